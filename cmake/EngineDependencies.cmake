@@ -1,0 +1,18 @@
+# Third-party libraries from Debian, as imported targets under Dep:: names.
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+
+find_library(GLU_LIBRARY GLU REQUIRED)
+add_library(Dep::GLU UNKNOWN IMPORTED)
+set_target_properties(Dep::GLU PROPERTIES IMPORTED_LOCATION ${GLU_LIBRARY})
+
+add_library(Dep::ZLIB ALIAS ZLIB::ZLIB)
+add_library(Dep::xxHash ALIAS PkgConfig::XXHASH)
+
+# Reference libraries, linked by benchmark programs only.
+if(ENGINE_BUILD_BENCHMARKS)
+  find_package(TBB REQUIRED)
+  find_package(glm REQUIRED)
+  find_package(box2d REQUIRED)
+endif()
