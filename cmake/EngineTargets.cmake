@@ -2,9 +2,11 @@
 # the sources of its folder (Tests/ excluded), one GoogleTest executable from the
 # Tests/ folders below it, and one benchmark program per area.
 
-# engine_add_library(NAME DIR <dir> [LINK <libs...>] [EXCLUDE <regex...>])
+# engine_add_library(NAME DIR <dir> [DEPENDS <engine libs...>] [LINK <other libs...>] [EXCLUDE <regex...>])
+# Engine libraries are always linked whole (see engine_link_whole), so that the
+# same library never appears once whole and once plain on a link line.
 function(engine_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "LINK;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPENDS;LINK;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c ${ARG_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/Tests/")
@@ -17,6 +19,9 @@ function(engine_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
 endfunction()
 
 # Links static libraries whole, so that translation units that only register
@@ -27,7 +32,7 @@ function(engine_link_whole target)
   endforeach()
 endfunction()
 
-# engine_add_tests(NAME DIR <dir> LINK <libs...>)
+# engine_add_tests(NAME DIR <dir> LINK <engine lib>): the library brings its own dependencies.
 function(engine_add_tests name)
   if(NOT ENGINE_BUILD_TESTS)
     return()
@@ -46,7 +51,7 @@ function(engine_add_tests name)
                        PROPERTIES ENVIRONMENT "ENGINE_TEST_FIXTURES=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# engine_add_benchmark(NAME SOURCES <files...> LINK <libs...>)
+# engine_add_benchmark(NAME SOURCES <files...> LINK <engine libs...>)
 function(engine_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -14,8 +14,8 @@ enum MemoryLabelId : MemoryLabel
 
 enum
 {
-    kMemLabelFixedCount = 143,    // labels 0..142 have names
-    kMemLabelCustomFirst = 143,   // labels 143..654 index the custom table
+    kMemLabelFixedCount = 143,  // labels 0..142 have names
+    kMemLabelCustomFirst = 143, // labels 143..654 index the custom table
     kMemLabelCustomCount = 512,
 };
 

@@ -1,0 +1,51 @@
+// Engine string against std::string: appends and copies.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Runtime/Core/Strings/CoreString.h"
+
+static const char kPiece[] = "piece of text";
+
+template <typename String> static void AppendPieces(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        String s;
+        for (size_t i = 0; i < count; ++i)
+            s.append(kPiece, sizeof(kPiece) - 1);
+        benchmark::DoNotOptimize(s.c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+
+template <typename String> static void AppendChars(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        String s;
+        for (size_t i = 0; i < count; ++i)
+            s.push_back(static_cast<char>('a' + (i & 15)));
+        benchmark::DoNotOptimize(s.c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+
+template <typename String> static void Copy(benchmark::State& state)
+{
+    const String source(std::string(static_cast<size_t>(state.range(0)), 'x').c_str());
+    for (auto _ : state)
+    {
+        String copy(source);
+        benchmark::DoNotOptimize(copy.c_str());
+    }
+}
+
+BENCHMARK(AppendPieces<core::string>)->Arg(8)->Arg(1000);
+BENCHMARK(AppendPieces<std::string>)->Arg(8)->Arg(1000);
+BENCHMARK(AppendChars<core::string>)->Arg(1000);
+BENCHMARK(AppendChars<std::string>)->Arg(1000);
+BENCHMARK(Copy<core::string>)->Arg(10)->Arg(100)->Arg(10000);
+BENCHMARK(Copy<std::string>)->Arg(10)->Arg(100)->Arg(10000);

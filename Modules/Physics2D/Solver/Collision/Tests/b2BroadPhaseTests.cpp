@@ -1,0 +1,120 @@
+// Broad phase: the move buffer and pair reporting.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "Modules/Physics2D/Solver/Collision/Tests/b2CollisionTestHelpers.h"
+#include "Modules/Physics2D/Solver/Collision/b2BroadPhase.h"
+
+namespace
+{
+// Proxies carry pointers to their own index, so reported pairs can be read back.
+class PairRecorder : public b2PairCallback
+{
+public:
+    void AddPair(void* a, void* b) override { pairs.emplace_back(*static_cast<int*>(a), *static_cast<int*>(b)); }
+    std::vector<std::pair<int, int>> pairs;
+};
+
+class b2BroadPhaseTests : public ::testing::Test
+{
+protected:
+    // The user data of each proxy is its own id (a deque keeps the addresses stable).
+    int32_t Create(const b2AABB& box)
+    {
+        labels.push_back(-1);
+        int32_t id = broadPhase.CreateProxy(box, &labels.back());
+        labels.back() = id;
+        return id;
+    }
+
+    std::deque<int> labels;
+    b2BroadPhase broadPhase;
+};
+
+TEST_F(b2BroadPhaseTests, SmallMove_DoesNotEnterTheMoveBuffer)
+{
+    int32_t id = Create(MakeAABB(0, 0, 1, 1));
+    PairRecorder recorder;
+    broadPhase.UpdatePairs(&recorder);
+    EXPECT_EQ(broadPhase.GetMoveCount(), 0);
+
+    broadPhase.MoveProxy(id, MakeAABB(0.05f, 0, 1.05f, 1), b2Vec2(0.05f, 0));
+    EXPECT_EQ(broadPhase.GetMoveCount(), 0);
+    broadPhase.MoveProxy(id, MakeAABB(0.5f, 0, 1.5f, 1), b2Vec2(0.5f, 0));
+    EXPECT_EQ(broadPhase.GetMoveCount(), 1);
+    broadPhase.TouchProxy(id);
+    EXPECT_EQ(broadPhase.GetMoveCount(), 2);
+}
+
+TEST_F(b2BroadPhaseTests, TwoMovedOverlappingProxies_GiveOnePairSmallerIdFirst)
+{
+    int32_t a = Create(MakeAABB(0, 0, 1, 1));
+    int32_t b = Create(MakeAABB(0.5f, 0.5f, 1.5f, 1.5f));
+    int32_t far = Create(MakeAABB(10, 10, 11, 11));
+    EXPECT_EQ(broadPhase.GetProxyCount(), 3);
+
+    PairRecorder recorder;
+    broadPhase.UpdatePairs(&recorder);
+    ASSERT_EQ(recorder.pairs.size(), 1u);
+    EXPECT_EQ(recorder.pairs[0], std::make_pair(std::min(a, b), std::max(a, b)));
+    EXPECT_EQ(broadPhase.GetMoveCount(), 0);
+    EXPECT_TRUE(broadPhase.TestOverlap(a, b));
+    EXPECT_FALSE(broadPhase.TestOverlap(a, far));
+
+    // Nothing moved: no pairs.
+    recorder.pairs.clear();
+    broadPhase.UpdatePairs(&recorder);
+    EXPECT_TRUE(recorder.pairs.empty());
+}
+
+TEST_F(b2BroadPhaseTests, Pairs_ArriveInAscendingOrder)
+{
+    // A row of overlapping boxes created in an order unrelated to their positions.
+    const float xs[] = {3.0f, 0.0f, 4.5f, 1.5f, 6.0f, 0.7f};
+    for (float x : xs)
+        Create(MakeAABB(x, 0, x + 1.0f, 1));
+
+    PairRecorder recorder;
+    broadPhase.UpdatePairs(&recorder);
+    ASSERT_FALSE(recorder.pairs.empty());
+    for (size_t i = 0; i < recorder.pairs.size(); ++i)
+    {
+        EXPECT_LT(recorder.pairs[i].first, recorder.pairs[i].second);
+        if (i > 0)
+        {
+            EXPECT_LT(recorder.pairs[i - 1], recorder.pairs[i]);
+        }
+    }
+}
+
+TEST_F(b2BroadPhaseTests, DestroyedProxyInTheMoveBuffer_IsSkipped)
+{
+    int32_t a = Create(MakeAABB(0, 0, 1, 1));
+    int32_t b = Create(MakeAABB(0.5f, 0, 1.5f, 1));
+    broadPhase.DestroyProxy(b);
+    ASSERT_EQ(broadPhase.GetMoveCount(), 2);
+    EXPECT_EQ(broadPhase.GetMoveBuffer()[0], a);
+    EXPECT_EQ(broadPhase.GetMoveBuffer()[1], b2BroadPhase::e_nullProxy);
+
+    PairRecorder recorder;
+    broadPhase.UpdatePairs(&recorder);
+    EXPECT_TRUE(recorder.pairs.empty());
+    EXPECT_EQ(broadPhase.GetProxyCount(), 1);
+    EXPECT_EQ(*static_cast<int*>(broadPhase.GetUserData(a)), a);
+}
+
+TEST_F(b2BroadPhaseTests, ManyMovesAndPairs_GrowTheBuffers)
+{
+    for (int i = 0; i < 40; ++i)
+        Create(MakeAABB(0, 0, 1, 1)); // all overlap
+    PairRecorder recorder;
+    broadPhase.UpdatePairs(&recorder);
+    EXPECT_EQ(recorder.pairs.size(), 40u * 39u / 2u);
+
+    broadPhase.ClearMoveBuffer();
+    EXPECT_EQ(broadPhase.GetMoveCount(), 0);
+}
+} // namespace

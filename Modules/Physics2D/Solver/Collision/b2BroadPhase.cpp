@@ -1,0 +1,154 @@
+// Broad phase: move buffer, pair discovery and pair ordering.
+#include "Modules/Physics2D/Solver/Collision/b2BroadPhase.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Modules/Physics2D/Solver/Common/b2Settings.h"
+
+static const int32_t kInitialBufferCapacity = 16;
+
+// Doubles a full buffer of count elements, keeping its contents.
+static void* GrowBuffer(void* buffer, int32_t* capacity, int32_t count, size_t elementSize)
+{
+    *capacity *= 2;
+    void* grown = b2Alloc(*capacity * static_cast<int32_t>(elementSize));
+    memcpy(grown, buffer, count * elementSize);
+    b2Free(buffer);
+    return grown;
+}
+
+b2BroadPhase::b2BroadPhase()
+{
+    m_ProxyCount = 0;
+
+    m_PairCapacity = kInitialBufferCapacity;
+    m_PairCount = 0;
+    m_PairBuffer = static_cast<b2Pair*>(b2Alloc(m_PairCapacity * static_cast<int32_t>(sizeof(b2Pair))));
+
+    m_MoveCapacity = kInitialBufferCapacity;
+    m_MoveCount = 0;
+    m_MoveBuffer = static_cast<int32_t*>(b2Alloc(m_MoveCapacity * static_cast<int32_t>(sizeof(int32_t))));
+
+    m_QueryProxyId = e_nullProxy;
+}
+
+b2BroadPhase::~b2BroadPhase()
+{
+    b2Free(m_MoveBuffer);
+    b2Free(m_PairBuffer);
+}
+
+int32_t b2BroadPhase::CreateProxy(const b2AABB& aabb, void* userData)
+{
+    int32_t proxyId = m_Tree.CreateProxy(aabb, userData);
+    ++m_ProxyCount;
+    BufferMove(proxyId);
+    return proxyId;
+}
+
+void b2BroadPhase::DestroyProxy(int32_t proxyId)
+{
+    if (!m_Tree.IsProxy(proxyId))
+    {
+        m_Tree.DestroyProxy(proxyId); // logs
+        return;
+    }
+    UnBufferMove(proxyId);
+    --m_ProxyCount;
+    m_Tree.DestroyProxy(proxyId);
+}
+
+void b2BroadPhase::MoveProxy(int32_t proxyId, const b2AABB& aabb, const b2Vec2& displacement)
+{
+    if (m_Tree.MoveProxy(proxyId, aabb, displacement))
+        BufferMove(proxyId);
+}
+
+void b2BroadPhase::TouchProxy(int32_t proxyId)
+{
+    if (m_Tree.IsProxy(proxyId))
+        BufferMove(proxyId);
+}
+
+bool b2BroadPhase::TestOverlap(int32_t proxyIdA, int32_t proxyIdB) const
+{
+    // A proxy held out of the tree overlaps nothing.
+    if (!m_Tree.IsProxyInTree(proxyIdA) || !m_Tree.IsProxyInTree(proxyIdB))
+        return false;
+    return b2TestOverlap(m_Tree.GetFatAABB(proxyIdA), m_Tree.GetFatAABB(proxyIdB));
+}
+
+void b2BroadPhase::BufferMove(int32_t proxyId)
+{
+    if (m_MoveCount == m_MoveCapacity)
+        m_MoveBuffer = static_cast<int32_t*>(GrowBuffer(m_MoveBuffer, &m_MoveCapacity, m_MoveCount, sizeof(int32_t)));
+    m_MoveBuffer[m_MoveCount] = proxyId;
+    ++m_MoveCount;
+}
+
+void b2BroadPhase::UnBufferMove(int32_t proxyId)
+{
+    for (int32_t i = 0; i < m_MoveCount; ++i)
+    {
+        if (m_MoveBuffer[i] == proxyId)
+            m_MoveBuffer[i] = e_nullProxy;
+    }
+}
+
+bool b2BroadPhase::QueryCallback(int32_t proxyId)
+{
+    // The moved proxy finds itself; that is no pair.
+    if (proxyId == m_QueryProxyId)
+        return true;
+
+    if (m_PairCount == m_PairCapacity)
+        m_PairBuffer = static_cast<b2Pair*>(GrowBuffer(m_PairBuffer, &m_PairCapacity, m_PairCount, sizeof(b2Pair)));
+
+    m_PairBuffer[m_PairCount].proxyIdA = b2Min(proxyId, m_QueryProxyId);
+    m_PairBuffer[m_PairCount].proxyIdB = b2Max(proxyId, m_QueryProxyId);
+    ++m_PairCount;
+    return true;
+}
+
+static bool PairLessThan(const b2Pair& pair1, const b2Pair& pair2)
+{
+    if (pair1.proxyIdA != pair2.proxyIdA)
+        return pair1.proxyIdA < pair2.proxyIdA;
+    return pair1.proxyIdB < pair2.proxyIdB;
+}
+
+void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
+{
+    m_PairCount = 0;
+
+    for (int32_t i = 0; i < m_MoveCount; ++i)
+    {
+        m_QueryProxyId = m_MoveBuffer[i];
+        if (m_QueryProxyId == e_nullProxy || !m_Tree.IsProxyInTree(m_QueryProxyId))
+            continue;
+
+        // Copy: the query must not read through a reference into the node pool.
+        const b2AABB fatAABB = m_Tree.GetFatAABB(m_QueryProxyId);
+        m_Tree.Query(this, fatAABB);
+    }
+    m_MoveCount = 0;
+
+    // Sorted pairs make the order of new contacts independent of the query order.
+    std::sort(m_PairBuffer, m_PairBuffer + m_PairCount, PairLessThan);
+
+    int32_t i = 0;
+    while (i < m_PairCount)
+    {
+        const b2Pair primaryPair = m_PairBuffer[i];
+        void* userDataA = m_Tree.GetUserData(primaryPair.proxyIdA);
+        void* userDataB = m_Tree.GetUserData(primaryPair.proxyIdB);
+        callback->AddPair(userDataA, userDataB);
+        ++i;
+
+        // Both proxies moved: the pair was found twice.
+        while (i < m_PairCount && m_PairBuffer[i].proxyIdA == primaryPair.proxyIdA &&
+               m_PairBuffer[i].proxyIdB == primaryPair.proxyIdB)
+            ++i;
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Broad phase: the dynamic tree plus a buffer of proxies that moved since the last
+// update; UpdatePairs turns their overlaps into new candidate pairs, reported once
+// each in ascending (proxyIdA, proxyIdB) order.
+#include <cstdint>
+
+#include "Modules/Physics2D/Solver/Collision/b2DynamicTree.h"
+
+struct b2Pair
+{
+    int32_t proxyIdA; // the smaller id
+    int32_t proxyIdB;
+};
+
+// Receives the new pairs (the contact manager).
+class b2PairCallback
+{
+public:
+    virtual ~b2PairCallback() = default;
+    virtual void AddPair(void* proxyUserDataA, void* proxyUserDataB) = 0;
+};
+
+class b2BroadPhase : private b2TreeQueryCallback
+{
+public:
+    enum
+    {
+        e_nullProxy = -1
+    };
+
+    b2BroadPhase();
+    ~b2BroadPhase() override;
+    b2BroadPhase(const b2BroadPhase&) = delete;
+    b2BroadPhase& operator=(const b2BroadPhase&) = delete;
+
+    int32_t CreateProxy(const b2AABB& aabb, void* userData);
+    void DestroyProxy(int32_t proxyId);
+    // Moves the proxy; pairs are looked for again when it left its fat box.
+    void MoveProxy(int32_t proxyId, const b2AABB& aabb, const b2Vec2& displacement);
+    // Looks for the proxy's pairs again at the next update.
+    void TouchProxy(int32_t proxyId);
+    // Forgets every pending move (the contact manager's destroy-all).
+    void ClearMoveBuffer() { m_MoveCount = 0; }
+
+    const b2AABB& GetFatAABB(int32_t proxyId) const { return m_Tree.GetFatAABB(proxyId); }
+    void* GetUserData(int32_t proxyId) const { return m_Tree.GetUserData(proxyId); }
+    bool TestOverlap(int32_t proxyIdA, int32_t proxyIdB) const;
+    int32_t GetProxyCount() const { return m_ProxyCount; }
+    int32_t GetMoveCount() const { return m_MoveCount; }
+    const int32_t* GetMoveBuffer() const { return m_MoveBuffer; }
+
+    void UpdatePairs(b2PairCallback* callback);
+    void Query(b2TreeQueryCallback* callback, const b2AABB& aabb) const { m_Tree.Query(callback, aabb); }
+    void RayCast(b2TreeRayCastCallback* callback, const b2RayCastInput& input) const
+    {
+        m_Tree.RayCast(callback, input);
+    }
+
+    int32_t GetTreeHeight() const { return m_Tree.GetHeight(); }
+    int32_t GetTreeBalance() const { return m_Tree.GetMaxBalance(); }
+    float GetTreeQuality() const { return m_Tree.GetAreaRatio(); }
+    const b2DynamicTree& GetTree() const { return m_Tree; }
+
+private:
+    void BufferMove(int32_t proxyId);
+    void UnBufferMove(int32_t proxyId);
+    bool QueryCallback(int32_t proxyId) override;
+
+    b2DynamicTree m_Tree;
+    int32_t m_ProxyCount;
+
+    int32_t* m_MoveBuffer;
+    int32_t m_MoveCapacity;
+    int32_t m_MoveCount;
+
+    b2Pair* m_PairBuffer;
+    int32_t m_PairCapacity;
+    int32_t m_PairCount;
+
+    int32_t m_QueryProxyId;
+};

@@ -1,0 +1,99 @@
+#pragma once
+// Dynamic bounding-volume tree: one fat box per leaf, balanced by rotations on
+// every insertion and removal. Node ids are indices into a pool that grows by
+// doubling, so ids stay valid while the pool moves.
+#include <cstdint>
+
+#include "Modules/Physics2D/Solver/Collision/b2RayCast.h"
+#include "Modules/Physics2D/Solver/Common/b2Math.h"
+
+#define b2_nullNode (-1)
+
+struct b2TreeNode
+{
+    bool IsLeaf() const { return child1 == b2_nullNode; }
+
+    b2AABB aabb;    // fat box
+    void* userData; // leaves only
+    union
+    {
+        int32_t parent;
+        int32_t next; // while the node is free
+    };
+    int32_t child1;
+    int32_t child2;
+    int32_t height; // 0 leaf, -1 free
+};
+
+// Receives each leaf whose fat box overlaps the query box; false stops the query.
+class b2TreeQueryCallback
+{
+public:
+    virtual ~b2TreeQueryCallback() = default;
+    virtual bool QueryCallback(int32_t proxyId) = 0;
+};
+
+// Receives each leaf the ray reaches with the current input. Returns 0 to end the
+// cast, a positive value to become the new maximum fraction, a negative value to go on.
+class b2TreeRayCastCallback
+{
+public:
+    virtual ~b2TreeRayCastCallback() = default;
+    virtual float RayCastCallback(const b2RayCastInput& input, int32_t proxyId) = 0;
+};
+
+class b2DynamicTree
+{
+public:
+    b2DynamicTree();
+    ~b2DynamicTree();
+    b2DynamicTree(const b2DynamicTree&) = delete;
+    b2DynamicTree& operator=(const b2DynamicTree&) = delete;
+
+    // A leaf for the box grown by b2_aabbExtension. A non-finite or inverted box is
+    // logged and the leaf is kept out of the tree (found by no query) until a valid move.
+    int32_t CreateProxy(const b2AABB& aabb, void* userData);
+    void DestroyProxy(int32_t proxyId);
+    // Re-inserts the leaf when the box left its fat box; returns whether it did.
+    bool MoveProxy(int32_t proxyId, const b2AABB& aabb, const b2Vec2& displacement);
+
+    void* GetUserData(int32_t proxyId) const;
+    const b2AABB& GetFatAABB(int32_t proxyId) const;
+    // True for the id of a live leaf.
+    bool IsProxy(int32_t proxyId) const;
+    // True for a live leaf that queries can find (not held out for an invalid box).
+    bool IsProxyInTree(int32_t proxyId) const { return IsProxy(proxyId) && IsInTree(proxyId); }
+
+    void Query(b2TreeQueryCallback* callback, const b2AABB& aabb) const;
+    void RayCast(b2TreeRayCastCallback* callback, const b2RayCastInput& input) const;
+
+    // Diagnostics (tests and statistics).
+    int32_t GetHeight() const;
+    int32_t GetMaxBalance() const;
+    // Total perimeter of all nodes over the root's.
+    float GetAreaRatio() const;
+    int32_t GetNodeCount() const { return m_NodeCount; }
+    int32_t GetNodeCapacity() const { return m_NodeCapacity; }
+    int32_t GetRoot() const { return m_Root; }
+    const b2TreeNode* GetNodes() const { return m_Nodes; }
+    // Checks links, heights and boxes of the whole tree and the free list.
+    bool Validate() const;
+
+private:
+    int32_t AllocateNode();
+    void FreeNode(int32_t node);
+    void InsertLeaf(int32_t leaf);
+    void RemoveLeaf(int32_t leaf);
+    int32_t Balance(int32_t index);
+    int32_t RotateUp(int32_t index, bool secondChild);
+    // A live leaf that is linked into the hierarchy.
+    bool IsInTree(int32_t leaf) const { return leaf == m_Root || m_Nodes[leaf].parent != b2_nullNode; }
+
+    bool ValidateNode(int32_t index, int32_t parent, int32_t* leafCount) const;
+
+    int32_t m_Root;
+    b2TreeNode* m_Nodes;
+    int32_t m_NodeCount;
+    int32_t m_NodeCapacity;
+    int32_t m_FreeList;
+};

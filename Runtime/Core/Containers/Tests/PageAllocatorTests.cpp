@@ -1,0 +1,61 @@
+// PageAllocator limits and the paged list that fills its pages.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Containers/PageAllocator.h"
+#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+
+namespace
+{
+TEST(PageAllocator, RequestBeyondTheLimitIsReportedAndRefused)
+{
+    PageAllocator pages(kMemTempJobAlloc, "Test");
+    for (int i = 0; i < PageAllocator::kMaxPages; ++i)
+        ASSERT_NE(pages.AllocatePage(16), nullptr) << i;
+
+    {
+        LogRecorder log;
+        EXPECT_EQ(pages.AllocatePage(16), nullptr);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, "Test Page Allocator out of memory. Maximum allowed memory: 256.0 MB");
+        EXPECT_EQ(log.Entries()[0].mode, 0x11);
+    }
+    EXPECT_EQ(pages.GetPageCount(), PageAllocator::kMaxPages);
+
+    pages.ReleaseAll();
+    EXPECT_EQ(pages.GetPageCount(), 0);
+    EXPECT_NE(pages.AllocatePage(16), nullptr);
+}
+
+TEST(PageAllocator, PagesAreAlignedTo64)
+{
+    PageAllocator pages(kMemTempJobAlloc, "Aligned");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(pages.AllocatePage(100)) % 64, 0u);
+}
+
+TEST(PagedList, FillsPagesAndStartsNewOnesWhenFull)
+{
+    PageAllocator pages(kMemTempJobAlloc, "List");
+    PagedList list(pages);
+    EXPECT_EQ(list.GetPageSize(), 32768);
+    EXPECT_EQ(list.GetUsed(), 0);
+    EXPECT_EQ(pages.GetPageCount(), 1);
+
+    char* first = static_cast<char*>(list.Allocate(32760));
+    char* second = static_cast<char*>(list.Allocate(8));
+    EXPECT_EQ(second, first + 32760);
+    char* third = static_cast<char*>(list.Allocate(16)); // does not fit: new page
+    EXPECT_EQ(pages.GetPageCount(), 2);
+    EXPECT_EQ(third, list.GetCurrentPage());
+    list.Allocate(40000); // larger than a default page
+    EXPECT_EQ(list.GetPageSize(), 40000);
+
+    list.Init(128);
+    EXPECT_EQ(list.GetUsed(), 0);
+    EXPECT_EQ(list.GetPageSize(), 128);
+    EXPECT_EQ(pages.GetPageCount(), 4);
+}
+} // namespace

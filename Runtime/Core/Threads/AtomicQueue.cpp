@@ -1,0 +1,76 @@
+// Lock-free multi-producer, multi-consumer queue with a rotating dummy node.
+#include "Runtime/Core/Threads/AtomicQueue.h"
+
+#include <new>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+AtomicQueue* AtomicQueue::Create(MemoryLabel label)
+{
+    void* memory = ENGINE_MALLOC_ALIGNED(label, sizeof(AtomicQueue), 16);
+    AtomicNode* dummy = static_cast<AtomicNode*>(ENGINE_MALLOC_ALIGNED(label, sizeof(AtomicNode), 16));
+    if (memory == nullptr || dummy == nullptr)
+    {
+        ENGINE_FREE(label, memory);
+        ENGINE_FREE(label, dummy);
+        return nullptr;
+    }
+    AtomicQueue* queue = new (memory) AtomicQueue();
+    dummy->Link(nullptr);
+    AtomicStoreTagged(&queue->m_Head, AtomicTaggedPointer{dummy, 0});
+    __atomic_store_n(&queue->m_Tail, dummy, __ATOMIC_RELEASE);
+    queue->m_Label = label;
+    return queue;
+}
+
+void AtomicQueue::Destroy(AtomicQueue* queue, MemoryLabel label)
+{
+    if (queue == nullptr)
+        return;
+    // Nodes rotate, so the dummy is whatever node the tail points to once the queue is empty.
+    AssertMsg(queue->IsEmpty(), "AtomicQueue destroyed while it still holds elements");
+    ENGINE_FREE(queue->m_Label, __atomic_load_n(&queue->m_Tail, __ATOMIC_ACQUIRE));
+    ENGINE_FREE(label, queue);
+}
+
+bool AtomicQueue::IsEmpty() const
+{
+    AtomicNode* head = static_cast<AtomicNode*>(AtomicLoadTagged(&m_Head).pointer);
+    return __atomic_load_n(&head->_next, __ATOMIC_ACQUIRE) == nullptr;
+}
+
+void AtomicQueue::Enqueue(AtomicNode* node)
+{
+    EnqueueChain(node, node);
+}
+
+void AtomicQueue::EnqueueChain(AtomicNode* first, AtomicNode* last)
+{
+    last->Link(nullptr);
+    AtomicNode* previous = __atomic_exchange_n(&m_Tail, last, __ATOMIC_ACQ_REL);
+    __atomic_store_n(&previous->_next, first, __ATOMIC_RELEASE);
+}
+
+AtomicNode* AtomicQueue::Dequeue()
+{
+    void* payload[3];
+    AtomicTaggedPointer head = AtomicLoadTagged(&m_Head);
+    for (;;)
+    {
+        AtomicNode* dummy = static_cast<AtomicNode*>(head.pointer);
+        AtomicNode* next = __atomic_load_n(&dummy->_next, __ATOMIC_ACQUIRE);
+        if (next == nullptr)
+            return nullptr;
+        // Another consumer may already own next and overwrite its payload; the
+        // copy is only kept when the swap proves the head did not move.
+        for (int i = 0; i < 3; ++i)
+            payload[i] = __atomic_load_n(&next->data[i], __ATOMIC_RELAXED);
+        if (AtomicCompareExchangeTagged(&m_Head, head, AtomicTaggedPointer{next, head.tag + 1}))
+        {
+            for (int i = 0; i < 3; ++i)
+                dummy->data[i] = payload[i];
+            return dummy;
+        }
+    }
+}
