@@ -1,9 +1,8 @@
 // Process-wide program arguments and the flags derived from them.
 #include "Runtime/Core/Config/CommandLine.h"
 
-#include <cstring>
-
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Utilities/StringCompare.h"
 
 static int s_Argc = 0;
 static const char* const* s_Argv = nullptr;
@@ -11,24 +10,11 @@ static bool s_BatchMode = false;
 static bool s_TestRun = false;
 static bool s_Automated = false;
 
-static char ToLowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // argument == "-" + name, ASCII letters folded.
 static bool IsSwitchNamed(const char* argument, const char* name)
 {
-    if (argument == nullptr || name == nullptr || argument[0] != '-')
-        return false;
-    const char* a = argument + 1;
-    const char* n = name;
-    for (; *a != '\0' && *n != '\0'; ++a, ++n)
-    {
-        if (ToLowerAscii(*a) != ToLowerAscii(*n))
-            return false;
-    }
-    return *a == '\0' && *n == '\0';
+    return argument != nullptr && name != nullptr && argument[0] == '-' &&
+           CompareCaseInsensitive(argument + 1, name) == 0;
 }
 
 static int FindSwitch(const char* name)

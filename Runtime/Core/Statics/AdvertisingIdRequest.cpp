@@ -22,8 +22,7 @@ bool RefreshAdvertisingId(AdvertisingIdRequest& request)
     return s_RefreshFunction(request);
 }
 
-AdvertisingIdRequest::AdvertisingIdRequest()
-    : m_Identifier(kMemString), m_TrackingEnabled(false), m_Message(kMemString)
+AdvertisingIdRequest::AdvertisingIdRequest() : m_Identifier(kMemString), m_TrackingEnabled(false), m_Message(kMemString)
 {
 }
 

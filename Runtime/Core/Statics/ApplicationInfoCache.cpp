@@ -42,8 +42,7 @@ void SetApplicationInfoFillFunctions(const ApplicationInfoFillFunctions* functio
     s_FillFunctions = functions != nullptr ? *functions : kSettingsFillFunctions;
 }
 
-void SetApplicationInfoSettings(const char* bundleIdentifier, const char* applicationVersion,
-                                const char* installerName)
+void SetApplicationInfoSettings(const char* bundleIdentifier, const char* applicationVersion, const char* installerName)
 {
     ApplicationInfoSettings& settings = Settings();
     settings.bundleIdentifier.assign(bundleIdentifier != nullptr ? bundleIdentifier : "");

@@ -16,8 +16,8 @@ static void CopyName(char (&target)[RuntimeStaticBase::kNameCapacity], const cha
 
 RuntimeStaticBase::RuntimeStaticBase(size_t objectSize, ConstructFunction construct, DestructFunction destruct,
                                      MemoryLabel label, size_t alignment)
-    : m_Object(nullptr), m_Label(label), m_Alignment(alignment), m_AreaName(), m_ObjectName(),
-      m_ObjectSize(objectSize), m_Construct(construct), m_Destruct(destruct)
+    : m_Object(nullptr), m_Label(label), m_Alignment(alignment), m_AreaName(), m_ObjectName(), m_ObjectSize(objectSize),
+      m_Construct(construct), m_Destruct(destruct)
 {
 }
 
@@ -27,8 +27,8 @@ void RuntimeStaticBase::Register(const char* areaName, const char* objectName, C
     CopyName(m_ObjectName, objectName);
     if (mode == kCreateAtRegistration)
         Create();
-    RegisterRuntimeInitializeAndCleanup::Register(mode == kCreateAtInitialize ? &InitializeHook : nullptr,
-                                                  &CleanupHook, order, this);
+    RegisterRuntimeInitializeAndCleanup::Register(mode == kCreateAtInitialize ? &InitializeHook : nullptr, &CleanupHook,
+                                                  order, this);
 }
 
 void RuntimeStaticBase::Create()

@@ -1,0 +1,140 @@
+// The engine's 2D solver against the reference library on the same scenes, with
+// the same time step and iteration counts, in the same run. Each iteration builds
+// the scene untimed, then times a fixed number of steps; "step" is time per step.
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include "Benchmarks/Physics2D/EngineScenes.h"
+#include "Benchmarks/Physics2D/ReferenceApi.h"
+#include "Benchmarks/Physics2D/SceneLayout.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2World.h"
+
+namespace
+{
+constexpr float kTimeStep = 1.0f / 60.0f;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+enum SceneKind
+{
+    kPyramid40,
+    kRain1000,
+    kJointGrid50,
+    kSleeping500
+};
+
+physbench::SceneLayout MakeScene(SceneKind kind)
+{
+    switch (kind)
+    {
+    case kPyramid40:
+        return physbench::MakePyramid(40);
+    case kRain1000:
+        return physbench::MakeRain(1000);
+    case kJointGrid50:
+        return physbench::MakeJointGrid(50);
+    default:
+        return physbench::MakeSleepingStacks(500);
+    }
+}
+
+// The reference module, opened with its own symbol scope first (RTLD_DEEPBIND) so
+// that its calls never bind to the engine's functions of the same names.
+struct ReferenceModule
+{
+    ReferenceModule()
+    {
+        handle = dlopen(PHYSBENCH_REFERENCE_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        if (handle == nullptr)
+            return;
+        create = reinterpret_cast<ReferenceCreateFn>(dlsym(handle, PHYSBENCH_REFERENCE_CREATE));
+        step = reinterpret_cast<ReferenceStepFn>(dlsym(handle, PHYSBENCH_REFERENCE_STEP));
+        awakeCount = reinterpret_cast<ReferenceAwakeCountFn>(dlsym(handle, PHYSBENCH_REFERENCE_AWAKE_COUNT));
+        destroy = reinterpret_cast<ReferenceDestroyFn>(dlsym(handle, PHYSBENCH_REFERENCE_DESTROY));
+    }
+
+    bool IsLoaded() const { return create != nullptr && step != nullptr && awakeCount != nullptr && destroy; }
+
+    void* handle = nullptr;
+    ReferenceCreateFn create = nullptr;
+    ReferenceStepFn step = nullptr;
+    ReferenceAwakeCountFn awakeCount = nullptr;
+    ReferenceDestroyFn destroy = nullptr;
+};
+
+const ReferenceModule& GetReference()
+{
+    static const ReferenceModule module;
+    return module;
+}
+
+void ReportSteps(benchmark::State& state, int steps, int awake)
+{
+    state.counters["step"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["awake"] = awake;
+}
+
+void EngineStep(benchmark::State& state, SceneKind kind, int steps)
+{
+    physbench::ApplyReferenceTuning();
+    const physbench::SceneLayout layout = MakeScene(kind);
+    int awake = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        b2World* world = physbench::CreateEngineWorld(layout);
+        for (int i = 0; i < layout.warmupSteps; ++i)
+            world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+        state.ResumeTiming();
+
+        for (int i = 0; i < steps; ++i)
+            world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+
+        state.PauseTiming();
+        awake = physbench::CountAwakeBodies(*world);
+        physbench::DestroyEngineWorld(world);
+        state.ResumeTiming();
+    }
+    ReportSteps(state, steps, awake);
+}
+
+void ReferenceStep(benchmark::State& state, SceneKind kind, int steps)
+{
+    const ReferenceModule& reference = GetReference();
+    if (!reference.IsLoaded())
+    {
+        state.SkipWithError("reference module not loaded");
+        return;
+    }
+    const physbench::SceneLayout layout = MakeScene(kind);
+    int awake = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ReferenceWorld* world = reference.create(&layout);
+        for (int i = 0; i < layout.warmupSteps; ++i)
+            reference.step(world, kTimeStep, kVelocityIterations, kPositionIterations);
+        state.ResumeTiming();
+
+        for (int i = 0; i < steps; ++i)
+            reference.step(world, kTimeStep, kVelocityIterations, kPositionIterations);
+
+        state.PauseTiming();
+        awake = reference.awakeCount(world);
+        reference.destroy(world);
+        state.ResumeTiming();
+    }
+    ReportSteps(state, steps, awake);
+}
+} // namespace
+
+BENCHMARK_CAPTURE(EngineStep, Pyramid40Rows, kPyramid40, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReferenceStep, Pyramid40Rows, kPyramid40, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Rain1000, kRain1000, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReferenceStep, Rain1000, kRain1000, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, JointGrid50x50, kJointGrid50, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReferenceStep, JointGrid50x50, kJointGrid50, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Sleeping500, kSleeping500, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReferenceStep, Sleeping500, kSleeping500, 256)->Unit(benchmark::kMillisecond);

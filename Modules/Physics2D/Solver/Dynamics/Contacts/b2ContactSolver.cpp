@@ -1,0 +1,532 @@
+// Contact constraints of one island: set-up, warm start, velocity iterations with
+// the two-point block solver, impulse storage, and position correction.
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
+
+#include "Modules/Physics2D/Solver/Common/b2StackAllocator.h"
+#include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+
+// Above this condition number the two-point block is treated as one point.
+static constexpr float kMaxConditionNumber = 1000.0f;
+
+b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
+{
+    m_Step = def->step;
+    m_Allocator = def->allocator;
+    m_Count = def->count;
+    m_PositionConstraints = static_cast<b2ContactPositionConstraint*>(
+        m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(b2ContactPositionConstraint))));
+    m_VelocityConstraints = static_cast<b2ContactVelocityConstraint*>(
+        m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(b2ContactVelocityConstraint))));
+    m_Positions = def->positions;
+    m_Velocities = def->velocities;
+    m_Contacts = def->contacts;
+
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        b2Contact* contact = m_Contacts[i];
+
+        const b2Fixture* fixtureA = contact->m_FixtureA;
+        const b2Fixture* fixtureB = contact->m_FixtureB;
+        const b2Body* bodyA = fixtureA->GetBody();
+        const b2Body* bodyB = fixtureB->GetBody();
+        const b2Manifold* manifold = contact->GetManifold();
+        const int32_t pointCount = manifold->pointCount;
+
+        b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
+        vc->friction = contact->m_Friction;
+        vc->restitution = contact->m_Restitution;
+        vc->tangentSpeed = contact->m_TangentSpeed;
+        vc->indexA = bodyA->m_IslandIndex;
+        vc->indexB = bodyB->m_IslandIndex;
+        vc->invMassA = bodyA->m_InvMass;
+        vc->invMassB = bodyB->m_InvMass;
+        vc->invIA = bodyA->m_InvI;
+        vc->invIB = bodyB->m_InvI;
+        vc->contactIndex = i;
+        vc->pointCount = pointCount;
+        vc->K.SetZero();
+        vc->normalMass.SetZero();
+
+        b2ContactPositionConstraint* pc = m_PositionConstraints + i;
+        pc->indexA = bodyA->m_IslandIndex;
+        pc->indexB = bodyB->m_IslandIndex;
+        pc->invMassA = bodyA->m_InvMass;
+        pc->invMassB = bodyB->m_InvMass;
+        pc->localCenterA = bodyA->m_Sweep.localCenter;
+        pc->localCenterB = bodyB->m_Sweep.localCenter;
+        pc->invIA = bodyA->m_InvI;
+        pc->invIB = bodyB->m_InvI;
+        pc->localNormal = manifold->localNormal;
+        pc->localPoint = manifold->localPoint;
+        pc->pointCount = pointCount;
+        pc->radiusA = contact->m_RadiusA;
+        pc->radiusB = contact->m_RadiusB;
+        pc->type = manifold->type;
+
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            const b2ManifoldPoint* cp = manifold->points + j;
+            b2VelocityConstraintPoint* vcp = vc->points + j;
+
+            if (m_Step.warmStarting)
+            {
+                vcp->normalImpulse = m_Step.dtRatio * cp->normalImpulse;
+                vcp->tangentImpulse = m_Step.dtRatio * cp->tangentImpulse;
+            }
+            else
+            {
+                vcp->normalImpulse = 0.0f;
+                vcp->tangentImpulse = 0.0f;
+            }
+
+            vcp->rA.SetZero();
+            vcp->rB.SetZero();
+            vcp->normalMass = 0.0f;
+            vcp->tangentMass = 0.0f;
+            vcp->velocityBias = 0.0f;
+
+            pc->localPoints[j] = cp->localPoint;
+        }
+    }
+}
+
+b2ContactSolver::~b2ContactSolver()
+{
+    m_Allocator->Free(m_VelocityConstraints);
+    m_Allocator->Free(m_PositionConstraints);
+}
+
+static b2Transform TransformFromPosition(const b2Position& position, const b2Vec2& localCenter)
+{
+    b2Transform xf;
+    xf.q.Set(position.a);
+    xf.p = position.c - b2Mul(xf.q, localCenter);
+    return xf;
+}
+
+void b2ContactSolver::InitializeVelocityConstraints()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
+        const b2ContactPositionConstraint* pc = m_PositionConstraints + i;
+
+        const float radiusA = pc->radiusA;
+        const float radiusB = pc->radiusB;
+        const b2Manifold* manifold = m_Contacts[vc->contactIndex]->GetManifold();
+
+        const int32_t indexA = vc->indexA;
+        const int32_t indexB = vc->indexB;
+
+        const float mA = vc->invMassA;
+        const float mB = vc->invMassB;
+        const float iA = vc->invIA;
+        const float iB = vc->invIB;
+
+        const b2Vec2 cA = m_Positions[indexA].c;
+        const b2Vec2 vA = m_Velocities[indexA].v;
+        const float wA = m_Velocities[indexA].w;
+
+        const b2Vec2 cB = m_Positions[indexB].c;
+        const b2Vec2 vB = m_Velocities[indexB].v;
+        const float wB = m_Velocities[indexB].w;
+
+        const b2Transform xfA = TransformFromPosition(m_Positions[indexA], pc->localCenterA);
+        const b2Transform xfB = TransformFromPosition(m_Positions[indexB], pc->localCenterB);
+
+        b2WorldManifold worldManifold;
+        worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
+
+        vc->normal = worldManifold.normal;
+        const b2Vec2 tangent = b2Cross(vc->normal, 1.0f);
+
+        const int32_t pointCount = vc->pointCount;
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            b2VelocityConstraintPoint* vcp = vc->points + j;
+
+            vcp->rA = worldManifold.points[j] - cA;
+            vcp->rB = worldManifold.points[j] - cB;
+
+            const float rnA = b2Cross(vcp->rA, vc->normal);
+            const float rnB = b2Cross(vcp->rB, vc->normal);
+            const float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
+
+            const float rtA = b2Cross(vcp->rA, tangent);
+            const float rtB = b2Cross(vcp->rB, tangent);
+            const float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
+            vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
+
+            // Restitution only above the threshold, so resting contacts don't jitter.
+            vcp->velocityBias = 0.0f;
+            const float vRel = b2Dot(vc->normal, vB + b2Cross(wB, vcp->rB) - vA - b2Cross(wA, vcp->rA));
+            if (vRel < -b2_velocityThreshold)
+                vcp->velocityBias = -vc->restitution * vRel;
+        }
+
+        if (vc->pointCount == 2)
+        {
+            const b2VelocityConstraintPoint* vcp1 = vc->points + 0;
+            const b2VelocityConstraintPoint* vcp2 = vc->points + 1;
+
+            const float rn1A = b2Cross(vcp1->rA, vc->normal);
+            const float rn1B = b2Cross(vcp1->rB, vc->normal);
+            const float rn2A = b2Cross(vcp2->rA, vc->normal);
+            const float rn2B = b2Cross(vcp2->rB, vc->normal);
+
+            const float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
+            const float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
+            const float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
+
+            if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12))
+            {
+                vc->K.ex.Set(k11, k12);
+                vc->K.ey.Set(k12, k22);
+                vc->normalMass = vc->K.GetInverse();
+            }
+            else
+            {
+                // The points are nearly redundant: solve the first one only.
+                vc->pointCount = 1;
+            }
+        }
+    }
+}
+
+void b2ContactSolver::WarmStart()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
+
+        const int32_t indexA = vc->indexA;
+        const int32_t indexB = vc->indexB;
+        const float mA = vc->invMassA;
+        const float iA = vc->invIA;
+        const float mB = vc->invMassB;
+        const float iB = vc->invIB;
+        const int32_t pointCount = vc->pointCount;
+
+        b2Vec2 vA = m_Velocities[indexA].v;
+        float wA = m_Velocities[indexA].w;
+        b2Vec2 vB = m_Velocities[indexB].v;
+        float wB = m_Velocities[indexB].w;
+
+        const b2Vec2 normal = vc->normal;
+        const b2Vec2 tangent = b2Cross(normal, 1.0f);
+
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            const b2VelocityConstraintPoint* vcp = vc->points + j;
+            const b2Vec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
+            wA -= iA * b2Cross(vcp->rA, P);
+            vA -= mA * P;
+            wB += iB * b2Cross(vcp->rB, P);
+            vB += mB * P;
+        }
+
+        m_Velocities[indexA].v = vA;
+        m_Velocities[indexA].w = wA;
+        m_Velocities[indexB].v = vB;
+        m_Velocities[indexB].w = wB;
+    }
+}
+
+void b2ContactSolver::SolveVelocityConstraints()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
+
+        const int32_t indexA = vc->indexA;
+        const int32_t indexB = vc->indexB;
+        const float mA = vc->invMassA;
+        const float iA = vc->invIA;
+        const float mB = vc->invMassB;
+        const float iB = vc->invIB;
+        const int32_t pointCount = vc->pointCount;
+
+        b2Vec2 vA = m_Velocities[indexA].v;
+        float wA = m_Velocities[indexA].w;
+        b2Vec2 vB = m_Velocities[indexB].v;
+        float wB = m_Velocities[indexB].w;
+
+        const b2Vec2 normal = vc->normal;
+        const b2Vec2 tangent = b2Cross(normal, 1.0f);
+        const float friction = vc->friction;
+
+        // Friction first: non-penetration matters more and is solved last.
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            b2VelocityConstraintPoint* vcp = vc->points + j;
+
+            const b2Vec2 dv = vB + b2Cross(wB, vcp->rB) - vA - b2Cross(wA, vcp->rA);
+            const float vt = b2Dot(dv, tangent) - vc->tangentSpeed;
+            float lambda = vcp->tangentMass * (-vt);
+
+            const float maxFriction = friction * vcp->normalImpulse;
+            const float newImpulse = b2Clamp(vcp->tangentImpulse + lambda, -maxFriction, maxFriction);
+            lambda = newImpulse - vcp->tangentImpulse;
+            vcp->tangentImpulse = newImpulse;
+
+            const b2Vec2 P = lambda * tangent;
+            vA -= mA * P;
+            wA -= iA * b2Cross(vcp->rA, P);
+            vB += mB * P;
+            wB += iB * b2Cross(vcp->rB, P);
+        }
+
+        if (pointCount == 1)
+        {
+            b2VelocityConstraintPoint* vcp = vc->points + 0;
+
+            const b2Vec2 dv = vB + b2Cross(wB, vcp->rB) - vA - b2Cross(wA, vcp->rA);
+            const float vn = b2Dot(dv, normal);
+            float lambda = -vcp->normalMass * (vn - vcp->velocityBias);
+
+            const float newImpulse = b2Max(vcp->normalImpulse + lambda, 0.0f);
+            lambda = newImpulse - vcp->normalImpulse;
+            vcp->normalImpulse = newImpulse;
+
+            const b2Vec2 P = lambda * normal;
+            vA -= mA * P;
+            wA -= iA * b2Cross(vcp->rA, P);
+            vB += mB * P;
+            wB += iB * b2Cross(vcp->rB, P);
+        }
+        else if (pointCount == 2)
+        {
+            // Block solver: the linear complementarity problem of both points at once,
+            // by enumerating the four cases of which points are active.
+            b2VelocityConstraintPoint* cp1 = vc->points + 0;
+            b2VelocityConstraintPoint* cp2 = vc->points + 1;
+
+            const b2Vec2 a(cp1->normalImpulse, cp2->normalImpulse);
+
+            const b2Vec2 dv1 = vB + b2Cross(wB, cp1->rB) - vA - b2Cross(wA, cp1->rA);
+            const b2Vec2 dv2 = vB + b2Cross(wB, cp2->rB) - vA - b2Cross(wA, cp2->rA);
+            float vn1 = b2Dot(dv1, normal);
+            float vn2 = b2Dot(dv2, normal);
+
+            b2Vec2 b(vn1 - cp1->velocityBias, vn2 - cp2->velocityBias);
+            b -= b2Mul(vc->K, a);
+
+            b2Vec2 x;
+            bool solved = false;
+
+            // Case 1: both points active.
+            x = -b2Mul(vc->normalMass, b);
+            if (x.x >= 0.0f && x.y >= 0.0f)
+                solved = true;
+
+            // Case 2: only the first point active.
+            if (!solved)
+            {
+                x.x = -cp1->normalMass * b.x;
+                x.y = 0.0f;
+                vn2 = vc->K.ex.y * x.x + b.y;
+                if (x.x >= 0.0f && vn2 >= 0.0f)
+                    solved = true;
+            }
+
+            // Case 3: only the second point active.
+            if (!solved)
+            {
+                x.x = 0.0f;
+                x.y = -cp2->normalMass * b.y;
+                vn1 = vc->K.ey.x * x.y + b.x;
+                if (x.y >= 0.0f && vn1 >= 0.0f)
+                    solved = true;
+            }
+
+            // Case 4: neither point active.
+            if (!solved)
+            {
+                x.x = 0.0f;
+                x.y = 0.0f;
+                if (b.x >= 0.0f && b.y >= 0.0f)
+                    solved = true;
+            }
+
+            if (solved)
+            {
+                const b2Vec2 d = x - a;
+                const b2Vec2 P1 = d.x * normal;
+                const b2Vec2 P2 = d.y * normal;
+                vA -= mA * (P1 + P2);
+                wA -= iA * (b2Cross(cp1->rA, P1) + b2Cross(cp2->rA, P2));
+                vB += mB * (P1 + P2);
+                wB += iB * (b2Cross(cp1->rB, P1) + b2Cross(cp2->rB, P2));
+
+                cp1->normalImpulse = x.x;
+                cp2->normalImpulse = x.y;
+            }
+        }
+
+        m_Velocities[indexA].v = vA;
+        m_Velocities[indexA].w = wA;
+        m_Velocities[indexB].v = vB;
+        m_Velocities[indexB].w = wB;
+    }
+}
+
+void b2ContactSolver::StoreImpulses()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
+        b2Manifold* manifold = m_Contacts[vc->contactIndex]->GetManifold();
+
+        for (int32_t j = 0; j < vc->pointCount; ++j)
+        {
+            manifold->points[j].normalImpulse = vc->points[j].normalImpulse;
+            manifold->points[j].tangentImpulse = vc->points[j].tangentImpulse;
+        }
+    }
+}
+
+namespace
+{
+// Normal, point and separation of one manifold point at the current positions.
+struct PositionSolverManifold
+{
+    void Initialize(const b2ContactPositionConstraint* pc, const b2Transform& xfA, const b2Transform& xfB,
+                    int32_t index)
+    {
+        switch (pc->type)
+        {
+        case b2Manifold::e_circles:
+        {
+            const b2Vec2 pointA = b2Mul(xfA, pc->localPoint);
+            const b2Vec2 pointB = b2Mul(xfB, pc->localPoints[0]);
+            normal = pointB - pointA;
+            normal.Normalize();
+            point = 0.5f * (pointA + pointB);
+            separation = b2Dot(pointB - pointA, normal) - pc->radiusA - pc->radiusB;
+            break;
+        }
+        case b2Manifold::e_faceA:
+        {
+            normal = b2Mul(xfA.q, pc->localNormal);
+            const b2Vec2 planePoint = b2Mul(xfA, pc->localPoint);
+            const b2Vec2 clipPoint = b2Mul(xfB, pc->localPoints[index]);
+            separation = b2Dot(clipPoint - planePoint, normal) - pc->radiusA - pc->radiusB;
+            point = clipPoint;
+            break;
+        }
+        case b2Manifold::e_faceB:
+        {
+            normal = b2Mul(xfB.q, pc->localNormal);
+            const b2Vec2 planePoint = b2Mul(xfB, pc->localPoint);
+            const b2Vec2 clipPoint = b2Mul(xfA, pc->localPoints[index]);
+            separation = b2Dot(clipPoint - planePoint, normal) - pc->radiusA - pc->radiusB;
+            point = clipPoint;
+            // The normal always points from A to B.
+            normal = -normal;
+            break;
+        }
+        }
+    }
+
+    b2Vec2 normal;
+    b2Vec2 point;
+    float separation = 0.0f;
+};
+} // namespace
+
+bool b2ContactSolver::SolvePositions(float baumgarte, float minSeparationGoal, int32_t toiIndexA, int32_t toiIndexB,
+                                     bool toiOnly)
+{
+    float minSeparation = 0.0f;
+
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const b2ContactPositionConstraint* pc = m_PositionConstraints + i;
+
+        const int32_t indexA = pc->indexA;
+        const int32_t indexB = pc->indexB;
+        const b2Vec2 localCenterA = pc->localCenterA;
+        const b2Vec2 localCenterB = pc->localCenterB;
+        const int32_t pointCount = pc->pointCount;
+
+        float mA = pc->invMassA;
+        float iA = pc->invIA;
+        float mB = pc->invMassB;
+        float iB = pc->invIB;
+        if (toiOnly)
+        {
+            // Only the event's bodies move; everything else counts as immovable.
+            if (indexA != toiIndexA && indexA != toiIndexB)
+            {
+                mA = 0.0f;
+                iA = 0.0f;
+            }
+            if (indexB != toiIndexA && indexB != toiIndexB)
+            {
+                mB = 0.0f;
+                iB = 0.0f;
+            }
+        }
+
+        b2Vec2 cA = m_Positions[indexA].c;
+        float aA = m_Positions[indexA].a;
+        b2Vec2 cB = m_Positions[indexB].c;
+        float aB = m_Positions[indexB].a;
+
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            b2Transform xfA, xfB;
+            xfA.q.Set(aA);
+            xfB.q.Set(aB);
+            xfA.p = cA - b2Mul(xfA.q, localCenterA);
+            xfB.p = cB - b2Mul(xfB.q, localCenterB);
+
+            PositionSolverManifold psm;
+            psm.Initialize(pc, xfA, xfB, j);
+            const b2Vec2 normal = psm.normal;
+            const b2Vec2 point = psm.point;
+            const float separation = psm.separation;
+
+            const b2Vec2 rA = point - cA;
+            const b2Vec2 rB = point - cB;
+
+            minSeparation = b2Min(minSeparation, separation);
+
+            // Correct part of the overlap beyond the slop, at most the correction limit.
+            const float C = b2Clamp(baumgarte * (separation + b2_linearSlop), -b2_maxLinearCorrection, 0.0f);
+
+            const float rnA = b2Cross(rA, normal);
+            const float rnB = b2Cross(rB, normal);
+            const float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            const float impulse = K > 0.0f ? -C / K : 0.0f;
+
+            const b2Vec2 P = impulse * normal;
+
+            cA -= mA * P;
+            aA -= iA * b2Cross(rA, P);
+            cB += mB * P;
+            aB += iB * b2Cross(rB, P);
+        }
+
+        m_Positions[indexA].c = cA;
+        m_Positions[indexA].a = aA;
+        m_Positions[indexB].c = cB;
+        m_Positions[indexB].a = aB;
+    }
+
+    return minSeparation >= minSeparationGoal;
+}
+
+bool b2ContactSolver::SolvePositionConstraints()
+{
+    return SolvePositions(b2_baumgarteScale, -3.0f * b2_linearSlop, -1, -1, false);
+}
+
+bool b2ContactSolver::SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIndexB)
+{
+    return SolvePositions(b2_baumgarteTimeOfImpactScale, -1.5f * b2_linearSlop, toiIndexA, toiIndexB, true);
+}

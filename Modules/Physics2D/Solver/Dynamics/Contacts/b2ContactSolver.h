@@ -1,0 +1,98 @@
+#pragma once
+// Sequential-impulse solver for the contacts of one island: warm-started velocity
+// iterations with a block solver for two-point manifolds, and Baumgarte-style
+// position correction. Per-contact data sit in flat arrays in island order.
+#include <cstdint>
+
+#include "Modules/Physics2D/Solver/Collision/b2Manifold.h"
+#include "Modules/Physics2D/Solver/Common/b2Math.h"
+#include "Modules/Physics2D/Solver/Common/b2TimeStep.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2SolverData.h"
+
+class b2Contact;
+class b2StackAllocator;
+
+struct b2VelocityConstraintPoint
+{
+    b2Vec2 rA;
+    b2Vec2 rB;
+    float normalImpulse;
+    float tangentImpulse;
+    float normalMass;
+    float tangentMass;
+    float velocityBias;
+};
+
+struct b2ContactVelocityConstraint
+{
+    b2VelocityConstraintPoint points[b2_maxManifoldPoints];
+    b2Vec2 normal;
+    b2Mat22 normalMass;
+    b2Mat22 K;
+    int32_t indexA;
+    int32_t indexB;
+    float invMassA, invMassB;
+    float invIA, invIB;
+    float friction;
+    float restitution;
+    float tangentSpeed;
+    int32_t pointCount;
+    int32_t contactIndex;
+};
+
+struct b2ContactPositionConstraint
+{
+    b2Vec2 localPoints[b2_maxManifoldPoints];
+    b2Vec2 localNormal;
+    b2Vec2 localPoint;
+    int32_t indexA;
+    int32_t indexB;
+    float invMassA, invMassB;
+    b2Vec2 localCenterA, localCenterB;
+    float invIA, invIB;
+    b2Manifold::Type type;
+    float radiusA, radiusB;
+    int32_t pointCount;
+};
+
+struct b2ContactSolverDef
+{
+    b2TimeStep step;
+    b2Contact** contacts;
+    int32_t count;
+    b2Position* positions;
+    b2Velocity* velocities;
+    b2StackAllocator* allocator;
+};
+
+class b2ContactSolver
+{
+public:
+    explicit b2ContactSolver(const b2ContactSolverDef* def);
+    ~b2ContactSolver();
+    b2ContactSolver(const b2ContactSolver&) = delete;
+    b2ContactSolver& operator=(const b2ContactSolver&) = delete;
+
+    void InitializeVelocityConstraints();
+    void WarmStart();
+    void SolveVelocityConstraints();
+    // Writes the accumulated impulses back into the manifolds for warm starting.
+    void StoreImpulses();
+    // True when the smallest separation is at least -3 linear slops.
+    bool SolvePositionConstraints();
+    // Only the two event bodies move; true at a smallest separation of at least -1.5 linear slops.
+    bool SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIndexB);
+
+    b2TimeStep m_Step;
+    b2Position* m_Positions;
+    b2Velocity* m_Velocities;
+    b2StackAllocator* m_Allocator;
+    b2ContactPositionConstraint* m_PositionConstraints;
+    b2ContactVelocityConstraint* m_VelocityConstraints;
+    b2Contact** m_Contacts;
+    int32_t m_Count;
+
+private:
+    bool SolvePositions(float baumgarte, float minSeparationGoal, int32_t toiIndexA, int32_t toiIndexB,
+                        bool toiOnly);
+};

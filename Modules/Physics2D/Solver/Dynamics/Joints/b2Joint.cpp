@@ -1,0 +1,219 @@
+// Joint base: construction from a definition, the factory by type number, and the
+// helpers every joint type shares.
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2Joint.h"
+
+#include <new>
+
+#include "Modules/Physics2D/Solver/Common/b2BlockAllocator.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2DistanceJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2FrictionJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2GearJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2MotorJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2MouseJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2PrismaticJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2PulleyJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2RopeJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2WeldJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2WheelJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+
+b2Joint::b2Joint(const b2JointDef* def)
+{
+    m_Type = def->type;
+    m_Prev = nullptr;
+    m_Next = nullptr;
+    m_BodyA = def->bodyA;
+    m_BodyB = def->bodyB;
+    m_Index = 0;
+    m_CollideConnected = def->collideConnected;
+    m_IslandFlag = false;
+    m_UserData = def->userData;
+
+    m_EdgeA = b2JointEdge();
+    m_EdgeB = b2JointEdge();
+
+    m_IndexA = 0;
+    m_IndexB = 0;
+    m_InvMassA = 0.0f;
+    m_InvMassB = 0.0f;
+    m_InvIA = 0.0f;
+    m_InvIB = 0.0f;
+}
+
+bool b2Joint::IsActive() const
+{
+    return m_BodyA->IsActive() && m_BodyB->IsActive();
+}
+
+void b2Joint::PrepareBodies()
+{
+    m_IndexA = m_BodyA->GetIslandIndex();
+    m_IndexB = m_BodyB->GetIslandIndex();
+    m_LocalCenterA = m_BodyA->GetLocalCenter();
+    m_LocalCenterB = m_BodyB->GetLocalCenter();
+    m_InvMassA = m_BodyA->GetInvMass();
+    m_InvMassB = m_BodyB->GetInvMass();
+    m_InvIA = m_BodyA->GetInvInertia();
+    m_InvIB = m_BodyB->GetInvInertia();
+}
+
+void b2Joint::WakeBodies()
+{
+    m_BodyA->SetAwake(true);
+    m_BodyB->SetAwake(true);
+}
+
+// A gear needs two revolute or prismatic joints.
+static bool IsGearableJoint(const b2Joint* joint)
+{
+    return joint != nullptr &&
+           (joint->GetType() == e_revoluteJoint || joint->GetType() == e_prismaticJoint);
+}
+
+bool b2Joint::GetDefinitionBodies(const b2JointDef* def, b2Body** bodyA, b2Body** bodyB)
+{
+    if (def->type == e_gearJoint)
+    {
+        const b2GearJointDef* gearDef = static_cast<const b2GearJointDef*>(def);
+        if (!IsGearableJoint(gearDef->joint1) || !IsGearableJoint(gearDef->joint2))
+            return false;
+        *bodyA = gearDef->joint1->m_BodyB;
+        *bodyB = gearDef->joint2->m_BodyB;
+    }
+    else
+    {
+        *bodyA = def->bodyA;
+        *bodyB = def->bodyB;
+    }
+    return *bodyA != nullptr && *bodyB != nullptr;
+}
+
+template <typename JointT, typename DefT>
+static b2Joint* Construct(const b2JointDef* def, b2BlockAllocator* allocator)
+{
+    void* memory = allocator->Allocate(sizeof(JointT));
+    return new (memory) JointT(static_cast<const DefT*>(def));
+}
+
+b2Joint* b2Joint::Create(const b2JointDef* def, b2BlockAllocator* allocator)
+{
+    switch (def->type)
+    {
+    case e_revoluteJoint:
+        return Construct<b2RevoluteJoint, b2RevoluteJointDef>(def, allocator);
+    case e_prismaticJoint:
+        return Construct<b2PrismaticJoint, b2PrismaticJointDef>(def, allocator);
+    case e_distanceJoint:
+        return Construct<b2DistanceJoint, b2DistanceJointDef>(def, allocator);
+    case e_pulleyJoint:
+        return Construct<b2PulleyJoint, b2PulleyJointDef>(def, allocator);
+    case e_mouseJoint:
+        return Construct<b2MouseJoint, b2MouseJointDef>(def, allocator);
+    case e_gearJoint:
+        return Construct<b2GearJoint, b2GearJointDef>(def, allocator);
+    case e_wheelJoint:
+        return Construct<b2WheelJoint, b2WheelJointDef>(def, allocator);
+    case e_weldJoint:
+        return Construct<b2WeldJoint, b2WeldJointDef>(def, allocator);
+    case e_frictionJoint:
+        return Construct<b2FrictionJoint, b2FrictionJointDef>(def, allocator);
+    case e_ropeJoint:
+        return Construct<b2RopeJoint, b2RopeJointDef>(def, allocator);
+    case e_motorJoint:
+        return Construct<b2MotorJoint, b2MotorJointDef>(def, allocator);
+    default:
+        return nullptr;
+    }
+}
+
+// The block size a joint type was allocated with (0 for an unknown type).
+static int32_t JointBlockSize(int32_t type)
+{
+    switch (type)
+    {
+    case e_revoluteJoint:
+        return sizeof(b2RevoluteJoint);
+    case e_prismaticJoint:
+        return sizeof(b2PrismaticJoint);
+    case e_distanceJoint:
+        return sizeof(b2DistanceJoint);
+    case e_pulleyJoint:
+        return sizeof(b2PulleyJoint);
+    case e_mouseJoint:
+        return sizeof(b2MouseJoint);
+    case e_gearJoint:
+        return sizeof(b2GearJoint);
+    case e_wheelJoint:
+        return sizeof(b2WheelJoint);
+    case e_weldJoint:
+        return sizeof(b2WeldJoint);
+    case e_frictionJoint:
+        return sizeof(b2FrictionJoint);
+    case e_ropeJoint:
+        return sizeof(b2RopeJoint);
+    case e_motorJoint:
+        return sizeof(b2MotorJoint);
+    default:
+        return 0;
+    }
+}
+
+void b2Joint::Destroy(b2Joint* joint, b2BlockAllocator* allocator)
+{
+    const int32_t size = JointBlockSize(joint->m_Type);
+    joint->~b2Joint();
+    if (size > 0)
+        allocator->Free(joint, size);
+}
+
+b2SoftConstraint b2ComputeSoftConstraint(float mass, float frequencyHz, float dampingRatio, float h,
+                                         bool invertOnlyPositive)
+{
+    const float omega = b2_twoPi * frequencyHz;
+    const float d = 2.0f * mass * dampingRatio * omega;
+    const float k = mass * omega * omega;
+
+    b2SoftConstraint result;
+    float gamma = h * (d + h * k);
+    const bool invert = invertOnlyPositive ? gamma > 0.0f : gamma != 0.0f;
+    if (invert)
+        gamma = 1.0f / gamma;
+    result.gamma = gamma;
+    result.beta = h * k * gamma;
+    return result;
+}
+
+b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
+{
+    b2Mat22 K;
+    K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
+    K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
+    K.ey.x = K.ex.y;
+    K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
+    return K;
+}
+
+b2Mat33 b2ComputePointAngleMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
+{
+    b2Mat33 K;
+    K.ex.x = mA + mB + rA.y * rA.y * iA + rB.y * rB.y * iB;
+    K.ey.x = -rA.y * rA.x * iA - rB.y * rB.x * iB;
+    K.ez.x = -rA.y * iA - rB.y * iB;
+    K.ex.y = K.ey.x;
+    K.ey.y = mA + mB + rA.x * rA.x * iA + rB.x * rB.x * iB;
+    K.ez.y = rA.x * iA + rB.x * iB;
+    K.ex.z = K.ez.x;
+    K.ey.z = K.ez.y;
+    K.ez.z = iA + iB;
+    return K;
+}
+
+void b2ClampLength(b2Vec2* impulse, float maxLength)
+{
+    if (impulse->LengthSquared() > maxLength * maxLength)
+    {
+        impulse->Normalize();
+        *impulse *= maxLength;
+    }
+}

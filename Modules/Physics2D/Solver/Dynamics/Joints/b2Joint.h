@@ -1,0 +1,150 @@
+#pragma once
+// The joint interface the world and the island use: a constraint between two
+// bodies, solved by sequential impulses alongside the contacts, plus the factory
+// that turns a definition into a joint in the world's block allocator.
+#include <cstdint>
+
+#include "Modules/Physics2D/Solver/Common/b2Math.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2SolverData.h"
+
+class b2BlockAllocator;
+class b2Body;
+class b2Joint;
+
+enum b2JointType
+{
+    e_unknownJoint = 0,
+    e_revoluteJoint = 1,
+    e_prismaticJoint = 2,
+    e_distanceJoint = 3,
+    e_pulleyJoint = 4,
+    e_mouseJoint = 5,
+    e_gearJoint = 6,
+    e_wheelJoint = 7,
+    e_weldJoint = 8,
+    e_frictionJoint = 9,
+    e_ropeJoint = 10,
+    e_motorJoint = 11
+};
+
+enum b2LimitState
+{
+    e_inactiveLimit = 0,
+    e_atLowerLimit = 1,
+    e_atUpperLimit = 2,
+    e_equalLimits = 3
+};
+
+// Links a joint into one body's joint list; other is the body on the far side.
+struct b2JointEdge
+{
+    b2Body* other = nullptr;
+    b2Joint* joint = nullptr;
+    b2JointEdge* prev = nullptr;
+    b2JointEdge* next = nullptr;
+};
+
+// The common head of every joint definition.
+struct b2JointDef
+{
+    int32_t type = e_unknownJoint;
+    void* userData = nullptr;
+    b2Body* bodyA = nullptr;
+    b2Body* bodyB = nullptr;
+    bool collideConnected = false;
+};
+
+class b2Joint
+{
+public:
+    int32_t GetType() const { return m_Type; }
+    b2Body* GetBodyA() { return m_BodyA; }
+    b2Body* GetBodyB() { return m_BodyB; }
+    const b2Body* GetBodyA() const { return m_BodyA; }
+    const b2Body* GetBodyB() const { return m_BodyB; }
+    b2Joint* GetNext() { return m_Next; }
+    const b2Joint* GetNext() const { return m_Next; }
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* data) { m_UserData = data; }
+    bool GetCollideConnected() const { return m_CollideConnected; }
+    // Both bodies active.
+    bool IsActive() const;
+
+    // World anchor points.
+    virtual b2Vec2 GetAnchorA() const = 0;
+    virtual b2Vec2 GetAnchorB() const = 0;
+    // The last step's accumulated impulses as force and torque, at inverse time step inv_dt.
+    virtual b2Vec2 GetReactionForce(float inv_dt) const = 0;
+    virtual float GetReactionTorque(float inv_dt) const = 0;
+    // Moves world-space data by -newOrigin.
+    virtual void ShiftOrigin(const b2Vec2& newOrigin) { (void)newOrigin; }
+
+    // The solve cycle, driven by the island once per step. The bodies' island
+    // indices must be set (the island does that when it adds them).
+    virtual void InitVelocityConstraints(const b2SolverData& data) = 0;
+    virtual void SolveVelocityConstraints(const b2SolverData& data) = 0;
+    // True when within tolerance.
+    virtual bool SolvePositionConstraints(const b2SolverData& data) = 0;
+
+    // The body pair a definition joins (the gear joint joins the driven bodies of
+    // its two joints); false when the definition is unusable.
+    static bool GetDefinitionBodies(const b2JointDef* def, b2Body** bodyA, b2Body** bodyB);
+    // Null for a type outside 1..11.
+    static b2Joint* Create(const b2JointDef* def, b2BlockAllocator* allocator);
+    static void Destroy(b2Joint* joint, b2BlockAllocator* allocator);
+
+protected:
+    friend class b2World;
+    friend class b2Island;
+    friend class b2Body;
+    friend class b2GearJoint;
+
+    explicit b2Joint(const b2JointDef* def);
+    virtual ~b2Joint() = default;
+
+    // Records both bodies' island indices, local centres, inverse masses and inertias for this step.
+    void PrepareBodies();
+    // Wakes both bodies (setters that change the constraint).
+    void WakeBodies();
+
+    int32_t m_Type;
+    b2Joint* m_Prev;
+    b2Joint* m_Next;
+    b2JointEdge m_EdgeA;
+    b2JointEdge m_EdgeB;
+    b2Body* m_BodyA;
+    b2Body* m_BodyB;
+    int32_t m_Index;
+    bool m_IslandFlag;
+    bool m_CollideConnected;
+    void* m_UserData;
+
+    // Per step, from PrepareBodies.
+    int32_t m_IndexA;
+    int32_t m_IndexB;
+    b2Vec2 m_LocalCenterA;
+    b2Vec2 m_LocalCenterB;
+    float m_InvMassA;
+    float m_InvMassB;
+    float m_InvIA;
+    float m_InvIB;
+};
+
+// Soft-constraint coefficients of a spring of the given frequency and damping ratio
+// acting on effective mass m over step h: gamma = 1 / (h * (d + h * k)) and the bias
+// factor beta = h * k * gamma (bias = C * beta). A zero gamma term stays 0; with
+// invertOnlyPositive a negative one is left uninverted too.
+struct b2SoftConstraint
+{
+    float gamma;
+    float beta;
+};
+b2SoftConstraint b2ComputeSoftConstraint(float mass, float frequencyHz, float dampingRatio, float h,
+                                         bool invertOnlyPositive = false);
+
+// Effective mass of a point constraint between two bodies with lever arms rA, rB.
+b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB);
+// Effective mass of a point constraint plus a relative-angle constraint (symmetric 3x3).
+b2Mat33 b2ComputePointAngleMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB);
+// Scales an accumulated impulse down to at most maxLength.
+void b2ClampLength(b2Vec2* impulse, float maxLength);

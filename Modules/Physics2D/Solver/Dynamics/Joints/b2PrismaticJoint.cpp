@@ -1,0 +1,388 @@
+// Prismatic joint: point-on-line and angle constraints solved together (2x2, or
+// 3x3 with an active limit), plus a linear motor along the axis.
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2PrismaticJoint.h"
+
+#include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+
+void b2PrismaticJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchor, const b2Vec2& axis)
+{
+    bodyA = bA;
+    bodyB = bB;
+    localAnchorA = bodyA->GetLocalPoint(anchor);
+    localAnchorB = bodyB->GetLocalPoint(anchor);
+    localAxisA = bodyA->GetLocalVector(axis);
+    referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
+}
+
+b2PrismaticJoint::b2PrismaticJoint(const b2PrismaticJointDef* def) : b2Joint(def)
+{
+    m_LocalAnchorA = def->localAnchorA;
+    m_LocalAnchorB = def->localAnchorB;
+    m_LocalXAxisA = def->localAxisA;
+    m_LocalXAxisA.Normalize();
+    m_LocalYAxisA = b2Cross(1.0f, m_LocalXAxisA);
+    m_ReferenceAngle = def->referenceAngle;
+
+    m_Impulse.SetZero();
+    m_MotorMass = 0.0f;
+    m_MotorImpulse = 0.0f;
+
+    m_LowerTranslation = def->lowerTranslation;
+    m_UpperTranslation = def->upperTranslation;
+    m_MaxMotorForce = def->maxMotorForce;
+    m_MotorSpeed = def->motorSpeed;
+    m_EnableLimit = def->enableLimit;
+    m_EnableMotor = def->enableMotor;
+    m_LimitState = e_inactiveLimit;
+
+    m_S1 = m_S2 = 0.0f;
+    m_A1 = m_A2 = 0.0f;
+    m_K.SetZero();
+}
+
+// Effective mass of the perpendicular, angular and axial constraints.
+static b2Mat33 PrismaticMass(float mA, float mB, float iA, float iB, float s1, float s2, float a1, float a2)
+{
+    const float k11 = mA + mB + iA * s1 * s1 + iB * s2 * s2;
+    const float k12 = iA * s1 + iB * s2;
+    const float k13 = iA * s1 * a1 + iB * s2 * a2;
+    float k22 = iA + iB;
+    if (k22 == 0.0f)
+    {
+        // Both bodies have fixed rotation.
+        k22 = 1.0f;
+    }
+    const float k23 = iA * a1 + iB * a2;
+    const float k33 = mA + mB + iA * a1 * a1 + iB * a2 * a2;
+
+    b2Mat33 K;
+    K.ex.Set(k11, k12, k13);
+    K.ey.Set(k12, k22, k23);
+    K.ez.Set(k13, k23, k33);
+    return K;
+}
+
+void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
+{
+    PrepareBodies();
+
+    const b2Vec2 cA = data.positions[m_IndexA].c;
+    const float aA = data.positions[m_IndexA].a;
+    b2Vec2 vA = data.velocities[m_IndexA].v;
+    float wA = data.velocities[m_IndexA].w;
+
+    const b2Vec2 cB = data.positions[m_IndexB].c;
+    const float aB = data.positions[m_IndexB].a;
+    b2Vec2 vB = data.velocities[m_IndexB].v;
+    float wB = data.velocities[m_IndexB].w;
+
+    const b2Rot qA(aA), qB(aB);
+    const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
+    const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    const b2Vec2 d = (cB - cA) + rB - rA;
+
+    const float mA = m_InvMassA, mB = m_InvMassB;
+    const float iA = m_InvIA, iB = m_InvIB;
+
+    m_Axis = b2Mul(qA, m_LocalXAxisA);
+    m_A1 = b2Cross(d + rA, m_Axis);
+    m_A2 = b2Cross(rB, m_Axis);
+
+    m_MotorMass = mA + mB + iA * m_A1 * m_A1 + iB * m_A2 * m_A2;
+    if (m_MotorMass > 0.0f)
+        m_MotorMass = 1.0f / m_MotorMass;
+
+    m_Perp = b2Mul(qA, m_LocalYAxisA);
+    m_S1 = b2Cross(d + rA, m_Perp);
+    m_S2 = b2Cross(rB, m_Perp);
+
+    m_K = PrismaticMass(mA, mB, iA, iB, m_S1, m_S2, m_A1, m_A2);
+
+    if (m_EnableLimit)
+    {
+        const float jointTranslation = b2Dot(m_Axis, d);
+        if (b2Abs(m_UpperTranslation - m_LowerTranslation) < 2.0f * b2_linearSlop)
+        {
+            m_LimitState = e_equalLimits;
+        }
+        else if (jointTranslation <= m_LowerTranslation)
+        {
+            if (m_LimitState != e_atLowerLimit)
+            {
+                m_LimitState = e_atLowerLimit;
+                m_Impulse.z = 0.0f;
+            }
+        }
+        else if (jointTranslation >= m_UpperTranslation)
+        {
+            if (m_LimitState != e_atUpperLimit)
+            {
+                m_LimitState = e_atUpperLimit;
+                m_Impulse.z = 0.0f;
+            }
+        }
+        else
+        {
+            m_LimitState = e_inactiveLimit;
+            m_Impulse.z = 0.0f;
+        }
+    }
+    else
+    {
+        m_LimitState = e_inactiveLimit;
+        m_Impulse.z = 0.0f;
+    }
+
+    if (!m_EnableMotor)
+        m_MotorImpulse = 0.0f;
+
+    if (data.step.warmStarting)
+    {
+        m_Impulse *= data.step.dtRatio;
+        m_MotorImpulse *= data.step.dtRatio;
+
+        const float axial = m_MotorImpulse + m_Impulse.z;
+        const b2Vec2 P = m_Impulse.x * m_Perp + axial * m_Axis;
+        const float LA = m_Impulse.x * m_S1 + m_Impulse.y + axial * m_A1;
+        const float LB = m_Impulse.x * m_S2 + m_Impulse.y + axial * m_A2;
+
+        vA -= mA * P;
+        wA -= iA * LA;
+        vB += mB * P;
+        wB += iB * LB;
+    }
+    else
+    {
+        m_Impulse.SetZero();
+        m_MotorImpulse = 0.0f;
+    }
+
+    data.velocities[m_IndexA].v = vA;
+    data.velocities[m_IndexA].w = wA;
+    data.velocities[m_IndexB].v = vB;
+    data.velocities[m_IndexB].w = wB;
+}
+
+void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
+{
+    b2Vec2 vA = data.velocities[m_IndexA].v;
+    float wA = data.velocities[m_IndexA].w;
+    b2Vec2 vB = data.velocities[m_IndexB].v;
+    float wB = data.velocities[m_IndexB].w;
+
+    const float mA = m_InvMassA, mB = m_InvMassB;
+    const float iA = m_InvIA, iB = m_InvIB;
+
+    if (m_EnableMotor && m_LimitState != e_equalLimits)
+    {
+        const float Cdot = b2Dot(m_Axis, vB - vA) + m_A2 * wB - m_A1 * wA;
+        float impulse = m_MotorMass * (m_MotorSpeed - Cdot);
+        const float oldImpulse = m_MotorImpulse;
+        const float maxImpulse = data.step.dt * m_MaxMotorForce;
+        m_MotorImpulse = b2Clamp(m_MotorImpulse + impulse, -maxImpulse, maxImpulse);
+        impulse = m_MotorImpulse - oldImpulse;
+
+        const b2Vec2 P = impulse * m_Axis;
+        vA -= mA * P;
+        wA -= iA * impulse * m_A1;
+        vB += mB * P;
+        wB += iB * impulse * m_A2;
+    }
+
+    b2Vec2 Cdot1;
+    Cdot1.x = b2Dot(m_Perp, vB - vA) + m_S2 * wB - m_S1 * wA;
+    Cdot1.y = wB - wA;
+
+    b2Vec3 df;
+    if (m_EnableLimit && m_LimitState != e_inactiveLimit)
+    {
+        const float Cdot2 = b2Dot(m_Axis, vB - vA) + m_A2 * wB - m_A1 * wA;
+        const b2Vec3 Cdot(Cdot1.x, Cdot1.y, Cdot2);
+
+        const b2Vec3 f1 = m_Impulse;
+        m_Impulse += m_K.Solve33(-Cdot);
+
+        if (m_LimitState == e_atLowerLimit)
+            m_Impulse.z = b2Max(m_Impulse.z, 0.0f);
+        else if (m_LimitState == e_atUpperLimit)
+            m_Impulse.z = b2Min(m_Impulse.z, 0.0f);
+
+        // Re-solve the point and angle with the clamped limit impulse.
+        const b2Vec2 b = -Cdot1 - (m_Impulse.z - f1.z) * b2Vec2(m_K.ez.x, m_K.ez.y);
+        const b2Vec2 f2r = m_K.Solve22(b) + b2Vec2(f1.x, f1.y);
+        m_Impulse.x = f2r.x;
+        m_Impulse.y = f2r.y;
+
+        df = m_Impulse - f1;
+    }
+    else
+    {
+        const b2Vec2 df2 = m_K.Solve22(-Cdot1);
+        m_Impulse.x += df2.x;
+        m_Impulse.y += df2.y;
+        df.Set(df2.x, df2.y, 0.0f);
+    }
+
+    const b2Vec2 P = df.x * m_Perp + df.z * m_Axis;
+    const float LA = df.x * m_S1 + df.y + df.z * m_A1;
+    const float LB = df.x * m_S2 + df.y + df.z * m_A2;
+
+    vA -= mA * P;
+    wA -= iA * LA;
+    vB += mB * P;
+    wB += iB * LB;
+
+    data.velocities[m_IndexA].v = vA;
+    data.velocities[m_IndexA].w = wA;
+    data.velocities[m_IndexB].v = vB;
+    data.velocities[m_IndexB].w = wB;
+}
+
+bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
+{
+    b2Vec2 cA = data.positions[m_IndexA].c;
+    float aA = data.positions[m_IndexA].a;
+    b2Vec2 cB = data.positions[m_IndexB].c;
+    float aB = data.positions[m_IndexB].a;
+
+    const b2Rot qA(aA), qB(aB);
+    const float mA = m_InvMassA, mB = m_InvMassB;
+    const float iA = m_InvIA, iB = m_InvIB;
+
+    const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
+    const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    const b2Vec2 d = cB + rB - cA - rA;
+
+    const b2Vec2 axis = b2Mul(qA, m_LocalXAxisA);
+    const float a1 = b2Cross(d + rA, axis);
+    const float a2 = b2Cross(rB, axis);
+    const b2Vec2 perp = b2Mul(qA, m_LocalYAxisA);
+    const float s1 = b2Cross(d + rA, perp);
+    const float s2 = b2Cross(rB, perp);
+
+    b2Vec2 C1;
+    C1.x = b2Dot(perp, d);
+    C1.y = aB - aA - m_ReferenceAngle;
+
+    float linearError = b2Abs(C1.x);
+    const float angularError = b2Abs(C1.y);
+
+    bool active = false;
+    float C2 = 0.0f;
+    if (m_EnableLimit)
+    {
+        const float translation = b2Dot(axis, d);
+        if (b2Abs(m_UpperTranslation - m_LowerTranslation) < 2.0f * b2_linearSlop)
+        {
+            C2 = b2Clamp(translation - m_LowerTranslation, -b2_maxLinearCorrection, b2_maxLinearCorrection);
+            linearError = b2Max(linearError, b2Abs(translation - m_LowerTranslation));
+            active = true;
+        }
+        else if (translation <= m_LowerTranslation)
+        {
+            C2 = b2Clamp(translation - m_LowerTranslation + b2_linearSlop, -b2_maxLinearCorrection, 0.0f);
+            linearError = b2Max(linearError, m_LowerTranslation - translation);
+            active = true;
+        }
+        else if (translation >= m_UpperTranslation)
+        {
+            C2 = b2Clamp(translation - m_UpperTranslation - b2_linearSlop, 0.0f, b2_maxLinearCorrection);
+            linearError = b2Max(linearError, translation - m_UpperTranslation);
+            active = true;
+        }
+    }
+
+    const b2Mat33 K = PrismaticMass(mA, mB, iA, iB, s1, s2, a1, a2);
+    b2Vec3 impulse;
+    if (active)
+    {
+        impulse = K.Solve33(-b2Vec3(C1.x, C1.y, C2));
+    }
+    else
+    {
+        const b2Vec2 impulse1 = K.Solve22(-C1);
+        impulse.Set(impulse1.x, impulse1.y, 0.0f);
+    }
+
+    const b2Vec2 P = impulse.x * perp + impulse.z * axis;
+    const float LA = impulse.x * s1 + impulse.y + impulse.z * a1;
+    const float LB = impulse.x * s2 + impulse.y + impulse.z * a2;
+
+    cA -= mA * P;
+    aA -= iA * LA;
+    cB += mB * P;
+    aB += iB * LB;
+
+    data.positions[m_IndexA].c = cA;
+    data.positions[m_IndexA].a = aA;
+    data.positions[m_IndexB].c = cB;
+    data.positions[m_IndexB].a = aB;
+
+    return linearError <= b2_linearSlop && angularError <= b2_angularSlop;
+}
+
+b2Vec2 b2PrismaticJoint::GetAnchorA() const
+{
+    return m_BodyA->GetWorldPoint(m_LocalAnchorA);
+}
+
+b2Vec2 b2PrismaticJoint::GetAnchorB() const
+{
+    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
+}
+
+b2Vec2 b2PrismaticJoint::GetReactionForce(float inv_dt) const
+{
+    return inv_dt * (m_Impulse.x * m_Perp + (m_MotorImpulse + m_Impulse.z) * m_Axis);
+}
+
+float b2PrismaticJoint::GetReactionTorque(float inv_dt) const
+{
+    return inv_dt * m_Impulse.y;
+}
+
+float b2PrismaticJoint::GetJointTranslation() const
+{
+    const b2Vec2 pA = m_BodyA->GetWorldPoint(m_LocalAnchorA);
+    const b2Vec2 pB = m_BodyB->GetWorldPoint(m_LocalAnchorB);
+    const b2Vec2 axis = m_BodyA->GetWorldVector(m_LocalXAxisA);
+    return b2Dot(pB - pA, axis);
+}
+
+void b2PrismaticJoint::EnableLimit(bool flag)
+{
+    if (flag == m_EnableLimit)
+        return;
+    WakeBodies();
+    m_EnableLimit = flag;
+    m_Impulse.z = 0.0f;
+}
+
+void b2PrismaticJoint::SetLimits(float lower, float upper)
+{
+    if (lower == m_LowerTranslation && upper == m_UpperTranslation)
+        return;
+    WakeBodies();
+    m_LowerTranslation = lower;
+    m_UpperTranslation = upper;
+    m_Impulse.z = 0.0f;
+}
+
+void b2PrismaticJoint::EnableMotor(bool flag)
+{
+    WakeBodies();
+    m_EnableMotor = flag;
+}
+
+void b2PrismaticJoint::SetMotorSpeed(float speed)
+{
+    WakeBodies();
+    m_MotorSpeed = speed;
+}
+
+void b2PrismaticJoint::SetMaxMotorForce(float force)
+{
+    WakeBodies();
+    m_MaxMotorForce = force;
+}

@@ -1,0 +1,96 @@
+// Determinism: identical scenes give bit-identical states, and a pinned hash of a
+// stepped pyramid catches any change to the solver's arithmetic or ordering.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+
+#include "Modules/Physics2D/Solver/Collision/Shapes/b2CapsuleShape.h"
+#include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Tests/b2TestScenes.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+
+using namespace b2Test;
+
+namespace
+{
+class SolverDeterminism : public ::testing::Test
+{
+protected:
+    void SetUp() override { b2ResetTuning(); }
+    void TearDown() override { b2ResetTuning(); }
+};
+
+// Boxes, circles, capsules, a bullet and a pendulum: every part of the step runs.
+void BuildMixedScene(b2World& world)
+{
+    b2Body* ground = CreateGround(world, 20.0f);
+    for (int i = 0; i < 40; ++i)
+    {
+        const b2Vec2 p(-5.0f + 0.7f * (i % 15), 1.0f + 0.9f * (i / 15));
+        if (i % 3 == 0)
+        {
+            CreateCircle(world, p, 0.3f);
+        }
+        else if (i % 3 == 1)
+        {
+            CreateBox(world, p, 0.3f, 0.2f);
+        }
+        else
+        {
+            b2BodyDef bd;
+            bd.type = b2_dynamicBody;
+            bd.position = p;
+            bd.angle = 0.1f * i;
+            b2Body* body = world.CreateBody(&bd);
+            b2CapsuleShape capsule;
+            capsule.m_Vertex1.Set(-0.2f, 0.0f);
+            capsule.m_Vertex2.Set(0.2f, 0.0f);
+            capsule.m_Radius = 0.15f;
+            b2FixtureDef fd;
+            fd.shape = &capsule;
+            fd.density = 1.0f;
+            body->CreateFixture(&fd);
+        }
+    }
+
+    b2Body* bullet = CreateCircle(world, b2Vec2(-15.0f, 1.0f), 0.1f);
+    bullet->SetBullet(true);
+    bullet->SetLinearVelocity(b2Vec2(120.0f, 0.0f));
+
+    b2Body* bob = CreateBox(world, b2Vec2(8.0f, 6.0f), 0.5f, 0.5f);
+    b2RevoluteJointDef jd;
+    jd.Initialize(ground, bob, b2Vec2(6.0f, 6.0f));
+    world.CreateJoint(&jd);
+}
+} // namespace
+
+TEST_F(SolverDeterminism, SameSceneSteppedTwiceIsBitIdentical)
+{
+    b2World first(b2Vec2(0.0f, -10.0f));
+    b2World second(b2Vec2(0.0f, -10.0f));
+    BuildMixedScene(first);
+    BuildMixedScene(second);
+
+    for (int step = 0; step < 300; ++step)
+    {
+        first.Step(kTimeStep, 8, 3);
+        second.Step(kTimeStep, 8, 3);
+        ASSERT_EQ(HashWorldState(first), HashWorldState(second)) << "step " << step;
+    }
+    EXPECT_EQ(first.GetContactCount(), second.GetContactCount());
+}
+
+TEST_F(SolverDeterminism, PyramidStateHashIsPinned)
+{
+    b2World world(b2Vec2(0.0f, -10.0f));
+    BuildPyramid(world, 12);
+    // Knock the pyramid so the pinned state is not a trivial rest pose.
+    CreateCircle(world, b2Vec2(-12.0f, 3.0f), 0.5f)->SetLinearVelocity(b2Vec2(25.0f, 0.0f));
+
+    StepWorld(world, 600);
+
+    const uint64_t hash = HashWorldState(world);
+    std::printf("pyramid state hash: 0x%016" PRIx64 "\n", hash);
+    EXPECT_EQ(hash, UINT64_C(0x4c331243d92491ac));
+}

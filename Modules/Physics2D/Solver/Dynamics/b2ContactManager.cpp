@@ -1,0 +1,191 @@
+// Contact creation from broad-phase pairs, the per-step collide pass and contact destruction.
+#include "Modules/Physics2D/Solver/Dynamics/b2ContactManager.h"
+
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
+
+static void LinkEdge(b2ContactEdge* edge, b2ContactEdge** list)
+{
+    edge->prev = nullptr;
+    edge->next = *list;
+    if (*list != nullptr)
+        (*list)->prev = edge;
+    *list = edge;
+}
+
+static void UnlinkEdge(b2ContactEdge* edge, b2ContactEdge** list)
+{
+    if (edge->prev != nullptr)
+        edge->prev->next = edge->next;
+    if (edge->next != nullptr)
+        edge->next->prev = edge->prev;
+    if (edge == *list)
+        *list = edge->next;
+}
+
+void b2ContactManager::Destroy(b2Contact* c)
+{
+    b2Fixture* fixtureA = c->GetFixtureA();
+    b2Fixture* fixtureB = c->GetFixtureB();
+    b2Body* bodyA = fixtureA->GetBody();
+    b2Body* bodyB = fixtureB->GetBody();
+
+    if (m_ContactListener != nullptr && c->IsTouching())
+        m_ContactListener->OnContactEnd(c);
+
+    // Remove from the world.
+    if (c->m_Prev != nullptr)
+        c->m_Prev->m_Next = c->m_Next;
+    if (c->m_Next != nullptr)
+        c->m_Next->m_Prev = c->m_Prev;
+    if (c == m_ContactList)
+        m_ContactList = c->m_Next;
+
+    UnlinkEdge(&c->m_NodeA, &bodyA->m_ContactList);
+    UnlinkEdge(&c->m_NodeB, &bodyB->m_ContactList);
+
+    b2Contact::Destroy(c, m_Allocator);
+    --m_ContactCount;
+}
+
+void b2ContactManager::DestroyAllContacts()
+{
+    m_BroadPhase.ClearMoveBuffer();
+    while (m_ContactList != nullptr)
+        Destroy(m_ContactList);
+}
+
+// A body takes part in the collide pass while it is awake and not static.
+static bool IsActiveForCollide(const b2Body* body)
+{
+    return body->IsAwake() && body->GetType() != b2_staticBody;
+}
+
+void b2ContactManager::Collide()
+{
+    b2Contact* c = m_ContactList;
+    while (c != nullptr)
+    {
+        b2Fixture* fixtureA = c->GetFixtureA();
+        b2Fixture* fixtureB = c->GetFixtureB();
+        const int32_t indexA = c->GetChildIndexA();
+        const int32_t indexB = c->GetChildIndexB();
+        b2Body* bodyA = fixtureA->GetBody();
+        b2Body* bodyB = fixtureB->GetBody();
+
+        if (c->m_Flags & b2Contact::e_filterFlag)
+        {
+            if (!bodyB->ShouldCollide(bodyA) ||
+                (m_ContactFilter != nullptr && !m_ContactFilter->AcceptPair(fixtureA, fixtureB)))
+            {
+                b2Contact* doomed = c;
+                c = doomed->GetNext();
+                Destroy(doomed);
+                continue;
+            }
+            c->m_Flags &= ~b2Contact::e_filterFlag;
+        }
+
+        // Contacts between sleeping or static bodies are kept as they are.
+        if (!IsActiveForCollide(bodyA) && !IsActiveForCollide(bodyB))
+        {
+            c = c->GetNext();
+            continue;
+        }
+
+        const int32_t proxyIdA = fixtureA->m_Proxies[indexA].proxyId;
+        const int32_t proxyIdB = fixtureB->m_Proxies[indexB].proxyId;
+        if (!m_BroadPhase.TestOverlap(proxyIdA, proxyIdB))
+        {
+            b2Contact* doomed = c;
+            c = doomed->GetNext();
+            Destroy(doomed);
+            continue;
+        }
+
+        c->Update(m_ContactListener);
+        c = c->GetNext();
+    }
+}
+
+void b2ContactManager::FindNewContacts()
+{
+    m_BroadPhase.UpdatePairs(this);
+}
+
+void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
+{
+    b2FixtureProxy* proxyA = static_cast<b2FixtureProxy*>(proxyUserDataA);
+    b2FixtureProxy* proxyB = static_cast<b2FixtureProxy*>(proxyUserDataB);
+
+    b2Fixture* fixtureA = proxyA->fixture;
+    b2Fixture* fixtureB = proxyB->fixture;
+    int32_t indexA = proxyA->childIndex;
+    int32_t indexB = proxyB->childIndex;
+
+    b2Body* bodyA = fixtureA->GetBody();
+    b2Body* bodyB = fixtureB->GetBody();
+    if (bodyA == bodyB)
+        return;
+
+    // Does a contact for this pair of children already exist?
+    for (b2ContactEdge* edge = bodyB->GetContactList(); edge != nullptr; edge = edge->next)
+    {
+        if (edge->other != bodyA)
+            continue;
+
+        const b2Contact* c = edge->contact;
+        const b2Fixture* fA = c->GetFixtureA();
+        const b2Fixture* fB = c->GetFixtureB();
+        const int32_t iA = c->GetChildIndexA();
+        const int32_t iB = c->GetChildIndexB();
+        if (fA == fixtureA && fB == fixtureB && iA == indexA && iB == indexB)
+            return;
+        if (fA == fixtureB && fB == fixtureA && iA == indexB && iB == indexA)
+            return;
+    }
+
+    if (!bodyB->ShouldCollide(bodyA))
+        return;
+    if (m_ContactFilter != nullptr && !m_ContactFilter->AcceptPair(fixtureA, fixtureB))
+        return;
+
+    b2Contact* c = b2Contact::Create(fixtureA, indexA, fixtureB, indexB, m_Allocator);
+    if (c == nullptr)
+        return;
+
+    // The contact may have exchanged the fixtures.
+    fixtureA = c->GetFixtureA();
+    fixtureB = c->GetFixtureB();
+    bodyA = fixtureA->GetBody();
+    bodyB = fixtureB->GetBody();
+
+    c->m_Prev = nullptr;
+    c->m_Next = m_ContactList;
+    if (m_ContactList != nullptr)
+        m_ContactList->m_Prev = c;
+    m_ContactList = c;
+
+    c->m_NodeA.contact = c;
+    c->m_NodeA.other = bodyB;
+    LinkEdge(&c->m_NodeA, &bodyA->m_ContactList);
+
+    c->m_NodeB.contact = c;
+    c->m_NodeB.other = bodyA;
+    LinkEdge(&c->m_NodeB, &bodyB->m_ContactList);
+
+    // A sensor on a moving body must not wake what it overlaps; one on a static body may.
+    const bool sensorA = fixtureA->IsSensor();
+    const bool sensorB = fixtureB->IsSensor();
+    const bool wake = (!sensorA && !sensorB) || (sensorA && bodyA->GetType() == b2_staticBody) ||
+                      (sensorB && bodyB->GetType() == b2_staticBody);
+    if (wake)
+    {
+        bodyA->SetAwake(true);
+        bodyB->SetAwake(true);
+    }
+
+    ++m_ContactCount;
+}

@@ -1,0 +1,305 @@
+// Island solve: velocity integration, contact and joint iterations, position
+// integration under the step limits, position correction, reporting and sleep.
+#include "Modules/Physics2D/Solver/Dynamics/b2Island.h"
+
+#include "Modules/Physics2D/Solver/Common/b2StackAllocator.h"
+#include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2Joint.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
+
+template <typename T>
+static T* AllocateArray(b2StackAllocator* allocator, int32_t count)
+{
+    return static_cast<T*>(allocator->Allocate(count * static_cast<int32_t>(sizeof(T))));
+}
+
+b2Island::b2Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointCapacity, b2StackAllocator* allocator,
+                   b2ContactListener* listener)
+{
+    m_BodyCapacity = bodyCapacity;
+    m_ContactCapacity = contactCapacity;
+    m_JointCapacity = jointCapacity;
+    m_BodyCount = 0;
+    m_ContactCount = 0;
+    m_JointCount = 0;
+
+    m_Allocator = allocator;
+    m_Listener = listener;
+
+    m_Bodies = AllocateArray<b2Body*>(allocator, bodyCapacity);
+    m_Contacts = AllocateArray<b2Contact*>(allocator, contactCapacity);
+    m_Joints = AllocateArray<b2Joint*>(allocator, jointCapacity);
+    m_Velocities = AllocateArray<b2Velocity>(allocator, bodyCapacity);
+    m_Positions = AllocateArray<b2Position>(allocator, bodyCapacity);
+}
+
+b2Island::~b2Island()
+{
+    // Reverse order of allocation.
+    m_Allocator->Free(m_Positions);
+    m_Allocator->Free(m_Velocities);
+    m_Allocator->Free(m_Joints);
+    m_Allocator->Free(m_Contacts);
+    m_Allocator->Free(m_Bodies);
+}
+
+void b2Island::Add(b2Body* body)
+{
+    body->m_IslandIndex = m_BodyCount;
+    m_Bodies[m_BodyCount++] = body;
+}
+
+void b2Island::IntegratePositions(float h)
+{
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        b2Vec2 c = m_Positions[i].c;
+        float a = m_Positions[i].a;
+        b2Vec2 v = m_Velocities[i].v;
+        float w = m_Velocities[i].w;
+
+        // The limits bound one step's displacement and rotation, not the speeds.
+        const b2Vec2 translation = h * v;
+        if (b2Dot(translation, translation) > b2_maxTranslationSpeedSquared)
+        {
+            const float ratio = b2_maxTranslationSpeed / translation.Length();
+            v *= ratio;
+        }
+
+        const float rotation = h * w;
+        if (rotation * rotation > b2_maxRotationSpeedSquared)
+        {
+            const float ratio = b2_maxRotationSpeed / b2Abs(rotation);
+            w *= ratio;
+        }
+
+        c += h * v;
+        a += h * w;
+
+        m_Positions[i].c = c;
+        m_Positions[i].a = a;
+        m_Velocities[i].v = v;
+        m_Velocities[i].w = w;
+    }
+}
+
+void b2Island::StoreBodyStates()
+{
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        b2Body* body = m_Bodies[i];
+        if (body->GetType() == b2_staticBody)
+            continue;
+
+        const b2Position& position = m_Positions[i];
+        const b2Velocity& velocity = m_Velocities[i];
+        if (position.c.IsValid() && b2IsValid(position.a) && velocity.v.IsValid() && b2IsValid(velocity.w))
+        {
+            body->m_Sweep.c = position.c;
+            body->m_Sweep.a = position.a;
+            body->m_LinearVelocity = velocity.v;
+            body->m_AngularVelocity = velocity.w;
+        }
+        else
+        {
+            // Overflowing forces or impulses: keep the body where the step began, at rest.
+            body->m_Sweep.c = body->m_Sweep.c0;
+            body->m_Sweep.a = body->m_Sweep.a0;
+            body->m_LinearVelocity.SetZero();
+            body->m_AngularVelocity = 0.0f;
+            body->m_Force.SetZero();
+            body->m_Torque = 0.0f;
+        }
+        body->SynchronizeTransform();
+    }
+}
+
+void b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep)
+{
+    const float h = step.dt;
+
+    // Integrate velocities and apply damping.
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        b2Body* b = m_Bodies[i];
+
+        const b2Vec2 c = b->m_Sweep.c;
+        const float a = b->m_Sweep.a;
+        b2Vec2 v = b->m_LinearVelocity;
+        float w = b->m_AngularVelocity;
+
+        b->m_Sweep.c0 = b->m_Sweep.c;
+        b->m_Sweep.a0 = b->m_Sweep.a;
+
+        if (b->GetType() == b2_dynamicBody)
+        {
+            v += h * (b->m_GravityScale * gravity + b->m_InvMass * b->m_Force);
+            w += h * b->m_InvI * b->m_Torque;
+
+            // Pade approximation of exp(-h * damping): stable for any step and damping.
+            v *= 1.0f / (1.0f + h * b->m_LinearDamping);
+            w *= 1.0f / (1.0f + h * b->m_AngularDamping);
+        }
+
+        m_Positions[i].c = c;
+        m_Positions[i].a = a;
+        m_Velocities[i].v = v;
+        m_Velocities[i].w = w;
+    }
+
+    b2SolverData solverData;
+    solverData.step = step;
+    solverData.positions = m_Positions;
+    solverData.velocities = m_Velocities;
+
+    b2ContactSolverDef contactSolverDef;
+    contactSolverDef.step = step;
+    contactSolverDef.contacts = m_Contacts;
+    contactSolverDef.count = m_ContactCount;
+    contactSolverDef.positions = m_Positions;
+    contactSolverDef.velocities = m_Velocities;
+    contactSolverDef.allocator = m_Allocator;
+
+    b2ContactSolver contactSolver(&contactSolverDef);
+    contactSolver.InitializeVelocityConstraints();
+    if (step.warmStarting)
+        contactSolver.WarmStart();
+
+    for (int32_t i = 0; i < m_JointCount; ++i)
+        m_Joints[i]->InitVelocityConstraints(solverData);
+
+    for (int32_t iteration = 0; iteration < step.velocityIterations; ++iteration)
+    {
+        for (int32_t j = 0; j < m_JointCount; ++j)
+            m_Joints[j]->SolveVelocityConstraints(solverData);
+        contactSolver.SolveVelocityConstraints();
+    }
+
+    contactSolver.StoreImpulses();
+
+    IntegratePositions(h);
+
+    bool positionSolved = false;
+    for (int32_t iteration = 0; iteration < step.positionIterations; ++iteration)
+    {
+        const bool contactsOkay = contactSolver.SolvePositionConstraints();
+
+        bool jointsOkay = true;
+        for (int32_t j = 0; j < m_JointCount; ++j)
+        {
+            const bool jointOkay = m_Joints[j]->SolvePositionConstraints(solverData);
+            jointsOkay = jointsOkay && jointOkay;
+        }
+
+        if (contactsOkay && jointsOkay)
+        {
+            positionSolved = true;
+            break;
+        }
+    }
+
+    StoreBodyStates();
+
+    Report(contactSolver.m_VelocityConstraints);
+
+    if (!allowSleep)
+        return;
+
+    float minSleepTime = b2_maxFloat;
+    const float linTolSqr = b2_linearSleepTolerance * b2_linearSleepTolerance;
+    const float angTolSqr = b2_angularSleepTolerance * b2_angularSleepTolerance;
+
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        b2Body* b = m_Bodies[i];
+        if (b->GetType() == b2_staticBody)
+            continue;
+
+        if ((b->m_Flags & b2Body::e_autoSleepFlag) == 0 || b->m_AngularVelocity * b->m_AngularVelocity > angTolSqr ||
+            b2Dot(b->m_LinearVelocity, b->m_LinearVelocity) > linTolSqr)
+        {
+            b->m_SleepTime = 0.0f;
+            minSleepTime = 0.0f;
+        }
+        else
+        {
+            b->m_SleepTime += h;
+            minSleepTime = b2Min(minSleepTime, b->m_SleepTime);
+        }
+    }
+
+    if (minSleepTime >= b2_timeToSleep && positionSolved)
+    {
+        for (int32_t i = 0; i < m_BodyCount; ++i)
+            m_Bodies[i]->SetAwake(false);
+    }
+}
+
+void b2Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB)
+{
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        const b2Body* b = m_Bodies[i];
+        m_Positions[i].c = b->m_Sweep.c;
+        m_Positions[i].a = b->m_Sweep.a;
+        m_Velocities[i].v = b->m_LinearVelocity;
+        m_Velocities[i].w = b->m_AngularVelocity;
+    }
+
+    b2ContactSolverDef contactSolverDef;
+    contactSolverDef.contacts = m_Contacts;
+    contactSolverDef.count = m_ContactCount;
+    contactSolverDef.allocator = m_Allocator;
+    contactSolverDef.step = subStep;
+    contactSolverDef.positions = m_Positions;
+    contactSolverDef.velocities = m_Velocities;
+    b2ContactSolver contactSolver(&contactSolverDef);
+
+    // Move the event bodies out of overlap before solving velocities.
+    const int32_t positionIterations = b2Max(subStep.positionIterations, 1);
+    for (int32_t i = 0; i < positionIterations; ++i)
+    {
+        if (contactSolver.SolveTOIPositionConstraints(toiIndexA, toiIndexB))
+            break;
+    }
+
+    // The event bodies' sweeps start at the solved positions.
+    m_Bodies[toiIndexA]->m_Sweep.c0 = m_Positions[toiIndexA].c;
+    m_Bodies[toiIndexA]->m_Sweep.a0 = m_Positions[toiIndexA].a;
+    m_Bodies[toiIndexB]->m_Sweep.c0 = m_Positions[toiIndexB].c;
+    m_Bodies[toiIndexB]->m_Sweep.a0 = m_Positions[toiIndexB].a;
+
+    // No warm starting: the impulses of a sub-step are not stored back.
+    contactSolver.InitializeVelocityConstraints();
+    for (int32_t i = 0; i < subStep.velocityIterations; ++i)
+        contactSolver.SolveVelocityConstraints();
+
+    IntegratePositions(subStep.dt);
+    StoreBodyStates();
+
+    Report(contactSolver.m_VelocityConstraints);
+}
+
+void b2Island::Report(const b2ContactVelocityConstraint* constraints)
+{
+    if (m_Listener == nullptr)
+        return;
+
+    for (int32_t i = 0; i < m_ContactCount; ++i)
+    {
+        b2Contact* c = m_Contacts[i];
+        const b2ContactVelocityConstraint* vc = constraints + i;
+
+        b2ContactImpulse impulse;
+        impulse.count = vc->pointCount;
+        for (int32_t j = 0; j < b2_maxManifoldPoints; ++j)
+        {
+            impulse.normalImpulses[j] = j < vc->pointCount ? vc->points[j].normalImpulse : 0.0f;
+            impulse.tangentImpulses[j] = j < vc->pointCount ? vc->points[j].tangentImpulse : 0.0f;
+        }
+        m_Listener->OnContactAfterSolve(c, &impulse);
+    }
+}

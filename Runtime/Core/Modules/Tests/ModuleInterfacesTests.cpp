@@ -1,0 +1,28 @@
+// Optional module slots: filled only while a module is up, never-filled slots stay empty.
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+
+namespace
+{
+TEST(ModuleInterfaces, TextRenderingSlotFollowsTheModule)
+{
+    EXPECT_EQ(GetITextRendering(), nullptr);
+    // The interface belongs to the module: an address stands for its object here.
+    alignas(16) static char s_Module[16];
+    TextRendering::ITextRendering* module = reinterpret_cast<TextRendering::ITextRendering*>(s_Module);
+    SetITextRendering(module);
+    EXPECT_EQ(GetITextRendering(), module);
+    SetITextRendering(nullptr);
+    EXPECT_EQ(GetITextRendering(), nullptr);
+}
+
+TEST(ModuleInterfaces, SlotsWithoutAModuleAreEmpty)
+{
+    EXPECT_EQ(GetIUISystem(), nullptr);
+    EXPECT_EQ(GetOcclusionCullingInterface(), nullptr);
+    EXPECT_EQ(GetOptionalPhysicsExtension(), nullptr);
+    EXPECT_EQ(GetOptionalPauseListener(), nullptr);
+    EXPECT_EQ(GetVRDeviceInterface(), nullptr);
+}
+} // namespace
