@@ -9,10 +9,7 @@
 
 struct ReferenceWorld
 {
-    explicit ReferenceWorld(const physbench::SceneLayout& layout)
-        : world(b2Vec2(layout.gravityX, layout.gravityY))
-    {
-    }
+    explicit ReferenceWorld(const physbench::SceneLayout& layout) : world(b2Vec2(layout.gravityX, layout.gravityY)) {}
     b2World world;
 };
 
@@ -47,8 +44,8 @@ static void AddShape(b2Body* body, const physbench::SceneShape& shape, const phy
     body->CreateFixture(&fd);
 }
 
-extern "C" __attribute__((visibility("default"))) ReferenceWorld* PhysBenchReferenceCreate(
-    const physbench::SceneLayout* layout)
+extern "C" __attribute__((visibility("default"))) ReferenceWorld*
+PhysBenchReferenceCreate(const physbench::SceneLayout* layout)
 {
     ReferenceWorld* result = new ReferenceWorld(*layout);
     std::vector<b2Body*> bodies;
@@ -72,9 +69,8 @@ extern "C" __attribute__((visibility("default"))) ReferenceWorld* PhysBenchRefer
     return result;
 }
 
-extern "C" __attribute__((visibility("default"))) void PhysBenchReferenceStep(ReferenceWorld* world, float dt,
-                                                                              int velocityIterations,
-                                                                              int positionIterations)
+extern "C" __attribute__((visibility("default"))) void
+PhysBenchReferenceStep(ReferenceWorld* world, float dt, int velocityIterations, int positionIterations)
 {
     world->world.Step(dt, velocityIterations, positionIterations);
 }

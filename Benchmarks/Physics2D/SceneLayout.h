@@ -14,10 +14,10 @@ struct SceneShape
         kPolygon
     };
     Kind kind = kBox;
-    float hx = 0.5f, hy = 0.5f;       // box half extents
-    float cx = 0.0f, cy = 0.0f;       // box centre in body coordinates
-    float radius = 0.5f;              // circle
-    int vertexCount = 0;              // polygon (counter-clockwise, convex)
+    float hx = 0.5f, hy = 0.5f; // box half extents
+    float cx = 0.0f, cy = 0.0f; // box centre in body coordinates
+    float radius = 0.5f;        // circle
+    int vertexCount = 0;        // polygon (counter-clockwise, convex)
     float vx[8] = {}, vy[8] = {};
 };
 

@@ -21,10 +21,16 @@ struct AllocationHeader
 
     static size_t GetRequestedSize(const void* ptr) { return static_cast<size_t>(Word(ptr) >> 1); }
     static size_t GetPadding(const void* ptr);
-    static void* GetRawBlock(const void* ptr) { return static_cast<char*>(const_cast<void*>(ptr)) - kHeaderSize - GetPadding(ptr); }
+    static void* GetRawBlock(const void* ptr)
+    {
+        return static_cast<char*>(const_cast<void*>(ptr)) - kHeaderSize - GetPadding(ptr);
+    }
     // Keeps the padding, replaces the size.
     static void SetRequestedSize(void* ptr, size_t size);
 
 private:
-    static uint64_t Word(const void* ptr) { return *reinterpret_cast<const uint64_t*>(static_cast<const char*>(ptr) - kHeaderSize); }
+    static uint64_t Word(const void* ptr)
+    {
+        return *reinterpret_cast<const uint64_t*>(static_cast<const char*>(ptr) - kHeaderSize);
+    }
 };

@@ -41,6 +41,14 @@ public:
     int32_t GetIdentifier() const { return m_Identifier; }
 
 protected:
+    // Alignments are powers of two.
+    static bool IsValidAlignment(int alignment) { return alignment > 0 && (alignment & (alignment - 1)) == 0; }
+    // A new block of `size` with the first min(oldSize, size) bytes of ptr, which is then freed; null (ptr
+    // untouched) when the new block cannot be had.
+    void* MoveBlock(void* ptr, size_t oldSize, size_t size, int alignment);
+    // Logs that ptr, given to `operation`, is not a block of this allocator.
+    void ReportForeignPointer(const char* operation) const;
+
     const char* m_Name;
     int32_t m_Identifier;
     int32_t m_AllocationCount;

@@ -150,43 +150,41 @@ bool BlockTracker::Insert(const void* ptr)
         return false;
     const uint32_t low = LowBits(ptr);
 
-    // Tables made for this insertion, undone when a deeper one cannot be had.
-    void** slots[kLevels];
-    int created = 0;
+    // The tables on the path; those made here are a suffix of it and are undone when a deeper one cannot be had.
+    void* tables[kLevels];
+    bool made[kLevels] = {};
     void** slot = &region->root;
-    for (int level = 0;; ++level)
+    for (int level = 0; level < kLevels; ++level)
     {
         if (*slot == nullptr)
         {
             void* table = NewTable(level);
             if (table == nullptr)
             {
-                for (int i = created - 1; i >= 0; --i)
+                for (int undo = level - 1; undo >= 0 && made[undo]; --undo)
                 {
-                    FreeTable(*slots[i], level - created + i);
-                    *slots[i] = nullptr;
-                    if (i > 0 || level - created > 0)
-                        --static_cast<Node*>(
-                              reinterpret_cast<Node*>(reinterpret_cast<char*>(slots[i]) - offsetof(Node, children) -
-                                                      sizeof(void*) * ChildIndex(low, level - created + i - 1)))
-                              ->count;
+                    FreeTable(tables[undo], undo);
+                    if (undo == 0)
+                        region->root = nullptr;
+                    else
+                    {
+                        Node* parent = static_cast<Node*>(tables[undo - 1]);
+                        parent->children[ChildIndex(low, undo - 1)] = nullptr;
+                        --parent->count;
+                    }
                 }
                 return false;
             }
             *slot = table;
-            slots[created++] = slot;
+            made[level] = true;
             if (level > 0)
-            {
-                Node* parent = reinterpret_cast<Node*>(reinterpret_cast<char*>(slot) - offsetof(Node, children) -
-                                                       sizeof(void*) * ChildIndex(low, level - 1));
-                ++parent->count;
-            }
+                ++static_cast<Node*>(tables[level - 1])->count;
         }
-        if (level == kLeafLevel)
-            break;
-        slot = &static_cast<Node*>(*slot)->children[ChildIndex(low, level)];
+        tables[level] = *slot;
+        if (level < kLeafLevel)
+            slot = &static_cast<Node*>(tables[level])->children[ChildIndex(low, level)];
     }
-    Leaf* leaf = static_cast<Leaf*>(*slot);
+    Leaf* leaf = static_cast<Leaf*>(tables[kLeafLevel]);
     uint32_t& word = leaf->words[(low >> 9) & (kLeafWords - 1)];
     const uint32_t bit = 1u << ((low >> 4) & 31);
     if ((word & bit) == 0)

@@ -9,6 +9,9 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/SmallBlockPool.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
 
 #ifndef ENGINE_SYSTEM_ALLOCATOR
 #define ENGINE_SYSTEM_ALLOCATOR 0
@@ -70,6 +73,45 @@ BaseAllocator* MemoryManager::TempRouteAllocator(MemoryLabel label) const
     return m_DebugAllocator != nullptr ? m_DebugAllocator : m_Routes[label].allocator;
 }
 
+inline void* MemoryManager::TryAllocateFromThreadListsInline(size_t size, size_t alignment, MemoryLabel label)
+{
+    if (!m_Initialized || alignment > 16 || size == 0)
+        return nullptr;
+    if (label == kMemTempAlloc)
+    {
+        StackAllocator* stack = m_ThreadStacks->GetCurrentThreadAllocator();
+        return stack != nullptr ? stack->TryAllocate(size, 16) : nullptr;
+    }
+    if (static_cast<uint32_t>(label) >= static_cast<uint32_t>(kMemLabelFixedCount) ||
+        size > SmallBlockPool::kLargestBlock)
+        return nullptr;
+    SmallBlockPool* pool = m_RoutePools[label];
+    return pool != nullptr ? pool->TryAllocateFromThreadList(size) : nullptr;
+}
+
+inline bool MemoryManager::TryDeallocateToThreadListsInline(void* ptr, MemoryLabel label)
+{
+    if (!m_Initialized || static_cast<uint32_t>(label) >= static_cast<uint32_t>(kMemLabelFixedCount))
+        return false;
+    if (label == kMemTempAlloc)
+    {
+        StackAllocator* stack = m_ThreadStacks->GetCurrentThreadAllocator();
+        return stack != nullptr && stack->TryFreeTop(ptr);
+    }
+    SmallBlockPool* pool = m_RoutePools[label];
+    return pool != nullptr && pool->TryFreeToThreadList(ptr);
+}
+
+void* MemoryManager::TryAllocateFromThreadLists(size_t size, size_t alignment, MemoryLabel label)
+{
+    return TryAllocateFromThreadListsInline(size, alignment, label);
+}
+
+bool MemoryManager::TryDeallocateToThreadLists(void* ptr, MemoryLabel label)
+{
+    return TryDeallocateToThreadListsInline(ptr, label);
+}
+
 // The whole allocation algorithm; Allocate takes a shortcut for the common case.
 __attribute__((noinline)) void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemoryLabel label,
                                                             int options, const char* file, int line)
@@ -119,11 +161,21 @@ static const size_t kUncheckedSizeLimit = size_t(1) << 48;
 inline void* MemoryManager::AllocateInline(size_t size, size_t alignment, MemoryLabel label, int options,
                                            const char* file, int line)
 {
-    // Common case: an initialised manager, a fixed label other than TempAlloc, a plain size and alignment.
+    // Common case: an initialised manager, a fixed label, a plain size and alignment.
     const size_t alignmentMask = (alignment - 1) | 15;
     if (m_Initialized && size - 1 < kUncheckedSizeLimit && alignmentMask <= kMaxAlignmentMask &&
-        label != kMemTempAlloc && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelFixedCount))
+        static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelFixedCount))
     {
+        if (label == kMemTempAlloc)
+        {
+            if (StackAllocator* stack = m_ThreadStacks->GetCurrentThreadAllocator())
+            {
+                if (void* ptr = stack->Allocate(size, static_cast<int>(alignmentMask + 1)))
+                    return ptr;
+            }
+            // No stack allocator on this thread (or its spill failed).
+            return AllocateSlow(size, alignment, kMemTempOverflow, options, file, line);
+        }
         BaseAllocator* allocator = GetAllocator(label);
         void* ptr = allocator->Allocate(size, static_cast<int>(alignmentMask + 1));
         if (ptr != nullptr)
@@ -138,7 +190,7 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, 
     return AllocateInline(size, alignment, label, options, file, line);
 }
 
-void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
+inline void MemoryManager::DeallocateInline(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
@@ -157,11 +209,19 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
     }
     if (label == kMemTempAlloc)
     {
-        if (m_ThreadAllocator != nullptr && m_ThreadAllocator->DeallocateIfOwned(ptr))
+        if (StackAllocator* stack = m_ThreadStacks->GetCurrentThreadAllocator())
+        {
+            stack->DeallocateIfOwned(ptr);
             return;
+        }
         label = kMemTempOverflow;
     }
     TempRouteAllocator(label)->Deallocate(ptr);
+}
+
+void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
+{
+    DeallocateInline(ptr, label);
 }
 
 void MemoryManager::DeallocateByOwner(void* ptr)
@@ -317,9 +377,25 @@ void FreeMemoryNoThrow(void* ptr, MemoryLabel) noexcept
 
 #else
 
-void* AllocateMemory(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+__attribute__((noinline)) void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemoryLabel label,
+                                                               int options, const char* file, int line)
 {
     return GetMemoryManager().AllocateInline(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void MemoryManager::DeallocateGeneral(void* ptr, MemoryLabel label)
+{
+    GetMemoryManager().DeallocateInline(ptr, label);
+}
+
+void* AllocateMemory(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+{
+    if (MemoryManager* manager = MemoryManager::s_ProcessManager)
+    {
+        if (void* ptr = manager->TryAllocateFromThreadListsInline(size, alignment, label))
+            return ptr;
+    }
+    return MemoryManager::AllocateGeneral(size, alignment, label, options, file, line);
 }
 
 void* ReallocateMemory(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
@@ -330,12 +406,15 @@ void* ReallocateMemory(void* ptr, size_t size, size_t alignment, MemoryLabel lab
 
 void FreeMemory(void* ptr, MemoryLabel label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManager* manager = MemoryManager::s_ProcessManager;
+    if (manager != nullptr && manager->TryDeallocateToThreadListsInline(ptr, label))
+        return;
+    MemoryManager::DeallocateGeneral(ptr, label);
 }
 
 void FreeMemoryNoThrow(void* ptr, MemoryLabel label) noexcept
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    GetMemoryManager().DeallocateInline(ptr, label);
 }
 
 #endif

@@ -49,6 +49,9 @@ template <typename T> void EngineDelete(T* object, MemoryLabel label)
 }
 
 class BaseAllocator;
+class SmallBlockPool;
+class StackAllocator;
+template <class T> class TLSAllocator;
 
 struct LabelRoute
 {
@@ -77,6 +80,11 @@ public:
     MemoryManager& operator=(const MemoryManager&) = delete;
 
     void* Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+    // The free functions try these first: scratch memory from the calling thread's stack, small blocks from
+    // (and back onto) the calling thread's free lists of the label's default allocator, without any call.
+    // Null / false when the request needs the general path (nothing is done then).
+    void* TryAllocateFromThreadLists(size_t size, size_t alignment, MemoryLabel label);
+    bool TryDeallocateToThreadLists(void* ptr, MemoryLabel label);
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                      int line);
     void Deallocate(void* ptr, MemoryLabel label);
@@ -125,8 +133,17 @@ private:
     friend MemoryManager& GetMemoryManager();
     friend void* AllocateMemory(size_t, size_t, MemoryLabel, int, const char*, int);
     friend void* ReallocateMemory(void*, size_t, size_t, MemoryLabel, int, const char*, int);
+    friend void FreeMemory(void*, MemoryLabel);
+    friend void FreeMemoryNoThrow(void*, MemoryLabel) noexcept;
 
     void* AllocateInline(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+    void DeallocateInline(void* ptr, MemoryLabel label);
+    void* TryAllocateFromThreadListsInline(size_t size, size_t alignment, MemoryLabel label);
+    bool TryDeallocateToThreadListsInline(void* ptr, MemoryLabel label);
+    // The free functions past their scratch-memory shortcut, on the process-wide manager.
+    static void* AllocateGeneral(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                                 int line);
+    static void DeallocateGeneral(void* ptr, MemoryLabel label);
     void* AllocateSlow(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
     void* AllocationFailed(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
 
@@ -147,6 +164,8 @@ private:
     bool m_Initialized;
     bool m_DebugAllocatorInUse;
     BaseAllocator* m_ThreadAllocator;
+    // The same allocator, for the TempAlloc paths that go straight to the calling thread's stack.
+    TLSAllocator<StackAllocator>* m_ThreadStacks;
     BaseAllocator* m_FallbackAllocator;
     // Set in the debug configuration, where it serves every fixed label.
     BaseAllocator* m_DebugAllocator;
@@ -159,6 +178,9 @@ private:
     std::atomic<int32_t> m_CustomAllocatorCount;
 
     LabelRoute m_Routes[kMemLabelFixedCount];
+    // The small-block pool of each label's allocator when that is a default allocator (labels 5 and up),
+    // for the shortcut to the calling thread's free lists; null otherwise.
+    SmallBlockPool* m_RoutePools[kMemLabelFixedCount];
 
     char* m_ArenaCursor;
     char* m_ArenaEnd;

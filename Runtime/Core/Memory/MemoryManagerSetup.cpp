@@ -3,21 +3,29 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Memory/EmptyThreadAllocator.h"
+#include "Runtime/Core/Memory/DebugAllocator.h"
+#include "Runtime/Core/Memory/DynamicHeapAllocator.h"
+#include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Memory/SystemHeapAllocator.h"
+#include "Runtime/Core/Memory/OrvixDefaultAllocator.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
+#include "Runtime/Core/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
 
-// Until their own classes exist, the pooled default allocators, the job-temporary
-// allocators, the new/delete allocator, the debug allocator and the fallback heap
-// are system-heap allocators under their own names.
-typedef SystemHeapAllocator FallbackAllocatorType;
-typedef SystemHeapAllocator DefaultAllocatorType;
-typedef SystemHeapAllocator TempJobAllocatorType;
-typedef SystemHeapAllocator NewDeleteAllocatorType;
-typedef SystemHeapAllocator DebugAllocatorType;
-typedef EmptyThreadAllocator ThreadAllocatorType;
+typedef DynamicHeapAllocator<LowLevelAllocator> FallbackAllocatorType;
+typedef OrvixDefaultAllocator<LowLevelAllocator> DefaultAllocatorType;
+typedef ThreadsafeLinearAllocator TempJobAllocatorType;
+typedef IphoneNewLabelAllocator NewDeleteAllocatorType;
+typedef DebugAllocator DebugAllocatorType;
+typedef TLSAllocator<StackAllocator> ThreadAllocatorType;
+
+static const uint32_t kFallbackPoolSize = 1048576;
+static const int kTempJobBlockSize = 262144;
+static const int kTempBackgroundJobBlockSize = 1048576;
+static const int kTempJobMaxBlocks = 64;
 
 static constexpr size_t kArenaAlignment = 64;
 
@@ -63,18 +71,21 @@ MemoryManager& MemoryManager::CreateProcessManager()
 
 MemoryManager::MemoryManager(char* arenaCursor, char* arenaEnd)
     : m_Allocators(), m_NumAllocators(0), m_AllocatorsCreated(false), m_Initialized(false),
-      m_DebugAllocatorInUse(false), m_ThreadAllocator(nullptr), m_FallbackAllocator(nullptr), m_DebugAllocator(nullptr),
-      m_CustomTableMutex(), m_CustomTable(), m_CustomFreeHead(0), m_CustomAllocatorCount(0), m_Routes(),
-      m_ArenaCursor(arenaCursor), m_ArenaEnd(arenaEnd)
+      m_DebugAllocatorInUse(false), m_ThreadAllocator(nullptr), m_ThreadStacks(nullptr), m_FallbackAllocator(nullptr),
+      m_DebugAllocator(nullptr), m_CustomTableMutex(), m_CustomTable(), m_CustomFreeHead(0), m_CustomAllocatorCount(0),
+      m_Routes(), m_RoutePools(), m_ArenaCursor(arenaCursor), m_ArenaEnd(arenaEnd)
 {
     for (int i = 0; i < kMemLabelCustomCount; ++i)
         m_CustomTable[i] = static_cast<uintptr_t>(i + 1);
-    m_FallbackAllocator = CreateInArena<FallbackAllocatorType>("ALLOC_FALLBACK");
+    m_FallbackAllocator = CreateInArena<FallbackAllocatorType>(kFallbackPoolSize, size_t(0), true, "ALLOC_FALLBACK");
     RouteAllFixedLabels(m_FallbackAllocator);
 }
 
 MemoryManager::~MemoryManager()
 {
+    // The calling thread's stack allocator lives in this manager's memory.
+    if (m_ThreadAllocator != nullptr)
+        m_ThreadAllocator->DetachThreadAllocator();
     for (int i = m_NumAllocators - 1; i >= 0; --i)
         m_Allocators[i]->~BaseAllocator();
     m_FallbackAllocator->~BaseAllocator();
@@ -117,23 +128,20 @@ void MemoryManager::RouteAllFixedLabels(BaseAllocator* allocator)
         m_Routes[label].allocator = allocator;
 }
 
-// The "debugallocator" command-line switch; the start-up options answer it once they exist.
-static bool DebugAllocatorSwitchGiven()
-{
-    return false;
-}
+static const char kDebugAllocatorSwitch[] = "debugallocator";
 
 void MemoryManager::CreateAllocators()
 {
     if (m_AllocatorsCreated)
         return;
-    if (DebugAllocatorSwitchGiven())
+    if (CommandLineHasArgument(kDebugAllocatorSwitch))
         CreateDebugAllocator();
     else if (!m_DebugAllocatorInUse)
         CreateRegularAllocators();
 
-    // The seam of the per-thread stack allocators: they attach to this allocator.
-    m_ThreadAllocator = CreateInArena<ThreadAllocatorType>();
+    // The per-thread stack allocators attach to this allocator.
+    m_ThreadStacks = CreateInArena<ThreadAllocatorType>("ALLOC_TEMP_THREAD", *this);
+    m_ThreadAllocator = m_ThreadStacks;
     m_Routes[kMemTempAlloc].allocator = m_ThreadAllocator;
     m_Routes[kMemTempAlloc].substituteLabel = kMemTempJobAlloc;
     AddAllocator(m_ThreadAllocator);
@@ -149,8 +157,10 @@ void MemoryManager::CreateRegularAllocators()
     BaseAllocator* defaultAllocator = AddAllocator(CreateInArena<DefaultAllocatorType>("ALLOC_DEFAULT"));
     RouteAllFixedLabels(defaultAllocator);
 
-    BaseAllocator* tempJob = AddAllocator(CreateInArena<TempJobAllocatorType>("ALLOC_TEMP_JOB"));
-    BaseAllocator* tempBackgroundJob = AddAllocator(CreateInArena<TempJobAllocatorType>("ALLOC_TEMP_BACKGROUND_JOB"));
+    BaseAllocator* tempJob = AddAllocator(
+        CreateInArena<TempJobAllocatorType>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB", *this));
+    BaseAllocator* tempBackgroundJob = AddAllocator(CreateInArena<TempJobAllocatorType>(
+        kTempBackgroundJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_BACKGROUND_JOB", *this));
     BaseAllocator* newDelete = AddAllocator(CreateInArena<NewDeleteAllocatorType>("IOS new_delete"));
     BaseAllocator* gameObject = AddAllocator(CreateInArena<DefaultAllocatorType>("ALLOC_GAMEOBJECT"));
     BaseAllocator* gfx = AddAllocator(CreateInArena<DefaultAllocatorType>("ALLOC_GFX"));
@@ -168,13 +178,27 @@ void MemoryManager::CreateRegularAllocators()
     for (MemoryLabel label : profilerLabels)
         m_Routes[label].allocator = profiler;
     m_Routes[kMemBootstrap].allocator = m_FallbackAllocator;
+
+    DefaultAllocatorType* const defaults[] = {
+        static_cast<DefaultAllocatorType*>(defaultAllocator), static_cast<DefaultAllocatorType*>(gameObject),
+        static_cast<DefaultAllocatorType*>(gfx), static_cast<DefaultAllocatorType*>(profiler)};
+    for (int label = kMemRegularLabels; label < kMemLabelFixedCount; ++label)
+    {
+        for (DefaultAllocatorType* allocator : defaults)
+        {
+            if (m_Routes[label].allocator == allocator)
+                m_RoutePools[label] = &allocator->GetSmallBlockPool();
+        }
+    }
 }
 
 void MemoryManager::CreateDebugAllocator()
 {
     if (m_AllocatorsCreated || m_NumAllocators != 0)
         return;
-    m_DebugAllocator = AddAllocator(CreateInArena<DebugAllocatorType>("ALLOC_DEBUG"));
+    const core::string value = CommandLine::GetArgumentValue(kDebugAllocatorSwitch);
+    m_DebugAllocator = AddAllocator(
+        CreateInArena<DebugAllocatorType>("ALLOC_DEBUG", DebugAllocator::GuardModeFromSwitchValue(value.c_str())));
     RouteAllFixedLabels(m_DebugAllocator);
     m_DebugAllocatorInUse = true;
 }
@@ -208,14 +232,20 @@ void MemoryManager::UnregisterCustomAllocator(MemoryLabel label)
 
 void MemoryManager::SetUpCurrentThread(size_t stackBlockSize)
 {
-    if (Thread::CurrentThreadIsMainThread() && !m_AllocatorsCreated)
+    const bool mainThread = Thread::CurrentThreadIsMainThread();
+    if (mainThread && !m_AllocatorsCreated)
         CreateAllocators();
-    // The debug configuration gives no thread a stack allocator.
-    if (m_DebugAllocatorInUse)
+    // The debug configuration gives no thread a stack allocator; before the main thread's set-up
+    // there is nothing to attach to; a thread set up twice keeps the allocator it has.
+    if (m_DebugAllocatorInUse || m_ThreadAllocator == nullptr || m_ThreadAllocator->IsReady())
         return;
-    // The calling thread's stack allocator (stackBlockSize bytes; fallback label TempJobAlloc on the main
-    // thread, TempOverflow elsewhere) is created under kMemManager and attached here once it exists.
-    (void)stackBlockSize;
+    void* memory = Allocate(sizeof(StackAllocator), alignof(StackAllocator), kMemManager, 0, "", __LINE__);
+    if (memory == nullptr)
+        return;
+    // A full stack spills to the job-temporary allocator on the main thread, to TempOverflow elsewhere.
+    StackAllocator* stack = new (memory)
+        StackAllocator(stackBlockSize, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD", *this);
+    m_ThreadAllocator->AttachThreadAllocator(stack);
 }
 
 void MemoryManager::TearDownCurrentThread()
@@ -225,12 +255,15 @@ void MemoryManager::TearDownCurrentThread()
     if (!Thread::CurrentThreadIsMainThread())
         return;
     m_ThreadAllocator = nullptr;
+    m_ThreadStacks = nullptr;
     m_Initialized = false;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
         m_Allocators[i]->~BaseAllocator();
     m_NumAllocators = 0;
     m_DebugAllocator = nullptr;
     RouteAllFixedLabels(m_FallbackAllocator);
+    for (SmallBlockPool*& pool : m_RoutePools)
+        pool = nullptr;
 }
 
 void MemoryManager::SetUpThread(size_t stackBlockSize)

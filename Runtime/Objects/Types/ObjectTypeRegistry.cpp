@@ -140,8 +140,7 @@ const ObjectTypeInfo* ObjectTypeRegistry::FindOrAddUnregisteredType(int32_t clas
     ObjectTypeInfo* fresh = EngineNew<ObjectTypeInfo>(kMemBaseObject);
     fresh->classID = classID;
     ReadWriteLock::AutoWriteLock lock(m_PlaceholderLock);
-    std::pair<Tables::IDTable::iterator, bool> inserted =
-        m_Tables->placeholders.insert(std::make_pair(classID, fresh));
+    std::pair<Tables::IDTable::iterator, bool> inserted = m_Tables->placeholders.insert(std::make_pair(classID, fresh));
     if (!inserted.second)
         EngineDelete(fresh, kMemBaseObject);
     return inserted.first->second;

@@ -46,10 +46,7 @@ struct ObjectTypeRegistry::Tables
 
     struct RecordHasher
     {
-        size_t operator()(const ObjectTypeInfo* record) const
-        {
-            return std::hash<const ObjectTypeInfo*>()(record);
-        }
+        size_t operator()(const ObjectTypeInfo* record) const { return std::hash<const ObjectTypeInfo*>()(record); }
     };
 
     struct TypeCallbacks

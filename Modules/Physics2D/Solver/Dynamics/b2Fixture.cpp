@@ -24,8 +24,8 @@ void b2Fixture::Create(b2BlockAllocator* allocator, b2Body* body, const b2Fixtur
     m_ChildCount = m_Shape->GetChildCount();
     if (m_ChildCount < 0)
         m_ChildCount = 0;
-    m_Proxies = static_cast<b2FixtureProxy*>(
-        allocator->Allocate(m_ChildCount * static_cast<int32_t>(sizeof(b2FixtureProxy))));
+    m_Proxies =
+        static_cast<b2FixtureProxy*>(allocator->Allocate(m_ChildCount * static_cast<int32_t>(sizeof(b2FixtureProxy))));
     for (int32_t i = 0; i < m_ChildCount; ++i)
     {
         m_Proxies[i].fixture = nullptr;

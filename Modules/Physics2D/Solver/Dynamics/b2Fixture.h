@@ -3,8 +3,8 @@
 // keeps one broad-phase proxy per shape child while the body is active.
 #include <cstdint>
 
-#include "Modules/Physics2D/Solver/Collision/b2FixtureProxy.h"
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2Shape.h"
+#include "Modules/Physics2D/Solver/Collision/b2FixtureProxy.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
 
 class b2BlockAllocator;

@@ -10,8 +10,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
 
-template <typename T>
-static T* AllocateArray(b2StackAllocator* allocator, int32_t count)
+template <typename T> static T* AllocateArray(b2StackAllocator* allocator, int32_t count)
 {
     return static_cast<T*>(allocator->Allocate(count * static_cast<int32_t>(sizeof(T))));
 }

@@ -56,7 +56,7 @@ b2World::~b2World()
 
 void b2World::SetContactFilter(b2ContactFilter* filter)
 {
-    m_ContactManager.m_ContactFilter = filter != nullptr ? filter : &m_DefaultFilter;
+    m_ContactManager.m_ContactFilter = filter;
 }
 
 void b2World::SetContactListener(b2ContactListener* listener)

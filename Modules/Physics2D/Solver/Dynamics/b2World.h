@@ -34,7 +34,7 @@ public:
     b2World(const b2World&) = delete;
     b2World& operator=(const b2World&) = delete;
 
-    // Null restores the default filter; a null listener silences the events.
+    // A null filter lets every pair through; a null listener silences the events.
     void SetContactFilter(b2ContactFilter* filter);
     void SetContactListener(b2ContactListener* listener);
 

@@ -17,8 +17,16 @@ struct ContactRegister
     bool primary;
 };
 
-#define B2_REGISTER(Name, primary) ContactRegister{&Name::Create, &Name::Destroy, primary}
-#define B2_NO_CONTACT ContactRegister{nullptr, nullptr, false}
+#define B2_REGISTER(Name, primary)                                                                                     \
+    ContactRegister                                                                                                    \
+    {                                                                                                                  \
+        &Name::Create, &Name::Destroy, primary                                                                         \
+    }
+#define B2_NO_CONTACT                                                                                                  \
+    ContactRegister                                                                                                    \
+    {                                                                                                                  \
+        nullptr, nullptr, false                                                                                        \
+    }
 
 // Rows: shape kind of fixture A; columns: of fixture B (circle, edge, polygon, chain, capsule).
 const ContactRegister kRegisters[b2Shape::e_typeCount][b2Shape::e_typeCount] = {

@@ -197,42 +197,67 @@ void b2ContactSolver::InitializeVelocityConstraints()
     }
 }
 
+namespace
+{
+// The two bodies of one contact during a velocity pass: their inverse masses and
+// velocities, copied out of the island arrays and written back at the end.
+struct ContactBodies
+{
+    ContactBodies(const b2ContactVelocityConstraint* vc, const b2Velocity* velocities)
+        : mA(vc->invMassA), iA(vc->invIA), mB(vc->invMassB), iB(vc->invIB), vA(velocities[vc->indexA].v),
+          wA(velocities[vc->indexA].w), vB(velocities[vc->indexB].v), wB(velocities[vc->indexB].w)
+    {
+    }
+
+    // Impulse P at a point with lever arms rA, rB: A takes the negative.
+    void Apply(const b2Vec2& P, const b2Vec2& rA, const b2Vec2& rB)
+    {
+        vA -= mA * P;
+        wA -= iA * b2Cross(rA, P);
+        vB += mB * P;
+        wB += iB * b2Cross(rB, P);
+    }
+
+    // Velocity of B's point relative to A's point.
+    b2Vec2 RelativeVelocity(const b2Vec2& rA, const b2Vec2& rB) const
+    {
+        return vB + b2Cross(wB, rB) - vA - b2Cross(wA, rA);
+    }
+
+    void Store(const b2ContactVelocityConstraint* vc, b2Velocity* velocities) const
+    {
+        velocities[vc->indexA].v = vA;
+        velocities[vc->indexA].w = wA;
+        velocities[vc->indexB].v = vB;
+        velocities[vc->indexB].w = wB;
+    }
+
+    const float mA, iA, mB, iB;
+    b2Vec2 vA;
+    float wA;
+    b2Vec2 vB;
+    float wB;
+};
+} // namespace
+
+static void SolveBlock(b2ContactVelocityConstraint* vc, ContactBodies* bodies);
+
 void b2ContactSolver::WarmStart()
 {
     for (int32_t i = 0; i < m_Count; ++i)
     {
         const b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
-
-        const int32_t indexA = vc->indexA;
-        const int32_t indexB = vc->indexB;
-        const float mA = vc->invMassA;
-        const float iA = vc->invIA;
-        const float mB = vc->invMassB;
-        const float iB = vc->invIB;
-        const int32_t pointCount = vc->pointCount;
-
-        b2Vec2 vA = m_Velocities[indexA].v;
-        float wA = m_Velocities[indexA].w;
-        b2Vec2 vB = m_Velocities[indexB].v;
-        float wB = m_Velocities[indexB].w;
+        ContactBodies bodies(vc, m_Velocities);
 
         const b2Vec2 normal = vc->normal;
         const b2Vec2 tangent = b2Cross(normal, 1.0f);
-
-        for (int32_t j = 0; j < pointCount; ++j)
+        for (int32_t j = 0; j < vc->pointCount; ++j)
         {
             const b2VelocityConstraintPoint* vcp = vc->points + j;
-            const b2Vec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
-            wA -= iA * b2Cross(vcp->rA, P);
-            vA -= mA * P;
-            wB += iB * b2Cross(vcp->rB, P);
-            vB += mB * P;
+            bodies.Apply(vcp->normalImpulse * normal + vcp->tangentImpulse * tangent, vcp->rA, vcp->rB);
         }
 
-        m_Velocities[indexA].v = vA;
-        m_Velocities[indexA].w = wA;
-        m_Velocities[indexB].v = vB;
-        m_Velocities[indexB].w = wB;
+        bodies.Store(vc, m_Velocities);
     }
 }
 
@@ -241,20 +266,9 @@ void b2ContactSolver::SolveVelocityConstraints()
     for (int32_t i = 0; i < m_Count; ++i)
     {
         b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
+        ContactBodies bodies(vc, m_Velocities);
 
-        const int32_t indexA = vc->indexA;
-        const int32_t indexB = vc->indexB;
-        const float mA = vc->invMassA;
-        const float iA = vc->invIA;
-        const float mB = vc->invMassB;
-        const float iB = vc->invIB;
         const int32_t pointCount = vc->pointCount;
-
-        b2Vec2 vA = m_Velocities[indexA].v;
-        float wA = m_Velocities[indexA].w;
-        b2Vec2 vB = m_Velocities[indexB].v;
-        float wB = m_Velocities[indexB].w;
-
         const b2Vec2 normal = vc->normal;
         const b2Vec2 tangent = b2Cross(normal, 1.0f);
         const float friction = vc->friction;
@@ -264,7 +278,7 @@ void b2ContactSolver::SolveVelocityConstraints()
         {
             b2VelocityConstraintPoint* vcp = vc->points + j;
 
-            const b2Vec2 dv = vB + b2Cross(wB, vcp->rB) - vA - b2Cross(wA, vcp->rA);
+            const b2Vec2 dv = bodies.RelativeVelocity(vcp->rA, vcp->rB);
             const float vt = b2Dot(dv, tangent) - vc->tangentSpeed;
             float lambda = vcp->tangentMass * (-vt);
 
@@ -273,105 +287,97 @@ void b2ContactSolver::SolveVelocityConstraints()
             lambda = newImpulse - vcp->tangentImpulse;
             vcp->tangentImpulse = newImpulse;
 
-            const b2Vec2 P = lambda * tangent;
-            vA -= mA * P;
-            wA -= iA * b2Cross(vcp->rA, P);
-            vB += mB * P;
-            wB += iB * b2Cross(vcp->rB, P);
+            bodies.Apply(lambda * tangent, vcp->rA, vcp->rB);
         }
 
         if (pointCount == 1)
         {
             b2VelocityConstraintPoint* vcp = vc->points + 0;
 
-            const b2Vec2 dv = vB + b2Cross(wB, vcp->rB) - vA - b2Cross(wA, vcp->rA);
-            const float vn = b2Dot(dv, normal);
+            const float vn = b2Dot(bodies.RelativeVelocity(vcp->rA, vcp->rB), normal);
             float lambda = -vcp->normalMass * (vn - vcp->velocityBias);
 
             const float newImpulse = b2Max(vcp->normalImpulse + lambda, 0.0f);
             lambda = newImpulse - vcp->normalImpulse;
             vcp->normalImpulse = newImpulse;
 
-            const b2Vec2 P = lambda * normal;
-            vA -= mA * P;
-            wA -= iA * b2Cross(vcp->rA, P);
-            vB += mB * P;
-            wB += iB * b2Cross(vcp->rB, P);
+            bodies.Apply(lambda * normal, vcp->rA, vcp->rB);
         }
         else if (pointCount == 2)
         {
-            // Block solver: the linear complementarity problem of both points at once,
-            // by enumerating the four cases of which points are active.
-            b2VelocityConstraintPoint* cp1 = vc->points + 0;
-            b2VelocityConstraintPoint* cp2 = vc->points + 1;
-
-            const b2Vec2 a(cp1->normalImpulse, cp2->normalImpulse);
-
-            const b2Vec2 dv1 = vB + b2Cross(wB, cp1->rB) - vA - b2Cross(wA, cp1->rA);
-            const b2Vec2 dv2 = vB + b2Cross(wB, cp2->rB) - vA - b2Cross(wA, cp2->rA);
-            float vn1 = b2Dot(dv1, normal);
-            float vn2 = b2Dot(dv2, normal);
-
-            b2Vec2 b(vn1 - cp1->velocityBias, vn2 - cp2->velocityBias);
-            b -= b2Mul(vc->K, a);
-
-            b2Vec2 x;
-            bool solved = false;
-
-            // Case 1: both points active.
-            x = -b2Mul(vc->normalMass, b);
-            if (x.x >= 0.0f && x.y >= 0.0f)
-                solved = true;
-
-            // Case 2: only the first point active.
-            if (!solved)
-            {
-                x.x = -cp1->normalMass * b.x;
-                x.y = 0.0f;
-                vn2 = vc->K.ex.y * x.x + b.y;
-                if (x.x >= 0.0f && vn2 >= 0.0f)
-                    solved = true;
-            }
-
-            // Case 3: only the second point active.
-            if (!solved)
-            {
-                x.x = 0.0f;
-                x.y = -cp2->normalMass * b.y;
-                vn1 = vc->K.ey.x * x.y + b.x;
-                if (x.y >= 0.0f && vn1 >= 0.0f)
-                    solved = true;
-            }
-
-            // Case 4: neither point active.
-            if (!solved)
-            {
-                x.x = 0.0f;
-                x.y = 0.0f;
-                if (b.x >= 0.0f && b.y >= 0.0f)
-                    solved = true;
-            }
-
-            if (solved)
-            {
-                const b2Vec2 d = x - a;
-                const b2Vec2 P1 = d.x * normal;
-                const b2Vec2 P2 = d.y * normal;
-                vA -= mA * (P1 + P2);
-                wA -= iA * (b2Cross(cp1->rA, P1) + b2Cross(cp2->rA, P2));
-                vB += mB * (P1 + P2);
-                wB += iB * (b2Cross(cp1->rB, P1) + b2Cross(cp2->rB, P2));
-
-                cp1->normalImpulse = x.x;
-                cp2->normalImpulse = x.y;
-            }
+            SolveBlock(vc, &bodies);
         }
 
-        m_Velocities[indexA].v = vA;
-        m_Velocities[indexA].w = wA;
-        m_Velocities[indexB].v = vB;
-        m_Velocities[indexB].w = wB;
+        bodies.Store(vc, m_Velocities);
     }
+}
+
+// Block solver: the linear complementarity problem of both points at once, by
+// enumerating the four cases of which points are active.
+static void SolveBlock(b2ContactVelocityConstraint* vc, ContactBodies* bodies)
+{
+    b2VelocityConstraintPoint* cp1 = vc->points + 0;
+    b2VelocityConstraintPoint* cp2 = vc->points + 1;
+    const b2Vec2 normal = vc->normal;
+
+    const b2Vec2 a(cp1->normalImpulse, cp2->normalImpulse);
+
+    float vn1 = b2Dot(bodies->RelativeVelocity(cp1->rA, cp1->rB), normal);
+    float vn2 = b2Dot(bodies->RelativeVelocity(cp2->rA, cp2->rB), normal);
+
+    b2Vec2 b(vn1 - cp1->velocityBias, vn2 - cp2->velocityBias);
+    b -= b2Mul(vc->K, a);
+
+    b2Vec2 x;
+    bool solved = false;
+
+    // Case 1: both points active.
+    x = -b2Mul(vc->normalMass, b);
+    if (x.x >= 0.0f && x.y >= 0.0f)
+        solved = true;
+
+    // Case 2: only the first point active.
+    if (!solved)
+    {
+        x.x = -cp1->normalMass * b.x;
+        x.y = 0.0f;
+        vn2 = vc->K.ex.y * x.x + b.y;
+        if (x.x >= 0.0f && vn2 >= 0.0f)
+            solved = true;
+    }
+
+    // Case 3: only the second point active.
+    if (!solved)
+    {
+        x.x = 0.0f;
+        x.y = -cp2->normalMass * b.y;
+        vn1 = vc->K.ey.x * x.y + b.x;
+        if (x.y >= 0.0f && vn1 >= 0.0f)
+            solved = true;
+    }
+
+    // Case 4: neither point active.
+    if (!solved)
+    {
+        x.x = 0.0f;
+        x.y = 0.0f;
+        if (b.x >= 0.0f && b.y >= 0.0f)
+            solved = true;
+    }
+
+    if (!solved)
+        return;
+
+    const b2Vec2 d = x - a;
+    const b2Vec2 P1 = d.x * normal;
+    const b2Vec2 P2 = d.y * normal;
+    bodies->vA -= bodies->mA * (P1 + P2);
+    bodies->wA -= bodies->iA * (b2Cross(cp1->rA, P1) + b2Cross(cp2->rA, P2));
+    bodies->vB += bodies->mB * (P1 + P2);
+    bodies->wB += bodies->iB * (b2Cross(cp1->rB, P1) + b2Cross(cp2->rB, P2));
+
+    cp1->normalImpulse = x.x;
+    cp2->normalImpulse = x.y;
 }
 
 void b2ContactSolver::StoreImpulses()

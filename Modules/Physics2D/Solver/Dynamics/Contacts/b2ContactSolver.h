@@ -93,6 +93,5 @@ public:
     int32_t m_Count;
 
 private:
-    bool SolvePositions(float baumgarte, float minSeparationGoal, int32_t toiIndexA, int32_t toiIndexB,
-                        bool toiOnly);
+    bool SolvePositions(float baumgarte, float minSeparationGoal, int32_t toiIndexA, int32_t toiIndexB, bool toiOnly);
 };

@@ -20,22 +20,21 @@ static b2Contact* CreateContact(b2Fixture* fixtureA, int32_t indexA, b2Fixture* 
     return new (memory) T(fixtureA, indexA, fixtureB, indexB);
 }
 
-template <typename T>
-static void DestroyContact(b2Contact* contact, b2BlockAllocator* allocator)
+template <typename T> static void DestroyContact(b2Contact* contact, b2BlockAllocator* allocator)
 {
     static_cast<T*>(contact)->~T();
     allocator->Free(contact, sizeof(T));
 }
 
-#define B2_DEFINE_SHAPE_CONTACT_LIFETIME(Name)                                                                        \
-    b2Contact* Name::Create(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, int32_t indexB,                \
-                            b2BlockAllocator* allocator)                                                              \
-    {                                                                                                                 \
-        return CreateContact<Name>(fixtureA, indexA, fixtureB, indexB, allocator);                                   \
-    }                                                                                                                 \
-    void Name::Destroy(b2Contact* contact, b2BlockAllocator* allocator)                                              \
-    {                                                                                                                 \
-        DestroyContact<Name>(contact, allocator);                                                                     \
+#define B2_DEFINE_SHAPE_CONTACT_LIFETIME(Name)                                                                         \
+    b2Contact* Name::Create(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, int32_t indexB,                  \
+                            b2BlockAllocator* allocator)                                                               \
+    {                                                                                                                  \
+        return CreateContact<Name>(fixtureA, indexA, fixtureB, indexB, allocator);                                     \
+    }                                                                                                                  \
+    void Name::Destroy(b2Contact* contact, b2BlockAllocator* allocator)                                                \
+    {                                                                                                                  \
+        DestroyContact<Name>(contact, allocator);                                                                      \
     }
 
 B2_DEFINE_SHAPE_CONTACT_LIFETIME(b2CircleContact)
@@ -138,16 +137,14 @@ void b2CapsuleAndCircleContact::Evaluate(b2Manifold* manifold, const b2Transform
 {
     b2PolygonShape capsule;
     CapsuleAsPolygon(&capsule, m_FixtureA->GetShape());
-    b2CollidePolygonAndCircle(manifold, &capsule, xfA, static_cast<const b2CircleShape*>(m_FixtureB->GetShape()),
-                              xfB);
+    b2CollidePolygonAndCircle(manifold, &capsule, xfA, static_cast<const b2CircleShape*>(m_FixtureB->GetShape()), xfB);
 }
 
 void b2PolygonAndCapsuleContact::Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB)
 {
     b2PolygonShape capsule;
     CapsuleAsPolygon(&capsule, m_FixtureB->GetShape());
-    b2CollideRoundedPolygons(manifold, static_cast<const b2PolygonShape*>(m_FixtureA->GetShape()), xfA, &capsule,
-                             xfB);
+    b2CollideRoundedPolygons(manifold, static_cast<const b2PolygonShape*>(m_FixtureA->GetShape()), xfA, &capsule, xfB);
 }
 
 void b2EdgeAndCapsuleContact::Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB)

@@ -5,20 +5,20 @@
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 
 // Declares a contact class with its create and destroy functions.
-#define B2_DECLARE_SHAPE_CONTACT(Name)                                                                                \
-    class Name : public b2Contact                                                                                     \
-    {                                                                                                                 \
-    public:                                                                                                           \
-        static b2Contact* Create(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, int32_t indexB,          \
-                                 b2BlockAllocator* allocator);                                                        \
-        static void Destroy(b2Contact* contact, b2BlockAllocator* allocator);                                        \
-        void Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB) override;               \
-                                                                                                                      \
-        Name(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, int32_t indexB)                               \
-            : b2Contact(fixtureA, indexA, fixtureB, indexB)                                                           \
-        {                                                                                                             \
-        }                                                                                                             \
-        ~Name() override = default;                                                                                   \
+#define B2_DECLARE_SHAPE_CONTACT(Name)                                                                                 \
+    class Name : public b2Contact                                                                                      \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static b2Contact* Create(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, int32_t indexB,             \
+                                 b2BlockAllocator* allocator);                                                         \
+        static void Destroy(b2Contact* contact, b2BlockAllocator* allocator);                                          \
+        void Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB) override;                  \
+                                                                                                                       \
+        Name(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, int32_t indexB)                                 \
+            : b2Contact(fixtureA, indexA, fixtureB, indexB)                                                            \
+        {                                                                                                              \
+        }                                                                                                              \
+        ~Name() override = default;                                                                                    \
     };
 
 B2_DECLARE_SHAPE_CONTACT(b2CircleContact)

@@ -30,20 +30,13 @@ void b2DistanceJoint::InitVelocityConstraints(const b2SolverData& data)
 {
     PrepareBodies();
 
-    const b2Vec2 cA = data.positions[m_IndexA].c;
-    const float aA = data.positions[m_IndexA].a;
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
+    const b2JointPositions p = LoadPositions(data);
+    b2JointVelocities v = LoadVelocities(data);
 
-    const b2Vec2 cB = data.positions[m_IndexB].c;
-    const float aB = data.positions[m_IndexB].a;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
-
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
-    m_U = cB + m_RB - cA - m_RA;
+    m_U = p.cB + m_RB - p.cA - m_RA;
 
     // Coincident anchors give no direction to push along.
     const float length = m_U.Length();
@@ -52,19 +45,15 @@ void b2DistanceJoint::InitVelocityConstraints(const b2SolverData& data)
     else
         m_U.Set(0.0f, 0.0f);
 
-    const float mA = m_InvMassA, mB = m_InvMassB;
-    const float iA = m_InvIA, iB = m_InvIB;
-
     const float crAu = b2Cross(m_RA, m_U);
     const float crBu = b2Cross(m_RB, m_U);
-    float invMass = mA + iA * crAu * crAu + mB + iB * crBu * crBu;
+    float invMass = m_InvMassA + m_InvIA * crAu * crAu + m_InvMassB + m_InvIB * crBu * crBu;
     m_Mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
 
     if (m_FrequencyHz > 0.0f)
     {
         const float C = length - m_Length;
-        const b2SoftConstraint soft =
-            b2ComputeSoftConstraint(m_Mass, m_FrequencyHz, m_DampingRatio, data.step.dt);
+        const b2SoftConstraint soft = b2ComputeSoftConstraint(m_Mass, m_FrequencyHz, m_DampingRatio, data.step.dt);
         m_Gamma = soft.gamma;
         m_Bias = C * soft.beta;
 
@@ -80,48 +69,29 @@ void b2DistanceJoint::InitVelocityConstraints(const b2SolverData& data)
     if (data.step.warmStarting)
     {
         m_Impulse *= data.step.dtRatio;
-
-        const b2Vec2 P = m_Impulse * m_U;
-        vA -= mA * P;
-        wA -= iA * b2Cross(m_RA, P);
-        vB += mB * P;
-        wB += iB * b2Cross(m_RB, P);
+        ApplyImpulse(&v, m_Impulse * m_U, m_RA, m_RB);
     }
     else
     {
         m_Impulse = 0.0f;
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 void b2DistanceJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
+    b2JointVelocities v = LoadVelocities(data);
 
-    const b2Vec2 vpA = vA + b2Cross(wA, m_RA);
-    const b2Vec2 vpB = vB + b2Cross(wB, m_RB);
+    const b2Vec2 vpA = v.vA + b2Cross(v.wA, m_RA);
+    const b2Vec2 vpB = v.vB + b2Cross(v.wB, m_RB);
     const float Cdot = b2Dot(m_U, vpB - vpA);
 
     const float impulse = -m_Mass * (Cdot + m_Bias + m_Gamma * m_Impulse);
     m_Impulse += impulse;
+    ApplyImpulse(&v, impulse * m_U, m_RA, m_RB);
 
-    const b2Vec2 P = impulse * m_U;
-    vA -= m_InvMassA * P;
-    wA -= m_InvIA * b2Cross(m_RA, P);
-    vB += m_InvMassB * P;
-    wB += m_InvIB * b2Cross(m_RB, P);
-
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 bool b2DistanceJoint::SolvePositionConstraints(const b2SolverData& data)
@@ -130,43 +100,19 @@ bool b2DistanceJoint::SolvePositionConstraints(const b2SolverData& data)
     if (m_FrequencyHz > 0.0f)
         return true;
 
-    b2Vec2 cA = data.positions[m_IndexA].c;
-    float aA = data.positions[m_IndexA].a;
-    b2Vec2 cB = data.positions[m_IndexB].c;
-    float aB = data.positions[m_IndexB].a;
+    b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
-    b2Vec2 u = cB + rB - cA - rA;
+    b2Vec2 u = p.cB + rB - p.cA - rA;
 
     const float length = u.Normalize();
     const float C = b2Clamp(length - m_Length, -b2_maxLinearCorrection, b2_maxLinearCorrection);
+    ApplyCorrection(&p, (-m_Mass * C) * u, rA, rB);
 
-    const float impulse = -m_Mass * C;
-    const b2Vec2 P = impulse * u;
-
-    cA -= m_InvMassA * P;
-    aA -= m_InvIA * b2Cross(rA, P);
-    cB += m_InvMassB * P;
-    aB += m_InvIB * b2Cross(rB, P);
-
-    data.positions[m_IndexA].c = cA;
-    data.positions[m_IndexA].a = aA;
-    data.positions[m_IndexB].c = cB;
-    data.positions[m_IndexB].a = aB;
-
+    StorePositions(data, p);
     return b2Abs(C) < b2_linearSlop;
-}
-
-b2Vec2 b2DistanceJoint::GetAnchorA() const
-{
-    return m_BodyA->GetWorldPoint(m_LocalAnchorA);
-}
-
-b2Vec2 b2DistanceJoint::GetAnchorB() const
-{
-    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
 }
 
 b2Vec2 b2DistanceJoint::GetReactionForce(float inv_dt) const

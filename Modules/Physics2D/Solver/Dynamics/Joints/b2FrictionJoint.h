@@ -21,8 +21,8 @@ class b2FrictionJoint : public b2Joint
 public:
     explicit b2FrictionJoint(const b2FrictionJointDef* def);
 
-    b2Vec2 GetAnchorA() const override;
-    b2Vec2 GetAnchorB() const override;
+    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
+    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override { return inv_dt * m_LinearImpulse; }
     float GetReactionTorque(float inv_dt) const override { return inv_dt * m_AngularImpulse; }
 

@@ -73,9 +73,8 @@ b2GearJoint::b2GearJoint(const b2GearJointDef* def) : b2Joint(def)
 }
 
 b2GearJoint::SideJacobian b2GearJoint::ComputeJacobian(const Side& side, float ratio, const b2Rot& qDriven,
-                                                       const b2Rot& qBase, const b2Vec2& lcDriven,
-                                                       const b2Vec2& lcBase, float mDriven, float mBase,
-                                                       float iDriven, float iBase)
+                                                       const b2Rot& qBase, const b2Vec2& lcDriven, const b2Vec2& lcBase,
+                                                       float mDriven, float mBase, float iDriven, float iBase)
 {
     SideJacobian J;
     if (side.jointType == e_revoluteJoint)
@@ -113,10 +112,10 @@ void b2GearJoint::InitVelocityConstraints(const b2SolverData& data)
     const b2Rot qA(data.positions[m_IndexA].a), qB(data.positions[m_IndexB].a);
     const b2Rot qC(data.positions[m_IndexC].a), qD(data.positions[m_IndexD].a);
 
-    const SideJacobian JA = ComputeJacobian(m_SideA, 1.0f, qA, qC, m_LocalCenterA, m_LcC, m_InvMassA, m_MC,
-                                            m_InvIA, m_IC);
-    const SideJacobian JB = ComputeJacobian(m_SideB, m_Ratio, qB, qD, m_LocalCenterB, m_LcD, m_InvMassB, m_MD,
-                                            m_InvIB, m_ID);
+    const SideJacobian JA =
+        ComputeJacobian(m_SideA, 1.0f, qA, qC, m_LocalCenterA, m_LcC, m_InvMassA, m_MC, m_InvIA, m_IC);
+    const SideJacobian JB =
+        ComputeJacobian(m_SideB, m_Ratio, qB, qD, m_LocalCenterB, m_LcD, m_InvMassB, m_MD, m_InvIB, m_ID);
     m_JvAC = JA.Jv;
     m_JwA = JA.JwDriven;
     m_JwC = JA.JwBase;
@@ -164,10 +163,10 @@ bool b2GearJoint::SolvePositionConstraints(const b2SolverData& data)
     const b2Rot qA(positions[m_IndexA].a), qB(positions[m_IndexB].a);
     const b2Rot qC(positions[m_IndexC].a), qD(positions[m_IndexD].a);
 
-    const SideJacobian JA = ComputeJacobian(m_SideA, 1.0f, qA, qC, m_LocalCenterA, m_LcC, m_InvMassA, m_MC,
-                                            m_InvIA, m_IC);
-    const SideJacobian JB = ComputeJacobian(m_SideB, m_Ratio, qB, qD, m_LocalCenterB, m_LcD, m_InvMassB, m_MD,
-                                            m_InvIB, m_ID);
+    const SideJacobian JA =
+        ComputeJacobian(m_SideA, 1.0f, qA, qC, m_LocalCenterA, m_LcC, m_InvMassA, m_MC, m_InvIA, m_IC);
+    const SideJacobian JB =
+        ComputeJacobian(m_SideB, m_Ratio, qB, qD, m_LocalCenterB, m_LcD, m_InvMassB, m_MD, m_InvIB, m_ID);
 
     float coordinateA;
     if (m_SideA.jointType == e_revoluteJoint)

@@ -41,7 +41,7 @@ private:
         b2Vec2 localAnchorDriven; // on the driven body (A or B)
         b2Vec2 localAnchorBase;   // on the other body (C or D)
         float referenceAngle;
-        b2Vec2 localAxisBase;     // prismatic axis in the other body's frame
+        b2Vec2 localAxisBase; // prismatic axis in the other body's frame
     };
 
     // Per-step Jacobian of one side.

@@ -18,6 +18,13 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2WheelJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 
+void b2LocalAnchors(const b2Body* bodyA, const b2Body* bodyB, const b2Vec2& anchor, b2Vec2* localAnchorA,
+                    b2Vec2* localAnchorB)
+{
+    *localAnchorA = bodyA->GetLocalPoint(anchor);
+    *localAnchorB = bodyB->GetLocalPoint(anchor);
+}
+
 b2Joint::b2Joint(const b2JointDef* def)
 {
     m_Type = def->type;
@@ -58,6 +65,65 @@ void b2Joint::PrepareBodies()
     m_InvIB = m_BodyB->GetInvInertia();
 }
 
+b2Vec2 b2Joint::WorldAnchorA(const b2Vec2& localAnchorA) const
+{
+    return m_BodyA->GetWorldPoint(localAnchorA);
+}
+
+b2Vec2 b2Joint::WorldAnchorB(const b2Vec2& localAnchorB) const
+{
+    return m_BodyB->GetWorldPoint(localAnchorB);
+}
+
+void b2Joint::InitClampedImpulses(const b2SolverData& data, const b2Vec2& rA, const b2Vec2& rB, b2Mat22* linearMass,
+                                  float* angularMass, b2Vec2* linearImpulse, float* angularImpulse) const
+{
+    *linearMass = b2ComputePointMass(m_InvMassA, m_InvMassB, m_InvIA, m_InvIB, rA, rB).GetInverse();
+    *angularMass = m_InvIA + m_InvIB;
+    if (*angularMass > 0.0f)
+        *angularMass = 1.0f / *angularMass;
+
+    if (data.step.warmStarting)
+    {
+        *linearImpulse *= data.step.dtRatio;
+        *angularImpulse *= data.step.dtRatio;
+        b2JointVelocities v = LoadVelocities(data);
+        ApplyImpulse(&v, *linearImpulse, rA, rB, *angularImpulse);
+        StoreVelocities(data, v);
+    }
+    else
+    {
+        linearImpulse->SetZero();
+        *angularImpulse = 0.0f;
+    }
+}
+
+void b2Joint::SolveClampedImpulses(float h, float angularBias, const b2Vec2& linearBias, const b2Vec2& rA,
+                                   const b2Vec2& rB, const b2Mat22& linearMass, float angularMass, float maxForce,
+                                   float maxTorque, b2Vec2* linearImpulse, float* angularImpulse,
+                                   b2JointVelocities* v) const
+{
+    {
+        const float Cdot = v->wB - v->wA + angularBias;
+        float impulse = -angularMass * Cdot;
+        const float oldImpulse = *angularImpulse;
+        const float maxImpulse = h * maxTorque;
+        *angularImpulse = b2Clamp(oldImpulse + impulse, -maxImpulse, maxImpulse);
+        impulse = *angularImpulse - oldImpulse;
+
+        v->wA -= m_InvIA * impulse;
+        v->wB += m_InvIB * impulse;
+    }
+
+    {
+        const b2Vec2 Cdot = v->vB + b2Cross(v->wB, rB) - v->vA - b2Cross(v->wA, rA) + linearBias;
+        const b2Vec2 oldImpulse = *linearImpulse;
+        *linearImpulse += -b2Mul(linearMass, Cdot);
+        b2ClampLength(linearImpulse, h * maxForce);
+        ApplyImpulse(v, *linearImpulse - oldImpulse, rA, rB);
+    }
+}
+
 void b2Joint::WakeBodies()
 {
     m_BodyA->SetAwake(true);
@@ -67,8 +133,7 @@ void b2Joint::WakeBodies()
 // A gear needs two revolute or prismatic joints.
 static bool IsGearableJoint(const b2Joint* joint)
 {
-    return joint != nullptr &&
-           (joint->GetType() == e_revoluteJoint || joint->GetType() == e_prismaticJoint);
+    return joint != nullptr && (joint->GetType() == e_revoluteJoint || joint->GetType() == e_prismaticJoint);
 }
 
 bool b2Joint::GetDefinitionBodies(const b2JointDef* def, b2Body** bodyA, b2Body** bodyB)
@@ -89,8 +154,7 @@ bool b2Joint::GetDefinitionBodies(const b2JointDef* def, b2Body** bodyA, b2Body*
     return *bodyA != nullptr && *bodyB != nullptr;
 }
 
-template <typename JointT, typename DefT>
-static b2Joint* Construct(const b2JointDef* def, b2BlockAllocator* allocator)
+template <typename JointT, typename DefT> static b2Joint* Construct(const b2JointDef* def, b2BlockAllocator* allocator)
 {
     void* memory = allocator->Allocate(sizeof(JointT));
     return new (memory) JointT(static_cast<const DefT*>(def));
@@ -216,4 +280,26 @@ void b2ClampLength(b2Vec2* impulse, float maxLength)
         impulse->Normalize();
         *impulse *= maxLength;
     }
+}
+
+b2LimitState b2UpdateLimitState(b2LimitState state, float coordinate, float lower, float upper, float equalTolerance,
+                                float* limitImpulse)
+{
+    if (b2Abs(upper - lower) < equalTolerance)
+        return e_equalLimits;
+
+    if (coordinate <= lower)
+    {
+        if (state != e_atLowerLimit)
+            *limitImpulse = 0.0f;
+        return e_atLowerLimit;
+    }
+    if (coordinate >= upper)
+    {
+        if (state != e_atUpperLimit)
+            *limitImpulse = 0.0f;
+        return e_atUpperLimit;
+    }
+    *limitImpulse = 0.0f;
+    return e_inactiveLimit;
 }

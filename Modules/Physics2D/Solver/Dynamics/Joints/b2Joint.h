@@ -44,6 +44,24 @@ struct b2JointEdge
     b2JointEdge* next = nullptr;
 };
 
+// Both bodies' velocities during a velocity pass (or their centres and angles during a
+// position pass), copied out of the island arrays and written back at the end.
+struct b2JointVelocities
+{
+    b2Vec2 vA;
+    float wA;
+    b2Vec2 vB;
+    float wB;
+};
+
+struct b2JointPositions
+{
+    b2Vec2 cA;
+    float aA;
+    b2Vec2 cB;
+    float aB;
+};
+
 // The common head of every joint definition.
 struct b2JointDef
 {
@@ -53,6 +71,10 @@ struct b2JointDef
     b2Body* bodyB = nullptr;
     bool collideConnected = false;
 };
+
+// Both bodies' local points of one world anchor (the definitions' Initialize helpers).
+void b2LocalAnchors(const b2Body* bodyA, const b2Body* bodyB, const b2Vec2& anchor, b2Vec2* localAnchorA,
+                    b2Vec2* localAnchorB);
 
 class b2Joint
 {
@@ -107,6 +129,82 @@ protected:
     // Wakes both bodies (setters that change the constraint).
     void WakeBodies();
 
+    b2JointVelocities LoadVelocities(const b2SolverData& data) const
+    {
+        const b2Velocity& a = data.velocities[m_IndexA];
+        const b2Velocity& b = data.velocities[m_IndexB];
+        return {a.v, a.w, b.v, b.w};
+    }
+    void StoreVelocities(const b2SolverData& data, const b2JointVelocities& v) const
+    {
+        data.velocities[m_IndexA].v = v.vA;
+        data.velocities[m_IndexA].w = v.wA;
+        data.velocities[m_IndexB].v = v.vB;
+        data.velocities[m_IndexB].w = v.wB;
+    }
+    b2JointPositions LoadPositions(const b2SolverData& data) const
+    {
+        const b2Position& a = data.positions[m_IndexA];
+        const b2Position& b = data.positions[m_IndexB];
+        return {a.c, a.a, b.c, b.a};
+    }
+    void StorePositions(const b2SolverData& data, const b2JointPositions& p) const
+    {
+        data.positions[m_IndexA].c = p.cA;
+        data.positions[m_IndexA].a = p.aA;
+        data.positions[m_IndexB].c = p.cB;
+        data.positions[m_IndexB].a = p.aB;
+    }
+
+    // Applies the linear impulse P at lever arms rA, rB plus the angular impulse
+    // angular: body A takes the negative, body B the positive.
+    void ApplyImpulse(b2JointVelocities* v, const b2Vec2& P, const b2Vec2& rA, const b2Vec2& rB,
+                      float angular = 0.0f) const
+    {
+        v->vA -= m_InvMassA * P;
+        v->wA -= m_InvIA * (b2Cross(rA, P) + angular);
+        v->vB += m_InvMassB * P;
+        v->wB += m_InvIB * (b2Cross(rB, P) + angular);
+    }
+    // The same with the angular impulses of each body given directly.
+    void ApplyImpulse(b2JointVelocities* v, const b2Vec2& P, float angularA, float angularB) const
+    {
+        v->vA -= m_InvMassA * P;
+        v->wA -= m_InvIA * angularA;
+        v->vB += m_InvMassB * P;
+        v->wB += m_InvIB * angularB;
+    }
+    // Position-pass counterparts: the impulse moves centres and angles.
+    void ApplyCorrection(b2JointPositions* p, const b2Vec2& P, const b2Vec2& rA, const b2Vec2& rB,
+                         float angular = 0.0f) const
+    {
+        p->cA -= m_InvMassA * P;
+        p->aA -= m_InvIA * (b2Cross(rA, P) + angular);
+        p->cB += m_InvMassB * P;
+        p->aB += m_InvIB * (b2Cross(rB, P) + angular);
+    }
+    void ApplyCorrection(b2JointPositions* p, const b2Vec2& P, float angularA, float angularB) const
+    {
+        p->cA -= m_InvMassA * P;
+        p->aA -= m_InvIA * angularA;
+        p->cB += m_InvMassB * P;
+        p->aB += m_InvIB * angularB;
+    }
+    // Set-up of the friction and motor joints: effective masses of the point and the
+    // angle at lever arms rA, rB, and the warm start of their accumulated impulses.
+    void InitClampedImpulses(const b2SolverData& data, const b2Vec2& rA, const b2Vec2& rB, b2Mat22* linearMass,
+                             float* angularMass, b2Vec2* linearImpulse, float* angularImpulse) const;
+    // The friction-like solve of the friction and motor joints: an angular impulse
+    // clamped to h * maxTorque and a linear impulse whose length is clamped to
+    // h * maxForce, each driving the relative velocity plus its bias to zero.
+    void SolveClampedImpulses(float h, float angularBias, const b2Vec2& linearBias, const b2Vec2& rA, const b2Vec2& rB,
+                              const b2Mat22& linearMass, float angularMass, float maxForce, float maxTorque,
+                              b2Vec2* linearImpulse, float* angularImpulse, b2JointVelocities* v) const;
+
+    // World anchors from local anchors on each body.
+    b2Vec2 WorldAnchorA(const b2Vec2& localAnchorA) const;
+    b2Vec2 WorldAnchorB(const b2Vec2& localAnchorB) const;
+
     int32_t m_Type;
     b2Joint* m_Prev;
     b2Joint* m_Next;
@@ -148,3 +246,8 @@ b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2&
 b2Mat33 b2ComputePointAngleMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB);
 // Scales an accumulated impulse down to at most maxLength.
 void b2ClampLength(b2Vec2* impulse, float maxLength);
+
+// The limit state of a joint coordinate against its bounds; the accumulated limit
+// impulse is cleared whenever the limit is newly reached or left.
+b2LimitState b2UpdateLimitState(b2LimitState state, float coordinate, float lower, float upper, float equalTolerance,
+                                float* limitImpulse);

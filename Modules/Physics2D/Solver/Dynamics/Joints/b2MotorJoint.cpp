@@ -29,101 +29,29 @@ void b2MotorJoint::InitVelocityConstraints(const b2SolverData& data)
 {
     PrepareBodies();
 
-    const b2Vec2 cA = data.positions[m_IndexA].c;
-    const float aA = data.positions[m_IndexA].a;
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-
-    const b2Vec2 cB = data.positions[m_IndexB].c;
-    const float aB = data.positions[m_IndexB].a;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
-
-    const b2Rot qA(aA), qB(aB);
+    const b2JointPositions p = LoadPositions(data);
+    const b2Rot qA(p.aA), qB(p.aB);
 
     // The anchors are the body origins.
     m_RA = b2Mul(qA, -m_LocalCenterA);
     m_RB = b2Mul(qB, -m_LocalCenterB);
 
-    const float mA = m_InvMassA, mB = m_InvMassB;
-    const float iA = m_InvIA, iB = m_InvIB;
+    m_LinearError = p.cB + m_RB - p.cA - m_RA - b2Mul(qA, m_LinearOffset);
+    m_AngularError = p.aB - p.aA - m_AngularOffset;
 
-    m_LinearMass = b2ComputePointMass(mA, mB, iA, iB, m_RA, m_RB).GetInverse();
-
-    m_AngularMass = iA + iB;
-    if (m_AngularMass > 0.0f)
-        m_AngularMass = 1.0f / m_AngularMass;
-
-    m_LinearError = cB + m_RB - cA - m_RA - b2Mul(qA, m_LinearOffset);
-    m_AngularError = aB - aA - m_AngularOffset;
-
-    if (data.step.warmStarting)
-    {
-        m_LinearImpulse *= data.step.dtRatio;
-        m_AngularImpulse *= data.step.dtRatio;
-
-        const b2Vec2 P = m_LinearImpulse;
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_RA, P) + m_AngularImpulse);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_RB, P) + m_AngularImpulse);
-    }
-    else
-    {
-        m_LinearImpulse.SetZero();
-        m_AngularImpulse = 0.0f;
-    }
-
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    InitClampedImpulses(data, m_RA, m_RB, &m_LinearMass, &m_AngularMass, &m_LinearImpulse, &m_AngularImpulse);
 }
 
 void b2MotorJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
+    b2JointVelocities v = LoadVelocities(data);
 
-    const float mA = m_InvMassA, mB = m_InvMassB;
-    const float iA = m_InvIA, iB = m_InvIB;
+    // The pose error feeds in as a velocity bias, closing a fraction of it per step.
+    const float correction = data.step.inv_dt * m_CorrectionFactor;
+    SolveClampedImpulses(data.step.dt, correction * m_AngularError, correction * m_LinearError, m_RA, m_RB,
+                         m_LinearMass, m_AngularMass, m_MaxForce, m_MaxTorque, &m_LinearImpulse, &m_AngularImpulse, &v);
 
-    const float h = data.step.dt;
-    const float inv_h = data.step.inv_dt;
-
-    {
-        const float Cdot = wB - wA + inv_h * m_CorrectionFactor * m_AngularError;
-        float impulse = -m_AngularMass * Cdot;
-        const float oldImpulse = m_AngularImpulse;
-        const float maxImpulse = h * m_MaxTorque;
-        m_AngularImpulse = b2Clamp(m_AngularImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_AngularImpulse - oldImpulse;
-
-        wA -= iA * impulse;
-        wB += iB * impulse;
-    }
-
-    {
-        const b2Vec2 Cdot =
-            vB + b2Cross(wB, m_RB) - vA - b2Cross(wA, m_RA) + (inv_h * m_CorrectionFactor) * m_LinearError;
-        b2Vec2 impulse = -b2Mul(m_LinearMass, Cdot);
-        const b2Vec2 oldImpulse = m_LinearImpulse;
-        m_LinearImpulse += impulse;
-        b2ClampLength(&m_LinearImpulse, h * m_MaxForce);
-        impulse = m_LinearImpulse - oldImpulse;
-
-        vA -= mA * impulse;
-        wA -= iA * b2Cross(m_RA, impulse);
-        vB += mB * impulse;
-        wB += iB * b2Cross(m_RB, impulse);
-    }
-
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 bool b2MotorJoint::SolvePositionConstraints(const b2SolverData&)

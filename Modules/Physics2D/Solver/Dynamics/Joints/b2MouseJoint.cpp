@@ -109,8 +109,3 @@ bool b2MouseJoint::SolvePositionConstraints(const b2SolverData&)
 {
     return true;
 }
-
-b2Vec2 b2MouseJoint::GetAnchorB() const
-{
-    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
-}

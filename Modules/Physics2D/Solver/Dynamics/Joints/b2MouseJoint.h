@@ -7,7 +7,7 @@ struct b2MouseJointDef : public b2JointDef
 {
     b2MouseJointDef() { type = e_mouseJoint; }
 
-    b2Vec2 target;      // world point
+    b2Vec2 target;       // world point
     b2Vec2 localAnchorB; // the dragged point, in body B's frame
     float maxForce = 0.0f;
     float frequencyHz = 5.0f;
@@ -21,7 +21,7 @@ public:
 
     // Anchor A is the target.
     b2Vec2 GetAnchorA() const override { return m_TargetA; }
-    b2Vec2 GetAnchorB() const override;
+    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override { return inv_dt * m_Impulse; }
     float GetReactionTorque(float) const override { return 0.0f; }
     void ShiftOrigin(const b2Vec2& newOrigin) override { m_TargetA -= newOrigin; }

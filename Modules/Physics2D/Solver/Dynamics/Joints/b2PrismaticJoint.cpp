@@ -9,8 +9,7 @@ void b2PrismaticJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& ancho
 {
     bodyA = bA;
     bodyB = bB;
-    localAnchorA = bodyA->GetLocalPoint(anchor);
-    localAnchorB = bodyB->GetLocalPoint(anchor);
+    b2LocalAnchors(bodyA, bodyB, anchor, &localAnchorA, &localAnchorB);
     localAxisA = bodyA->GetLocalVector(axis);
     referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
 }
@@ -67,20 +66,13 @@ void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
 {
     PrepareBodies();
 
-    const b2Vec2 cA = data.positions[m_IndexA].c;
-    const float aA = data.positions[m_IndexA].a;
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
+    const b2JointPositions p = LoadPositions(data);
+    b2JointVelocities v = LoadVelocities(data);
 
-    const b2Vec2 cB = data.positions[m_IndexB].c;
-    const float aB = data.positions[m_IndexB].a;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
-
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
-    const b2Vec2 d = (cB - cA) + rB - rA;
+    const b2Vec2 d = (p.cB - p.cA) + rB - rA;
 
     const float mA = m_InvMassA, mB = m_InvMassB;
     const float iA = m_InvIA, iB = m_InvIB;
@@ -102,31 +94,8 @@ void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
     if (m_EnableLimit)
     {
         const float jointTranslation = b2Dot(m_Axis, d);
-        if (b2Abs(m_UpperTranslation - m_LowerTranslation) < 2.0f * b2_linearSlop)
-        {
-            m_LimitState = e_equalLimits;
-        }
-        else if (jointTranslation <= m_LowerTranslation)
-        {
-            if (m_LimitState != e_atLowerLimit)
-            {
-                m_LimitState = e_atLowerLimit;
-                m_Impulse.z = 0.0f;
-            }
-        }
-        else if (jointTranslation >= m_UpperTranslation)
-        {
-            if (m_LimitState != e_atUpperLimit)
-            {
-                m_LimitState = e_atUpperLimit;
-                m_Impulse.z = 0.0f;
-            }
-        }
-        else
-        {
-            m_LimitState = e_inactiveLimit;
-            m_Impulse.z = 0.0f;
-        }
+        m_LimitState = b2UpdateLimitState(m_LimitState, jointTranslation, m_LowerTranslation, m_UpperTranslation,
+                                          2.0f * b2_linearSlop, &m_Impulse.z);
     }
     else
     {
@@ -146,11 +115,7 @@ void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
         const b2Vec2 P = m_Impulse.x * m_Perp + axial * m_Axis;
         const float LA = m_Impulse.x * m_S1 + m_Impulse.y + axial * m_A1;
         const float LB = m_Impulse.x * m_S2 + m_Impulse.y + axial * m_A2;
-
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        ApplyImpulse(&v, P, LA, LB);
     }
     else
     {
@@ -158,46 +123,32 @@ void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
         m_MotorImpulse = 0.0f;
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
-
-    const float mA = m_InvMassA, mB = m_InvMassB;
-    const float iA = m_InvIA, iB = m_InvIB;
+    b2JointVelocities v = LoadVelocities(data);
 
     if (m_EnableMotor && m_LimitState != e_equalLimits)
     {
-        const float Cdot = b2Dot(m_Axis, vB - vA) + m_A2 * wB - m_A1 * wA;
+        const float Cdot = b2Dot(m_Axis, v.vB - v.vA) + m_A2 * v.wB - m_A1 * v.wA;
         float impulse = m_MotorMass * (m_MotorSpeed - Cdot);
         const float oldImpulse = m_MotorImpulse;
         const float maxImpulse = data.step.dt * m_MaxMotorForce;
         m_MotorImpulse = b2Clamp(m_MotorImpulse + impulse, -maxImpulse, maxImpulse);
         impulse = m_MotorImpulse - oldImpulse;
-
-        const b2Vec2 P = impulse * m_Axis;
-        vA -= mA * P;
-        wA -= iA * impulse * m_A1;
-        vB += mB * P;
-        wB += iB * impulse * m_A2;
+        ApplyImpulse(&v, impulse * m_Axis, impulse * m_A1, impulse * m_A2);
     }
 
     b2Vec2 Cdot1;
-    Cdot1.x = b2Dot(m_Perp, vB - vA) + m_S2 * wB - m_S1 * wA;
-    Cdot1.y = wB - wA;
+    Cdot1.x = b2Dot(m_Perp, v.vB - v.vA) + m_S2 * v.wB - m_S1 * v.wA;
+    Cdot1.y = v.wB - v.wA;
 
     b2Vec3 df;
     if (m_EnableLimit && m_LimitState != e_inactiveLimit)
     {
-        const float Cdot2 = b2Dot(m_Axis, vB - vA) + m_A2 * wB - m_A1 * wA;
+        const float Cdot2 = b2Dot(m_Axis, v.vB - v.vA) + m_A2 * v.wB - m_A1 * v.wA;
         const b2Vec3 Cdot(Cdot1.x, Cdot1.y, Cdot2);
 
         const b2Vec3 f1 = m_Impulse;
@@ -227,32 +178,19 @@ void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
     const b2Vec2 P = df.x * m_Perp + df.z * m_Axis;
     const float LA = df.x * m_S1 + df.y + df.z * m_A1;
     const float LB = df.x * m_S2 + df.y + df.z * m_A2;
+    ApplyImpulse(&v, P, LA, LB);
 
-    vA -= mA * P;
-    wA -= iA * LA;
-    vB += mB * P;
-    wB += iB * LB;
-
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
 {
-    b2Vec2 cA = data.positions[m_IndexA].c;
-    float aA = data.positions[m_IndexA].a;
-    b2Vec2 cB = data.positions[m_IndexB].c;
-    float aB = data.positions[m_IndexB].a;
+    b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(aA), qB(aB);
-    const float mA = m_InvMassA, mB = m_InvMassB;
-    const float iA = m_InvIA, iB = m_InvIB;
-
+    const b2Rot qA(p.aA), qB(p.aB);
     const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
-    const b2Vec2 d = cB + rB - cA - rA;
+    const b2Vec2 d = p.cB + rB - p.cA - rA;
 
     const b2Vec2 axis = b2Mul(qA, m_LocalXAxisA);
     const float a1 = b2Cross(d + rA, axis);
@@ -263,7 +201,7 @@ bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
 
     b2Vec2 C1;
     C1.x = b2Dot(perp, d);
-    C1.y = aB - aA - m_ReferenceAngle;
+    C1.y = p.aB - p.aA - m_ReferenceAngle;
 
     float linearError = b2Abs(C1.x);
     const float angularError = b2Abs(C1.y);
@@ -293,7 +231,7 @@ bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
         }
     }
 
-    const b2Mat33 K = PrismaticMass(mA, mB, iA, iB, s1, s2, a1, a2);
+    const b2Mat33 K = PrismaticMass(m_InvMassA, m_InvMassB, m_InvIA, m_InvIB, s1, s2, a1, a2);
     b2Vec3 impulse;
     if (active)
     {
@@ -308,28 +246,10 @@ bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
     const b2Vec2 P = impulse.x * perp + impulse.z * axis;
     const float LA = impulse.x * s1 + impulse.y + impulse.z * a1;
     const float LB = impulse.x * s2 + impulse.y + impulse.z * a2;
+    ApplyCorrection(&p, P, LA, LB);
 
-    cA -= mA * P;
-    aA -= iA * LA;
-    cB += mB * P;
-    aB += iB * LB;
-
-    data.positions[m_IndexA].c = cA;
-    data.positions[m_IndexA].a = aA;
-    data.positions[m_IndexB].c = cB;
-    data.positions[m_IndexB].a = aB;
-
+    StorePositions(data, p);
     return linearError <= b2_linearSlop && angularError <= b2_angularSlop;
-}
-
-b2Vec2 b2PrismaticJoint::GetAnchorA() const
-{
-    return m_BodyA->GetWorldPoint(m_LocalAnchorA);
-}
-
-b2Vec2 b2PrismaticJoint::GetAnchorB() const
-{
-    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
 }
 
 b2Vec2 b2PrismaticJoint::GetReactionForce(float inv_dt) const

@@ -45,140 +45,99 @@ static float RopeDirection(b2Vec2* u)
     return length;
 }
 
+// Effective mass of the rope constraint over both sides.
+static float PulleyMass(float mA, float iA, float mB, float iB, float ratio, const b2Vec2& rA, const b2Vec2& uA,
+                        const b2Vec2& rB, const b2Vec2& uB)
+{
+    const float ruA = b2Cross(rA, uA);
+    const float ruB = b2Cross(rB, uB);
+    const float mass = mA + iA * ruA * ruA + ratio * ratio * (mB + iB * ruB * ruB);
+    return mass > 0.0f ? 1.0f / mass : mass;
+}
+
+// The rope impulse pulls each body towards its ground anchor: -impulse along uA
+// and -ratio * impulse along uB (velocities in a velocity pass, centres and angles
+// in a position pass).
+static void ApplyRopeImpulse(float impulse, float ratio, const b2Vec2& uA, const b2Vec2& uB, const b2Vec2& rA,
+                             const b2Vec2& rB, float mA, float iA, float mB, float iB, b2Vec2* linearA, float* angularA,
+                             b2Vec2* linearB, float* angularB)
+{
+    const b2Vec2 PA = -impulse * uA;
+    const b2Vec2 PB = (-ratio * impulse) * uB;
+    *linearA += mA * PA;
+    *angularA += iA * b2Cross(rA, PA);
+    *linearB += mB * PB;
+    *angularB += iB * b2Cross(rB, PB);
+}
+
 void b2PulleyJoint::InitVelocityConstraints(const b2SolverData& data)
 {
     PrepareBodies();
 
-    const b2Vec2 cA = data.positions[m_IndexA].c;
-    const float aA = data.positions[m_IndexA].a;
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
+    const b2JointPositions p = LoadPositions(data);
+    b2JointVelocities v = LoadVelocities(data);
 
-    const b2Vec2 cB = data.positions[m_IndexB].c;
-    const float aB = data.positions[m_IndexB].a;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
-
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
 
-    m_UA = cA + m_RA - m_GroundAnchorA;
-    m_UB = cB + m_RB - m_GroundAnchorB;
+    m_UA = p.cA + m_RA - m_GroundAnchorA;
+    m_UB = p.cB + m_RB - m_GroundAnchorB;
     RopeDirection(&m_UA);
     RopeDirection(&m_UB);
 
-    const float ruA = b2Cross(m_RA, m_UA);
-    const float ruB = b2Cross(m_RB, m_UB);
-    const float mA = m_InvMassA + m_InvIA * ruA * ruA;
-    const float mB = m_InvMassB + m_InvIB * ruB * ruB;
-
-    m_Mass = mA + m_Ratio * m_Ratio * mB;
-    if (m_Mass > 0.0f)
-        m_Mass = 1.0f / m_Mass;
+    m_Mass = PulleyMass(m_InvMassA, m_InvIA, m_InvMassB, m_InvIB, m_Ratio, m_RA, m_UA, m_RB, m_UB);
 
     if (data.step.warmStarting)
     {
         m_Impulse *= data.step.dtRatio;
-
-        const b2Vec2 PA = -m_Impulse * m_UA;
-        const b2Vec2 PB = (-m_Ratio * m_Impulse) * m_UB;
-        vA += m_InvMassA * PA;
-        wA += m_InvIA * b2Cross(m_RA, PA);
-        vB += m_InvMassB * PB;
-        wB += m_InvIB * b2Cross(m_RB, PB);
+        ApplyRopeImpulse(m_Impulse, m_Ratio, m_UA, m_UB, m_RA, m_RB, m_InvMassA, m_InvIA, m_InvMassB, m_InvIB, &v.vA,
+                         &v.wA, &v.vB, &v.wB);
     }
     else
     {
         m_Impulse = 0.0f;
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 void b2PulleyJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
+    b2JointVelocities v = LoadVelocities(data);
 
-    const b2Vec2 vpA = vA + b2Cross(wA, m_RA);
-    const b2Vec2 vpB = vB + b2Cross(wB, m_RB);
+    const b2Vec2 vpA = v.vA + b2Cross(v.wA, m_RA);
+    const b2Vec2 vpB = v.vB + b2Cross(v.wB, m_RB);
 
     const float Cdot = -b2Dot(m_UA, vpA) - m_Ratio * b2Dot(m_UB, vpB);
     const float impulse = -m_Mass * Cdot;
     m_Impulse += impulse;
+    ApplyRopeImpulse(impulse, m_Ratio, m_UA, m_UB, m_RA, m_RB, m_InvMassA, m_InvIA, m_InvMassB, m_InvIB, &v.vA, &v.wA,
+                     &v.vB, &v.wB);
 
-    const b2Vec2 PA = -impulse * m_UA;
-    const b2Vec2 PB = (-m_Ratio * impulse) * m_UB;
-    vA += m_InvMassA * PA;
-    wA += m_InvIA * b2Cross(m_RA, PA);
-    vB += m_InvMassB * PB;
-    wB += m_InvIB * b2Cross(m_RB, PB);
-
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 bool b2PulleyJoint::SolvePositionConstraints(const b2SolverData& data)
 {
-    b2Vec2 cA = data.positions[m_IndexA].c;
-    float aA = data.positions[m_IndexA].a;
-    b2Vec2 cB = data.positions[m_IndexB].c;
-    float aB = data.positions[m_IndexB].a;
+    b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
 
-    b2Vec2 uA = cA + rA - m_GroundAnchorA;
-    b2Vec2 uB = cB + rB - m_GroundAnchorB;
+    b2Vec2 uA = p.cA + rA - m_GroundAnchorA;
+    b2Vec2 uB = p.cB + rB - m_GroundAnchorB;
     const float lengthA = RopeDirection(&uA);
     const float lengthB = RopeDirection(&uB);
 
-    const float ruA = b2Cross(rA, uA);
-    const float ruB = b2Cross(rB, uB);
-    const float mA = m_InvMassA + m_InvIA * ruA * ruA;
-    const float mB = m_InvMassB + m_InvIB * ruB * ruB;
-
-    float mass = mA + m_Ratio * m_Ratio * mB;
-    if (mass > 0.0f)
-        mass = 1.0f / mass;
-
+    const float mass = PulleyMass(m_InvMassA, m_InvIA, m_InvMassB, m_InvIB, m_Ratio, rA, uA, rB, uB);
     const float C = m_Constant - lengthA - m_Ratio * lengthB;
-    const float linearError = b2Abs(C);
+    ApplyRopeImpulse(-mass * C, m_Ratio, uA, uB, rA, rB, m_InvMassA, m_InvIA, m_InvMassB, m_InvIB, &p.cA, &p.aA, &p.cB,
+                     &p.aB);
 
-    const float impulse = -mass * C;
-    const b2Vec2 PA = -impulse * uA;
-    const b2Vec2 PB = (-m_Ratio * impulse) * uB;
-
-    cA += m_InvMassA * PA;
-    aA += m_InvIA * b2Cross(rA, PA);
-    cB += m_InvMassB * PB;
-    aB += m_InvIB * b2Cross(rB, PB);
-
-    data.positions[m_IndexA].c = cA;
-    data.positions[m_IndexA].a = aA;
-    data.positions[m_IndexB].c = cB;
-    data.positions[m_IndexB].a = aB;
-
-    return linearError < b2_linearSlop;
-}
-
-b2Vec2 b2PulleyJoint::GetAnchorA() const
-{
-    return m_BodyA->GetWorldPoint(m_LocalAnchorA);
-}
-
-b2Vec2 b2PulleyJoint::GetAnchorB() const
-{
-    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
+    StorePositions(data, p);
+    return b2Abs(C) < b2_linearSlop;
 }
 
 b2Vec2 b2PulleyJoint::GetReactionForce(float inv_dt) const

@@ -29,8 +29,8 @@ class b2PulleyJoint : public b2Joint
 public:
     explicit b2PulleyJoint(const b2PulleyJointDef* def);
 
-    b2Vec2 GetAnchorA() const override;
-    b2Vec2 GetAnchorB() const override;
+    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
+    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override;
     float GetReactionTorque(float inv_dt) const override;
     void ShiftOrigin(const b2Vec2& newOrigin) override;

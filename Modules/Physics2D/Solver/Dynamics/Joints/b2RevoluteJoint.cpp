@@ -8,8 +8,7 @@ void b2RevoluteJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchor
 {
     bodyA = bA;
     bodyB = bB;
-    localAnchorA = bodyA->GetLocalPoint(anchor);
-    localAnchorB = bodyB->GetLocalPoint(anchor);
+    b2LocalAnchors(bodyA, bodyB, anchor, &localAnchorA, &localAnchorB);
     referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
 }
 
@@ -39,23 +38,17 @@ void b2RevoluteJoint::InitVelocityConstraints(const b2SolverData& data)
     PrepareBodies();
 
     const float aA = data.positions[m_IndexA].a;
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-
     const float aB = data.positions[m_IndexB].a;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
+    b2JointVelocities v = LoadVelocities(data);
 
     const b2Rot qA(aA), qB(aB);
     m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
 
-    const float mA = m_InvMassA, mB = m_InvMassB;
     const float iA = m_InvIA, iB = m_InvIB;
-
     const bool fixedRotation = (iA + iB == 0.0f);
 
-    m_Mass = b2ComputePointAngleMass(mA, mB, iA, iB, m_RA, m_RB);
+    m_Mass = b2ComputePointAngleMass(m_InvMassA, m_InvMassB, iA, iB, m_RA, m_RB);
 
     m_MotorMass = iA + iB;
     if (m_MotorMass > 0.0f)
@@ -67,27 +60,8 @@ void b2RevoluteJoint::InitVelocityConstraints(const b2SolverData& data)
     if (m_EnableLimit && !fixedRotation)
     {
         const float jointAngle = aB - aA - m_ReferenceAngle;
-        if (b2Abs(m_UpperAngle - m_LowerAngle) < 2.0f * b2_angularSlop)
-        {
-            m_LimitState = e_equalLimits;
-        }
-        else if (jointAngle <= m_LowerAngle)
-        {
-            if (m_LimitState != e_atLowerLimit)
-                m_Impulse.z = 0.0f;
-            m_LimitState = e_atLowerLimit;
-        }
-        else if (jointAngle >= m_UpperAngle)
-        {
-            if (m_LimitState != e_atUpperLimit)
-                m_Impulse.z = 0.0f;
-            m_LimitState = e_atUpperLimit;
-        }
-        else
-        {
-            m_LimitState = e_inactiveLimit;
-            m_Impulse.z = 0.0f;
-        }
+        m_LimitState = b2UpdateLimitState(m_LimitState, jointAngle, m_LowerAngle, m_UpperAngle, 2.0f * b2_angularSlop,
+                                          &m_Impulse.z);
     }
     else
     {
@@ -98,12 +72,7 @@ void b2RevoluteJoint::InitVelocityConstraints(const b2SolverData& data)
     {
         m_Impulse *= data.step.dtRatio;
         m_MotorImpulse *= data.step.dtRatio;
-
-        const b2Vec2 P(m_Impulse.x, m_Impulse.y);
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_RA, P) + m_MotorImpulse + m_Impulse.z);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_RB, P) + m_MotorImpulse + m_Impulse.z);
+        ApplyImpulse(&v, b2Vec2(m_Impulse.x, m_Impulse.y), m_RA, m_RB, m_MotorImpulse + m_Impulse.z);
     }
     else
     {
@@ -111,49 +80,40 @@ void b2RevoluteJoint::InitVelocityConstraints(const b2SolverData& data)
         m_MotorImpulse = 0.0f;
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
+    b2JointVelocities v = LoadVelocities(data);
 
-    const float mA = m_InvMassA, mB = m_InvMassB;
     const float iA = m_InvIA, iB = m_InvIB;
     const bool fixedRotation = (iA + iB == 0.0f);
 
     if (m_EnableMotor && m_LimitState != e_equalLimits && !fixedRotation)
     {
-        const float Cdot = wB - wA - m_MotorSpeed;
+        const float Cdot = v.wB - v.wA - m_MotorSpeed;
         float impulse = -m_MotorMass * Cdot;
         const float oldImpulse = m_MotorImpulse;
         const float maxImpulse = data.step.dt * m_MaxMotorTorque;
         m_MotorImpulse = b2Clamp(m_MotorImpulse + impulse, -maxImpulse, maxImpulse);
         impulse = m_MotorImpulse - oldImpulse;
 
-        wA -= iA * impulse;
-        wB += iB * impulse;
+        v.wA -= iA * impulse;
+        v.wB += iB * impulse;
     }
 
+    const b2Vec2 Cdot1 = v.vB + b2Cross(v.wB, m_RB) - v.vA - b2Cross(v.wA, m_RA);
     if (m_EnableLimit && m_LimitState != e_inactiveLimit && !fixedRotation)
     {
-        const b2Vec2 Cdot1 = vB + b2Cross(wB, m_RB) - vA - b2Cross(wA, m_RA);
-        const float Cdot2 = wB - wA;
-        const b2Vec3 Cdot(Cdot1.x, Cdot1.y, Cdot2);
-
-        b2Vec3 impulse = -m_Mass.Solve33(Cdot);
+        const float Cdot2 = v.wB - v.wA;
+        b2Vec3 impulse = -m_Mass.Solve33(b2Vec3(Cdot1.x, Cdot1.y, Cdot2));
 
         if (m_LimitState == e_equalLimits)
         {
             m_Impulse += impulse;
         }
-        else if (m_LimitState == e_atLowerLimit || m_LimitState == e_atUpperLimit)
+        else
         {
             const float newImpulse = m_Impulse.z + impulse.z;
             const bool releases = m_LimitState == e_atLowerLimit ? newImpulse < 0.0f : newImpulse > 0.0f;
@@ -162,9 +122,7 @@ void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
                 // The limit would pull: drop it and solve the point constraint alone.
                 const b2Vec2 rhs = -Cdot1 + m_Impulse.z * b2Vec2(m_Mass.ez.x, m_Mass.ez.y);
                 const b2Vec2 reduced = m_Mass.Solve22(rhs);
-                impulse.x = reduced.x;
-                impulse.y = reduced.y;
-                impulse.z = -m_Impulse.z;
+                impulse.Set(reduced.x, reduced.y, -m_Impulse.z);
                 m_Impulse.x += reduced.x;
                 m_Impulse.y += reduced.y;
                 m_Impulse.z = 0.0f;
@@ -175,110 +133,66 @@ void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
             }
         }
 
-        const b2Vec2 P(impulse.x, impulse.y);
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_RA, P) + impulse.z);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_RB, P) + impulse.z);
+        ApplyImpulse(&v, b2Vec2(impulse.x, impulse.y), m_RA, m_RB, impulse.z);
     }
     else
     {
-        const b2Vec2 Cdot = vB + b2Cross(wB, m_RB) - vA - b2Cross(wA, m_RA);
-        const b2Vec2 impulse = m_Mass.Solve22(-Cdot);
-
+        const b2Vec2 impulse = m_Mass.Solve22(-Cdot1);
         m_Impulse.x += impulse.x;
         m_Impulse.y += impulse.y;
-
-        vA -= mA * impulse;
-        wA -= iA * b2Cross(m_RA, impulse);
-        vB += mB * impulse;
-        wB += iB * b2Cross(m_RB, impulse);
+        ApplyImpulse(&v, impulse, m_RA, m_RB);
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 bool b2RevoluteJoint::SolvePositionConstraints(const b2SolverData& data)
 {
-    b2Vec2 cA = data.positions[m_IndexA].c;
-    float aA = data.positions[m_IndexA].a;
-    b2Vec2 cB = data.positions[m_IndexB].c;
-    float aB = data.positions[m_IndexB].a;
+    b2JointPositions p = LoadPositions(data);
 
-    const float mA = m_InvMassA, mB = m_InvMassB;
     const float iA = m_InvIA, iB = m_InvIB;
     const bool fixedRotation = (iA + iB == 0.0f);
 
     float angularError = 0.0f;
-    float positionError = 0.0f;
 
     // Angle limit first, then the point.
     if (m_EnableLimit && m_LimitState != e_inactiveLimit && !fixedRotation)
     {
-        const float angle = aB - aA - m_ReferenceAngle;
-        float limitImpulse = 0.0f;
-
+        const float angle = p.aB - p.aA - m_ReferenceAngle;
+        float C = 0.0f;
         if (m_LimitState == e_equalLimits)
         {
-            const float C = b2Clamp(angle - m_LowerAngle, -b2_maxAngularCorrection, b2_maxAngularCorrection);
-            limitImpulse = -m_MotorMass * C;
+            C = b2Clamp(angle - m_LowerAngle, -b2_maxAngularCorrection, b2_maxAngularCorrection);
             angularError = b2Abs(C);
         }
         else if (m_LimitState == e_atLowerLimit)
         {
-            float C = angle - m_LowerAngle;
-            angularError = -C;
-            C = b2Clamp(C + b2_angularSlop, -b2_maxAngularCorrection, 0.0f);
-            limitImpulse = -m_MotorMass * C;
+            angularError = m_LowerAngle - angle;
+            C = b2Clamp(angle - m_LowerAngle + b2_angularSlop, -b2_maxAngularCorrection, 0.0f);
         }
-        else if (m_LimitState == e_atUpperLimit)
+        else
         {
-            float C = angle - m_UpperAngle;
-            angularError = C;
-            C = b2Clamp(C - b2_angularSlop, 0.0f, b2_maxAngularCorrection);
-            limitImpulse = -m_MotorMass * C;
+            angularError = angle - m_UpperAngle;
+            C = b2Clamp(angle - m_UpperAngle - b2_angularSlop, 0.0f, b2_maxAngularCorrection);
         }
 
-        aA -= iA * limitImpulse;
-        aB += iB * limitImpulse;
+        const float limitImpulse = -m_MotorMass * C;
+        p.aA -= iA * limitImpulse;
+        p.aB += iB * limitImpulse;
     }
 
-    {
-        const b2Rot qA(aA), qB(aB);
-        const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-        const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    const b2Rot qA(p.aA), qB(p.aB);
+    const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
+    const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
 
-        const b2Vec2 C = cB + rB - cA - rA;
-        positionError = C.Length();
+    const b2Vec2 C = p.cB + rB - p.cA - rA;
+    const float positionError = C.Length();
 
-        const b2Mat22 K = b2ComputePointMass(mA, mB, iA, iB, rA, rB);
-        const b2Vec2 impulse = -K.Solve(C);
+    const b2Mat22 K = b2ComputePointMass(m_InvMassA, m_InvMassB, iA, iB, rA, rB);
+    ApplyCorrection(&p, -K.Solve(C), rA, rB);
 
-        cA -= mA * impulse;
-        aA -= iA * b2Cross(rA, impulse);
-        cB += mB * impulse;
-        aB += iB * b2Cross(rB, impulse);
-    }
-
-    data.positions[m_IndexA].c = cA;
-    data.positions[m_IndexA].a = aA;
-    data.positions[m_IndexB].c = cB;
-    data.positions[m_IndexB].a = aB;
-
+    StorePositions(data, p);
     return positionError <= b2_linearSlop && angularError <= b2_angularSlop;
-}
-
-b2Vec2 b2RevoluteJoint::GetAnchorA() const
-{
-    return m_BodyA->GetWorldPoint(m_LocalAnchorA);
-}
-
-b2Vec2 b2RevoluteJoint::GetAnchorB() const
-{
-    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
 }
 
 b2Vec2 b2RevoluteJoint::GetReactionForce(float inv_dt) const

@@ -26,8 +26,8 @@ class b2RevoluteJoint : public b2Joint
 public:
     explicit b2RevoluteJoint(const b2RevoluteJointDef* def);
 
-    b2Vec2 GetAnchorA() const override;
-    b2Vec2 GetAnchorB() const override;
+    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
+    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override;
     // The limit's impulse only; the motor's is GetMotorTorque.
     float GetReactionTorque(float inv_dt) const override;

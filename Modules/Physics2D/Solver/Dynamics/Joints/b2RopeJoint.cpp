@@ -19,20 +19,13 @@ void b2RopeJoint::InitVelocityConstraints(const b2SolverData& data)
 {
     PrepareBodies();
 
-    const b2Vec2 cA = data.positions[m_IndexA].c;
-    const float aA = data.positions[m_IndexA].a;
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
+    const b2JointPositions p = LoadPositions(data);
+    b2JointVelocities v = LoadVelocities(data);
 
-    const b2Vec2 cB = data.positions[m_IndexB].c;
-    const float aB = data.positions[m_IndexB].a;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
-
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
-    m_U = cB + m_RB - cA - m_RA;
+    m_U = p.cB + m_RB - p.cA - m_RA;
 
     m_Length = m_U.Length();
     const float C = m_Length - m_MaxLength;
@@ -50,12 +43,7 @@ void b2RopeJoint::InitVelocityConstraints(const b2SolverData& data)
         if (data.step.warmStarting)
         {
             m_Impulse *= data.step.dtRatio;
-
-            const b2Vec2 P = m_Impulse * m_U;
-            vA -= m_InvMassA * P;
-            wA -= m_InvIA * b2Cross(m_RA, P);
-            vB += m_InvMassB * P;
-            wB += m_InvIB * b2Cross(m_RB, P);
+            ApplyImpulse(&v, m_Impulse * m_U, m_RA, m_RB);
         }
         else
         {
@@ -70,21 +58,15 @@ void b2RopeJoint::InitVelocityConstraints(const b2SolverData& data)
         m_Impulse = 0.0f;
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 void b2RopeJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
+    b2JointVelocities v = LoadVelocities(data);
 
-    const b2Vec2 vpA = vA + b2Cross(wA, m_RA);
-    const b2Vec2 vpB = vB + b2Cross(wB, m_RB);
+    const b2Vec2 vpA = v.vA + b2Cross(v.wA, m_RA);
+    const b2Vec2 vpB = v.vB + b2Cross(v.wB, m_RB);
     const float C = m_Length - m_MaxLength;
     float Cdot = b2Dot(m_U, vpB - vpA);
 
@@ -96,56 +78,24 @@ void b2RopeJoint::SolveVelocityConstraints(const b2SolverData& data)
     const float oldImpulse = m_Impulse;
     m_Impulse = b2Min(0.0f, m_Impulse + impulse);
     impulse = m_Impulse - oldImpulse;
+    ApplyImpulse(&v, impulse * m_U, m_RA, m_RB);
 
-    const b2Vec2 P = impulse * m_U;
-    vA -= m_InvMassA * P;
-    wA -= m_InvIA * b2Cross(m_RA, P);
-    vB += m_InvMassB * P;
-    wB += m_InvIB * b2Cross(m_RB, P);
-
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 bool b2RopeJoint::SolvePositionConstraints(const b2SolverData& data)
 {
-    b2Vec2 cA = data.positions[m_IndexA].c;
-    float aA = data.positions[m_IndexA].a;
-    b2Vec2 cB = data.positions[m_IndexB].c;
-    float aB = data.positions[m_IndexB].a;
+    b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
-    b2Vec2 u = cB + rB - cA - rA;
+    b2Vec2 u = p.cB + rB - p.cA - rA;
 
     const float length = u.Normalize();
     const float C = b2Clamp(length - m_MaxLength, 0.0f, b2_maxLinearCorrection);
+    ApplyCorrection(&p, (-m_Mass * C) * u, rA, rB);
 
-    const float impulse = -m_Mass * C;
-    const b2Vec2 P = impulse * u;
-
-    cA -= m_InvMassA * P;
-    aA -= m_InvIA * b2Cross(rA, P);
-    cB += m_InvMassB * P;
-    aB += m_InvIB * b2Cross(rB, P);
-
-    data.positions[m_IndexA].c = cA;
-    data.positions[m_IndexA].a = aA;
-    data.positions[m_IndexB].c = cB;
-    data.positions[m_IndexB].a = aB;
-
+    StorePositions(data, p);
     return length - m_MaxLength < b2_linearSlop;
-}
-
-b2Vec2 b2RopeJoint::GetAnchorA() const
-{
-    return m_BodyA->GetWorldPoint(m_LocalAnchorA);
-}
-
-b2Vec2 b2RopeJoint::GetAnchorB() const
-{
-    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
 }

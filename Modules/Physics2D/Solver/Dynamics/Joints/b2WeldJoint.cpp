@@ -8,8 +8,7 @@ void b2WeldJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchor)
 {
     bodyA = bA;
     bodyB = bB;
-    localAnchorA = bodyA->GetLocalPoint(anchor);
-    localAnchorB = bodyB->GetLocalPoint(anchor);
+    b2LocalAnchors(bodyA, bodyB, anchor, &localAnchorA, &localAnchorB);
     referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
 }
 
@@ -31,12 +30,8 @@ void b2WeldJoint::InitVelocityConstraints(const b2SolverData& data)
     PrepareBodies();
 
     const float aA = data.positions[m_IndexA].a;
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-
     const float aB = data.positions[m_IndexB].a;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
+    b2JointVelocities v = LoadVelocities(data);
 
     const b2Rot qA(aA), qB(aB);
     m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
@@ -78,149 +73,84 @@ void b2WeldJoint::InitVelocityConstraints(const b2SolverData& data)
     if (data.step.warmStarting)
     {
         m_Impulse *= data.step.dtRatio;
-
-        const b2Vec2 P(m_Impulse.x, m_Impulse.y);
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_RA, P) + m_Impulse.z);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_RB, P) + m_Impulse.z);
+        ApplyImpulse(&v, b2Vec2(m_Impulse.x, m_Impulse.y), m_RA, m_RB, m_Impulse.z);
     }
     else
     {
         m_Impulse.SetZero();
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 void b2WeldJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
-
-    const float mA = m_InvMassA, mB = m_InvMassB;
-    const float iA = m_InvIA, iB = m_InvIB;
+    b2JointVelocities v = LoadVelocities(data);
 
     if (m_FrequencyHz > 0.0f)
     {
-        const float Cdot2 = wB - wA;
+        const float Cdot2 = v.wB - v.wA;
         const float impulse2 = -m_Mass.ez.z * (Cdot2 + m_Bias + m_Gamma * m_Impulse.z);
         m_Impulse.z += impulse2;
-        wA -= iA * impulse2;
-        wB += iB * impulse2;
+        v.wA -= m_InvIA * impulse2;
+        v.wB += m_InvIB * impulse2;
 
-        const b2Vec2 Cdot1 = vB + b2Cross(wB, m_RB) - vA - b2Cross(wA, m_RA);
+        const b2Vec2 Cdot1 = v.vB + b2Cross(v.wB, m_RB) - v.vA - b2Cross(v.wA, m_RA);
         const b2Vec2 impulse1 = -b2Mul22(m_Mass, Cdot1);
         m_Impulse.x += impulse1.x;
         m_Impulse.y += impulse1.y;
-
-        const b2Vec2 P = impulse1;
-        vA -= mA * P;
-        wA -= iA * b2Cross(m_RA, P);
-        vB += mB * P;
-        wB += iB * b2Cross(m_RB, P);
+        ApplyImpulse(&v, impulse1, m_RA, m_RB);
     }
     else
     {
-        const b2Vec2 Cdot1 = vB + b2Cross(wB, m_RB) - vA - b2Cross(wA, m_RA);
-        const float Cdot2 = wB - wA;
-        const b2Vec3 Cdot(Cdot1.x, Cdot1.y, Cdot2);
-
-        const b2Vec3 impulse = -b2Mul(m_Mass, Cdot);
+        const b2Vec2 Cdot1 = v.vB + b2Cross(v.wB, m_RB) - v.vA - b2Cross(v.wA, m_RA);
+        const float Cdot2 = v.wB - v.wA;
+        const b2Vec3 impulse = -b2Mul(m_Mass, b2Vec3(Cdot1.x, Cdot1.y, Cdot2));
         m_Impulse += impulse;
-
-        const b2Vec2 P(impulse.x, impulse.y);
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_RA, P) + impulse.z);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_RB, P) + impulse.z);
+        ApplyImpulse(&v, b2Vec2(impulse.x, impulse.y), m_RA, m_RB, impulse.z);
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 bool b2WeldJoint::SolvePositionConstraints(const b2SolverData& data)
 {
-    b2Vec2 cA = data.positions[m_IndexA].c;
-    float aA = data.positions[m_IndexA].a;
-    b2Vec2 cB = data.positions[m_IndexB].c;
-    float aB = data.positions[m_IndexB].a;
+    b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(aA), qB(aB);
-    const float mA = m_InvMassA, mB = m_InvMassB;
-    const float iA = m_InvIA, iB = m_InvIB;
-
+    const b2Rot qA(p.aA), qB(p.aB);
     const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
 
-    float positionError, angularError;
-
-    const b2Mat33 K = b2ComputePointAngleMass(mA, mB, iA, iB, rA, rB);
+    const b2Mat33 K = b2ComputePointAngleMass(m_InvMassA, m_InvMassB, m_InvIA, m_InvIB, rA, rB);
+    const b2Vec2 C1 = p.cB + rB - p.cA - rA;
+    const float positionError = C1.Length();
+    float angularError = 0.0f;
 
     if (m_FrequencyHz > 0.0f)
     {
         // The angle is soft: only the point is corrected.
-        const b2Vec2 C1 = cB + rB - cA - rA;
-        positionError = C1.Length();
-        angularError = 0.0f;
-
-        const b2Vec2 P = -K.Solve22(C1);
-        cA -= mA * P;
-        aA -= iA * b2Cross(rA, P);
-        cB += mB * P;
-        aB += iB * b2Cross(rB, P);
+        ApplyCorrection(&p, -K.Solve22(C1), rA, rB);
     }
     else
     {
-        const b2Vec2 C1 = cB + rB - cA - rA;
-        const float C2 = aB - aA - m_ReferenceAngle;
-
-        positionError = C1.Length();
+        const float C2 = p.aB - p.aA - m_ReferenceAngle;
         angularError = b2Abs(C2);
 
-        const b2Vec3 C(C1.x, C1.y, C2);
         b2Vec3 impulse;
         if (K.ez.z > 0.0f)
         {
-            impulse = -K.Solve33(C);
+            impulse = -K.Solve33(b2Vec3(C1.x, C1.y, C2));
         }
         else
         {
             const b2Vec2 impulse2 = -K.Solve22(C1);
             impulse.Set(impulse2.x, impulse2.y, 0.0f);
         }
-
-        const b2Vec2 P(impulse.x, impulse.y);
-        cA -= mA * P;
-        aA -= iA * (b2Cross(rA, P) + impulse.z);
-        cB += mB * P;
-        aB += iB * (b2Cross(rB, P) + impulse.z);
+        ApplyCorrection(&p, b2Vec2(impulse.x, impulse.y), rA, rB, impulse.z);
     }
 
-    data.positions[m_IndexA].c = cA;
-    data.positions[m_IndexA].a = aA;
-    data.positions[m_IndexB].c = cB;
-    data.positions[m_IndexB].a = aB;
-
+    StorePositions(data, p);
     return positionError <= b2_linearSlop && angularError <= b2_angularSlop;
-}
-
-b2Vec2 b2WeldJoint::GetAnchorA() const
-{
-    return m_BodyA->GetWorldPoint(m_LocalAnchorA);
-}
-
-b2Vec2 b2WeldJoint::GetAnchorB() const
-{
-    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
 }
 
 b2Vec2 b2WeldJoint::GetReactionForce(float inv_dt) const

@@ -8,8 +8,7 @@ void b2WheelJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchor, c
 {
     bodyA = bA;
     bodyB = bB;
-    localAnchorA = bodyA->GetLocalPoint(anchor);
-    localAnchorB = bodyB->GetLocalPoint(anchor);
+    b2LocalAnchors(bodyA, bodyB, anchor, &localAnchorA, &localAnchorB);
     localAxisA = bodyA->GetLocalVector(axis);
 }
 
@@ -48,20 +47,13 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
     const float mA = m_InvMassA, mB = m_InvMassB;
     const float iA = m_InvIA, iB = m_InvIB;
 
-    const b2Vec2 cA = data.positions[m_IndexA].c;
-    const float aA = data.positions[m_IndexA].a;
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
+    const b2JointPositions p = LoadPositions(data);
+    b2JointVelocities v = LoadVelocities(data);
 
-    const b2Vec2 cB = data.positions[m_IndexB].c;
-    const float aB = data.positions[m_IndexB].a;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
-
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
-    const b2Vec2 d = cB + rB - cA - rA;
+    const b2Vec2 d = p.cB + rB - p.cA - rA;
 
     // Point to line.
     m_Ay = b2Mul(qA, m_LocalYAxisA);
@@ -124,11 +116,7 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
         const b2Vec2 P = m_Impulse * m_Ay + m_SpringImpulse * m_Ax;
         const float LA = m_Impulse * m_SAy + m_SpringImpulse * m_SAx + m_MotorImpulse;
         const float LB = m_Impulse * m_SBy + m_SpringImpulse * m_SBx + m_MotorImpulse;
-
-        vA -= m_InvMassA * P;
-        wA -= m_InvIA * LA;
-        vB += m_InvMassB * P;
-        wB += m_InvIB * LB;
+        ApplyImpulse(&v, P, LA, LB);
     }
     else
     {
@@ -137,77 +125,52 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
         m_MotorImpulse = 0.0f;
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 void b2WheelJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    const float mA = m_InvMassA, mB = m_InvMassB;
-    const float iA = m_InvIA, iB = m_InvIB;
-
-    b2Vec2 vA = data.velocities[m_IndexA].v;
-    float wA = data.velocities[m_IndexA].w;
-    b2Vec2 vB = data.velocities[m_IndexB].v;
-    float wB = data.velocities[m_IndexB].w;
+    b2JointVelocities v = LoadVelocities(data);
 
     if (m_FrequencyHz > 0.0f)
     {
-        const float Cdot = b2Dot(m_Ax, vB - vA) + m_SBx * wB - m_SAx * wA;
+        const float Cdot = b2Dot(m_Ax, v.vB - v.vA) + m_SBx * v.wB - m_SAx * v.wA;
         const float impulse = -m_SpringMass * (Cdot + m_Bias + m_Gamma * m_SpringImpulse);
         m_SpringImpulse += impulse;
-
-        const b2Vec2 P = impulse * m_Ax;
-        vA -= mA * P;
-        wA -= iA * impulse * m_SAx;
-        vB += mB * P;
-        wB += iB * impulse * m_SBx;
+        ApplyImpulse(&v, impulse * m_Ax, impulse * m_SAx, impulse * m_SBx);
     }
 
     if (m_EnableMotor)
     {
-        const float Cdot = wB - wA - m_MotorSpeed;
+        const float Cdot = v.wB - v.wA - m_MotorSpeed;
         float impulse = -m_MotorMass * Cdot;
         const float oldImpulse = m_MotorImpulse;
         const float maxImpulse = data.step.dt * m_MaxMotorTorque;
         m_MotorImpulse = b2Clamp(m_MotorImpulse + impulse, -maxImpulse, maxImpulse);
         impulse = m_MotorImpulse - oldImpulse;
 
-        wA -= iA * impulse;
-        wB += iB * impulse;
+        v.wA -= m_InvIA * impulse;
+        v.wB += m_InvIB * impulse;
     }
 
     {
-        const float Cdot = b2Dot(m_Ay, vB - vA) + m_SBy * wB - m_SAy * wA;
+        const float Cdot = b2Dot(m_Ay, v.vB - v.vA) + m_SBy * v.wB - m_SAy * v.wA;
         const float impulse = -m_Mass * Cdot;
         m_Impulse += impulse;
-
-        const b2Vec2 P = impulse * m_Ay;
-        vA -= mA * P;
-        wA -= iA * impulse * m_SAy;
-        vB += mB * P;
-        wB += iB * impulse * m_SBy;
+        ApplyImpulse(&v, impulse * m_Ay, impulse * m_SAy, impulse * m_SBy);
     }
 
-    data.velocities[m_IndexA].v = vA;
-    data.velocities[m_IndexA].w = wA;
-    data.velocities[m_IndexB].v = vB;
-    data.velocities[m_IndexB].w = wB;
+    StoreVelocities(data, v);
 }
 
 bool b2WheelJoint::SolvePositionConstraints(const b2SolverData& data)
 {
-    b2Vec2 cA = data.positions[m_IndexA].c;
-    float aA = data.positions[m_IndexA].a;
-    b2Vec2 cB = data.positions[m_IndexB].c;
-    float aB = data.positions[m_IndexB].a;
+    b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(aA), qB(aB);
+    const b2Rot qA(p.aA), qB(p.aB);
     const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
     const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
-    const b2Vec2 d = (cB - cA) + rB - rA;
+    const b2Vec2 d = (p.cB - p.cA) + rB - rA;
 
     const b2Vec2 ay = b2Mul(qA, m_LocalYAxisA);
     const float sAy = b2Cross(d + rA, ay);
@@ -216,35 +179,12 @@ bool b2WheelJoint::SolvePositionConstraints(const b2SolverData& data)
     const float C = b2Dot(d, ay);
 
     // The effective mass keeps the lever arms of the velocity set-up.
-    const float k =
-        m_InvMassA + m_InvMassB + m_InvIA * m_SAy * m_SAy + m_InvIB * m_SBy * m_SBy;
+    const float k = m_InvMassA + m_InvMassB + m_InvIA * m_SAy * m_SAy + m_InvIB * m_SBy * m_SBy;
     const float impulse = k != 0.0f ? -C / k : 0.0f;
+    ApplyCorrection(&p, impulse * ay, impulse * sAy, impulse * sBy);
 
-    const b2Vec2 P = impulse * ay;
-    const float LA = impulse * sAy;
-    const float LB = impulse * sBy;
-
-    cA -= m_InvMassA * P;
-    aA -= m_InvIA * LA;
-    cB += m_InvMassB * P;
-    aB += m_InvIB * LB;
-
-    data.positions[m_IndexA].c = cA;
-    data.positions[m_IndexA].a = aA;
-    data.positions[m_IndexB].c = cB;
-    data.positions[m_IndexB].a = aB;
-
+    StorePositions(data, p);
     return b2Abs(C) <= b2_linearSlop;
-}
-
-b2Vec2 b2WheelJoint::GetAnchorA() const
-{
-    return m_BodyA->GetWorldPoint(m_LocalAnchorA);
-}
-
-b2Vec2 b2WheelJoint::GetAnchorB() const
-{
-    return m_BodyB->GetWorldPoint(m_LocalAnchorB);
 }
 
 b2Vec2 b2WheelJoint::GetReactionForce(float inv_dt) const

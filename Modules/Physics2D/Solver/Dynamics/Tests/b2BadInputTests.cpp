@@ -228,7 +228,8 @@ TEST(SolverBadInput, DestroyingBodiesFromContactEventsIsRefusedSafely)
     b2Body* b = CreateBox(world, b2Vec2(0.0f, 1.48f), 0.5f, 0.5f);
 
     // Every event tries to tear down both bodies of its contact.
-    auto destroyBoth = [&](b2Contact* contact) {
+    auto destroyBoth = [&](b2Contact* contact)
+    {
         world.DestroyBody(contact->GetFixtureA()->GetBody());
         world.DestroyBody(contact->GetFixtureB()->GetBody());
         world.DestroyAllContacts();

@@ -139,7 +139,8 @@ TEST(SolverContact, DefaultFilterUsesGroupsThenCategoryAndMask)
         b2Filter a, b;
         bool collide;
     };
-    auto filter = [](uint16_t category, uint16_t mask, int16_t group) {
+    auto filter = [](uint16_t category, uint16_t mask, int16_t group)
+    {
         b2Filter f;
         f.categoryBits = category;
         f.maskBits = mask;
@@ -147,12 +148,9 @@ TEST(SolverContact, DefaultFilterUsesGroupsThenCategoryAndMask)
         return f;
     };
     const Case cases[] = {
-        {filter(1, 0xFFFF, -1), filter(1, 0xFFFF, -1), false},
-        {filter(1, 0x0000, 2), filter(1, 0x0000, 2), true},
-        {filter(1, 0xFFFF, 0), filter(2, 0xFFFF, 0), true},
-        {filter(1, 0x0002, 0), filter(2, 0x0001, 0), true},
-        {filter(1, 0x0004, 0), filter(2, 0xFFFF, 0), false},
-        {filter(1, 0xFFFF, -1), filter(1, 0xFFFF, 1), true},
+        {filter(1, 0xFFFF, -1), filter(1, 0xFFFF, -1), false}, {filter(1, 0x0000, 2), filter(1, 0x0000, 2), true},
+        {filter(1, 0xFFFF, 0), filter(2, 0xFFFF, 0), true},    {filter(1, 0x0002, 0), filter(2, 0x0001, 0), true},
+        {filter(1, 0x0004, 0), filter(2, 0xFFFF, 0), false},   {filter(1, 0xFFFF, -1), filter(1, 0xFFFF, 1), true},
         {filter(1, 0x0000, -1), filter(1, 0xFFFF, 3), false},
     };
     b2ContactFilter defaultFilter;
@@ -262,7 +260,8 @@ TEST(SolverContact, WarmStartImpulsesFollowTheFeatureKeys)
     b2Body* top = CreateBox(world, b2Vec2(0.0f, 1.0f), 0.5f, 0.5f);
 
     float carried = 0.0f;
-    listener.onBeforeSolve = [&](b2Contact* contact) {
+    listener.onBeforeSolve = [&](b2Contact* contact)
+    {
         carried = 0.0f;
         const b2Manifold* m = contact->GetManifold();
         for (int i = 0; i < m->pointCount; ++i)

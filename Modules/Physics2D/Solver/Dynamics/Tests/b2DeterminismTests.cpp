@@ -14,11 +14,8 @@ using namespace b2Test;
 
 namespace
 {
-class SolverDeterminism : public ::testing::Test
+class SolverDeterminism : public TuningResetTest
 {
-protected:
-    void SetUp() override { b2ResetTuning(); }
-    void TearDown() override { b2ResetTuning(); }
 };
 
 // Boxes, circles, capsules, a bullet and a pendulum: every part of the step runs.

@@ -10,11 +10,8 @@ using namespace b2Test;
 
 namespace
 {
-class SolverIsland : public ::testing::Test
+class SolverIsland : public TuningResetTest
 {
-protected:
-    void SetUp() override { b2ResetTuning(); }
-    void TearDown() override { b2ResetTuning(); }
 };
 } // namespace
 

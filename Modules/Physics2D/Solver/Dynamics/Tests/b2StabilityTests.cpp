@@ -16,11 +16,8 @@ using namespace b2Test;
 
 namespace
 {
-class SolverStability : public ::testing::Test
+class SolverStability : public TuningResetTest
 {
-protected:
-    void SetUp() override { b2ResetTuning(); }
-    void TearDown() override { b2ResetTuning(); }
 };
 
 struct BoxPose

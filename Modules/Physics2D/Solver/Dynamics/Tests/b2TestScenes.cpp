@@ -5,10 +5,21 @@
 
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2CircleShape.h"
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2PolygonShape.h"
+#include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 
 namespace b2Test
 {
+void TuningResetTest::SetUp()
+{
+    b2ResetTuning();
+}
+
+void TuningResetTest::TearDown()
+{
+    b2ResetTuning();
+}
+
 b2Body* CreateGround(b2World& world, float halfWidth, float top)
 {
     b2BodyDef bd;

@@ -2,6 +2,8 @@
 // Scenes and helpers shared by the solver's dynamics tests: a stand-in for the
 // component that owns a body, a recording contact listener, scene builders and a
 // state hash.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -13,6 +15,15 @@
 namespace b2Test
 {
 constexpr float kTimeStep = 1.0f / 60.0f;
+
+// Fixture for tests that read or change the solver's tuning values: each starts
+// and ends with the initial values.
+class TuningResetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 // Plays the owning component: its mass settings and overrides, counting constraint re-applications.
 class TestBodyOwner : public b2BodyOwner
@@ -102,8 +113,7 @@ b2Body* CreateCircle(b2World& world, const b2Vec2& position, float radius, b2Bod
 // A pyramid of unit boxes on a ground box; returns the top box.
 b2Body* BuildPyramid(b2World& world, int rows);
 
-void StepWorld(b2World& world, int steps, float dt = kTimeStep, int velocityIterations = 8,
-               int positionIterations = 3);
+void StepWorld(b2World& world, int steps, float dt = kTimeStep, int velocityIterations = 8, int positionIterations = 3);
 
 // FNV-1a over the bits of every body's position, angle and velocities, in body-list order.
 uint64_t HashWorldState(const b2World& world);

@@ -44,7 +44,8 @@ TEST(SolverWorld, StructuralChangesAreRefusedInsideTheStep)
     b2Body* other = CreateBox(world, b2Vec2(5.0f, 0.5f), 0.5f, 0.5f);
 
     int calls = 0;
-    listener.onStart = [&](b2Contact*) {
+    listener.onStart = [&](b2Contact*)
+    {
         ++calls;
         EXPECT_TRUE(world.IsLocked());
 

@@ -26,11 +26,8 @@ using namespace b2Test;
 
 namespace
 {
-class SolverJoint : public ::testing::Test
+class SolverJoint : public TuningResetTest
 {
-protected:
-    void SetUp() override { b2ResetTuning(); }
-    void TearDown() override { b2ResetTuning(); }
 };
 
 // Runs single joint passes on the given bodies outside a world step, with the

@@ -1,0 +1,42 @@
+#pragma once
+// Collects many small jobs and hands them to the workers in one step: each job
+// gets its own held group at once (so its fence is valid), and the whole chain
+// enters the pending queue when the batch is kicked.
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobFence.h"
+
+class BatchedJobScheduler
+{
+public:
+    enum
+    {
+        kBatchSizeNever = -1,       // only KickJobs and the destructor hand jobs over
+        kBatchSizeWorkerCount = -2, // the main queue's worker count (at least 1)
+    };
+
+    explicit BatchedJobScheduler(int32_t flags = 0, int32_t batchSize = kBatchSizeWorkerCount);
+    // Kicks what is still collected.
+    ~BatchedJobScheduler();
+
+    BatchedJobScheduler(const BatchedJobScheduler&) = delete;
+    BatchedJobScheduler& operator=(const BatchedJobScheduler&) = delete;
+
+    void ScheduleJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependsOn = JobFence());
+    void ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userData, int32_t count, JobFunc* combine,
+                            const JobFence& dependsOn = JobFence());
+    void KickJobs();
+
+    int32_t GetBatchSize() const { return m_BatchSize; }
+    int32_t GetJobsCollected() const { return m_JobsCollected; }
+
+private:
+    void AddGroup(JobFence& fence, JobGroup* group, int32_t jobCount);
+    JobFence DependencyFor(const JobFence& dependsOn) const;
+
+    JobGroup* m_FirstGroup;
+    JobGroup* m_LastGroup;
+    JobFence m_DefaultDependency;
+    int32_t m_BatchSize;
+    int32_t m_JobsCollected;
+};

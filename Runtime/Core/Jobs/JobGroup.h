@@ -1,0 +1,105 @@
+#pragma once
+// The records behind a fence: one scheduled job, and the job group whose whole
+// life (created, started, complete, recycled) is the tag of its 128-bit state
+// word. For a fence {g, v}: tag v - 2 = created, v - 1 = started, else complete.
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Core/Threads/AtomicNode.h"
+#include "Runtime/Core/Threads/AtomicTaggedPointer.h"
+
+class JobQueue;
+
+enum : uint32_t
+{
+    kJobIndexMask = 0x3FFFFFFF,
+    kJobFlagForEach = 0x40000000,  // call (user data, index) instead of (user data)
+    kJobGroupHeldBit = 0x80000000, // a pending-queue entry or a batch still refers to the group
+    kJobGroupCountMask = 0x7FFFFFFF,
+    kJobMaxForEachCount = kJobIndexMask + 1, // indices must stay below the flag bits
+};
+
+struct JobInfo
+{
+    // First, so that the record travels on an AtomicStack like a node.
+    JobInfo* next;
+    // Which member is set follows kJobFlagForEach.
+    union
+    {
+        JobFunc* function;
+        JobForEachFunc* forEachFunction;
+    };
+    void* userData;
+    uint32_t flags;
+    // Null for waiter records, which completion signals instead of scheduling.
+    JobGroup* group;
+};
+
+struct alignas(64) JobGroup
+{
+    // Before the start the group's own job chain; after it the continuations
+    // (jobs of groups that depend on this one, and waiter records).
+    volatile AtomicTaggedPointer state;
+    // Jobs not yet finished (+1 while a combine is pending), plus the held bit.
+    volatile uint32_t remaining;
+    JobInfo* tail;
+    JobFunc* combineFunction;
+    void* combineUserData;
+    // The carrier with which the group travels on the free and pending lists.
+    AtomicNode* node;
+    JobGroup* dependency;
+    int32_t dependencyVersion;
+    // A queue's default group stands for "no dependency".
+    bool isDefault;
+    // The queue whose workers run the group's jobs.
+    JobQueue* queue;
+    // The pool's list of every group it made, for the final release.
+    JobGroup* nextAllocated;
+};
+
+inline AtomicNode* AsAtomicNode(JobInfo* job)
+{
+    return reinterpret_cast<AtomicNode*>(job);
+}
+
+inline JobInfo* AsJobInfo(AtomicNode* node)
+{
+    return reinterpret_cast<JobInfo*>(node);
+}
+
+inline JobGroup* GroupOfNode(AtomicNode* node)
+{
+    return static_cast<JobGroup*>(node->data[0]);
+}
+
+inline uint64_t LoadGroupTag(const JobGroup* group)
+{
+    return __atomic_load_n(&group->state.tag, __ATOMIC_ACQUIRE);
+}
+
+// The state of a group no other thread can reach yet (fresh from the pool, not
+// scheduled): plain loads and stores instead of 128-bit swaps. Stale fences
+// only ever read the tag, or swap with a tag that no longer matches; the group
+// is published through the lists, whose swaps are full barriers.
+inline AtomicTaggedPointer ReadPrivateState(const JobGroup* group)
+{
+    return AtomicTaggedPointer{__atomic_load_n(&group->state.pointer, __ATOMIC_RELAXED),
+                               __atomic_load_n(&group->state.tag, __ATOMIC_RELAXED)};
+}
+
+inline void WritePrivateState(JobGroup* group, AtomicTaggedPointer state)
+{
+    __atomic_store_n(&group->state.pointer, state.pointer, __ATOMIC_RELAXED);
+    __atomic_store_n(&group->state.tag, state.tag, __ATOMIC_RELEASE);
+}
+
+// Tags compare with the 32-bit versions after zero extension.
+inline uint64_t FenceTag(int32_t version)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(version));
+}
+
+inline bool IsRealDependency(const JobGroup* dependency)
+{
+    return dependency != nullptr && !dependency->isDefault;
+}

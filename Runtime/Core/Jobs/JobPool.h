@@ -1,0 +1,56 @@
+#pragma once
+// The process-wide free lists of job groups and job records that every job
+// queue shares. Records are recycled, never freed, while any queue runs; the
+// last queue to let go frees everything the pool ever made. Each thread keeps
+// a share of both lists, so that the shared stacks see one swap per batch of
+// records instead of one per record.
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobGroup.h"
+
+class AtomicStack;
+struct JobPoolThreadCache;
+struct JobRecordSlab;
+
+class JobPool
+{
+public:
+    // Reference counted by the queues: the first Acquire creates the pool, the
+    // last Release frees it with every group, node and record it made.
+    static JobPool* Acquire();
+    static void Release();
+    // Null while no queue exists.
+    static JobPool* Get();
+
+    // A cleared group (tag kept) with its carrier node; null when out of memory.
+    JobGroup* AllocateGroup();
+    void RecycleGroup(JobGroup* group);
+
+    JobInfo* AllocateJob();
+    // A chain of count records linked in order, ending with null; null when out of memory.
+    JobInfo* AllocateJobs(uint32_t count, JobInfo*& last);
+    void FreeJob(JobInfo* job);
+    void FreeJobs(JobInfo* first, JobInfo* last);
+
+    // Hands the calling thread's share back to the shared lists (workers, before they end).
+    void FlushThreadCache();
+
+    // Tests: refuse to make new groups and records, as if memory had run out.
+    void SetFailNewAllocations(bool fail) { m_FailNewAllocations = fail; }
+    uint32_t GetAllocatedGroupCount() const { return __atomic_load_n(&m_AllocatedGroupCount, __ATOMIC_RELAXED); }
+
+private:
+    JobPool();
+    ~JobPool();
+    JobInfo* AllocateSlab(JobInfo*& last);
+    JobPoolThreadCache& GetThreadCache();
+
+    AtomicStack* m_FreeGroups;
+    AtomicStack* m_FreeJobs;
+    JobGroup* volatile m_AllGroups;
+    JobRecordSlab* volatile m_Slabs;
+    volatile uint32_t m_AllocatedGroupCount;
+    // Tells a thread's share of an earlier pool (freed with it) from this one's.
+    uint64_t m_Generation;
+    volatile bool m_FailNewAllocations;
+};

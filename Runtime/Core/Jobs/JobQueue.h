@@ -1,0 +1,141 @@
+#pragma once
+// A pool of worker threads that runs jobs scheduled in job groups. Lock-free:
+// ready jobs sit on an atomic stack, deferred group starts on an atomic queue,
+// and a thread that waits on a fence runs ready jobs meanwhile.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Core/Jobs/JobGroup.h"
+#include "Runtime/Core/Threads/CappedSemaphore.h"
+#include "Runtime/Core/Threads/ThreadPriority.h"
+
+class AtomicQueue;
+class AtomicStack;
+class JobPool;
+class Semaphore;
+class Thread;
+
+class JobQueue
+{
+public:
+    enum QuitState
+    {
+        kRunning = 0,
+        kQuitAfterCurrentJob = 1,
+        kQuitWhenIdle = 2,
+    };
+
+    enum StartMode
+    {
+        kStartOnWorker = 0,        // a worker starts the group
+        kStartOnCallingThread = 1, // the calling thread starts it now
+    };
+
+    enum
+    {
+        kMinWorkerCount = 1,
+        kMaxWorkerCount = 128,
+        // Yield hints an idle worker spends watching for new jobs before it sleeps.
+        kIdleSpinCount = 2000,
+    };
+
+    JobQueue();
+    // Shutdown with mode 1, then frees the lists.
+    ~JobQueue();
+
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    // A processor base below 0 leaves the workers free to run anywhere.
+    void Initialize(int workerCount, size_t tempAllocatorSize, int processorBase, const char* name,
+                    const char* workerName);
+    // Mode 1 stops the workers after their current job, mode 2 once no work is
+    // left. Scheduling and waiting still work afterwards, run by waiting threads.
+    void Shutdown(int mode);
+
+    // Null when memory ran out; scheduling then runs the work on the calling
+    // thread. A for-each of more than kJobMaxForEachCount jobs is refused and
+    // reported (its index would not fit the job's flags).
+    JobGroup* CreateJobGroup(uint32_t jobCount, JobGroup* dependency, int32_t dependencyVersion);
+    JobGroup* CreateForEachGroup(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
+                                 const JobFence& dependency);
+    JobFence ScheduleJob(JobFunc* function, void* userData, JobGroup* dependency, int32_t dependencyVersion,
+                         int startMode);
+    JobFence ScheduleJobForEach(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
+                                const JobFence& dependency, int startMode);
+    // The group must come fresh from CreateJobGroup or CreateForEachGroup.
+    JobFence ScheduleGroup(JobGroup* group, int startMode);
+
+    // Batches: held one-job or for-each groups whose carrier nodes are linked
+    // after `previous`; ScheduleGroups hands the whole chain to the workers.
+    JobGroup* CreateBatchedJob(JobFunc* function, void* userData, const JobFence& dependency, JobGroup* previous);
+    JobGroup* CreateBatchedJobForEach(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
+                                      const JobFence& dependency, JobGroup* previous);
+    void ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t jobCount);
+
+    // A group that completes once every fence has: one no-op job is attached
+    // after each fence, and `completion` runs as its combine. No thread ever
+    // blocks on the fences for it.
+    JobFence ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc* completion, void* userData);
+
+    void WaitForJobGroup(JobGroup* group, int32_t version);
+    static bool HasJobGroupCompleted(JobGroup* group, int32_t version);
+    static JobFence MakeFence(JobGroup* group);
+
+    // Runs one ready job or, failing that, starts one pending group; false when neither was there.
+    bool ExecuteOneJob();
+
+    void SetThreadPriority(ThreadPriority priority);
+
+    const JobFence& GetDefaultFence() const { return m_DefaultFence; }
+    uint32_t GetWorkerCount() const { return m_WorkerCount; }
+    // Null after Shutdown.
+    Thread* GetWorker(uint32_t index) const;
+    const char* GetName() const { return m_Name; }
+    const char* GetWorkerName() const { return m_WorkerName; }
+    int32_t GetPendingJobCount() const { return __atomic_load_n(&m_PendingJobs, __ATOMIC_RELAXED); }
+    int32_t GetActiveWorkerCount() const { return __atomic_load_n(&m_ActiveWorkers, __ATOMIC_RELAXED); }
+    JobPool* GetPool() const { return m_Pool; }
+
+private:
+    static void* WorkerEntry(void* userData);
+    // The function of waiter records on a continuation chain: completion
+    // signals the waiting thread instead of scheduling the record.
+    static void SignalWaiter(void* waiter);
+    void WorkLoop();
+    // True when jobs became pending within the idle spin.
+    bool WaitBrieflyForPendingJobs();
+
+    void PushReady(JobInfo* head, JobInfo* tail, uint32_t count);
+    void AttachChain(JobGroup* dependency, int32_t dependencyVersion, JobInfo* head, JobInfo* tail, JobQueue* owner,
+                     uint32_t count);
+    bool LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo* head, JobInfo* tail);
+    int TryStartGroup(JobGroup* group, JobInfo* expectedHead, uint64_t expectedTag, uint32_t countDelta);
+    void ReleaseHeld(JobGroup* group);
+    bool ExecuteJob(JobInfo* job, uint32_t countDelta);
+    void CompleteGroup(JobGroup* group, uint32_t remaining);
+    void ReleaseContinuations(JobInfo* chain);
+    bool ProcessPendingGroup();
+    bool RunOneReadyJob();
+    bool RegisterWaiter(JobGroup* group, int32_t version, Semaphore* waiter);
+    void DiscardLeftoverWork();
+    void ReleaseResources();
+
+    // Read by every thread on every job: kept apart from the counters below,
+    // which change on every job, so that their writes do not evict these.
+    AtomicStack* m_ReadyStack;
+    AtomicQueue* m_PendingGroups;
+    JobFence m_DefaultFence;
+    uint32_t m_WorkerCount;
+    Thread* m_Workers;
+    JobPool* m_Pool;
+    bool m_Initialized;
+    char m_Name[64];
+    char m_WorkerName[64];
+
+    alignas(64) volatile int32_t m_PendingJobs;
+    alignas(64) volatile int32_t m_ActiveWorkers;
+    volatile int32_t m_QuitState;
+    alignas(64) CappedSemaphore m_WakeSemaphore;
+};

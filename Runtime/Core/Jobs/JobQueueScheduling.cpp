@@ -1,0 +1,408 @@
+// Job groups through their life: creation, scheduling, attaching to a
+// dependency, starting, running jobs and completion with its continuations.
+#include <algorithm>
+
+#include "Runtime/Core/Jobs/JobPool.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Threads/AtomicOps.h"
+#include "Runtime/Core/Threads/AtomicQueue.h"
+#include "Runtime/Core/Threads/AtomicStack.h"
+
+static uint32_t JobCountOf(const JobGroup* group)
+{
+    uint32_t remaining = __atomic_load_n(&group->remaining, __ATOMIC_ACQUIRE) & kJobGroupCountMask;
+    return remaining - (group->combineFunction != nullptr ? 1 : 0);
+}
+
+static JobInfo* OwnJobs(const JobGroup* group)
+{
+    return static_cast<JobInfo*>(group->state.pointer);
+}
+
+// A for-each index lives in the low 30 bits of a job's flags.
+static bool CheckForEachCount(uint32_t count)
+{
+    if (count <= kJobMaxForEachCount)
+        return true;
+    ErrorString("ScheduleJobForEach: more jobs than a group can index; nothing was scheduled");
+    return false;
+}
+
+static void JoinArrival(void*) {}
+
+JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, JobGroup* dependency, int32_t dependencyVersion)
+{
+    JobGroup* group = m_Pool->AllocateGroup();
+    if (group == nullptr)
+        return nullptr;
+    group->queue = this;
+    group->isDefault = false;
+    group->tail = nullptr;
+    group->remaining = 0;
+    group->combineFunction = nullptr;
+    group->combineUserData = nullptr;
+    group->dependency = dependency;
+    group->dependencyVersion = dependencyVersion;
+    if (jobCount == 0)
+        return group;
+
+    JobInfo* last = nullptr;
+    JobInfo* first = m_Pool->AllocateJobs(jobCount, last);
+    if (first == nullptr)
+    {
+        m_Pool->RecycleGroup(group);
+        return nullptr;
+    }
+    for (JobInfo* job = first; job != nullptr; job = job->next)
+        job->group = group;
+    group->tail = last;
+    group->remaining = jobCount;
+    WritePrivateState(group, AtomicTaggedPointer{first, ReadPrivateState(group).tag});
+    return group;
+}
+
+JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
+                                       const JobFence& dependency)
+{
+    AssertMsg(count <= kJobMaxForEachCount, "for-each group too large");
+    JobGroup* group = CreateJobGroup(count, dependency.group, dependency.version);
+    if (group == nullptr)
+        return nullptr;
+    uint32_t index = 0;
+    for (JobInfo* job = OwnJobs(group); job != nullptr; job = job->next, ++index)
+    {
+        job->forEachFunction = function;
+        job->userData = userData;
+        job->flags = index | kJobFlagForEach;
+    }
+    if (combine != nullptr)
+    {
+        group->combineFunction = combine;
+        group->combineUserData = userData;
+        __atomic_add_fetch(&group->remaining, 1, __ATOMIC_RELAXED);
+    }
+    return group;
+}
+
+// Out of memory for records: the work still happens, on the calling thread.
+static void RunForEachHere(JobQueue& queue, JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
+                           const JobFence& dependency)
+{
+    queue.WaitForJobGroup(dependency.group, dependency.version);
+    RunJobForEachNow(function, userData, count, combine);
+}
+
+JobFence JobQueue::ScheduleJob(JobFunc* function, void* userData, JobGroup* dependency, int32_t dependencyVersion,
+                               int startMode)
+{
+    JobGroup* group = CreateJobGroup(1, dependency, dependencyVersion);
+    if (group == nullptr)
+    {
+        WaitForJobGroup(dependency, dependencyVersion);
+        function(userData);
+        return JobFence();
+    }
+    JobInfo* job = OwnJobs(group);
+    job->function = function;
+    job->userData = userData;
+    job->flags = 0;
+    return ScheduleGroup(group, startMode);
+}
+
+JobFence JobQueue::ScheduleJobForEach(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
+                                      const JobFence& dependency, int startMode)
+{
+    if (count == 0 || !CheckForEachCount(count))
+        return JobFence();
+    JobGroup* group = CreateForEachGroup(function, userData, count, combine, dependency);
+    if (group == nullptr)
+    {
+        RunForEachHere(*this, function, userData, count, combine, dependency);
+        return JobFence();
+    }
+    return ScheduleGroup(group, startMode);
+}
+
+JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
+{
+    if (group == nullptr)
+        return JobFence();
+    AtomicTaggedPointer state = ReadPrivateState(group);
+    JobInfo* head = static_cast<JobInfo*>(state.pointer);
+    if (head == nullptr)
+    {
+        // Nothing to run: the empty fence counts as complete, and the group goes
+        // straight back to the pool instead of being lost.
+        m_Pool->RecycleGroup(group);
+        return JobFence();
+    }
+    JobFence fence(group, static_cast<int32_t>(state.tag + 2));
+    uint32_t count = JobCountOf(group);
+    __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(count), __ATOMIC_RELEASE);
+    if (startMode == kStartOnCallingThread)
+    {
+        JobInfo* tail = group->tail;
+        WritePrivateState(group, AtomicTaggedPointer{nullptr, state.tag + 1});
+        AttachChain(group->dependency, group->dependencyVersion, head, tail, this, count);
+    }
+    else
+    {
+        __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
+        m_PendingGroups->Enqueue(group->node);
+        m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, count)));
+    }
+    return fence;
+}
+
+JobGroup* JobQueue::CreateBatchedJob(JobFunc* function, void* userData, const JobFence& dependency, JobGroup* previous)
+{
+    JobGroup* group = CreateJobGroup(1, dependency.group, dependency.version);
+    if (group == nullptr)
+        return nullptr;
+    JobInfo* job = OwnJobs(group);
+    job->function = function;
+    job->userData = userData;
+    job->flags = 0;
+    __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_RELAXED);
+    if (previous != nullptr)
+        previous->node->Link(group->node);
+    return group;
+}
+
+JobGroup* JobQueue::CreateBatchedJobForEach(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
+                                            const JobFence& dependency, JobGroup* previous)
+{
+    if (count == 0 || !CheckForEachCount(count))
+        return nullptr;
+    JobGroup* group = CreateForEachGroup(function, userData, count, combine, dependency);
+    if (group == nullptr)
+    {
+        RunForEachHere(*this, function, userData, count, combine, dependency);
+        return nullptr;
+    }
+    __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_RELAXED);
+    if (previous != nullptr)
+        previous->node->Link(group->node);
+    return group;
+}
+
+void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t jobCount)
+{
+    __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(jobCount), __ATOMIC_RELEASE);
+    m_PendingGroups->EnqueueChain(first->node, last->node);
+    m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, jobCount)));
+}
+
+JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc* completion, void* userData)
+{
+    JobGroup* group = count > 0 ? CreateJobGroup(count, nullptr, 0) : nullptr;
+    if (group == nullptr)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            WaitForJobGroup(fences[i].group, fences[i].version);
+        if (completion != nullptr)
+            completion(userData);
+        return JobFence();
+    }
+    for (JobInfo* job = OwnJobs(group); job != nullptr; job = job->next)
+    {
+        job->function = &JoinArrival;
+        job->userData = nullptr;
+        job->flags = 0;
+    }
+    if (completion != nullptr)
+    {
+        group->combineFunction = completion;
+        group->combineUserData = userData;
+        __atomic_add_fetch(&group->remaining, 1, __ATOMIC_RELAXED);
+    }
+    __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(count), __ATOMIC_RELEASE);
+    AtomicTaggedPointer state = ReadPrivateState(group);
+    JobFence fence(group, static_cast<int32_t>(state.tag + 2));
+    WritePrivateState(group, AtomicTaggedPointer{nullptr, state.tag + 1});
+    JobInfo* job = static_cast<JobInfo*>(state.pointer);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        // Once attached the record may run and be reused at once.
+        JobInfo* next = job->next;
+        job->next = nullptr;
+        AttachChain(fences[i].group, fences[i].version, job, job, this, 1);
+        job = next;
+    }
+    return fence;
+}
+
+void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
+{
+    m_ReadyStack->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+    m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, count)));
+}
+
+bool JobQueue::LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo* head, JobInfo* tail)
+{
+    AtomicTaggedPointer state = AtomicLoadTagged(&group->state);
+    while (state.tag == runningTag)
+    {
+        tail->next = static_cast<JobInfo*>(state.pointer);
+        // The tag only moves on completion, so pushes cannot suffer from ABA here.
+        if (AtomicCompareExchangeTagged(&group->state, state, AtomicTaggedPointer{head, runningTag}))
+            return true;
+    }
+    return false;
+}
+
+// Makes the chain (count jobs of owner's queue) run after the dependency,
+// starting the dependency first, and its own dependencies, when nobody has.
+void JobQueue::AttachChain(JobGroup* dependency, int32_t dependencyVersion, JobInfo* head, JobInfo* tail,
+                           JobQueue* owner, uint32_t count)
+{
+    for (;;)
+    {
+        if (!IsRealDependency(dependency))
+        {
+            owner->PushReady(head, tail, count);
+            return;
+        }
+        const uint64_t created = FenceTag(dependencyVersion) - 2;
+        const uint64_t running = FenceTag(dependencyVersion) - 1;
+        AtomicTaggedPointer state = AtomicLoadTagged(&dependency->state);
+        if (state.tag == created && state.pointer != nullptr &&
+            AtomicCompareExchangeTagged(&dependency->state, state, AtomicTaggedPointer{nullptr, running}))
+        {
+            // We started it and hold its jobs, so it cannot complete before the link.
+            JobInfo* ownHead = static_cast<JobInfo*>(state.pointer);
+            JobInfo* ownTail = dependency->tail;
+            uint32_t ownCount = JobCountOf(dependency);
+            if (!LinkAsContinuation(dependency, running, head, tail))
+                owner->PushReady(head, tail, count);
+            head = ownHead;
+            tail = ownTail;
+            count = ownCount;
+            owner = dependency->queue;
+            dependencyVersion = dependency->dependencyVersion;
+            dependency = dependency->dependency;
+            continue;
+        }
+        // A failed swap left the current state behind: running or complete.
+        if (state.tag != running || !LinkAsContinuation(dependency, running, head, tail))
+            owner->PushReady(head, tail, count);
+        return;
+    }
+}
+
+int JobQueue::TryStartGroup(JobGroup* group, JobInfo* expectedHead, uint64_t expectedTag, uint32_t countDelta)
+{
+    AtomicTaggedPointer expected = {expectedHead, expectedTag};
+    if (AtomicCompareExchangeTagged(&group->state, expected, AtomicTaggedPointer{nullptr, expectedTag + 1}))
+    {
+        if (IsRealDependency(group->dependency))
+            AttachChain(group->dependency, group->dependencyVersion, expectedHead, group->tail, this,
+                        JobCountOf(group));
+        else if (expectedHead->next == nullptr)
+        {
+            ExecuteJob(expectedHead, countDelta);
+            return 1;
+        }
+        else
+        {
+            PushReady(expectedHead->next, group->tail, JobCountOf(group) - 1);
+            ExecuteJob(expectedHead, countDelta);
+            return -1;
+        }
+    }
+    if (countDelta & kJobGroupHeldBit)
+        ReleaseHeld(group);
+    return 0;
+}
+
+void JobQueue::ReleaseHeld(JobGroup* group)
+{
+    // Adding the top bit clears it.
+    uint32_t remaining = __atomic_add_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
+    if (remaining != 0)
+        return;
+    // Completed while held: the completing thread may still be swapping the state.
+    while (LoadGroupTag(group) & 1)
+        ProcessorYieldHint();
+    m_Pool->RecycleGroup(group);
+}
+
+bool JobQueue::ExecuteJob(JobInfo* job, uint32_t countDelta)
+{
+    JobGroup* group = job->group;
+    JobQueue* owner = group->queue;
+    __atomic_sub_fetch(&owner->m_PendingJobs, 1, __ATOMIC_RELAXED);
+    if (IsRealDependency(group->dependency))
+        WaitForJobGroup(group->dependency, group->dependencyVersion);
+
+    if (job->flags & kJobFlagForEach)
+        job->forEachFunction(job->userData, job->flags & kJobIndexMask);
+    else
+        job->function(job->userData);
+
+    // Read before the count drops: once it does, another thread may complete and
+    // recycle the group.
+    JobFunc* combine = group->combineFunction;
+    void* combineUserData = group->combineUserData;
+    uint32_t remaining = __atomic_sub_fetch(&group->remaining, countDelta, __ATOMIC_ACQ_REL);
+    bool completed = false;
+    if (combine != nullptr && (remaining & kJobGroupCountMask) == 1)
+    {
+        combine(combineUserData);
+        remaining = __atomic_sub_fetch(&group->remaining, 1, __ATOMIC_ACQ_REL);
+    }
+    if ((remaining & kJobGroupCountMask) == 0)
+    {
+        owner->CompleteGroup(group, remaining);
+        completed = true;
+    }
+    m_Pool->FreeJob(job);
+    return completed;
+}
+
+void JobQueue::CompleteGroup(JobGroup* group, uint32_t remaining)
+{
+    AtomicTaggedPointer state = AtomicLoadTagged(&group->state);
+    while (!AtomicCompareExchangeTagged(&group->state, state, AtomicTaggedPointer{nullptr, state.tag + 1}))
+    {
+    }
+    ReleaseContinuations(static_cast<JobInfo*>(state.pointer));
+    if (remaining == 0)
+        m_Pool->RecycleGroup(group);
+}
+
+void JobQueue::ReleaseContinuations(JobInfo* chain)
+{
+    JobInfo* readyHead = nullptr;
+    JobInfo* readyTail = nullptr;
+    uint32_t readyCount = 0;
+    for (JobInfo* job = chain; job != nullptr;)
+    {
+        JobInfo* next = job->next;
+        if (job->group == nullptr)
+        {
+            SignalWaiter(job->userData);
+            m_Pool->FreeJob(job);
+        }
+        else if (job->group->queue != this)
+        {
+            job->next = nullptr;
+            job->group->queue->PushReady(job, job, 1);
+        }
+        else
+        {
+            job->next = nullptr;
+            if (readyTail == nullptr)
+                readyHead = job;
+            else
+                readyTail->next = job;
+            readyTail = job;
+            ++readyCount;
+        }
+        job = next;
+    }
+    if (readyHead != nullptr)
+        PushReady(readyHead, readyTail, readyCount);
+}

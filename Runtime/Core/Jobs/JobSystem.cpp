@@ -1,0 +1,68 @@
+// The process's main job queue and the entry points that create and destroy it.
+#include "Runtime/Core/Jobs/JobSystem.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Platform/PlatformQueries.h"
+
+static JobQueue* s_MainJobQueue;
+
+void CreateJobSystem(const char* queueName, const char* workerName, int workerCount)
+{
+    if (s_MainJobQueue != nullptr)
+        return;
+    if (workerCount == -1)
+        workerCount = GetProcessorCount() - 1;
+    workerCount = std::clamp(workerCount, static_cast<int>(JobQueue::kMinWorkerCount),
+                             static_cast<int>(JobQueue::kMaxWorkerCount));
+    s_MainJobQueue = new JobQueue();
+    s_MainJobQueue->Initialize(workerCount, kJobWorkerTempAllocatorSize, -1, queueName, workerName);
+}
+
+void DestroyJobSystem()
+{
+    delete s_MainJobQueue;
+    s_MainJobQueue = nullptr;
+}
+
+void InitializeJobSystem()
+{
+    CreateJobSystem("Orvix Job System", "Worker Thread", -1);
+    CreateBackgroundJobQueue();
+}
+
+void ShutdownJobSystemThreads()
+{
+    if (s_MainJobQueue != nullptr)
+        s_MainJobQueue->Shutdown(JobQueue::kQuitAfterCurrentJob);
+    if (BackgroundJobQueue* background = GetBackgroundJobQueue())
+        background->Shutdown();
+}
+
+void CleanupJobSystem()
+{
+    DestroyBackgroundJobQueue();
+    DestroyJobSystem();
+}
+
+JobQueue* GetJobQueue()
+{
+    return s_MainJobQueue;
+}
+
+bool IsJobSystemCreated()
+{
+    return s_MainJobQueue != nullptr;
+}
+
+int GetJobQueueWorkerCount()
+{
+    return s_MainJobQueue != nullptr ? static_cast<int>(s_MainJobQueue->GetWorkerCount()) : 0;
+}
+
+bool ExecuteOneJobQueueJob()
+{
+    return s_MainJobQueue != nullptr && s_MainJobQueue->ExecuteOneJob();
+}

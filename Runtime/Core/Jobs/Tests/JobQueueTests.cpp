@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobPool.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/Tests/JobTestSupport.h"
+#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+// A queue without workers runs nothing by itself: the test thread steps it
+// with ExecuteOneJob, so orders are exact.
+class SteppedJobQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_Queue.Initialize(0, 65536, -1, "Stepped", "SteppedWorker"); }
+
+    int RunAll()
+    {
+        int steps = 0;
+        while (m_Queue.ExecuteOneJob())
+            ++steps;
+        return steps;
+    }
+
+    JobQueue m_Queue;
+};
+
+struct OrderLog
+{
+    std::vector<int> entries;
+    pthread_t combineThread;
+    pthread_t jobThread;
+};
+
+void LogA(void* log)
+{
+    static_cast<OrderLog*>(log)->entries.push_back(1);
+}
+
+void LogB(void* log)
+{
+    static_cast<OrderLog*>(log)->entries.push_back(2);
+}
+
+void LogIndex(void* log, unsigned index)
+{
+    OrderLog* order = static_cast<OrderLog*>(log);
+    order->entries.push_back(static_cast<int>(index) + 10);
+    order->jobThread = pthread_self();
+}
+
+void LogCombine(void* log)
+{
+    OrderLog* order = static_cast<OrderLog*>(log);
+    order->entries.push_back(99);
+    order->combineThread = pthread_self();
+}
+} // namespace
+
+TEST_F(SteppedJobQueueTest, DependentGroupStartsItsUnstartedDependencyAndRunsAfterIt)
+{
+    OrderLog log;
+    JobFence first = m_Queue.ScheduleJob(&LogA, &log, nullptr, 0, JobQueue::kStartOnWorker);
+    JobFence second = m_Queue.ScheduleJob(&LogB, &log, first.group, first.version, JobQueue::kStartOnCallingThread);
+    EXPECT_FALSE(JobQueue::HasJobGroupCompleted(first.group, first.version));
+    EXPECT_FALSE(JobQueue::HasJobGroupCompleted(second.group, second.version));
+
+    // The dependency's job was taken out of the pending start and made ready;
+    // the dependent job is only released by its completion.
+    ASSERT_TRUE(m_Queue.ExecuteOneJob());
+    EXPECT_EQ(log.entries, std::vector<int>({1}));
+    EXPECT_TRUE(JobQueue::HasJobGroupCompleted(first.group, first.version));
+    ASSERT_TRUE(m_Queue.ExecuteOneJob());
+    EXPECT_EQ(log.entries, std::vector<int>({1, 2}));
+    EXPECT_TRUE(JobQueue::HasJobGroupCompleted(second.group, second.version));
+    // What is left is the dependency's pending entry, which only lets go of the group.
+    EXPECT_EQ(RunAll(), 1);
+    EXPECT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(m_Queue.GetPendingJobCount(), 0);
+}
+
+TEST_F(SteppedJobQueueTest, SingleForEachJobAndItsCombineRunOnOneThreadBeforeCompletion)
+{
+    OrderLog log;
+    JobFence fence = m_Queue.ScheduleJobForEach(&LogIndex, &log, 1, &LogCombine, JobFence(), JobQueue::kStartOnWorker);
+    EXPECT_FALSE(JobQueue::HasJobGroupCompleted(fence.group, fence.version));
+    EXPECT_EQ(RunAll(), 1);
+    EXPECT_EQ(log.entries, std::vector<int>({10, 99}));
+    EXPECT_TRUE(SameThread(log.jobThread, log.combineThread));
+    EXPECT_TRUE(JobQueue::HasJobGroupCompleted(fence.group, fence.version));
+}
+
+TEST_F(SteppedJobQueueTest, ForEachRunsEveryIndexOnceThenTheCombine)
+{
+    OrderLog log;
+    JobFence fence = m_Queue.ScheduleJobForEach(&LogIndex, &log, 5, &LogCombine, JobFence(), JobQueue::kStartOnWorker);
+    m_Queue.WaitForJobGroup(fence.group, fence.version);
+    ASSERT_EQ(log.entries.size(), 6u);
+    EXPECT_EQ(log.entries.back(), 99);
+    std::vector<int> indices(log.entries.begin(), log.entries.end() - 1);
+    std::sort(indices.begin(), indices.end());
+    EXPECT_EQ(indices, std::vector<int>({10, 11, 12, 13, 14}));
+    EXPECT_EQ(RunAll(), 1); // the pending entry of the group the wait started
+}
+
+TEST_F(SteppedJobQueueTest, GroupsWithoutJobsGiveTheEmptyFenceAndAreRecycled)
+{
+    JobPool* pool = m_Queue.GetPool();
+    uint32_t groupsBefore = pool->GetAllocatedGroupCount();
+    for (int i = 0; i < 100; ++i)
+    {
+        JobFence fence = m_Queue.ScheduleGroup(m_Queue.CreateJobGroup(0, nullptr, 0), JobQueue::kStartOnWorker);
+        EXPECT_FALSE(fence.IsSet());
+        EXPECT_TRUE(JobQueue::HasJobGroupCompleted(fence.group, fence.version));
+    }
+    EXPECT_LE(pool->GetAllocatedGroupCount(), groupsBefore + 1);
+}
+
+TEST_F(SteppedJobQueueTest, FencesOfARecycledGroupTellOldFromNew)
+{
+    std::atomic<int> counter{0};
+    JobFence old = m_Queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnCallingThread);
+    EXPECT_EQ(RunAll(), 1);
+    ASSERT_TRUE(JobQueue::HasJobGroupCompleted(old.group, old.version));
+
+    JobFence fresh = m_Queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnCallingThread);
+    ASSERT_EQ(fresh.group, old.group); // the free list hands the same group back
+    EXPECT_EQ(fresh.version, old.version + 2);
+    EXPECT_TRUE(JobQueue::HasJobGroupCompleted(old.group, old.version));
+    EXPECT_FALSE(JobQueue::HasJobGroupCompleted(fresh.group, fresh.version));
+    // Waiting on the old fence returns at once and runs nothing.
+    m_Queue.WaitForJobGroup(old.group, old.version);
+    EXPECT_EQ(counter.load(), 1);
+    m_Queue.WaitForJobGroup(fresh.group, fresh.version);
+    EXPECT_EQ(counter.load(), 2);
+}
+
+TEST_F(SteppedJobQueueTest, DefaultFenceCountsAsNoDependency)
+{
+    std::atomic<int> counter{0};
+    const JobFence& defaultFence = m_Queue.GetDefaultFence();
+    ASSERT_TRUE(defaultFence.IsSet());
+    EXPECT_TRUE(JobQueue::HasJobGroupCompleted(defaultFence.group, defaultFence.version));
+    m_Queue.WaitForJobGroup(defaultFence.group, defaultFence.version);
+    JobFence fence = m_Queue.ScheduleJob(&CountJob, &counter, defaultFence.group, defaultFence.version,
+                                         JobQueue::kStartOnCallingThread);
+    EXPECT_TRUE(m_Queue.ExecuteOneJob());
+    EXPECT_EQ(counter.load(), 1);
+    EXPECT_TRUE(JobQueue::HasJobGroupCompleted(fence.group, fence.version));
+}
+
+TEST_F(SteppedJobQueueTest, ForEachBeyondTheIndexBitsIsRefusedAndReported)
+{
+    LogRecorder log;
+    std::atomic<int> counter{0};
+    JobFence fence = m_Queue.ScheduleJobForEach(&CountForEachJob, &counter, kJobMaxForEachCount + 1, nullptr,
+                                                JobFence(), JobQueue::kStartOnWorker);
+    EXPECT_FALSE(fence.IsSet());
+    EXPECT_EQ(RunAll(), 0);
+    EXPECT_EQ(counter.load(), 0);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+}
+
+TEST(JobQueueMemoryTest, OutOfRecordsRunsTheWorkOnTheCallingThread)
+{
+    // A fresh pool has nothing on its free lists, so every record would be new.
+    ASSERT_EQ(JobPool::Get(), nullptr);
+    JobQueue queue;
+    queue.Initialize(0, 65536, -1, "Starved", "StarvedWorker");
+    queue.GetPool()->SetFailNewAllocations(true);
+
+    OrderLog log;
+    JobFence single = queue.ScheduleJob(&LogA, &log, nullptr, 0, JobQueue::kStartOnWorker);
+    EXPECT_FALSE(single.IsSet());
+    JobFence forEach = queue.ScheduleJobForEach(&LogIndex, &log, 2, &LogCombine, JobFence(), JobQueue::kStartOnWorker);
+    EXPECT_FALSE(forEach.IsSet());
+    EXPECT_EQ(log.entries, std::vector<int>({1, 10, 11, 99}));
+    EXPECT_TRUE(SameThread(log.jobThread, pthread_self()));
+    EXPECT_FALSE(queue.ExecuteOneJob());
+}
+
+// ---- Queues with workers ----
+
+namespace
+{
+struct GateJob
+{
+    JobQueue* queue;
+    std::atomic<int> started{0};
+    std::atomic<int> ran{0};
+};
+
+// Holds the only worker until the queue has asked it to quit.
+void HoldUntilQuit(void* data)
+{
+    GateJob* gate = static_cast<GateJob*>(data);
+    gate->started = 1;
+    Thread* worker = gate->queue->GetWorker(0);
+    WaitUntil([worker] { return worker->IsQuitSignaled(); });
+    ++gate->ran;
+}
+
+void CountGateJob(void* data)
+{
+    ++static_cast<GateJob*>(data)->ran;
+}
+} // namespace
+
+TEST(JobQueueShutdownTest, ModeTwoFinishesReadyAndPendingWorkModeOneStopsAfterTheCurrentJob)
+{
+    struct Case
+    {
+        int mode;
+        int expectedRuns;
+    } cases[] = {{JobQueue::kQuitWhenIdle, 1 + 10 + 10}, {JobQueue::kQuitAfterCurrentJob, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        JobQueue* queue = new JobQueue();
+        queue->Initialize(1, 65536, -1, "Quitting", "QuittingWorker");
+        GateJob gate;
+        gate.queue = queue;
+        queue->ScheduleJob(&HoldUntilQuit, &gate, nullptr, 0, JobQueue::kStartOnCallingThread);
+        ASSERT_TRUE(WaitUntil([&] { return gate.started.load() == 1; }));
+        for (int i = 0; i < 10; ++i)
+        {
+            queue->ScheduleJob(&CountGateJob, &gate, nullptr, 0, JobQueue::kStartOnCallingThread);
+            queue->ScheduleJob(&CountGateJob, &gate, nullptr, 0, JobQueue::kStartOnWorker);
+        }
+        queue->Shutdown(c.mode);
+        EXPECT_EQ(gate.ran.load(), c.expectedRuns);
+        EXPECT_EQ(queue->GetActiveWorkerCount(), 0);
+        delete queue; // drops what was left
+    }
+}
+
+TEST_F(JobSystemTest, WorkerCountIsProcessorsMinusOneClampedAndWorkersAreNamed)
+{
+    struct Case
+    {
+        int processors;
+        int argument;
+        int expected;
+    } cases[] = {{4, -1, 3}, {1, -1, 1}, {8, 0, 1}, {8, 500, 128}, {8, 5, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.argument);
+        SetProcessorCountOverride(c.processors);
+        CreateJobSystem("Orvix Job System", "Worker Thread", c.argument);
+        ASSERT_EQ(GetJobQueueWorkerCount(), c.expected);
+        JobQueue* queue = GetJobQueue();
+        EXPECT_STREQ(queue->GetName(), "Orvix Job System");
+        for (int i = 0; i < c.expected; ++i)
+            EXPECT_STREQ(queue->GetWorker(i)->GetName(), "Worker Thread");
+        // The thread names itself once it runs.
+        pthread_t worker = queue->GetWorker(0)->GetPlatformHandle();
+        EXPECT_TRUE(WaitUntil(
+            [worker]
+            {
+                char name[16] = {};
+                pthread_getname_np(worker, name, sizeof(name));
+                return strcmp(name, "Worker Thread") == 0;
+            }));
+        DestroyJobSystem();
+    }
+    EXPECT_FALSE(IsJobSystemCreated());
+}
+
+TEST_F(JobSystemTest, MainThreadSleepsOnAWaiterRecordWhenNothingIsReady)
+{
+    StartJobSystem(2);
+    struct Watch
+    {
+        JobGroup* group;
+        std::atomic<bool> sawWaiter{false};
+    } watch;
+    watch.group = nullptr;
+    JobFunc* observe = [](void* data)
+    {
+        Watch* w = static_cast<Watch*>(data);
+        WaitUntil([w] { return __atomic_load_n(&w->group, __ATOMIC_ACQUIRE) != nullptr; });
+        // The waiting main thread links its record in front of the continuations.
+        w->sawWaiter = WaitUntil([w] { return AtomicLoadTagged(&w->group->state).pointer != nullptr; });
+    };
+    JobFence fence = GetJobQueue()->ScheduleJob(observe, &watch, nullptr, 0, JobQueue::kStartOnWorker);
+    __atomic_store_n(&watch.group, fence.group, __ATOMIC_RELEASE);
+    // Give the worker the job before waiting, so that the wait has nothing to run.
+    ASSERT_TRUE(WaitUntil([&] { return GetJobQueue()->GetPendingJobCount() == 0; }));
+    GetJobQueue()->WaitForJobGroup(fence.group, fence.version);
+    EXPECT_TRUE(watch.sawWaiter.load());
+}
+
+TEST_F(JobSystemTest, SystemCanBeCreatedAndDestroyedRepeatedlyInEitherShutdownOrder)
+{
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE(round);
+        StartJobSystem(3);
+        ASSERT_TRUE(IsJobSystemCreated());
+        std::atomic<int> counter{0};
+        JobFence fence = GetJobQueue()->ScheduleJobForEach(&CountForEachJob, &counter, 64, nullptr, JobFence(),
+                                                           JobQueue::kStartOnWorker);
+        fence.Complete();
+        EXPECT_EQ(counter.load(), 64);
+        // The player cleans up first and stops the threads in a later step.
+        if (round % 2 == 0)
+        {
+            ShutdownJobSystemThreads();
+            CleanupJobSystem();
+        }
+        else
+        {
+            CleanupJobSystem();
+            ShutdownJobSystemThreads();
+        }
+        EXPECT_FALSE(IsJobSystemCreated());
+        EXPECT_EQ(JobPool::Get(), nullptr);
+    }
+}

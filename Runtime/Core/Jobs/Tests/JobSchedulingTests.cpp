@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "Runtime/Core/Jobs/BatchedJobScheduler.h"
+#include "Runtime/Core/Jobs/JobFenceList.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Jobs/Tests/JobTestSupport.h"
+#include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
+
+namespace
+{
+struct SlowJob
+{
+    std::atomic<int> release{0};
+    std::atomic<int> finished{0};
+};
+
+void WaitForRelease(void* data)
+{
+    SlowJob* job = static_cast<SlowJob*>(data);
+    WaitUntil([job] { return job->release.load() != 0; });
+    job->finished = 1;
+}
+
+void ReleaseSlowJob(void* data)
+{
+    static_cast<SlowJob*>(data)->release = 1;
+}
+} // namespace
+
+TEST_F(JobSystemTest, FrontEndsRunWorkAndCompleteTheirFences)
+{
+    StartJobSystem(4);
+    std::atomic<int> counter{0};
+    JobFence single, forEach, list;
+    ScheduleJob(single, &CountJob, &counter);
+    ScheduleJobForEach(forEach, &CountForEachJob, &counter, 100, &CountJob, kJobScheduleStartNow);
+    JobListEntry entries[3] = {{&CountJob, &counter}, {&CountJob, &counter}, {&CountJob, &counter}};
+    ScheduleJobList(list, entries, 3, kJobScheduleNoDefaultDependency);
+    single.Complete();
+    forEach.Complete();
+    WaitForJobFence(list);
+    EXPECT_TRUE(IsJobFenceDone(list));
+    EXPECT_TRUE(list.IsSet()); // waiting does not clear it
+    EXPECT_FALSE(single.IsSet());
+    EXPECT_EQ(counter.load(), 1 + 100 + 1 + 3);
+
+    // A list of no jobs leaves the fence alone.
+    JobFence before = list;
+    ScheduleJobListDepends(list, entries, 0, JobFence());
+    EXPECT_EQ(list.group, before.group);
+    EXPECT_EQ(list.version, before.version);
+}
+
+TEST_F(JobSystemTest, SchedulingIntoAFenceThatStillRunsWaitsForItFirst)
+{
+    StartJobSystem(3);
+    SlowJob slow;
+    JobFence fence;
+    ScheduleJob(fence, &WaitForRelease, &slow);
+    // The second job can only finish once the first was waited for; the wait
+    // itself happens inside ScheduleJob, so releasing from a job proves nothing
+    // ran the second job early.
+    std::atomic<int> counter{0};
+    JobFence releaser;
+    ScheduleJob(releaser, &ReleaseSlowJob, &slow);
+    ScheduleJob(fence, &CountJob, &counter);
+    EXPECT_EQ(slow.finished.load(), 1);
+    fence.Complete();
+    releaser.Complete();
+    EXPECT_EQ(counter.load(), 1);
+}
+
+namespace
+{
+// A first job and dependent jobs that count whether they ran after it.
+struct OrderCheck
+{
+    std::atomic<int> first{0};
+    std::atomic<int> violations{0};
+    std::atomic<int> count{0};
+};
+
+void OrderFirst(void* data)
+{
+    static_cast<OrderCheck*>(data)->first = 1;
+}
+
+void OrderAfter(void* data, unsigned)
+{
+    OrderCheck* order = static_cast<OrderCheck*>(data);
+    if (order->first.load() != 1)
+        ++order->violations;
+    ++order->count;
+}
+} // namespace
+
+TEST_F(JobSystemTest, DependsRunsAfterTheDependencyEvenWhenItWasNotStarted)
+{
+    StartJobSystem(3);
+    OrderCheck order;
+    for (int round = 0; round < 200; ++round)
+    {
+        order.first = 0;
+        JobFence a, b;
+        ScheduleJob(a, &OrderFirst, &order, kJobScheduleOnWorker);
+        ScheduleJobForEachDepends(b, &OrderAfter, &order, 8, a, nullptr, round % 2 ? kJobScheduleStartNow : 0);
+        b.Complete();
+        EXPECT_TRUE(IsJobFenceDone(a));
+        a.Complete();
+    }
+    EXPECT_EQ(order.count.load(), 200 * 8);
+    EXPECT_EQ(order.violations.load(), 0);
+}
+
+TEST(JobFrontEndTest, WithoutAJobSystemWorkRunsAtOnceAndFencesStayEmpty)
+{
+    ASSERT_FALSE(IsJobSystemCreated());
+    std::atomic<int> counter{0};
+    JobFence fence;
+    ScheduleJob(fence, &CountJob, &counter);
+    ScheduleJobForEach(fence, &CountForEachJob, &counter, 4, &CountJob);
+    JobListEntry entries[2] = {{&CountJob, &counter}, {&CountJob, &counter}};
+    ScheduleJobList(fence, entries, 2);
+    EXPECT_FALSE(fence.IsSet());
+    EXPECT_EQ(counter.load(), 1 + 4 + 1 + 2);
+    {
+        BatchedJobScheduler batch;
+        batch.ScheduleJob(fence, &CountJob, &counter);
+    }
+    JobFenceListHolder holder;
+    JobFenceList::Create(holder, 1);
+    ScheduleJobForEachIntoList(holder, &CountForEachJob, &counter, 3, JobFence(), nullptr, 0);
+    JobFenceList::Combine(holder, 0);
+    EXPECT_EQ(holder.list, nullptr);
+    EXPECT_FALSE(holder.fence.IsSet());
+    EXPECT_EQ(counter.load(), 8 + 1 + 3);
+}
+
+// ---- Fence lists ----
+
+namespace
+{
+struct ListWork
+{
+    std::atomic<int> jobs{0};
+    std::atomic<int> combines{0};
+};
+
+void ListJob(void* data, unsigned)
+{
+    ++static_cast<ListWork*>(data)->jobs;
+}
+
+void ListCombine(void* data)
+{
+    ++static_cast<ListWork*>(data)->combines;
+}
+} // namespace
+
+TEST_F(JobSystemTest, FenceListGrowsPastItsCapacityAndCombinesIntoOneFence)
+{
+    StartJobSystem(3);
+    struct Case
+    {
+        int capacity;
+        int schedules;
+    } cases[] = {{4, 4}, {4, 5}, {1, 40}, {0, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.schedules);
+        ListWork work;
+        JobFenceListHolder holder;
+        JobFenceList::Create(holder, c.capacity);
+        for (int i = 0; i < c.schedules; ++i)
+            ScheduleJobForEachIntoList(holder, &ListJob, &work, 10, JobFence(), &ListCombine, i % 2);
+        ASSERT_NE(holder.list, nullptr);
+        EXPECT_EQ(holder.list->count, c.schedules);
+        JobFenceList::Combine(holder, 0);
+        EXPECT_EQ(holder.list, nullptr);
+        holder.fence.Complete();
+        EXPECT_EQ(work.jobs.load(), 10 * c.schedules);
+        EXPECT_EQ(work.combines.load(), c.schedules);
+    }
+
+    // Making a new list over one never combined finishes the old one's work first.
+    ListWork work;
+    JobFenceListHolder holder;
+    JobFenceList::Create(holder, 2);
+    ScheduleJobForEachIntoList(holder, &ListJob, &work, 16, JobFence(), nullptr, 0);
+    JobFenceList::Create(holder, 2);
+    EXPECT_EQ(work.jobs.load(), 16);
+    ASSERT_NE(holder.list, nullptr);
+    EXPECT_EQ(holder.list->count, 0);
+    JobFenceList::Combine(holder, 0);
+    EXPECT_FALSE(holder.fence.IsSet()); // nothing listed: complete at once
+}
+
+TEST_F(JobSystemTest, CombinedFenceIsNotDoneWhileAMemberRuns)
+{
+    StartJobSystem(3);
+    SlowJob slow;
+    ListWork work;
+    JobFenceListHolder holder;
+    JobFenceList::Create(holder, 2);
+    ScheduleJobForEachIntoList(holder, &ListJob, &work, 4, JobFence(), nullptr, 0);
+    JobForEachFunc* slowMember = [](void* data, unsigned) { WaitForRelease(data); };
+    ScheduleJobForEachIntoList(holder, slowMember, &slow, 1, JobFence(), nullptr, 0);
+    JobFenceList::Combine(holder, 0);
+    ASSERT_TRUE(WaitUntil([&] { return work.jobs.load() == 4; }));
+    EXPECT_FALSE(IsJobFenceDone(holder.fence));
+    slow.release = 1;
+    holder.fence.Complete();
+    EXPECT_EQ(slow.finished.load(), 1);
+}
+
+// Member jobs that wait on nested jobs while the combined fence is waited on.
+// Were the combined fence a job that waits on the members in turn, a thread
+// helping inside a member's wait could pick it up and then sit on top of the
+// very member it waits for.
+namespace
+{
+void OuterJobWaitingOnNested(void* data, unsigned index)
+{
+    ListWork* work = static_cast<ListWork*>(data);
+    JobFence nested;
+    ScheduleJobForEach(nested, &ListJob, work, 4 + static_cast<int>(index % 3), nullptr,
+                       index % 2 ? kJobScheduleStartNow : kJobScheduleOnWorker);
+    nested.Complete();
+    ++work->combines; // counts the outer jobs here
+}
+} // namespace
+
+TEST_F(JobSystemTest, NestedWaitsInsideCombinedFencesNeverDeadlock)
+{
+    for (int processors : {2, 3})
+    {
+        SCOPED_TRACE(processors);
+        StartJobSystem(processors);
+        for (int round = 0; round < 150; ++round)
+        {
+            ListWork work;
+            JobFenceListHolder holder;
+            JobFenceList::Create(holder, 3);
+            // Quick members complete first, so their part of the join is ready
+            // while the nested member is still waiting.
+            ScheduleJobForEachIntoList(holder, &ListJob, &work, 1, JobFence(), nullptr, kJobScheduleStartNow);
+            ScheduleJobForEachIntoList(holder, &OuterJobWaitingOnNested, &work, 3, JobFence(), nullptr, 0);
+            ScheduleJobForEachIntoList(holder, &ListJob, &work, 2, JobFence(), nullptr, kJobScheduleStartNow);
+            JobFenceList::Combine(holder, 0);
+            holder.fence.Complete();
+            ASSERT_EQ(work.combines.load(), 3);
+            ASSERT_EQ(work.jobs.load(), 1 + 2 + (4 + 5 + 6));
+        }
+        CleanupJobSystem();
+    }
+}
+
+// ---- Batches ----
+
+TEST_F(JobSystemTest, BatchKicksWhenFullAndTheRestOnDestruction)
+{
+    StartJobSystem(3);
+    std::atomic<int> counter{0};
+    JobFence fences[3];
+    {
+        BatchedJobScheduler batch(0, 2);
+        EXPECT_EQ(batch.GetBatchSize(), 2);
+        batch.ScheduleJob(fences[0], &CountJob, &counter);
+        EXPECT_EQ(batch.GetJobsCollected(), 1);
+        batch.ScheduleJob(fences[1], &CountJob, &counter);
+        EXPECT_EQ(batch.GetJobsCollected(), 0); // kicked
+        batch.ScheduleJob(fences[2], &CountJob, &counter);
+        EXPECT_EQ(batch.GetJobsCollected(), 1);
+        fences[0].Complete();
+        fences[1].Complete();
+    }
+    fences[2].Complete();
+    EXPECT_EQ(counter.load(), 3);
+    EXPECT_EQ(BatchedJobScheduler().GetBatchSize(), 2); // the worker count
+}
+
+TEST_F(JobSystemTest, BatchedFencesCanBeWaitedOnBeforeTheKickAndChainWithinTheBatch)
+{
+    StartJobSystem(3);
+    OrderCheck order;
+    JobFence a, b, c;
+    {
+        BatchedJobScheduler batch(kJobScheduleNoDefaultDependency, BatchedJobScheduler::kBatchSizeNever);
+        batch.ScheduleJob(a, &OrderFirst, &order);
+        batch.ScheduleJobForEach(b, &OrderAfter, &order, 6, nullptr, a);
+        // Waiting before the kick starts the group (and its dependency) here.
+        JobFence waited = b;
+        waited.Complete();
+        EXPECT_EQ(order.count.load(), 6);
+        batch.ScheduleJobForEach(c, &OrderAfter, &order, 3, nullptr);
+    }
+    c.Complete();
+    EXPECT_EQ(order.count.load(), 9);
+    EXPECT_EQ(order.violations.load(), 0);
+    EXPECT_TRUE(IsJobFenceDone(a));
+    EXPECT_TRUE(WaitUntil([] { return GetJobQueue()->GetPendingJobCount() == 0; }));
+}

@@ -1,0 +1,322 @@
+// The default allocator: alignment and sizes on both paths, exact ownership, reallocation,
+// statistics, pool exhaustion, and block tracking over many 4 GiB address regions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Memory/BlockTracker.h"
+#include "Runtime/Core/Memory/OrvixDefaultAllocator.h"
+#include "Runtime/Core/Memory/SmallBlockPool.h"
+#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+
+namespace
+{
+typedef OrvixDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+
+bool IsAligned(const void* ptr, size_t alignment)
+{
+    return reinterpret_cast<uintptr_t>(ptr) % alignment == 0;
+}
+
+void Fill(void* ptr, size_t size, unsigned seed)
+{
+    for (size_t i = 0; i < size; ++i)
+        static_cast<unsigned char*>(ptr)[i] = static_cast<unsigned char>(i * 31 + seed);
+}
+
+bool Holds(const void* ptr, size_t size, unsigned seed)
+{
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (static_cast<const unsigned char*>(ptr)[i] != static_cast<unsigned char>(i * 31 + seed))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST(DefaultAllocator, BlocksAreAlignedAndKnowTheirExactSize)
+{
+    DefaultAllocator allocator("TEST");
+    const size_t sizes[] = {1, 15, 16, 17, 255, 256, 257, 1000, 1024, 1025, 5000, 300000};
+    const int alignments[] = {16, 32, 64, 256, 4096};
+    for (size_t size : sizes)
+    {
+        for (int alignment : alignments)
+        {
+            void* ptr = allocator.Allocate(size, alignment);
+            ASSERT_NE(ptr, nullptr) << size << " " << alignment;
+            EXPECT_TRUE(IsAligned(ptr, static_cast<size_t>(alignment))) << size << " " << alignment;
+            EXPECT_EQ(allocator.GetBlockSize(ptr), size) << size << " " << alignment;
+            EXPECT_TRUE(allocator.Owns(ptr));
+            Fill(ptr, size, 3);
+            allocator.Deallocate(ptr);
+        }
+    }
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+}
+
+TEST(DefaultAllocator, OwnsOnlyTheStartOfItsLiveBlocks)
+{
+    DefaultAllocator allocator("TEST");
+    DefaultAllocator other("OTHER");
+    for (size_t size : {size_t(48), size_t(4000)})
+    {
+        char* ptr = static_cast<char*>(allocator.Allocate(size, 16));
+        memset(ptr, 0, size);
+        char* foreign = static_cast<char*>(other.Allocate(size, 16));
+        void* system = malloc(size);
+        EXPECT_TRUE(allocator.Owns(ptr)) << size;
+        EXPECT_FALSE(allocator.Owns(ptr + 16)) << size;
+        EXPECT_FALSE(allocator.Owns(ptr + 32)) << size;
+        EXPECT_FALSE(allocator.Owns(foreign)) << size;
+        EXPECT_FALSE(allocator.Owns(system)) << size;
+        EXPECT_FALSE(allocator.Owns(nullptr));
+        EXPECT_FALSE(allocator.DeallocateIfOwned(foreign));
+        allocator.Deallocate(ptr);
+        EXPECT_FALSE(allocator.Owns(ptr)) << size;
+        EXPECT_FALSE(allocator.DeallocateIfOwned(ptr)) << size;
+        other.Deallocate(foreign);
+        free(system);
+    }
+}
+
+TEST(DefaultAllocator, ForeignBlocksAreReportedNotFreed)
+{
+    DefaultAllocator owner("OWNER");
+    DefaultAllocator other("OTHER");
+    void* ptr = owner.Allocate(40, 16);
+    {
+        LogRecorder log;
+        other.Deallocate(ptr);
+        EXPECT_EQ(other.Reallocate(ptr, 80, 16), nullptr);
+        ASSERT_EQ(log.Entries().size(), 2u);
+        EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+    }
+    EXPECT_TRUE(owner.Owns(ptr));
+    owner.Deallocate(ptr);
+}
+
+TEST(DefaultAllocator, ReallocateKeepsTheStartOnEveryPath)
+{
+    const struct
+    {
+        size_t fromSize;
+        int fromAlignment;
+        size_t toSize;
+        int toAlignment;
+        bool samePointer;
+    } cases[] = {
+        {100, 16, 110, 16, true},     // within the size class
+        {100, 16, 60, 16, true},      // shrinking within the class
+        {100, 16, 500, 16, false},    // to a larger class
+        {100, 16, 8000, 16, false},   // to the system heap
+        {8000, 16, 100, 16, false},   // back to the pool
+        {300, 16, 300, 64, false},    // padding changes on the system heap
+        {5000, 128, 9000, 32, false}, // system heap, alignment and size change
+    };
+    for (const auto& c : cases)
+    {
+        DefaultAllocator allocator("TEST");
+        void* ptr = allocator.Allocate(c.fromSize, c.fromAlignment);
+        Fill(ptr, c.fromSize, 7);
+        void* moved = allocator.Reallocate(ptr, c.toSize, c.toAlignment);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved == ptr, c.samePointer) << c.fromSize << " -> " << c.toSize;
+        EXPECT_TRUE(IsAligned(moved, static_cast<size_t>(c.toAlignment)));
+        EXPECT_EQ(allocator.GetBlockSize(moved), c.toSize);
+        EXPECT_TRUE(Holds(moved, c.fromSize < c.toSize ? c.fromSize : c.toSize, 7)) << c.fromSize;
+        EXPECT_EQ(allocator.GetAllocationCount(), 1);
+        EXPECT_EQ(allocator.GetUsedBytes(), c.toSize);
+        allocator.Deallocate(moved);
+        EXPECT_EQ(allocator.GetAllocationCount(), 0);
+        EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    }
+}
+
+TEST(DefaultAllocator, StatisticsFollowLiveBlocksOnBothPaths)
+{
+    DefaultAllocator allocator("TEST");
+    void* small = allocator.Allocate(100, 16);
+    void* large = allocator.Allocate(3000, 16);
+    EXPECT_EQ(allocator.GetAllocationCount(), 2);
+    EXPECT_EQ(allocator.GetUsedBytes(), 3100u);
+    EXPECT_GE(allocator.GetOverheadBytes(), 16u + DefaultAllocator::kLargeBlockOverhead);
+    EXPECT_GE(allocator.GetReservedBytes(), 3100u + allocator.GetOverheadBytes());
+    allocator.Deallocate(large);
+    EXPECT_EQ(allocator.GetUsedBytes(), 100u);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 3100u);
+    allocator.Deallocate(small);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+}
+
+TEST(DefaultAllocator, StatisticsSumOverThreadsIncludingEndedOnes)
+{
+    DefaultAllocator allocator("TEST");
+    std::vector<void*> blocks(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        threads.emplace_back([&, i] { blocks[i] = allocator.Allocate(100 + i, 16); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(allocator.GetAllocationCount(), 4);
+    EXPECT_EQ(allocator.GetUsedBytes(), 406u);
+    // Freed on another thread than the one that allocated them.
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+}
+
+TEST(DefaultAllocator, AFullSmallBlockPoolFallsBackToTheSystemHeap)
+{
+    // Two pages of pool: 16-byte blocks (32 bytes apart) run out after a few thousand.
+    DefaultAllocator allocator("TEST", 2 * SmallBlockPool::kPageSize);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 6000; ++i)
+    {
+        void* ptr = allocator.Allocate(16, 16);
+        ASSERT_NE(ptr, nullptr);
+        blocks.push_back(ptr);
+    }
+    EXPECT_EQ(allocator.GetReservedBytes() >= 2 * SmallBlockPool::kPageSize, true);
+    for (void* ptr : blocks)
+    {
+        EXPECT_TRUE(allocator.Owns(ptr));
+        EXPECT_EQ(allocator.GetBlockSize(ptr), 16u);
+        allocator.Deallocate(ptr);
+    }
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+}
+
+TEST(DefaultAllocator, LiveBlocksStayReadableAfterTheAllocatorIsGone)
+{
+    void* ptr;
+    {
+        DefaultAllocator allocator("TEST");
+        ptr = allocator.Allocate(64, 16);
+        Fill(ptr, 64, 9);
+    }
+    EXPECT_TRUE(Holds(ptr, 64, 9));
+}
+
+TEST(SmallBlockPool, ExhaustedPoolGivesNullAndRecoversFreedBlocks)
+{
+    SmallBlockPool pool(SmallBlockPool::kPageSize);
+    std::vector<void*> blocks;
+    while (void* ptr = pool.Allocate(1024))
+        blocks.push_back(ptr);
+    // One 64 KiB page of 1040-byte steps, less the page's starting offset.
+    EXPECT_GE(blocks.size(), 60u);
+    EXPECT_LE(blocks.size(), 63u);
+    EXPECT_EQ(pool.Allocate(1024), nullptr);
+    size_t size;
+    ASSERT_TRUE(pool.FreeIfOwned(blocks.back(), size));
+    EXPECT_EQ(size, 1024u);
+    EXPECT_NE(pool.Allocate(1000), nullptr);
+    EXPECT_EQ(pool.GetCommittedBytes(), size_t(SmallBlockPool::kPageSize));
+}
+
+TEST(SmallBlockPool, SizesMapToTheSmallestClassThatHoldsThem)
+{
+    const struct
+    {
+        size_t size;
+        size_t footprint;
+    } cases[] = {{0, 32}, {1, 32}, {16, 32}, {17, 48}, {256, 272}, {257, 336}, {512, 528}, {513, 656}, {1024, 1040}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SmallBlockPool::GetFootprint(c.size), c.footprint) << c.size;
+}
+
+TEST(SmallBlockPool, ListsOfEndedThreadsReturnToThePool)
+{
+    SmallBlockPool pool(SmallBlockPool::kPageSize);
+    std::vector<void*> blocks;
+    std::thread worker(
+        [&]
+        {
+            // Takes a thread list's worth of blocks and frees them again on this thread.
+            std::vector<void*> local;
+            for (int i = 0; i < 40; ++i)
+                local.push_back(pool.Allocate(1024));
+            size_t size;
+            for (void* ptr : local)
+                pool.FreeIfOwned(ptr, size);
+        });
+    worker.join();
+    while (void* ptr = pool.Allocate(1024))
+        blocks.push_back(ptr);
+    EXPECT_GE(blocks.size(), 60u);
+    SmallBlockPool::Statistics statistics = pool.GetStatistics();
+    EXPECT_EQ(statistics.blockCount, static_cast<int64_t>(blocks.size()));
+    EXPECT_EQ(statistics.usedBytes, static_cast<int64_t>(blocks.size() * 1024));
+}
+
+TEST(BlockTracker, AddressesInAnyNumberOfRegionsAreTracked)
+{
+    LogRecorder log;
+    BlockTracker tracker;
+    std::vector<uintptr_t> addresses;
+    // 40 regions, including ones far above 64 GiB, several blocks in each.
+    for (uint64_t region = 0; region < 40; ++region)
+    {
+        for (uint64_t low : {0x10ull, 0x12345670ull, 0xFFFFFFF0ull})
+            addresses.push_back(static_cast<uintptr_t>(((region * 977 + 1) << 32) | low));
+    }
+    for (uintptr_t address : addresses)
+        ASSERT_TRUE(tracker.Insert(reinterpret_cast<void*>(address)));
+    for (uintptr_t address : addresses)
+    {
+        EXPECT_TRUE(tracker.Contains(reinterpret_cast<void*>(address)));
+        EXPECT_FALSE(tracker.Contains(reinterpret_cast<void*>(address + 16)));
+    }
+    const size_t withBlocks = tracker.GetTableBytes();
+    for (uintptr_t address : addresses)
+        tracker.Remove(reinterpret_cast<void*>(address));
+    for (uintptr_t address : addresses)
+        EXPECT_FALSE(tracker.Contains(reinterpret_cast<void*>(address)));
+    // Every table is gone again; only the region directory stays.
+    EXPECT_LT(tracker.GetTableBytes(), withBlocks / 10);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(BlockTracker, NeighbouringGranulesAreIndependent)
+{
+    BlockTracker tracker;
+    alignas(16) static char buffer[64];
+    ASSERT_TRUE(tracker.Insert(buffer));
+    ASSERT_TRUE(tracker.Insert(buffer + 32));
+    EXPECT_FALSE(tracker.Contains(buffer + 16));
+    tracker.Remove(buffer);
+    EXPECT_FALSE(tracker.Contains(buffer));
+    EXPECT_TRUE(tracker.Contains(buffer + 32));
+    tracker.Remove(buffer + 32);
+    tracker.Remove(buffer + 32); // a second removal changes nothing
+    EXPECT_FALSE(tracker.Contains(buffer + 32));
+}
+
+TEST(SmallBlockPool, PoolsBeyondThePerThreadSlotsWorkFromTheirCentralLists)
+{
+    std::vector<std::unique_ptr<SmallBlockPool>> pools;
+    for (size_t i = 0; i < SmallBlockPool::kCacheSlots + 4; ++i)
+        pools.push_back(std::make_unique<SmallBlockPool>(SmallBlockPool::kPageSize));
+    for (auto& pool : pools)
+    {
+        void* a = pool->Allocate(40);
+        void* b = pool->Allocate(40);
+        ASSERT_TRUE(a != nullptr && b != nullptr && a != b);
+        EXPECT_TRUE(pool->Owns(a));
+        size_t size;
+        EXPECT_TRUE(pool->FreeIfOwned(a, size));
+        EXPECT_TRUE(pool->FreeIfOwned(b, size));
+        EXPECT_FALSE(pool->Owns(a));
+        EXPECT_EQ(pool->GetStatistics().blockCount, 0);
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The record of life-cycle callback arrays through which subsystems announce and
+// observe events without knowing each other. Member positions are fixed; member
+// 0, the log-handler array, is the one the log owns. Owners whose events need
+// arguments give their member its signature when they arrive.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/CallbackArray.h"
+#include "Runtime/Core/Log/LogMessage.h"
+
+struct GlobalCallbackRegistry
+{
+    enum
+    {
+        kMemberCount = 61,
+    };
+
+    // 0: every dispatched log record, on the logging thread.
+    LogHandlerCallbacks& logHandlers() { return GetLogHandlerCallbacks(); }
+
+    // 1: the script cache and the audio sample-buffer refresh.
+    CallbackArray<void()> scriptCacheCreated;
+    CallbackArray<void()> member2;
+    // 3: after a scene's objects were unloaded.
+    CallbackArray<void()> afterSceneUnload;
+    CallbackArray<void()> member4;
+    // 5: scene activation, before the awake calls.
+    CallbackArray<void()> beforeSceneAwake;
+    CallbackArray<void()> member6;
+    CallbackArray<void()> member7;
+    CallbackArray<void()> member8;
+    CallbackArray<void()> member9;
+    // 10: after a level was loaded.
+    CallbackArray<void()> levelLoaded;
+    CallbackArray<void()> member11;
+    // 12: end of the player start without graphics.
+    CallbackArray<void()> engineInitialized;
+    // 13: graphics device initialisation, before the device exists.
+    CallbackArray<void()> beforeGraphicsDeviceCreated;
+    // 14: after the engine's graphics part was initialised.
+    CallbackArray<void()> graphicsInitialized;
+    // 15: end of the player start with graphics.
+    CallbackArray<void()> playerGraphicsReady;
+    CallbackArray<void()> member16;
+    CallbackArray<void()> member17;
+    // 18: start of the clean-up of all objects.
+    CallbackArray<void()> beforeObjectsTeardown;
+    // 19: during the clean-up of all objects, before the managers go.
+    CallbackArray<void()> objectsDeleted;
+    // 20: end of the clean-up of all objects.
+    CallbackArray<void()> afterObjectsTeardown;
+    CallbackArray<void()> member21;
+    CallbackArray<void()> member22;
+    CallbackArray<void()> member23;
+    // 24: end of the scripting manager's awake.
+    CallbackArray<void()> managedAssembliesLoaded;
+    CallbackArray<void()> member25;
+    CallbackArray<void()> member26;
+    // 27: before the managed audio configuration event.
+    CallbackArray<void()> audioConfigurationChanged;
+    CallbackArray<void()> member28;
+    // 29: pause state changes.
+    CallbackArray<void(bool paused)> playerPause;
+    CallbackArray<void()> member30;
+    // 31: memory warning, before the managed low-memory event.
+    CallbackArray<void()> lowMemory;
+    // 32: player clean-up, after the quit notification.
+    CallbackArray<void()> playerQuit;
+    CallbackArray<void()> member33;
+    CallbackArray<void()> member34;
+    CallbackArray<void()> member35;
+    CallbackArray<void()> member36;
+    CallbackArray<void()> member37;
+    // 38: before the first scene is loaded.
+    CallbackArray<void()> beforeFirstScene;
+    CallbackArray<void()> member39;
+    CallbackArray<void()> member40;
+    CallbackArray<void()> member41;
+    // 42-53: one array per renderer type, run with each type's visible renderers.
+    CallbackArray<void()> rendererVisibility[12];
+    CallbackArray<void()> member54;
+    CallbackArray<void()> member55;
+    CallbackArray<void()> member56;
+    CallbackArray<void()> member57;
+    // 58: light probes transferred or updated.
+    CallbackArray<void()> lightProbesChanged;
+    // 59: load operation steps and preload integration.
+    CallbackArray<void(bool isLoading)> loadingProgress;
+    CallbackArray<void()> member60;
+};
+
+// Never null; it exists from process start and is never destroyed.
+GlobalCallbackRegistry& GetGlobalCallbackRegistry();
+
+// The member at a position (0 to 60), as its signature-free base; null outside.
+CallbackArrayBase* GetGlobalCallbackMember(int index);
+// Tests: empties every member the registry owns (not the log's array).
+void ClearGlobalCallbackRegistryForTests();

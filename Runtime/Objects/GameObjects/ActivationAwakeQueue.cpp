@@ -1,0 +1,128 @@
+// Class groups and the awakening order of activated components.
+#include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
+
+#include <algorithm>
+
+#include "Runtime/Objects/BaseClasses/Object.h"
+#include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/ScriptingBridgeAccess.h"
+#include "Runtime/Objects/GameObjects/TransformAccess.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+
+ActivationAwakeQueue::ActivationAwakeQueue(MemoryLabel label)
+    : m_Resolved(false), m_Transform(nullptr), m_MonoBehaviour(nullptr), m_Animator(nullptr), m_Rigidbody(nullptr),
+      m_Rigidbody2D(nullptr), m_Collider2D(nullptr), m_Canvas(nullptr), m_Material(nullptr), m_Shader(nullptr),
+      m_Texture(nullptr)
+{
+    for (int i = 0; i < kGroupCount; ++i)
+        m_Groups[i] = dynamic_array<Item>(label);
+}
+
+void ActivationAwakeQueue::ResolveClassRecords()
+{
+    // Classes of other subsystems are known here by name only; a class this
+    // build does not register simply never matches.
+    if (m_Resolved)
+        return;
+    m_Resolved = true;
+    if (TransformAccess* access = GetTransformAccess())
+        m_Transform = access->GetTransformType();
+    m_MonoBehaviour = FindTypeByName("MonoBehaviour");
+    m_Animator = FindTypeByName("Animator");
+    m_Rigidbody = FindTypeByName("Rigidbody");
+    m_Rigidbody2D = FindTypeByName("Rigidbody2D");
+    m_Collider2D = FindTypeByName("Collider2D");
+    m_Canvas = FindTypeByName("Canvas");
+    m_Material = FindTypeByName("Material");
+    m_Shader = FindTypeByName("Shader");
+    m_Texture = FindTypeByName("Texture");
+}
+
+static bool DerivesFrom(const ObjectTypeInfo* type, const ObjectTypeInfo* base)
+{
+    return base != nullptr && type->IsDerivedFrom(base);
+}
+
+int32_t ActivationAwakeQueue::GetGroupOf(const ObjectTypeInfo* type)
+{
+    ResolveClassRecords();
+    if (DerivesFrom(type, m_Transform))
+        return kTransformGroup;
+    if (type == m_MonoBehaviour)
+        return kScriptGroup;
+    if (type == GameObject::GetClassTypeRecord())
+        return kGameObjectGroup;
+    if (type == m_Animator)
+        return kAnimatorGroup;
+    if (type == m_Rigidbody || type == m_Rigidbody2D)
+        return kBodyGroup;
+    if (DerivesFrom(type, m_Collider2D))
+        return kCollider2DGroup;
+    if (type == m_Canvas)
+        return kCanvasGroup;
+    if (DerivesFrom(type, Orvix::Component::GetClassTypeRecord()))
+        return kComponentGroup;
+    if (DerivesFrom(type, GameManager::GetClassTypeRecord()))
+        return kManagerGroup;
+    if (type == m_Material)
+        return kMaterialGroup;
+    if (type == m_Shader)
+        return kShaderGroup;
+    if (DerivesFrom(type, m_Texture))
+        return kTextureGroup;
+    return kOtherGroup;
+}
+
+void ActivationAwakeQueue::Add(Object& object)
+{
+    const ObjectTypeInfo* type = object.GetTypeRecord();
+    m_Groups[GetGroupOf(type)].push_back(Item{&object, object.GetInstanceID(), type});
+}
+
+size_t ActivationAwakeQueue::GetCount() const
+{
+    size_t count = 0;
+    for (int i = 0; i < kGroupCount; ++i)
+        count += m_Groups[i].size();
+    return count;
+}
+
+void ActivationAwakeQueue::AwakeAll(int32_t mode)
+{
+    dynamic_array<Item>& scripts = m_Groups[kScriptGroup];
+    if (scripts.size() > 1)
+    {
+        const ScriptingBridgeAccess* bridge = GetScriptingBridgeAccess();
+        struct Keyed
+        {
+            int32_t order;
+            Item item;
+        };
+        dynamic_array<Keyed> keyed(kMemTempAlloc);
+        keyed.reserve(scripts.size());
+        for (const Item& item : scripts)
+            keyed.push_back(Keyed{bridge != nullptr ? bridge->GetScriptExecutionOrder(*item.object) : 0, item});
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed& a, const Keyed& b)
+                         {
+                             if (a.order != b.order)
+                                 return a.order < b.order;
+                             return a.item.instanceID > b.item.instanceID;
+                         });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            scripts[i] = keyed[i].item;
+    }
+
+    for (int group = 0; group < kGroupCount; ++group)
+    {
+        // An awake may queue nothing here, but it may destroy later items.
+        for (size_t i = 0; i < m_Groups[group].size(); ++i)
+        {
+            if (Object* object = PPtrResolveInstanceID(m_Groups[group][i].instanceID))
+                object->AwakeAfterLoad(mode);
+        }
+    }
+}

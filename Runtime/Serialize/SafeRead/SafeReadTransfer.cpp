@@ -1,0 +1,330 @@
+// The field search, skipping and positioning of the safe reader.
+#include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
+#include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
+#include "Runtime/Serialize/Transfer/ByteSwap.h"
+#include "Runtime/Serialize/Transfer/StreamBounds.h"
+
+static const int32_t kNoCachedElement = 0x7FFFFFFF;
+
+static bool HasAlignFlags(const TypeTreeNode& node)
+{
+    return (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildAlignsFlag)) != 0;
+}
+
+// A fixed-size node without alignment inside or after it can be addressed by stride.
+static bool IsDirectlyAddressable(const TypeTreeNode& node)
+{
+    return node.m_ByteSize >= 0 && !HasAlignFlags(node);
+}
+
+SafeReadTransfer::SafeReadTransfer(TypeTreeIterator oldBaseType, TransferInstructionFlags flags, MemoryLabel label,
+                                   void* userData)
+    : TransferBase(flags, userData), m_MemoryLabel(label), m_DataStart(0), m_DataSize(0), m_OldBaseType(oldBaseType),
+      m_FieldStack(kMemSerialization), m_ArrayStack(kMemSerialization), m_RenamedFields(nullptr), m_DidRead(false)
+{
+    m_FieldStack.reserve(64);
+    m_ArrayStack.reserve(64);
+}
+
+void SafeReadTransfer::InitReader(CacheReaderBase* source, uint64_t start, uint64_t size)
+{
+    m_DataStart = start;
+    m_DataSize = size;
+    m_Cache.Init(source, start, size);
+}
+
+int32_t SafeReadTransfer::ReadStoredInt32(uint64_t position)
+{
+    int32_t value = 0;
+    m_Cache.SetPosition(position);
+    m_Cache.Read(&value, sizeof(value));
+    if (ConvertEndianness())
+        SwapEndianBytes(value);
+    return value;
+}
+
+void SafeReadTransfer::ReadCurrentValue(void* data, size_t size)
+{
+    m_Cache.SetPosition(m_FieldStack.back().position);
+    m_Cache.Read(data, size);
+    if (size > 1 && ConvertEndianness())
+        SwapEndianArray(data, 1, size);
+}
+
+void SafeReadTransfer::ReadDirectArray(void* data, size_t count, size_t elementSize)
+{
+    m_Cache.SetPosition(m_FieldStack.back().position);
+    m_Cache.ReadLarge(data, count * elementSize);
+    if (elementSize > 1 && ConvertEndianness())
+        SwapEndianArray(data, count, elementSize);
+}
+
+uint64_t SafeReadTransfer::SkipStoredField(const TypeTreeIterator& node, uint64_t position)
+{
+    const TypeTreeNode& stored = node.GetNode();
+    if (stored.m_ByteSize < 0 || (stored.m_MetaFlag & kAnyChildAlignsFlag))
+    {
+        if (stored.IsArray())
+        {
+            const int32_t count = ReadStoredInt32(position);
+            position += 4;
+            const TypeTreeIterator element = node.Children().Next();
+            const uint64_t end = GetDataEnd();
+            // A count that cannot fit in the object is corrupt: walking it could
+            // take billions of steps. Skip to the end; reads there fail the range check.
+            if (count < 0 || position > end || uint64_t(count) > end - position)
+                return end + 1;
+            if (count > 0 && element.IsNull())
+                return end + 1;
+            if (count > 0 && IsDirectlyAddressable(element.GetNode()))
+                position += uint64_t(count) * uint64_t(element->m_ByteSize);
+            else
+                for (int32_t i = 0; i < count && position <= end; ++i)
+                    position = SkipStoredField(element, position);
+        }
+        else
+        {
+            for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+                position = SkipStoredField(child, position);
+        }
+    }
+    else
+        position += uint64_t(stored.m_ByteSize);
+
+    if (stored.m_MetaFlag & kAlignBytesFlag)
+        position = (position + 3) & ~uint64_t(3);
+    return position;
+}
+
+uint64_t SafeReadTransfer::PositionOfElement(const FieldEntry& arrayField, const TypeTreeIterator& element,
+                                             uint64_t firstPosition, int32_t index)
+{
+    (void)arrayField;
+    if (IsDirectlyAddressable(element.GetNode()))
+        return firstPosition + uint64_t(index) * uint64_t(element->m_ByteSize);
+
+    ArrayEntry& array = m_ArrayStack.back();
+    int32_t at = 0;
+    uint64_t position = firstPosition;
+    if (array.cachedElementIndex != kNoCachedElement && index >= array.cachedElementIndex &&
+        array.cachedElementPosition >= 0)
+    {
+        at = array.cachedElementIndex;
+        position = uint64_t(array.cachedElementPosition);
+    }
+    const uint64_t end = GetDataEnd();
+    for (; at < index && position <= end; ++at)
+        position = SkipStoredField(element, position);
+    array.cachedElementIndex = index;
+    array.cachedElementPosition = int64_t(position);
+    return position;
+}
+
+bool SafeReadTransfer::MatchesRenamedField(const char* ownerType, const char* name, const char* storedName) const
+{
+    if (m_RenamedFields != nullptr && m_RenamedFields->IsOldName(ownerType, name, storedName))
+        return true;
+    const RenamedFieldRegistry* global = GetRenamedFieldRegistry();
+    return global != nullptr && global->IsOldName(ownerType, name, storedName);
+}
+
+int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, ConversionFunction* conversion,
+                                    bool allowTypeMismatch)
+{
+    m_DidRead = false;
+    if (conversion != nullptr)
+        *conversion = nullptr;
+
+    if (m_FieldStack.empty())
+    {
+        if (m_OldBaseType.IsNull())
+            return kFieldAbsent;
+        if (strcmp(name, m_OldBaseType.Name()) != 0)
+            ErrorString("name != m_OldBaseType.Name()");
+        FieldEntry root{m_OldBaseType, expectedType, m_DataStart, 1, m_DataStart, m_OldBaseType.Children()};
+        m_FieldStack.push_back(root);
+        return kFieldPresent;
+    }
+
+    FieldEntry& parent = m_FieldStack.back();
+    TypeTreeIterator found;
+    uint64_t position = parent.cachedChildPosition;
+
+    // Fields come in stored order nearly always: continue after the last match.
+    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.Next())
+    {
+        if (strcmp(child.Name(), name) == 0)
+        {
+            found = child;
+            break;
+        }
+        position = SkipStoredField(child, position);
+    }
+    if (found.IsNull())
+    {
+        position = parent.position;
+        for (TypeTreeIterator child = parent.node.Children(); !child.IsNull(); child = child.Next())
+        {
+            const char* storedName = child.Name();
+            if (strcmp(storedName, name) == 0 || MatchesRenamedField(parent.expectedType, name, storedName))
+            {
+                found = child;
+                break;
+            }
+            position = SkipStoredField(child, position);
+        }
+    }
+    if (found.IsNull())
+        return kFieldAbsent;
+
+    parent.cachedChild = found;
+    parent.cachedChildPosition = position;
+
+    if (parent.node->IsArray() && found != parent.node.Children() && !m_ArrayStack.empty())
+    {
+        ArrayEntry& array = m_ArrayStack.back();
+        position = PositionOfElement(parent, found, position, array.elementCounter);
+        array.elementCounter++;
+    }
+
+    FieldEntry entry{found, expectedType, position, 1, position, found.Children()};
+    m_FieldStack.push_back(entry);
+
+    const TypeTreeNode& stored = found.GetNode();
+    if (allowTypeMismatch || strcmp(found.Type(), expectedType) == 0)
+        return IsDirectlyAddressable(stored) ? kFieldDirectBytes : kFieldPresent;
+    if (conversion != nullptr)
+        *conversion = FindTypeConversion(found.Type(), expectedType);
+    return kFieldConverted;
+}
+
+void SafeReadTransfer::EndTransfer()
+{
+    if (!m_FieldStack.empty())
+        m_FieldStack.pop_back();
+    m_DidRead = true;
+}
+
+bool SafeReadTransfer::BeginArrayTransfer(const char* name, const char* expectedType, int32_t& count)
+{
+    if (BeginTransfer(name, expectedType, nullptr, true) == kFieldAbsent)
+        return false;
+
+    ConversionFunction conversion;
+    const int size = BeginTransfer("size", "int", &conversion, false);
+    uint64_t countEnd = GetCurrentPosition();
+    if (size > 0)
+    {
+        ReadCurrentValue(&count, sizeof(count));
+        countEnd += 4;
+    }
+    else if (size < 0 && conversion != nullptr)
+    {
+        conversion(&count, *this);
+        countEnd += uint64_t(GetCurrentNode()->m_ByteSize > 0 ? GetCurrentNode()->m_ByteSize : 0);
+    }
+    if (size != kFieldAbsent)
+    {
+        EndTransfer();
+        // Checked before the caller allocates: every element takes at least one
+        // byte (or its fixed stored size) of what remains of the object.
+        const TypeTreeIterator element = GetCurrentNode().Children().Next();
+        uint64_t minElementSize = 1;
+        if (!element.IsNull() && IsDirectlyAddressable(element.GetNode()) && element->m_ByteSize > 0)
+            minElementSize = uint64_t(element->m_ByteSize);
+        const uint64_t end = GetDataEnd();
+        const uint64_t remaining = countEnd < end ? end - countEnd : 0;
+        if (count < 0 || uint64_t(count) > remaining / minElementSize)
+        {
+            count = 0;
+            MarkReaderCorrupt(m_Cache);
+        }
+        else
+            m_Cache.SetPosition(countEnd);
+    }
+
+    ArrayEntry array{0, -1, kNoCachedElement};
+    m_ArrayStack.push_back(array);
+    return true;
+}
+
+void SafeReadTransfer::EndArrayTransfer()
+{
+    if (!m_ArrayStack.empty())
+        m_ArrayStack.pop_back();
+    EndTransfer();
+}
+
+void SafeReadTransfer::ResetElementCounter()
+{
+    if (!m_ArrayStack.empty())
+        m_ArrayStack.back().elementCounter = 0;
+}
+
+void SafeReadTransfer::MoveToDirectElement(uint64_t firstPosition, int32_t index)
+{
+    FieldEntry& entry = m_FieldStack.back();
+    entry.position = firstPosition + uint64_t(index) * uint64_t(entry.node->m_ByteSize);
+    entry.cachedChild = entry.node.Children();
+    entry.cachedChildPosition = entry.position;
+}
+
+TypeTreeIterator SafeReadTransfer::GetCurrentNode() const
+{
+    return m_FieldStack.empty() ? TypeTreeIterator() : m_FieldStack.back().node;
+}
+
+uint64_t SafeReadTransfer::GetCurrentPosition() const
+{
+    return m_FieldStack.empty() ? m_DataStart : m_FieldStack.back().position;
+}
+
+void SafeReadTransfer::SetVersion(int version)
+{
+    if (!m_FieldStack.empty())
+        m_FieldStack.back().expectedVersion = version;
+}
+
+bool SafeReadTransfer::IsCurrentVersion() const
+{
+    return m_FieldStack.empty() || m_FieldStack.back().node->m_Version == m_FieldStack.back().expectedVersion;
+}
+
+bool SafeReadTransfer::IsVersion(int version) const
+{
+    return !m_FieldStack.empty() && m_FieldStack.back().node->m_Version == version;
+}
+
+bool SafeReadTransfer::IsVersionAtMost(int version) const
+{
+    return !m_FieldStack.empty() && m_FieldStack.back().node->m_Version <= version;
+}
+
+void SafeReadTransfer::SetCurrentTypeName(const char* typeName)
+{
+    if (!m_FieldStack.empty())
+        m_FieldStack.back().expectedType = typeName;
+}
+
+void SafeReadTransfer::TransferTypelessData(uint32_t& byteSize, const char* name, TransferMetaFlags)
+{
+    int32_t count = 0;
+    if (!BeginArrayTransfer(name, "TypelessData", count))
+    {
+        byteSize = 0;
+        return;
+    }
+    EndArrayTransfer();
+    byteSize = static_cast<uint32_t>(count);
+}
+
+void SafeReadTransfer::TransferTypelessDataBytes(uint32_t byteSize, void* data)
+{
+    if (byteSize != 0 && data != nullptr)
+        m_Cache.ReadLarge(data, byteSize);
+}

@@ -1,0 +1,672 @@
+// Reading through stored type trees: changed layouts, renamed fields, type
+// conversions, versions, big-endian data and corrupt data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
+#include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
+#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/ValueTransfers/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/ValueTransfers/BitFieldTransfer.h"
+#include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
+#include "Runtime/Serialize/ValueTransfers/GeometryTransfers.h"
+#include "Runtime/Serialize/ValueTransfers/GradientTransfer.h"
+#include "Runtime/Serialize/ValueTransfers/StdContainerTransfers.h"
+
+namespace
+{
+class SafeReadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateTypeConversionRegistry();
+        RegisterStandardTypeConversions();
+    }
+    void TearDown() override
+    {
+        DestroyTypeConversionRegistry();
+        DestroyRenamedFieldRegistry();
+    }
+
+    // Writes `stored`, builds its tree and reads the bytes into `read` through that tree.
+    template <class Stored, class Read>
+    void ReadThroughStoredLayout(Stored& stored, Read& read, TransferInstructionFlags flags = 0,
+                                 const RenamedFieldRegistry* renames = nullptr)
+    {
+        ByteArray bytes = WriteToBytes(stored);
+        TypeTree tree;
+        BuildTypeTree(stored, tree);
+        SafeReadFromBytes(tree, bytes, read, flags, renames);
+    }
+};
+
+template <class T> struct Named
+{
+    T value{};
+    static const char* GetTypeString() { return "Holder"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(value, "value"); }
+};
+
+struct OldLayout
+{
+    int32_t a = 1;
+    core::string removed = core::string("gone");
+    float b = 2.5f;
+    dynamic_array<int32_t> removedArray = dynamic_array<int32_t>(kMemTempAlloc);
+    bool removedFlag = true;
+    int32_t c = 3;
+    static const char* GetTypeString() { return "Layout"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(removed, "removed");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(removedArray, "removedArray");
+        transfer.Transfer(removedFlag, "removedFlag");
+        transfer.Align();
+        transfer.Transfer(c, "c");
+    }
+};
+
+// Asks for its fields in another order, one of them new.
+struct NewLayout
+{
+    int32_t c = 0;
+    int32_t added = 77;
+    float b = 0;
+    int32_t a = 0;
+    static const char* GetTypeString() { return "Layout"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(c, "c");
+        transfer.Transfer(added, "added");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+
+struct OldName
+{
+    int32_t speed = 12;
+    static const char* GetTypeString() { return "Mover"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(speed, "m_Speed"); }
+};
+
+template <bool Derived> struct NewNameOf
+{
+    int32_t velocity = -1;
+    static const char* GetTypeString() { return Derived ? "FastMover" : "Mover"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(velocity, "m_Velocity"); }
+};
+typedef NewNameOf<false> NewName;
+
+// The layout of a value type as an older version stored it.
+template <int Version, class T> struct VersionedBits
+{
+    T m_Bits{};
+    static const char* GetTypeString() { return "BitField"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(Version);
+        transfer.Transfer(m_Bits, "m_Bits");
+    }
+};
+
+struct VersionProbe
+{
+    bool isVersion1 = false;
+    bool isCurrent = false;
+    bool atMost1 = false;
+    static const char* GetTypeString() { return "Rectf"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(2);
+        isVersion1 = transfer.IsVersion(1);
+        isCurrent = transfer.IsCurrentVersion();
+        atMost1 = transfer.IsVersionAtMost(1);
+    }
+};
+
+struct OldRect
+{
+    float x = 1, y = 2, width = 3, height = 4;
+    static const char* GetTypeString() { return "Rectf"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
+};
+struct StringArrayThenInt
+{
+    dynamic_array<core::string> names = dynamic_array<core::string>(kMemTempAlloc);
+    int32_t after = 0x01020304;
+    static const char* GetTypeString() { return "Holder"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(names, "names");
+        transfer.Transfer(after, "after");
+    }
+};
+
+struct AfterOnly
+{
+    int32_t after = 5;
+    static const char* GetTypeString() { return "Holder"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(after, "after"); }
+};
+
+struct TextThenInt
+{
+    core::string text;
+    int32_t after = 0;
+    static const char* GetTypeString() { return "Text"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(text, "text");
+        transfer.Transfer(after, "after");
+    }
+};
+
+struct NoRGBA
+{
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class V> void Transfer(V&) {}
+};
+
+struct WideRGBA
+{
+    int64_t rgba = 0x0102030405060708;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(rgba, "rgba"); }
+};
+
+struct RGB
+{
+    float r = 0.5f, g = 0.25f, b = 1.0f;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+    }
+};
+
+struct OldGradient
+{
+    PackedColorRGBA keys[8];
+    uint16_t times[8] = {0, 65535};
+    uint8_t colorKeys = 2;
+    static const char* GetTypeString() { return "GradientNEW"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(1);
+        static const char* const names[8] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+        for (int i = 0; i < 8; ++i)
+            transfer.Transfer(keys[i], names[i]);
+        transfer.Transfer(times[0], "ctime0");
+        transfer.Transfer(times[1], "ctime1");
+        transfer.Transfer(colorKeys, "m_NumColorKeys");
+    }
+};
+
+struct ShortKey
+{
+    float time = 0, value = 0;
+    static const char* GetTypeString() { return "Keyframe"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+    }
+};
+
+struct OldCurve
+{
+    std::vector<ShortKey> keys;
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(keys, "m_Curve"); }
+};
+
+struct TypelessProbe
+{
+    uint32_t size = 123;
+    static const char* GetTypeString() { return "IntBoolAligned"; }
+    template <class V> void Transfer(V& transfer) { transfer.TransferTypelessData(size, "m_Data"); }
+};
+} // namespace
+
+TEST_F(SafeReadTest, SameLayoutReadsEveryField)
+{
+    IntBoolAligned stored;
+    stored.number = -5;
+    stored.flag = true;
+    IntBoolAligned read;
+    ReadThroughStoredLayout(stored, read);
+    EXPECT_EQ(read.number, -5);
+    EXPECT_TRUE(read.flag);
+}
+
+TEST_F(SafeReadTest, AddedRemovedAndReorderedFields)
+{
+    OldLayout stored;
+    stored.removedArray.push_back(9);
+    stored.removedArray.push_back(10);
+    NewLayout read;
+    LogCapture log;
+    ReadThroughStoredLayout(stored, read);
+    EXPECT_EQ(read.a, 1);
+    EXPECT_EQ(read.b, 2.5f);
+    EXPECT_EQ(read.c, 3);
+    EXPECT_EQ(read.added, 77);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(SafeReadTest, StringArrayIsSkippedElementByElement)
+{
+    StringArrayThenInt stored;
+    stored.names.push_back(core::string("a"));
+    stored.names.push_back(core::string("bcdef"));
+    stored.names.push_back(core::string("gh"));
+    AfterOnly read;
+    read.after = 0;
+    ReadThroughStoredLayout(stored, read);
+    EXPECT_EQ(read.after, 0x01020304);
+
+    // And read back whole through the same tree.
+    Named<dynamic_array<core::string>> names;
+    names.value = dynamic_array<core::string>(kMemTempAlloc);
+    Named<dynamic_array<core::string>> storedNames;
+    storedNames.value = stored.names;
+    ReadThroughStoredLayout(storedNames, names);
+    ASSERT_EQ(names.value.size(), 3u);
+    EXPECT_EQ(names.value[1], core::string("bcdef"));
+}
+
+TEST_F(SafeReadTest, FixedSizeElementsAreReadDirectly)
+{
+    Named<dynamic_array<Vector2f>> stored;
+    stored.value = dynamic_array<Vector2f>(kMemTempAlloc);
+    stored.value.push_back(Vector2f(1, 2));
+    stored.value.push_back(Vector2f(3, 4));
+    Named<dynamic_array<Vector2f>> read;
+    ReadThroughStoredLayout(stored, read);
+    ASSERT_EQ(read.value.size(), 2u);
+    EXPECT_EQ(read.value[1], Vector2f(3, 4));
+
+    Named<dynamic_array<uint32_t>> storedInts;
+    storedInts.value = dynamic_array<uint32_t>(kMemTempAlloc);
+    for (uint32_t i = 0; i < 5; ++i)
+        storedInts.value.push_back(i * 3);
+    Named<dynamic_array<uint32_t>> ints;
+    ReadThroughStoredLayout(storedInts, ints);
+    ASSERT_EQ(ints.value.size(), 5u);
+    EXPECT_EQ(ints.value[4], 12u);
+}
+
+TEST_F(SafeReadTest, RenamedFieldsAreFoundUnderTheirOldNames)
+{
+    OldName stored;
+
+    NewName unknown;
+    ReadThroughStoredLayout(stored, unknown);
+    EXPECT_EQ(unknown.velocity, -1);
+
+    RenamedFieldRegistry local;
+    local.Register("Mover", "m_Speed", "m_Velocity");
+    NewName viaLocal;
+    ReadThroughStoredLayout(stored, viaLocal, 0, &local);
+    EXPECT_EQ(viaLocal.velocity, 12);
+
+    RegisterRenamedField("Mover", "m_Speed", "m_Velocity");
+    NewName viaGlobal;
+    ReadThroughStoredLayout(stored, viaGlobal);
+    EXPECT_EQ(viaGlobal.velocity, 12);
+
+    // The rename belongs to the type that registered it.
+    NewNameOf<true> otherType;
+    LogCapture log;
+    ReadThroughStoredLayout(stored, otherType);
+    EXPECT_EQ(otherType.velocity, -1);
+}
+
+template <class Stored, class Expected>
+static Expected ConvertStored(Stored storedValue, Expected initial, TransferInstructionFlags flags = 0)
+{
+    Named<Stored> stored;
+    stored.value = storedValue;
+    ByteArray bytes = WriteToBytes(stored);
+    if (flags & kTransferSwapEndianness)
+        std::reverse(bytes.begin(), bytes.end()); // a single value: the big-endian image
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    Named<Expected> read;
+    read.value = initial;
+    SafeReadFromBytes(tree, bytes, read, flags);
+    return read.value;
+}
+
+TEST_F(SafeReadTest, StandardConversions)
+{
+    EXPECT_EQ((ConvertStored<int32_t, float>(-7, 0.0f)), -7.0f);
+    EXPECT_EQ((ConvertStored<float, double>(1.5f, 0.0)), 1.5);
+    EXPECT_EQ((ConvertStored<double, float>(0.25, 0.0f)), 0.25f);
+    EXPECT_EQ((ConvertStored<uint8_t, int8_t>(200, 0)), -56);
+    EXPECT_EQ((ConvertStored<int8_t, uint64_t>(-1, 0)), 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ((ConvertStored<uint16_t, bool>(0x1234, false)), true);
+    EXPECT_EQ((ConvertStored<uint16_t, bool>(0, true)), false);
+    EXPECT_EQ((ConvertStored<uint32_t, uint16_t>(0x12345678u, 0)), 0x5678);
+    EXPECT_EQ((ConvertStored<int16_t, int32_t>(-300, 0)), -300);
+    EXPECT_EQ((ConvertStored<uint16_t, int32_t>(0xFFFF, 0)), 0xFFFF);
+    EXPECT_EQ((ConvertStored<bool, int32_t>(true, 0)), 1);
+    EXPECT_EQ((ConvertStored<int32_t, int64_t>(-2, 0)), -2);
+    // No conversion from a stored SInt64: left unread.
+    EXPECT_EQ((ConvertStored<int64_t, int32_t>(5, 99)), 99);
+    // Big-endian stored values are swapped before they are converted.
+    EXPECT_EQ((ConvertStored<uint16_t, int32_t>(0x1234, 0, kTransferSwapEndianness)), 0x1234);
+    EXPECT_EQ((ConvertStored<int32_t, float>(300, 0.0f, kTransferSwapEndianness)), 300.0f);
+}
+
+static int s_ResolverMarker;
+static const void* ResolveTestClassID(int32_t classID)
+{
+    return classID == 114 ? &s_ResolverMarker : nullptr;
+}
+
+TEST_F(SafeReadTest, ClassIDsConvertThroughTheInstalledResolver)
+{
+    const ClassIDResolverFunction previous = GetClassIDResolver();
+    SetClassIDResolver(&ResolveTestClassID);
+    EXPECT_NE(FindTypeConversion("int", "Type*"), nullptr);
+    EXPECT_EQ(ReadClassIDAsTypeRecord<int32_t>(-1, this), nullptr);
+    EXPECT_EQ(ReadClassIDAsTypeRecord<int32_t>(114, this), &s_ResolverMarker);
+    EXPECT_EQ(ReadClassIDAsTypeRecord<uint16_t>(114, this), &s_ResolverMarker);
+    EXPECT_EQ(ReadClassIDAsTypeRecord<int32_t>(7, this), nullptr);
+    // No conversion from 64-bit storage: the field is left alone.
+    EXPECT_EQ(ReadClassIDAsTypeRecord<int64_t>(114, this), this);
+    // Without a resolver no class is known.
+    SetClassIDResolver(nullptr);
+    EXPECT_EQ(ReadClassIDAsTypeRecord<int32_t>(114, this), nullptr);
+    SetClassIDResolver(previous);
+}
+
+TEST_F(SafeReadTest, BigEndianValuesAreSwapped)
+{
+    IntBoolAligned layout;
+    TypeTree tree;
+    BuildTypeTree(layout, tree);
+    ByteArray bytes = MakeBytes({0x11, 0x22, 0x33, 0x44, 0x01, 0, 0, 0});
+    IntBoolAligned big;
+    SafeReadFromBytes(tree, bytes, big, kTransferSwapEndianness);
+    EXPECT_EQ(big.number, 0x11223344);
+    IntBoolAligned little;
+    SafeReadFromBytes(tree, bytes, little);
+    EXPECT_EQ(little.number, 0x44332211);
+
+    // A big-endian string followed by a big-endian int.
+    TextThenInt text;
+    BuildTypeTree(text, tree);
+    ByteArray textBytes = MakeBytes({0, 0, 0, 3, 'a', 'b', 'c', 0, 0, 0, 1, 2});
+    SafeReadFromBytes(tree, textBytes, text, kTransferSwapEndianness);
+    EXPECT_EQ(text.text, core::string("abc"));
+    EXPECT_EQ(text.after, 0x0102);
+}
+
+TEST_F(SafeReadTest, PackedColorKeepsItsStoredByteOrder)
+{
+    Named<PackedColorRGBA> layout;
+    TypeTree tree;
+    BuildTypeTree(layout, tree);
+    ByteArray bytes = MakeBytes({1, 2, 3, 4});
+    Named<PackedColorRGBA> big;
+    SafeReadFromBytes(tree, bytes, big, kTransferSwapEndianness);
+    EXPECT_EQ(big.value, PackedColorRGBA(1, 2, 3, 4));
+
+    // A stored colour without "rgba" leaves the value alone.
+    Named<NoRGBA> empty;
+    ByteArray none = WriteToBytes(empty);
+    BuildTypeTree(empty, tree);
+    Named<PackedColorRGBA> kept;
+    kept.value = PackedColorRGBA(9, 8, 7, 6);
+    SafeReadFromBytes(tree, none, kept, kTransferSwapEndianness);
+    EXPECT_EQ(kept.value, PackedColorRGBA(9, 8, 7, 6));
+
+    // Nor does one stored with a type that has no conversion.
+    Named<WideRGBA> wide;
+    ByteArray wideBytes = WriteToBytes(wide);
+    BuildTypeTree(wide, tree);
+    SafeReadFromBytes(tree, wideBytes, kept, kTransferSwapEndianness);
+    EXPECT_EQ(kept.value, PackedColorRGBA(9, 8, 7, 6));
+}
+
+TEST_F(SafeReadTest, MissingColourChannelKeepsItsValue)
+{
+    Named<RGB> stored;
+    Named<ColorRGBA> read;
+    read.value = ColorRGBA(0, 0, 0, 0.75f);
+    ReadThroughStoredLayout(stored, read);
+    EXPECT_EQ(read.value, ColorRGBA(0.5f, 0.25f, 1.0f, 0.75f));
+}
+
+TEST_F(SafeReadTest, VersionQueriesAnswerForTheStoredNode)
+{
+    Named<OldRect> stored;
+    Named<VersionProbe> probe;
+    ReadThroughStoredLayout(stored, probe);
+    EXPECT_TRUE(probe.value.isVersion1);
+    EXPECT_FALSE(probe.value.isCurrent);
+    EXPECT_TRUE(probe.value.atMost1);
+
+    // The class decides how to convert; Rectf keeps the same fields.
+    Named<Rectf> rect;
+    ReadThroughStoredLayout(stored, rect);
+    EXPECT_EQ(rect.value, Rectf(1, 2, 3, 4));
+}
+
+TEST_F(SafeReadTest, BitFieldUpgradesVersionOneMasks)
+{
+    struct Case
+    {
+        int version;
+        uint32_t stored;
+        uint32_t expected;
+    } cases[] = {{1, 0x0000FFFF, 0xFFFFFFFF}, {1, 0x0000001F, 0x0000001F}, {2, 0x20, 0x20}};
+    for (const Case& c : cases)
+    {
+        Named<BitField> read;
+        if (c.version == 1)
+        {
+            Named<VersionedBits<1, uint32_t>> stored;
+            stored.value.m_Bits = c.stored;
+            ReadThroughStoredLayout(stored, read);
+        }
+        else
+        {
+            Named<BitField> stored;
+            stored.value.m_Bits = c.stored;
+            ReadThroughStoredLayout(stored, read);
+        }
+        EXPECT_EQ(read.value.m_Bits, c.expected) << c.version << " " << c.stored;
+    }
+    // An old mask stored as a signed int converts, then upgrades.
+    Named<VersionedBits<1, int32_t>> signedBits;
+    signedBits.value.m_Bits = 0x21;
+    Named<BitField> read;
+    ReadThroughStoredLayout(signedBits, read);
+    EXPECT_EQ(read.value.m_Bits, 0xFFFF0021u);
+}
+
+TEST_F(SafeReadTest, GradientVersionOneKeysArePackedColours)
+{
+    Named<OldGradient> stored;
+    stored.value.keys[0] = PackedColorRGBA(255, 0, 51, 255);
+    stored.value.keys[1] = PackedColorRGBA(0, 255, 0, 0);
+    Named<Gradient> read;
+    ReadThroughStoredLayout(stored, read);
+    EXPECT_EQ(read.value.m_Keys[0], ColorRGBA(1.0f, 0.0f, 0.2f, 1.0f));
+    EXPECT_EQ(read.value.m_Keys[1], ColorRGBA(0.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(read.value.m_ColorTimes[1], 65535);
+    EXPECT_EQ(read.value.GetColorKeyCount(), 2);
+}
+
+TEST_F(SafeReadTest, CurveKeysMissingAFieldReadAsZero)
+{
+    Named<OldCurve> stored;
+    stored.value.keys.push_back({0.0f, 1.0f});
+    stored.value.keys.push_back({1.0f, 3.0f});
+    Named<AnimationCurve> read;
+    read.value.AddKey(Keyframe(5.0f, 5.0f));
+    read.value.GetKey(0).outSlope = 9.0f;
+    read.value.SetRotationOrder(3);
+    ReadThroughStoredLayout(stored, read);
+    ASSERT_EQ(read.value.GetKeyCount(), 2);
+    EXPECT_EQ(read.value.GetKey(1).value, 3.0f);
+    EXPECT_EQ(read.value.GetKey(0).outSlope, 0.0f);
+    EXPECT_EQ(read.value.GetRotationOrder(), 3);
+    EXPECT_EQ(read.value.Evaluate(0.5f), 2.0f);
+}
+
+TEST_F(SafeReadTest, TypelessDataPresentAndAbsent)
+{
+    TypelessHolder stored;
+    stored.bytes.push_back(5);
+    stored.bytes.push_back(6);
+    TypelessHolder read;
+    ReadThroughStoredLayout(stored, read);
+    ASSERT_EQ(read.bytes.size(), 2u);
+    EXPECT_EQ(read.bytes[1], 6);
+
+    IntBoolAligned other;
+    TypelessHolder absent;
+    absent.bytes.push_back(1);
+    TypelessProbe probe;
+    ReadThroughStoredLayout(other, probe);
+    EXPECT_EQ(probe.size, 0u);
+}
+
+namespace
+{
+// A point without initialisers: grown elements hold whatever the array sets.
+struct RawPoint
+{
+    int32_t x, y;
+    static const char* GetTypeString() { return "Point"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+};
+static_assert(std::is_trivially_default_constructible_v<RawPoint>);
+
+struct PointX
+{
+    int32_t x = 0;
+    static const char* GetTypeString() { return "Point"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(x, "x"); }
+};
+} // namespace
+
+// Elements that grew an array start value-initialised, also where the stored
+// layout lacks some of their fields or holds them under an unconvertible type.
+TEST_F(SafeReadTest, GrownElementsStartValueInitialised)
+{
+    Named<dynamic_array<PointX>> stored;
+    stored.value.resize(3);
+    stored.value[2].x = 9;
+    ByteArray bytes = WriteToBytes(stored);
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    Named<dynamic_array<RawPoint>> read;
+    SafeReadFromBytes(tree, bytes, read);
+    ASSERT_EQ(read.value.size(), 3u);
+    for (const RawPoint& point : read.value)
+        EXPECT_EQ(point.y, 0);
+    EXPECT_EQ(read.value[2].x, 9);
+
+    Named<dynamic_array<int64_t>> wide;
+    wide.value.resize(2);
+    bytes = WriteToBytes(wide);
+    BuildTypeTree(wide, tree);
+    Named<dynamic_array<float>> narrow;
+    SafeReadFromBytes(tree, bytes, narrow);
+    EXPECT_EQ(std::vector<float>(narrow.value.begin(), narrow.value.end()), std::vector<float>(2, 0.0f));
+}
+
+TEST_F(SafeReadTest, CorruptCountsAllocateNothing)
+{
+    Named<dynamic_array<int32_t>> layout;
+    TypeTree tree;
+    BuildTypeTree(layout, tree);
+    struct Case
+    {
+        const char* what;
+        ByteArray bytes;
+    } cases[] = {
+        {"negative", MakeBytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})},
+        {"huge", MakeBytes({0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0})},
+        {"one too many", MakeBytes({3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0})},
+    };
+    for (Case& c : cases)
+    {
+        LogCapture log;
+        Named<dynamic_array<int32_t>> read;
+        SafeReadFromBytes(tree, c.bytes, read);
+        EXPECT_TRUE(read.value.empty()) << c.what;
+        EXPECT_TRUE(log.Contains("corrupted")) << c.what;
+
+        // Skipping the same corrupt array to reach a later field ends quickly.
+        AfterOnly after;
+        SafeReadFromBytes(tree, c.bytes, after);
+        EXPECT_EQ(after.after, 5) << c.what;
+    }
+}
+
+TEST_F(SafeReadTest, SkippingAVariableElementArrayWithACorruptCount)
+{
+    StringArrayThenInt stored;
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    ByteArray bytes = MakeBytes({0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 7, 0, 0, 0});
+    AfterOnly read;
+    LogCapture log;
+    SafeReadFromBytes(tree, bytes, read);
+    EXPECT_EQ(read.after, 0);
+    EXPECT_TRUE(log.Contains("corrupted"));
+}
+
+TEST_F(SafeReadTest, RootNameMismatchIsReportedAndReadingGoesOn)
+{
+    IntBoolAligned stored;
+    stored.number = 4;
+    ByteArray bytes = WriteToBytes(stored);
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    MemoryCacheReader source(bytes);
+    SafeReadTransfer transfer(tree.Root());
+    transfer.InitReader(&source, 0, bytes.size());
+    IntBoolAligned read;
+    LogCapture log;
+    ASSERT_EQ(transfer.BeginTransfer("Other", "IntBoolAligned", nullptr, true), SafeReadTransfer::kFieldPresent);
+    read.Transfer(transfer);
+    transfer.EndTransfer();
+    EXPECT_TRUE(log.Contains("name != m_OldBaseType.Name()"));
+    EXPECT_EQ(read.number, 4);
+
+    // A tree without nodes reads nothing.
+    TypeTree empty;
+    empty.GetNodes().clear();
+    IntBoolAligned untouched;
+    untouched.number = 8;
+    SafeReadFromBytes(empty, bytes, untouched);
+    EXPECT_EQ(untouched.number, 8);
+}
