@@ -75,9 +75,8 @@ struct BenchFile
 
 BenchRecord* NewRecord()
 {
-    return static_cast<BenchRecord*>(Object::Produce(BenchRecord::GetClassTypeRecord(),
-                                                     BenchRecord::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                     kCreateObjectDefault));
+    return static_cast<BenchRecord*>(Object::Produce(
+        BenchRecord::GetClassTypeRecord(), BenchRecord::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 // The file in memory, read in the block size of files on disk.
@@ -129,9 +128,9 @@ BenchFile& GetFile(bool changedLayout)
         MemoryManager::InitializeMainThreadAllocators();
         CreateEventCallbackPoolIfMissing();
         InitializeObjectRegistry();
-        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-            BenchRecord::s_TypeRecord, Object::GetClassTypeRecord(), "BenchRecord", "", 9401, sizeof(BenchRecord),
-            &ProduceObjectOfClass<BenchRecord>, false));
+        GetObjectTypeRegistry()->RegisterType(
+            MakeClassRegistrationDesc(BenchRecord::s_TypeRecord, Object::GetClassTypeRecord(), "BenchRecord", "", 9401,
+                                      sizeof(BenchRecord), &ProduceObjectOfClass<BenchRecord>, false));
         GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
     }
     static BenchFile s_Files[2];

@@ -186,7 +186,8 @@ void GameObject::CopyBasicState(const GameObject& source)
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
     m_IsActiveCached = kActiveNotComputed;
-    m_Name.Assign(source.m_Name.c_str(), GetMemoryLabel());
+    // Copies of an interned name share it; no lookup or new block.
+    m_Name = source.m_Name;
 }
 
 int32_t GameObject::GetSceneHandle() const

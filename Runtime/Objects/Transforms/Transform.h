@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/GameObjects/ListNode.h"
 #include "Runtime/Objects/Transforms/TransformHierarchy.h"
+#include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 class RuntimeScene;
 struct MessageDescriptor;
@@ -45,6 +46,7 @@ struct TransformHandle
 class Transform : public Orvix::Component
 {
     DECLARE_OBJECT_CLASS(Transform)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     typedef dynamic_array<Transform*> TransformList;
     enum SetParentMode : int32_t
@@ -64,6 +66,7 @@ public:
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(int32_t mode) override;
     void SetDefaultValues() override;
+    void CheckConsistency() override;
     uint32_t GetSupportedMessages() override;
     void ApplyMessageMask(uint32_t mask) override;
     // The rect transform puts its layout back to its defaults.

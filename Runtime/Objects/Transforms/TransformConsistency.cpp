@@ -138,3 +138,8 @@ void CheckTransformConsistency(Transform& transform)
             parent->GetChildrenInternal().push_back(&transform);
     CheckChildren(transform);
 }
+
+void Transform::CheckConsistency()
+{
+    CheckTransformConsistency(*this);
+}

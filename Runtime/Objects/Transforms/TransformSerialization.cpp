@@ -1,10 +1,9 @@
-// Transfer of the transform's fields for every visitor. In streams the tree
-// links are references; in memory they are pointers, so every read or
-// written-back link is resolved again and kept only when it names a transform.
-#include "Runtime/Objects/Transforms/TransformSerialization.h"
-
+// Transfer of the transform's fields for every visitor: the staging rotation,
+// position and scale, then the child list and the parent as references (left
+// out of live-object copies). In streams the tree links are references; in
+// memory they are pointers, so every read or written-back link is resolved
+// again and kept only when it names a transform; CheckConsistency repairs the rest.
 #include "Runtime/Objects/References/PPtr.h"
-#include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
@@ -59,7 +58,8 @@ template <class V> static void TransferFather(Transform& transform, V& transfer)
         transform.SetParentInternal(father.ResolveAfterRead(ResolveFlags(transfer)));
 }
 
-template <class TransferFunction> void TransferTransformFields(Transform& transform, TransferFunction& transfer)
+// Writing first refreshes the staging values from the hierarchy, so the current placement is stored.
+template <class TransferFunction> static void TransferTransformFields(Transform& transform, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::IsWriting())
         if (transform.GetHierarchy() != nullptr)
@@ -78,62 +78,10 @@ template <class TransferFunction> void TransferTransformFields(Transform& transf
     TransferFather(transform, transfer);
 }
 
-template void TransferTransformFields<BinaryWriteTransfer>(Transform&, BinaryWriteTransfer&);
-template void TransferTransformFields<BinaryReadTransfer>(Transform&, BinaryReadTransfer&);
-template void TransferTransformFields<InstanceIDRemapTransfer>(Transform&, InstanceIDRemapTransfer&);
-template void TransferTransformFields<TypeTreeBuildTransfer>(Transform&, TypeTreeBuildTransfer&);
-template void TransferTransformFields<SafeReadTransfer>(Transform&, SafeReadTransfer&);
-
-namespace
+template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {
-// The plain transform's transfer function as an object the visitors can root.
-struct PlainTransformTransfer
-{
-    Transform& transform;
-    template <class V> void Transfer(V& transfer)
-    {
-        transform.Orvix::Component::Transfer(transfer);
-        TransferTransformFields(transform, transfer);
-    }
-};
-} // namespace
-
-template <class V> static void TransferPlainTransform(Transform& transform, V& transfer)
-{
-    PlainTransformTransfer root{transform};
-    transfer.TransferRoot(root, transform.GetTypeRecord()->className);
+    Orvix::Component::Transfer(transfer);
+    TransferTransformFields(*this, transfer);
 }
 
-// A rect transform has its own entry points; a plain one is rooted here.
-template <class V> static void TransferWholeTransform(Transform& transform, V& transfer, void (Object::*entryPoint)(V&))
-{
-    if (transform.Is<UI::RectTransform>())
-        (transform.*entryPoint)(transfer);
-    else
-        TransferPlainTransform(transform, transfer);
-}
-
-void TransferTransformObject(Transform& transform, BinaryWriteTransfer& transfer)
-{
-    TransferWholeTransform(transform, transfer, &Object::TransferBinaryWrite);
-}
-
-void TransferTransformObject(Transform& transform, BinaryReadTransfer& transfer)
-{
-    TransferWholeTransform(transform, transfer, &Object::TransferBinaryRead);
-}
-
-void TransferTransformObject(Transform& transform, InstanceIDRemapTransfer& transfer)
-{
-    TransferWholeTransform(transform, transfer, &Object::TransferInstanceIDRemap);
-}
-
-void TransferTransformObject(Transform& transform, TypeTreeBuildTransfer& transfer)
-{
-    TransferWholeTransform(transform, transfer, &Object::TransferTypeTreeBuild);
-}
-
-void TransferTransformObject(Transform& transform, SafeReadTransfer& transfer)
-{
-    TransferWholeTransform(transform, transfer, &Object::TransferSafeRead);
-}
+IMPLEMENT_OBJECT_SERIALIZE(Transform)

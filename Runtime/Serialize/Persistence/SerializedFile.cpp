@@ -15,7 +15,9 @@
 SerializedFile::SerializedFile(MemoryLabel label)
     : m_Types(label), m_MemoryLabel(label), m_ReadOffset(0), m_Length(0), m_Objects(label), m_IsBigEndian(false),
       m_Options(0), m_HasTypeTrees(true), m_TargetPlatform(0), m_ScriptTypes(label), m_Source(nullptr),
-      m_OwnsSource(false), m_RefCount(1), m_TypeRecordSources(label), m_Path(label), m_EngineVersion(label), m_Version(0)
+      m_OwnsSource(false), m_RefCount(1), m_SafeReader(nullptr), m_SafeReaderTree(nullptr), m_SafeReaderFlags(0),
+      m_SafeReaderLabel(label), m_SafeReaderInUse(false), m_TypeRecordSources(label), m_Path(label),
+      m_EngineVersion(label), m_Version(0)
 {
 }
 
@@ -34,6 +36,7 @@ SerializedFile::~SerializedFile()
 
 void SerializedFile::DestroyTables()
 {
+    DestroySafeReader();
     for (FileTypeRecord& record : m_Types)
         EngineDelete(record.typeTree, kMemTypeTree);
     m_Types.clear();
@@ -107,61 +110,65 @@ int32_t SerializedFile::OpenSource(uint32_t options, uint32_t readOffset, int64_
     return ReadHeader();
 }
 
+int32_t SerializedFile::Invalid(const char* reason) const
+{
+    ReportInvalidSerializedFile(m_Path.c_str(), reason);
+    return kSerializedFileInvalid;
+}
+
 int32_t SerializedFile::ReadHeader()
 {
     if (m_Length < kSerializedFileHeaderSize)
-        return kSerializedFileInvalid;
+        return Invalid("it is shorter than the 20-byte header");
     uint8_t bytes[kSerializedFileHeaderSize];
     if (!ReadThroughBlocks(*m_Source, bytes, m_ReadOffset, kSerializedFileHeaderSize))
-        return kSerializedFileInvalid;
+        return Invalid("its header could not be read");
     SerializedFileHeader header;
     ReadSerializedFileHeader(bytes, header);
 
     // Version 0 names no format at all and is refused like version 1.
     if (header.metadataSize == 0xFFFFFFFFu || header.version <= 1)
-        return kSerializedFileInvalid;
+        return Invalid(FormatString("the header (version %u, metadata size %u) is not one of a serialized file",
+                                    header.version, header.metadataSize)
+                           .c_str());
+    // Too new is the caller's to report: it has a message of its own for it.
     if (header.version > uint32_t(kSerializedFileCurrentVersion))
         return kSerializedFileTooNew;
     m_Version = int32_t(header.version);
 
     // The file must lie inside the container and, for a range of one, inside that range.
     const uint64_t sourceLength = m_Source->GetLength();
-    const bool fitsContainer =
-        uint64_t(m_ReadOffset) + header.fileSize <= sourceLength && header.fileSize <= uint64_t(m_Length);
+    if (uint64_t(m_ReadOffset) + header.fileSize > sourceLength || header.fileSize > uint64_t(m_Length))
+        return Invalid(FormatString("it claims %u bytes, more than its container holds", header.fileSize).c_str());
 
-    uint64_t metadataPosition = 0;
-    uint32_t metadataSize = 0;
-    uint32_t dataOffset = 0;
-    uint32_t dataEnd = 0;
-    uint8_t endianness = 0;
+    uint64_t metadataPosition = uint64_t(m_ReadOffset) + kSerializedFileHeaderSize;
+    uint32_t metadataSize = header.metadataSize;
+    uint32_t dataOffset = header.dataOffset;
+    uint32_t dataEnd = header.fileSize;
+    uint8_t endianness = header.endianness;
     if (m_Version < kSerializedFileVersionWithDataOffset)
     {
-        if (header.metadataSize == 0 || header.metadataSize > header.fileSize || !fitsContainer)
-            return kSerializedFileInvalid;
+        if (header.metadataSize == 0 || header.metadataSize > header.fileSize)
+            return Invalid("its metadata does not fit in the file");
         // The metadata, led by its byte-order byte, closes the file.
         dataEnd = header.fileSize - header.metadataSize;
+        dataOffset = 0;
         if (!ReadThroughBlocks(*m_Source, &endianness, uint64_t(m_ReadOffset) + dataEnd, 1))
-            return kSerializedFileInvalid;
+            return Invalid("its byte order could not be read");
         metadataPosition = uint64_t(m_ReadOffset) + dataEnd + 1;
         metadataSize = header.metadataSize - 1;
     }
     else
     {
-        if (header.fileSize < header.dataOffset || !fitsContainer || header.fileSize == 0 ||
-            header.fileSize == 0xFFFFFFFFu)
-            return kSerializedFileInvalid;
+        if (header.fileSize == 0 || header.fileSize == 0xFFFFFFFFu || header.fileSize < header.dataOffset)
+            return Invalid("its file size or data offset is out of range");
         // The metadata must lie inside the file: its size drives an allocation.
         if (header.fileSize < kSerializedFileHeaderSize ||
             header.metadataSize > header.fileSize - kSerializedFileHeaderSize)
-            return kSerializedFileInvalid;
-        endianness = header.endianness;
-        metadataPosition = uint64_t(m_ReadOffset) + kSerializedFileHeaderSize;
-        metadataSize = header.metadataSize;
-        dataOffset = header.dataOffset;
-        dataEnd = header.fileSize;
+            return Invalid("its metadata does not fit in the file");
     }
     if (endianness > 1)
-        return kSerializedFileInvalid;
+        return Invalid(FormatString("byte order %u is neither 0 nor 1", endianness).c_str());
     m_IsBigEndian = endianness == 1;
 
     if (!ReadAndParseMetadata(metadataPosition, metadataSize, dataOffset, dataEnd))

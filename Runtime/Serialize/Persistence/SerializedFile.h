@@ -3,7 +3,9 @@
 // an object table sorted by path ID, script and external references, and the
 // block source its objects are read from on request. Everything taken from the
 // file is checked against the data before it is used or allocated for; a file
-// that does not hold together is refused whole.
+// that does not hold together is refused whole. A file is opened and read by
+// one thread at a time (the persistent manager's lock); only the reference
+// count is changed atomically.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -19,6 +21,7 @@
 
 class CacheReaderBase;
 class Object;
+class SafeReadTransfer;
 class TypeTree;
 
 struct FileTypeRecord
@@ -76,8 +79,8 @@ public:
     // Opens the file at path, read in blocks of cacheBlockSize through the read
     // service, from readOffset for length bytes (-1: to the end). Takes over the
     // resource images (the group is cleared). A SerializedFileLoadResult.
-    int32_t InitializeRead(const core::string& path, ResourceImageGroup& images, uint64_t cacheBlockSize,
-                           bool prefetch, uint32_t options, uint32_t readOffset = 0, int64_t length = -1);
+    int32_t InitializeRead(const core::string& path, ResourceImageGroup& images, uint64_t cacheBlockSize, bool prefetch,
+                           uint32_t options, uint32_t readOffset = 0, int64_t length = -1);
     // The same over a block source the caller keeps alive as long as this file;
     // name stands for the path in messages.
     int32_t InitializeReadFromSource(CacheReaderBase* source, const core::string& name, uint32_t options,
@@ -125,6 +128,8 @@ private:
 
     int32_t OpenSource(uint32_t options, uint32_t readOffset, int64_t length);
     int32_t ReadHeader();
+    // Reports why the file is refused; kSerializedFileInvalid.
+    int32_t Invalid(const char* reason) const;
     bool ReadAndParseMetadata(uint64_t position, uint32_t size, uint32_t dataOffset, uint32_t dataEnd);
     uint32_t AppendTypeRecord(const FileTypeRecord& record, int32_t source);
     // The record found or added for (type, isStripped, scriptTypeIndex); see the .cpp.
@@ -133,6 +138,11 @@ private:
     void ApplyClassMigrations();
     void CheckLayout(FileTypeRecord& record, Object& object);
     void ReportSizeMismatch(const FileTypeRecord& record, uint64_t read, uint64_t expected) const;
+    // The safe reader of the last object read through a tree, kept for the next
+    // object of the same tree, flags and label (its stacks are allocated once).
+    SafeReadTransfer* AcquireSafeReader(const TypeTree& tree, uint32_t flags, MemoryLabel label);
+    void ReleaseSafeReader(SafeReadTransfer* reader);
+    void DestroySafeReader();
     void DestroyTables();
 
     dynamic_array<FileTypeRecord> m_Types;
@@ -151,6 +161,11 @@ private:
     ResourceImageGroup m_ResourceImages;
     std::atomic<int32_t> m_RefCount;
 
+    SafeReadTransfer* m_SafeReader;
+    const TypeTree* m_SafeReaderTree;
+    uint32_t m_SafeReaderFlags;
+    MemoryLabel m_SafeReaderLabel;
+    bool m_SafeReaderInUse;
     // Per type record: the record it was derived from by FindOrAddTypeRecord, -1 for stored ones.
     dynamic_array<int32_t> m_TypeRecordSources;
     core::string m_Path;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Utilities/StringFormat.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
 
 const char* const kSerializedFileEngineVersion = "3016.4.1f5";
@@ -18,6 +20,11 @@ static void WriteBigEndian32(uint32_t value, uint8_t* bytes)
     bytes[1] = uint8_t(value >> 16);
     bytes[2] = uint8_t(value >> 8);
     bytes[3] = uint8_t(value);
+}
+
+void ReportInvalidSerializedFile(const char* path, const char* reason)
+{
+    ErrorString(FormatString("Invalid serialized file \"%s\": %s.", path, reason).c_str());
 }
 
 void ReadSerializedFileHeader(const uint8_t* bytes, SerializedFileHeader& header)

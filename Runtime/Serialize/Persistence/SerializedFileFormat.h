@@ -14,7 +14,7 @@
 enum : int32_t
 {
     kSerializedFileOldestVersion = 2,
-    kSerializedFileVersionWithoutMetaFlags = 3, // type tree nodes without indices and meta flags
+    kSerializedFileVersionWithoutMetaFlags = 3,    // type tree nodes without indices and meta flags
     kSerializedFileVersionWithUserInformation = 5, // and GUIDs of external references
     kSerializedFileVersionWithExternalNames = 6,
     kSerializedFileVersionWithEngineVersion = 7,
@@ -53,6 +53,9 @@ struct SerializedFileHeader
     uint32_t dataOffset = 0;
     uint8_t endianness = 0; // 0 little-endian, 1 big-endian
 };
+
+// "Invalid serialized file \"<path>\": <reason>." as an error.
+void ReportInvalidSerializedFile(const char* path, const char* reason);
 
 void ReadSerializedFileHeader(const uint8_t* bytes, SerializedFileHeader& header);
 void WriteSerializedFileHeader(const SerializedFileHeader& header, uint8_t* bytes);

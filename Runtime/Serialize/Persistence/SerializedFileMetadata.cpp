@@ -109,8 +109,8 @@ public:
         }
         if (!ParseTypes())
             return false;
-        if (m_Version >= kSerializedFileVersionWithEngineVersion && m_Version <= kSerializedFileVersionWithTypeTreeFlag &&
-            !m_Reader.Skip(4))
+        if (m_Version >= kSerializedFileVersionWithEngineVersion &&
+            m_Version <= kSerializedFileVersionWithTypeTreeFlag && !m_Reader.Skip(4))
             return Fail("the metadata ends after the type records");
         if (!ParseObjects() || !CheckEngineVersion() || !ParseScriptReferences() || !ParseExternalReferences())
             return false;
@@ -121,15 +121,16 @@ public:
                 return Fail("the user information runs past the metadata");
         }
         if (m_Reader.GetBytesLeft() != 0)
-            return Fail(FormatString("%llu bytes of metadata are left over", (unsigned long long)m_Reader.GetBytesLeft())
-                            .c_str());
+            return Fail(
+                FormatString("%llu bytes of metadata are left over", (unsigned long long)m_Reader.GetBytesLeft())
+                    .c_str());
         return true;
     }
 
 private:
     bool Fail(const char* reason)
     {
-        ErrorString(FormatString("Invalid serialized file \"%s\": %s.", m_File.m_Path.c_str(), reason).c_str());
+        ReportInvalidSerializedFile(m_File.m_Path.c_str(), reason);
         return false;
     }
 
@@ -184,12 +185,14 @@ private:
         m_File.m_Types[index].typeTree = tree;
         const uint8_t* cursor = m_Reader.GetCursor();
         const uint8_t* start = cursor;
-        const bool read = ReadTypeTree(*tree, cursor, cursor + m_Reader.GetBytesLeft(), m_Version, m_File.m_IsBigEndian);
+        const bool read =
+            ReadTypeTree(*tree, cursor, cursor + m_Reader.GetBytesLeft(), m_Version, m_File.m_IsBigEndian);
         m_Reader.Advance(size_t(cursor - start));
         if (!read)
             return Fail("a type tree is unreadable");
         if (!IsWellFormedTree(*tree))
-            return Fail("a type tree is not shaped like a tree (no root, a skipped level or an array without size and element)");
+            return Fail("a type tree is not shaped like a tree (no root, a skipped level or an array without size and "
+                        "element)");
         return true;
     }
 
@@ -219,7 +222,8 @@ private:
             m_Version < kSerializedFileVersionWithTypeScriptIndex)
             m_Reader.Read(object.scriptTypeIndex);
         uint8_t isStripped = 0;
-        if (m_Version == kSerializedFileVersionWithStrippedObjects || m_Version == kSerializedFileVersionWithTypeIndices)
+        if (m_Version == kSerializedFileVersionWithStrippedObjects ||
+            m_Version == kSerializedFileVersionWithTypeIndices)
             m_Reader.Read(isStripped);
         object.isStripped = isStripped != 0;
         return !m_Reader.Failed();
@@ -492,7 +496,10 @@ bool SerializedFile::ReadAndParseMetadata(uint64_t position, uint32_t size, uint
     dynamic_array<uint8_t> metadata(kMemSerialization);
     metadata.resize(size);
     if (metadata.size() != size || !ReadThroughBlocks(*m_Source, metadata.data(), position, size))
+    {
+        Invalid("its metadata could not be read");
         return false;
+    }
     SerializedFileMetadataParser parser(*this, metadata.data(), metadata.size(), dataOffset, dataEnd);
     return parser.Parse();
 }

@@ -70,30 +70,29 @@ static bool IsBuiltinExtraBehaviour(const FileTypeRecord& record, const dynamic_
         script.pathID != kBuiltinExtraScriptPathID)
         return false;
     const FileIdentifier& external = externals[size_t(script.fileIndex) - 1];
-    return external.pathName == core::string("library/orvix default resources") ||
-           external.guid == GUID(0, 0, 14, 0);
+    return external.pathName == core::string("library/orvix default resources") || external.guid == GUID(0, 0, 14, 0);
 }
 
 static int32_t MigratedClassID(int32_t classID)
 {
     switch (classID)
     {
-        case 241:
-            return 240;
-        case 243:
-            return 273;
-        case 245:
-            return 272;
-        case 1011:
-        case 1012:
-            return 319;
-        case 1046:
-        case 1052:
-        case 1053:
-        case 1054:
-            return 1055;
-        default:
-            return 0;
+    case 241:
+        return 240;
+    case 243:
+        return 273;
+    case 245:
+        return 272;
+    case 1011:
+    case 1012:
+        return 319;
+    case 1046:
+    case 1052:
+    case 1053:
+    case 1054:
+        return 1055;
+    default:
+        return 0;
     }
 }
 
@@ -110,7 +109,8 @@ void SerializedFile::ApplyClassMigrations()
         if (classID == kMonoBehaviourClassID && IsBuiltinExtraBehaviour(record, m_ScriptTypes, m_ExternalRefs))
             newClassID = kBuiltinExtraBehaviourClassID;
         if (newClassID != 0)
-            object.typeIndex = FindOrAddTypeRecord(TypeFromClassID(newClassID), record.isStripped, -1, object.typeIndex);
+            object.typeIndex =
+                FindOrAddTypeRecord(TypeFromClassID(newClassID), record.isStripped, -1, object.typeIndex);
         else if (classID < -1)
             object.typeIndex = FindOrAddTypeRecord(nullptr, record.isStripped, -1, object.typeIndex);
     }

@@ -2,6 +2,7 @@
 // running class's, through the stored type tree otherwise. Big-endian data is
 // byte-swapped on either path rather than left unread.
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringFormat.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
@@ -51,12 +52,13 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, c
     if (record.typeTree != nullptr && record.layoutState != kSerializedFileLayoutEqual)
     {
         object.SetDefaultValues();
-        SafeReadTransfer transfer(record.typeTree->Root(), flags, object.GetMemoryLabel());
-        transfer.InitReader(m_Source, start, entry.byteSize);
-        object.TransferSafeRead(transfer);
-        const uint64_t read = transfer.GetCachedReader().End() - start;
+        SafeReadTransfer* transfer = AcquireSafeReader(*record.typeTree, flags, object.GetMemoryLabel());
+        transfer->InitReader(m_Source, start, entry.byteSize);
+        object.TransferSafeRead(*transfer);
+        const uint64_t read = transfer->GetCachedReader().End() - start;
+        ReleaseSafeReader(transfer);
         if (read > entry.byteSize)
-            ReportSizeMismatch(record, read, entry.byteSize);
+            ReportSizeMismatch(m_Types[entry.typeIndex], read, entry.byteSize);
         layoutChanged = true;
     }
     else
@@ -73,6 +75,47 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, c
     typeTree = record.typeTree;
     if (m_Options & kTransferBuiltinResources)
         object.SetHideFlags(kAllHideFlags);
+}
+
+SafeReadTransfer* SerializedFile::AcquireSafeReader(const TypeTree& tree, uint32_t flags, MemoryLabel label)
+{
+    // A read that starts inside another one (a transfer function that reads
+    // from this file again) gets a reader of its own.
+    if (m_SafeReaderInUse)
+        return EngineNew<SafeReadTransfer>(kMemSerialization, tree.Root(), flags, label);
+    if (m_SafeReader == nullptr || m_SafeReaderTree != &tree || m_SafeReaderFlags != flags ||
+        m_SafeReaderLabel != label)
+    {
+        DestroySafeReader();
+        m_SafeReader = EngineNew<SafeReadTransfer>(kMemSerialization, tree.Root(), flags, label);
+        m_SafeReaderTree = &tree;
+        m_SafeReaderFlags = flags;
+        m_SafeReaderLabel = label;
+    }
+    m_SafeReaderInUse = true;
+    return m_SafeReader;
+}
+
+void SerializedFile::ReleaseSafeReader(SafeReadTransfer* reader)
+{
+    if (reader != m_SafeReader)
+    {
+        EngineDelete(reader, kMemSerialization);
+        return;
+    }
+    m_SafeReaderInUse = false;
+    // A transfer function that left a field open would leave the next object's
+    // fields to be searched inside it.
+    if (!reader->GetCurrentNode().IsNull())
+        DestroySafeReader();
+}
+
+void SerializedFile::DestroySafeReader()
+{
+    EngineDelete(m_SafeReader, kMemSerialization);
+    m_SafeReader = nullptr;
+    m_SafeReaderTree = nullptr;
+    m_SafeReaderInUse = false;
 }
 
 void SerializedFile::ReportSizeMismatch(const FileTypeRecord& record, uint64_t read, uint64_t expected) const

@@ -208,7 +208,7 @@ void SerializedFileWriter::WriteMetadata(const dynamic_array<ObjectEntry>& sorte
         writer.Write(starts[i]);
         writer.Write(uint32_t(object.dataSize));
         writer.Write(m_Version >= kSerializedFileVersionWithTypeIndices ? uint32_t(object.typeIndex)
-                                                                         : uint32_t(type.classID));
+                                                                        : uint32_t(type.classID));
         if (m_Version < kSerializedFileVersionWithTypeIndices)
             writer.Write(int16_t(type.classID));
         if (m_Version < kSerializedFileVersionWithoutDestroyedMarker)
@@ -216,7 +216,8 @@ void SerializedFileWriter::WriteMetadata(const dynamic_array<ObjectEntry>& sorte
         if (m_Version >= kSerializedFileVersionWithScriptReferences &&
             m_Version < kSerializedFileVersionWithTypeScriptIndex)
             writer.Write(type.scriptTypeIndex);
-        if (m_Version == kSerializedFileVersionWithStrippedObjects || m_Version == kSerializedFileVersionWithTypeIndices)
+        if (m_Version == kSerializedFileVersionWithStrippedObjects ||
+            m_Version == kSerializedFileVersionWithTypeIndices)
             writer.Write(uint8_t(type.isStripped ? 1 : 0));
     }
 

@@ -175,7 +175,9 @@ TEST_F(ThreadedStreamBufferTest, TwoThreadsExchangeEveryByteAcrossRingSizesAndCo
         uint32_t startOffset;
         int records;
     } cases[] = {
-        {64, 0, 3000},           // every streamed payload is larger than the ring; chunks clamp to it
+        // Streamed payloads up to three rings long, in pieces cut to half the
+        // ring; a first piece that waits for space must not hold back the size field.
+        {64, 0, 3000},
         {256, 0, 6000},          // constant blocking on full and on empty
         {4096, 0, 6000},         // mostly spinning
         {256, 0xFFFFF000u, 6000} // the 32-bit stream counters wrap during the run

@@ -1,19 +1,13 @@
 #pragma once
-// A fixture with real transforms and rect transforms: a fresh object registry
-// with the game object classes, Transform, UI::RectTransform and a listener
-// component numbered, the messages numbered, both change dispatchers made and
-// the class callbacks run. Cloning tests derive from it.
-#include <gtest/gtest.h>
-
-#include <string>
+// A fixture with real transforms and rect transforms: the transform fixture
+// with UI::RectTransform, its messages and a layout listener added. Cloning
+// tests derive from it.
 #include <vector>
 
 #include "Runtime/Objects/GameObjects/GameObject.h"
-#include "Runtime/Objects/GameObjects/Tests/GameObjectTestSupport.h"
-#include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
-#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
+#include "Runtime/Objects/Transforms/Tests/TransformTestSupport.h"
 
 // Records the layout and transform messages its game object receives.
 class LayoutListener : public Orvix::Component
@@ -27,13 +21,12 @@ public:
     std::vector<int32_t> m_ChangedFlags;
 };
 
-class RectTransformTest : public ::testing::Test
+class RectTransformTest : public TransformTest
 {
 protected:
-    void SetUp() override;
     void TearDown() override;
-    // Before the classes are numbered.
-    virtual void RegisterExtraClasses() {}
+    void RegisterFixtureClasses() override;
+    void RegisterFixtureCallbacks(MessageDispatchTable& table) override;
 
 public:
     // A game object with a Transform (or a RectTransform) under `parent`'s.
@@ -43,7 +36,6 @@ public:
     {
         return NewGameObject(name, parent, true);
     }
-    static Transform* TransformOf(GameObject* gameObject);
     static UI::RectTransform* RectOf(GameObject* gameObject);
     static LayoutListener* AddListener(GameObject* gameObject);
     template <typename T> static T* Produce()
@@ -51,12 +43,6 @@ public:
         return static_cast<T*>(
             Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     }
-
-protected:
-    ObjectRegistryTestScope* m_Scope = nullptr;
-    MessageDescriptorListTestScope* m_Messages = nullptr;
-    ObjectLogCapture* m_Log = nullptr;
-    bool m_CreatedDispatchers = false;
 };
 
 // A stand-in parent whose rect is exactly the given one in its own space:

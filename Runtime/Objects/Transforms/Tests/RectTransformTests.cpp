@@ -3,11 +3,14 @@
 // messages, driven properties and the rect kept across re-parenting.
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Transforms/RectTransformHooks.h"
 #include "Runtime/Objects/Transforms/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/Transforms/Tests/RectTransformTestSupport.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 
 static void ExpectRect(const Rectf& rect, float x, float y, float width, float height)
@@ -321,4 +324,24 @@ TEST_F(RectTransformTest, AwakeModesThatSkipTheLayoutLeaveTheRectDirty)
     EXPECT_NE(rect->GetLocalPosition().x, 110.0f);
     rect->AwakeAfterLoad(0);
     EXPECT_EQ(rect->GetLocalPosition(), Vector3f(110.0f, 50.0f, 0.0f));
+}
+
+static std::vector<std::pair<const ObjectTypeInfo*, int32_t>> s_RegisteredBindings;
+static void RecordBinding(const ObjectTypeInfo* type, int32_t kind, RectTransformPropertyBinding* binding)
+{
+    if (binding != nullptr)
+        s_RegisteredBindings.push_back({type, kind});
+}
+
+TEST_F(RectTransformTest, TheClassRegistersItsBindingOnlyWithAnAnimationSystem)
+{
+    // The fixture initialised the class without one.
+    s_RegisteredBindings.clear();
+    GetRectTransformHooks().registerAnimationBinding = &RecordBinding;
+    ObjectTypeRegistry* registry = GetObjectTypeRegistry();
+    registry->CallCleanupCallbacks();
+    registry->CallInitializeCallbacks();
+    ASSERT_EQ(s_RegisteredBindings.size(), 1u);
+    EXPECT_EQ(s_RegisteredBindings[0].first, UI::RectTransform::GetClassTypeRecord());
+    EXPECT_EQ(s_RegisteredBindings[0].second, 28);
 }

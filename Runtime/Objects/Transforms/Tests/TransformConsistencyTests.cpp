@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "Runtime/Objects/Transforms/Tests/RectTransformTestSupport.h"
-#include "Runtime/Objects/Transforms/TransformConsistency.h"
 
 namespace
 {
@@ -59,7 +58,7 @@ TEST_F(TransformConsistencyTest, StagingValuesAreMadeFiniteAndNormalised)
         SCOPED_TRACE(c.name);
         Transform* transform = NewLoaded();
         transform->SetStagingValues(c.position, c.rotation, c.scale);
-        CheckTransformConsistency(*transform);
+        transform->CheckConsistency();
         EXPECT_EQ(transform->GetStagingRotation(), c.expectedRotation);
         EXPECT_EQ(transform->GetStagingPosition(), c.expectedPosition);
         EXPECT_EQ(transform->GetStagingScale(), c.expectedScale);
@@ -77,7 +76,7 @@ TEST_F(TransformConsistencyTest, AChildListedTwiceKeepsItsFirstEntry)
     parent->GetChildrenInternal().push_back(a);
     parent->GetChildrenInternal().push_back(a);
 
-    CheckTransformConsistency(*parent);
+    parent->CheckConsistency();
     EXPECT_EQ(ChildrenOf(parent), (std::vector<Transform*>{a, b}));
     ASSERT_EQ(m_Log->Entries().size(), 1u);
     EXPECT_EQ(m_Log->Entries()[0].message,
@@ -100,12 +99,12 @@ TEST_F(TransformConsistencyTest, ChildrenThatCannotLoadOrBelongElsewhereAreDropp
     parent->GetChildrenInternal().push_back(orphan);
     parent->GetChildrenInternal().push_back(nullptr);
 
-    CheckTransformConsistency(*parent);
+    parent->CheckConsistency();
     EXPECT_EQ(ChildrenOf(parent), std::vector<Transform*>{own});
     EXPECT_EQ(m_Log->Count("CheckConsistency: Transform child can't be loaded"), 2u);
     EXPECT_EQ(m_Log->Count("CheckConsistency: Transform child has another parent"), 2u);
     // The stolen child is then listed by its own parent.
-    CheckTransformConsistency(*stolen);
+    stolen->CheckConsistency();
     EXPECT_EQ(ChildrenOf(other), std::vector<Transform*>{stolen});
 }
 
@@ -122,23 +121,23 @@ TEST_F(TransformConsistencyTest, ParentChainLoopsAreBrokenWhereTheyAreFound)
     Link(d, a);
 
     // d is not on the loop: its own check ends and changes nothing.
-    CheckTransformConsistency(*d);
+    d->CheckConsistency();
     EXPECT_EQ(d->GetParent(), a);
     EXPECT_TRUE(m_Log->Entries().empty());
 
-    CheckTransformConsistency(*b);
+    b->CheckConsistency();
     EXPECT_EQ(b->GetParent(), nullptr);
     EXPECT_EQ(ChildrenOf(c), std::vector<Transform*>{});
     EXPECT_EQ(m_Log->Entries().size(), 1u);
     for (Transform* transform : {a, c, d})
-        CheckTransformConsistency(*transform);
+        transform->CheckConsistency();
     EXPECT_EQ(m_Log->Entries().size(), 1u);
     EXPECT_EQ(&d->GetRoot(), b);
 
     // A transform that is its own parent.
     Transform* self = NewLoaded();
     Link(self, self);
-    CheckTransformConsistency(*self);
+    self->CheckConsistency();
     EXPECT_EQ(self->GetParent(), nullptr);
     EXPECT_EQ(self->GetChildrenCount(), 0u);
 }
@@ -154,10 +153,33 @@ TEST_F(TransformConsistencyTest, RepairedTreesBuildAValidHierarchy)
     Link(root, b); // and a loop back to the root
 
     for (Transform* transform : {root, a, b})
-        CheckTransformConsistency(*transform);
+        transform->CheckConsistency();
     for (Transform* transform : {root, a, b})
         transform->AwakeAfterLoad(0);
     EXPECT_EQ(&b->GetRoot(), &a->GetRoot());
     EXPECT_EQ(a->GetRoot().CountSubtree(), 3u);
     EXPECT_EQ(root->GetHierarchy(), b->GetHierarchy());
+}
+
+TEST_F(TransformConsistencyTest, EitherClassRepairsThroughTheObjectsCheck)
+{
+    for (bool rect : {false, true})
+    {
+        SCOPED_TRACE(rect ? "RectTransform" : "Transform");
+        Transform* parent = NewLoaded();
+        Transform* transform = rect ? static_cast<Transform*>(RectTransformTest::Produce<UI::RectTransform>())
+                                    : RectTransformTest::Produce<Transform>();
+        transform->SetDefaultValues();
+        transform->SetStagingValues(Vector3f(kNaNValue, 1, 2), Quaternionf(0, 0, 0, 2), Vector3f::one);
+        transform->SetParentInternal(parent);
+        transform->GetChildrenInternal().push_back(nullptr);
+
+        Object& object = *transform;
+        object.CheckConsistency();
+        EXPECT_EQ(transform->GetStagingPosition(), Vector3f(0, 1, 2));
+        EXPECT_EQ(transform->GetStagingRotation(), Quaternionf(0, 0, 0, 1));
+        EXPECT_EQ(ChildrenOf(parent), std::vector<Transform*>{transform});
+        EXPECT_EQ(transform->GetChildrenCount(), 0u);
+    }
+    EXPECT_EQ(m_Log->Count("CheckConsistency: Transform child can't be loaded"), 2u);
 }

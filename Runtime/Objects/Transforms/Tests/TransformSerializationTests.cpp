@@ -4,36 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Transforms/Tests/RectTransformTestSupport.h"
-#include "Runtime/Objects/Transforms/TransformSerialization.h"
-#include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
 
 namespace
 {
 typedef RectTransformTest TransformSerializationTest;
-
-ByteArray WriteTransform(Transform& transform, TransferInstructionFlags flags = 0)
-{
-    ByteArray bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer transfer(flags);
-    transfer.GetCachedWriter().Init(&sink);
-    TransferTransformObject(transform, transfer);
-    transfer.GetCachedWriter().FinishWriting();
-    return bytes;
-}
-
-void ReadTransform(Transform& transform, ByteArray& bytes, TransferInstructionFlags flags = 0)
-{
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer(flags, transform.GetMemoryLabel());
-    transfer.GetCachedReader().Init(&source, 0, bytes.size());
-    TransferTransformObject(transform, transfer);
-    transfer.GetCachedReader().End();
-}
 
 // Little-endian stream assembly for golden data.
 struct Golden
@@ -81,12 +59,12 @@ TEST_F(TransformSerializationTest, BinaryLayoutOfATransformWithItsLinks)
         .I32(1)
         .Ref(TransformOf(child)->GetInstanceID())
         .Ref(TransformOf(parent)->GetInstanceID());
-    EXPECT_EQ(ToVector(WriteTransform(*transform)), expected.bytes);
+    EXPECT_EQ(ToVector(WriteObjectBytes(*transform)), expected.bytes);
 
     // A live-object copy holds only the placement: no game object, children or parent.
     Golden placement;
     placement.Floats({0, 0, 1, 0, 1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(ToVector(WriteTransform(*transform, kTransferCopyLiveObject)), placement.bytes);
+    EXPECT_EQ(ToVector(WriteObjectBytes(*transform, kTransferCopyLiveObject)), placement.bytes);
 }
 
 TEST_F(TransformSerializationTest, BinaryLayoutOfARectTransformAppendsTheLayout)
@@ -103,8 +81,8 @@ TEST_F(TransformSerializationTest, BinaryLayoutOfARectTransformAppendsTheLayout)
     Golden expected;
     expected.Floats({0, 0, 0, 1, position.x, position.y, position.z, 1, 1, 1})
         .Floats({0, 0.25f, 1, 0.75f, 3, 4, -8, 16, 0, 1});
-    EXPECT_EQ(ToVector(WriteTransform(*rect, kTransferCopyLiveObject)), expected.bytes);
-    EXPECT_EQ(WriteTransform(*rect).size(), 12u + 40u + 4u + 12u + 40u);
+    EXPECT_EQ(ToVector(WriteObjectBytes(*rect, kTransferCopyLiveObject)), expected.bytes);
+    EXPECT_EQ(WriteObjectBytes(*rect).size(), 12u + 40u + 4u + 12u + 40u);
 }
 
 TEST_F(TransformSerializationTest, WritingStoresTheCurrentPlacementNotTheLoadedOne)
@@ -113,9 +91,9 @@ TEST_F(TransformSerializationTest, WritingStoresTheCurrentPlacementNotTheLoadedO
     transform->SetLocalPositionAndNotify(Vector3f(9.0f, 8.0f, 7.0f));
     ASSERT_NE(transform->GetStagingPosition(), Vector3f(9.0f, 8.0f, 7.0f));
 
-    ByteArray bytes = WriteTransform(*transform, kTransferCopyLiveObject);
+    ByteArray bytes = WriteObjectBytes(*transform, kTransferCopyLiveObject);
     Transform* loaded = NewLoadedTransform();
-    ReadTransform(*loaded, bytes, kTransferCopyLiveObject);
+    ReadObjectBytes(*loaded, bytes, kTransferCopyLiveObject);
     EXPECT_EQ(loaded->GetStagingPosition(), Vector3f(9.0f, 8.0f, 7.0f));
 }
 
@@ -135,7 +113,7 @@ TEST_F(TransformSerializationTest, ReadLinksAreResolvedAndKeptOnlyForTransforms)
     bytes.assign(stream.bytes.data(), stream.bytes.data() + stream.bytes.size());
 
     Transform* loaded = NewLoadedTransform();
-    ReadTransform(*loaded, bytes);
+    ReadObjectBytes(*loaded, bytes);
     EXPECT_EQ(loaded->GetStagingPosition(), Vector3f(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(loaded->GetParent(), TransformOf(parent));
     ASSERT_EQ(loaded->GetChildrenCount(), 3u);
@@ -166,7 +144,7 @@ TEST_F(TransformSerializationTest, RemapVisitsTheLinksAndStoresTheResolvedAnswer
     functor.answer = TransformOf(second)->GetInstanceID();
 
     InstanceIDRemapTransfer lookOnly(&functor, false);
-    TransferTransformObject(*transform, lookOnly);
+    transform->TransferInstanceIDRemap(lookOnly);
     const std::vector<std::pair<int32_t, TransferMetaFlags>> expected = {
         {node->GetInstanceID(), kFieldHiddenFlag | kStrongReferenceFlag},
         {TransformOf(child)->GetInstanceID(), kFieldHiddenFlag | kStrongReferenceFlag},
@@ -178,11 +156,11 @@ TEST_F(TransformSerializationTest, RemapVisitsTheLinksAndStoresTheResolvedAnswer
     // Writing back resolves the answers; a live-object remap leaves the links out.
     functor.seen.clear();
     InstanceIDRemapTransfer liveCopy(&functor, true, kTransferCopyLiveObject);
-    TransferTransformObject(*transform, liveCopy);
+    transform->TransferInstanceIDRemap(liveCopy);
     EXPECT_TRUE(functor.seen.empty());
 
     InstanceIDRemapTransfer writeBack(&functor, true);
-    TransferTransformObject(*transform, writeBack);
+    transform->TransferInstanceIDRemap(writeBack);
     EXPECT_EQ(transform->GetParent(), TransformOf(second));
     EXPECT_EQ(transform->GetChildrenInternal()[0], TransformOf(second));
     // Put the links back so that tear-down finds a consistent tree.
@@ -200,14 +178,6 @@ struct TreeField
 
 TEST_F(TransformSerializationTest, TypeTreeDescribesTheFieldsInOrder)
 {
-    UI::RectTransform* rect = RectOf(NewRectGameObject("Rect"));
-    TypeTree tree(kMemTempAlloc);
-    TypeTreeBuildTransfer build(tree);
-    TransferTransformObject(*rect, build);
-
-    const TypeTreeIterator root = tree.Root();
-    EXPECT_STREQ(root.Name(), "Base");
-    EXPECT_STREQ(root.Type(), "RectTransform");
     const TreeField fields[] = {
         {"m_GameObject", "PPtr<GameObject>", 12, kFieldHiddenFlag | kStrongReferenceFlag},
         {"m_LocalRotation", "Quaternionf", 16, kSmallFixedVectorFlag},
@@ -221,21 +191,69 @@ TEST_F(TransformSerializationTest, TypeTreeDescribesTheFieldsInOrder)
         {"m_SizeDelta", "Vector2f", 8, kSmallFixedVectorFlag},
         {"m_Pivot", "Vector2f", 8, kSmallFixedVectorFlag},
     };
-    TypeTreeIterator node = root.Children();
-    for (const TreeField& field : fields)
+    // A plain transform stops after its parent; a rect transform appends its layout.
+    const struct
     {
-        SCOPED_TRACE(field.name);
-        ASSERT_FALSE(node.IsNull());
-        EXPECT_STREQ(node.Name(), field.name);
-        EXPECT_STREQ(node.Type(), field.type);
-        EXPECT_EQ(node->m_ByteSize, field.byteSize);
-        EXPECT_EQ(node->m_MetaFlag & ~uint32_t(kAnyChildAlignsFlag), field.metaFlags);
-        node = node.Next();
+        bool rect;
+        const char* type;
+        size_t fieldCount;
+    } classes[] = {{false, "Transform", 6}, {true, "RectTransform", 11}};
+    for (const auto& cls : classes)
+    {
+        SCOPED_TRACE(cls.type);
+        Object& transform = *TransformOf(NewGameObject(cls.type, nullptr, cls.rect));
+        TypeTree tree(kMemTempAlloc);
+        BuildObjectTypeTree(transform, tree);
+
+        const TypeTreeIterator root = tree.Root();
+        EXPECT_STREQ(root.Name(), "Base");
+        EXPECT_STREQ(root.Type(), cls.type);
+        TypeTreeIterator node = root.Children();
+        for (size_t f = 0; f < cls.fieldCount; ++f)
+        {
+            const TreeField& field = fields[f];
+            SCOPED_TRACE(field.name);
+            ASSERT_FALSE(node.IsNull());
+            EXPECT_STREQ(node.Name(), field.name);
+            EXPECT_STREQ(node.Type(), field.type);
+            EXPECT_EQ(node->m_ByteSize, field.byteSize);
+            EXPECT_EQ(node->m_MetaFlag & ~uint32_t(kAnyChildAlignsFlag), field.metaFlags);
+            node = node.Next();
+        }
+        EXPECT_TRUE(node.IsNull());
+        const TypeTreeIterator element = root.FindChild("m_Children").Children().FindChild("data");
+        ASSERT_FALSE(element.IsNull());
+        EXPECT_STREQ(element.Type(), "PPtr<Transform>");
     }
-    EXPECT_TRUE(node.IsNull());
-    const TypeTreeIterator element = root.FindChild("m_Children").Children().FindChild("data");
-    ASSERT_FALSE(element.IsNull());
-    EXPECT_STREQ(element.Type(), "PPtr<Transform>");
+}
+
+TEST_F(TransformSerializationTest, APlainTransformRoundTripsThroughItsObjectEntryPoints)
+{
+    GameObject* parent = NewGameObject("Parent");
+    GameObject* node = NewGameObject("Node", parent);
+    GameObject* child = NewGameObject("Child", node);
+    Transform* transform = TransformOf(node);
+    transform->SetLocalPositionRotationScale(Vector3f(1, -2, 3), Quaternionf(0, 1, 0, 0), Vector3f(2, 2, 0.5f));
+
+    Object& source = *transform;
+    ByteArray bytes = WriteObjectBytes(source);
+    Transform* loaded = NewLoadedTransform();
+    Object& target = *loaded;
+    ReadObjectBytes(target, bytes);
+
+    EXPECT_EQ(loaded->GetGameObjectPtr(), node);
+    EXPECT_EQ(loaded->GetStagingPosition(), Vector3f(1, -2, 3));
+    EXPECT_EQ(loaded->GetStagingRotation(), Quaternionf(0, 1, 0, 0));
+    EXPECT_EQ(loaded->GetStagingScale(), Vector3f(2, 2, 0.5f));
+    EXPECT_EQ(loaded->GetParent(), TransformOf(parent));
+    ASSERT_EQ(loaded->GetChildrenCount(), 1u);
+    EXPECT_EQ(&loaded->GetChild(0), TransformOf(child));
+    // What was read is written again unchanged.
+    EXPECT_EQ(ToVector(WriteObjectBytes(target)), ToVector(bytes));
+    // Neither the game object nor the parent lists the loaded copy: drop its links before tear-down.
+    loaded->SetGameObjectInternal(nullptr);
+    loaded->SetParentInternal(nullptr);
+    loaded->GetChildrenInternal().clear();
 }
 
 // The rect transform as older data stored it: the anchored position under its old name.
@@ -270,7 +288,7 @@ TEST_F(TransformSerializationTest, SafeReadFindsTheAnchoredPositionUnderItsOldNa
     MemoryCacheReader source(bytes);
     SafeReadTransfer read(stored.Root(), 0, rect->GetMemoryLabel());
     read.InitReader(&source, 0, bytes.size());
-    TransferTransformObject(*rect, read);
+    rect->TransferSafeRead(read);
 
     EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(12.0f, -7.0f));
     EXPECT_EQ(rect->GetPivot(), Vector2f(0.0f, 1.0f));
@@ -284,12 +302,12 @@ TEST_F(TransformSerializationTest, BinaryReadOfARectTransformMarksItDirty)
 {
     UI::RectTransform* source = RectOf(NewRectGameObject("Source"));
     source->SetSizeDelta(Vector2f(30.0f, 40.0f));
-    ByteArray bytes = WriteTransform(*source, kTransferCopyLiveObject);
+    ByteArray bytes = WriteObjectBytes(*source, kTransferCopyLiveObject);
     UI::RectTransform* target = RectOf(NewRectGameObject("Target"));
     target->GetRect();
     ASSERT_FALSE(target->IsDirty());
 
-    ReadTransform(*target, bytes, kTransferCopyLiveObject);
+    ReadObjectBytes(*target, bytes, kTransferCopyLiveObject);
     EXPECT_TRUE(target->IsDirty());
     EXPECT_EQ(target->GetSizeDelta(), Vector2f(30.0f, 40.0f));
     EXPECT_FLOAT_EQ(target->GetRect().width, 30.0f);

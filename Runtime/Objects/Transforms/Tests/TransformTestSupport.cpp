@@ -88,6 +88,8 @@ void TransformTest::SetUp()
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
         TransformListener::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "TransformListener", "", 90200,
         sizeof(TransformListener), &ProduceObjectOfClass<TransformListener>, false));
+    RegisterFixtureClasses();
+    RegisterExtraClasses();
     ObjectTypeRegistry* registry = GetObjectTypeRegistry();
     registry->AssignRuntimeTypeIndices();
 
@@ -98,6 +100,7 @@ void TransformTest::SetUp()
     table.RegisterMessageCallback(listener, kBeforeTransformParentChangedMessage, &OnBeforeParentChanged, nullptr);
     table.RegisterMessageCallback(listener, kTransformParentChangedMessage, &OnParentChanged, nullptr);
     table.RegisterMessageCallback(listener, kTransformChildrenChangedMessage, &OnChildrenChanged, nullptr);
+    RegisterFixtureCallbacks(table);
     registry->CallInitializeCallbacks();
     table.BuildSupportBits();
     m_PreviousScenes = SetTransformSceneAccess(&m_Scenes);
@@ -136,12 +139,17 @@ Transform* TransformTest::NewTransform(Transform* parent, const Vector3f& positi
 
 GameObject* TransformTest::NewGameObject(const char* name, GameObject* parent, bool activate)
 {
+    Transform* transform = static_cast<Transform*>(Object::Produce(
+        Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    return NewGameObjectWith(transform, name, parent, activate);
+}
+
+GameObject* TransformTest::NewGameObjectWith(Transform* transform, const char* name, GameObject* parent, bool activate)
+{
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(
         GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     gameObject->SetDefaultValues();
     gameObject->SetName(name);
-    Transform* transform = static_cast<Transform*>(Object::Produce(
-        Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     transform->SetDefaultValues();
     gameObject->AddComponentInternal(transform);
     if (parent != nullptr)

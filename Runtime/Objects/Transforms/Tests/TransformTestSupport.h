@@ -2,6 +2,7 @@
 // The transform tests' fixture: a fresh object registry with the game object
 // classes, the transform and a listener component numbered, the message
 // table built, both change dispatchers created and a scene double installed.
+// Fixture variants and suites add their own classes through the hooks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,17 +56,27 @@ public:
     TestScene* m_Active = nullptr;
 };
 
+class MessageDispatchTable;
+
 class TransformTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A fixture variant's classes and messages, before the classes are numbered.
+    virtual void RegisterFixtureClasses() {}
+    // The variant's native message handlers, once the dispatch table is initialised.
+    virtual void RegisterFixtureCallbacks(MessageDispatchTable& table) { (void)table; }
+    // A test suite's own classes, after the variant's.
+    virtual void RegisterExtraClasses() {}
 
 public:
     // A transform without a game object, linked under `parent` keeping its local values.
     static Transform* NewTransform(Transform* parent = nullptr, const Vector3f& position = Vector3f::zero);
     // A game object with a transform under `parent`'s, awoken like an added component.
     static GameObject* NewGameObject(const char* name, GameObject* parent = nullptr, bool activate = true);
+    // The same with a freshly produced transform of any class.
+    static GameObject* NewGameObjectWith(Transform* transform, const char* name, GameObject* parent, bool activate);
     static Transform* TransformOf(GameObject* gameObject);
     static TransformListener* AddListener(GameObject* gameObject, const char* label);
 

@@ -97,9 +97,8 @@ void SetUpFuzzEnvironment()
     registry->RegisterType(MakeClassRegistrationDesc(FuzzObject::s_TypeRecord, Object::GetClassTypeRecord(),
                                                      "FuzzObject", "", kFuzzObjectClassID, sizeof(FuzzObject),
                                                      &ProduceObjectOfClass<FuzzObject>, false));
-    registry->RegisterType(MakeClassRegistrationDesc(FuzzEmptyObject::s_TypeRecord, Object::GetClassTypeRecord(),
-                                                     "FuzzEmptyObject", "", kFuzzEmptyObjectClassID,
-                                                     sizeof(FuzzEmptyObject), &ProduceObjectOfClass<FuzzEmptyObject>,
-                                                     false));
+    registry->RegisterType(MakeClassRegistrationDesc(
+        FuzzEmptyObject::s_TypeRecord, Object::GetClassTypeRecord(), "FuzzEmptyObject", "", kFuzzEmptyObjectClassID,
+        sizeof(FuzzEmptyObject), &ProduceObjectOfClass<FuzzEmptyObject>, false));
     registry->AssignRuntimeTypeIndices();
 }

@@ -19,9 +19,8 @@ static FuzzObject* s_Object = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetUpFuzzEnvironment();
-    s_Object = static_cast<FuzzObject*>(Object::Produce(FuzzObject::GetClassTypeRecord(),
-                                                        FuzzObject::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                        kCreateObjectDefault));
+    s_Object = static_cast<FuzzObject*>(Object::Produce(
+        FuzzObject::GetClassTypeRecord(), FuzzObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     return 0;
 }
 

@@ -88,8 +88,9 @@ void AddObjects(SerializedFileWriter& writer)
 {
     for (int i = 1; i <= 3; ++i)
     {
-        FuzzObject* object = static_cast<FuzzObject*>(Object::Produce(
-            FuzzObject::GetClassTypeRecord(), FuzzObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        FuzzObject* object =
+            static_cast<FuzzObject*>(Object::Produce(FuzzObject::GetClassTypeRecord(), FuzzObject::GetClassTypeRecord(),
+                                                     0, kMemBaseObject, kCreateObjectDefault));
         object->Fill(i);
         writer.AddObject(*object, i * 2);
     }

@@ -176,8 +176,9 @@ TEST_F(AsyncReadServiceTest, SerializedFilesOpenFromDiskAndFromContainers)
         ResourceImageGroup images;
         images.images[0] = EngineNew<ResourceImage>(kMemResource, At("sample.resS"));
         SerializedFile* serialized = EngineNew<SerializedFile>(kMemSerialization, kMemSerialization);
-        EXPECT_EQ(serialized->InitializeRead(At(c.name), images, kSerializedFileBlockSize, false, 0, c.offset, c.length),
-                  kSerializedFileOpened);
+        EXPECT_EQ(
+            serialized->InitializeRead(At(c.name), images, kSerializedFileBlockSize, false, 0, c.offset, c.length),
+            kSerializedFileOpened);
         EXPECT_EQ(images.images[0], nullptr);
         SerializedFileTestObject expected(kMemBaseObject, kCreateObjectDefault);
         expected.Fill(5);

@@ -54,6 +54,7 @@ TEST_F(SerializedFileTest, HeaderFieldsAreChecked)
         {"file size -1", 4, 0xFFFFFFFFu, kSerializedFileInvalid},
         {"data offset past the file", 12, fileSize + 1, kSerializedFileInvalid},
         {"byte order 2", 16, 0x02000000u, kSerializedFileInvalid},
+        {"empty metadata", 0, 0, kSerializedFileInvalid},
         {"one spare metadata byte", 0, metadataSize + 1, kSerializedFileInvalid},
         {"metadata one byte short", 0, metadataSize - 1, kSerializedFileInvalid},
     };
@@ -68,6 +69,8 @@ TEST_F(SerializedFileTest, HeaderFieldsAreChecked)
         EXPECT_EQ(result, patch.expected);
         EXPECT_TRUE(file->GetObjects().empty());
         EXPECT_TRUE(file->GetTypes().empty());
+        // Too new is reported by the caller, everything else here.
+        EXPECT_EQ(log.Contains("Invalid serialized file \"test.asset\""), patch.expected == kSerializedFileInvalid);
     }
 
     LogCapture log;
@@ -95,12 +98,15 @@ TEST_F(SerializedFileTest, OldHeaderFieldsAreChecked)
         int32_t result = kSerializedFileOpened;
         Open(bytes, result);
         EXPECT_EQ(result, patch.expected);
+        EXPECT_TRUE(log.Contains("Invalid serialized file \"test.asset\""));
     }
     ByteArray badOrder(valid.begin(), valid.end(), kMemTempAlloc);
     badOrder[fileSize - ReadBigEndianWord(valid, 0)] = 2;
+    LogCapture log;
     int32_t result = kSerializedFileOpened;
     Open(badOrder, result);
     EXPECT_EQ(result, kSerializedFileInvalid);
+    EXPECT_TRUE(log.Contains("byte order 2 is neither 0 nor 1"));
 }
 
 TEST_F(SerializedFileTest, CountsAndIndicesLargerThanTheDataAreRefused)

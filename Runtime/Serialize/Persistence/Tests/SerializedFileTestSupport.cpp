@@ -46,8 +46,8 @@ void SerializedFileTestObject::Fill(int seed)
 
 bool SerializedFileTestObject::SameFields(const SerializedFileTestObject& other) const
 {
-    return m_Value == other.m_Value && m_Scale == other.m_Scale && m_Name == other.m_Name &&
-           m_Flag == other.m_Flag && m_Small == other.m_Small && m_Big == other.m_Big &&
+    return m_Value == other.m_Value && m_Scale == other.m_Scale && m_Name == other.m_Name && m_Flag == other.m_Flag &&
+           m_Small == other.m_Small && m_Big == other.m_Big &&
            std::vector<int32_t>(m_Numbers.begin(), m_Numbers.end()) ==
                std::vector<int32_t>(other.m_Numbers.begin(), other.m_Numbers.end());
 }
@@ -70,10 +70,10 @@ void SerializedFileTest::SetUp()
     registry->RegisterType(MakeClassRegistrationDesc(
         SerializedFileTestObject::s_TypeRecord, Object::GetClassTypeRecord(), "SerializedFileTestObject", "",
         kTestObjectClassID, sizeof(SerializedFileTestObject), &ProduceObjectOfClass<SerializedFileTestObject>, false));
-    registry->RegisterType(MakeClassRegistrationDesc(
-        SerializedFileOtherObject::s_TypeRecord, Object::GetClassTypeRecord(), "SerializedFileOtherObject", "",
-        kOtherTestObjectClassID, sizeof(SerializedFileOtherObject), &ProduceObjectOfClass<SerializedFileOtherObject>,
-        false));
+    registry->RegisterType(MakeClassRegistrationDesc(SerializedFileOtherObject::s_TypeRecord,
+                                                     Object::GetClassTypeRecord(), "SerializedFileOtherObject", "",
+                                                     kOtherTestObjectClassID, sizeof(SerializedFileOtherObject),
+                                                     &ProduceObjectOfClass<SerializedFileOtherObject>, false));
     registry->AssignRuntimeTypeIndices();
 }
 
@@ -108,9 +108,9 @@ SerializedFile* SerializedFileTest::OpenValid(const ByteArray& bytes, uint32_t o
 
 SerializedFileTestObject* SerializedFileTest::NewTestObject()
 {
-    return static_cast<SerializedFileTestObject*>(
-        Object::Produce(SerializedFileTestObject::GetClassTypeRecord(), SerializedFileTestObject::GetClassTypeRecord(),
-                        0, kMemBaseObject, kCreateObjectDefault));
+    return static_cast<SerializedFileTestObject*>(Object::Produce(SerializedFileTestObject::GetClassTypeRecord(),
+                                                                  SerializedFileTestObject::GetClassTypeRecord(), 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
 }
 
 SerializedFileTestObject* SerializedFileTest::Read(SerializedFile& file, int64_t pathID, bool* layoutChanged)
@@ -136,8 +136,8 @@ ByteArray SerializedFileTest::WriteSampleFile(int32_t version, bool bigEndian, b
         writer.AddObject(*object, id);
     }
     SerializedFileOtherObject* other = static_cast<SerializedFileOtherObject*>(
-        Object::Produce(SerializedFileOtherObject::GetClassTypeRecord(), SerializedFileOtherObject::GetClassTypeRecord(),
-                        0, kMemBaseObject, kCreateObjectDefault));
+        Object::Produce(SerializedFileOtherObject::GetClassTypeRecord(),
+                        SerializedFileOtherObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     writer.AddObject(*other, 7);
     FileIdentifier external;
     external.pathName = "library/other.asset";

@@ -88,8 +88,7 @@ TEST_P(SerializedFileRoundTrip, ObjectsTablesAndReferencesSurvive)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, SerializedFileRoundTrip, ::testing::ValuesIn(AllVersions()),
-                         [](const ::testing::TestParamInfo<VersionCase>& info)
-                         {
+                         [](const ::testing::TestParamInfo<VersionCase>& info) {
                              return "V" + std::to_string(info.param.version) +
                                     (info.param.bigEndian ? "BigEndian" : "LittleEndian");
                          });
@@ -167,8 +166,8 @@ TEST_F(SerializedFileTest, GoldenBytesOfAnEmptyFile)
         // header: metadata size 33, file size 64, version 17, data offset 64, little-endian
         0, 0, 0, 33, 0, 0, 0, 64, 0, 0, 0, 17, 0, 0, 0, 64, 0, 0, 0, 0,
         // "3016.4.1f5", platform 9, type trees on, no types, objects, scripts or externals, empty user information
-        '3', '0', '1', '6', '.', '4', '.', '1', 'f', '5', 0, 9, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0,
+        '3', '0', '1', '6', '.', '4', '.', '1', 'f', '5', 0, 9, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0,
         // padding to the data offset
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(ToVector(bytes), expected);

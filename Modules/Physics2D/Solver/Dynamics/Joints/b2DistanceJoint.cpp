@@ -2,6 +2,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2DistanceJoint.h"
 
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 
 void b2DistanceJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchorA, const b2Vec2& anchorB)
@@ -33,9 +34,7 @@ void b2DistanceJoint::InitVelocityConstraints(const b2SolverData& data)
     const b2JointPositions p = LoadPositions(data);
     b2JointVelocities v = LoadVelocities(data);
 
-    const b2Rot qA(p.aA), qB(p.aB);
-    m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    LeverArms(p.aA, p.aB, m_LocalAnchorA, m_LocalAnchorB, &m_RA, &m_RB);
     m_U = p.cB + m_RB - p.cA - m_RA;
 
     // Coincident anchors give no direction to push along.
@@ -45,10 +44,8 @@ void b2DistanceJoint::InitVelocityConstraints(const b2SolverData& data)
     else
         m_U.Set(0.0f, 0.0f);
 
-    const float crAu = b2Cross(m_RA, m_U);
-    const float crBu = b2Cross(m_RB, m_U);
-    float invMass = m_InvMassA + m_InvIA * crAu * crAu + m_InvMassB + m_InvIB * crBu * crBu;
-    m_Mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+    float invMass = b2AxialInvMass(m_InvMassA, m_InvIA, m_InvMassB, m_InvIB, m_RA, m_RB, m_U);
+    m_Mass = b2InvertNonZero(invMass);
 
     if (m_FrequencyHz > 0.0f)
     {
@@ -58,7 +55,7 @@ void b2DistanceJoint::InitVelocityConstraints(const b2SolverData& data)
         m_Bias = C * soft.beta;
 
         invMass += m_Gamma;
-        m_Mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+        m_Mass = b2InvertNonZero(invMass);
     }
     else
     {
@@ -102,9 +99,8 @@ bool b2DistanceJoint::SolvePositionConstraints(const b2SolverData& data)
 
     b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(p.aA), qB(p.aB);
-    const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    b2Vec2 rA, rB;
+    LeverArms(p.aA, p.aB, m_LocalAnchorA, m_LocalAnchorB, &rA, &rB);
     b2Vec2 u = p.cB + rB - p.cA - rA;
 
     const float length = u.Normalize();

@@ -26,9 +26,7 @@ void b2FrictionJoint::InitVelocityConstraints(const b2SolverData& data)
 {
     PrepareBodies();
 
-    const b2Rot qA(data.positions[m_IndexA].a), qB(data.positions[m_IndexB].a);
-    m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    LeverArms(data.positions[m_IndexA].a, data.positions[m_IndexB].a, m_LocalAnchorA, m_LocalAnchorB, &m_RA, &m_RB);
 
     InitClampedImpulses(data, m_RA, m_RB, &m_LinearMass, &m_AngularMass, &m_LinearImpulse, &m_AngularImpulse);
 }

@@ -8,6 +8,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2DistanceJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2FrictionJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2GearJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2MotorJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2MouseJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2PrismaticJoint.h"
@@ -79,9 +80,7 @@ void b2Joint::InitClampedImpulses(const b2SolverData& data, const b2Vec2& rA, co
                                   float* angularMass, b2Vec2* linearImpulse, float* angularImpulse) const
 {
     *linearMass = b2ComputePointMass(m_InvMassA, m_InvMassB, m_InvIA, m_InvIB, rA, rB).GetInverse();
-    *angularMass = m_InvIA + m_InvIB;
-    if (*angularMass > 0.0f)
-        *angularMass = 1.0f / *angularMass;
+    *angularMass = b2InvertPositive(m_InvIA + m_InvIB);
 
     if (data.step.warmStarting)
     {
@@ -103,17 +102,7 @@ void b2Joint::SolveClampedImpulses(float h, float angularBias, const b2Vec2& lin
                                    float maxTorque, b2Vec2* linearImpulse, float* angularImpulse,
                                    b2JointVelocities* v) const
 {
-    {
-        const float Cdot = v->wB - v->wA + angularBias;
-        float impulse = -angularMass * Cdot;
-        const float oldImpulse = *angularImpulse;
-        const float maxImpulse = h * maxTorque;
-        *angularImpulse = b2Clamp(oldImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = *angularImpulse - oldImpulse;
-
-        v->wA -= m_InvIA * impulse;
-        v->wB += m_InvIB * impulse;
-    }
+    b2SolveClampedAngular(v, v->wB - v->wA + angularBias, angularMass, h * maxTorque, m_InvIA, m_InvIB, angularImpulse);
 
     {
         const b2Vec2 Cdot = v->vB + b2Cross(v->wB, rB) - v->vA - b2Cross(v->wA, rA) + linearBias;

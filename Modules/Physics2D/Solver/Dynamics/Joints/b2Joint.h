@@ -156,6 +156,15 @@ protected:
         data.positions[m_IndexB].a = p.aB;
     }
 
+    // Lever arms from each body's centre of mass to its local anchor, at body angles aA, aB.
+    void LeverArms(float aA, float aB, const b2Vec2& localAnchorA, const b2Vec2& localAnchorB, b2Vec2* rA,
+                   b2Vec2* rB) const
+    {
+        const b2Rot qA(aA), qB(aB);
+        *rA = b2Mul(qA, localAnchorA - m_LocalCenterA);
+        *rB = b2Mul(qB, localAnchorB - m_LocalCenterB);
+    }
+
     // Applies the linear impulse P at lever arms rA, rB plus the angular impulse
     // angular: body A takes the negative, body B the positive.
     void ApplyImpulse(b2JointVelocities* v, const b2Vec2& P, const b2Vec2& rA, const b2Vec2& rB,

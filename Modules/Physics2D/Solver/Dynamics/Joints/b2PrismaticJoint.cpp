@@ -3,6 +3,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2PrismaticJoint.h"
 
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 
 void b2PrismaticJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchor, const b2Vec2& axis)
@@ -43,7 +44,7 @@ b2PrismaticJoint::b2PrismaticJoint(const b2PrismaticJointDef* def) : b2Joint(def
 // Effective mass of the perpendicular, angular and axial constraints.
 static b2Mat33 PrismaticMass(float mA, float mB, float iA, float iB, float s1, float s2, float a1, float a2)
 {
-    const float k11 = mA + mB + iA * s1 * s1 + iB * s2 * s2;
+    const float k11 = b2LineInvMass(mA, mB, iA, iB, s1, s2);
     const float k12 = iA * s1 + iB * s2;
     const float k13 = iA * s1 * a1 + iB * s2 * a2;
     float k22 = iA + iB;
@@ -53,13 +54,23 @@ static b2Mat33 PrismaticMass(float mA, float mB, float iA, float iB, float s1, f
         k22 = 1.0f;
     }
     const float k23 = iA * a1 + iB * a2;
-    const float k33 = mA + mB + iA * a1 * a1 + iB * a2 * a2;
+    const float k33 = b2LineInvMass(mA, mB, iA, iB, a1, a2);
 
     b2Mat33 K;
     K.ex.Set(k11, k12, k13);
     K.ey.Set(k12, k22, k23);
     K.ez.Set(k13, k23, k33);
     return K;
+}
+
+// Linear impulse and both bodies' angular impulses of a (perpendicular, angular,
+// axial) impulse triple at levers s1, s2 about the perpendicular and a1, a2 about the axis.
+static inline void PrismaticImpulse(const b2Vec3& impulse, const b2Vec2& perp, const b2Vec2& axis, float s1, float s2,
+                                    float a1, float a2, b2Vec2* P, float* LA, float* LB)
+{
+    *P = impulse.x * perp + impulse.z * axis;
+    *LA = impulse.x * s1 + impulse.y + impulse.z * a1;
+    *LB = impulse.x * s2 + impulse.y + impulse.z * a2;
 }
 
 void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
@@ -81,9 +92,7 @@ void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
     m_A1 = b2Cross(d + rA, m_Axis);
     m_A2 = b2Cross(rB, m_Axis);
 
-    m_MotorMass = mA + mB + iA * m_A1 * m_A1 + iB * m_A2 * m_A2;
-    if (m_MotorMass > 0.0f)
-        m_MotorMass = 1.0f / m_MotorMass;
+    m_MotorMass = b2InvertPositive(b2LineInvMass(mA, mB, iA, iB, m_A1, m_A2));
 
     m_Perp = b2Mul(qA, m_LocalYAxisA);
     m_S1 = b2Cross(d + rA, m_Perp);
@@ -112,9 +121,9 @@ void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
         m_MotorImpulse *= data.step.dtRatio;
 
         const float axial = m_MotorImpulse + m_Impulse.z;
-        const b2Vec2 P = m_Impulse.x * m_Perp + axial * m_Axis;
-        const float LA = m_Impulse.x * m_S1 + m_Impulse.y + axial * m_A1;
-        const float LB = m_Impulse.x * m_S2 + m_Impulse.y + axial * m_A2;
+        b2Vec2 P;
+        float LA, LB;
+        PrismaticImpulse(b2Vec3(m_Impulse.x, m_Impulse.y, axial), m_Perp, m_Axis, m_S1, m_S2, m_A1, m_A2, &P, &LA, &LB);
         ApplyImpulse(&v, P, LA, LB);
     }
     else
@@ -133,11 +142,8 @@ void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
     if (m_EnableMotor && m_LimitState != e_equalLimits)
     {
         const float Cdot = b2Dot(m_Axis, v.vB - v.vA) + m_A2 * v.wB - m_A1 * v.wA;
-        float impulse = m_MotorMass * (m_MotorSpeed - Cdot);
-        const float oldImpulse = m_MotorImpulse;
-        const float maxImpulse = data.step.dt * m_MaxMotorForce;
-        m_MotorImpulse = b2Clamp(m_MotorImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_MotorImpulse - oldImpulse;
+        const float impulse =
+            b2AccumulateClamped(m_MotorMass * (m_MotorSpeed - Cdot), data.step.dt * m_MaxMotorForce, &m_MotorImpulse);
         ApplyImpulse(&v, impulse * m_Axis, impulse * m_A1, impulse * m_A2);
     }
 
@@ -175,9 +181,9 @@ void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
         df.Set(df2.x, df2.y, 0.0f);
     }
 
-    const b2Vec2 P = df.x * m_Perp + df.z * m_Axis;
-    const float LA = df.x * m_S1 + df.y + df.z * m_A1;
-    const float LB = df.x * m_S2 + df.y + df.z * m_A2;
+    b2Vec2 P;
+    float LA, LB;
+    PrismaticImpulse(df, m_Perp, m_Axis, m_S1, m_S2, m_A1, m_A2, &P, &LA, &LB);
     ApplyImpulse(&v, P, LA, LB);
 
     StoreVelocities(data, v);
@@ -210,23 +216,22 @@ bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
     float C2 = 0.0f;
     if (m_EnableLimit)
     {
+        // The limit state is taken afresh from this iteration's translation.
         const float translation = b2Dot(axis, d);
+        b2LimitState state = e_inactiveLimit;
         if (b2Abs(m_UpperTranslation - m_LowerTranslation) < 2.0f * b2_linearSlop)
-        {
-            C2 = b2Clamp(translation - m_LowerTranslation, -b2_maxLinearCorrection, b2_maxLinearCorrection);
-            linearError = b2Max(linearError, b2Abs(translation - m_LowerTranslation));
-            active = true;
-        }
+            state = e_equalLimits;
         else if (translation <= m_LowerTranslation)
-        {
-            C2 = b2Clamp(translation - m_LowerTranslation + b2_linearSlop, -b2_maxLinearCorrection, 0.0f);
-            linearError = b2Max(linearError, m_LowerTranslation - translation);
-            active = true;
-        }
+            state = e_atLowerLimit;
         else if (translation >= m_UpperTranslation)
+            state = e_atUpperLimit;
+
+        if (state != e_inactiveLimit)
         {
-            C2 = b2Clamp(translation - m_UpperTranslation - b2_linearSlop, 0.0f, b2_maxLinearCorrection);
-            linearError = b2Max(linearError, translation - m_UpperTranslation);
+            float violation = 0.0f;
+            C2 = b2LimitCorrection(state, translation, m_LowerTranslation, m_UpperTranslation, b2_linearSlop,
+                                   b2_maxLinearCorrection, &violation);
+            linearError = b2Max(linearError, violation);
             active = true;
         }
     }
@@ -243,9 +248,9 @@ bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
         impulse.Set(impulse1.x, impulse1.y, 0.0f);
     }
 
-    const b2Vec2 P = impulse.x * perp + impulse.z * axis;
-    const float LA = impulse.x * s1 + impulse.y + impulse.z * a1;
-    const float LB = impulse.x * s2 + impulse.y + impulse.z * a2;
+    b2Vec2 P;
+    float LA, LB;
+    PrismaticImpulse(impulse, perp, axis, s1, s2, a1, a2, &P, &LA, &LB);
     ApplyCorrection(&p, P, LA, LB);
 
     StorePositions(data, p);

@@ -1,6 +1,7 @@
 // Pulley joint: one unclamped constraint over both rope directions.
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2PulleyJoint.h"
 
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 
 // A rope shorter than this has no usable direction and exerts nothing.
@@ -52,7 +53,7 @@ static float PulleyMass(float mA, float iA, float mB, float iB, float ratio, con
     const float ruA = b2Cross(rA, uA);
     const float ruB = b2Cross(rB, uB);
     const float mass = mA + iA * ruA * ruA + ratio * ratio * (mB + iB * ruB * ruB);
-    return mass > 0.0f ? 1.0f / mass : mass;
+    return b2InvertPositive(mass);
 }
 
 // The rope impulse pulls each body towards its ground anchor: -impulse along uA
@@ -77,9 +78,7 @@ void b2PulleyJoint::InitVelocityConstraints(const b2SolverData& data)
     const b2JointPositions p = LoadPositions(data);
     b2JointVelocities v = LoadVelocities(data);
 
-    const b2Rot qA(p.aA), qB(p.aB);
-    m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    LeverArms(p.aA, p.aB, m_LocalAnchorA, m_LocalAnchorB, &m_RA, &m_RB);
 
     m_UA = p.cA + m_RA - m_GroundAnchorA;
     m_UB = p.cB + m_RB - m_GroundAnchorB;
@@ -122,9 +121,8 @@ bool b2PulleyJoint::SolvePositionConstraints(const b2SolverData& data)
 {
     b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(p.aA), qB(p.aB);
-    const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    b2Vec2 rA, rB;
+    LeverArms(p.aA, p.aB, m_LocalAnchorA, m_LocalAnchorB, &rA, &rB);
 
     b2Vec2 uA = p.cA + rA - m_GroundAnchorA;
     b2Vec2 uB = p.cB + rB - m_GroundAnchorB;

@@ -2,6 +2,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
 
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 
 void b2RevoluteJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchor)
@@ -41,18 +42,14 @@ void b2RevoluteJoint::InitVelocityConstraints(const b2SolverData& data)
     const float aB = data.positions[m_IndexB].a;
     b2JointVelocities v = LoadVelocities(data);
 
-    const b2Rot qA(aA), qB(aB);
-    m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    LeverArms(aA, aB, m_LocalAnchorA, m_LocalAnchorB, &m_RA, &m_RB);
 
     const float iA = m_InvIA, iB = m_InvIB;
     const bool fixedRotation = (iA + iB == 0.0f);
 
     m_Mass = b2ComputePointAngleMass(m_InvMassA, m_InvMassB, iA, iB, m_RA, m_RB);
 
-    m_MotorMass = iA + iB;
-    if (m_MotorMass > 0.0f)
-        m_MotorMass = 1.0f / m_MotorMass;
+    m_MotorMass = b2InvertPositive(iA + iB);
 
     if (!m_EnableMotor || fixedRotation)
         m_MotorImpulse = 0.0f;
@@ -92,15 +89,8 @@ void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
 
     if (m_EnableMotor && m_LimitState != e_equalLimits && !fixedRotation)
     {
-        const float Cdot = v.wB - v.wA - m_MotorSpeed;
-        float impulse = -m_MotorMass * Cdot;
-        const float oldImpulse = m_MotorImpulse;
-        const float maxImpulse = data.step.dt * m_MaxMotorTorque;
-        m_MotorImpulse = b2Clamp(m_MotorImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_MotorImpulse - oldImpulse;
-
-        v.wA -= iA * impulse;
-        v.wB += iB * impulse;
+        b2SolveClampedAngular(&v, v.wB - v.wA - m_MotorSpeed, m_MotorMass, data.step.dt * m_MaxMotorTorque, iA, iB,
+                              &m_MotorImpulse);
     }
 
     const b2Vec2 Cdot1 = v.vB + b2Cross(v.wB, m_RB) - v.vA - b2Cross(v.wA, m_RA);
@@ -159,31 +149,19 @@ bool b2RevoluteJoint::SolvePositionConstraints(const b2SolverData& data)
     if (m_EnableLimit && m_LimitState != e_inactiveLimit && !fixedRotation)
     {
         const float angle = p.aB - p.aA - m_ReferenceAngle;
-        float C = 0.0f;
+        const float C = b2LimitCorrection(m_LimitState, angle, m_LowerAngle, m_UpperAngle, b2_angularSlop,
+                                          b2_maxAngularCorrection, &angularError);
+        // Equal limits count as converged once the clamped correction is within slop.
         if (m_LimitState == e_equalLimits)
-        {
-            C = b2Clamp(angle - m_LowerAngle, -b2_maxAngularCorrection, b2_maxAngularCorrection);
             angularError = b2Abs(C);
-        }
-        else if (m_LimitState == e_atLowerLimit)
-        {
-            angularError = m_LowerAngle - angle;
-            C = b2Clamp(angle - m_LowerAngle + b2_angularSlop, -b2_maxAngularCorrection, 0.0f);
-        }
-        else
-        {
-            angularError = angle - m_UpperAngle;
-            C = b2Clamp(angle - m_UpperAngle - b2_angularSlop, 0.0f, b2_maxAngularCorrection);
-        }
 
         const float limitImpulse = -m_MotorMass * C;
         p.aA -= iA * limitImpulse;
         p.aB += iB * limitImpulse;
     }
 
-    const b2Rot qA(p.aA), qB(p.aB);
-    const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    b2Vec2 rA, rB;
+    LeverArms(p.aA, p.aB, m_LocalAnchorA, m_LocalAnchorB, &rA, &rB);
 
     const b2Vec2 C = p.cB + rB - p.cA - rA;
     const float positionError = C.Length();

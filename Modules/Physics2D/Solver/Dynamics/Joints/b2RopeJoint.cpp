@@ -2,6 +2,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RopeJoint.h"
 
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 
 b2RopeJoint::b2RopeJoint(const b2RopeJointDef* def) : b2Joint(def)
@@ -22,9 +23,7 @@ void b2RopeJoint::InitVelocityConstraints(const b2SolverData& data)
     const b2JointPositions p = LoadPositions(data);
     b2JointVelocities v = LoadVelocities(data);
 
-    const b2Rot qA(p.aA), qB(p.aB);
-    m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    LeverArms(p.aA, p.aB, m_LocalAnchorA, m_LocalAnchorB, &m_RA, &m_RB);
     m_U = p.cB + m_RB - p.cA - m_RA;
 
     m_Length = m_U.Length();
@@ -35,10 +34,7 @@ void b2RopeJoint::InitVelocityConstraints(const b2SolverData& data)
     {
         m_U *= 1.0f / m_Length;
 
-        const float crA = b2Cross(m_RA, m_U);
-        const float crB = b2Cross(m_RB, m_U);
-        const float invMass = m_InvMassA + m_InvIA * crA * crA + m_InvMassB + m_InvIB * crB * crB;
-        m_Mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+        m_Mass = b2InvertNonZero(b2AxialInvMass(m_InvMassA, m_InvIA, m_InvMassB, m_InvIB, m_RA, m_RB, m_U));
 
         if (data.step.warmStarting)
         {
@@ -87,9 +83,8 @@ bool b2RopeJoint::SolvePositionConstraints(const b2SolverData& data)
 {
     b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(p.aA), qB(p.aB);
-    const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    b2Vec2 rA, rB;
+    LeverArms(p.aA, p.aB, m_LocalAnchorA, m_LocalAnchorB, &rA, &rB);
     b2Vec2 u = p.cB + rB - p.cA - rA;
 
     const float length = u.Normalize();

@@ -2,6 +2,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2WeldJoint.h"
 
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 
 void b2WeldJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchor)
@@ -33,9 +34,7 @@ void b2WeldJoint::InitVelocityConstraints(const b2SolverData& data)
     const float aB = data.positions[m_IndexB].a;
     b2JointVelocities v = LoadVelocities(data);
 
-    const b2Rot qA(aA), qB(aB);
-    m_RA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    m_RB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    LeverArms(aA, aB, m_LocalAnchorA, m_LocalAnchorB, &m_RA, &m_RB);
 
     const float mA = m_InvMassA, mB = m_InvMassB;
     const float iA = m_InvIA, iB = m_InvIB;
@@ -55,7 +54,7 @@ void b2WeldJoint::InitVelocityConstraints(const b2SolverData& data)
         m_Bias = C * soft.beta;
 
         invM += m_Gamma;
-        m_Mass.ez.z = invM != 0.0f ? 1.0f / invM : 0.0f;
+        m_Mass.ez.z = b2InvertNonZero(invM);
     }
     else if (K.ez.z == 0.0f)
     {
@@ -117,9 +116,8 @@ bool b2WeldJoint::SolvePositionConstraints(const b2SolverData& data)
 {
     b2JointPositions p = LoadPositions(data);
 
-    const b2Rot qA(p.aA), qB(p.aB);
-    const b2Vec2 rA = b2Mul(qA, m_LocalAnchorA - m_LocalCenterA);
-    const b2Vec2 rB = b2Mul(qB, m_LocalAnchorB - m_LocalCenterB);
+    b2Vec2 rA, rB;
+    LeverArms(p.aA, p.aB, m_LocalAnchorA, m_LocalAnchorB, &rA, &rB);
 
     const b2Mat33 K = b2ComputePointAngleMass(m_InvMassA, m_InvMassB, m_InvIA, m_InvIB, rA, rB);
     const b2Vec2 C1 = p.cB + rB - p.cA - rA;

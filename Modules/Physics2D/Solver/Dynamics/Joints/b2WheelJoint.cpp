@@ -2,6 +2,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2WheelJoint.h"
 
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 
 void b2WheelJointDef::Initialize(b2Body* bA, b2Body* bB, const b2Vec2& anchor, const b2Vec2& axis)
@@ -59,9 +60,7 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
     m_Ay = b2Mul(qA, m_LocalYAxisA);
     m_SAy = b2Cross(d + rA, m_Ay);
     m_SBy = b2Cross(rB, m_Ay);
-    m_Mass = mA + mB + iA * m_SAy * m_SAy + iB * m_SBy * m_SBy;
-    if (m_Mass > 0.0f)
-        m_Mass = 1.0f / m_Mass;
+    m_Mass = b2InvertPositive(b2LineInvMass(mA, mB, iA, iB, m_SAy, m_SBy));
 
     // Spring along the axis.
     m_SpringMass = 0.0f;
@@ -73,7 +72,7 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
         m_SAx = b2Cross(d + rA, m_Ax);
         m_SBx = b2Cross(rB, m_Ax);
 
-        const float invMass = mA + mB + iA * m_SAx * m_SAx + iB * m_SBx * m_SBx;
+        const float invMass = b2LineInvMass(mA, mB, iA, iB, m_SAx, m_SBx);
         if (invMass > 0.0f)
         {
             m_SpringMass = 1.0f / invMass;
@@ -83,9 +82,7 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
             m_Gamma = soft.gamma;
             m_Bias = C * soft.beta;
 
-            m_SpringMass = invMass + m_Gamma;
-            if (m_SpringMass > 0.0f)
-                m_SpringMass = 1.0f / m_SpringMass;
+            m_SpringMass = b2InvertPositive(invMass + m_Gamma);
         }
     }
     else
@@ -96,9 +93,7 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
     // Rotational motor.
     if (m_EnableMotor)
     {
-        m_MotorMass = iA + iB;
-        if (m_MotorMass > 0.0f)
-            m_MotorMass = 1.0f / m_MotorMass;
+        m_MotorMass = b2InvertPositive(iA + iB);
     }
     else
     {
@@ -142,15 +137,8 @@ void b2WheelJoint::SolveVelocityConstraints(const b2SolverData& data)
 
     if (m_EnableMotor)
     {
-        const float Cdot = v.wB - v.wA - m_MotorSpeed;
-        float impulse = -m_MotorMass * Cdot;
-        const float oldImpulse = m_MotorImpulse;
-        const float maxImpulse = data.step.dt * m_MaxMotorTorque;
-        m_MotorImpulse = b2Clamp(m_MotorImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_MotorImpulse - oldImpulse;
-
-        v.wA -= m_InvIA * impulse;
-        v.wB += m_InvIB * impulse;
+        b2SolveClampedAngular(&v, v.wB - v.wA - m_MotorSpeed, m_MotorMass, data.step.dt * m_MaxMotorTorque, m_InvIA,
+                              m_InvIB, &m_MotorImpulse);
     }
 
     {
@@ -179,7 +167,7 @@ bool b2WheelJoint::SolvePositionConstraints(const b2SolverData& data)
     const float C = b2Dot(d, ay);
 
     // The effective mass keeps the lever arms of the velocity set-up.
-    const float k = m_InvMassA + m_InvMassB + m_InvIA * m_SAy * m_SAy + m_InvIB * m_SBy * m_SBy;
+    const float k = b2LineInvMass(m_InvMassA, m_InvMassB, m_InvIA, m_InvIB, m_SAy, m_SBy);
     const float impulse = k != 0.0f ? -C / k : 0.0f;
     ApplyCorrection(&p, impulse * ay, impulse * sAy, impulse * sBy);
 
