@@ -102,7 +102,8 @@ struct ObjectByteSwapper
         SwapEndianArray(data + position, 1, 4);
         position += 4;
         const TypeTreeIterator element = node.Children().Next();
-        if (count < 0 || (count > 0 && element.IsNull()))
+        // Elements take a byte each at least; a larger count does not describe these bytes.
+        if (count < 0 || uint64_t(count) > size - position || (count > 0 && element.IsNull()))
             return false;
         for (int32_t i = 0; i < count; ++i)
             if (!SwapNode(element))

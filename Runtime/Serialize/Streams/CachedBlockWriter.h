@@ -20,6 +20,9 @@ public:
 
     void Write(const void* src, size_t n)
     {
+        // Empty containers hand over a null pointer with no bytes; memcpy must not see it.
+        if (n == 0)
+            return;
         // Strictly less: a write that fills the block moves on to the next one.
         if (n < size_t(m_BlockEnd - m_Current))
         {

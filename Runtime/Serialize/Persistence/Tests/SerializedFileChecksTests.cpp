@@ -309,3 +309,31 @@ TEST_F(SerializedFileTest, SourcesOf4GiBOrMoreAreTooLarge)
                              "huge.asset.  Serialized files over 4.00 GB (4294967295 bytes) cannot be loaded by the "
                              "player."));
 }
+
+TEST_F(SerializedFileTest, ObjectTablesOutOfOrderAreSorted)
+{
+    SerializedFileWriter writer;
+    writer.SetWriteTypeTrees(false);
+    const int32_t type = writer.AddType(kTestObjectClassID, nullptr);
+    for (int seed : {1, 2})
+    {
+        const ByteArray data = TestObjectBytes(seed);
+        writer.AddObjectData(seed, type, data.data(), data.size());
+    }
+    ByteArray bytes(kMemTempAlloc);
+    ASSERT_TRUE(writer.WriteToBytes(bytes));
+    // Each record: path ID (8), start, size and type index (4 each); the second ends before the tail.
+    const size_t second = MetadataEnd(bytes) - kTailAfterObjects - 20;
+    const size_t first = second - 20;
+    ASSERT_EQ(bytes[first], 1);
+    ASSERT_EQ(bytes[second], 2);
+    std::swap(bytes[first], bytes[second]);
+
+    SerializedFile* file = OpenValid(bytes);
+    EXPECT_EQ(file->GetObjects()[0].pathID, 1);
+    EXPECT_EQ(file->GetObjects()[1].pathID, 2);
+    EXPECT_EQ(Read(*file, 1)->m_Value, 1002);
+    EXPECT_EQ(Read(*file, 2)->m_Value, 1001);
+    for (int64_t absent : {int64_t(0), int64_t(3), int64_t(-1), INT64_MIN, INT64_MAX})
+        EXPECT_FALSE(file->IsAvailable(absent)) << absent;
+}

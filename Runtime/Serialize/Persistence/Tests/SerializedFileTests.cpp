@@ -220,3 +220,50 @@ TEST_F(SerializedFileTest, WidePathIDsArePaddedFromVersion14)
         EXPECT_TRUE(file->IsAvailable(0x1122334455ll));
     }
 }
+
+TEST_F(SerializedFileTest, WriterRefusesWhatTheVersionCannotHold)
+{
+    TypeTree tree;
+    BuildTestObjectTree(tree);
+    const ByteArray data = TestObjectBytes(1);
+    struct Case
+    {
+        const char* message;
+        int32_t version;
+        void (*fill)(SerializedFileWriter& writer, const TypeTree& tree, const ByteArray& data);
+    };
+    const Case cases[] = {
+        {"two objects share a path ID", 17,
+         [](SerializedFileWriter& w, const TypeTree& t, const ByteArray& d)
+         {
+             const int32_t type = w.AddType(kTestObjectClassID, &t);
+             w.AddObjectData(4, type, d.data(), d.size());
+             w.AddObjectData(4, type, d.data(), d.size());
+         }},
+        {"an object names no type record", 17,
+         [](SerializedFileWriter& w, const TypeTree&, const ByteArray& d)
+         { w.AddObjectData(1, 3, d.data(), d.size()); }},
+        {"a type record has no type tree", 17,
+         [](SerializedFileWriter& w, const TypeTree&, const ByteArray&) { w.AddType(kTestObjectClassID, nullptr); }},
+        {"two type records share a class ID before version 16", 15,
+         [](SerializedFileWriter& w, const TypeTree& t, const ByteArray&)
+         {
+             w.AddType(kTestObjectClassID, &t);
+             w.AddType(kTestObjectClassID, &t, true);
+         }},
+        {"a class ID does not fit in 16 bits", 12,
+         [](SerializedFileWriter& w, const TypeTree& t, const ByteArray&) { w.AddType(70000, &t); }},
+        {"a script path ID does not fit in 32 bits", 13,
+         [](SerializedFileWriter& w, const TypeTree&, const ByteArray&) { w.AddScriptReference(1, 1ll << 40); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        SerializedFileWriter writer(c.version);
+        c.fill(writer, tree, data);
+        LogCapture log;
+        ByteArray bytes(kMemTempAlloc);
+        EXPECT_FALSE(writer.WriteToBytes(bytes));
+        EXPECT_TRUE(log.Contains(c.message));
+    }
+}

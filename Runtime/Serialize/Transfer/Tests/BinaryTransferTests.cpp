@@ -67,6 +67,15 @@ TEST(BinaryTransferLayout, VectorOfStringsAlignsEachString)
               (Bytes{2, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 3, 0, 0, 0, 'c', 'd', 'e', 0}));
 }
 
+TEST(BinaryTransferLayout, EmptyArraysWriteOnlyTheirCount)
+{
+    // An empty array has no storage at all; writing it must not hand a null pointer to the stream.
+    Holder<dynamic_array<int32_t>> ints;
+    EXPECT_EQ(ToVector(WriteToBytes(ints)), (Bytes{0, 0, 0, 0}));
+    Holder<dynamic_array<uint8_t>> bytes;
+    EXPECT_EQ(ToVector(WriteToBytes(bytes)), (Bytes{0, 0, 0, 0}));
+}
+
 TEST(BinaryTransferLayout, TypelessDataIsCountBytesAndPadding)
 {
     TypelessHolder empty;
