@@ -1,7 +1,7 @@
 // Block-start bitmap over the whole address space: a directory of 4 GiB regions,
 // each a four-level table (address bits 25-31, 18-24, 13-17, then 16 words of 32
 // bits for bits 9-12 and 4-8). Every table counts its non-empty children and is
-// freed when that count drops to zero.
+// given up when that count drops to zero (one per level is kept for reuse).
 #include "Runtime/Core/Memory/BlockTracker.h"
 
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
@@ -58,7 +58,10 @@ static uint32_t HashKey(uint32_t key, uint32_t capacity)
     return (key * 0x9E3779B1u) & (capacity - 1);
 }
 
-BlockTracker::BlockTracker() : m_Regions(nullptr), m_Capacity(0), m_RegionCount(0), m_TableBytes(0) {}
+BlockTracker::BlockTracker()
+    : m_Regions(nullptr), m_LastRegion(nullptr), m_Spare{}, m_Capacity(0), m_RegionCount(0), m_TableBytes(0)
+{
+}
 
 void BlockTracker::FreeTable(void* table, int level)
 {
@@ -74,15 +77,34 @@ void BlockTracker::FreeTable(void* table, int level)
     LowLevelAllocator::Free(table);
 }
 
+// For a table whose count dropped to zero: nothing below it is left to walk.
+void BlockTracker::ReleaseEmptyTable(void* table, int level)
+{
+    if (m_Spare[level] == nullptr)
+    {
+        m_Spare[level] = table;
+        return;
+    }
+    m_TableBytes -= TableSize(level);
+    LowLevelAllocator::Free(table);
+}
+
 BlockTracker::~BlockTracker()
 {
     for (uint32_t i = 0; i < m_Capacity; ++i)
         FreeTable(m_Regions[i].root, 0);
+    for (int level = 0; level < kLevels; ++level)
+        FreeTable(m_Spare[level], level);
     LowLevelAllocator::Free(m_Regions);
 }
 
 void* BlockTracker::NewTable(int level)
 {
+    if (void* spare = m_Spare[level])
+    {
+        m_Spare[level] = nullptr;
+        return spare;
+    }
     void* table = LowLevelAllocator::Calloc(1, TableSize(level));
     if (table != nullptr)
         m_TableBytes += TableSize(level);
@@ -91,6 +113,8 @@ void* BlockTracker::NewTable(int level)
 
 BlockTracker::Region* BlockTracker::FindRegion(uint32_t key) const
 {
+    if (m_LastRegion != nullptr && m_LastRegion->key == key)
+        return m_LastRegion;
     if (m_Capacity == 0)
         return nullptr;
     for (uint32_t i = HashKey(key, m_Capacity);; i = (i + 1) & (m_Capacity - 1))
@@ -99,7 +123,10 @@ BlockTracker::Region* BlockTracker::FindRegion(uint32_t key) const
         if (!region.occupied)
             return nullptr;
         if (region.key == key)
+        {
+            m_LastRegion = &region;
             return &region;
+        }
     }
 }
 
@@ -120,6 +147,7 @@ bool BlockTracker::GrowDirectory()
         regions[j] = old;
     }
     LowLevelAllocator::Free(m_Regions);
+    m_LastRegion = nullptr;
     m_TableBytes += (capacity - m_Capacity) * sizeof(Region);
     m_Regions = regions;
     m_Capacity = capacity;
@@ -163,7 +191,7 @@ bool BlockTracker::Insert(const void* ptr)
             {
                 for (int undo = level - 1; undo >= 0 && made[undo]; --undo)
                 {
-                    FreeTable(tables[undo], undo);
+                    ReleaseEmptyTable(tables[undo], undo);
                     if (undo == 0)
                         region->root = nullptr;
                     else
@@ -195,11 +223,11 @@ bool BlockTracker::Insert(const void* ptr)
     return true;
 }
 
-void BlockTracker::Remove(const void* ptr)
+bool BlockTracker::Remove(const void* ptr)
 {
     Region* region = FindRegion(RegionKey(ptr));
     if (region == nullptr || region->root == nullptr)
-        return;
+        return false;
     const uint32_t low = LowBits(ptr);
     Node* path[kLevels - 1];
     Node* node = static_cast<Node*>(region->root);
@@ -208,25 +236,26 @@ void BlockTracker::Remove(const void* ptr)
         path[level] = node;
         node = static_cast<Node*>(node->children[ChildIndex(low, level)]);
         if (node == nullptr)
-            return;
+            return false;
     }
     Leaf* leaf = reinterpret_cast<Leaf*>(node);
     uint32_t& word = leaf->words[(low >> 9) & (kLeafWords - 1)];
     const uint32_t bit = 1u << ((low >> 4) & 31);
     if ((word & bit) == 0)
-        return;
+        return false;
     word &= ~bit;
     if (--leaf->count != 0)
-        return;
-    FreeTable(leaf, kLeafLevel);
+        return true;
+    ReleaseEmptyTable(leaf, kLeafLevel);
     for (int level = kLeafLevel - 1; level >= 0; --level)
     {
         path[level]->children[ChildIndex(low, level)] = nullptr;
         if (--path[level]->count != 0)
-            return;
-        FreeTable(path[level], level);
+            return true;
+        ReleaseEmptyTable(path[level], level);
     }
     region->root = nullptr;
+    return true;
 }
 
 bool BlockTracker::Contains(const void* ptr) const

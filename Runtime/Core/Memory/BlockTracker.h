@@ -19,7 +19,8 @@ public:
 
     // False when a table could not be had; nothing is changed then.
     bool Insert(const void* ptr);
-    void Remove(const void* ptr);
+    // True when the block was marked (and is not any more).
+    bool Remove(const void* ptr);
     bool Contains(const void* ptr) const;
 
     // Bytes held by tables and the directory (counted as the owner's overhead).
@@ -38,8 +39,14 @@ private:
     bool GrowDirectory();
     void* NewTable(int level);
     void FreeTable(void* table, int level);
+    void ReleaseEmptyTable(void* table, int level);
 
     Region* m_Regions;
+    // The region last looked up: a heap mostly stays within one 4 GiB region.
+    mutable Region* m_LastRegion;
+    // One emptied table per level kept back, so a lone block allocated and freed over and
+    // over does not make and free a whole table path each time. Empty tables are all zero.
+    void* m_Spare[4];
     uint32_t m_Capacity; // a power of two, or 0
     uint32_t m_RegionCount;
     size_t m_TableBytes;

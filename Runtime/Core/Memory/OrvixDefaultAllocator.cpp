@@ -84,10 +84,9 @@ template <class LLAlloc> bool OrvixDefaultAllocator<LLAlloc>::DeallocateLargeIfO
     {
         Mutex::AutoLock lock(m_Mutex);
         // The size word is only read once the block is known to be ours.
-        if (!m_Tracker.Contains(ptr))
+        if (!m_Tracker.Remove(ptr))
             return false;
         size = AllocationHeader::GetRequestedSize(ptr);
-        m_Tracker.Remove(ptr);
         UpdateLarge(-static_cast<int64_t>(size), -1);
     }
     LLAlloc::Free(AllocationHeader::GetRawBlock(ptr));

@@ -302,6 +302,28 @@ TEST(BlockTracker, NeighbouringGranulesAreIndependent)
     EXPECT_FALSE(tracker.Contains(buffer + 32));
 }
 
+TEST(BlockTracker, EmptiedTablesAreReusedClean)
+{
+    BlockTracker tracker;
+    const uintptr_t first = (uintptr_t(3) << 32) | 0x12345670u;
+    const uintptr_t other = (uintptr_t(5) << 32) | 0x0ABCDEF0u;
+    ASSERT_TRUE(tracker.Insert(reinterpret_cast<void*>(first)));
+    EXPECT_TRUE(tracker.Remove(reinterpret_cast<void*>(first)));
+    EXPECT_FALSE(tracker.Remove(reinterpret_cast<void*>(first)));
+    const size_t afterOne = tracker.GetTableBytes();
+    // The kept tables serve a block elsewhere without carrying the old mark along.
+    for (int round = 0; round < 100; ++round)
+    {
+        ASSERT_TRUE(tracker.Insert(reinterpret_cast<void*>(other)));
+        EXPECT_TRUE(tracker.Contains(reinterpret_cast<void*>(other)));
+        EXPECT_FALSE(tracker.Contains(reinterpret_cast<void*>(first)));
+        EXPECT_FALSE(tracker.Contains(reinterpret_cast<void*>((uintptr_t(5) << 32) | 0x12345670u)));
+        EXPECT_TRUE(tracker.Remove(reinterpret_cast<void*>(other)));
+    }
+    EXPECT_FALSE(tracker.Contains(reinterpret_cast<void*>(other)));
+    EXPECT_LE(tracker.GetTableBytes(), afterOne + 64 * sizeof(void*));
+}
+
 TEST(SmallBlockPool, PoolsBeyondThePerThreadSlotsWorkFromTheirCentralLists)
 {
     std::vector<std::unique_ptr<SmallBlockPool>> pools;
