@@ -22,6 +22,18 @@ static bool IsDirectlyAddressable(const TypeTreeNode& node)
     return node.m_ByteSize >= 0 && !HasAlignFlags(node);
 }
 
+// Field and type names are short and often share a prefix ("m_"): a plain
+// byte loop beats a library call here, and the same pointer needs no loop.
+static inline bool SameName(const char* stored, const char* wanted)
+{
+    if (stored == wanted)
+        return true;
+    for (; *stored == *wanted; ++stored, ++wanted)
+        if (*stored == '\0')
+            return true;
+    return false;
+}
+
 SafeReadTransfer::SafeReadTransfer(TypeTreeIterator oldBaseType, TransferInstructionFlags flags, MemoryLabel label,
                                    void* userData)
     : TransferBase(flags, userData), m_MemoryLabel(label), m_DataStart(0), m_DataSize(0), m_OldBaseType(oldBaseType),
@@ -158,7 +170,7 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     // Fields come in stored order nearly always: continue after the last match.
     for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.Next())
     {
-        if (strcmp(child.Name(), name) == 0)
+        if (SameName(child.Name(), name))
         {
             found = child;
             break;
@@ -171,7 +183,7 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
         for (TypeTreeIterator child = parent.node.Children(); !child.IsNull(); child = child.Next())
         {
             const char* storedName = child.Name();
-            if (strcmp(storedName, name) == 0 || MatchesRenamedField(parent.expectedType, name, storedName))
+            if (SameName(storedName, name) || MatchesRenamedField(parent.expectedType, name, storedName))
             {
                 found = child;
                 break;
@@ -196,7 +208,7 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     m_FieldStack.push_back(entry);
 
     const TypeTreeNode& stored = found.GetNode();
-    if (allowTypeMismatch || strcmp(found.Type(), expectedType) == 0)
+    if (allowTypeMismatch || SameName(found.Type(), expectedType))
         return IsDirectlyAddressable(stored) ? kFieldDirectBytes : kFieldPresent;
     if (conversion != nullptr)
         *conversion = FindTypeConversion(found.Type(), expectedType);

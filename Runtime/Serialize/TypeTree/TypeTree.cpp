@@ -56,11 +56,16 @@ const char* TypeTree::GetString(uint32_t offset) const
         const char* common = GetCommonNameAtOffset(static_cast<int32_t>(offset & ~TypeTreeNode::kCommonStringBit));
         return common ? common : "";
     }
-    // A stored buffer may lack its last NUL; only strings that end inside it count.
-    if (offset >= m_StringBuffer.size() ||
-        memchr(m_StringBuffer.data() + offset, 0, m_StringBuffer.size() - offset) == nullptr)
+    const size_t size = m_StringBuffer.size();
+    if (offset >= size)
         return "";
-    return m_StringBuffer.data() + offset;
+    const char* text = m_StringBuffer.data() + offset;
+    // A buffer ending in NUL terminates every string inside it (the usual case,
+    // checked in constant time); a stored buffer may lack its last NUL, and then
+    // only strings that end inside it count.
+    if (m_StringBuffer[size - 1] != '\0' && memchr(text, 0, size - offset) == nullptr)
+        return "";
+    return text;
 }
 
 uint32_t TypeTree::StoreString(const char* text)
