@@ -8,18 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-template <typename T> void* CollisionPlaneCacheAllocator<T>::AllocateBuckets(size_t bytes)
-{
-    return AllocateMemory(bytes, 16, kMemSTL, 0, __FILE__, __LINE__);
-}
-
-template <typename T> void CollisionPlaneCacheAllocator<T>::FreeBuckets(void* p)
-{
-    FreeMemory(p, kMemSTL);
-}
-
-template struct CollisionPlaneCacheAllocator<std::pair<const int64_t, CachedCollisionPlane>>;
-
 // Floor of a single-precision quotient as int32: out-of-range values saturate, NaN gives 0.
 static int32_t FloorToCellIndex(float quotient)
 {

@@ -2,6 +2,7 @@
 // cube faces, so later particles from the same cell and direction can reuse it.
 #pragma once
 
+#include "Runtime/Core/Containers/stl_allocator.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstddef>
@@ -16,34 +17,6 @@ struct CachedCollisionPlane
     int32_t m_ColliderInstanceID;
     // The collider's rigid body, or the collider itself when it has none.
     int32_t m_BodyInstanceID;
-};
-
-// Buckets come from the memory manager under the STL label, 16-byte aligned.
-template <typename T> struct CollisionPlaneCacheAllocator
-{
-    typedef T value_type;
-    typedef T* pointer;
-    typedef const T* const_pointer;
-    typedef T& reference;
-    typedef const T& const_reference;
-    typedef size_t size_type;
-    typedef ptrdiff_t difference_type;
-    template <typename U> struct rebind
-    {
-        typedef CollisionPlaneCacheAllocator<U> other;
-    };
-
-    CollisionPlaneCacheAllocator() = default;
-    template <typename U> CollisionPlaneCacheAllocator(const CollisionPlaneCacheAllocator<U>&) {}
-
-    pointer allocate(size_type n) { return static_cast<pointer>(AllocateBuckets(n * sizeof(T))); }
-    void deallocate(pointer p, size_type) { FreeBuckets(p); }
-    size_type max_size() const { return static_cast<size_type>(-1) / sizeof(T); }
-    bool operator==(const CollisionPlaneCacheAllocator&) const { return true; }
-    bool operator!=(const CollisionPlaneCacheAllocator&) const { return false; }
-
-    static void* AllocateBuckets(size_t bytes);
-    static void FreeBuckets(void* p);
 };
 
 // The bucket of a key is its upper 32 bits: the face code only changes the low bits, so the six
@@ -86,7 +59,7 @@ public:
 
 private:
     typedef google::dense_hash_map<int64_t, CachedCollisionPlane, CollisionPlaneKeyHash, std::equal_to<int64_t>,
-                                   CollisionPlaneCacheAllocator<std::pair<const int64_t, CachedCollisionPlane>>>
+                                   stl_allocator<std::pair<const int64_t, CachedCollisionPlane>, kMemSTL>>
         PlaneMap;
     PlaneMap m_Map;
     int64_t m_EmptyKey;

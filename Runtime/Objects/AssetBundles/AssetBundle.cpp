@@ -19,7 +19,7 @@ struct PreloadRange
 struct AssetBundle::PreloadIndex
 {
     typedef google::dense_hash_map<int32_t, PreloadRange, JenkinsIntegerHasher, std::equal_to<int32_t>,
-                                   LabelledHashAllocator<std::pair<const int32_t, PreloadRange>, kMemManager>>
+                                   stl_allocator<std::pair<const int32_t, PreloadRange>, kMemManager>>
         Map;
 
     PreloadIndex()

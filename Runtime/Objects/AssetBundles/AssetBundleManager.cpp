@@ -28,10 +28,10 @@ struct PathKeyHasher
 const char kDeletedPathKey[] = "/\\?%*:|\"<>";
 
 typedef google::dense_hash_map<core::string, AssetBundle*, PathKeyHasher, std::equal_to<core::string>,
-                               LabelledHashAllocator<std::pair<const core::string, AssetBundle*>, kMemManager>>
+                               stl_allocator<std::pair<const core::string, AssetBundle*>, kMemManager>>
     PathToBundleMap;
 typedef google::dense_hash_set<AssetBundle*, std::hash<AssetBundle*>, std::equal_to<AssetBundle*>,
-                               LabelledHashAllocator<AssetBundle*, kMemManager>>
+                               stl_allocator<AssetBundle*, kMemManager>>
     BundleSet;
 
 struct NamedBundle

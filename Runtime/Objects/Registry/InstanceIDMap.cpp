@@ -7,7 +7,7 @@
 struct InstanceIDMap::Table
 {
     typedef google::dense_hash_map<int32_t, Object*, JenkinsIntegerHasher, std::equal_to<int32_t>,
-                                   LabelledHashAllocator<std::pair<const int32_t, Object*>, kMemSTL>>
+                                   stl_allocator<std::pair<const int32_t, Object*>, kMemSTL>>
         Map;
 
     explicit Table(size_t expectedBucketCount) : map(BucketRequestToItemCount(expectedBucketCount))

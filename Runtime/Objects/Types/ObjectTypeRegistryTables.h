@@ -59,13 +59,13 @@ struct ObjectTypeRegistry::Tables
     };
 
     typedef google::dense_hash_map<const char*, ObjectTypeInfo*, NameHasher, NameEqual,
-                                   LabelledHashAllocator<std::pair<const char* const, ObjectTypeInfo*>, kMemPermanent>>
+                                   stl_allocator<std::pair<const char* const, ObjectTypeInfo*>, kMemPermanent>>
         NameTable;
     typedef google::dense_hash_map<int32_t, ObjectTypeInfo*, JenkinsIntegerHasher, std::equal_to<int32_t>,
-                                   LabelledHashAllocator<std::pair<const int32_t, ObjectTypeInfo*>, kMemPermanent>>
+                                   stl_allocator<std::pair<const int32_t, ObjectTypeInfo*>, kMemPermanent>>
         IDTable;
     typedef google::dense_hash_set<const ObjectTypeInfo*, RecordHasher, std::equal_to<const ObjectTypeInfo*>,
-                                   LabelledHashAllocator<const ObjectTypeInfo*, kMemPermanent>>
+                                   stl_allocator<const ObjectTypeInfo*, kMemPermanent>>
         RecordSet;
     typedef std::map<int32_t, TypeCallbacks, std::less<int32_t>,
                      stl_allocator<std::pair<const int32_t, TypeCallbacks>, kMemBaseObject>>
