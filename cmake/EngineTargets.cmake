@@ -32,14 +32,18 @@ function(engine_link_whole target)
   endforeach()
 endfunction()
 
-# engine_add_tests(NAME DIR <dir> LINK <engine lib>): the library brings its own dependencies.
+# engine_add_tests(NAME DIR <dir> LINK <engine lib> [EXCLUDE <regex...>]): the library
+# brings its own dependencies.
 function(engine_add_tests name)
   if(NOT ENGINE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINK;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER sources INCLUDE REGEX "/Tests/")
+  foreach(rx IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${rx}")
+  endforeach()
   list(GET ARG_LINK 0 main_library)
   if(NOT sources OR NOT TARGET ${main_library})
     return()
