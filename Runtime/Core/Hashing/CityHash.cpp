@@ -140,7 +140,7 @@ uint64_t CityHash64(const void* data, size_t len)
         y += v.first + LoadUnaligned64(s + 40);
         z = Rotate(z + w.first, 33) * k1;
         v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
-        w = WeakHashLen32WithSeeds(s + 32, z + y, LoadUnaligned64(s + 16));
+        w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + LoadUnaligned64(s + 16));
         std::swap(z, x);
         s += 64;
         len -= 64;

@@ -1,6 +1,9 @@
 // The engine's hash functions against published values, and the conventions
 // built on them (chaining of Hash128, CRC-32 in pieces).
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -47,6 +50,24 @@ uint64_t SpookyLow(const std::vector<uint8_t>& m, size_t length, uint64_t seed1 
     SpookyHash::Hash128(m.data(), length, &h1, &h2);
     return h1;
 }
+// One published value a line, "#" lines are the description of the test data.
+std::vector<uint64_t> ReadPublishedColumn(const char* name)
+{
+    const char* root = getenv("ENGINE_TEST_FIXTURES");
+    std::string folder = root != nullptr ? std::string(root) + "/Runtime/Core/Hashing/Tests"
+                                         : std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+    std::vector<uint64_t> values;
+    FILE* file = fopen((folder + "/Fixtures/" + name).c_str(), "r");
+    EXPECT_NE(file, nullptr) << name;
+    if (file == nullptr)
+        return values;
+    char line[256];
+    while (fgets(line, sizeof(line), file) != nullptr)
+        if (line[0] == '0')
+            values.push_back(strtoull(line, nullptr, 16));
+    fclose(file);
+    return values;
+}
 } // namespace
 
 TEST(CityHash64, EmptyInputIsK2)
@@ -54,70 +75,49 @@ TEST(CityHash64, EmptyInputIsK2)
     EXPECT_EQ(CityHash64("", 0), 0x9AE16A3B2F90404FULL);
 }
 
-TEST(CityHash64, PublishedTestTable)
+// Every row of the published table (test n hashes n bytes at offset n * n, the last
+// one the whole 1 MiB), once from the generated data and once from a copy that
+// starts one byte past an 8-byte boundary.
+TEST(CityHash64, PublishedTestTableAtAlignedAndUnalignedStarts)
 {
-    // Rows of the published table: the hash of length i at offset i * i.
-    const uint64_t expected[] = {0x9ae16a3b2f90404fULL, 0x541150e87f415e96ULL, 0x0f3786a4b25827c1ULL,
-                                 0xef923a7a1af78eabULL, 0x11df592596f41d88ULL, 0x831f448bdc5600b3ULL,
-                                 0x3eca803e70304894ULL, 0x1b5a063fb4c7f9f1ULL};
-    const uint8_t* data = CityTestData().data();
-    for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); ++i)
-        EXPECT_EQ(CityHash64(data + i * i, i), expected[i]) << "length " << i;
-}
+    const std::vector<uint64_t> expected = ReadPublishedColumn("cityhash64-v1.1-published.txt");
+    ASSERT_EQ(expected.size(), 300u);
+    const std::vector<uint8_t>& data = CityTestData();
+    std::vector<uint8_t> shifted(data.size() + 9);
+    uint8_t* unaligned = shifted.data() + (8 - reinterpret_cast<uintptr_t>(shifted.data()) % 8) % 8 + 1;
+    memcpy(unaligned, data.data(), data.size());
 
-TEST(CityHash64, EveryLengthClassIsPinned)
-{
-    // The 17-32, 33-64 and block paths with their boundaries; values pinned from
-    // this implementation, whose short path matches the published table above.
-    struct Case
+    for (size_t n = 0; n < expected.size(); ++n)
     {
-        size_t length;
-        uint64_t hash;
-    };
-    const Case cases[] = {
-        {16, 0x03ead5f21d344056ULL},  {17, 0x6abbfde37ee03b5bULL},  {32, 0x0782fa1b08b475e7ULL},
-        {33, 0xc5dc19b876d37a80ULL},  {64, 0xe88419922b87176fULL},  {65, 0x5f8209cfa60c5e5dULL},
-        {128, 0x4e73bf1139b8a7ccULL}, {299, 0xb9ef7e304310adfbULL},
-    };
-    const uint8_t* data = CityTestData().data();
-    for (const Case& c : cases)
-        EXPECT_EQ(CityHash64(data + c.length * c.length, c.length), c.hash) << "length " << c.length;
-    EXPECT_EQ(CityHash64(data, CityTestData().size()), 0xd3c8f6d1e3ea878fULL);
-}
-
-TEST(CityHash64, UnalignedInputHashesTheSame)
-{
-    std::vector<uint8_t> buffer(300);
-    for (size_t length : {7u, 24u, 50u, 200u})
-    {
-        memcpy(buffer.data() + 1, CityTestData().data(), length);
-        EXPECT_EQ(CityHash64(buffer.data() + 1, length), CityHash64(CityTestData().data(), length));
+        const size_t offset = n < 299 ? n * n : 0;
+        const size_t length = n < 299 ? n : data.size();
+        EXPECT_EQ(CityHash64(data.data() + offset, length), expected[n]) << "test " << n;
+        EXPECT_EQ(CityHash64(unaligned + offset, length), expected[n]) << "unaligned test " << n;
     }
 }
 
-TEST(SpookyHash, PublishedShortMessageValues)
+// Every row of the published 512-row table, at an aligned and an unaligned start.
+TEST(SpookyHash, PublishedTestTableAtAlignedAndUnalignedStarts)
 {
-    // Low 32 bits of hash1 with seed (0, 0) for messages of length 0..31 of the
-    // published self-test.
-    const uint32_t expected[] = {
-        0x6bf50919, 0x70de1d26, 0xa2b37298, 0x35bc5fbf, 0x8223b279, 0x5bcb315e, 0x53fe88a1, 0xf9f1a233,
-        0xee193982, 0x54f86f29, 0xc8772d36, 0x9ed60886, 0x5f23d1da, 0x1ed9f474, 0xf2ef0c89, 0x83ec01f9,
-        0xf274736c, 0x7e9ac0df, 0xc7aed250, 0xb1015811, 0xe23470f5, 0x48ac20c4, 0xe2ab3cd5, 0x608f8363,
-        0xd0639e68, 0xc4e8e7ab, 0x863c7c5b, 0x4ea63579, 0x99ae8622, 0x170c658b, 0x149ba493, 0x027bca7c,
-    };
-    std::vector<uint8_t> m = SpookyTestMessage(32);
-    for (size_t i = 0; i < 32; ++i)
-        EXPECT_EQ(uint32_t(SpookyLow(m, i)), expected[i]) << "length " << i;
+    const std::vector<uint64_t> expected = ReadPublishedColumn("spookyhash-v2-published.txt");
+    ASSERT_EQ(expected.size(), 512u);
+    const std::vector<uint8_t> m = SpookyTestMessage(expected.size());
+    std::vector<uint8_t> shifted(m.size() + 9);
+    uint8_t* unaligned = shifted.data() + (8 - reinterpret_cast<uintptr_t>(shifted.data()) % 8) % 8 + 1;
+    memcpy(unaligned, m.data(), m.size());
+
+    for (size_t n = 0; n < expected.size(); ++n)
+    {
+        uint64_t h1 = 0, h2 = 0;
+        SpookyHash::Hash128(unaligned, n, &h1, &h2);
+        EXPECT_EQ(uint32_t(SpookyLow(m, n)), expected[n]) << "length " << n;
+        EXPECT_EQ(uint32_t(h1), expected[n]) << "unaligned length " << n;
+    }
 }
 
-TEST(SpookyHash, ShortAndLongPathsMeetAt192Bytes)
+TEST(SpookyHash, ShortPathIsHash128BelowItsLimitForAnySeed)
 {
     std::vector<uint8_t> m = SpookyTestMessage(512);
-    // Pinned from this implementation; 191 takes the short path, 192 the long one.
-    EXPECT_EQ(uint32_t(SpookyLow(m, 191)), 0xe13d9e19u);
-    EXPECT_EQ(uint32_t(SpookyLow(m, 192)), 0x77e012bdu);
-
-    // Below 192 bytes Hash128 is exactly the short path, for any seed.
     for (size_t length : {0u, 15u, 16u, 31u, 32u, 100u, 191u})
     {
         uint64_t a1 = 5, a2 = 7, b1 = 5, b2 = 7;
