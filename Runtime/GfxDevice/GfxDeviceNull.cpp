@@ -240,6 +240,8 @@ void GfxDeviceNull::SetShadersThreadable(GpuProgram* const*, const GpuProgramPar
     Trace("SetShadersThreadable");
 }
 
+void GfxDeviceNull::OnDeviceCreated(bool) { Trace("OnDeviceCreated"); }
+
 bool GfxDeviceNull::IsShaderActive(ShaderType)
 {
     Trace("IsShaderActive");

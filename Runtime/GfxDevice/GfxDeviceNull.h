@@ -36,6 +36,7 @@ public:
 
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
+    void OnDeviceCreated(bool onRenderThread) override;
 
     // Call tracing: names of the operations in call order.
     void SetTraceEnabled(bool enabled) { m_TraceEnabled.store(enabled); }
