@@ -12,14 +12,39 @@ namespace
 {
 const uint32_t kElementSize[3] = {4, 16, 64};
 
-void AppendBytes(dynamic_array<uint8_t>& out, const void* data, size_t size)
+// Writes into room made once for the layout's upper bound; the output is cut
+// back to what was written when the writer finishes.
+class PreparedWriter
 {
-    const size_t at = out.size();
-    out.resize(at + size);
-    std::memcpy(out.data() + at, data, size);
-}
+public:
+    PreparedWriter(dynamic_array<uint8_t>& out, size_t bound) : m_Out(out), m_Start(out.size())
+    {
+        out.resize(m_Start + bound);
+        m_At = out.data() + m_Start;
+    }
+    ~PreparedWriter() { m_Out.resize(size_t(m_At - m_Out.data())); }
 
-void AppendWord(dynamic_array<uint8_t>& out, uint32_t word) { AppendBytes(out, &word, sizeof(word)); }
+    void Word(uint32_t word)
+    {
+        std::memcpy(m_At, &word, sizeof(word));
+        m_At += sizeof(word);
+    }
+    void Bytes(const void* data, size_t size)
+    {
+        std::memcpy(m_At, data, size);
+        m_At += size;
+    }
+    uint8_t* Cursor() const { return m_At; }
+    void SetCursor(uint8_t* at) { m_At = at; }
+    // Position of a word that is filled in later.
+    size_t Mark() const { return size_t(m_At - m_Out.data()); }
+    void Patch(size_t mark, uint32_t word) { std::memcpy(m_Out.data() + mark, &word, sizeof(word)); }
+
+private:
+    dynamic_array<uint8_t>& m_Out;
+    size_t m_Start;
+    uint8_t* m_At;
+};
 
 bool IsBuiltinName(const char* name)
 {
@@ -35,24 +60,53 @@ void RecordName(dynamic_array<int>* nameSet, const char* name, int nameID)
         nameSet->push_back(nameID);
 }
 
-// Values the locals have win over the globals'; missing elements stay zero.
-void AppendValues(dynamic_array<uint8_t>& out, const dynamic_array<GpuProgramParameters::ValueParameter>& values,
-                  const GpuProgramPropertySource* first, const GpuProgramPropertySource* second)
+// Zeroes n elements; the sizes are constants so no library call is made for the
+// common single values.
+void ZeroElements(uint8_t* at, GpuValueKind kind, size_t n)
 {
+    switch (kind)
+    {
+    case kGpuValueFloat:
+        for (size_t i = 0; i < n; ++i)
+            std::memset(at + i * 4, 0, 4);
+        break;
+    case kGpuValueVector:
+        for (size_t i = 0; i < n; ++i)
+            std::memset(at + i * 16, 0, 16);
+        break;
+    default:
+        for (size_t i = 0; i < n; ++i)
+            std::memset(at + i * 64, 0, 64);
+        break;
+    }
+}
+
+// Values the first source has win over the second's; missing elements stay zero.
+void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameters::ValueParameter>& values,
+                 const GpuProgramPropertySource* first, const GpuProgramPropertySource* second)
+{
+    // A local cursor stays in a register across the sheet calls.
+    uint8_t* at = writer.Cursor();
     for (const GpuProgramParameters::ValueParameter& value : values)
     {
         const GpuValueKind kind = value.GetKind();
         const int count = value.ElementCount();
-        AppendWord(out, (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu));
-        const size_t at = out.size();
-        const size_t bytes = size_t(count) * kElementSize[kind];
-        out.resize(at + bytes);
-        std::memset(out.data() + at, 0, bytes);
-        int found = first ? first->GetValues(value.nameID, kind, out.data() + at, count) : 0;
+        const uint32_t header = (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu);
+        std::memcpy(at, &header, sizeof(header));
+        uint8_t* payload = at + sizeof(header);
+        const size_t elementSize = kElementSize[kind];
+        at = payload + size_t(count) * elementSize;
+        int found = first ? first->GetValues(value.nameID, kind, payload, count) : 0;
         if (found <= 0 && second)
-            second->GetValues(value.nameID, kind, out.data() + at, count);
+            found = second->GetValues(value.nameID, kind, payload, count);
+        // Only what no sheet had is zeroed.
+        found = found < 0 ? 0 : (found > count ? count : found);
+        if (found < count)
+            ZeroElements(payload + size_t(found) * elementSize, kind, size_t(count - found));
     }
-    AppendWord(out, GpuProgramParameters::kEndOfValues);
+    const uint32_t end = GpuProgramParameters::kEndOfValues;
+    std::memcpy(at, &end, sizeof(end));
+    writer.SetCursor(at + sizeof(end));
 }
 
 size_t PreparedSizeOf(const dynamic_array<GpuProgramParameters::ValueParameter>& values)
@@ -91,7 +145,7 @@ bool LookupBuffer(const GpuProgramPropertySource* first, const GpuProgramPropert
 }
 } // namespace
 
-GpuProgramParameters::GpuProgramParameters() : m_Counts{0, 0, 0}, m_ValuesSize(0) {}
+GpuProgramParameters::GpuProgramParameters() : m_Counts{0, 0, 0}, m_ValuesSize(0), m_Finished(false) {}
 
 dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::ValuesOf(int cbIndex)
 {
@@ -104,6 +158,7 @@ dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::Value
 
 int GpuProgramParameters::AddConstantBuffer(int nameID, int bindIndex, int kind)
 {
+    m_Finished = false;
     ConstantBuffer& buffer = *m_ConstantBuffers.emplace_back();
     buffer.nameID = nameID;
     buffer.bindIndex = bindIndex;
@@ -159,6 +214,7 @@ bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index
     value.columns = uint8_t(columns);
     value.flags = uint8_t(flags);
     values->push_back(value);
+    m_Finished = false;
     RecordName(nameSet, name, nameID);
     return true;
 }
@@ -167,6 +223,7 @@ void GpuProgramParameters::AddTextureParam(const char* name, int nameID, int ind
                                            int dimension, dynamic_array<int>* nameSet)
 {
     m_Textures.push_back({nameID, index, samplerIndex, dimension});
+    m_Finished = false;
     RecordName(nameSet, name, nameID);
 }
 
@@ -174,38 +231,41 @@ void GpuProgramParameters::AddBufferParam(const char* name, int nameID, int inde
                                           dynamic_array<int>* nameSet)
 {
     m_Buffers.push_back({nameID, index, value0, value1});
+    m_Finished = false;
     RecordName(nameSet, name, nameID);
 }
 
 void GpuProgramParameters::FinishLayout()
 {
     SortAndCount(m_Values, m_Counts);
-    size_t size = PreparedSizeOf(m_Values);
     for (ConstantBuffer& buffer : m_ConstantBuffers)
-    {
         SortAndCount(buffer.values, buffer.counts);
+    m_ValuesSize = ComputePreparedSize();
+    m_Finished = true;
+}
+
+size_t GpuProgramParameters::ComputePreparedSize() const
+{
+    size_t size = PreparedSizeOf(m_Values);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
         size += PreparedSizeOf(buffer.values);
-    }
-    size += 12 * m_Textures.size() + 8 * m_BackendEntries.size() + 20 * m_Buffers.size() + 12;
-    m_ValuesSize = size;
+    return size + 12 * m_Textures.size() + 8 * m_BackendEntries.size() + 20 * m_Buffers.size() + 12;
 }
 
 void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals,
                                          const GpuProgramPropertySource* locals, dynamic_array<uint8_t>& out) const
 {
-    out.reserve(out.size() + m_ValuesSize);
-    AppendValues(out, m_Values, locals, globals);
+    PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
+    WriteValues(writer, m_Values, locals, globals);
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
     {
         if (buffer.kind != 0)
-            AppendWord(out, kEndOfValues);
+            writer.Word(kEndOfValues);
         else
-            AppendValues(out, buffer.values, locals, globals);
+            WriteValues(writer, buffer.values, locals, globals);
     }
 
-    const size_t countAt = out.size();
-    AppendWord(out, 0);
-    uint32_t textureCount = 0;
+    writer.Word(uint32_t(m_Textures.size()));
     for (const TextureParameter& texture : m_Textures)
     {
         GfxTextureBinding binding;
@@ -215,60 +275,59 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals
             binding.dimension = texture.dimension;
             binding.unit = (texture.index & 0xFFFF) | (texture.samplerIndex << 16);
         }
-        AppendBytes(out, &binding, sizeof(binding));
-        ++textureCount;
+        writer.Bytes(&binding, sizeof(binding));
     }
-    std::memcpy(out.data() + countAt, &textureCount, sizeof(textureCount));
 
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
         uint32_t id = 0;
         LookupBuffer(locals, globals, m_Buffers[i].nameID, id);
-        AppendWord(out, uint32_t(i));
-        AppendWord(out, id);
+        writer.Word(uint32_t(i));
+        writer.Word(id);
     }
-    AppendWord(out, kEndOfBuffers);
+    writer.Word(kEndOfBuffers);
 
-    AppendWord(out, uint32_t(m_BackendEntries.size()));
+    writer.Word(uint32_t(m_BackendEntries.size()));
     if (!m_BackendEntries.empty())
-        AppendBytes(out, m_BackendEntries.data(), m_BackendEntries.size() * sizeof(uint64_t));
+        writer.Bytes(m_BackendEntries.data(), m_BackendEntries.size() * sizeof(uint64_t));
 }
 
 void GpuProgramParameters::PrepareValuesFromSheet(const GpuProgramPropertySource& sheet,
                                                   dynamic_array<uint8_t>& out) const
 {
-    AppendValues(out, m_Values, &sheet, nullptr);
+    PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
+    WriteValues(writer, m_Values, &sheet, nullptr);
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
     {
         if (buffer.kind == 2)
-            AppendWord(out, kEndOfValues);
+            writer.Word(kEndOfValues);
         else
-            AppendValues(out, buffer.values, &sheet, nullptr);
+            WriteValues(writer, buffer.values, &sheet, nullptr);
     }
 
-    const size_t countAt = out.size();
-    AppendWord(out, 0);
+    const size_t countAt = writer.Mark();
+    writer.Word(0);
     uint32_t textureCount = 0;
     for (const TextureParameter& texture : m_Textures)
     {
         GfxTextureBinding binding;
         if (!LookupTexture(&sheet, nullptr, texture, binding))
             continue;
-        AppendBytes(out, &binding, sizeof(binding));
+        writer.Bytes(&binding, sizeof(binding));
         ++textureCount;
     }
-    std::memcpy(out.data() + countAt, &textureCount, sizeof(textureCount));
+    writer.Patch(countAt, textureCount);
 
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
         uint32_t value = 0;
         if (!sheet.GetBuffer(m_Buffers[i].nameID, value))
             continue;
-        AppendWord(out, uint32_t(i));
-        AppendWord(out, value);
+        writer.Word(uint32_t(i));
+        writer.Word(value);
     }
-    AppendWord(out, kEndOfBuffers);
-    AppendWord(out, 0);
+    writer.Word(kEndOfBuffers);
+    writer.Word(0);
 }
 
 namespace

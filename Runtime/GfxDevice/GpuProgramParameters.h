@@ -103,7 +103,11 @@ public:
                          dynamic_array<int>* nameSet = nullptr);
     void AddBufferParam(const char* name, int nameID, int index, int value0, int value1,
                         dynamic_array<int>* nameSet = nullptr);
-    void AddBackendEntry(uint64_t entry) { m_BackendEntries.push_back(entry); }
+    void AddBackendEntry(uint64_t entry)
+    {
+        m_BackendEntries.push_back(entry);
+        m_Finished = false;
+    }
     // Sorts the values (floats, vectors, matrices), counts them and sizes the prepared values.
     void FinishLayout();
 
@@ -123,9 +127,12 @@ public:
 
 private:
     dynamic_array<ValueParameter>* ValuesOf(int cbIndex);
+    // Upper bound of what the preparations write.
+    size_t ComputePreparedSize() const;
 
     int m_Counts[3];
     size_t m_ValuesSize;
+    bool m_Finished; // sorted and sized; any later add clears it
     dynamic_array<ValueParameter> m_Values;
     dynamic_array<ConstantBuffer> m_ConstantBuffers;
     dynamic_array<TextureParameter> m_Textures;
