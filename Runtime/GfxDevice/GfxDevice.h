@@ -181,6 +181,16 @@ int GetGfxThreadingMode();
 void DeleteGfxDeviceObject(GfxDevice* device);
 
 void ApplyMaskInteractionStencil(GfxDevice& device, const DeviceStencilState* state);
+
+enum GfxReloadFlags
+{
+    kGfxReloadRenderTextures = 1,
+    kGfxReloadShaders = 2,
+    kGfxReloadTextures = 4,
+    kGfxReloadAll = 7,
+};
+// Re-creates device resources after a lost context, by flag bits.
+void ReloadGfxResources(uint32_t flags);
 // Tests: the two handle counters back at their start values.
 void ResetGfxHandleCounters();
 

@@ -70,6 +70,22 @@ void ApplyMaskInteractionStencil(GfxDevice& device, const DeviceStencilState* st
     device.SetStencilState(state, 1);
 }
 
+void ReloadGfxResources(uint32_t flags)
+{
+    if (flags & kGfxReloadTextures)
+    {
+        if (g_Hooks.reuploadAllTextures)
+            g_Hooks.reuploadAllTextures();
+    }
+    if (flags & kGfxReloadShaders)
+        ErrorString("Cannot reload shaders on this platform");
+    if (flags & kGfxReloadRenderTextures)
+    {
+        if (g_Hooks.recreateRenderTextures)
+            g_Hooks.recreateRenderTextures();
+    }
+}
+
 void ResetGfxHandleCounters()
 {
     g_TextureIDCounter.store(kTextureIDCounterStart);

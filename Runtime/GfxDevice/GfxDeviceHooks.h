@@ -64,6 +64,10 @@ struct GfxDeviceHooks
     GfxSkinningComputeShader* (*findSkinningShader)() = nullptr;
     // Job workers render loops may split into; 0 when jobified rendering is off.
     int (*getRenderJobWorkerCount)() = nullptr;
+    // Lost-context recovery of the texture code: re-upload every texture; reset
+    // the active render target and re-create every render texture.
+    void (*reuploadAllTextures)() = nullptr;
+    void (*recreateRenderTextures)() = nullptr;
     // Index for the next dynamic-VBO frame.
     unsigned (*nextDynamicVBOFrame)() = nullptr;
 };

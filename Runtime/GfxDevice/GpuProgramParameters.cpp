@@ -330,6 +330,13 @@ void GpuProgramParameters::PrepareValuesFromSheet(const GpuProgramPropertySource
     writer.Word(0);
 }
 
+void AddComputeBufferBinding(dynamic_array<ComputeBufferBinding>& bindings, const char* name, int nameID, int index,
+                             int value, dynamic_array<int>* nameSet)
+{
+    bindings.push_back({nameID, index, value});
+    RecordName(nameSet, name, nameID);
+}
+
 namespace
 {
 // A packed list is {count, count bindings}; the device is told only when the count is not 0.

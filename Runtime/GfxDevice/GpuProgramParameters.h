@@ -141,6 +141,17 @@ private:
     InstanceMatrix m_InstanceMatrices[kBuiltinInstanceMatrixCount];
 };
 
+// A buffer binding of a compute program.
+struct ComputeBufferBinding
+{
+    int32_t nameID;
+    int32_t index;
+    int32_t value;
+};
+// Appends a binding and records its name's property ID in the name set (optional).
+void AddComputeBufferBinding(dynamic_array<ComputeBufferBinding>& bindings, const char* name, int nameID, int index,
+                             int value, dynamic_array<int>* nameSet);
+
 // Calls SetTextures (SetShaderBuffers) for a packed {count, bindings} list when the
 // count is not 0; returns the position after the list.
 const uint8_t* ApplyPackedTextureBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed);

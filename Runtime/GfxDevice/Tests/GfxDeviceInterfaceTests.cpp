@@ -185,3 +185,20 @@ TEST_F(NullDeviceTest, EqualStateDescriptionsGiveTheSameObject)
     EXPECT_EQ(Device().CreateRasterState(a), Device().CreateRasterState(a));
     EXPECT_NE(Device().CreateRasterState(a), Device().CreateRasterState(b));
 }
+
+TEST_F(NullDeviceTest, ReloadGfxResourcesByFlag)
+{
+    static int s_Textures, s_RenderTextures;
+    s_Textures = s_RenderTextures = 0;
+    GetGfxDeviceHooks().reuploadAllTextures = [] { ++s_Textures; };
+    GetGfxDeviceHooks().recreateRenderTextures = [] { ++s_RenderTextures; };
+    GfxLogCapture log;
+    ReloadGfxResources(kGfxReloadTextures);
+    EXPECT_EQ(s_Textures, 1);
+    EXPECT_EQ(s_RenderTextures, 0);
+    EXPECT_TRUE(log.Messages().empty());
+    ReloadGfxResources(kGfxReloadAll);
+    EXPECT_EQ(s_Textures, 2);
+    EXPECT_EQ(s_RenderTextures, 1);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Cannot reload shaders on this platform"});
+}

@@ -166,6 +166,17 @@ TEST(GpuProgramParameters, LayoutBuildChecks)
     EXPECT_EQ(std::vector<int>(names.begin(), names.end()), std::vector<int>{42});
 }
 
+TEST(GpuProgramParameters, ComputeBufferBindingsRecordTheirNames)
+{
+    dynamic_array<ComputeBufferBinding> bindings(kMemTempAlloc);
+    dynamic_array<int> names(kMemTempAlloc);
+    AddComputeBufferBinding(bindings, "_Particles", 70, 2, 9, &names);
+    AddComputeBufferBinding(bindings, "_Particles", 70, 3, 9, &names);
+    ASSERT_EQ(bindings.size(), 2u);
+    EXPECT_EQ(bindings[1].index, 3);
+    EXPECT_EQ(std::vector<int>(names.begin(), names.end()), std::vector<int>{70});
+}
+
 TEST(GpuProgramParameters, PackedBindingsReachTheDevice)
 {
     GfxDeviceNull device;
