@@ -1,11 +1,6 @@
 // The process-wide capabilities record and its constructor defaults.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
-namespace
-{
-GraphicsCaps* g_GraphicsCaps = nullptr;
-}
-
 GraphicsCaps::GraphicsCaps()
     : shaderCaps(kShaderCapsBase), activeTier(2), dynamicBatchingVertexLimit(4), dynamicBatchingScaleLimit(16.0f),
       usesOpenGLClipSpace(false), usesReverseZ(false), limits{1, 8, 256, 64, 128, 1, 1, 0},
@@ -36,10 +31,10 @@ void GraphicsCaps::ClearStrings()
 
 GraphicsCaps& GetGraphicsCaps()
 {
-    // Created on first use and kept for the process: every layer reads it.
-    if (!g_GraphicsCaps)
-        g_GraphicsCaps = new GraphicsCaps();
-    return *g_GraphicsCaps;
+    // Made once on first use (from any thread) and kept for the process: every
+    // layer reads it, some of them while static destructors run.
+    static GraphicsCaps* caps = new GraphicsCaps();
+    return *caps;
 }
 
 void ResetGraphicsCaps()
