@@ -342,3 +342,25 @@ TEST(RenderSurfaceHelpers, PackedTargetLocationRoundTrips)
     EXPECT_EQ(face, -1);
     EXPECT_EQ(PackRenderPassTarget(1, 2, 3), 0x30200001u);
 }
+
+namespace
+{
+// A backend that reports a record smaller than the common head.
+class TinySurfaceDevice : public GfxDeviceNull
+{
+public:
+    size_t RenderSurfaceStructMemorySize(bool) override { return 4; }
+};
+} // namespace
+
+TEST(RenderSurfaceHelpers, SurfaceRecordsAreNeverSmallerThanTheHead)
+{
+    TinySurfaceDevice device;
+    RenderSurfaceHandle surface = device.CreateRenderColorSurface(11, 8, 8, 1, 1, 2, 0, 0);
+    EXPECT_EQ(surface->height, 8);
+    RenderSurfaceBase* copy = device.AllocRenderSurface(true);
+    device.CopyRenderSurfaceDesc(copy, surface);
+    EXPECT_EQ(copy->width, 8);
+    device.DeallocRenderSurface(copy);
+    device.DestroyRenderSurface(surface);
+}

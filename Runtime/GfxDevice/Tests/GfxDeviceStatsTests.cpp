@@ -75,6 +75,7 @@ TEST(GfxDeviceUtilities, LetterboxRect)
         {1, 1, 100, 100, RectInt(0, 0, 100, 100)},
         {0, 3, 100, 100, RectInt(50, 0, 0, 100)},
         {0, 0, 100, 100, RectInt(0, 50, 100, 0)}, // a zero divisor gives 0
+        {100000, 50000, 100000, 100000, RectInt(0, 25000, 100000, 50000)}, // products past 32 bits
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetLetterboxRect(c.a, c.b, c.c, c.d), c.expected) << c.a << "x" << c.b;
