@@ -1,0 +1,90 @@
+#pragma once
+// A device without a GPU: buffers live in memory, state is kept so that queries
+// answer, nothing is drawn and readback is refused. It can record the name of
+// every operation called on it, for tests and for the frame scripts of tools.
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxStates.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+
+class NullVertexDeclarationCache;
+
+class GfxDeviceNull : public GfxThreadableDevice
+{
+public:
+    GfxDeviceNull();
+    ~GfxDeviceNull() override;
+
+#define GFX_PURE(family, result, name, params, args) result name params override;
+#define GFX_BASE(family, result, name, params, args)                                                                  \
+    result name params override                                                                                        \
+    {                                                                                                                  \
+        Trace(#name);                                                                                                  \
+        return GfxDevice::name args;                                                                                   \
+    }
+#define GFX_DEF(family, result, name, params, args, ...) GFX_BASE(family, result, name, params, args)
+#define GFX_DEFN(family, result, name, params, args, ...) result name params override;
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef GFX_PURE
+#undef GFX_BASE
+#undef GFX_DEF
+#undef GFX_DEFN
+
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
+                              const uint8_t* const* values) override;
+    void OnDeviceCreated(bool onRenderThread) override;
+
+    // Call tracing: names of the operations in call order.
+    void SetTraceEnabled(bool enabled) { m_TraceEnabled.store(enabled); }
+    std::vector<const char*> GetTrace() const;
+    void ClearTrace();
+    size_t CountTraced(const char* name) const;
+
+    size_t GetLiveBufferCount() const { return m_LiveBuffers; }
+    size_t GetLiveTextureCount() const { return m_Textures.size(); }
+    int GetPresentCount() const { return m_PresentCount; }
+    int GetClearCount() const { return m_ClearCount; }
+    uint32_t GetLastClearFlags() const { return m_LastClearFlags; }
+    const RenderTargetSetup& GetActiveTargets() const { return m_ActiveTargets; }
+    size_t GetVertexDeclarationCreateCount() const;
+    size_t GetVertexDeclarationDestroyCount() const;
+
+private:
+    void Trace(const char* name);
+
+    template <typename Device, typename Description> struct StateCache
+    {
+        std::vector<std::unique_ptr<Device>> states;
+        const Device* Get(const Description& description);
+    };
+
+    std::atomic<bool> m_TraceEnabled{false};
+    mutable std::mutex m_TraceMutex;
+    std::vector<const char*> m_Trace;
+
+    StateCache<DeviceBlendState, GfxBlendState> m_BlendStates;
+    StateCache<DeviceDepthState, GfxDepthState> m_DepthStates;
+    StateCache<DeviceStencilState, GfxStencilState> m_StencilStates;
+    StateCache<DeviceRasterState, GfxRasterState> m_RasterStates;
+
+    std::map<TextureID, std::vector<uint8_t>> m_Textures;
+    std::unique_ptr<NullVertexDeclarationCache> m_VertexDeclarations;
+    size_t m_LiveBuffers = 0;
+    RenderTargetSetup m_ActiveTargets;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    bool m_ScissorEnabled = false;
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_InvertWinding = false;
+    int m_PresentCount = 0;
+    int m_ClearCount = 0;
+    uint32_t m_LastClearFlags = 0;
+};
+
+// Creates a null device under the "GfxDevice" label (free it with DeleteGfxDeviceObject).
+GfxDevice* CreateGfxDeviceNull();

@@ -1,0 +1,153 @@
+#pragma once
+// Handles and small records that appear in the device operation signatures.
+// Everything heavier is only declared here so that the device header stays light.
+#include <cstddef>
+#include <cstdint>
+
+typedef int32_t TextureID;       // from CreateTextureID; 0 is no texture
+typedef int32_t ComputeBufferID; // from CreateComputeBufferID; 0 is no buffer
+
+enum GfxRendererKind
+{
+    kGfxRendererNone = 4,
+    kGfxRendererOpenGLES20 = 8,
+    kGfxRendererOpenGLES3x = 11,
+    kGfxRendererMetal = 16,
+    kGfxRendererOpenGLESAny = 17,
+};
+
+enum GfxClearFlags
+{
+    kGfxClearColor = 1,
+    kGfxClearDepth = 2,
+    kGfxClearStencil = 4,
+    kGfxClearDepthStencil = kGfxClearDepth | kGfxClearStencil,
+    kGfxClearAll = 7,
+};
+
+enum ShaderType
+{
+    kShaderNone = 0,
+    kShaderVertex = 1,
+    kShaderFragment = 2,
+    kShaderStageCount = 6,
+};
+
+enum GfxPrimitiveType
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStrip,
+    kPrimitiveQuads,
+    kPrimitiveLines,
+    kPrimitiveLineStrip,
+    kPrimitivePoints,
+};
+
+enum GfxBufferTarget
+{
+    kGfxBufferTargetVertex = 1,
+    kGfxBufferTargetIndex = 2,
+    kGfxBufferTargetCompute = 4,
+};
+
+struct GfxBufferDesc
+{
+    uint64_t size = 0;
+    uint32_t target = 0; // GfxBufferTarget bits
+    uint32_t usage = 0;
+    uint32_t stride = 0;
+    uint32_t flags = 0;
+};
+
+// Where one vertex stream of a draw comes from.
+struct VertexStreamSource
+{
+    class GfxBuffer* buffer = nullptr;
+    uint32_t stride = 0;
+};
+
+// One range of a draw: the last two fields carry the instance count and the first instance.
+struct DrawBuffersRange
+{
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t instanceCount = 0;
+    uint32_t baseInstance = 0;
+};
+
+struct GfxTextureBinding
+{
+    TextureID texture = 0;
+    int32_t dimension = 0;
+    int32_t unit = 0; // low 16 bits: texture unit; high 16 bits: sampler
+};
+static_assert(sizeof(GfxTextureBinding) == 12);
+
+struct GfxBufferBinding
+{
+    int32_t index = 0;
+    ComputeBufferID buffer = 0;
+};
+static_assert(sizeof(GfxBufferBinding) == 8);
+
+// Handles of backend compute objects; opaque to the device core.
+struct ComputeProgramHandle
+{
+    void* object = nullptr;
+    bool IsValid() const { return object != nullptr; }
+};
+struct ConstantBufferHandle
+{
+    void* object = nullptr;
+    bool IsValid() const { return object != nullptr; }
+};
+
+class GfxBuffer;
+class GfxDevice;
+class DynamicVBO;
+class VertexDeclaration;
+struct VertexChannelsLayout;
+class GPUSkinPoseBuffer;
+class GpuProgram;
+class GpuProgramParameters;
+class ShaderPropertySheet;
+class ShaderSubProgram;
+struct CreateGpuProgramOutput;
+struct GfxDeviceState;
+struct RenderSurfaceBase;
+typedef RenderSurfaceBase* RenderSurfaceHandle;
+struct RenderTargetSetup;
+struct RenderPassSetup;
+struct GfxBlendState;
+struct GfxDepthState;
+struct GfxStencilState;
+struct GfxRasterState;
+struct DeviceBlendState;
+struct DeviceDepthState;
+struct DeviceStencilState;
+struct DeviceRasterState;
+struct GfxTextureParams;
+struct GfxTextureUpdateParams;
+struct ImageReference;
+struct JobFence;
+struct SharedGfxRecord;
+struct GfxDeviceAsyncCommandArg;
+struct GfxDeviceAsyncCommandScratch;
+struct GeometryJobTask;
+struct DynamicBatchMeshRequest;
+struct BoneMatricesRecord;
+struct ComputeProgramResources;
+struct ComputeParameterDesc;
+struct ComputeResourceBindings;
+struct ColorRGBA;
+struct RectInt;
+class Matrix4x4f;
+
+typedef void (*GfxPluginRenderEvent)(int eventId);
+typedef void (*GfxPluginRenderEventAndData)(int eventId, void* data);
+typedef void (*GfxPluginTextureUpdate)(int eventId, void* data);
+typedef void (*GfxAsyncCommandFunc)(GfxDeviceAsyncCommandScratch* scratch, const GfxDeviceAsyncCommandArg* arg);

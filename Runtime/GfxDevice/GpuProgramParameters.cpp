@@ -1,0 +1,392 @@
+// Parameter layouts of GPU programs and their prepared values.
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+const uint32_t kElementSize[3] = {4, 16, 64};
+
+// Writes into room made once for the layout's upper bound; the output is cut
+// back to what was written when the writer finishes.
+class PreparedWriter
+{
+public:
+    PreparedWriter(dynamic_array<uint8_t>& out, size_t bound) : m_Out(out), m_Start(out.size())
+    {
+        out.resize(m_Start + bound);
+        m_At = out.data() + m_Start;
+    }
+    ~PreparedWriter() { m_Out.resize(size_t(m_At - m_Out.data())); }
+
+    void Word(uint32_t word)
+    {
+        std::memcpy(m_At, &word, sizeof(word));
+        m_At += sizeof(word);
+    }
+    void Bytes(const void* data, size_t size)
+    {
+        std::memcpy(m_At, data, size);
+        m_At += size;
+    }
+    uint8_t* Cursor() const { return m_At; }
+    void SetCursor(uint8_t* at) { m_At = at; }
+    // Position of a word that is filled in later.
+    size_t Mark() const { return size_t(m_At - m_Out.data()); }
+    void Patch(size_t mark, uint32_t word) { std::memcpy(m_Out.data() + mark, &word, sizeof(word)); }
+
+private:
+    dynamic_array<uint8_t>& m_Out;
+    size_t m_Start;
+    uint8_t* m_At;
+};
+
+bool IsBuiltinName(const char* name)
+{
+    return FindBuiltinInstanceMatrixParam(name, nullptr) || FindBuiltinVectorParam(name, nullptr) ||
+           FindBuiltinMatrixParam(name, nullptr) || FindBuiltinTextureParam(name, nullptr);
+}
+
+void RecordName(dynamic_array<int>* nameSet, const char* name, int nameID)
+{
+    if (!nameSet || (name && IsBuiltinName(name)))
+        return;
+    if (std::find(nameSet->begin(), nameSet->end(), nameID) == nameSet->end())
+        nameSet->push_back(nameID);
+}
+
+// Zeroes n elements; the sizes are constants so no library call is made for the
+// common single values.
+void ZeroElements(uint8_t* at, GpuValueKind kind, size_t n)
+{
+    switch (kind)
+    {
+    case kGpuValueFloat:
+        for (size_t i = 0; i < n; ++i)
+            std::memset(at + i * 4, 0, 4);
+        break;
+    case kGpuValueVector:
+        for (size_t i = 0; i < n; ++i)
+            std::memset(at + i * 16, 0, 16);
+        break;
+    default:
+        for (size_t i = 0; i < n; ++i)
+            std::memset(at + i * 64, 0, 64);
+        break;
+    }
+}
+
+// Values the first source has win over the second's; missing elements stay zero.
+void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameters::ValueParameter>& values,
+                 const GpuProgramPropertySource* first, const GpuProgramPropertySource* second)
+{
+    // A local cursor stays in a register across the sheet calls.
+    uint8_t* at = writer.Cursor();
+    for (const GpuProgramParameters::ValueParameter& value : values)
+    {
+        const GpuValueKind kind = value.GetKind();
+        const int count = value.ElementCount();
+        const uint32_t header = (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu);
+        std::memcpy(at, &header, sizeof(header));
+        uint8_t* payload = at + sizeof(header);
+        const size_t elementSize = kElementSize[kind];
+        at = payload + size_t(count) * elementSize;
+        int found = first ? first->GetValues(value.nameID, kind, payload, count) : 0;
+        if (found <= 0 && second)
+            found = second->GetValues(value.nameID, kind, payload, count);
+        // Only what no sheet had is zeroed.
+        found = found < 0 ? 0 : (found > count ? count : found);
+        if (found < count)
+            ZeroElements(payload + size_t(found) * elementSize, kind, size_t(count - found));
+    }
+    const uint32_t end = GpuProgramParameters::kEndOfValues;
+    std::memcpy(at, &end, sizeof(end));
+    writer.SetCursor(at + sizeof(end));
+}
+
+size_t PreparedSizeOf(const dynamic_array<GpuProgramParameters::ValueParameter>& values)
+{
+    size_t size = 4; // end word
+    for (const GpuProgramParameters::ValueParameter& value : values)
+        size += 4 + size_t(value.ElementCount()) * kElementSize[value.GetKind()];
+    return size;
+}
+
+void SortAndCount(dynamic_array<GpuProgramParameters::ValueParameter>& values, int counts[3])
+{
+    std::stable_sort(values.begin(), values.end(),
+                     [](const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b) {
+                         return a.GetKind() < b.GetKind();
+                     });
+    counts[0] = counts[1] = counts[2] = 0;
+    for (const GpuProgramParameters::ValueParameter& value : values)
+        ++counts[value.GetKind()];
+}
+
+bool LookupTexture(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
+                   const GpuProgramParameters::TextureParameter& texture, GfxTextureBinding& binding)
+{
+    if (first && first->GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding))
+        return true;
+    return second && second->GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding);
+}
+
+bool LookupBuffer(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second, int nameID,
+                  uint32_t& value)
+{
+    if (first && first->GetBuffer(nameID, value))
+        return true;
+    return second && second->GetBuffer(nameID, value);
+}
+} // namespace
+
+GpuProgramParameters::GpuProgramParameters() : m_Counts{0, 0, 0}, m_ValuesSize(0), m_Finished(false) {}
+
+dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::ValuesOf(int cbIndex)
+{
+    if (cbIndex < 0)
+        return &m_Values;
+    if (size_t(cbIndex) >= m_ConstantBuffers.size())
+        return nullptr;
+    return &m_ConstantBuffers[cbIndex].values;
+}
+
+int GpuProgramParameters::AddConstantBuffer(int nameID, int bindIndex, int kind)
+{
+    m_Finished = false;
+    ConstantBuffer& buffer = *m_ConstantBuffers.emplace_back();
+    buffer.nameID = nameID;
+    buffer.bindIndex = bindIndex;
+    buffer.kind = kind;
+    return int(m_ConstantBuffers.size()) - 1;
+}
+
+bool GpuProgramParameters::AddVectorParam(const char* name, int nameID, int index, int arraySize, int columns,
+                                          int cbIndex, dynamic_array<int>* nameSet)
+{
+    return AddValueParam(name, nameID, index, arraySize, 1, columns, 0, cbIndex, nameSet);
+}
+
+bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index, int arraySize, int rows,
+                                         int columns, int flags, int cbIndex, dynamic_array<int>* nameSet)
+{
+    dynamic_array<ValueParameter>* values = ValuesOf(cbIndex);
+    if (!values)
+    {
+        ErrorString("GpuProgramParameters: constant buffer index out of range");
+        return false;
+    }
+    // The prepared values carry the element count in 16 bits.
+    if (arraySize < 0 || arraySize > int(kMaxArraySize))
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "GpuProgramParameters: array size %d of parameter '%s' out of range (at most %d)", arraySize,
+                      name ? name : "", int(kMaxArraySize));
+        ErrorString(message);
+        return false;
+    }
+    int builtin = -1;
+    if (name && FindBuiltinInstanceMatrixParam(name, &builtin))
+    {
+        InstanceMatrix& matrix = m_InstanceMatrices[builtin];
+        matrix.location = index;
+        matrix.rows = int16_t(rows);
+        matrix.columns = int16_t(columns);
+        if (cbIndex >= 0)
+            matrix.constantBufferKey =
+                m_ConstantBuffers[cbIndex].nameID | (m_ConstantBuffers[cbIndex].bindIndex << 16);
+        matrix.flag = uint8_t((flags >> 1) & 1);
+        if (builtin == kBuiltinObjectToWorld || builtin == kBuiltinWorldToObject)
+            return true;
+    }
+    ValueParameter value;
+    value.nameID = nameID;
+    value.index = index;
+    value.arraySize = arraySize;
+    value.backendValue = 0;
+    value.rows = uint8_t(rows);
+    value.columns = uint8_t(columns);
+    value.flags = uint8_t(flags);
+    values->push_back(value);
+    m_Finished = false;
+    RecordName(nameSet, name, nameID);
+    return true;
+}
+
+void GpuProgramParameters::AddTextureParam(const char* name, int nameID, int index, int samplerIndex,
+                                           int dimension, dynamic_array<int>* nameSet)
+{
+    m_Textures.push_back({nameID, index, samplerIndex, dimension});
+    m_Finished = false;
+    RecordName(nameSet, name, nameID);
+}
+
+void GpuProgramParameters::AddBufferParam(const char* name, int nameID, int index, int value0, int value1,
+                                          dynamic_array<int>* nameSet)
+{
+    m_Buffers.push_back({nameID, index, value0, value1});
+    m_Finished = false;
+    RecordName(nameSet, name, nameID);
+}
+
+void GpuProgramParameters::FinishLayout()
+{
+    SortAndCount(m_Values, m_Counts);
+    for (ConstantBuffer& buffer : m_ConstantBuffers)
+        SortAndCount(buffer.values, buffer.counts);
+    m_ValuesSize = ComputePreparedSize();
+    m_Finished = true;
+}
+
+size_t GpuProgramParameters::ComputePreparedSize() const
+{
+    size_t size = PreparedSizeOf(m_Values);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+        size += PreparedSizeOf(buffer.values);
+    return size + 12 * m_Textures.size() + 8 * m_BackendEntries.size() + 20 * m_Buffers.size() + 12;
+}
+
+void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals,
+                                         const GpuProgramPropertySource* locals, dynamic_array<uint8_t>& out) const
+{
+    PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
+    WriteValues(writer, m_Values, locals, globals);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        if (buffer.kind != 0)
+            writer.Word(kEndOfValues);
+        else
+            WriteValues(writer, buffer.values, locals, globals);
+    }
+
+    writer.Word(uint32_t(m_Textures.size()));
+    for (const TextureParameter& texture : m_Textures)
+    {
+        GfxTextureBinding binding;
+        if (!LookupTexture(locals, globals, texture, binding))
+        {
+            binding.texture = 0;
+            binding.dimension = texture.dimension;
+            binding.unit = (texture.index & 0xFFFF) | (texture.samplerIndex << 16);
+        }
+        writer.Bytes(&binding, sizeof(binding));
+    }
+
+    for (size_t i = 0; i < m_Buffers.size(); ++i)
+    {
+        uint32_t id = 0;
+        LookupBuffer(locals, globals, m_Buffers[i].nameID, id);
+        writer.Word(uint32_t(i));
+        writer.Word(id);
+    }
+    writer.Word(kEndOfBuffers);
+
+    writer.Word(uint32_t(m_BackendEntries.size()));
+    if (!m_BackendEntries.empty())
+        writer.Bytes(m_BackendEntries.data(), m_BackendEntries.size() * sizeof(uint64_t));
+}
+
+void GpuProgramParameters::PrepareValuesFromSheet(const GpuProgramPropertySource& sheet,
+                                                  dynamic_array<uint8_t>& out) const
+{
+    PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
+    WriteValues(writer, m_Values, &sheet, nullptr);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        if (buffer.kind == 2)
+            writer.Word(kEndOfValues);
+        else
+            WriteValues(writer, buffer.values, &sheet, nullptr);
+    }
+
+    const size_t countAt = writer.Mark();
+    writer.Word(0);
+    uint32_t textureCount = 0;
+    for (const TextureParameter& texture : m_Textures)
+    {
+        GfxTextureBinding binding;
+        if (!LookupTexture(&sheet, nullptr, texture, binding))
+            continue;
+        writer.Bytes(&binding, sizeof(binding));
+        ++textureCount;
+    }
+    writer.Patch(countAt, textureCount);
+
+    for (size_t i = 0; i < m_Buffers.size(); ++i)
+    {
+        uint32_t value = 0;
+        if (!sheet.GetBuffer(m_Buffers[i].nameID, value))
+            continue;
+        writer.Word(uint32_t(i));
+        writer.Word(value);
+    }
+    writer.Word(kEndOfBuffers);
+    writer.Word(0);
+}
+
+void AddComputeBufferBinding(dynamic_array<ComputeBufferBinding>& bindings, const char* name, int nameID, int index,
+                             int value, dynamic_array<int>* nameSet)
+{
+    bindings.push_back({nameID, index, value});
+    RecordName(nameSet, name, nameID);
+}
+
+namespace
+{
+// A packed list is {count, count bindings}; the device is told only when the count is not 0.
+template <typename Binding, typename Apply> const uint8_t* ApplyPackedBindings(const uint8_t* packed, Apply apply)
+{
+    uint32_t count;
+    std::memcpy(&count, packed, sizeof(count));
+    packed += sizeof(count);
+    if (count != 0)
+        apply(int(count), reinterpret_cast<const Binding*>(packed));
+    return packed + size_t(count) * sizeof(Binding);
+}
+} // namespace
+
+const uint8_t* ApplyPackedTextureBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed)
+{
+    return ApplyPackedBindings<GfxTextureBinding>(
+        packed, [&](int count, const GfxTextureBinding* bindings) { device.SetTextures(stage, count, bindings); });
+}
+
+const uint8_t* ApplyPackedBufferBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed)
+{
+    return ApplyPackedBindings<GfxBufferBinding>(
+        packed, [&](int count, const GfxBufferBinding* bindings) { device.SetShaderBuffers(stage, count, bindings); });
+}
+
+void BuildUniformValueCache(const GpuProgramParameters& layout, dynamic_array<int>& offsets,
+                            dynamic_array<float>& cache)
+{
+    offsets.clear();
+    int total = 0;
+    auto add = [&](const dynamic_array<GpuProgramParameters::ValueParameter>& values) {
+        for (const GpuProgramParameters::ValueParameter& value : values)
+        {
+            offsets.push_back(total);
+            total += int(value.rows) * int(value.columns) * std::max(value.arraySize, 1);
+        }
+    };
+    add(layout.GetValueParams());
+    for (const GpuProgramParameters::ConstantBuffer& buffer : layout.GetConstantBuffers())
+        add(buffer.values);
+    const uint32_t quietNaN = 0x7FC00000u;
+    float nan;
+    std::memcpy(&nan, &quietNaN, sizeof(nan));
+    cache.clear();
+    cache.resize_initialized(size_t(total), nan);
+}
+
+bool IsArrayParameterName(const char* name, int length, int arraySize, bool& isArrayName)
+{
+    isArrayName = name && length >= 4 && std::strncmp(name + length - 3, "[0]", 3) == 0;
+    return isArrayName || arraySize > 1;
+}

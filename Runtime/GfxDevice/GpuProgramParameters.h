@@ -1,0 +1,168 @@
+#pragma once
+// What a GPU program reads (values in constant buffers, textures, buffers and
+// the built-in instance matrices) and the byte format of its prepared values,
+// which the render thread and display lists consume.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+enum GpuValueKind
+{
+    kGpuValueFloat = 0,
+    kGpuValueVector = 1,
+    kGpuValueMatrix = 2,
+};
+
+// Where prepared values come from: a property sheet of the shader system.
+class GpuProgramPropertySource
+{
+public:
+    virtual ~GpuProgramPropertySource() = default;
+    // Copies at most maxCount elements (4, 16 or 64 bytes each); returns how
+    // many it has, 0 when the property is absent.
+    virtual int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const = 0;
+    // The binding of a texture property; false when absent.
+    virtual bool GetTexture(int nameID, int index, int samplerIndex, GfxTextureBinding& out) const = 0;
+    // The buffer (or 4-byte value) of a buffer property; false when absent.
+    virtual bool GetBuffer(int nameID, uint32_t& out) const = 0;
+};
+
+class GpuProgramParameters
+{
+public:
+    struct ValueParameter
+    {
+        int32_t nameID;
+        int32_t index;
+        int32_t arraySize; // 0: a plain value
+        int32_t backendValue;
+        uint8_t rows;
+        uint8_t columns;
+        uint8_t flags; // bit 0: matrix
+
+        GpuValueKind GetKind() const
+        {
+            return columns == 1 ? kGpuValueFloat : ((flags & 1) ? kGpuValueMatrix : kGpuValueVector);
+        }
+        int ElementCount() const { return arraySize > 0 ? arraySize : 1; }
+    };
+
+    struct ConstantBuffer
+    {
+        int32_t nameID = 0;
+        int32_t bindIndex = 0;
+        dynamic_array<ValueParameter> values;
+        int32_t kind = 0; // 0: values follow
+        int32_t counts[3] = {0, 0, 0};
+    };
+
+    struct TextureParameter
+    {
+        int32_t nameID;
+        int32_t index;
+        int32_t samplerIndex;
+        int32_t dimension;
+    };
+
+    struct BufferParameter
+    {
+        int32_t nameID;
+        int32_t index;
+        int32_t backendValue0;
+        int32_t backendValue1;
+    };
+
+    struct InstanceMatrix
+    {
+        int32_t location = -1;
+        int16_t rows = 0;
+        int16_t columns = 0;
+        int32_t constantBufferKey = 0; // buffer name ID | bind index << 16
+        uint8_t flag = 0;
+    };
+
+    enum
+    {
+        kMaxArraySize = 0xFFFF, // the element count travels in 16 bits
+        kEndOfValues = 0xFFFF,
+        kEndOfBuffers = 0xFFFFFFFFu,
+    };
+
+    GpuProgramParameters();
+
+    // Layout building; cbIndex is a constant buffer's position or -1 for the default
+    // buffer. nameSet (optional) collects the property IDs of non-built-in names.
+    int AddConstantBuffer(int nameID, int bindIndex, int kind);
+    bool AddVectorParam(const char* name, int nameID, int index, int arraySize, int columns, int cbIndex,
+                        dynamic_array<int>* nameSet = nullptr);
+    bool AddValueParam(const char* name, int nameID, int index, int arraySize, int rows, int columns, int flags,
+                       int cbIndex, dynamic_array<int>* nameSet = nullptr);
+    void AddTextureParam(const char* name, int nameID, int index, int samplerIndex, int dimension,
+                         dynamic_array<int>* nameSet = nullptr);
+    void AddBufferParam(const char* name, int nameID, int index, int value0, int value1,
+                        dynamic_array<int>* nameSet = nullptr);
+    void AddBackendEntry(uint64_t entry)
+    {
+        m_BackendEntries.push_back(entry);
+        m_Finished = false;
+    }
+    // Sorts the values (floats, vectors, matrices), counts them and sizes the prepared values.
+    void FinishLayout();
+
+    // Appends the prepared values of one program.
+    void PrepareValues(const GpuProgramPropertySource* globals, const GpuProgramPropertySource* locals,
+                       dynamic_array<uint8_t>& out) const;
+    // The backends' preparation from one sheet.
+    void PrepareValuesFromSheet(const GpuProgramPropertySource& sheet, dynamic_array<uint8_t>& out) const;
+
+    const dynamic_array<ValueParameter>& GetValueParams() const { return m_Values; }
+    const dynamic_array<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const dynamic_array<TextureParameter>& GetTextureParams() const { return m_Textures; }
+    const dynamic_array<BufferParameter>& GetBufferParams() const { return m_Buffers; }
+    const InstanceMatrix& GetInstanceMatrix(int which) const { return m_InstanceMatrices[which]; }
+    size_t GetValuesSize() const { return m_ValuesSize; }
+    int GetCount(GpuValueKind kind) const { return m_Counts[kind]; }
+
+private:
+    dynamic_array<ValueParameter>* ValuesOf(int cbIndex);
+    // Upper bound of what the preparations write.
+    size_t ComputePreparedSize() const;
+
+    int m_Counts[3];
+    size_t m_ValuesSize;
+    bool m_Finished; // sorted and sized; any later add clears it
+    dynamic_array<ValueParameter> m_Values;
+    dynamic_array<ConstantBuffer> m_ConstantBuffers;
+    dynamic_array<TextureParameter> m_Textures;
+    dynamic_array<BufferParameter> m_Buffers;
+    dynamic_array<uint64_t> m_BackendEntries;
+    InstanceMatrix m_InstanceMatrices[kBuiltinInstanceMatrixCount];
+};
+
+// A buffer binding of a compute program.
+struct ComputeBufferBinding
+{
+    int32_t nameID;
+    int32_t index;
+    int32_t value;
+};
+// Appends a binding and records its name's property ID in the name set (optional).
+void AddComputeBufferBinding(dynamic_array<ComputeBufferBinding>& bindings, const char* name, int nameID, int index,
+                             int value, dynamic_array<int>* nameSet);
+
+// Calls SetTextures (SetShaderBuffers) for a packed {count, bindings} list when the
+// count is not 0; returns the position after the list.
+const uint8_t* ApplyPackedTextureBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed);
+const uint8_t* ApplyPackedBufferBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed);
+
+// Offsets of each value's first float in a flat uniform cache (default buffer
+// first, then each constant buffer) and the cache itself filled with quiet NaN,
+// so the first comparison with any value differs.
+void BuildUniformValueCache(const GpuProgramParameters& layout, dynamic_array<int>& offsets,
+                            dynamic_array<float>& cache);
+
+// True when the name ends with "[0]" (names of at least 4 characters) or the
+// array size is above 1; isArrayName tells the first case.
+bool IsArrayParameterName(const char* name, int length, int arraySize, bool& isArrayName);

@@ -1,0 +1,89 @@
+#pragma once
+// Shared pieces of the device tests: a null device installed as the engine
+// device, and a capture of logged messages and console output.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Containers/CallbackArray.h"
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+// Records every logged message and console line while alive; keeps the console quiet.
+class GfxLogCapture
+{
+public:
+    GfxLogCapture()
+    {
+        s_Messages.clear();
+        s_Console.clear();
+        m_PreviousHook = GetConsoleHook();
+        SetConsoleHook(&Console);
+        GetLogHandlerCallbacks().Register(&Record);
+    }
+    ~GfxLogCapture()
+    {
+        GetLogHandlerCallbacks().Unregister(&Record);
+        SetConsoleHook(m_PreviousHook);
+    }
+    const std::vector<std::string>& Messages() const { return s_Messages; }
+    const std::string& Console() const { return s_Console; }
+    bool Contains(const std::string& text) const
+    {
+        for (const std::string& m : s_Messages)
+            if (m.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    void Clear()
+    {
+        s_Messages.clear();
+        s_Console.clear();
+    }
+
+private:
+    static bool Console(int level, const char* format, va_list args)
+    {
+        if (level == 5)
+        {
+            char text[1024];
+            std::vsnprintf(text, sizeof(text), format, args);
+            s_Console += text;
+        }
+        return false;
+    }
+    static void Record(const LogRecord& record, LogType, bool) { s_Messages.push_back(record.message); }
+    static inline std::vector<std::string> s_Messages;
+    static inline std::string s_Console;
+    ConsoleHookFunc m_PreviousHook;
+};
+
+// A null device as engine and backend device, with fresh hooks and capabilities.
+class NullDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGfxDeviceHooks();
+        ResetGraphicsCaps();
+        m_Device = static_cast<GfxDeviceNull*>(CreateGfxDeviceNull());
+        SetGfxDevice(m_Device);
+        SetBackendGfxDevice(m_Device);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+    void TearDown() override
+    {
+        DestroyGfxDevice();
+        ResetGfxDeviceHooks();
+        ResetGraphicsCaps();
+    }
+
+    GfxDeviceNull& Device() { return *m_Device; }
+    GfxDeviceNull* m_Device = nullptr;
+};

@@ -1,0 +1,290 @@
+// GPU program factory, parameter layouts with their prepared bytes, source
+// sections and the shader level.
+#include <cstring>
+#include <map>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/ShaderSourceSections.h"
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+
+namespace
+{
+std::vector<uint32_t> Words(const dynamic_array<uint8_t>& bytes)
+{
+    std::vector<uint32_t> words(bytes.size() / 4);
+    std::memcpy(words.data(), bytes.data(), words.size() * 4);
+    return words;
+}
+
+uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+// A property sheet with float arrays, textures and buffers by name ID.
+class FakeSheet : public GpuProgramPropertySource
+{
+public:
+    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override
+    {
+        auto it = floats.find(nameID);
+        if (kind != kGpuValueFloat || it == floats.end())
+            return 0;
+        const int n = std::min<int>(maxCount, int(it->second.size()));
+        std::memcpy(out, it->second.data(), n * sizeof(float));
+        return n;
+    }
+    bool GetTexture(int nameID, int index, int samplerIndex, GfxTextureBinding& out) const override
+    {
+        auto it = textures.find(nameID);
+        if (it == textures.end())
+            return false;
+        out.texture = it->second;
+        out.dimension = 2;
+        out.unit = index | (samplerIndex << 16);
+        return true;
+    }
+    bool GetBuffer(int nameID, uint32_t& out) const override
+    {
+        auto it = buffers.find(nameID);
+        if (it == buffers.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+    std::map<int, std::vector<float>> floats;
+    std::map<int, TextureID> textures;
+    std::map<int, uint32_t> buffers;
+};
+
+class TestProgram : public GpuProgram
+{
+};
+GpuProgram* MakeTestProgram(const char*, CreateGpuProgramOutput& output)
+{
+    output.metalInputTable[0] = 7;
+    return EngineNew<TestProgram>(kMemGfxDevice);
+}
+} // namespace
+
+TEST(GpuProgramParameters, EmptyLayoutPreparesTheFourEndWords)
+{
+    GpuProgramParameters layout;
+    layout.FinishLayout();
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    layout.PrepareValues(nullptr, nullptr, out);
+    EXPECT_EQ(Words(out), (std::vector<uint32_t>{0xFFFF, 0, 0xFFFFFFFF, 0}));
+    EXPECT_EQ(layout.GetValuesSize(), out.size());
+}
+
+TEST(GpuProgramParameters, MissingElementsAreWrittenAsZeros)
+{
+    GpuProgramParameters layout;
+    layout.AddVectorParam("_Weights", 100, 3, 4, 1, -1);
+    layout.FinishLayout();
+    FakeSheet sheet;
+    sheet.floats[100] = {1.5f, 2.5f};
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    layout.PrepareValues(nullptr, &sheet, out);
+    EXPECT_EQ(Words(out), (std::vector<uint32_t>{(4u << 16) | 3u, FloatBits(1.5f), FloatBits(2.5f), 0, 0, 0xFFFF, 0,
+                                                 0xFFFFFFFF, 0}));
+    EXPECT_LE(out.size(), layout.GetValuesSize());
+}
+
+TEST(GpuProgramParameters, ValuesSortTexturesBuffersAndEntries)
+{
+    GpuProgramParameters layout;
+    const int cb = layout.AddConstantBuffer(200, 1, 0);
+    const int skipped = layout.AddConstantBuffer(201, 2, 3);
+    (void)skipped;
+    layout.AddValueParam("_M", 10, 0, 0, 4, 4, 1, -1); // matrix
+    layout.AddVectorParam("_V", 11, 1, 0, 4, -1);     // vector
+    layout.AddVectorParam("_F", 12, 2, 0, 1, -1);     // float
+    layout.AddVectorParam("_CB", 13, 16, 0, 1, cb);
+    layout.AddTextureParam("_MainTex", 20, 0, 1, 2);
+    layout.AddTextureParam("_Missing", 21, 1, 2, 3);
+    layout.AddBufferParam("_Data", 30, 0, 0, 0);
+    layout.AddBackendEntry(0x1122334455667788ull);
+    layout.FinishLayout();
+    EXPECT_EQ(layout.GetCount(kGpuValueFloat), 1);
+    EXPECT_EQ(layout.GetCount(kGpuValueVector), 1);
+    EXPECT_EQ(layout.GetCount(kGpuValueMatrix), 1);
+
+    FakeSheet globals, locals;
+    globals.floats[12] = {9.0f};
+    locals.floats[12] = {4.0f}; // the locals win
+    globals.floats[13] = {8.0f};
+    globals.textures[20] = 77;
+    globals.buffers[30] = 5;
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    layout.PrepareValues(&globals, &locals, out);
+    std::vector<uint32_t> expected = {(1u << 16) | 2u, FloatBits(4.0f), (1u << 16) | 1u, 0, 0, 0, 0, (1u << 16) | 0u};
+    expected.insert(expected.end(), 16, 0u);
+    expected.insert(expected.end(), {0xFFFF, (1u << 16) | 16u, FloatBits(8.0f), 0xFFFF, 0xFFFF});
+    expected.insert(expected.end(), {2, 77, 2, 0 | (1u << 16), 0, 3, 1 | (2u << 16)});
+    expected.insert(expected.end(), {0, 5, 0xFFFFFFFF, 1, 0x55667788, 0x11223344});
+    EXPECT_EQ(Words(out), expected);
+    EXPECT_LE(out.size(), layout.GetValuesSize());
+
+    // From one sheet: only what it has, buffers end with a pair.
+    dynamic_array<uint8_t> fromSheet(kMemTempAlloc);
+    layout.PrepareValuesFromSheet(globals, fromSheet);
+    std::vector<uint32_t> words = Words(fromSheet);
+    EXPECT_EQ(words[1], FloatBits(9.0f));
+    EXPECT_EQ(std::vector<uint32_t>(words.end() - 8, words.end()),
+              (std::vector<uint32_t>{1, 77, 2, 0 | (1u << 16), 0, 5, 0xFFFFFFFF, 0}));
+}
+
+TEST(GpuProgramParameters, LayoutBuildChecks)
+{
+    GfxLogCapture log;
+    GpuProgramParameters layout;
+    // The element count travels in 16 bits.
+    EXPECT_TRUE(layout.AddVectorParam("_Big", 1, 0, 65535, 4, -1));
+    EXPECT_FALSE(layout.AddVectorParam("_Huge", 2, 0, 65536, 4, -1));
+    EXPECT_FALSE(layout.AddVectorParam("_Lost", 3, 0, 0, 4, 5));
+    EXPECT_EQ(layout.GetValueParams().size(), 1u);
+    EXPECT_EQ(log.Messages().size(), 2u);
+
+    // Built-in instance matrices fill their table entry; the object matrices stop there.
+    dynamic_array<int> names(kMemTempAlloc);
+    const int cb = layout.AddConstantBuffer(300, 2, 0);
+    layout.AddValueParam("orvix_ObjectToWorld", 40, 64, 0, 4, 4, 3, cb, &names);
+    layout.AddValueParam("orvix_MatrixV", 41, 128, 0, 4, 4, 1, -1, &names);
+    layout.AddValueParam("_Custom", 42, 0, 0, 4, 4, 1, -1, &names);
+    const GpuProgramParameters::InstanceMatrix& o2w = layout.GetInstanceMatrix(kBuiltinObjectToWorld);
+    EXPECT_EQ(o2w.location, 64);
+    EXPECT_EQ(o2w.constantBufferKey, 300 | (2 << 16));
+    EXPECT_EQ(o2w.flag, 1);
+    EXPECT_EQ(layout.GetInstanceMatrix(kBuiltinInstanceView).location, 128);
+    EXPECT_EQ(layout.GetConstantBuffers()[cb].values.size(), 0u);
+    EXPECT_EQ(layout.GetValueParams().size(), 3u);
+    EXPECT_EQ(std::vector<int>(names.begin(), names.end()), std::vector<int>{42});
+}
+
+TEST(GpuProgramParameters, ComputeBufferBindingsRecordTheirNames)
+{
+    dynamic_array<ComputeBufferBinding> bindings(kMemTempAlloc);
+    dynamic_array<int> names(kMemTempAlloc);
+    AddComputeBufferBinding(bindings, "_Particles", 70, 2, 9, &names);
+    AddComputeBufferBinding(bindings, "_Particles", 70, 3, 9, &names);
+    ASSERT_EQ(bindings.size(), 2u);
+    EXPECT_EQ(bindings[1].index, 3);
+    EXPECT_EQ(std::vector<int>(names.begin(), names.end()), std::vector<int>{70});
+}
+
+TEST(GpuProgramParameters, PackedBindingsReachTheDevice)
+{
+    GfxDeviceNull device;
+    device.SetTraceEnabled(true);
+    uint8_t packed[4 + 12] = {};
+    packed[0] = 1;
+    const uint8_t* next = ApplyPackedTextureBindings(device, kShaderFragment, packed);
+    EXPECT_EQ(next, packed + 16);
+    uint8_t empty[4] = {};
+    EXPECT_EQ(ApplyPackedBufferBindings(device, kShaderFragment, empty), empty + 4);
+    EXPECT_EQ(device.CountTraced("SetTextures"), 1u);
+    EXPECT_EQ(device.CountTraced("SetShaderBuffers"), 0u);
+}
+
+TEST(GpuProgramParameters, UniformCacheStartsAsQuietNaN)
+{
+    GpuProgramParameters layout;
+    layout.AddVectorParam("_A", 1, 0, 0, 4, -1);
+    layout.AddVectorParam("_B", 2, 1, 3, 4, -1);
+    layout.FinishLayout();
+    dynamic_array<int> offsets(kMemTempAlloc);
+    dynamic_array<float> cache(kMemTempAlloc);
+    BuildUniformValueCache(layout, offsets, cache);
+    EXPECT_EQ(std::vector<int>(offsets.begin(), offsets.end()), (std::vector<int>{0, 4}));
+    ASSERT_EQ(cache.size(), 16u);
+    EXPECT_EQ(FloatBits(cache[15]), 0x7FC00000u);
+    bool isArrayName = false;
+    EXPECT_TRUE(IsArrayParameterName("_Lights[0]", 10, 1, isArrayName));
+    EXPECT_TRUE(isArrayName);
+    EXPECT_TRUE(IsArrayParameterName("_Lights", 7, 4, isArrayName));
+    EXPECT_FALSE(isArrayName);
+    EXPECT_FALSE(IsArrayParameterName("[0]", 3, 1, isArrayName));
+}
+
+TEST_F(NullDeviceTest, ProgramFactoryByTypeAndRenderer)
+{
+    GfxLogCapture log;
+    SetGLESGpuProgramConstructor(&MakeTestProgram);
+    SetMetalGpuProgramConstructor(&MakeTestProgram);
+    GetGraphicsCaps().supportedGpuProgramTypes[0] = 8;
+    GetGraphicsCaps().supportedGpuProgramTypeCount = 1;
+    CreateGpuProgramOutput output;
+
+    GpuProgram* gles = CreateGpuProgramForRenderer(kGfxRendererOpenGLES3x, 8, "", output);
+    ASSERT_NE(gles, nullptr);
+    EXPECT_TRUE(gles->IsSupported());
+    EXPECT_EQ(gles->m_InputTable[0], 0xFF);
+    Device().DestroyGpuProgram(gles);
+    EXPECT_EQ(CreateGpuProgramForRenderer(kGfxRendererOpenGLES3x, 7, "", output), nullptr);
+    EXPECT_EQ(CreateGpuProgramForRenderer(kGfxRendererMetal, 8, "", output), nullptr);
+    GpuProgram* metal = CreateGpuProgramForRenderer(kGfxRendererMetal, 24, "", output);
+    ASSERT_NE(metal, nullptr);
+    EXPECT_EQ(metal->m_InputTable[0], 7);
+    Device().DestroyGpuProgram(metal);
+    for (int silent : {1, 9, 22, 25})
+        EXPECT_EQ(CreateGpuProgramForRenderer(kGfxRendererMetal, silent, "", output), nullptr);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(Device().CreateGpuProgram(26, "", output), nullptr);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0], "GpuProgram creation error: shader program type is unrecognised. You might have a "
+                                 "precompiled shader asset from an old Orvix version.");
+    SetGLESGpuProgramConstructor(nullptr);
+    SetMetalGpuProgramConstructor(nullptr);
+}
+
+TEST_F(NullDeviceTest, UnsupportedProgramTypesOnANullRenderer)
+{
+    // Renderer kind 4 (no graphics API) claims every type, so creation decides.
+    for (int type : {1, 8, 23, 26})
+        EXPECT_FALSE(IsGpuProgramTypeUnsupported(type));
+}
+
+TEST(GpuProgramShaderLevel, LevelsFromCapabilityMasks)
+{
+    struct Case
+    {
+        uint32_t mask;
+        int level;
+    } cases[] = {{0, 30}, {0x1, 20}, {0x21, 25}, {0xE3, 30}, {0xFF7, 35}, {0x1FF7, 40},
+                 {0x3DFF7, 50}, {0xCFF7, 45}, {0x31FF7, 46}, {0x24000, 50}, {0x10, 30}, {0x40000, 50}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetGraphicsShaderLevel(c.mask), c.level) << std::hex << c.mask;
+}
+
+TEST(ShaderSourceSections, ExtractIfdefSections)
+{
+    struct Case
+    {
+        const char* source;
+        const char* section;
+        const char* rest;
+    } cases[] = {
+        {"common\n#ifdef VERTEX\nvs\n#endif\ntail", "\nvs\n", "common\ntail"},
+        // VERTEXLIT is another name.
+        {"#ifdef VERTEXLIT\nx\n#endif\n", "", "#ifdef VERTEXLIT\nx\n#endif\n"},
+        // Nested #if blocks stay inside, with their #endif.
+        {"#ifdef VERTEX\n#if A\na\n#endif\nb\n#endif\nrest", "\n#if A\na\n#endif\nb\n", "rest"},
+        {"no sections here", "", "no sections here"},
+        // A source that ends right at "#endif" leaves no rest behind it.
+        {"#ifdef VERTEX\nv\n#endif", "\nv\n", ""},
+        // Without a matching #endif nothing more is extracted.
+        {"a\n#ifdef VERTEX\nv\n", "", "a\n#ifdef VERTEX\nv\n"},
+    };
+    for (const Case& c : cases)
+    {
+        core::string rest;
+        core::string section = ExtractIfdefSections(core::string(c.source), "VERTEX", &rest);
+        EXPECT_STREQ(section.c_str(), c.section) << c.source;
+        EXPECT_STREQ(rest.c_str(), c.rest) << c.source;
+    }
+}
