@@ -21,6 +21,8 @@ KestromClass* Primitive(KestromImage* image, KestromClass* valueType, const char
 void BuildListFields(KestromClass* instance)
 {
     KestromClass* item = instance->genericArguments[0];
+    // Declared first, as in the class library: the items array is the second field.
+    KestromAddField(instance, "_emptyArray", &KestromArrayClass(item, 1)->type, 0x31);
     KestromAddField(instance, "_items", &KestromArrayClass(item, 1)->type, 0x1);
     KestromAddField(instance, "_size", &KestromCorlib().int32Class->type, 0x1);
     KestromAddField(instance, "_version", &KestromCorlib().int32Class->type, 0x1);

@@ -36,6 +36,9 @@ void* AllocateManaged(size_t bytes, bool scanned)
         GC_REGISTER_FINALIZER_NO_ORDER(memory, &PoisonFinalizer, nullptr, nullptr, nullptr);
     return memory;
 }
+// The collector must start on the main thread, whichever thread first touches
+// the managed heap: static initialisation runs there.
+const bool s_StartedAtLoad = (KestromEnsureCollector(), true);
 } // namespace
 
 void KestromEnsureCollector()
