@@ -19,13 +19,10 @@ static bool IsReferenceArgument(int32_t type)
     }
 }
 
+// Values and type codes are written when an argument is added; only the
+// pointers and the count need clearing.
 ScriptingArguments::ScriptingArguments()
 {
-    for (int32_t i = 0; i < kMaxArguments; ++i)
-    {
-        values[i].raw = 0;
-        types[i] = 0;
-    }
     Clear();
 }
 
@@ -57,102 +54,12 @@ ScriptingArguments& ScriptingArguments::operator=(const ScriptingArguments& othe
     return *this;
 }
 
-void ScriptingArguments::Clear()
+void ScriptingArguments::RefuseArgument()
 {
-    for (int32_t i = 0; i < kMaxArguments; ++i)
-        arguments[i] = nullptr;
-    count = 0;
-}
-
-ScriptingArguments::Value* ScriptingArguments::NextValue(int32_t type)
-{
-    if (count >= kMaxArguments)
-    {
-        ErrorString("A script call takes at most 12 arguments; the argument was not added.");
-        return nullptr;
-    }
-    Value* value = &values[count];
-    value->raw = 0;
-    arguments[count] = value;
-    types[count] = type;
-    ++count;
-    return value;
-}
-
-void ScriptingArguments::AddReference(void* pointer, int32_t type)
-{
-    if (count >= kMaxArguments)
-    {
-        ErrorString("A script call takes at most 12 arguments; the argument was not added.");
-        return;
-    }
-    arguments[count] = pointer;
-    types[count] = type;
-    ++count;
-}
-
-void ScriptingArguments::AddBoolean(bool value)
-{
-    if (Value* slot = NextValue(kScriptingArgumentBoolean))
-        slot->boolean = value;
-}
-
-void ScriptingArguments::AddInt(int32_t value)
-{
-    if (Value* slot = NextValue(kScriptingArgumentInt))
-        slot->int32 = value;
-}
-
-void ScriptingArguments::AddFloat(float value)
-{
-    if (Value* slot = NextValue(kScriptingArgumentFloat))
-        slot->single = value;
-}
-
-void ScriptingArguments::AddInt64(int64_t value)
-{
-    if (Value* slot = NextValue(kScriptingArgumentInt64))
-        slot->int64 = value;
-}
-
-void ScriptingArguments::AddIntPtr(intptr_t value)
-{
-    if (Value* slot = NextValue(kScriptingArgumentIntPtr))
-        slot->intPtr = value;
-}
-
-void ScriptingArguments::AddEnum(int32_t value)
-{
-    if (Value* slot = NextValue(kScriptingArgumentEnum))
-        slot->int32 = value;
+    ErrorString("A script call takes at most 12 arguments; the argument was not added.");
 }
 
 void ScriptingArguments::AddString(const char* text)
 {
     AddReference(CreateScriptingString(text), kScriptingArgumentString);
-}
-
-void ScriptingArguments::AddScriptingString(ScriptingStringPtr string)
-{
-    AddReference(string, kScriptingArgumentString);
-}
-
-void ScriptingArguments::AddObject(ScriptingObjectPtr object)
-{
-    AddReference(object, kScriptingArgumentObject);
-}
-
-void ScriptingArguments::AddStruct(void* structure)
-{
-    AddReference(structure, kScriptingArgumentStruct);
-}
-
-void ScriptingArguments::AddArray(ScriptingArrayPtr array)
-{
-    AddReference(array, kScriptingArgumentArray);
-}
-
-void ScriptingArguments::AddOutArgument(void* address)
-{
-    AddReference(address, kScriptingArgumentOut);
 }

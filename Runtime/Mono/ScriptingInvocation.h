@@ -17,8 +17,9 @@ struct ScriptingInvocation
     bool logException = true;
 
     ScriptingInvocation() = default;
-    explicit ScriptingInvocation(ScriptingMethodPtr method) { InitWithMethod(method); }
-    ScriptingInvocation(ScriptingObjectPtr target, ScriptingMethodPtr method) { InitWithObjectAndMethod(target, method); }
+    // The arguments start cleared; nothing else needs resetting here.
+    explicit ScriptingInvocation(ScriptingMethodPtr method_) : method(method_) {}
+    ScriptingInvocation(ScriptingObjectPtr target, ScriptingMethodPtr method_) : method(method_), object(target) {}
 
     void InitWithMethod(ScriptingMethodPtr method);
     void InitWithObjectAndMethod(ScriptingObjectPtr target, ScriptingMethodPtr method);

@@ -42,7 +42,11 @@ std::string TypeName(const KestromClass* klass)
     {
         name += "<";
         for (size_t i = 0; i < klass->genericArguments.size(); ++i)
-            name += (i != 0 ? "," : "") + TypeName(klass->genericArguments[i]);
+        {
+            if (i != 0)
+                name += ",";
+            name += TypeName(klass->genericArguments[i]);
+        }
         name += ">";
     }
     return name;

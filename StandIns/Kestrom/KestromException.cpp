@@ -10,20 +10,6 @@
 
 namespace
 {
-enum
-{
-    kMaxShadowDepth = 256,
-};
-
-struct ShadowStack
-{
-    const KestromMethod* frames[kMaxShadowDepth];
-    // May exceed the capacity; frames beyond it are counted, not recorded.
-    int32_t depth = 0;
-};
-
-thread_local ShadowStack t_ShadowStack;
-
 KestromObject*& FieldAt(KestromObject* object, int32_t offset)
 {
     return *reinterpret_cast<KestromObject**>(reinterpret_cast<char*>(object) + offset);
@@ -84,29 +70,16 @@ void KestromThrowCorlib(const char* name, const char* message)
     KestromThrow(KestromNewException(klass, message));
 }
 
-KestromShadowFrame::KestromShadowFrame(const KestromMethod* method)
-{
-    ShadowStack& stack = t_ShadowStack;
-    if (stack.depth < kMaxShadowDepth)
-        stack.frames[stack.depth] = method;
-    ++stack.depth;
-}
-
-KestromShadowFrame::~KestromShadowFrame()
-{
-    --t_ShadowStack.depth;
-}
-
 int32_t KestromShadowStackDepth()
 {
-    return t_ShadowStack.depth;
+    return t_KestromShadowStack.depth;
 }
 
 KestromObject* KestromCaptureStackTrace()
 {
-    const ShadowStack& stack = t_ShadowStack;
+    const KestromShadowStack& stack = t_KestromShadowStack;
     std::string text;
-    const int32_t recorded = stack.depth < kMaxShadowDepth ? stack.depth : kMaxShadowDepth;
+    const int32_t recorded = stack.depth < KestromShadowStack::kMaxDepth ? stack.depth : KestromShadowStack::kMaxDepth;
     for (int32_t i = recorded - 1; i >= 0; --i)
     {
         const KestromMethod* method = stack.frames[i];

@@ -29,13 +29,32 @@ KestromObject* KestromNewException(KestromClass* exceptionClass, const char* mes
 // Throws a corlib exception of namespace System.
 [[noreturn]] void KestromThrowCorlib(const char* name, const char* message);
 
-// The per-thread shadow stack of managed methods being run, for traces.
+// The per-thread shadow stack of managed methods being run, for traces. Pushed
+// and popped around every invocation, so both are inline.
 struct KestromMethod;
+struct KestromShadowStack
+{
+    enum
+    {
+        kMaxDepth = 256,
+    };
+    const KestromMethod* frames[kMaxDepth] = {};
+    // May exceed the capacity; frames beyond it are counted, not recorded.
+    int32_t depth = 0;
+};
+inline constinit thread_local KestromShadowStack t_KestromShadowStack;
+
 class KestromShadowFrame
 {
 public:
-    explicit KestromShadowFrame(const KestromMethod* method);
-    ~KestromShadowFrame();
+    explicit KestromShadowFrame(const KestromMethod* method)
+    {
+        KestromShadowStack& stack = t_KestromShadowStack;
+        if (stack.depth < KestromShadowStack::kMaxDepth)
+            stack.frames[stack.depth] = method;
+        ++stack.depth;
+    }
+    ~KestromShadowFrame() { --t_KestromShadowStack.depth; }
     KestromShadowFrame(const KestromShadowFrame&) = delete;
     KestromShadowFrame& operator=(const KestromShadowFrame&) = delete;
 };

@@ -37,16 +37,24 @@ void Mix(uint64_t& hash, const std::string& text)
 
 std::string Describe(const KestromClass* klass)
 {
-    std::string text = klass->nameSpace + "." + klass->name;
+    std::string text;
     if (klass->declaringType != nullptr)
-        text = Describe(klass->declaringType) + "/" + klass->name;
+        text.append(Describe(klass->declaringType)).append("/");
+    else
+        text.append(klass->nameSpace).append(".");
+    text.append(klass->name);
     if (klass->parent != nullptr)
-        text += ":" + klass->parent->nameSpace + "." + klass->parent->name;
-    text += "#" + std::to_string(klass->instanceSize);
+        text.append(":").append(klass->parent->nameSpace).append(".").append(klass->parent->name);
+    text.append("#").append(std::to_string(klass->instanceSize));
     for (const KestromField* field : klass->fields)
-        text += "|f" + field->name + "@" + std::to_string(field->offset) + "t" + std::to_string(field->type->code);
+        text.append("|f")
+            .append(field->name)
+            .append("@")
+            .append(std::to_string(field->offset))
+            .append("t")
+            .append(std::to_string(field->type->code));
     for (const KestromMethod* method : klass->methods)
-        text += "|m" + method->name + "/" + std::to_string(method->parameters.size());
+        text.append("|m").append(method->name).append("/").append(std::to_string(method->parameters.size()));
     return text;
 }
 

@@ -8,13 +8,16 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromGC.h"
+#include <gc/gc_inline.h>
 #include "StandIns/Kestrom/KestromMetadata.h"
 
 namespace
 {
+const size_t kInitialHeapBytes = 32u << 20;
 std::once_flag s_CollectorStarted;
-std::atomic<uint64_t> s_AllocationCount{0};
-std::atomic<bool> s_StressMode{false};
+std::atomic<bool> s_CollectorRunning{false};
+// Per thread: counting must not cost a shared cache line per allocation.
+thread_local uint64_t t_AllocationCount = 0;
 
 void PoisonFinalizer(void* object, void* userData)
 {
@@ -22,17 +25,54 @@ void PoisonFinalizer(void* object, void* userData)
     memset(object, kKestromPoisonByte, GC_size(object));
 }
 
+// Per-thread free lists of small scanned objects, refilled a batch at a time, so
+// the common allocation is a pop without the collector's lock or its own
+// thread-local lookup. The lists are roots while the thread lives: the objects
+// on them are allocated as far as the collector knows, and each links the next
+// through its first word. Pointer-free objects are not cached: the collector
+// would not follow their links.
+struct ThreadFreeLists
+{
+    void* normal[GC_TINY_FREELISTS] = {};
+    bool rooted = false;
+
+    ~ThreadFreeLists()
+    {
+        if (rooted)
+            GC_remove_roots(normal, normal + GC_TINY_FREELISTS);
+    }
+};
+
+thread_local ThreadFreeLists t_FreeLists;
+
+void* AllocateScanned(size_t bytes)
+{
+    ThreadFreeLists& lists = t_FreeLists;
+    if (!lists.rooted)
+    {
+        GC_add_roots(lists.normal, lists.normal + GC_TINY_FREELISTS);
+        lists.rooted = true;
+    }
+    // Lists are indexed by the requested granules; the batch refill adds the
+    // collector's end byte itself, so a pointer just past an object still keeps it.
+    const size_t granules = (bytes + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
+    void* memory;
+    GC_FAST_MALLOC_GRANS(memory, granules, lists.normal, 0, GC_I_NORMAL, GC_MALLOC(bytes),
+                         *static_cast<void**>(memory) = nullptr);
+    return memory;
+}
+
 void* AllocateManaged(size_t bytes, bool scanned)
 {
     KestromEnsureCollector();
-    void* memory = scanned ? GC_MALLOC(bytes) : GC_MALLOC_ATOMIC(bytes);
+    void* memory = scanned ? AllocateScanned(bytes) : GC_MALLOC_ATOMIC(bytes);
     if (memory == nullptr)
         return nullptr;
     // Atomic blocks come back uncleared; the runtime promises zero-filled objects.
     if (!scanned)
         memset(memory, 0, bytes);
-    s_AllocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (s_StressMode.load(std::memory_order_relaxed))
+    ++t_AllocationCount;
+    if (KestromGetStressMode())
         GC_REGISTER_FINALIZER_NO_ORDER(memory, &PoisonFinalizer, nullptr, nullptr, nullptr);
     return memory;
 }
@@ -43,11 +83,19 @@ const bool s_StartedAtLoad = (KestromEnsureCollector(), true);
 
 void KestromEnsureCollector()
 {
+    if (s_CollectorRunning.load(std::memory_order_acquire))
+        return;
     std::call_once(s_CollectorStarted, [] {
+        // Helper marker threads only add hand-offs on a machine shared with the
+        // engine's own workers; the main thread marks alone.
+        GC_set_markers_count(1);
         GC_INIT();
         GC_allow_register_threads();
         // Finalisers run where the engine expects them: on the main thread.
         GC_set_finalize_on_demand(1);
+        // Start with room for a frame's garbage so short runs do not collect at every step.
+        GC_expand_hp(kInitialHeapBytes);
+        s_CollectorRunning.store(true, std::memory_order_release);
     });
 }
 
@@ -122,7 +170,7 @@ void KestromFreeRoots(void* block)
 
 uint64_t KestromGetAllocationCount()
 {
-    return s_AllocationCount.load(std::memory_order_relaxed);
+    return t_AllocationCount;
 }
 
 void KestromCollect()
@@ -140,12 +188,7 @@ void KestromRunPendingFinalizers()
 
 void KestromSetStressMode(bool enabled)
 {
-    s_StressMode.store(enabled, std::memory_order_relaxed);
-}
-
-bool KestromGetStressMode()
-{
-    return s_StressMode.load(std::memory_order_relaxed);
+    g_KestromStressMode.store(enabled, std::memory_order_relaxed);
 }
 
 bool KestromIsMainThread()

@@ -2,6 +2,7 @@
 // The managed heap over the Boehm-Demers-Weiser collector: object, string and
 // array allocation, scanned native blocks, thread attachment and the stress mode
 // that collects before every invocation and poisons what it frees.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,7 +24,7 @@ void* KestromAllocateRoots(size_t bytes);
 void* KestromReallocateRoots(void* block, size_t oldBytes, size_t newBytes);
 void KestromFreeRoots(void* block);
 
-// Managed allocations made so far by the process (objects, strings, arrays).
+// Managed allocations made so far by the calling thread (objects, strings, arrays).
 uint64_t KestromGetAllocationCount();
 
 // Full collection; on the main thread the pending finalisers run afterwards.
@@ -33,7 +34,12 @@ void KestromRunPendingFinalizers();
 
 // Stress mode: collect before every invocation and poison freed objects.
 void KestromSetStressMode(bool enabled);
-bool KestromGetStressMode();
+// Read before every invocation, so it is an inline load.
+inline std::atomic<bool> g_KestromStressMode{false};
+inline bool KestromGetStressMode()
+{
+    return g_KestromStressMode.load(std::memory_order_relaxed);
+}
 // The byte a poisoned object is filled with.
 enum : unsigned char
 {
