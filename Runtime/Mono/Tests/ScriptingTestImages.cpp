@@ -124,6 +124,9 @@ ScriptingTestImages* Build()
     t->derivedScript = KestromDefineClass(t->core, "Game", "DerivedScript", t->script);
     KestromAddMethod(t->derivedScript, "Derived", voidType, {}, 0, KestromInstanceThunk<&ScriptRunInstance>);
 
+    t->failingConstructor = KestromDefineClass(t->core, "Game", "Broken", t->script);
+    KestromAddMethod(t->failingConstructor, ".ctor", voidType, {}, 0, KestromInstanceThunk<&ScriptThrow>);
+
     t->outer = KestromDefineClass(t->core, "Game", "Outer", nullptr);
     KestromClass* inner = KestromDefineNestedClass(t->outer, "Inner", nullptr);
     KestromDefineNestedClass(inner, "Core", nullptr);

@@ -19,6 +19,7 @@ struct ScriptingTestImages
     ScriptingClassPtr script;        // Game.Script: Tick(int) void, IsReady() bool, Throw() throws, Count(int) static
     ScriptingClassPtr derivedScript; // Game.DerivedScript : Script
     ScriptingClassPtr outer;         // Game.Outer with nested Inner, which nests Core
+    ScriptingClassPtr failingConstructor; // Game.Broken : Script, whose constructor throws
     ScriptingMethodPtr tick;
     ScriptingMethodPtr isReady;
     ScriptingMethodPtr throwing;

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <thread>
 
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScopedScriptingThreadAttach.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
 #include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
@@ -152,4 +154,28 @@ TEST_F(ScriptingWrapperTest, EmptyHandleReadsNullAndManagedTwinIsRemade)
     EXPECT_EQ(GetOrCreateManagedObjectForHandle(&record, handle, GetScriptingTestImages().engineObject), twin);
     EXPECT_EQ(GetOrCreateManagedObjectForHandle(nullptr, handle, GetScriptingTestImages().engineObject), nullptr);
     handle.ReleaseAndClear();
+}
+
+TEST_F(ScriptingWrapperTest, ConstructorsRunAndTheirExceptionsAreLogged)
+{
+    // Game.Script has no constructor of its own; a throwing one is added to a subclass.
+    WrappedComponent* component = Make<WrappedComponent>();
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr wrapper =
+        CreateScriptingWrapperAndConstruct(GetScriptingTestImages().script, component, &exception);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(GetCachedPtrFromScriptingObject(wrapper), component);
+
+    {
+        ScopedLogCapture quiet; // the core list, empty without assemblies
+        GetCoreScriptingClasses();
+    }
+    ScopedLogCapture log;
+    ConstructScriptingObjectLogged(nullptr);
+    ConstructScriptingObjectLogged(CreateScriptingObject(GetScriptingTestImages().failingConstructor));
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].mode, 0x20100);
+    EXPECT_EQ(log.entries[0].instanceID, 0);
+    FreeCoreScriptingClasses();
 }

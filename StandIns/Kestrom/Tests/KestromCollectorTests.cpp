@@ -172,3 +172,75 @@ TEST(KestromCollector, StressModeCollectsBeforeEveryInvocationAndPoisonsWhatItFr
     EXPECT_GT(poisoned, kObjects / 2);
     RuntimeCollectGarbage();
 }
+
+TEST(KestromCollector, ThreadsThatExitWhileAttachedAreDetachedForTheCollector)
+{
+    // A registered thread that exits without leaving would be signalled by the
+    // next collection's stop-the-world, which fails on a thread that is gone.
+    for (int round = 0; round < 4; ++round)
+    {
+        std::vector<std::thread> workers;
+        for (int i = 0; i < 4; ++i)
+            workers.emplace_back([] {
+                RuntimeThreadAttach(RuntimeDomainGet());
+                for (int j = 0; j < 100; ++j)
+                    RuntimeObjectNewNoThrow(GetKestromTestImage().holder);
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+        RuntimeCollectGarbage();
+    }
+    SUCCEED();
+}
+
+namespace
+{
+struct LivenessResult
+{
+    std::vector<KestromObject*> found;
+    int reports = 0;
+};
+
+void ReportLive(KestromObject** objects, int32_t count, void* userData)
+{
+    LivenessResult* result = static_cast<LivenessResult*>(userData);
+    ++result->reports;
+    result->found.insert(result->found.end(), objects, objects + count);
+}
+} // namespace
+
+TEST(KestromCollector, LivenessWalkReportsReachableObjectsOfTheFilterClass)
+{
+    const KestromTestImage& t = GetKestromTestImage();
+    // holder -> array [dog, holder2 -> animal], each reached once even when shared.
+    KestromObject* holder = RuntimeObjectNewNoThrow(t.holder);
+    KestromObject* second = RuntimeObjectNewNoThrow(t.holder);
+    KestromObject* dog = RuntimeObjectNewNoThrow(t.dog);
+    KestromObject* animal = RuntimeObjectNewNoThrow(t.animal);
+    KestromArray* array = RuntimeArrayNew(KestromCorlib().objectClass, 3);
+    reinterpret_cast<KestromObject**>(array->elements)[0] = dog;
+    reinterpret_cast<KestromObject**>(array->elements)[1] = second;
+    reinterpret_cast<KestromObject**>(array->elements)[2] = dog;
+    reinterpret_cast<Holder*>(holder)->other = &array->object;
+    reinterpret_cast<Holder*>(second)->other = animal;
+
+    LivenessResult result;
+    KestromLivenessState* state = RuntimeLivenessBegin(t.animal, 1, &ReportLive, &result, nullptr, nullptr);
+    RuntimeLivenessFromRoot(holder, state);
+    RuntimeLivenessEnd(state);
+    ASSERT_EQ(result.found.size(), 2u);
+    EXPECT_EQ(result.reports, 2); // capacity 1: one report per object
+    EXPECT_TRUE((result.found[0] == dog && result.found[1] == animal) ||
+                (result.found[0] == animal && result.found[1] == dog));
+
+    // Statics are roots of their own walk.
+    KestromClass* registry = KestromDefineClass(t.image, "Zoo", "Registry", nullptr);
+    KestromField* field = KestromAddField(registry, "s_Pet", &KestromCorlib().objectClass->type, 0x16);
+    *reinterpret_cast<KestromObject**>(static_cast<char*>(registry->staticData) + field->offset) = dog;
+    LivenessResult fromStatics;
+    state = RuntimeLivenessBegin(t.dog, 16, &ReportLive, &fromStatics, nullptr, nullptr);
+    RuntimeLivenessFromStatics(state);
+    RuntimeLivenessEnd(state);
+    ASSERT_EQ(fromStatics.found.size(), 1u);
+    EXPECT_EQ(fromStatics.found[0], dog);
+}
