@@ -51,6 +51,11 @@ ScriptingObjectPtr InvokeScriptingMethod(ScriptingMethodPtr method, ScriptingObj
 
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception)
 {
+    // Without a slot the exception still goes through one: it must not unwind
+    // into the engine.
+    ScriptingExceptionPtr local = nullptr;
+    if (exception == nullptr)
+        exception = &local;
     *exception = nullptr;
     ScriptingObjectPtr target = object != nullptr ? object : reinterpret_cast<ScriptingObjectPtr>(classContext);
     ScriptingObjectPtr result = InvokeScriptingMethod(method, target, arguments, exception);
@@ -61,24 +66,19 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception)
     return nullptr;
 }
 
-ScriptingObjectPtr ScriptingInvocation::Invoke()
-{
-    ScriptingExceptionPtr exception = nullptr;
-    return Invoke(&exception);
-}
-
 bool ScriptingInvocation::InvokeReturnBool(ScriptingExceptionPtr* exception)
 {
+    // A null result is also what an exception leaves.
     ScriptingObjectPtr result = Invoke(exception);
-    if (*exception != nullptr || result == nullptr)
+    if (result == nullptr)
         return false;
-    return *static_cast<const bool*>(UnboxScriptingObject(result));
+    return *static_cast<const uint8_t*>(UnboxScriptingObject(result)) != 0;
 }
 
 int32_t ScriptingInvocation::InvokeReturnInt(ScriptingExceptionPtr* exception)
 {
     ScriptingObjectPtr result = Invoke(exception);
-    if (*exception != nullptr || result == nullptr)
+    if (result == nullptr)
         return 0;
     return *static_cast<const int32_t*>(UnboxScriptingObject(result));
 }
@@ -92,8 +92,7 @@ ScriptingObjectPtr ScriptingInvocation::InvokeIfArgumentCountMatches(ScriptingEx
 {
     if (method == nullptr || arguments.GetCount() != GetScriptingMethodParameterCount(method))
         return nullptr;
-    ScriptingExceptionPtr local = nullptr;
-    return Invoke(exception != nullptr ? exception : &local);
+    return Invoke(exception);
 }
 
 void ScriptingInvocation::AdjustArgumentsToMethod()

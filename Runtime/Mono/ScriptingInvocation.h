@@ -28,8 +28,9 @@ struct ScriptingInvocation
                                      const char* methodName);
     void InitWithClassAndMethodName(ScriptingClassPtr klass, const char* methodName);
 
+    // A null slot is allowed: the exception is then only logged (when the flag says so).
     ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception);
-    ScriptingObjectPtr Invoke();
+    ScriptingObjectPtr Invoke() { return Invoke(nullptr); }
     ScriptingObjectPtr InvokeReturnObject(ScriptingExceptionPtr* exception) { return Invoke(exception); }
     bool InvokeReturnBool(ScriptingExceptionPtr* exception);
     int32_t InvokeReturnInt(ScriptingExceptionPtr* exception);

@@ -3,18 +3,18 @@
 
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
 
 namespace
 {
-// Runs the prepared invocation with the caller's slot (unlogged) or a local one (logged).
+// Runs the prepared invocation with the caller's slot (unlogged) or none (logged).
 ScriptingObjectPtr InvokeModuleCall(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
 {
     if (invocation.method == nullptr)
         return nullptr;
-    ScriptingExceptionPtr local = nullptr;
     if (exception != nullptr)
         invocation.logException = false;
-    return invocation.Invoke(exception != nullptr ? exception : &local);
+    return invocation.Invoke(exception);
 }
 } // namespace
 
@@ -46,8 +46,7 @@ bool GUIUtilityEndGUIFromException(ScriptingObjectPtr thrown, ScriptingException
     ScriptingInvocation invocation(GetIMGUIScriptingClasses().guiUtilityEndGUIFromException);
     invocation.arguments.AddObject(thrown);
     ScriptingObjectPtr result = InvokeModuleCall(invocation, exception);
-    return result != nullptr && *reinterpret_cast<const bool*>(reinterpret_cast<const char*>(result) +
-                                                                kKestromObjectHeaderSize);
+    return result != nullptr && *static_cast<const uint8_t*>(UnboxScriptingObject(result)) != 0;
 }
 
 void GUIUtilityBeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout, ScriptingExceptionPtr* exception)

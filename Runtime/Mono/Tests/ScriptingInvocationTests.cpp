@@ -6,6 +6,7 @@
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingModuleCalls.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -192,4 +193,29 @@ TEST_F(ScriptingInvocationTest, PrefixAndFailedExtraction)
                                       "'ArgumentException' was thrown while processing the stack trace)");
     EXPECT_EQ(log.entries[2].message, "");
     EXPECT_EQ(log.entries[2].mode, 0x20100);
+}
+
+TEST_F(ScriptingInvocationTest, ModuleCallsLogOrHandOverTheirExceptions)
+{
+    {
+        ScopedLogCapture quiet;
+        GetAudioScriptingClasses();
+        GetIMGUIScriptingClasses(); // no such module: every slot stays empty
+    }
+    ScopedLogCapture log;
+    AudioSettingsInvokeOnAudioManagerUpdate();
+    EXPECT_EQ(GetScriptingTestState().audioUpdates, 1);
+
+    AudioSettingsInvokeOnAudioSourcePlay(nullptr); // no slot: logged
+    EXPECT_EQ(log.CountContaining("source"), 1u);
+    ScriptingExceptionPtr exception = nullptr;
+    AudioSettingsInvokeOnAudioSourcePlay(nullptr, &exception); // the caller's slot: handed over
+    EXPECT_NE(exception, nullptr);
+    EXPECT_EQ(log.CountContaining("source"), 1u);
+
+    // A list slot that stayed empty calls nothing.
+    GUIUtilityBeginGUI(0, 0, 0);
+    EXPECT_EQ(log.entries.size(), 1u);
+    FreeAudioScriptingClasses();
+    FreeIMGUIScriptingClasses();
 }

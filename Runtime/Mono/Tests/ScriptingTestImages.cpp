@@ -82,6 +82,18 @@ void ScriptRunWithArgument(KestromObject* self, int32_t value)
     (void)value;
 }
 
+void AudioUpdate()
+{
+    ++s_State.audioUpdates;
+}
+
+void AudioSourcePlay(KestromObject* source)
+{
+    if (source == nullptr)
+        KestromThrowCorlib("ArgumentNullException", "source");
+    ++s_State.audioUpdates;
+}
+
 ScriptingTestImages* Build()
 {
     const KestromCorlibClasses& corlib = KestromCorlib();
@@ -131,6 +143,13 @@ ScriptingTestImages* Build()
     KestromClass* inner = KestromDefineNestedClass(t->outer, "Inner", nullptr);
     KestromDefineNestedClass(inner, "Core", nullptr);
 
+    KestromImage* audio = KestromDefineImage("OrvixEngine.AudioModule.dll");
+    KestromClass* settings = KestromDefineClass(audio, "OrvixEngine", "AudioSettings", nullptr);
+    KestromAddMethod(settings, "InvokeOnAudioManagerUpdate", voidType, {}, kKestromMethodStatic,
+                     KestromStaticThunk<&AudioUpdate>);
+    KestromAddMethod(settings, "InvokeOnAudioSourcePlay", voidType, {obj}, kKestromMethodStatic,
+                     KestromStaticThunk<&AudioSourcePlay>);
+
     KestromDefineClass(t->physics, "OrvixEngine", "BoxCollider", nullptr);
     KestromClass* physics = KestromDefineClass(t->physics, "OrvixEngine", "Physics", nullptr);
     KestromAddMethod(physics, "Raycast", &corlib.booleanClass->type, {}, kKestromMethodStatic,
@@ -141,7 +160,7 @@ ScriptingTestImages* Build()
 ScriptingClassPtr FindTestClass(const char* assembly, const char* nameSpace, const char* name)
 {
     const ScriptingTestImages& t = GetScriptingTestImages();
-    const std::string wanted(assembly);
+    const std::string wanted(assembly != nullptr ? assembly : "");
     if (wanted == "mscorlib.dll" || wanted == "mscorlib")
         return RuntimeClassFromName(RuntimeGetCorlib(), nameSpace, name);
     if (wanted == "OrvixEngine.dll")
@@ -149,9 +168,8 @@ ScriptingClassPtr FindTestClass(const char* assembly, const char* nameSpace, con
         ScriptingClassPtr klass = RuntimeClassFromName(t.core, nameSpace, name);
         return klass != nullptr ? klass : RuntimeClassFromName(t.physics, nameSpace, name);
     }
-    KestromAssembly* opened = RuntimeDomainAssemblyOpen(RuntimeDomainGet(), assembly);
-    ScriptingImagePtr image = RuntimeAssemblyGetImage(opened);
-    return image == t.core || image == t.physics ? RuntimeClassFromName(image, nameSpace, name) : nullptr;
+    return RuntimeClassFromName(RuntimeAssemblyGetImage(RuntimeDomainAssemblyOpen(RuntimeDomainGet(), assembly)),
+                                nameSpace, name);
 }
 
 int32_t TestImageCount()

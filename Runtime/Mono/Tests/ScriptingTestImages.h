@@ -1,8 +1,8 @@
 #pragma once
 // Managed test images for the bridge: a small engine core module (the engine
 // object, the stack-trace utility, the engine's exception class, nested and
-// overloaded classes), a physics module missing one method, and the seam that
-// plays the scripting manager over them.
+// overloaded classes), a physics module missing one method, an audio module,
+// and the seam that plays the scripting manager over them.
 #include <string>
 #include <vector>
 
@@ -38,6 +38,7 @@ struct ScriptingTestState
     int32_t ticks = 0;
     bool extractionThrows = false;
     int32_t projectFolderCalls = 0;
+    int32_t audioUpdates = 0;
 };
 ScriptingTestState& GetScriptingTestState();
 
