@@ -23,13 +23,14 @@ void Accumulate(KestromObject* self, int32_t value)
 
 struct BenchClasses
 {
-    KestromClass* target;   // one int method, 32-byte instances
+    KestromClass* target; // one int method, 32-byte instances
     KestromMethod* accumulate;
 };
 
 const BenchClasses& Classes()
 {
-    static const BenchClasses classes = [] {
+    static const BenchClasses classes = []
+    {
         BenchClasses c;
         KestromImage* image = KestromDefineImage("ScriptingBenchmarks.dll");
         c.target = KestromDefineClass(image, "Bench", "Target", nullptr);

@@ -56,9 +56,15 @@ struct ScriptingArguments
             arguments[i] = nullptr;
         count = 0;
     }
-    int32_t GetCount() const { return count; }
+    int32_t GetCount() const
+    {
+        return count;
+    }
     // The pointer array the runtime receives.
-    void** InArgs() { return arguments; }
+    void** InArgs()
+    {
+        return arguments;
+    }
 
     void AddBoolean(bool value)
     {
@@ -92,12 +98,27 @@ struct ScriptingArguments
     }
     // Creates a managed string from the UTF-8 text.
     void AddString(const char* text);
-    void AddScriptingString(ScriptingStringPtr string) { AddReference(string, kScriptingArgumentString); }
-    void AddObject(ScriptingObjectPtr object) { AddReference(object, kScriptingArgumentObject); }
+    void AddScriptingString(ScriptingStringPtr string)
+    {
+        AddReference(string, kScriptingArgumentString);
+    }
+    void AddObject(ScriptingObjectPtr object)
+    {
+        AddReference(object, kScriptingArgumentObject);
+    }
     // The structure is not copied; it must outlive the call.
-    void AddStruct(void* structure) { AddReference(structure, kScriptingArgumentStruct); }
-    void AddArray(ScriptingArrayPtr array) { AddReference(array, kScriptingArgumentArray); }
-    void AddOutArgument(void* address) { AddReference(address, kScriptingArgumentOut); }
+    void AddStruct(void* structure)
+    {
+        AddReference(structure, kScriptingArgumentStruct);
+    }
+    void AddArray(ScriptingArrayPtr array)
+    {
+        AddReference(array, kScriptingArgumentArray);
+    }
+    void AddOutArgument(void* address)
+    {
+        AddReference(address, kScriptingArgumentOut);
+    }
 
 private:
     // Null and an error when the list is full.

@@ -75,9 +75,9 @@ ScriptingMethodPtr RequireScriptingMethod(const char* assembly, const char* name
 {
     ScriptingMethodPtr method = FindScriptingMethodByName(assembly, nameSpace, className, methodName);
     if (method == nullptr)
-        ErrorString(FormatToTempString("Unable to find method %s in [%s]%s.%s", methodName, assembly, nameSpace,
-                                       className)
-                        .c_str());
+        ErrorString(
+            FormatToTempString("Unable to find method %s in [%s]%s.%s", methodName, assembly, nameSpace, className)
+                .c_str());
     return method;
 }
 

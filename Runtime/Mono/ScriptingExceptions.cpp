@@ -33,7 +33,8 @@ ScriptingExceptionPtr CreateCorlibException(const char* nameSpace, const char* c
 {
     MessageBuffer buffer;
     buffer.Format(format, arguments);
-    ScriptingExceptionPtr exception = RuntimeExceptionFromNameMessage(GetCorlibImage(), nameSpace, className, buffer.text);
+    ScriptingExceptionPtr exception =
+        RuntimeExceptionFromNameMessage(GetCorlibImage(), nameSpace, className, buffer.text);
     return exception != nullptr ? exception : ExceptionOfClassOrFallback(nullptr, buffer.text);
 }
 

@@ -16,7 +16,7 @@ public:
     KestromObject* GetTarget(int64_t handle) override
     {
         return handle >= 0 && handle <= 0xFFFFFFFFll ? RuntimeGCHandleGetTarget(static_cast<uint32_t>(handle))
-                                                       : nullptr;
+                                                     : nullptr;
     }
     void FreeHandle(int64_t handle) override
     {

@@ -80,7 +80,8 @@ ScriptingArrayPtr CreateScriptingArray(ScriptingClassPtr elementClass, int32_t e
     }
     catch (const KestromException&)
     {
-        ErrorString(FormatToTempString("Out of memory creating a managed array of length %" PRId64 ".", length).c_str());
+        ErrorString(
+            FormatToTempString("Out of memory creating a managed array of length %" PRId64 ".", length).c_str());
         return nullptr;
     }
 }
@@ -135,9 +136,9 @@ bool IsCurrentThreadAttachedToScripting()
     return RuntimeThreadCurrent() != nullptr;
 }
 
-KestromLivenessState* BeginScriptingLiveness(ScriptingClassPtr filter, int32_t capacity,
-                                             ScriptingLivenessReport report, void* userData,
-                                             ScriptingWorldCallback stopWorld, ScriptingWorldCallback startWorld)
+KestromLivenessState* BeginScriptingLiveness(ScriptingClassPtr filter, int32_t capacity, ScriptingLivenessReport report,
+                                             void* userData, ScriptingWorldCallback stopWorld,
+                                             ScriptingWorldCallback startWorld)
 {
     return RuntimeLivenessBegin(filter, capacity, report, userData, stopWorld, startWorld);
 }

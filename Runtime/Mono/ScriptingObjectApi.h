@@ -45,9 +45,9 @@ bool IsCurrentThreadAttachedToScripting();
 
 typedef void (*ScriptingLivenessReport)(ScriptingObjectPtr* objects, int32_t count, void* userData);
 typedef void (*ScriptingWorldCallback)();
-KestromLivenessState* BeginScriptingLiveness(ScriptingClassPtr filter, int32_t capacity,
-                                             ScriptingLivenessReport report, void* userData,
-                                             ScriptingWorldCallback stopWorld, ScriptingWorldCallback startWorld);
+KestromLivenessState* BeginScriptingLiveness(ScriptingClassPtr filter, int32_t capacity, ScriptingLivenessReport report,
+                                             void* userData, ScriptingWorldCallback stopWorld,
+                                             ScriptingWorldCallback startWorld);
 void FindScriptingLivenessFromRoot(ScriptingObjectPtr root, KestromLivenessState* state);
 void FindScriptingLivenessFromStatics(KestromLivenessState* state);
 void EndScriptingLiveness(KestromLivenessState* state);

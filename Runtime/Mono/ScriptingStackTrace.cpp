@@ -46,9 +46,8 @@ void PostprocessManagedStackTrace(const char* trace, core::string& output)
     output = ScriptingStringToUTF8(processed);
 }
 
-void ExtractStackTraceForLog(const core::string& message, core::string& processedStackTrace,
-                             core::string& stackTrace, int32_t errorNumber, core::string& file, int32_t* line,
-                             int32_t mode, int32_t identifier)
+void ExtractStackTraceForLog(const core::string& message, core::string& processedStackTrace, core::string& stackTrace,
+                             int32_t errorNumber, core::string& file, int32_t* line, int32_t mode, int32_t identifier)
 {
     (void)message;
     (void)errorNumber;

@@ -5,9 +5,8 @@
 
 #include "Runtime/Core/Strings/CoreString.h"
 
-void ExtractStackTraceForLog(const core::string& message, core::string& processedStackTrace,
-                             core::string& stackTrace, int32_t errorNumber, core::string& file, int32_t* line,
-                             int32_t mode, int32_t identifier);
+void ExtractStackTraceForLog(const core::string& message, core::string& processedStackTrace, core::string& stackTrace,
+                             int32_t errorNumber, core::string& file, int32_t* line, int32_t mode, int32_t identifier);
 void PostprocessManagedStackTrace(const char* trace, core::string& output);
 
 // The scripting manager installs the hook when it loads and removes it on the way out.

@@ -23,8 +23,7 @@ void SetCachedPtrOfScriptingObject(ScriptingObjectPtr object, void* pointer);
 int32_t GetInstanceIDFromScriptingObject(ScriptingObjectPtr object);
 
 // A native record (not an Object) that owns a managed twin through its own handle.
-ScriptingObjectPtr GetOrCreateManagedObjectForHandle(void* record, ScriptingGCHandle& handle,
-                                                     ScriptingClassPtr klass);
+ScriptingObjectPtr GetOrCreateManagedObjectForHandle(void* record, ScriptingGCHandle& handle, ScriptingClassPtr klass);
 inline ScriptingObjectPtr ScriptingNullObjectOfClass(ScriptingClassPtr klass)
 {
     (void)klass;

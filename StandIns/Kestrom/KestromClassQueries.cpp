@@ -111,8 +111,8 @@ KestromClass* RuntimeClassFromSystemType(KestromObject* systemType)
 {
     if (systemType == nullptr || systemType->klass != KestromCorlib().typeClass)
         return nullptr;
-    KestromType* type = *reinterpret_cast<KestromType**>(reinterpret_cast<char*>(systemType) +
-                                                         kKestromTypeObjectTypeOffset);
+    KestromType* type =
+        *reinterpret_cast<KestromType**>(reinterpret_cast<char*>(systemType) + kKestromTypeObjectTypeOffset);
     return RuntimeClassFromType(type);
 }
 

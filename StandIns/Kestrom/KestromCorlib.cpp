@@ -74,16 +74,17 @@ KestromCorlibClasses* Build()
     c->typeClass = KestromDefineClass(image, "System", "Type", object, 0, kPublicClass);
     KestromAddField(c->typeClass, "_impl", &c->intPtrClass->type, 0x1);
 
-    c->attributeClass = KestromDefineClass(image, "System", "Attribute", object, kKestromClassAbstract, kPublicAbstract);
+    c->attributeClass =
+        KestromDefineClass(image, "System", "Attribute", object, kKestromClassAbstract, kPublicAbstract);
     KestromDefineClass(image, "System", "AttributeUsageAttribute", c->attributeClass, 0, kPublicSealed);
     KestromDefineClass(image, "System.Runtime.CompilerServices", "FixedBufferAttribute", c->attributeClass, 0,
                        kPublicSealed);
 
-    KestromClass* delegate = KestromDefineClass(image, "System", "Delegate", object, kKestromClassAbstract,
-                                                kPublicAbstract);
+    KestromClass* delegate =
+        KestromDefineClass(image, "System", "Delegate", object, kKestromClassAbstract, kPublicAbstract);
     KestromDefineClass(image, "System", "MulticastDelegate", delegate, kKestromClassAbstract, kPublicAbstract);
-    KestromClass* dateTime = KestromDefineClass(image, "System", "DateTime", c->valueType, kKestromClassValueType,
-                                                kPublicSealed);
+    KestromClass* dateTime =
+        KestromDefineClass(image, "System", "DateTime", c->valueType, kKestromClassValueType, kPublicSealed);
     KestromAddField(dateTime, "_dateData", &c->uint64Class->type, 0x1);
 
     c->exceptionClass = KestromDefineClass(image, "System", "Exception", object, 0, kPublicClass);

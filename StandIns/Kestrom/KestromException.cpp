@@ -25,14 +25,9 @@ void AppendTypeName(std::string& out, const KestromType* type)
 }
 } // namespace
 
-KestromException::KestromException(KestromObject* exception) : m_Handle(KestromHandleNew(exception))
-{
-}
+KestromException::KestromException(KestromObject* exception) : m_Handle(KestromHandleNew(exception)) {}
 
-KestromException::KestromException(const KestromException& other)
-    : m_Handle(KestromHandleNew(other.GetObject()))
-{
-}
+KestromException::KestromException(const KestromException& other) : m_Handle(KestromHandleNew(other.GetObject())) {}
 
 KestromException::~KestromException()
 {

@@ -94,11 +94,13 @@ KestromImageRegistrar::KestromImageRegistrar(KestromImageDefinition definition)
 void KestromDefineRegisteredImages()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        KestromCorlib();
-        for (KestromImageDefinition definition : Definitions())
-            definition();
-    });
+    std::call_once(once,
+                   []
+                   {
+                       KestromCorlib();
+                       for (KestromImageDefinition definition : Definitions())
+                           definition();
+                   });
 }
 
 bool KestromWriteGlobalMetadata(const char* path, std::string& error)

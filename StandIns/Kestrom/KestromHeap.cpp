@@ -8,8 +8,8 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromGC.h"
-#include <gc/gc_inline.h>
 #include "StandIns/Kestrom/KestromMetadata.h"
+#include <gc/gc_inline.h>
 
 namespace
 {
@@ -85,18 +85,20 @@ void KestromEnsureCollector()
 {
     if (s_CollectorRunning.load(std::memory_order_acquire))
         return;
-    std::call_once(s_CollectorStarted, [] {
-        // Helper marker threads only add hand-offs on a machine shared with the
-        // engine's own workers; the main thread marks alone.
-        GC_set_markers_count(1);
-        GC_INIT();
-        GC_allow_register_threads();
-        // Finalisers run where the engine expects them: on the main thread.
-        GC_set_finalize_on_demand(1);
-        // Start with room for a frame's garbage so short runs do not collect at every step.
-        GC_expand_hp(kInitialHeapBytes);
-        s_CollectorRunning.store(true, std::memory_order_release);
-    });
+    std::call_once(s_CollectorStarted,
+                   []
+                   {
+                       // Helper marker threads only add hand-offs on a machine shared with the
+                       // engine's own workers; the main thread marks alone.
+                       GC_set_markers_count(1);
+                       GC_INIT();
+                       GC_allow_register_threads();
+                       // Finalisers run where the engine expects them: on the main thread.
+                       GC_set_finalize_on_demand(1);
+                       // Start with room for a frame's garbage so short runs do not collect at every step.
+                       GC_expand_hp(kInitialHeapBytes);
+                       s_CollectorRunning.store(true, std::memory_order_release);
+                   });
 }
 
 KestromObject* KestromAllocateObject(KestromClass* klass)
@@ -138,8 +140,8 @@ KestromArray* KestromAllocateArray(KestromClass* arrayClass, uint64_t length)
         __builtin_add_overflow(bytes, static_cast<uint64_t>(kKestromArrayHeaderSize), &bytes) ||
         bytes > (uint64_t(1) << 40))
         return nullptr;
-    KestromArray* array = static_cast<KestromArray*>(AllocateManaged(static_cast<size_t>(bytes),
-                                                                     arrayClass->hasReferences));
+    KestromArray* array =
+        static_cast<KestromArray*>(AllocateManaged(static_cast<size_t>(bytes), arrayClass->hasReferences));
     if (array == nullptr)
         return nullptr;
     array->object.klass = arrayClass;

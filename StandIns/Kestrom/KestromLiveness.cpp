@@ -126,8 +126,8 @@ void RuntimeLivenessFromStatics(KestromLivenessState* state)
             for (KestromField* field : klass->fields)
                 if ((field->flags & 0x10) != 0 && klass->staticData != nullptr &&
                     KestromTypeCodeIsReference(field->type->code))
-                    Push(state, *reinterpret_cast<KestromObject**>(static_cast<char*>(klass->staticData) +
-                                                                    field->offset));
+                    Push(state,
+                         *reinterpret_cast<KestromObject**>(static_cast<char*>(klass->staticData) + field->offset));
     Drain(state);
 }
 

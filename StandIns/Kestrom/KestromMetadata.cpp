@@ -201,8 +201,8 @@ KestromClass* KestromDefineGenericClass(KestromImage* image, const char* nameSpa
                                         int32_t parameterCount, KestromGenericFieldBuilder fieldBuilder)
 {
     const std::string fullName = std::string(name) + "`" + std::to_string(parameterCount);
-    KestromClass* klass = KestromDefineClass(image, nameSpace, fullName.c_str(), nullptr,
-                                             kKestromClassGenericDefinition);
+    KestromClass* klass =
+        KestromDefineClass(image, nameSpace, fullName.c_str(), nullptr, kKestromClassGenericDefinition);
     klass->genericParameterCount = parameterCount;
     klass->genericFieldBuilder = fieldBuilder;
     return klass;
@@ -216,10 +216,9 @@ KestromClass* KestromInflateClass(KestromClass* definition, const std::vector<Ke
     for (KestromClass* instance : definition->inflatedInstances)
         if (instance->genericArguments == arguments)
             return instance;
-    KestromClass* instance = NewClass(definition->image, definition->nameSpace.c_str(), definition->name.c_str(),
-                                      definition->parent, (definition->kind & ~kKestromClassGenericDefinition) |
-                                                              kKestromClassInflated,
-                                      definition->typeFlags);
+    KestromClass* instance =
+        NewClass(definition->image, definition->nameSpace.c_str(), definition->name.c_str(), definition->parent,
+                 (definition->kind & ~kKestromClassGenericDefinition) | kKestromClassInflated, definition->typeFlags);
     instance->type.code = kKestromTypeGenericInst;
     instance->genericDefinition = definition;
     instance->genericArguments = arguments;
@@ -342,5 +341,6 @@ int32_t KestromClassValueSize(const KestromClass* klass)
 
 bool KestromClassIsReferenceType(const KestromClass* klass)
 {
-    return klass != nullptr && (klass->kind & kKestromClassValueType) == 0 && KestromTypeCodeIsReference(klass->type.code);
+    return klass != nullptr && (klass->kind & kKestromClassValueType) == 0 &&
+           KestromTypeCodeIsReference(klass->type.code);
 }

@@ -55,8 +55,7 @@ KestromMethod* RuntimeObjectGetVirtualMethod(KestromObject* object, KestromMetho
         }
         return method;
     }
-    if ((method->flags & kKestromMethodVirtual) == 0 || (method->flags & kKestromMethodFinal) != 0 ||
-        method->slot < 0)
+    if ((method->flags & kKestromMethodVirtual) == 0 || (method->flags & kKestromMethodFinal) != 0 || method->slot < 0)
         return method;
     const std::vector<const KestromMethod*>& vtable = object->klass->vtable;
     if (method->slot < static_cast<int32_t>(vtable.size()) && RuntimeClassHasParent(object->klass, method->klass))
@@ -190,8 +189,7 @@ KestromObject* RuntimeExceptionFromNameMessage(KestromImage* image, const char* 
 
 KestromObject* RuntimeGetArgumentNullException(const char* parameterName)
 {
-    KestromObject* exception =
-        KestromNewException(KestromCorlib().argumentNullExceptionClass, "Value cannot be null.");
+    KestromObject* exception = KestromNewException(KestromCorlib().argumentNullExceptionClass, "Value cannot be null.");
     if (exception != nullptr && parameterName != nullptr)
         *reinterpret_cast<KestromString**>(reinterpret_cast<char*>(exception) +
                                            kKestromArgumentExceptionParamNameOffset) =

@@ -5,18 +5,18 @@
 #include "Runtime/Mono/NativeLists/ScriptingNativeList.h"
 
 #define SCRIPTING_CLASS(slot, nameSpace, className, required) {nullptr, nameSpace, className, nullptr, required},
-#define SCRIPTING_CLASS_IN_ASSEMBLY(slot, assembly, nameSpace, className, required)                                   \
+#define SCRIPTING_CLASS_IN_ASSEMBLY(slot, assembly, nameSpace, className, required)                                    \
     {assembly, nameSpace, className, nullptr, required},
 #define SCRIPTING_METHOD(slot, nameSpace, className, methodName, required)                                             \
     {nullptr, nameSpace, className, methodName, required},
 
 #define SCRIPTING_CLASS_LIST_FUNCTIONS(List, Assembly)                                                                 \
-    static_assert(sizeof(List) == sizeof(k##List##Entries) / sizeof(ScriptingNativeListEntry) * sizeof(void*),        \
+    static_assert(sizeof(List) == sizeof(k##List##Entries) / sizeof(ScriptingNativeListEntry) * sizeof(void*),         \
                   "one slot per entry");                                                                               \
     static void* s_##List = nullptr;                                                                                   \
     void Build##List()                                                                                                 \
     {                                                                                                                  \
-        BuildScriptingNativeList(s_##List, k##List##Entries, sizeof(k##List##Entries) / sizeof(k##List##Entries[0]),    \
+        BuildScriptingNativeList(s_##List, k##List##Entries, sizeof(k##List##Entries) / sizeof(k##List##Entries[0]),   \
                                  Assembly);                                                                            \
     }                                                                                                                  \
     void Free##List()                                                                                                  \

@@ -30,8 +30,8 @@ template <typename Body> Raised CatchRaised(Body body)
     catch (const KestromException& thrown)
     {
         KestromObject* exception = thrown.GetObject();
-        ScriptingStringPtr message = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(exception) +
-                                                                           kKestromExceptionMessageOffset);
+        ScriptingStringPtr message =
+            *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(exception) + kKestromExceptionMessageOffset);
         return {GetScriptingObjectClass(exception)->name, ScriptingStringToUTF8(message).c_str()};
     }
     return {"", "not raised"};
@@ -54,8 +54,8 @@ TEST(ScriptingExceptionsTest, RaisingFunctionsPickTheirClasses)
         {CatchRaised([] { RaiseSystemException("OverflowException", "big"); }), "OverflowException", "big"},
         {CatchRaised([] { RaiseArgumentNullException("value"); }), "ArgumentNullException", "Value cannot be null."},
         {CatchRaised([] { RaiseNullReferenceExceptionForObject(nullptr); }), "NullReferenceException", ""},
-        {CatchRaised([] { ScriptingCheckNotNull(static_cast<ScriptingObjectPtr>(nullptr)); }),
-         "NullReferenceException", "(null)"},
+        {CatchRaised([] { ScriptingCheckNotNull(static_cast<ScriptingObjectPtr>(nullptr)); }), "NullReferenceException",
+         "(null)"},
         {CatchRaised([] { ScriptingCheckNotNull(int64_t(0)); }), "NullReferenceException", "(null)"},
     };
     for (const Case& c : cases)
@@ -96,13 +96,15 @@ TEST(ScriptingStackTraceTest, WorkerThreadsThatNeverAttachedGetNoTrace)
     ScopedLogCapture log;
     bool attached = true;
     std::string raw = "unchanged";
-    std::thread worker([&] {
-        attached = IsCurrentThreadAttachedToScripting();
-        core::string processed, stackTrace, file;
-        int32_t line = 0;
-        ExtractStackTraceForLog(core::string("message"), processed, stackTrace, 0, file, &line, 0x4, 0);
-        raw = stackTrace.c_str();
-    });
+    std::thread worker(
+        [&]
+        {
+            attached = IsCurrentThreadAttachedToScripting();
+            core::string processed, stackTrace, file;
+            int32_t line = 0;
+            ExtractStackTraceForLog(core::string("message"), processed, stackTrace, 0, file, &line, 0x4, 0);
+            raw = stackTrace.c_str();
+        });
     worker.join();
     EXPECT_FALSE(attached);
     EXPECT_EQ(raw, "");

@@ -34,11 +34,8 @@ TEST_F(ScriptingLookupTest, NestedNamesWalkTheNestedClasses)
         ScriptingClassPtr expected;
     };
     const Case cases[] = {
-        {"Outer", outer},
-        {"Outer/Inner", inner},
-        {"Outer/", outer}, // an empty last part is not searched
-        {"Outer/Missing", nullptr},
-        {"Outer/inner", nullptr}, // names compare exactly
+        {"Outer", outer},           {"Outer/Inner", inner},   {"Outer/", outer}, // an empty last part is not searched
+        {"Outer/Missing", nullptr}, {"Outer/inner", nullptr},                    // names compare exactly
         {"Missing/Inner", nullptr},
     };
     ASSERT_NE(inner, nullptr);
@@ -59,15 +56,15 @@ TEST_F(ScriptingLookupTest, MethodFlagsFilterOverloadsAndTheBaseWalk)
         int32_t expectedParameters; // -1: no method expected
     };
     const Case cases[] = {
-        {"Run", -1, 0, true, 1},                                // first in declaration order
-        {"Run", -1, kScriptingMethodInstanceOnly, true, 1},     // rejects the static overload
-        {"Run", -1, kScriptingMethodStaticOnly, false, 0},      // the static one
-        {"Run", -1, kScriptingMethodNoArguments, true, 0},      // skips the overload with a parameter
+        {"Run", -1, 0, true, 1},                            // first in declaration order
+        {"Run", -1, kScriptingMethodInstanceOnly, true, 1}, // rejects the static overload
+        {"Run", -1, kScriptingMethodStaticOnly, false, 0},  // the static one
+        {"Run", -1, kScriptingMethodNoArguments, true, 0},  // skips the overload with a parameter
         {"Run", 0, kScriptingMethodStaticOnly, false, 0},
         {"Run", 2, 0, true, -1},
-        {"Make", -1, 0, false, -1},                             // an open generic method is never returned
-        {"Tick", -1, 0, true, 1},                               // found in the base class
-        {"Tick", -1, kScriptingMethodThisClassOnly, true, -1},  // not with flag 8
+        {"Make", -1, 0, false, -1},                            // an open generic method is never returned
+        {"Tick", -1, 0, true, 1},                              // found in the base class
+        {"Tick", -1, kScriptingMethodThisClassOnly, true, -1}, // not with flag 8
         {"Derived", -1, kScriptingMethodThisClassOnly, true, 0},
     };
     for (const Case& c : cases)
@@ -108,7 +105,8 @@ TEST_F(ScriptingLookupTest, CorlibGenericsAndTheEnumErrorText)
 {
     const KestromCorlibClasses& corlib = KestromCorlib();
     ScriptingClassPtr list = KestromInflateClass(corlib.genericList, {corlib.int32Class});
-    ScriptingClassPtr dictionary = KestromInflateClass(corlib.genericDictionary, {corlib.stringClass, corlib.int32Class});
+    ScriptingClassPtr dictionary =
+        KestromInflateClass(corlib.genericDictionary, {corlib.stringClass, corlib.int32Class});
     EXPECT_TRUE(IsCorlibGenericList(list));
     EXPECT_FALSE(IsCorlibGenericList(dictionary));
     EXPECT_TRUE(IsCorlibGenericDictionary(dictionary));
@@ -133,7 +131,8 @@ TEST(ScriptingNativeLists, GetterBeforeTheAssembliesLogsEachRequiredSlotAndInitR
         ScopedLogCapture log;
         early = &GetPhysicsScriptingClasses();
         EXPECT_EQ(log.entries.size(), 9u); // 11 slots, 2 optional
-        EXPECT_EQ(log.CountContaining("Unable to find type [OrvixEngine.PhysicsModule.dll]OrvixEngine.BoxCollider"), 1u);
+        EXPECT_EQ(log.CountContaining("Unable to find type [OrvixEngine.PhysicsModule.dll]OrvixEngine.BoxCollider"),
+                  1u);
         EXPECT_EQ(log.CountContaining("Unable to find method Raycast in [OrvixEngine.PhysicsModule.dll]"), 1u);
     }
     EXPECT_EQ(early->boxCollider, nullptr);

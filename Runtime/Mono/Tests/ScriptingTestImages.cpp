@@ -123,8 +123,8 @@ ScriptingTestImages* Build()
 
     t->script = KestromDefineClass(t->core, "Game", "Script", t->behaviour);
     t->tick = KestromAddMethod(t->script, "Tick", voidType, {i4}, 0, KestromInstanceThunk<&ScriptTick>);
-    t->isReady = KestromAddMethod(t->script, "IsReady", &corlib.booleanClass->type, {}, 0,
-                                  KestromInstanceThunk<&ScriptIsReady>);
+    t->isReady =
+        KestromAddMethod(t->script, "IsReady", &corlib.booleanClass->type, {}, 0, KestromInstanceThunk<&ScriptIsReady>);
     t->throwing = KestromAddMethod(t->script, "Throw", voidType, {}, 0, KestromInstanceThunk<&ScriptThrow>);
     KestromAddMethod(t->script, "Count", i4, {i4}, kKestromMethodStatic, KestromStaticThunk<&ScriptCount>);
     // Overloads in declaration order for the flag filters.

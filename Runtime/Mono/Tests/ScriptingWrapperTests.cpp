@@ -67,8 +67,8 @@ protected:
 
     template <typename T> T* Make()
     {
-        return static_cast<T*>(Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject,
-                                               kCreateObjectDefault));
+        return static_cast<T*>(
+            Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     }
 
     ObjectRegistryTestScope* m_Scope = nullptr;
@@ -121,7 +121,8 @@ TEST_F(ScriptingWrapperTest, TwoThreadsWrappingOneObjectGetOneWrapper)
         WrappedComponent* component = Make<WrappedComponent>();
         std::atomic<int> ready{0};
         ScriptingObjectPtr results[2] = {nullptr, nullptr};
-        auto wrap = [&](int index) {
+        auto wrap = [&](int index)
+        {
             ScopedScriptingThreadAttach attach(GetScriptingDomain());
             ready.fetch_add(1);
             while (ready.load() < 2)

@@ -102,20 +102,23 @@ TEST(KestromCollector, ObjectOnAnAttachedWorkersStackSurvives)
     std::atomic<int> phase{0};
     bool intact = false;
     bool attached = false;
-    std::thread worker([&] {
-        attached = RuntimeThreadAttach(RuntimeDomainGet()) != nullptr && RuntimeThreadCurrent() != nullptr;
-        KestromObject* holder = RuntimeObjectNewNoThrow(GetKestromTestImage().holder);
-        KestromObject* animal = RuntimeObjectNewNoThrow(GetKestromTestImage().animal);
-        reinterpret_cast<Holder*>(holder)->other = animal;
-        const uintptr_t hiddenAnimal = HideAddress(animal);
-        animal = nullptr;
-        phase.store(1);
-        while (phase.load() != 2)
-            std::this_thread::yield();
-        KestromObject* still = reinterpret_cast<Holder*>(holder)->other;
-        intact = still == RevealAddress(hiddenAnimal) && RuntimeObjectGetClass(still) == GetKestromTestImage().animal &&
-                 RuntimeObjectGetClass(holder) == GetKestromTestImage().holder;
-    });
+    std::thread worker(
+        [&]
+        {
+            attached = RuntimeThreadAttach(RuntimeDomainGet()) != nullptr && RuntimeThreadCurrent() != nullptr;
+            KestromObject* holder = RuntimeObjectNewNoThrow(GetKestromTestImage().holder);
+            KestromObject* animal = RuntimeObjectNewNoThrow(GetKestromTestImage().animal);
+            reinterpret_cast<Holder*>(holder)->other = animal;
+            const uintptr_t hiddenAnimal = HideAddress(animal);
+            animal = nullptr;
+            phase.store(1);
+            while (phase.load() != 2)
+                std::this_thread::yield();
+            KestromObject* still = reinterpret_cast<Holder*>(holder)->other;
+            intact = still == RevealAddress(hiddenAnimal) &&
+                     RuntimeObjectGetClass(still) == GetKestromTestImage().animal &&
+                     RuntimeObjectGetClass(holder) == GetKestromTestImage().holder;
+        });
     while (phase.load() != 1)
         std::this_thread::yield();
     ChurnAndCollect();
@@ -128,13 +131,15 @@ TEST(KestromCollector, ObjectOnAnAttachedWorkersStackSurvives)
 TEST(KestromCollector, WorkerThreadIsNotAttachedUntilItAsks)
 {
     bool before = true, after = false, detached = true;
-    std::thread worker([&] {
-        before = RuntimeThreadCurrent() != nullptr;
-        KestromThread* thread = RuntimeThreadAttach(RuntimeDomainGet());
-        after = RuntimeThreadCurrent() == thread;
-        RuntimeThreadDetach(thread);
-        detached = RuntimeThreadCurrent() != nullptr;
-    });
+    std::thread worker(
+        [&]
+        {
+            before = RuntimeThreadCurrent() != nullptr;
+            KestromThread* thread = RuntimeThreadAttach(RuntimeDomainGet());
+            after = RuntimeThreadCurrent() == thread;
+            RuntimeThreadDetach(thread);
+            detached = RuntimeThreadCurrent() != nullptr;
+        });
     worker.join();
     EXPECT_FALSE(before);
     EXPECT_TRUE(after);
@@ -181,11 +186,13 @@ TEST(KestromCollector, ThreadsThatExitWhileAttachedAreDetachedForTheCollector)
     {
         std::vector<std::thread> workers;
         for (int i = 0; i < 4; ++i)
-            workers.emplace_back([] {
-                RuntimeThreadAttach(RuntimeDomainGet());
-                for (int j = 0; j < 100; ++j)
-                    RuntimeObjectNewNoThrow(GetKestromTestImage().holder);
-            });
+            workers.emplace_back(
+                []
+                {
+                    RuntimeThreadAttach(RuntimeDomainGet());
+                    for (int j = 0; j < 100; ++j)
+                        RuntimeObjectNewNoThrow(GetKestromTestImage().holder);
+                });
         for (std::thread& worker : workers)
             worker.join();
         RuntimeCollectGarbage();

@@ -13,14 +13,13 @@ TEST(KestromLayout, ElementSizeFollowsTheTypeCode)
         int32_t size;
     };
     // Sizes as the runtime interface fixes them for each element-type code.
-    const Case cases[] = {{kKestromTypeVoid, 0},    {kKestromTypeBoolean, 1}, {kKestromTypeChar, 2},
-                          {kKestromTypeI1, 1},      {kKestromTypeU1, 1},      {kKestromTypeI2, 2},
-                          {kKestromTypeU2, 2},      {kKestromTypeI4, 4},      {kKestromTypeU4, 4},
-                          {kKestromTypeI8, 8},      {kKestromTypeU8, 8},      {kKestromTypeR4, 4},
-                          {kKestromTypeR8, 8},      {kKestromTypeString, 8},  {kKestromTypePtr, 8},
-                          {kKestromTypeClass, 8},   {kKestromTypeArray, 8},   {kKestromTypeGenericInst, 8},
-                          {kKestromTypeI, 8},       {kKestromTypeU, 8},       {kKestromTypeObject, 8},
-                          {kKestromTypeSZArray, 8}, {kKestromTypeValueType, 12}};
+    const Case cases[] = {
+        {kKestromTypeVoid, 0},   {kKestromTypeBoolean, 1},     {kKestromTypeChar, 2},      {kKestromTypeI1, 1},
+        {kKestromTypeU1, 1},     {kKestromTypeI2, 2},          {kKestromTypeU2, 2},        {kKestromTypeI4, 4},
+        {kKestromTypeU4, 4},     {kKestromTypeI8, 8},          {kKestromTypeU8, 8},        {kKestromTypeR4, 4},
+        {kKestromTypeR8, 8},     {kKestromTypeString, 8},      {kKestromTypePtr, 8},       {kKestromTypeClass, 8},
+        {kKestromTypeArray, 8},  {kKestromTypeGenericInst, 8}, {kKestromTypeI, 8},         {kKestromTypeU, 8},
+        {kKestromTypeObject, 8}, {kKestromTypeSZArray, 8},     {kKestromTypeValueType, 12}};
     for (const Case& c : cases)
         EXPECT_EQ(KestromElementSizeForTypeCode(c.code, 12), c.size) << "code " << c.code;
 }

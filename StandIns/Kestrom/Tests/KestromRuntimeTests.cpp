@@ -163,8 +163,8 @@ TEST(KestromRuntime, ManagedExceptionsAreCaughtIntoTheSlotOrPropagateWithoutOne)
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(RuntimeObjectGetClass(exception), KestromCorlib().invalidOperationExceptionClass);
     // The trace names the method that raised it.
-    KestromString* trace = *reinterpret_cast<KestromString**>(reinterpret_cast<char*>(exception) +
-                                                              kKestromExceptionStackTraceOffset);
+    KestromString* trace =
+        *reinterpret_cast<KestromString**>(reinterpret_cast<char*>(exception) + kKestromExceptionStackTraceOffset);
     ASSERT_NE(trace, nullptr);
     std::string text;
     for (int32_t i = 0; i < trace->length; ++i)

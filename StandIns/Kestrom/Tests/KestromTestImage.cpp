@@ -72,8 +72,7 @@ KestromTestImage* Build()
 
     t->counter = KestromDefineClass(t->image, "Zoo", "Counter", nullptr);
     t->add = KestromAddMethod(t->counter, "Add", voidType, {i4}, kKestromMethodStatic, KestromStaticThunk<&CounterAdd>);
-    t->twice =
-        KestromAddMethod(t->counter, "Twice", i4, {i4}, kKestromMethodStatic, KestromStaticThunk<&CounterTwice>);
+    t->twice = KestromAddMethod(t->counter, "Twice", i4, {i4}, kKestromMethodStatic, KestromStaticThunk<&CounterTwice>);
     t->fail = KestromAddMethod(t->counter, "Fail", voidType, {&corlib.stringClass->type}, kKestromMethodStatic,
                                KestromStaticThunk<&CounterFail>);
 

@@ -8,10 +8,10 @@
 struct KestromTestImage
 {
     KestromImage* image;
-    KestromClass* animal;   // Animal: int m_Legs; virtual int Speak(); .ctor sets 4 legs
-    KestromClass* dog;      // Dog : Animal, overrides Speak
-    KestromClass* counter;  // static void Add(int), static int Twice(int), static void Fail(string)
-    KestromClass* holder;   // Holder: object m_Other
+    KestromClass* animal;  // Animal: int m_Legs; virtual int Speak(); .ctor sets 4 legs
+    KestromClass* dog;     // Dog : Animal, overrides Speak
+    KestromClass* counter; // static void Add(int), static int Twice(int), static void Fail(string)
+    KestromClass* holder;  // Holder: object m_Other
     KestromMethod* speak;
     KestromMethod* add;
     KestromMethod* twice;
