@@ -1,6 +1,8 @@
 // Stack traces through the managed StackTraceUtility.
 #include "Runtime/Mono/ScriptingStackTrace.h"
 
+#include <atomic>
+
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
@@ -12,15 +14,15 @@
 
 namespace
 {
-bool s_ProjectFolderSet = false;
+// Attached worker threads log too; only one of them hands over the folder.
+std::atomic<bool> s_ProjectFolderSet{false};
 } // namespace
 
 void PostprocessManagedStackTrace(const char* trace, core::string& output)
 {
     CoreScriptingClasses& core = GetCoreScriptingClasses();
-    if (!s_ProjectFolderSet)
+    if (!s_ProjectFolderSet.exchange(true))
     {
-        s_ProjectFolderSet = true;
         if (core.stackTraceUtilitySetProjectFolder != nullptr)
         {
             ScriptingInvocation invocation(core.stackTraceUtilitySetProjectFolder);
@@ -88,5 +90,5 @@ void RemoveScriptingStackTraceHook()
 
 void ResetScriptingStackTraceState()
 {
-    s_ProjectFolderSet = false;
+    s_ProjectFolderSet.store(false);
 }
