@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
+#include "StandIns/Kestrom/KestromThunks.h"
 #include "StandIns/Kestrom/Tests/KestromTestImage.h"
 
 namespace
@@ -190,4 +192,28 @@ TEST(KestromRuntime, VoidCallWithAnIntArgumentAllocatesNothing)
     KestromObject* boxed = RuntimeInvokeMethod(t.twice, nullptr, arguments, &exception);
     EXPECT_EQ(KestromGetAllocationCount(), allocations + 1);
     EXPECT_EQ(*static_cast<int32_t*>(RuntimeObjectUnbox(boxed)), 6);
+}
+
+namespace
+{
+void NativeFailure()
+{
+    throw std::runtime_error("native failure");
+}
+} // namespace
+
+TEST(KestromRuntime, NativeExceptionInAMethodBodyBecomesAManagedOne)
+{
+    KestromClass* klass = KestromDefineClass(GetKestromTestImage().image, "Zoo", "Native", nullptr);
+    KestromMethod* method = KestromAddMethod(klass, "Fail", &KestromCorlib().voidClass->type, {}, kKestromMethodStatic,
+                                             KestromStaticThunk<&NativeFailure>);
+    KestromObject* exception = nullptr;
+    EXPECT_EQ(RuntimeInvokeMethod(method, nullptr, nullptr, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(RuntimeObjectGetClass(exception), KestromCorlib().exceptionClass);
+    KestromString* message =
+        *reinterpret_cast<KestromString**>(reinterpret_cast<char*>(exception) + kKestromExceptionMessageOffset);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->length, 14);
+    EXPECT_EQ(KestromShadowStackDepth(), 0);
 }
