@@ -1,0 +1,193 @@
+// The class library image. Every class here is defined with its parent given
+// explicitly: the defaults of the definition calls read this very record.
+#include "StandIns/Kestrom/KestromCorlib.h"
+
+namespace
+{
+const uint32_t kPublicClass = 0x1;
+const uint32_t kPublicSealed = 0x101;
+const uint32_t kPublicAbstract = 0x81;
+const uint32_t kPublicInterface = 0xA1;
+
+KestromClass* Primitive(KestromImage* image, KestromClass* valueType, const char* name, int32_t code)
+{
+    KestromClass* klass = KestromDefineClass(image, "System", name, valueType, kKestromClassValueType, kPublicSealed);
+    klass->type.code = code;
+    if (code != kKestromTypeVoid)
+        KestromAddField(klass, "m_value", &klass->type, 0x1);
+    return klass;
+}
+
+void BuildListFields(KestromClass* instance)
+{
+    KestromClass* item = instance->genericArguments[0];
+    // Declared first, as in the class library: the items array is the second field.
+    KestromAddField(instance, "_emptyArray", &KestromArrayClass(item, 1)->type, 0x31);
+    KestromAddField(instance, "_items", &KestromArrayClass(item, 1)->type, 0x1);
+    KestromAddField(instance, "_size", &KestromCorlib().int32Class->type, 0x1);
+    KestromAddField(instance, "_version", &KestromCorlib().int32Class->type, 0x1);
+}
+
+void BuildDictionaryFields(KestromClass* instance)
+{
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromAddField(instance, "_buckets", &KestromArrayClass(corlib.int32Class, 1)->type, 0x1);
+    KestromAddField(instance, "_keys", &KestromArrayClass(instance->genericArguments[0], 1)->type, 0x1);
+    KestromAddField(instance, "_values", &KestromArrayClass(instance->genericArguments[1], 1)->type, 0x1);
+    KestromAddField(instance, "_count", &corlib.int32Class->type, 0x1);
+}
+
+KestromCorlibClasses* Build()
+{
+    KestromCorlibClasses* c = new KestromCorlibClasses();
+    KestromImage* image = KestromDefineImage("mscorlib.dll");
+    c->image = image;
+
+    c->objectClass = KestromDefineClass(image, "System", "Object", nullptr, 0, kPublicClass);
+    c->objectClass->type.code = kKestromTypeObject;
+    KestromClass* object = c->objectClass;
+    c->valueType = KestromDefineClass(image, "System", "ValueType", object, 0, kPublicAbstract);
+    c->enumClass = KestromDefineClass(image, "System", "Enum", c->valueType, 0, kPublicAbstract);
+    c->arrayClass = KestromDefineClass(image, "System", "Array", object, kKestromClassAbstract, kPublicAbstract);
+
+    c->voidClass = Primitive(image, c->valueType, "Void", kKestromTypeVoid);
+    c->booleanClass = Primitive(image, c->valueType, "Boolean", kKestromTypeBoolean);
+    c->charClass = Primitive(image, c->valueType, "Char", kKestromTypeChar);
+    c->sbyteClass = Primitive(image, c->valueType, "SByte", kKestromTypeI1);
+    c->byteClass = Primitive(image, c->valueType, "Byte", kKestromTypeU1);
+    c->int16Class = Primitive(image, c->valueType, "Int16", kKestromTypeI2);
+    c->uint16Class = Primitive(image, c->valueType, "UInt16", kKestromTypeU2);
+    c->int32Class = Primitive(image, c->valueType, "Int32", kKestromTypeI4);
+    c->uint32Class = Primitive(image, c->valueType, "UInt32", kKestromTypeU4);
+    c->int64Class = Primitive(image, c->valueType, "Int64", kKestromTypeI8);
+    c->uint64Class = Primitive(image, c->valueType, "UInt64", kKestromTypeU8);
+    c->singleClass = Primitive(image, c->valueType, "Single", kKestromTypeR4);
+    c->doubleClass = Primitive(image, c->valueType, "Double", kKestromTypeR8);
+    c->intPtrClass = Primitive(image, c->valueType, "IntPtr", kKestromTypeI);
+    c->uintPtrClass = Primitive(image, c->valueType, "UIntPtr", kKestromTypeU);
+
+    c->stringClass = KestromDefineClass(image, "System", "String", object, 0, kPublicSealed);
+    c->stringClass->type.code = kKestromTypeString;
+    KestromAddField(c->stringClass, "m_stringLength", &c->int32Class->type, 0x1);
+    KestromAddField(c->stringClass, "m_firstChar", &c->charClass->type, 0x1);
+
+    c->typeClass = KestromDefineClass(image, "System", "Type", object, 0, kPublicClass);
+    KestromAddField(c->typeClass, "_impl", &c->intPtrClass->type, 0x1);
+
+    c->attributeClass =
+        KestromDefineClass(image, "System", "Attribute", object, kKestromClassAbstract, kPublicAbstract);
+    KestromDefineClass(image, "System", "AttributeUsageAttribute", c->attributeClass, 0, kPublicSealed);
+    KestromDefineClass(image, "System.Runtime.CompilerServices", "FixedBufferAttribute", c->attributeClass, 0,
+                       kPublicSealed);
+
+    KestromClass* delegate =
+        KestromDefineClass(image, "System", "Delegate", object, kKestromClassAbstract, kPublicAbstract);
+    KestromDefineClass(image, "System", "MulticastDelegate", delegate, kKestromClassAbstract, kPublicAbstract);
+    KestromClass* dateTime =
+        KestromDefineClass(image, "System", "DateTime", c->valueType, kKestromClassValueType, kPublicSealed);
+    KestromAddField(dateTime, "_dateData", &c->uint64Class->type, 0x1);
+
+    c->exceptionClass = KestromDefineClass(image, "System", "Exception", object, 0, kPublicClass);
+    KestromAddField(c->exceptionClass, "_message", &c->stringClass->type, 0x1);
+    KestromAddField(c->exceptionClass, "_stackTraceString", &c->stringClass->type, 0x1);
+    KestromAddField(c->exceptionClass, "_innerException", &c->exceptionClass->type, 0x1);
+    c->systemExceptionClass = KestromDefineClass(image, "System", "SystemException", c->exceptionClass);
+    c->argumentExceptionClass = KestromDefineClass(image, "System", "ArgumentException", c->systemExceptionClass);
+    KestromAddField(c->argumentExceptionClass, "_paramName", &c->stringClass->type, 0x1);
+    c->argumentNullExceptionClass =
+        KestromDefineClass(image, "System", "ArgumentNullException", c->argumentExceptionClass);
+    KestromDefineClass(image, "System", "ArgumentOutOfRangeException", c->argumentExceptionClass);
+    c->nullReferenceExceptionClass =
+        KestromDefineClass(image, "System", "NullReferenceException", c->systemExceptionClass);
+    c->invalidOperationExceptionClass =
+        KestromDefineClass(image, "System", "InvalidOperationException", c->systemExceptionClass);
+    KestromClass* arithmetic = KestromDefineClass(image, "System", "ArithmeticException", c->systemExceptionClass);
+    c->overflowExceptionClass = KestromDefineClass(image, "System", "OverflowException", arithmetic);
+    KestromDefineClass(image, "System", "IndexOutOfRangeException", c->systemExceptionClass);
+    KestromDefineClass(image, "System", "OutOfMemoryException", c->systemExceptionClass);
+    KestromDefineClass(image, "System", "MissingMethodException", c->systemExceptionClass);
+
+    KestromType* boolean = &c->booleanClass->type;
+    KestromType* objectType = &object->type;
+    KestromType* voidType = &c->voidClass->type;
+    const uint32_t interfaceMethod = kKestromMethodVirtual | kKestromMethodAbstract;
+    c->ienumerator = KestromDefineClass(image, "System.Collections", "IEnumerator", nullptr,
+                                        kKestromClassInterface | kKestromClassAbstract, kPublicInterface);
+    KestromAddMethod(c->ienumerator, "MoveNext", boolean, {}, interfaceMethod, nullptr);
+    KestromAddMethod(c->ienumerator, "get_Current", objectType, {}, interfaceMethod, nullptr);
+    KestromAddMethod(c->ienumerator, "Reset", voidType, {}, interfaceMethod, nullptr);
+    c->idisposable = KestromDefineClass(image, "System", "IDisposable", nullptr,
+                                        kKestromClassInterface | kKestromClassAbstract, kPublicInterface);
+    KestromAddMethod(c->idisposable, "Dispose", voidType, {}, interfaceMethod, nullptr);
+    KestromClass* ilist = KestromDefineClass(image, "System.Collections", "IList", nullptr,
+                                             kKestromClassInterface | kKestromClassAbstract, kPublicInterface);
+    KestromClass* idictionary = KestromDefineClass(image, "System.Collections", "IDictionary", nullptr,
+                                                   kKestromClassInterface | kKestromClassAbstract, kPublicInterface);
+    KestromClass* arrayList = KestromDefineClass(image, "System.Collections", "ArrayList", object, 0, kPublicClass);
+    KestromImplementInterface(arrayList, ilist);
+    KestromClass* hashtable = KestromDefineClass(image, "System.Collections", "Hashtable", object, 0, kPublicClass);
+    KestromImplementInterface(hashtable, idictionary);
+
+    c->genericList = KestromDefineClass(image, "System.Collections.Generic", "List`1", object,
+                                        kKestromClassGenericDefinition, kPublicClass);
+    c->genericList->genericParameterCount = 1;
+    c->genericList->genericFieldBuilder = &BuildListFields;
+    KestromImplementInterface(c->genericList, ilist);
+    c->genericDictionary = KestromDefineClass(image, "System.Collections.Generic", "Dictionary`2", object,
+                                              kKestromClassGenericDefinition, kPublicClass);
+    c->genericDictionary->genericParameterCount = 2;
+    c->genericDictionary->genericFieldBuilder = &BuildDictionaryFields;
+    KestromImplementInterface(c->genericDictionary, idictionary);
+    return c;
+}
+} // namespace
+
+const KestromCorlibClasses& KestromCorlib()
+{
+    static const KestromCorlibClasses* classes = Build();
+    return *classes;
+}
+
+KestromClass* KestromCorlibClassForTypeCode(int32_t code)
+{
+    const KestromCorlibClasses& c = KestromCorlib();
+    switch (code)
+    {
+    case kKestromTypeVoid:
+        return c.voidClass;
+    case kKestromTypeBoolean:
+        return c.booleanClass;
+    case kKestromTypeChar:
+        return c.charClass;
+    case kKestromTypeI1:
+        return c.sbyteClass;
+    case kKestromTypeU1:
+        return c.byteClass;
+    case kKestromTypeI2:
+        return c.int16Class;
+    case kKestromTypeU2:
+        return c.uint16Class;
+    case kKestromTypeI4:
+        return c.int32Class;
+    case kKestromTypeU4:
+        return c.uint32Class;
+    case kKestromTypeI8:
+        return c.int64Class;
+    case kKestromTypeU8:
+        return c.uint64Class;
+    case kKestromTypeR4:
+        return c.singleClass;
+    case kKestromTypeR8:
+        return c.doubleClass;
+    case kKestromTypeString:
+        return c.stringClass;
+    case kKestromTypeI:
+        return c.intPtrClass;
+    case kKestromTypeU:
+        return c.uintPtrClass;
+    case kKestromTypeObject:
+        return c.objectClass;
+    default:
+        return nullptr;
+    }
+}

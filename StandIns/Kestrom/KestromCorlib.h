@@ -1,0 +1,64 @@
+#pragma once
+// The minimal class library image "mscorlib.dll": the root classes, the
+// primitive types, the exceptions the runtime raises, the collection interfaces
+// and the generic List and Dictionary. Built once, on first use.
+#include "StandIns/Kestrom/KestromMetadata.h"
+
+struct KestromCorlibClasses
+{
+    KestromImage* image;
+    KestromClass* objectClass;
+    KestromClass* valueType;
+    KestromClass* enumClass;
+    KestromClass* arrayClass;
+    KestromClass* stringClass;
+    KestromClass* typeClass;
+    KestromClass* voidClass;
+    KestromClass* booleanClass;
+    KestromClass* charClass;
+    KestromClass* sbyteClass;
+    KestromClass* byteClass;
+    KestromClass* int16Class;
+    KestromClass* uint16Class;
+    KestromClass* int32Class;
+    KestromClass* uint32Class;
+    KestromClass* int64Class;
+    KestromClass* uint64Class;
+    KestromClass* singleClass;
+    KestromClass* doubleClass;
+    KestromClass* intPtrClass;
+    KestromClass* uintPtrClass;
+    KestromClass* attributeClass;
+    KestromClass* exceptionClass;
+    KestromClass* systemExceptionClass;
+    KestromClass* argumentExceptionClass;
+    KestromClass* argumentNullExceptionClass;
+    KestromClass* nullReferenceExceptionClass;
+    KestromClass* invalidOperationExceptionClass;
+    KestromClass* overflowExceptionClass;
+    KestromClass* ienumerator;
+    KestromClass* idisposable;
+    KestromClass* genericList;
+    KestromClass* genericDictionary;
+};
+
+const KestromCorlibClasses& KestromCorlib();
+
+// The corlib class of a primitive type code (void to double, string, object,
+// native integers); null for other codes.
+KestromClass* KestromCorlibClassForTypeCode(int32_t code);
+
+// Field offsets of System.Exception (and ArgumentException's parameter name).
+enum : int32_t
+{
+    kKestromExceptionMessageOffset = 16,
+    kKestromExceptionStackTraceOffset = 24,
+    kKestromExceptionInnerOffset = 32,
+    kKestromExceptionSize = 40,
+    kKestromArgumentExceptionParamNameOffset = 40,
+};
+// The System.Type object's field: the type record it describes.
+enum : int32_t
+{
+    kKestromTypeObjectTypeOffset = 16,
+};

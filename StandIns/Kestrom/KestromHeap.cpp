@@ -1,0 +1,199 @@
+// Allocation on the collector's heap, scanned root blocks, stress poisoning.
+#include "StandIns/Kestrom/KestromHeap.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "Runtime/Core/Threads/Thread.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromGC.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
+#include <gc/gc_inline.h>
+
+namespace
+{
+const size_t kInitialHeapBytes = 32u << 20;
+std::once_flag s_CollectorStarted;
+std::atomic<bool> s_CollectorRunning{false};
+// Per thread: counting must not cost a shared cache line per allocation.
+thread_local uint64_t t_AllocationCount = 0;
+
+void PoisonFinalizer(void* object, void* userData)
+{
+    (void)userData;
+    memset(object, kKestromPoisonByte, GC_size(object));
+}
+
+// Per-thread free lists of small scanned objects, refilled a batch at a time, so
+// the common allocation is a pop without the collector's lock or its own
+// thread-local lookup. The lists are roots while the thread lives: the objects
+// on them are allocated as far as the collector knows, and each links the next
+// through its first word. Pointer-free objects are not cached: the collector
+// would not follow their links.
+struct ThreadFreeLists
+{
+    void* normal[GC_TINY_FREELISTS] = {};
+    bool rooted = false;
+
+    ~ThreadFreeLists()
+    {
+        if (rooted)
+            GC_remove_roots(normal, normal + GC_TINY_FREELISTS);
+    }
+};
+
+thread_local ThreadFreeLists t_FreeLists;
+
+void* AllocateScanned(size_t bytes)
+{
+    ThreadFreeLists& lists = t_FreeLists;
+    if (!lists.rooted)
+    {
+        GC_add_roots(lists.normal, lists.normal + GC_TINY_FREELISTS);
+        lists.rooted = true;
+    }
+    // Lists are indexed by the requested granules; the batch refill adds the
+    // collector's end byte itself, so a pointer just past an object still keeps it.
+    const size_t granules = (bytes + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
+    void* memory;
+    GC_FAST_MALLOC_GRANS(memory, granules, lists.normal, 0, GC_I_NORMAL, GC_MALLOC(bytes),
+                         *static_cast<void**>(memory) = nullptr);
+    return memory;
+}
+
+void* AllocateManaged(size_t bytes, bool scanned)
+{
+    KestromEnsureCollector();
+    void* memory = scanned ? AllocateScanned(bytes) : GC_MALLOC_ATOMIC(bytes);
+    if (memory == nullptr)
+        return nullptr;
+    // Atomic blocks come back uncleared; the runtime promises zero-filled objects.
+    if (!scanned)
+        memset(memory, 0, bytes);
+    ++t_AllocationCount;
+    if (KestromGetStressMode())
+        GC_REGISTER_FINALIZER_NO_ORDER(memory, &PoisonFinalizer, nullptr, nullptr, nullptr);
+    return memory;
+}
+// The collector must start on the main thread, whichever thread first touches
+// the managed heap: static initialisation runs there.
+const bool s_StartedAtLoad = (KestromEnsureCollector(), true);
+} // namespace
+
+void KestromEnsureCollector()
+{
+    if (s_CollectorRunning.load(std::memory_order_acquire))
+        return;
+    std::call_once(s_CollectorStarted,
+                   []
+                   {
+                       // Helper marker threads only add hand-offs on a machine shared with the
+                       // engine's own workers; the main thread marks alone.
+                       GC_set_markers_count(1);
+                       GC_INIT();
+                       GC_allow_register_threads();
+                       // Finalisers run where the engine expects them: on the main thread.
+                       GC_set_finalize_on_demand(1);
+                       // Start with room for a frame's garbage so short runs do not collect at every step.
+                       GC_expand_hp(kInitialHeapBytes);
+                       s_CollectorRunning.store(true, std::memory_order_release);
+                   });
+}
+
+KestromObject* KestromAllocateObject(KestromClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    const size_t size = klass->instanceSize > static_cast<int32_t>(kKestromObjectHeaderSize)
+                            ? static_cast<size_t>(klass->instanceSize)
+                            : kKestromObjectHeaderSize;
+    KestromObject* object = static_cast<KestromObject*>(AllocateManaged(size, klass->hasReferences));
+    if (object != nullptr)
+        object->klass = klass;
+    return object;
+}
+
+KestromString* KestromAllocateString(int32_t length)
+{
+    if (length < 0)
+        return nullptr;
+    // Room for a terminator the runtime keeps but no caller relies on.
+    const size_t bytes = kKestromStringHeaderSize + (static_cast<size_t>(length) + 1) * sizeof(uint16_t);
+    KestromString* string = static_cast<KestromString*>(AllocateManaged(bytes, false));
+    if (string == nullptr)
+        return nullptr;
+    string->object.klass = KestromCorlib().stringClass;
+    string->length = length;
+    return string;
+}
+
+KestromArray* KestromAllocateArray(KestromClass* arrayClass, uint64_t length)
+{
+    if (arrayClass == nullptr || arrayClass->elementClass == nullptr)
+        return nullptr;
+    const KestromClass* element = arrayClass->elementClass;
+    const uint64_t elementSize =
+        static_cast<uint64_t>(KestromElementSizeForTypeCode(element->type.code, KestromClassValueSize(element)));
+    uint64_t bytes;
+    if (__builtin_mul_overflow(length, elementSize, &bytes) ||
+        __builtin_add_overflow(bytes, static_cast<uint64_t>(kKestromArrayHeaderSize), &bytes) ||
+        bytes > (uint64_t(1) << 40))
+        return nullptr;
+    KestromArray* array =
+        static_cast<KestromArray*>(AllocateManaged(static_cast<size_t>(bytes), arrayClass->hasReferences));
+    if (array == nullptr)
+        return nullptr;
+    array->object.klass = arrayClass;
+    array->length = length;
+    return array;
+}
+
+void* KestromAllocateRoots(size_t bytes)
+{
+    KestromEnsureCollector();
+    return GC_MALLOC_UNCOLLECTABLE(bytes);
+}
+
+void* KestromReallocateRoots(void* block, size_t oldBytes, size_t newBytes)
+{
+    void* grown = KestromAllocateRoots(newBytes);
+    if (grown != nullptr && block != nullptr)
+        memcpy(grown, block, oldBytes < newBytes ? oldBytes : newBytes);
+    KestromFreeRoots(block);
+    return grown;
+}
+
+void KestromFreeRoots(void* block)
+{
+    if (block != nullptr)
+        GC_FREE(block);
+}
+
+uint64_t KestromGetAllocationCount()
+{
+    return t_AllocationCount;
+}
+
+void KestromCollect()
+{
+    KestromEnsureCollector();
+    GC_gcollect();
+    KestromRunPendingFinalizers();
+}
+
+void KestromRunPendingFinalizers()
+{
+    if (KestromIsMainThread())
+        GC_invoke_finalizers();
+}
+
+void KestromSetStressMode(bool enabled)
+{
+    g_KestromStressMode.store(enabled, std::memory_order_relaxed);
+}
+
+bool KestromIsMainThread()
+{
+    return Thread::CurrentThreadIsMainThread();
+}
