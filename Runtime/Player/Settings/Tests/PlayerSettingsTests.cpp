@@ -33,6 +33,21 @@ struct StoredRenamedPlayerSettings
     }
 };
 
+// A stored layout that keeps the baked flag as a field of its own.
+struct StoredBakedPlayerSettings
+{
+    bool mtRendering = true;
+    bool baked = true;
+    static const char* GetTypeString() { return "PlayerSettings"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(13);
+        transfer.Transfer(mtRendering, "m_MTRendering");
+        transfer.Transfer(baked, "mobileMTRenderingBaked");
+        transfer.Align();
+    }
+};
+
 bool GfxDevicePresent()
 {
     return true;
@@ -176,6 +191,14 @@ TEST_F(PlayerSettingsTest, ReadOnlyByteAfterMTRendering)
     SafeReadObjectBytes(*safe, tree, plain);
     EXPECT_FALSE(safe->GetMobileMTRenderingBaked());
     EXPECT_EQ(safe->bundleVersion, core::string("4.2"));
+
+    StoredBakedPlayerSettings stored;
+    ByteArray storedBytes = WriteToBytes(stored);
+    TypeTree storedTree;
+    BuildTypeTree(stored, storedTree);
+    PlayerSettings* fromTree = NewSettings();
+    SafeReadObjectBytes(*fromTree, storedTree, storedBytes);
+    EXPECT_TRUE(fromTree->GetMobileMTRenderingBaked());
 }
 
 TEST_F(PlayerSettingsTest, OldSplashColourIsReplacedBeforeVersion13)
