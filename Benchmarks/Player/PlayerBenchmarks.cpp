@@ -13,6 +13,7 @@
 #include "Runtime/Objects/BaseClasses/ObjectEventCallbackPool.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/Geometry/WeldVertices.h"
 #include "Runtime/Player/Input/InputManager.h"
 
@@ -60,7 +61,9 @@ struct PositionBitsHash
 {
     size_t operator()(const PositionBits& p) const
     {
-        return (size_t(p.x) * 73856093u) ^ (size_t(p.y) * 19349663u) ^ (size_t(p.z) * 83492791u);
+        const uint64_t a = (uint64_t(p.x) << 32 | p.y) * 0x9E3779B97F4A7C15ull;
+        const uint64_t b = (uint64_t(p.z) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        return size_t((a ^ (a >> 29)) + (b ^ (b >> 32)));
     }
 };
 
@@ -115,6 +118,7 @@ const char* const kAxisQueries[] = {"Horizontal", "Vertical", "Fire1", "Fire2", 
 
 static void BM_WeldVertices60k(benchmark::State& state)
 {
+    SetUpPlayer();
     const WeldInput& input = GetWeldInput();
     dynamic_array<Vector3f> positions(kMemTempAlloc);
     dynamic_array<uint16_t> indices(kMemTempAlloc);
@@ -132,6 +136,7 @@ BENCHMARK(BM_WeldVertices60k);
 
 static void BM_WeldVertices60kUnorderedMap(benchmark::State& state)
 {
+    SetUpPlayer();
     const WeldInput& input = GetWeldInput();
     std::vector<Vector3f> positions;
     std::vector<uint16_t> indices;
@@ -176,6 +181,7 @@ BENCHMARK(BM_InputAxisLookupsByName);
 
 static void BM_InputAxisLookupsUnorderedMap(benchmark::State& state)
 {
+    SetUpPlayer();
     std::unordered_map<std::string, float> raw;
     std::unordered_map<std::string, bool> buttons;
     for (const char* name : kAxisQueries)
@@ -199,3 +205,4 @@ static void BM_InputAxisLookupsUnorderedMap(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * 18);
 }
 BENCHMARK(BM_InputAxisLookupsUnorderedMap);
+

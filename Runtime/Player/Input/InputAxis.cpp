@@ -19,6 +19,8 @@ uint32_t HashInputAxisName(const char* bytes, size_t length)
     return hash;
 }
 
+uint32_t InputAxis::s_NameGeneration = 0;
+
 InputAxis::InputAxis() : InputAxis("") {}
 
 InputAxis::InputAxis(const char* name)
@@ -30,10 +32,46 @@ InputAxis::InputAxis(const char* name)
     SetName(name);
 }
 
+InputAxis::InputAxis(const InputAxis& other)
+    : positiveButton(other.positiveButton), negativeButton(other.negativeButton),
+      altPositiveButton(other.altPositiveButton), altNegativeButton(other.altNegativeButton), joyNum(other.joyNum),
+      type(other.type), value(other.value), rawValue(other.rawValue), axis(other.axis), gravity(other.gravity),
+      dead(other.dead), sensitivity(other.sensitivity), snap(other.snap), invert(other.invert),
+      descriptiveName(other.descriptiveName), descriptiveNegativeName(other.descriptiveNegativeName),
+      m_Name(other.m_Name), m_NameHash(other.m_NameHash)
+{
+    ++s_NameGeneration;
+}
+
+InputAxis& InputAxis::operator=(const InputAxis& other)
+{
+    positiveButton = other.positiveButton;
+    negativeButton = other.negativeButton;
+    altPositiveButton = other.altPositiveButton;
+    altNegativeButton = other.altNegativeButton;
+    joyNum = other.joyNum;
+    type = other.type;
+    value = other.value;
+    rawValue = other.rawValue;
+    axis = other.axis;
+    gravity = other.gravity;
+    dead = other.dead;
+    sensitivity = other.sensitivity;
+    snap = other.snap;
+    invert = other.invert;
+    descriptiveName = other.descriptiveName;
+    descriptiveNegativeName = other.descriptiveNegativeName;
+    m_Name = other.m_Name;
+    m_NameHash = other.m_NameHash;
+    ++s_NameGeneration;
+    return *this;
+}
+
 void InputAxis::SetName(const char* name)
 {
     m_Name = name;
     m_NameHash = HashInputAxisName(m_Name.c_str(), m_Name.size());
+    ++s_NameGeneration;
 }
 
 void InputAxis::Update(const InputManager& input, float deltaTime)
@@ -167,7 +205,10 @@ template <class TransferFunction> void InputAxis::Transfer(TransferFunction& tra
     transfer.SetVersion(3);
     transfer.Transfer(m_Name, "m_Name");
     if constexpr (TransferFunction::IsReading())
+    {
         m_NameHash = HashInputAxisName(m_Name.c_str(), m_Name.size());
+        ++s_NameGeneration;
+    }
     transfer.Transfer(descriptiveName, "descriptiveName");
     transfer.Transfer(descriptiveNegativeName, "descriptiveNegativeName");
     TransferButton(transfer, negativeButton, "negativeButton");

@@ -15,8 +15,9 @@ enum InputAxisType : int32_t
     kInputAxisJoystick = 2,
 };
 
-// 32-bit FNV-1a of the bytes, the hash axis lookups compare first.
+// 32-bit FNV-1a of the bytes, the hash each axis keeps of its name.
 uint32_t HashInputAxisName(const char* bytes, size_t length);
+
 
 class InputAxis
 {
@@ -24,8 +25,8 @@ public:
     InputAxis();
     explicit InputAxis(const char* name);
     virtual ~InputAxis() = default;
-    InputAxis(const InputAxis&) = default;
-    InputAxis& operator=(const InputAxis&) = default;
+    InputAxis(const InputAxis& other);
+    InputAxis& operator=(const InputAxis& other);
 
     // One frame of the axis; deltaTime is the time manager's active delta.
     virtual void Update(const InputManager& input, float deltaTime);
@@ -36,6 +37,10 @@ public:
     const core::string& GetName() const { return m_Name; }
     void SetName(const char* name);
     uint32_t GetNameHash() const { return m_NameHash; }
+
+    // Changes whenever any axis name is set, read or copied, so that name
+    // lookup tables know when to rebuild.
+    static uint32_t GetNameGeneration() { return s_NameGeneration; }
 
     int32_t positiveButton;
     int32_t negativeButton;
@@ -61,4 +66,5 @@ private:
 
     core::string m_Name;
     uint32_t m_NameHash;
+    static uint32_t s_NameGeneration;
 };

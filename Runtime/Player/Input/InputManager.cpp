@@ -59,17 +59,12 @@ int32_t CodeOf(const char* name)
     return KeyNameToCode(core::string(name, kMemTempAlloc));
 }
 
-bool MatchesName(const InputAxis& axis, uint32_t hash, const core::string& name)
-{
-    return axis.GetNameHash() == hash && axis.GetName().size() == name.size() &&
-           std::memcmp(axis.GetName().c_str(), name.c_str(), name.size()) == 0;
-}
 } // namespace
 
 ObjectTypeInfo InputManager::s_TypeRecord;
 
 InputManager::InputManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_Axes(kMemInput), m_KeysHeld(kMemInput), m_KeysDown(kMemInput),
+    : GlobalGameManager(label, mode), m_Axes(kMemInput), m_NameIndex(kMemInput), m_KeysHeld(kMemInput), m_KeysDown(kMemInput),
       m_KeysUp(kMemInput), m_CompositionString(kMemInput), m_InputResetRequest(false), m_CompositionMode(0),
       m_ShouldQuit(false), m_QuitApplication(false), m_SimulateMouseWithTouches(true)
 {
@@ -186,12 +181,10 @@ void InputManager::ResetInputState()
 
 float InputManager::GetAxisRaw(const core::string& name) const
 {
-    const uint32_t hash = HashInputAxisName(name.c_str(), name.size());
     float best = 0.0f;
-    for (const InputAxis& axis : m_Axes)
+    for (int32_t i = m_NameIndex.FindFirst(m_Axes, name); i != -1; i = m_NameIndex.Next(i))
     {
-        if (!MatchesName(axis, hash, name))
-            continue;
+        const InputAxis& axis = m_Axes[i];
         const float reading = axis.type == kInputAxisKeyOrButton ? axis.rawValue : axis.value;
         if (std::fabs(reading) > std::fabs(best))
             best = reading;
@@ -201,12 +194,14 @@ float InputManager::GetAxisRaw(const core::string& name) const
 
 bool InputManager::GetButtonDown(const core::string& name) const
 {
-    const uint32_t hash = HashInputAxisName(name.c_str(), name.size());
-    for (const InputAxis& axis : m_Axes)
-        if (axis.type == kInputAxisKeyOrButton && MatchesName(axis, hash, name) &&
+    for (int32_t i = m_NameIndex.FindFirst(m_Axes, name); i != -1; i = m_NameIndex.Next(i))
+    {
+        const InputAxis& axis = m_Axes[i];
+        if (axis.type == kInputAxisKeyOrButton &&
             (GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) ||
              GetKeyDown(axis.altPositiveButton) || GetKeyDown(axis.altNegativeButton)))
             return true;
+    }
     return false;
 }
 

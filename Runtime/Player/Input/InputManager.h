@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Player/Input/AxisNameIndex.h"
 #include "Runtime/Player/Input/InputAxis.h"
 #include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
@@ -89,6 +90,8 @@ private:
     void AppendDefaultAxes(int32_t first, int32_t last);
 
     dynamic_array<InputAxis> m_Axes;
+    // A lookup aid only: rebuilt from the axes when they change.
+    mutable AxisNameIndex m_NameIndex;
     BitArray m_KeysHeld;
     BitArray m_KeysDown;
     BitArray m_KeysUp;

@@ -265,6 +265,64 @@ TEST_F(InputManagerTest, DeadZoneOfTheWholeRangeNeverGivesNaN)
         }
 }
 
+TEST_F(InputManagerTest, LookupsFollowRenamedAndAddedAxes)
+{
+    m_Input->SetKeyState(32, true);
+    m_Input->ProcessInput();
+    EXPECT_EQ(m_Input->GetAxisRaw("Jump"), 1.0f);
+    EXPECT_EQ(m_Input->GetAxisRaw("Leap"), 0.0f);
+    Axis(5).SetName("Leap");
+    Axis(14).SetName("Leap");
+    EXPECT_EQ(m_Input->GetAxisRaw("Jump"), 0.0f);
+    EXPECT_EQ(m_Input->GetAxisRaw("Leap"), 1.0f);
+    EXPECT_TRUE(m_Input->GetButtonDown("Leap"));
+
+    // Names that share their first eight bytes and their length stay apart.
+    InputAxis a("Horizontal Left");
+    a.positiveButton = 97;
+    InputAxis b("Horizontal Rght");
+    b.positiveButton = 98;
+    m_Input->GetAxes().push_back(a);
+    m_Input->GetAxes().push_back(b);
+    m_Input->SetKeyState(98, true);
+    EXPECT_TRUE(m_Input->GetButtonDown("Horizontal Rght"));
+    EXPECT_FALSE(m_Input->GetButtonDown("Horizontal Left"));
+    EXPECT_FALSE(m_Input->GetButtonDown("Horizontal"));
+
+    // A whole axis copied over another takes its name along.
+    Axis(0) = Axis(19);
+    EXPECT_TRUE(m_Input->GetButtonDown("Horizontal Rght"));
+    m_Input->ClearPerFrameState();
+    m_Input->GetAxes().clear();
+    EXPECT_EQ(m_Input->GetAxisRaw("Leap"), 0.0f);
+    EXPECT_FALSE(m_Input->GetButtonDown("Horizontal Rght"));
+}
+
+TEST_F(InputManagerTest, LookupsTellApartNamesOfEveryLength)
+{
+    // Short names, names that differ only in the middle, and one past 16 bytes
+    // whose first and last eight bytes agree with another's.
+    const char* const names[] = {"", "a", "ab", "ba", "abc", "acb", "abcd", "abdc", "abcdefg", "abcxefg",
+                                 "AAAAAAAA1xBBBBBBBB", "AAAAAAAA2xBBBBBBBB", "0123456789abcdef"};
+    dynamic_array<InputAxis>& axes = m_Input->GetAxes();
+    axes.clear();
+    for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
+    {
+        InputAxis axis(names[i]);
+        axis.positiveButton = static_cast<int32_t>(97 + i);
+        axes.push_back(axis);
+    }
+    for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        m_Input->ClearPerFrameState();
+        m_Input->SetKeyState(static_cast<int32_t>(97 + i), true);
+        for (size_t j = 0; j < sizeof(names) / sizeof(names[0]); ++j)
+            EXPECT_EQ(m_Input->GetButtonDown(names[j]), i == j) << names[j];
+        m_Input->SetKeyState(static_cast<int32_t>(97 + i), false);
+    }
+}
+
 TEST_F(InputManagerTest, MouseAxesAndReset)
 {
     m_Input->SetMouseDelta(Vector2f(4.0f, -2.0f));
