@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -179,9 +180,58 @@ static void BM_InputAxisLookupsByName(benchmark::State& state)
 }
 BENCHMARK(BM_InputAxisLookupsByName);
 
+// The same two queries with the name lookup done by a standard hash map from
+// the name to its axes; the work on the axes found is the same.
 static void BM_InputAxisLookupsUnorderedMap(benchmark::State& state)
 {
     SetUpPlayer();
+    InputManager* input = static_cast<InputManager*>(Object::Produce(
+        InputManager::GetClassTypeRecord(), InputManager::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    input->SetKeyState(32, true);
+    const dynamic_array<InputAxis>& axes = input->GetAxes();
+    std::unordered_map<std::string, std::vector<int32_t>> byName;
+    for (size_t i = 0; i < axes.size(); ++i)
+        byName[axes[i].GetName().c_str()].push_back(static_cast<int32_t>(i));
+    std::vector<std::string> queries(std::begin(kAxisQueries), std::end(kAxisQueries));
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        int down = 0;
+        for (const std::string& name : queries)
+        {
+            float best = 0.0f;
+            for (int32_t i : byName.find(name)->second)
+            {
+                const InputAxis& axis = axes[i];
+                const float reading = axis.type == kInputAxisKeyOrButton ? axis.rawValue : axis.value;
+                if (std::fabs(reading) > std::fabs(best))
+                    best = reading;
+            }
+            sum += best;
+            bool pressed = false;
+            for (int32_t i : byName.find(name)->second)
+            {
+                const InputAxis& axis = axes[i];
+                if (axis.type == kInputAxisKeyOrButton &&
+                    (input->GetKeyDown(axis.positiveButton) || input->GetKeyDown(axis.negativeButton) ||
+                     input->GetKeyDown(axis.altPositiveButton) || input->GetKeyDown(axis.altNegativeButton)))
+                {
+                    pressed = true;
+                    break;
+                }
+            }
+            down += pressed ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(down);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 18);
+}
+BENCHMARK(BM_InputAxisLookupsUnorderedMap);
+
+// For reference: the bare map lookups of a stored value per name, with no axes behind them.
+static void BM_InputNameToValueUnorderedMap(benchmark::State& state)
+{
     std::unordered_map<std::string, float> raw;
     std::unordered_map<std::string, bool> buttons;
     for (const char* name : kAxisQueries)
@@ -204,5 +254,4 @@ static void BM_InputAxisLookupsUnorderedMap(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 18);
 }
-BENCHMARK(BM_InputAxisLookupsUnorderedMap);
-
+BENCHMARK(BM_InputNameToValueUnorderedMap);

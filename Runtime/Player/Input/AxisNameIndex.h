@@ -1,8 +1,9 @@
 #pragma once
 // Finds the axes of a name without hashing the query byte by byte: axes are
 // grouped by name in a small open-addressed table keyed by the name's length
-// and its first and last eight bytes, and chained in project order. The table
-// is rebuilt when the axes or any axis name changed since it was built.
+// and its first and last eight bytes; each name's axes are listed together in
+// project order. The table is rebuilt when the axes or any axis name changed
+// since it was built.
 #include <cstdint>
 #include <cstring>
 
@@ -12,10 +13,15 @@
 class AxisNameIndex
 {
 public:
-    explicit AxisNameIndex(MemoryLabel label) : m_Slots(label), m_Next(label) {}
+    explicit AxisNameIndex(MemoryLabel label) : m_Slots(label), m_Members(label) {}
 
-    // The first axis of that name, -1 when none.
-    int32_t FindFirst(const dynamic_array<InputAxis>& axes, const core::string& name)
+    // The positions of the axes of that name, in project order (empty when none).
+    struct Range
+    {
+        const int32_t* begin;
+        const int32_t* end;
+    };
+    Range Find(const dynamic_array<InputAxis>& axes, const core::string& name)
     {
         if (!IsCurrent(axes))
             Rebuild(axes);
@@ -23,16 +29,15 @@ public:
         for (uint32_t s = SlotOf(key);; s = (s + 1) & m_Mask)
         {
             const Slot& slot = m_Slots[s];
-            if (slot.first == -1)
-                return -1;
+            if (slot.count == 0)
+                return Range{nullptr, nullptr};
+            const int32_t* members = m_Members.data() + slot.begin;
             // Names of up to 16 bytes are wholly in the key.
-            if (slot.key == key && (key.length <= 16 || std::memcmp(axes[slot.first].GetName().c_str(), name.c_str(),
-                                                                    key.length) == 0))
-                return slot.first;
+            if (slot.key == key &&
+                (key.length <= 16 || std::memcmp(axes[members[0]].GetName().c_str(), name.c_str(), key.length) == 0))
+                return Range{members, members + slot.count};
         }
     }
-    // The next axis of the same name, -1 after the last.
-    int32_t Next(int32_t axis) const { return m_Next[axis]; }
 
 private:
     struct NameKey
@@ -45,7 +50,8 @@ private:
     struct Slot
     {
         NameKey key;
-        int32_t first; // -1: empty
+        uint32_t begin; // into m_Members
+        uint32_t count; // 0: empty
     };
 
     // Every byte of a name of up to 16 bytes lands in the key (with the length
@@ -84,7 +90,7 @@ private:
     void Rebuild(const dynamic_array<InputAxis>& axes);
 
     dynamic_array<Slot> m_Slots;
-    dynamic_array<int32_t> m_Next;
+    dynamic_array<int32_t> m_Members;
     uint32_t m_Mask = 0;
     const InputAxis* m_BuiltData = nullptr;
     size_t m_BuiltSize = 0;

@@ -182,9 +182,10 @@ void InputManager::ResetInputState()
 float InputManager::GetAxisRaw(const core::string& name) const
 {
     float best = 0.0f;
-    for (int32_t i = m_NameIndex.FindFirst(m_Axes, name); i != -1; i = m_NameIndex.Next(i))
+    const AxisNameIndex::Range range = m_NameIndex.Find(m_Axes, name);
+    for (const int32_t* i = range.begin; i != range.end; ++i)
     {
-        const InputAxis& axis = m_Axes[i];
+        const InputAxis& axis = m_Axes[*i];
         const float reading = axis.type == kInputAxisKeyOrButton ? axis.rawValue : axis.value;
         if (std::fabs(reading) > std::fabs(best))
             best = reading;
@@ -194,9 +195,10 @@ float InputManager::GetAxisRaw(const core::string& name) const
 
 bool InputManager::GetButtonDown(const core::string& name) const
 {
-    for (int32_t i = m_NameIndex.FindFirst(m_Axes, name); i != -1; i = m_NameIndex.Next(i))
+    const AxisNameIndex::Range range = m_NameIndex.Find(m_Axes, name);
+    for (const int32_t* i = range.begin; i != range.end; ++i)
     {
-        const InputAxis& axis = m_Axes[i];
+        const InputAxis& axis = m_Axes[*i];
         if (axis.type == kInputAxisKeyOrButton &&
             (GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) ||
              GetKeyDown(axis.altPositiveButton) || GetKeyDown(axis.altNegativeButton)))
