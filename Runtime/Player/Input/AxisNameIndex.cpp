@@ -56,5 +56,4 @@ void AxisNameIndex::Rebuild(const dynamic_array<InputAxis>& axes)
     m_BuiltData = axes.data();
     m_BuiltSize = axes.size();
     m_BuiltGeneration = InputAxis::GetNameGeneration();
-    m_Built = true;
 }

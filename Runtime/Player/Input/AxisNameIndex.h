@@ -84,7 +84,7 @@ private:
     }
     bool IsCurrent(const dynamic_array<InputAxis>& axes) const
     {
-        return m_Built && m_BuiltData == axes.data() && m_BuiltSize == axes.size() &&
+        return m_BuiltSize == axes.size() && m_BuiltData == axes.data() &&
                m_BuiltGeneration == InputAxis::GetNameGeneration();
     }
     void Rebuild(const dynamic_array<InputAxis>& axes);
@@ -93,7 +93,7 @@ private:
     dynamic_array<int32_t> m_Members;
     uint32_t m_Mask = 0;
     const InputAxis* m_BuiltData = nullptr;
-    size_t m_BuiltSize = 0;
+    // No array has this many axes: never built.
+    size_t m_BuiltSize = ~size_t(0);
     uint32_t m_BuiltGeneration = 0;
-    bool m_Built = false;
 };

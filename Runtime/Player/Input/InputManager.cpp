@@ -179,34 +179,6 @@ void InputManager::ResetInputState()
     m_ScrollDelta = Vector2f();
 }
 
-float InputManager::GetAxisRaw(const core::string& name) const
-{
-    float best = 0.0f;
-    const AxisNameIndex::Range range = m_NameIndex.Find(m_Axes, name);
-    for (const int32_t* i = range.begin; i != range.end; ++i)
-    {
-        const InputAxis& axis = m_Axes[*i];
-        const float reading = axis.type == kInputAxisKeyOrButton ? axis.rawValue : axis.value;
-        if (std::fabs(reading) > std::fabs(best))
-            best = reading;
-    }
-    return best;
-}
-
-bool InputManager::GetButtonDown(const core::string& name) const
-{
-    const AxisNameIndex::Range range = m_NameIndex.Find(m_Axes, name);
-    for (const int32_t* i = range.begin; i != range.end; ++i)
-    {
-        const InputAxis& axis = m_Axes[*i];
-        if (axis.type == kInputAxisKeyOrButton &&
-            (GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) ||
-             GetKeyDown(axis.altPositiveButton) || GetKeyDown(axis.altNegativeButton)))
-            return true;
-    }
-    return false;
-}
-
 template <class TransferFunction> void InputManager::Transfer(TransferFunction& transfer)
 {
     GlobalGameManager::Transfer(transfer);

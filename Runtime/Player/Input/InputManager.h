@@ -51,10 +51,35 @@ public:
     void ResetInputState();
 
     // Over the axes of that name: the reading of largest magnitude (raw value
-    // for key axes, value otherwise), the first on ties, 0 when none.
-    float GetAxisRaw(const core::string& name) const;
+    // for key axes, value otherwise), the first on ties, 0 when none. Inline:
+    // scripts ask several times a frame.
+    float GetAxisRaw(const core::string& name) const
+    {
+        float best = 0.0f;
+        const AxisNameIndex::Range range = m_NameIndex.Find(m_Axes, name);
+        for (const int32_t* i = range.begin; i != range.end; ++i)
+        {
+            const InputAxis& axis = m_Axes[*i];
+            const float reading = axis.type == kInputAxisKeyOrButton ? axis.rawValue : axis.value;
+            if (__builtin_fabsf(reading) > __builtin_fabsf(best))
+                best = reading;
+        }
+        return best;
+    }
     // Whether a key axis of that name had one of its buttons go down this frame.
-    bool GetButtonDown(const core::string& name) const;
+    bool GetButtonDown(const core::string& name) const
+    {
+        const AxisNameIndex::Range range = m_NameIndex.Find(m_Axes, name);
+        for (const int32_t* i = range.begin; i != range.end; ++i)
+        {
+            const InputAxis& axis = m_Axes[*i];
+            if (axis.type == kInputAxisKeyOrButton &&
+                (GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) ||
+                 GetKeyDown(axis.altPositiveButton) || GetKeyDown(axis.altNegativeButton)))
+                return true;
+        }
+        return false;
+    }
 
     dynamic_array<InputAxis>& GetAxes() { return m_Axes; }
     const dynamic_array<InputAxis>& GetAxes() const { return m_Axes; }
