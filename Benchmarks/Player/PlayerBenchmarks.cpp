@@ -3,8 +3,8 @@
 // against an unordered map of strings.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -112,9 +112,9 @@ void SetUpPlayer()
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
-const char* const kAxisQueries[] = {"Horizontal", "Vertical", "Fire1", "Fire2", "Fire3", "Jump",
-                                    "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Horizontal", "Vertical", "Fire1",
-                                    "Fire2", "Fire3", "Jump", "Submit", "Submit", "Cancel"};
+const char* const kAxisQueries[] = {
+    "Horizontal", "Vertical", "Fire1", "Fire2", "Fire3", "Jump", "Mouse X", "Mouse Y", "Mouse ScrollWheel",
+    "Horizontal", "Vertical", "Fire1", "Fire2", "Fire3", "Jump", "Submit",  "Submit",  "Cancel"};
 } // namespace
 
 static void BM_WeldVertices60k(benchmark::State& state)
@@ -158,8 +158,9 @@ BENCHMARK(BM_WeldVertices60kUnorderedMap);
 static void BM_InputAxisLookupsByName(benchmark::State& state)
 {
     SetUpPlayer();
-    InputManager* input = static_cast<InputManager*>(Object::Produce(
-        InputManager::GetClassTypeRecord(), InputManager::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    InputManager* input = static_cast<InputManager*>(Object::Produce(InputManager::GetClassTypeRecord(),
+                                                                     InputManager::GetClassTypeRecord(), 0,
+                                                                     kMemBaseObject, kCreateObjectDefault));
     input->SetKeyState(32, true);
     std::vector<core::string> queries;
     for (const char* name : kAxisQueries)
@@ -185,8 +186,9 @@ BENCHMARK(BM_InputAxisLookupsByName);
 static void BM_InputAxisLookupsUnorderedMap(benchmark::State& state)
 {
     SetUpPlayer();
-    InputManager* input = static_cast<InputManager*>(Object::Produce(
-        InputManager::GetClassTypeRecord(), InputManager::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    InputManager* input = static_cast<InputManager*>(Object::Produce(InputManager::GetClassTypeRecord(),
+                                                                     InputManager::GetClassTypeRecord(), 0,
+                                                                     kMemBaseObject, kCreateObjectDefault));
     input->SetKeyState(32, true);
     const dynamic_array<InputAxis>& axes = input->GetAxes();
     std::unordered_map<std::string, std::vector<int32_t>> byName;

@@ -12,9 +12,9 @@ bool GenericPropertyBinding::Register(const char* path, const ObjectTypeInfo* va
     // The tables are fixed: one more would write past them.
     if (m_Count >= kMaxProperties)
     {
-        ErrorString(FormatString("Cannot bind property %s: a generic property binding holds at most 16 properties.",
-                                 path)
-                        .c_str());
+        ErrorString(
+            FormatString("Cannot bind property %s: a generic property binding holds at most 16 properties.", path)
+                .c_str());
         return false;
     }
     m_Hashes[m_Count] = ComputeCRC32(path, std::strlen(path));

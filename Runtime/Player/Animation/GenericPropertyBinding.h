@@ -32,9 +32,11 @@ public:
     virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
     virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
     virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
-    virtual bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const = 0;
+    virtual bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve,
+                                 GenericBinding& binding) const = 0;
     // The value type of the bound property, or null when it cannot be bound.
-    virtual const ObjectTypeInfo* BindValue(Object* target, const GenericBinding& binding, int32_t& boundIndex) const = 0;
+    virtual const ObjectTypeInfo* BindValue(Object* target, const GenericBinding& binding,
+                                            int32_t& boundIndex) const = 0;
     virtual core::string SerializedPropertyPathToCurveAttribute(Object* target, const char* path) const = 0;
     virtual core::string CurveAttributeToSerializedPath(Object* target, const GenericBinding& binding) const = 0;
 };

@@ -17,7 +17,8 @@ uint32_t FloatBits(float value)
 
 uint32_t BucketOf(const Vector3f& position, uint32_t mask)
 {
-    const uint32_t h = (FloatBits(position.x) + 11u * FloatBits(position.y) - 17u * FloatBits(position.z)) & 0x7fffffffu;
+    const uint32_t h =
+        (FloatBits(position.x) + 11u * FloatBits(position.y) - 17u * FloatBits(position.z)) & 0x7fffffffu;
     return (h ^ (h >> 12) ^ (h >> 22)) & mask;
 }
 
@@ -30,8 +31,7 @@ uint32_t TableSizeFor(size_t count)
 }
 } // namespace
 
-bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices,
-                  dynamic_array<uint16_t>& remap)
+bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices, dynamic_array<uint16_t>& remap)
 {
     const size_t count = positions.size();
     if (count > kMaxWeldVertexCount)

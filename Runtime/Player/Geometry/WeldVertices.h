@@ -16,5 +16,4 @@ enum
 // order, indices rewritten. False when every position was distinct (remap the
 // identity, nothing else changed), or when the input is refused with an error
 // and left untouched: more than 65536 vertices, or an index past the vertices.
-bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices,
-                  dynamic_array<uint16_t>& remap);
+bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices, dynamic_array<uint16_t>& remap);

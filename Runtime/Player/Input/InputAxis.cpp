@@ -25,9 +25,9 @@ InputAxis::InputAxis() : InputAxis("") {}
 
 InputAxis::InputAxis(const char* name)
     : positiveButton(0), negativeButton(0), altPositiveButton(0), altNegativeButton(0), joyNum(0),
-      type(kInputAxisKeyOrButton), value(0.0f), rawValue(0.0f), axis(0), gravity(0.0f), dead(0.001f),
-      sensitivity(0.1f), snap(false), invert(false), descriptiveName(kMemInput), descriptiveNegativeName(kMemInput),
-      m_Name(kMemInput), m_NameHash(0)
+      type(kInputAxisKeyOrButton), value(0.0f), rawValue(0.0f), axis(0), gravity(0.0f), dead(0.001f), sensitivity(0.1f),
+      snap(false), invert(false), descriptiveName(kMemInput), descriptiveNegativeName(kMemInput), m_Name(kMemInput),
+      m_NameHash(0)
 {
     SetName(name);
 }

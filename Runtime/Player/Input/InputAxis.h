@@ -18,7 +18,6 @@ enum InputAxisType : int32_t
 // 32-bit FNV-1a of the bytes, the hash each axis keeps of its name.
 uint32_t HashInputAxisName(const char* bytes, size_t length);
 
-
 class InputAxis
 {
 public:

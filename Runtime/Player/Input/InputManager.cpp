@@ -64,9 +64,9 @@ int32_t CodeOf(const char* name)
 ObjectTypeInfo InputManager::s_TypeRecord;
 
 InputManager::InputManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_Axes(kMemInput), m_NameIndex(kMemInput), m_KeysHeld(kMemInput), m_KeysDown(kMemInput),
-      m_KeysUp(kMemInput), m_CompositionString(kMemInput), m_InputResetRequest(false), m_CompositionMode(0),
-      m_ShouldQuit(false), m_QuitApplication(false), m_SimulateMouseWithTouches(true)
+    : GlobalGameManager(label, mode), m_Axes(kMemInput), m_NameIndex(kMemInput), m_KeysHeld(kMemInput),
+      m_KeysDown(kMemInput), m_KeysUp(kMemInput), m_CompositionString(kMemInput), m_InputResetRequest(false),
+      m_CompositionMode(0), m_ShouldQuit(false), m_QuitApplication(false), m_SimulateMouseWithTouches(true)
 {
     m_KeysHeld.Resize(kKeyCodeCount);
     m_KeysDown.Resize(kKeyCodeCount);

@@ -10,24 +10,24 @@
 
 namespace
 {
-typedef std::map<core::string, int32_t, std::less<core::string>, stl_allocator<std::pair<const core::string, int32_t>, kMemInput>>
+typedef std::map<core::string, int32_t, std::less<core::string>,
+                 stl_allocator<std::pair<const core::string, int32_t>, kMemInput>>
     KeyNameMap;
 
 KeyNameMap* s_KeyNameMap = nullptr;
 
-const char* const kSpecialNames[][2] = {{"\x08", "backspace"}, {"\x09", "tab"}, {"\x0c", "clear"},
+const char* const kSpecialNames[][2] = {{"\x08", "backspace"}, {"\x09", "tab"},   {"\x0c", "clear"},
                                         {"\x0d", "return"},    {"\x13", "pause"}, {"\x1b", "escape"},
                                         {"\x20", "space"},     {"\x7f", "delete"}};
 
 const char* const kKeypadNames[] = {"[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[6]", "[7]",
                                     "[8]", "[9]", "[.]", "[/]", "[*]", "[-]", "[+]"};
-const char* const kNavigationNames[] = {"enter", "equals", "up",   "down",    "right",    "left",
-                                        "insert", "home",  "end",  "page up", "page down"};
-const char* const kModifierNames[] = {"numlock",     "caps lock",   "scroll lock", "right shift", "left shift",
-                                      "right ctrl",  "left ctrl",   "right alt",   "left alt",    "right cmd",
-                                      "left cmd",    "left super",  "right super", "alt gr",      "compose",
-                                      "help",        "print screen", "sys req",    "break",       "menu",
-                                      "power",       "euro",        "undo"};
+const char* const kNavigationNames[] = {"enter",  "equals", "up",  "down",    "right",    "left",
+                                        "insert", "home",   "end", "page up", "page down"};
+const char* const kModifierNames[] = {
+    "numlock",      "caps lock", "scroll lock", "right shift", "left shift",  "right ctrl", "left ctrl", "right alt",
+    "left alt",     "right cmd", "left cmd",    "left super",  "right super", "alt gr",     "compose",   "help",
+    "print screen", "sys req",   "break",       "menu",        "power",       "euro",       "undo"};
 
 // Writes the name of a code into buffer (empty for unnamed codes).
 void FormatKeyName(int32_t code, char (&buffer)[32])

@@ -88,8 +88,8 @@ void TouchMouseSimulator::Simulate(InputManager& input, GUIEventManager& queue, 
     QueueSimulatedMouseEvents(input, queue, display, pressed);
 }
 
-void TouchMouseSimulator::QueueSimulatedMouseEvents(const InputManager& input, GUIEventManager& queue,
-                                                    int32_t display, const bool pressed[3])
+void TouchMouseSimulator::QueueSimulatedMouseEvents(const InputManager& input, GUIEventManager& queue, int32_t display,
+                                                    const bool pressed[3])
 {
     const Vector2f& mouse = input.GetMouseDelta();
     const Vector2f& scroll = input.GetScrollDelta();

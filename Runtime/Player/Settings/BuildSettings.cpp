@@ -172,9 +172,9 @@ BuildSettings* GetBuildSettings()
 
 void RegisterBuildSettingsClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-        BuildSettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "BuildSettings", "", 141,
-        sizeof(BuildSettings), &ProduceObjectOfClass<BuildSettings>, false, true));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(BuildSettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "BuildSettings",
+                                  "", 141, sizeof(BuildSettings), &ProduceObjectOfClass<BuildSettings>, false, true));
 }
 
 static ClassRegistrar s_BuildSettingsRegistrar(&RegisterBuildSettingsClass);

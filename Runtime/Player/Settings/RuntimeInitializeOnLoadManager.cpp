@@ -81,17 +81,19 @@ void RuntimeInitializeOnLoadManager::RunMethodList(const dynamic_array<int32_t>&
         const RuntimeInitializeMethodInfo& method = m_ClassMethodInfos[index];
         if (!IsIndexIn(method.m_ClassIndex, m_ClassInfos))
         {
-            ErrorStringObject(FormatString("Runtime initialize class index %d is out of range.", method.m_ClassIndex).c_str(),
-                              GetInstanceID());
+            ErrorStringObject(
+                FormatString("Runtime initialize class index %d is out of range.", method.m_ClassIndex).c_str(),
+                GetInstanceID());
             continue;
         }
         const RuntimeInitializeClassInfo& info = m_ClassInfos[method.m_ClassIndex];
-        if (!IsIndexIn(info.m_AssemblyNameIndex, m_AssemblyNames) || !IsIndexIn(info.m_NamespaceIndex, m_NamespaceNames))
+        if (!IsIndexIn(info.m_AssemblyNameIndex, m_AssemblyNames) ||
+            !IsIndexIn(info.m_NamespaceIndex, m_NamespaceNames))
         {
-            ErrorStringObject(
-                FormatString("Runtime initialize class %s names an assembly or namespace out of range.", info.m_ClassName.c_str())
-                    .c_str(),
-                GetInstanceID());
+            ErrorStringObject(FormatString("Runtime initialize class %s names an assembly or namespace out of range.",
+                                           info.m_ClassName.c_str())
+                                  .c_str(),
+                              GetInstanceID());
             continue;
         }
         const void* managedClass = managed.FindClass(m_AssemblyNames[info.m_AssemblyNameIndex],
@@ -137,10 +139,10 @@ void RunBeforeSceneLoadMethodsHook(int32_t loadMode)
 
 void RegisterRuntimeInitializeOnLoadManagerClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-        RuntimeInitializeOnLoadManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(),
-        "RuntimeInitializeOnLoadManager", "", 300, sizeof(RuntimeInitializeOnLoadManager),
-        &ProduceObjectOfClass<RuntimeInitializeOnLoadManager>, false, true));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(RuntimeInitializeOnLoadManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(),
+                                  "RuntimeInitializeOnLoadManager", "", 300, sizeof(RuntimeInitializeOnLoadManager),
+                                  &ProduceObjectOfClass<RuntimeInitializeOnLoadManager>, false, true));
 }
 
 static ClassRegistrar s_RuntimeInitializeOnLoadManagerRegistrar(&RegisterRuntimeInitializeOnLoadManagerClass);

@@ -213,10 +213,9 @@ TimeManager* GetTimeManager()
 
 void RegisterTimeManagerClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(TimeManager::s_TypeRecord,
-                                                                    GlobalGameManager::GetClassTypeRecord(),
-                                                                    "TimeManager", "", 5, sizeof(TimeManager),
-                                                                    &ProduceObjectOfClass<TimeManager>, false, true));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(TimeManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "TimeManager", "",
+                                  5, sizeof(TimeManager), &ProduceObjectOfClass<TimeManager>, false, true));
 }
 
 static ClassRegistrar s_TimeManagerRegistrar(&RegisterTimeManagerClass);

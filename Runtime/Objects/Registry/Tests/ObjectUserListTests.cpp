@@ -113,7 +113,8 @@ TEST_F(ObjectUserListMessageTest, MessagesWalkBackwardsPastUsersThatLeave)
     ObjectUserLink gameObjectLink(holder);
     list.AddUser(gameObjectLink);
     // user2 leaves when it gets the message; the last entry (already visited) takes its place.
-    owners[2]->m_OnPing = [&](TestComponent& component) {
+    owners[2]->m_OnPing = [&](TestComponent& component)
+    {
         received.push_back(component.m_Label);
         ObjectUserList::RemoveUser(*links[2]);
     };

@@ -85,8 +85,8 @@ TEST(GenericPropertyBinding, SeventeenthRegistrationIsRefused)
 {
     GenericPropertyBinding binding;
     for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE(binding.Register(("p" + std::to_string(i)).c_str(), &PseudoTypes::Float, &GetIntensity,
-                                     &SetIntensity));
+        EXPECT_TRUE(
+            binding.Register(("p" + std::to_string(i)).c_str(), &PseudoTypes::Float, &GetIntensity, &SetIntensity));
     LogCapture log;
     EXPECT_FALSE(binding.Register("m_Extra", &PseudoTypes::Float, &GetHalo, &SetHalo));
     EXPECT_EQ(binding.GetPropertyCount(), 16u);

@@ -97,15 +97,13 @@ TEST_F(InputManagerTest, DefaultAxesHoldTheirKeyCodes)
     {
         const char* name;
         int32_t type, negative, positive, altNegative, altPositive;
-    } rows[] = {{"Horizontal", 0, 276, 275, 97, 100}, {"Vertical", 0, 274, 273, 115, 119},
-                {"Fire1", 0, 0, 306, 0, 323},         {"Fire2", 0, 0, 308, 0, 324},
-                {"Fire3", 0, 0, 304, 0, 325},         {"Jump", 0, 0, 32, 0, 0},
-                {"Mouse X", 1, 0, 0, 0, 0},           {"Mouse Y", 1, 0, 0, 0, 0},
-                {"Mouse ScrollWheel", 1, 0, 0, 0, 0}, {"Horizontal", 2, 0, 0, 0, 0},
-                {"Vertical", 2, 0, 0, 0, 0},          {"Fire1", 0, 0, 330, 0, 0},
-                {"Fire2", 0, 0, 331, 0, 0},           {"Fire3", 0, 0, 332, 0, 0},
-                {"Jump", 0, 0, 333, 0, 0},            {"Submit", 0, 0, 13, 0, 330},
-                {"Submit", 0, 0, 271, 0, 32},         {"Cancel", 0, 0, 27, 0, 331}};
+    } rows[] = {
+        {"Horizontal", 0, 276, 275, 97, 100}, {"Vertical", 0, 274, 273, 115, 119}, {"Fire1", 0, 0, 306, 0, 323},
+        {"Fire2", 0, 0, 308, 0, 324},         {"Fire3", 0, 0, 304, 0, 325},        {"Jump", 0, 0, 32, 0, 0},
+        {"Mouse X", 1, 0, 0, 0, 0},           {"Mouse Y", 1, 0, 0, 0, 0},          {"Mouse ScrollWheel", 1, 0, 0, 0, 0},
+        {"Horizontal", 2, 0, 0, 0, 0},        {"Vertical", 2, 0, 0, 0, 0},         {"Fire1", 0, 0, 330, 0, 0},
+        {"Fire2", 0, 0, 331, 0, 0},           {"Fire3", 0, 0, 332, 0, 0},          {"Jump", 0, 0, 333, 0, 0},
+        {"Submit", 0, 0, 13, 0, 330},         {"Submit", 0, 0, 271, 0, 32},        {"Cancel", 0, 0, 27, 0, 331}};
     for (int i = 0; i < 18; ++i)
     {
         SCOPED_TRACE(i);
@@ -302,8 +300,19 @@ TEST_F(InputManagerTest, LookupsTellApartNamesOfEveryLength)
 {
     // Short names, names that differ only in the middle, and one past 16 bytes
     // whose first and last eight bytes agree with another's.
-    const char* const names[] = {"", "a", "ab", "ba", "abc", "acb", "abcd", "abdc", "abcdefg", "abcxefg",
-                                 "AAAAAAAA1xBBBBBBBB", "AAAAAAAA2xBBBBBBBB", "0123456789abcdef"};
+    const char* const names[] = {"",
+                                 "a",
+                                 "ab",
+                                 "ba",
+                                 "abc",
+                                 "acb",
+                                 "abcd",
+                                 "abdc",
+                                 "abcdefg",
+                                 "abcxefg",
+                                 "AAAAAAAA1xBBBBBBBB",
+                                 "AAAAAAAA2xBBBBBBBB",
+                                 "0123456789abcdef"};
     dynamic_array<InputAxis>& axes = m_Input->GetAxes();
     axes.clear();
     for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
@@ -355,9 +364,21 @@ TEST_F(InputManagerTest, SerializedFormRoundTrips)
     const TypeTreeIterator axis = FindNodeByPath(tree.Root(), "m_Axes.Array.data");
     EXPECT_STREQ(axis.Type(), "InputAxis");
     EXPECT_EQ(axis->m_Version, 3);
-    const char* const fields[] = {"m_Name",   "descriptiveName", "descriptiveNegativeName", "negativeButton",
-                                  "positiveButton", "altNegativeButton", "altPositiveButton", "gravity",
-                                  "dead",     "sensitivity",     "snap",  "invert", "type", "axis", "joyNum"};
+    const char* const fields[] = {"m_Name",
+                                  "descriptiveName",
+                                  "descriptiveNegativeName",
+                                  "negativeButton",
+                                  "positiveButton",
+                                  "altNegativeButton",
+                                  "altPositiveButton",
+                                  "gravity",
+                                  "dead",
+                                  "sensitivity",
+                                  "snap",
+                                  "invert",
+                                  "type",
+                                  "axis",
+                                  "joyNum"};
     TypeTreeIterator child = axis.Children();
     for (const char* field : fields)
     {

@@ -123,7 +123,6 @@ TEST(ScenePaths, FullPathsAndStripping)
                     {"Menu", "Menu"}};
     for (const auto& c : stripped)
         EXPECT_EQ(StripAssetsFolderAndExtension(core::string(c.path)), core::string(c.stripped)) << c.path;
-
 }
 
 TEST_F(BuildSettingsTest, VersionGate)
@@ -133,13 +132,8 @@ TEST_F(BuildSettingsTest, VersionGate)
         const char* version;
         bool withVersion;
         bool refused;
-    } cases[] = {{"4.7.2f1", true, true},
-                 {"4.99.99p9", true, true},
-                 {"1.6.0", true, true},
-                 {"", false, true},
-                 {"5.0.0a1", true, false},
-                 {"5.0.0b1", true, false},
-                 {"2016.4.1f1", true, false}};
+    } cases[] = {{"4.7.2f1", true, true},  {"4.99.99p9", true, true}, {"1.6.0", true, true},      {"", false, true},
+                 {"5.0.0a1", true, false}, {"5.0.0b1", true, false},  {"2016.4.1f1", true, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.version);

@@ -65,12 +65,12 @@ protected:
         AddClass(0, 1, "Boot");
         AddClass(1, 0, "Loader");
         AddClass(1, 0, "Missing");
-        AddMethod(0, "Early");   // 0
-        AddMethod(0, "Late");    // 1
-        AddMethod(1, "Load");    // 2
-        AddMethod(1, "Absent");  // 3
-        AddMethod(2, "Ghost");   // 4
-        AddMethod(1, "Settle");  // 5
+        AddMethod(0, "Early");  // 0
+        AddMethod(0, "Late");   // 1
+        AddMethod(1, "Load");   // 2
+        AddMethod(1, "Absent"); // 3
+        AddMethod(2, "Ghost");  // 4
+        AddMethod(1, "Settle"); // 5
     }
 
     void AddClass(int32_t assembly, int32_t classNamespace, const char* name)
@@ -110,11 +110,10 @@ TEST_F(RuntimeInitializeTest, EngineListsRunBeforeGameListsAndMissingEntriesAreS
     RecordingMethods methods;
     m_Manager->RunMethods(true);
     EXPECT_EQ(methods.invoked, (std::vector<std::string>{"Engine.dll:Orvix.Boot::Early", "Game.dll:.Loader::Load",
-                                                          "Game.dll:.Loader::Load"}));
+                                                         "Game.dll:.Loader::Load"}));
     methods.invoked.clear();
     m_Manager->RunMethods(false);
-    EXPECT_EQ(methods.invoked,
-              (std::vector<std::string>{"Engine.dll:Orvix.Boot::Late", "Game.dll:.Loader::Settle"}));
+    EXPECT_EQ(methods.invoked, (std::vector<std::string>{"Engine.dll:Orvix.Boot::Late", "Game.dll:.Loader::Settle"}));
 }
 
 TEST_F(RuntimeInitializeTest, OnlyTheFirstSceneModesRunTheHook)
@@ -174,10 +173,9 @@ TEST_F(RuntimeInitializeTest, BinaryLayoutRoundTrips)
     ByteArray bytes = WriteObjectBytes(*small);
     // Assemblies: count 1, "A" padded; namespaces 0; one class: 0, 0, "C" padded,
     // 1, 2, true padded; no methods; three empty lists, then {3}.
-    const std::vector<uint8_t> expected = {1, 0, 0, 0, 1, 0, 0, 0, 'A', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'C', 0, 0, 0, 1, 0, 0, 0,
-                                           2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                           0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
+    const std::vector<uint8_t> expected = {1, 0, 0, 0, 1, 0, 0, 0, 'A', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 1, 0, 0, 0, 'C', 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected);
 
     ByteArray copyBytes = WriteObjectBytes(*m_Manager);

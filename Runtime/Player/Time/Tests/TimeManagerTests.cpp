@@ -156,12 +156,8 @@ TEST_F(TimeManagerTest, TimeScaleBounds)
     {
         float scale;
         bool accepted;
-    } cases[] = {{0.0f, true},
-                 {100.0f, true},
-                 {2.5f, true},
-                 {100.5f, false},
-                 {-1.0f, false},
-                 {std::numeric_limits<float>::quiet_NaN(), false}};
+    } cases[] = {{0.0f, true},    {100.0f, true}, {2.5f, true},
+                 {100.5f, false}, {-1.0f, false}, {std::numeric_limits<float>::quiet_NaN(), false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.scale);
@@ -236,9 +232,9 @@ TEST_F(TimeManagerTest, SerializedFormAndRepairs)
         ASSERT_EQ(bytes.size(), 16u);
         // The particle step is the last float.
         std::memcpy(bytes.data() + 12, &c.particle, 4);
-        TimeManager* loaded = static_cast<TimeManager*>(Object::Produce(
-            TimeManager::GetClassTypeRecord(), TimeManager::GetClassTypeRecord(), 0, kMemBaseObject,
-            kCreateObjectDefault));
+        TimeManager* loaded = static_cast<TimeManager*>(Object::Produce(TimeManager::GetClassTypeRecord(),
+                                                                        TimeManager::GetClassTypeRecord(), 0,
+                                                                        kMemBaseObject, kCreateObjectDefault));
         ReadObjectBytes(*loaded, bytes);
         loaded->CheckConsistency();
         loaded->AwakeAfterLoad(0);
