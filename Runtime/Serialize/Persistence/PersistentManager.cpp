@@ -125,6 +125,7 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int32_t fileIndex
     entry.loadError = result;
     if (result != kSerializedFileOpened)
     {
+        m_LoadErrorReasons[fileIndex] = file->GetInvalidReason();
         file->Release();
         entry.stream = nullptr;
         return entry;
@@ -202,6 +203,16 @@ SerializedFile* PersistentManager::GetSerializedFileOfInstanceID(int32_t instanc
     if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
         return nullptr;
     return GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+}
+
+core::string PersistentManager::GetLoadErrorReason(const core::string& path)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const int32_t fileIndex = InsertPathNameInternal(path, false);
+    if (fileIndex == -1 || m_Streams[fileIndex].loadError == kSerializedFileOpened)
+        return core::string();
+    auto found = m_LoadErrorReasons.find(fileIndex);
+    return found != m_LoadErrorReasons.end() ? found->second : core::string();
 }
 
 bool PersistentManager::IsObjectAvailable(int32_t instanceID)

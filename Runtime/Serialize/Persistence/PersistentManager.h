@@ -8,6 +8,7 @@
 // reading on any thread under the main lock, integration on the main thread.
 // Lock order: main lock, integration lock, object registry lock.
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,9 @@ public:
     SerializedFile* GetSerializedFileIfObjectAvailable(int32_t fileIndex, int64_t localID);
     SerializedFile* GetSerializedFile(const core::string& path);
     core::string GetLoadErrorMessage(const core::string& path);
+    // Why the reader refused the file at its last open (empty when it did not):
+    // the detail behind "Unknown error occurred while loading".
+    core::string GetLoadErrorReason(const core::string& path);
     void UnloadStreams();
     void UnloadStream(const core::string& path, bool freeDestroyedList);
     size_t GetStreamCount();
@@ -159,6 +163,9 @@ private:
     std::vector<PathRemap, stl_allocator<PathRemap, kMemSerialization>> m_PathRemap;
     int32_t m_FileBeingRead;
     int32_t m_FileBeingWritten;
+    std::map<int32_t, core::string, std::less<int32_t>,
+             stl_allocator<std::pair<const int32_t, core::string>, kMemSerialization>>
+        m_LoadErrorReasons;
     Mutex m_MainLock;
     Mutex m_IntegrationLock;
     ActivationQueue m_ActivationQueue;

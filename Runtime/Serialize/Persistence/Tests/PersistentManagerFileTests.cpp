@@ -93,6 +93,10 @@ TEST_F(PersistentManagerFiles, LoadErrorsAndTheirTexts)
     EXPECT_EQ(nullptr, manager.GetSerializedFile(badPath));
     EXPECT_STREQ((core::string("Unknown error occurred while loading '") + badPath + "'.").c_str(),
                  manager.GetLoadErrorMessage(badPath).c_str());
+    // The reader's reason is kept for the report instead of a second console line.
+    EXPECT_STRNE("", manager.GetLoadErrorReason(badPath).c_str());
+    EXPECT_STREQ("", manager.GetLoadErrorReason(PathOf("good.asset")).c_str());
+    EXPECT_FALSE(log.Contains("Invalid serialized file"));
 }
 
 TEST_F(PersistentManagerFiles, NameSpacesMapExternalsBothWays)
