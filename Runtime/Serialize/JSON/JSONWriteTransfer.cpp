@@ -183,7 +183,8 @@ void JSONWriteTransfer::WriteScalar(const core::string& data)
 void JSONWriteTransfer::OutputToString(core::string& output, bool pretty) const
 {
     typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JSONAllocator> Buffer;
-    Buffer buffer;
+    // Starts large enough for typical documents: growing copies the text each time.
+    Buffer buffer(nullptr, 64 * 1024);
     if (pretty)
     {
         rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JSONAllocator> writer(buffer);

@@ -281,6 +281,11 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const core::string& path, 
         progress.total += float(count);
     }
     instanceIDs.resize_initialized(size_t(count), 0);
+    {
+        // One table growth instead of many while the objects are queued.
+        Mutex::AutoLock integration(m_IntegrationLock);
+        m_ActivationQueue.reserve(m_ActivationQueue.size() + size_t(count));
+    }
 
     // A scene whose local IDs the range cannot number is numbered through the maps.
     const bool useRange = sceneMode && m_Remapper->SetPreallocatedRange(fileIndex, localIDs, size_t(count));
