@@ -54,10 +54,9 @@ IMPLEMENT_OBJECT_SERIALIZE(SmallRecord)
 
 void RegisterSmallRecord()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(SmallRecord::s_TypeRecord,
-                                                                    Object::GetClassTypeRecord(), "SmallRecord", "",
-                                                                    9402, sizeof(SmallRecord),
-                                                                    &ProduceObjectOfClass<SmallRecord>, false));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(SmallRecord::s_TypeRecord, Object::GetClassTypeRecord(), "SmallRecord", "", 9402,
+                                  sizeof(SmallRecord), &ProduceObjectOfClass<SmallRecord>, false));
 }
 const BenchmarkClassRegistrar s_SmallRecordRegistrar(&RegisterSmallRecord);
 
@@ -119,8 +118,8 @@ void LoadWhole(benchmark::State& state, bool sceneMode)
     for (auto _ : state)
     {
         LoadProgress progress;
-        manager.LoadFileCompletelyThreaded(file.path, file.localIDs.data(), int32_t(file.localIDs.size()),
-                                           instanceIDs, sceneMode, progress);
+        manager.LoadFileCompletelyThreaded(file.path, file.localIDs.data(), int32_t(file.localIDs.size()), instanceIDs,
+                                           sceneMode, progress);
         manager.IntegrateAllThreadedObjects();
         state.PauseTiming();
         if (Object::IDToPointer(instanceIDs.back()) == nullptr)

@@ -16,8 +16,8 @@ int64_t ParseJSONDecimalInteger(const char* text)
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
     uint64_t magnitude = 0;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    const uint64_t limit =
+        negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
     for (; *p >= '0' && *p <= '9'; ++p)
     {
         const uint64_t digit = uint64_t(*p - '0');

@@ -34,7 +34,8 @@ public:
         TransferValue(data);
         EndField(parent, name, temporary);
     }
-    template <class T> void TransferWithTypeString(T& data, const char* name, const char*, TransferMetaFlags metaFlags = 0)
+    template <class T>
+    void TransferWithTypeString(T& data, const char* name, const char*, TransferMetaFlags metaFlags = 0)
     {
         Transfer(data, name, metaFlags);
     }

@@ -16,9 +16,8 @@ static bool UsesWideOffsets(int32_t targetPlatform)
 
 BlobWriteTransfer::BlobWriteTransfer(dynamic_array<uint8_t>& blob, TransferInstructionFlags flags,
                                      int32_t targetPlatform)
-    : TransferBase(flags), m_Blob(&blob), m_TargetPlatform(targetPlatform), m_StartsBlock(true),
-      m_FoldCopies(false), m_WideOffsets(UsesWideOffsets(targetPlatform)),
-      m_Swap((flags & kTransferSwapEndianness) != 0)
+    : TransferBase(flags), m_Blob(&blob), m_TargetPlatform(targetPlatform), m_StartsBlock(true), m_FoldCopies(false),
+      m_WideOffsets(UsesWideOffsets(targetPlatform)), m_Swap((flags & kTransferSwapEndianness) != 0)
 {
 }
 

@@ -113,8 +113,7 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int32_t fileIndex
         if (IsFileCreated(companion))
             images.images[slot] = EngineNew<ResourceImage>(kMemResource, companion);
     }
-    const int32_t result =
-        file->InitializeRead(path, images, kSerializedFileCacheBlockSize, false, options, 0, -1);
+    const int32_t result = file->InitializeRead(path, images, kSerializedFileCacheBlockSize, false, options, 0, -1);
     for (ResourceImage*& image : images.images)
     {
         // The file took over the images it keeps; the rest are ours to free.
@@ -186,8 +185,7 @@ core::string PersistentManager::GetLoadErrorMessage(const core::string& path)
 {
     Mutex::AutoLock lock(m_MainLock);
     const int32_t fileIndex = InsertPathNameInternal(path, true);
-    const int32_t error =
-        fileIndex == -1 ? kSerializedFileInvalid : GetStreamNameSpaceInternal(fileIndex).loadError;
+    const int32_t error = fileIndex == -1 ? kSerializedFileInvalid : GetStreamNameSpaceInternal(fileIndex).loadError;
     if (error == kSerializedFileInvalid)
         return FormatString("Unknown error occurred while loading '%s'.", path.c_str());
     if (error == kSerializedFileTooNew)
@@ -392,8 +390,9 @@ int32_t PersistentManager::SerializedObjectIdentifierToInstanceID(const Serializ
     return m_Remapper->GetOrCreateInstanceID(identifier);
 }
 
-int32_t PersistentManager::LocalSerializedObjectIdentifierToInstanceIDInFile(
-    int32_t fileIndex, const LocalSerializedObjectIdentifier& local)
+int32_t
+PersistentManager::LocalSerializedObjectIdentifierToInstanceIDInFile(int32_t fileIndex,
+                                                                     const LocalSerializedObjectIdentifier& local)
 {
     if (local.localIdentifierInFile == 0)
         return 0;

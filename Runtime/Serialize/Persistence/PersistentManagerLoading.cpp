@@ -107,8 +107,8 @@ Object* PersistentManager::ReadObjectThreaded(int32_t instanceID, const Serializ
     bool typeTreeChanged = false;
     const int32_t previousFile = m_FileBeingRead;
     m_FileBeingRead = identifier.serializedFileIndex;
-    file->ReadObject(identifier.localIdentifierInFile, kReadObjectOffMainThread, persistent, typeTree,
-                     typeTreeChanged, *object);
+    file->ReadObject(identifier.localIdentifierInFile, kReadObjectOffMainThread, persistent, typeTree, typeTreeChanged,
+                     *object);
     m_FileBeingRead = previousFile;
 
     Mutex::AutoLock integration(m_IntegrationLock);
@@ -260,9 +260,9 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
     LoadRemainingPreallocatedObjects();
 }
 
-int32_t PersistentManager::LoadFileCompletelyThreaded(const core::string& path, const int64_t* localIDs,
-                                                      int32_t count, dynamic_array<int32_t>& instanceIDs,
-                                                      bool sceneMode, LoadProgress& progress)
+int32_t PersistentManager::LoadFileCompletelyThreaded(const core::string& path, const int64_t* localIDs, int32_t count,
+                                                      dynamic_array<int32_t>& instanceIDs, bool sceneMode,
+                                                      LoadProgress& progress)
 {
     Mutex::AutoLock lock(m_MainLock);
     const int32_t fileIndex = InsertPathNameInternal(path, true);

@@ -15,7 +15,8 @@ Remapper::Remapper() : m_HighestInstanceID(0), m_RangeFirst(0), m_RangeLast(0), 
 // hand out.
 bool Remapper::IsInRange(const SerializedObjectIdentifier& identifier) const
 {
-    return m_RangeFile != -1 && identifier.serializedFileIndex == m_RangeFile && identifier.localIdentifierInFile >= 0 &&
+    return m_RangeFile != -1 && identifier.serializedFileIndex == m_RangeFile &&
+           identifier.localIdentifierInFile >= 0 &&
            identifier.localIdentifierInFile <= (int64_t(m_RangeLast) - m_RangeFirst) / 2;
 }
 

@@ -25,9 +25,8 @@ public:
     }
     bool Find(int32_t key, int32_t& value) const
     {
-        std::vector<Entry, stl_allocator<Entry, kMemSerialization>>::const_iterator it =
-            std::lower_bound(m_Entries.begin(), m_Entries.end(), key,
-                             [](const Entry& entry, int32_t k) { return entry.first < k; });
+        std::vector<Entry, stl_allocator<Entry, kMemSerialization>>::const_iterator it = std::lower_bound(
+            m_Entries.begin(), m_Entries.end(), key, [](const Entry& entry, int32_t k) { return entry.first < k; });
         if (it == m_Entries.end() || it->first != key)
             return false;
         value = it->second;

@@ -57,7 +57,7 @@ TEST(JSONReadTransfer, IntegerFieldsConvertEveryKind)
         const char* json;
         int32_t expected;
     } cases[] = {
-        {"3.7", 3},         {"-2.5", 0},    {"5000000000", -1}, {"-7", -7}, {"3000000000", int32_t(3000000000u)},
+        {"3.7", 3},          {"-2.5", 0},    {"5000000000", -1}, {"-7", -7},  {"3000000000", int32_t(3000000000u)},
         {"\"  -12x\"", -12}, {"\"abc\"", 0}, {"true", 0},        {"null", 0}, {"[1]", 0},
         {"{}", 0},
     };
@@ -84,8 +84,8 @@ TEST(JSONReadTransfer, BoolFieldsConvertEveryKind)
     {
         const char* json;
         bool expected;
-    } cases[] = {{"true", true},     {"false", false},   {"\"TRUE\"", true}, {"\"yes\"", false},
-                 {"0.5", true},      {"0", false},       {"null", false},    {"{}", false}};
+    } cases[] = {{"true", true}, {"false", false}, {"\"TRUE\"", true}, {"\"yes\"", false},
+                 {"0.5", true},  {"0", false},     {"null", false},    {"{}", false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, ReadMember<bool>(c.json, !c.expected)) << c.json;
 }
@@ -125,9 +125,15 @@ TEST(JSONReadTransfer, StringFieldsConvertEveryKind)
     {
         const char* json;
         const char* expected;
-    } cases[] = {{"\"abc\"", "abc"},   {"12", "12"},   {"3000000000", "3000000000"}, {"-5000000000", "-5000000000"},
+    } cases[] = {{"\"abc\"", "abc"},
+                 {"12", "12"},
+                 {"3000000000", "3000000000"},
+                 {"-5000000000", "-5000000000"},
                  {"18446744073709551615", "18446744073709551615"},
-                 {"1.5", "1.500000"}, {"true", "true"}, {"null", ""},                 {"[]", ""}};
+                 {"1.5", "1.500000"},
+                 {"true", "true"},
+                 {"null", ""},
+                 {"[]", ""}};
     for (const Case& c : cases)
         EXPECT_STREQ(c.expected, ReadMember<core::string>(c.json, core::string("old")).c_str()) << c.json;
     EXPECT_STREQ("a", ReadMember<core::string>("\"a\\u0000b\"", core::string("old")).c_str());

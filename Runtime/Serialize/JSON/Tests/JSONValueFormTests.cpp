@@ -42,8 +42,9 @@ template <class T> void ExpectSameBytes(const T& a, const T& b)
     EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(T))) << Write(a).c_str();
 }
 
-const float kAwkward[] = {0.1f, -0.0f, 1e-45f, std::numeric_limits<float>::quiet_NaN(),
-                          -std::numeric_limits<float>::infinity(), 3.4028235e38f};
+const float kAwkward[] = {
+    0.1f,         -0.0f, 1e-45f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+    3.4028235e38f};
 } // namespace
 
 TEST(JSONValueForms, FixedVectorsAndRectanglesRoundTripBitExactly)
@@ -55,7 +56,8 @@ TEST(JSONValueForms, FixedVectorsAndRectanglesRoundTripBitExactly)
     ExpectSameBytes(Quaternionf(f[3], f[4], f[5], f[0]),
                     RoundTrip(Quaternionf(f[3], f[4], f[5], f[0]), Quaternionf(9, 9, 9, 9)));
     ExpectSameBytes(Rectf(f[0], f[1], f[2], f[5]), RoundTrip(Rectf(f[0], f[1], f[2], f[5]), Rectf()));
-    ExpectSameBytes(RectInt(-1, 2147483647, -2147483647 - 1, 4), RoundTrip(RectInt(-1, 2147483647, -2147483647 - 1, 4), RectInt()));
+    ExpectSameBytes(RectInt(-1, 2147483647, -2147483647 - 1, 4),
+                    RoundTrip(RectInt(-1, 2147483647, -2147483647 - 1, 4), RectInt()));
     ExpectSameBytes(ColorRGBA(f[0], f[1], f[3], f[4]), RoundTrip(ColorRGBA(f[0], f[1], f[3], f[4]), ColorRGBA()));
     ExpectSameBytes(PackedColorRGBA(0, 255, 128, 7), RoundTrip(PackedColorRGBA(0, 255, 128, 7), PackedColorRGBA()));
     AABB box(Vector3f(f[0], f[1], f[2]), Vector3f(f[3], f[4], f[5]));

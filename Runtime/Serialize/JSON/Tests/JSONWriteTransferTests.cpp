@@ -131,8 +131,14 @@ TEST(JSONWriteTransfer, DuplicatesExclusionAndPrettyOutput)
 // number for.
 TEST(JSONWriteTransfer, ScalarsRoundTripBitExactly)
 {
-    const float floats[] = {0.1f, -0.0f, 1e-45f, std::numeric_limits<float>::max(), 16777217.0f, -3.5f,
-                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            1e-45f,
+                            std::numeric_limits<float>::max(),
+                            16777217.0f,
+                            -3.5f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};
     for (float value : floats)
     {

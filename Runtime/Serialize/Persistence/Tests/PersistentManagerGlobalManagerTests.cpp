@@ -27,9 +27,9 @@ template <int Slot> ObjectTypeInfo PMManager<Slot>::s_TypeRecord;
 
 template <int Slot> void RegisterManager(const char* name)
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-        PMManager<Slot>::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), name, "", 9300 + Slot,
-        sizeof(PMManager<Slot>), &ProduceObjectOfClass<PMManager<Slot>>, false));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(PMManager<Slot>::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), name, "",
+                                  9300 + Slot, sizeof(PMManager<Slot>), &ProduceObjectOfClass<PMManager<Slot>>, false));
 }
 
 class PersistentManagerGlobalManagers : public PersistentManagerTest

@@ -130,7 +130,8 @@ TEST_F(PersistentManagerLoading, QueuedObjectsIntegrateWithoutTheFile)
     progress.target = &value;
     progress.total = 3;
     int called = 0;
-    progress.callbacks.push_back(LoadProgress::Callback{[](Object*, void* user) { ++*static_cast<int*>(user); }, &called});
+    progress.callbacks.push_back(
+        LoadProgress::Callback{[](Object*, void* user) { ++*static_cast<int*>(user); }, &called});
     Manager().LoadObjectsThreaded(ids, 3, progress, true);
     EXPECT_EQ(3, called);
     EXPECT_EQ(1.0f, value);

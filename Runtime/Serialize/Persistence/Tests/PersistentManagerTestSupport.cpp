@@ -78,8 +78,8 @@ struct PMStoredFields
     }
 };
 
-void RegisterClass(ObjectTypeInfo& record, const ObjectTypeInfo* base, const char* name, int32_t classID,
-                   int32_t size, ObjectFactoryFunction factory)
+void RegisterClass(ObjectTypeInfo& record, const ObjectTypeInfo* base, const char* name, int32_t classID, int32_t size,
+                   ObjectFactoryFunction factory)
 {
     GetObjectTypeRegistry()->RegisterType(
         MakeClassRegistrationDesc(record, base, name, "", classID, size, factory, false));
@@ -91,12 +91,12 @@ void PersistentManagerTest::SetUp()
     m_Scope = new ObjectRegistryTestScope();
     RegisterEditorExtensionClass();
     RegisterComponentClass();
-    RegisterClass(PMObject::s_TypeRecord, Object::GetClassTypeRecord(), "PMObject", kPMObjectClassID,
-                  sizeof(PMObject), &ProduceObjectOfClass<PMObject>);
+    RegisterClass(PMObject::s_TypeRecord, Object::GetClassTypeRecord(), "PMObject", kPMObjectClassID, sizeof(PMObject),
+                  &ProduceObjectOfClass<PMObject>);
     RegisterClass(PMMesh::s_TypeRecord, Object::GetClassTypeRecord(), "Mesh", kPMMeshClassID, sizeof(PMMesh),
                   &ProduceObjectOfClass<PMMesh>);
-    RegisterClass(PMTransform::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "Transform",
-                  kPMTransformClassID, sizeof(PMTransform), &ProduceObjectOfClass<PMTransform>);
+    RegisterClass(PMTransform::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "Transform", kPMTransformClassID,
+                  sizeof(PMTransform), &ProduceObjectOfClass<PMTransform>);
     RegisterClass(PMRectTransform::s_TypeRecord, PMTransform::GetClassTypeRecord(), "RectTransform",
                   kPMRectTransformClassID, sizeof(PMRectTransform), &ProduceObjectOfClass<PMRectTransform>);
     RegisterClass(PMCollider2D::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "Collider2D",

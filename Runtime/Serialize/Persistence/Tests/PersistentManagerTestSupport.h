@@ -114,10 +114,7 @@ protected:
     {
         return Manager().GetInstanceIDFromPathAndFileID(PathOf(name), localID);
     }
-    PathNamePersistentManager& Manager()
-    {
-        return static_cast<PathNamePersistentManager&>(GetPersistentManager());
-    }
+    PathNamePersistentManager& Manager() { return static_cast<PathNamePersistentManager&>(GetPersistentManager()); }
     static std::vector<AwakeRecord> TakeAwakeLog();
 
 private:
