@@ -10,6 +10,8 @@
 #include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Serialize/Persistence/Tests/PersistentManagerTestSupport.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 
@@ -323,4 +325,41 @@ TEST_F(PersistentManagerLoading, ReloadFromDisk)
     EXPECT_FALSE(Manager().ReloadFromDisk(*runtime));
     EXPECT_TRUE(log.Contains("Trying to reload asset from disk that is not stored on disk"));
     DestroyAndFreeObject(runtime);
+}
+
+namespace
+{
+// A registered class without a factory: its objects cannot be produced.
+class PMAbstract : public PMObjectBase
+{
+    DECLARE_OBJECT_CLASS(PMAbstract)
+public:
+    PMAbstract(MemoryLabel label, ObjectCreationMode mode) : PMObjectBase(label, mode) {}
+};
+ObjectTypeInfo PMAbstract::s_TypeRecord;
+
+class PersistentManagerProduction : public PersistentManagerTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(PMAbstract::s_TypeRecord,
+                                                                        Object::GetClassTypeRecord(), "PMAbstract", "",
+                                                                        9207, sizeof(PMAbstract), nullptr, false));
+    }
+};
+} // namespace
+
+TEST_F(PersistentManagerProduction, ObjectsThatCannotBeProducedAreSkippedWithAnError)
+{
+    WriteFile("a.asset", {{1, 9207, 1}, {2, kPMObjectClassID, 2}});
+    LogCapture log;
+    EXPECT_EQ(nullptr, PPtrResolveInstanceID(IDOf("a.asset", 1)));
+    EXPECT_TRUE(log.Contains("Could not produce class with ID 9207.\nThis could be caused by a class being stripped"));
+    EXPECT_EQ(0u, Manager().GetActivationQueueCount());
+    // The whole-file list holds producible objects only.
+    dynamic_array<int64_t> ids(kMemTempAlloc);
+    Manager().GetLoadableFileIDs(PathOf("a.asset"), ids);
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ(2, ids[0]);
 }
