@@ -40,7 +40,7 @@ void FinishesWithin(std::future<void>& work, int seconds)
 {
     if (work.wait_for(std::chrono::seconds(seconds)) == std::future_status::timeout)
     {
-        ADD_FAILURE() << "deadlock";
+        ADD_FAILURE() << "did not finish: a deadlock or an endless loop";
         std::abort();
     }
     work.get();
@@ -362,4 +362,17 @@ TEST_F(PersistentManagerProduction, ObjectsThatCannotBeProducedAreSkippedWithAnE
     Manager().GetLoadableFileIDs(PathOf("a.asset"), ids);
     ASSERT_EQ(1u, ids.size());
     EXPECT_EQ(2, ids[0]);
+}
+
+TEST_F(PersistentManagerLoading, PreallocatedObjectsThatCannotBeReadEndTheLoadingPass)
+{
+    WriteFile("a.asset", {{1, kPMObjectClassID, 1}});
+    const int32_t id = IDOf("a.asset", 1);
+    Object* produced = Manager().PreallocateObjectThreaded(id);
+    ASSERT_NE(nullptr, produced);
+    // Forgotten before its read: nothing can resolve it any more.
+    Manager().MakeObjectUnpersistent(id, 1);
+    std::future<void> pass = std::async(std::launch::async, [this]() { Manager().LoadRemainingPreallocatedObjects(); });
+    FinishesWithin(pass, 30);
+    EXPECT_EQ(1u, Manager().GetActivationQueueCount());
 }
