@@ -24,9 +24,10 @@ FileSystem::FileSystem()
 
 FileSystem::~FileSystem()
 {
+    // The archive handler's readers keep entries bound to the root chain: they go first.
+    EngineDelete(m_ArchiveHandler, kMemFile);
     EngineDelete(m_RootChain, kMemFile);
     EngineDelete(m_MemoryHandler, kMemFile);
-    EngineDelete(m_ArchiveHandler, kMemFile);
     EngineDelete(m_LocalHandler, kMemFile);
 }
 
