@@ -13,11 +13,12 @@
 #include "Runtime/Player/FileSystem/FileSystemHandler.h"
 #include "Runtime/Player/FileSystem/HandlerChain.h"
 #include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
+#include "Runtime/Player/FileSystem/Memory/MemoryFileSystem.h"
 #include "Runtime/Player/FileSystem/VirtualFileSystemBackend.h"
 
 FileSystem::FileSystem()
     : m_LocalHandler(EngineNew<LocalFileSystemiPhone>(kMemFile)), m_RootHandler(nullptr), m_RootChain(nullptr),
-      m_ArchiveHandler(nullptr), m_MemoryHandler(nullptr), m_Mounted(kMemFile)
+      m_ArchiveHandler(nullptr), m_MemoryHandler(EngineNew<MemoryFileSystem>(kMemFile, "mem:/")), m_Mounted(kMemFile)
 {
     m_RootHandler = m_LocalHandler;
 }

@@ -19,10 +19,6 @@ bool StartsWith(const char* text, const core::string& prefix)
     return !prefix.empty() && strncmp(text, prefix.c_str(), prefix.size()) == 0;
 }
 
-ArchiveReadFile* OpenFileOf(FileEntry& entry)
-{
-    return static_cast<ArchiveReadFile*>(entry.m_NativeHandle);
-}
 } // namespace
 
 ArchiveFileSystem::ArchiveFileSystem(const char* mountPoint) : m_MountPoint(mountPoint ? mountPoint : ""), m_Readers(kMemFile)
@@ -131,75 +127,17 @@ bool ArchiveFileSystem::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
         row = it->second;
         file = EngineNew<ArchiveReadFile>(kMemFile, row.reader, row.node);
     }
-    if (!file->IsValid())
-    {
-        EngineDelete(file, kMemFile);
-        entry.m_LastError = kFileErrorFailure;
-        return false;
-    }
-    entry.m_Handler = this;
-    entry.m_AccessorHandler = this;
-    entry.m_NativeHandle = file;
-    return true;
-}
-
-bool ArchiveFileSystem::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    *bytesRead = 0;
-    ArchiveReadFile* file = OpenFileOf(entry);
-    return file != nullptr && file->ReadAt(position, size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    *bytesRead = 0;
-    ArchiveReadFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::WriteAt(FileEntry&, uint64_t, uint64_t, const void*, uint64_t* bytesWritten)
-{
-    *bytesWritten = 0;
-    return false;
-}
-
-bool ArchiveFileSystem::Write(FileEntry&, uint64_t, const void*, uint64_t* bytesWritten)
-{
-    *bytesWritten = 0;
-    return false;
+    return AdoptOpenedFile(entry, file);
 }
 
 bool ArchiveFileSystem::Close(FileEntry& entry)
 {
-    ArchiveReadFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-        return false;
-    EngineDelete(file, kMemFile);
-    entry.m_LastError = kFileErrorNone;
-    entry.m_NativeHandle = nullptr;
-    return true;
-}
-
-bool ArchiveFileSystem::Seek(FileEntry& entry, int64_t offset, FileOrigin origin)
-{
-    ArchiveReadFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t ArchiveFileSystem::Position(FileEntry& entry)
-{
-    ArchiveReadFile* file = OpenFileOf(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool ArchiveFileSystem::SetSize(FileEntry&, uint64_t)
-{
-    return false;
+    return DeleteOpenedFile(entry);
 }
 
 uint64_t ArchiveFileSystem::Size(FileEntry& entry)
 {
-    if (ArchiveReadFile* file = OpenFileOf(entry))
+    if (IFile* file = OpenFileOf(entry))
         return file->Size();
     TableRow row;
     return FindRow(entry.m_Path, row) ? row.node.size : 0;

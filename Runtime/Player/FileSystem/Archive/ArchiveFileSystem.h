@@ -7,12 +7,12 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveStorageHeader.h"
-#include "Runtime/Player/FileSystem/FileSystemHandler.h"
+#include "Runtime/Player/FileSystem/Memory/IFileHandler.h"
 
 class ArchiveStorageReader;
 class FileSystem;
 
-class ArchiveFileSystem : public FileSystemHandler
+class ArchiveFileSystem : public IFileHandler
 {
 public:
     explicit ArchiveFileSystem(const char* mountPoint);
@@ -24,14 +24,7 @@ public:
     bool MountMemoryArchive(const char* archivePath, const void* data, size_t size, const char* namePrefix);
 
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t flags) override;
-    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntry& entry) override;
-    bool SetSize(FileEntry& entry, uint64_t size) override;
     uint64_t Size(FileEntry& entry) override;
 
     bool Claims(const char* path) override;

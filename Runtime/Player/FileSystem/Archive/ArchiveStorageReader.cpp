@@ -42,7 +42,7 @@ uint64_t ArchiveStoredBytes::Length()
 }
 
 ArchiveStorageReader::ArchiveStorageReader(MemoryLabel label)
-    : m_Label(label), m_RefCount(1), m_UncompressedStarts(kMemFile), m_StoredStarts(kMemFile),
+    : ThreadSharedObject<ArchiveStorageReader>(label), m_UncompressedStarts(kMemFile), m_StoredStarts(kMemFile),
       m_LegacyCollector(kMemFile), m_MemoryData(nullptr), m_MemorySize(0), m_OpenCount(0), m_Cache(kMemFile),
       m_NextStamp(0), m_Decompressors(), m_WholeBlockDecodes(0)
 {
@@ -57,20 +57,6 @@ ArchiveStorageReader::~ArchiveStorageReader()
         decompressor = nullptr;
     }
     m_Accessor.Close();
-}
-
-void ArchiveStorageReader::Retain()
-{
-    m_RefCount.fetch_add(1);
-}
-
-void ArchiveStorageReader::Release()
-{
-    if (m_RefCount.fetch_sub(1) == 1)
-    {
-        MemoryLabel label = m_Label;
-        EngineDelete(this, label);
-    }
 }
 
 uint64_t ArchiveStorageReader::GetSourceLength()

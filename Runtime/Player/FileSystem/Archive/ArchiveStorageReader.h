@@ -13,21 +13,15 @@
 #include "Runtime/Player/FileSystem/Compression/CompressionType.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileEntry.h"
+#include "Runtime/Player/FileSystem/Memory/ThreadSharedObject.h"
 
 class IDecompressor;
 struct ArchiveCacheEntry;
 
-class ArchiveStorageReader
+class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
 {
 public:
     explicit ArchiveStorageReader(MemoryLabel label);
-
-    ArchiveStorageReader(const ArchiveStorageReader&) = delete;
-    ArchiveStorageReader& operator=(const ArchiveStorageReader&) = delete;
-
-    void Retain();
-    // Dropping the last reference destroys the reader.
-    void Release();
 
     // 0 success, -1 invalid (logged), 1 read error. The file stays open for the
     // caller, who closes it with CloseFile.
@@ -63,7 +57,7 @@ public:
     // How many blocks were decoded in one piece since the reader was made.
     int32_t GetWholeBlockDecodeCount() const { return m_WholeBlockDecodes.load(); }
 
-    // Only Release destroys a reader.
+    // Only the last Release destroys a reader.
     ~ArchiveStorageReader();
 
 private:
@@ -96,9 +90,6 @@ private:
     void ReleaseEntry(ArchiveCacheEntry& entry);
     void DropCache();
     void OfferToDirectoryParser(uint64_t position, const uint8_t* bytes, uint64_t size);
-
-    MemoryLabel m_Label;
-    std::atomic<int32_t> m_RefCount;
 
     ArchiveLayout m_Layout;
     dynamic_array<uint64_t> m_UncompressedStarts;
