@@ -41,38 +41,14 @@ size_t After(const std::vector<uint8_t>& bytes, const std::string& text)
 
 TEST(ArchiveFormat, EverySignatureReadsItsFiles)
 {
-    struct Case
-    {
-        const char* signature;
-        uint32_t version;
-        uint32_t blockCompression;
-        bool streamed;
-        uint32_t infoCompression;
-        bool infoAtEnd;
-    };
-    const Case cases[] = {
-        {"OrvixFS", 6, 0, false, 0, false},  {"OrvixFS", 6, 2, false, 2, false}, {"OrvixFS", 6, 3, false, 3, true},
-        {"OrvixFS", 1, 1, false, 1, false},  {"OrvixFS", 6, 1, true, 0, true},   {"OrvixWeb", 6, 2, false, 1, false},
-        {"OrvixWeb", 3, 1, true, 0, false},  {"OrvixWeb", 5, 1, true, 0, false}, {"OrvixRaw", 1, 0, true, 0, false},
-        {"OrvixRaw", 4, 0, true, 0, false},  {"OrvixArchive", 5, 2, false, 0, false},
-        {"OrvixArchive", 5, 1, true, 0, false},
-    };
     const std::vector<ArchiveWriterFile> files = SampleFiles();
-    for (const Case& c : cases)
+    for (const ArchiveVariant& c : GetArchiveVariants())
     {
-        SCOPED_TRACE(std::string(c.signature) + " v" + std::to_string(c.version) + " code " +
-                     std::to_string(c.blockCompression));
-        ArchiveWriterOptions options;
-        options.signature = c.signature;
-        options.formatVersion = c.version;
-        options.blockCompression = c.blockCompression;
-        options.streamedBlocks = c.streamed;
-        options.infoCompression = c.infoCompression;
-        options.infoAtEnd = c.infoAtEnd;
-        options.blockSize = 16384;
+        SCOPED_TRACE(c.Name());
+        const ArchiveWriterOptions options = c.ToOptions(16384);
         MemoryArchive archive(WriteArchive(files, options));
         ASSERT_EQ(archive.openResult, 0);
-        const bool legacyWeb = std::string(c.signature) == "OrvixWeb" && c.version != 6;
+        const bool legacyWeb = std::string(c.signature) == "OrvixWeb" && c.formatVersion != 6;
         EXPECT_EQ(archive.reader->IsDirectoryKnown(), !legacyWeb);
         if (legacyWeb)
             archive.Read(0, 256); // the directory is learnt from the start of the stream
@@ -84,7 +60,7 @@ TEST(ArchiveFormat, EverySignatureReadsItsFiles)
             EXPECT_STREQ(nodes[i].path.c_str(), files[i].path.c_str());
             EXPECT_TRUE(ReadNode(archive, nodes[i]) == files[i].data) << files[i].path;
         }
-        if (std::string(c.signature) == "OrvixWeb" && c.version == 6)
+        if (std::string(c.signature) == "OrvixWeb" && c.formatVersion == 6)
         {
             EXPECT_STREQ(archive.reader->GetHeader().signature.c_str(), "OrvixFS");
             EXPECT_EQ(archive.reader->GetHeader().GetHeaderLength(), 36u + 5 + 10);

@@ -295,3 +295,34 @@ std::vector<uint8_t> WriteArchive(const std::vector<ArchiveWriterFile>& files, c
         return WriteArchiveFormat(files, options);
     return WriteFS(files, options);
 }
+
+ArchiveWriterOptions ArchiveVariant::ToOptions(uint32_t blockSize) const
+{
+    ArchiveWriterOptions options;
+    options.signature = signature;
+    options.formatVersion = formatVersion;
+    options.blockCompression = blockCompression;
+    options.streamedBlocks = streamedBlocks;
+    options.infoCompression = infoCompression;
+    options.infoAtEnd = infoAtEnd;
+    options.blockSize = blockSize;
+    return options;
+}
+
+std::string ArchiveVariant::Name() const
+{
+    return std::string(signature) + "-v" + std::to_string(formatVersion) + "-c" + std::to_string(blockCompression) +
+           (streamedBlocks ? "s" : "") + "-i" + std::to_string(infoCompression) + (infoAtEnd ? "e" : "");
+}
+
+const std::vector<ArchiveVariant>& GetArchiveVariants()
+{
+    static const std::vector<ArchiveVariant> variants = {
+        {"OrvixFS", 6, 0, false, 0, false},     {"OrvixFS", 6, 2, false, 2, false}, {"OrvixFS", 6, 3, false, 3, true},
+        {"OrvixFS", 1, 1, false, 1, false},     {"OrvixFS", 6, 1, true, 0, true},   {"OrvixWeb", 6, 2, false, 1, false},
+        {"OrvixWeb", 3, 1, true, 0, false},     {"OrvixWeb", 5, 1, true, 0, false}, {"OrvixRaw", 1, 0, true, 0, false},
+        {"OrvixRaw", 4, 0, true, 0, false},     {"OrvixArchive", 5, 2, false, 0, false},
+        {"OrvixArchive", 5, 1, true, 0, false},
+    };
+    return variants;
+}

@@ -28,6 +28,24 @@ struct ArchiveWriterOptions
     bool withDirectory = true;
 };
 
+// One layout family: a signature and version with block and info-block encodings.
+struct ArchiveVariant
+{
+    const char* signature;
+    uint32_t formatVersion;
+    uint32_t blockCompression;
+    bool streamedBlocks;
+    uint32_t infoCompression;
+    bool infoAtEnd;
+
+    ArchiveWriterOptions ToOptions(uint32_t blockSize) const;
+    std::string Name() const; // for traces and file names
+};
+
+// Every signature and version family the reader knows, with stored, LZ4, LZ4HC
+// and LZMA blocks, streamed and whole, and the info block in front or at the end.
+const std::vector<ArchiveVariant>& GetArchiveVariants();
+
 // The archive's bytes; the files follow one another in the data in the order given.
 std::vector<uint8_t> WriteArchive(const std::vector<ArchiveWriterFile>& files, const ArchiveWriterOptions& options);
 
