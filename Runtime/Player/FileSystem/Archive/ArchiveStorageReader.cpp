@@ -14,6 +14,7 @@
 #include "Runtime/Player/FileSystem/Archive/ArchiveCacheEntry.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveStoredBytes.h"
 #include "Runtime/Player/FileSystem/Compression/Decompressor.h"
+#include "Runtime/Player/FileSystem/Compression/LzmaDecompressor.h"
 
 namespace
 {
@@ -442,6 +443,9 @@ ArchiveStorageReader::WindowResult ArchiveStorageReader::AdvanceWindow(ArchiveCa
             }
             entry.input.resize(size_t(got));
             entry.inputPosition = 0;
+            // The stream's own dictionary size must not decide how much is allocated.
+            if (entry.storedFetched == 0 && info.GetCompression() == kCompressionLzma && got >= 5)
+                ClampLzmaDictionary(entry.input.data(), info.uncompressedSize);
             entry.storedFetched += uint32_t(got);
         }
         size_t in = entry.input.size() - entry.inputPosition;

@@ -123,3 +123,16 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, size_t*
     *destinationSize = produced;
     return true;
 }
+
+void ClampLzmaDictionary(uint8_t* properties, uint64_t maxOutput)
+{
+    const uint64_t kMinDictionary = 4096;
+    const uint64_t limit = maxOutput > kMinDictionary ? maxOutput : kMinDictionary;
+    const uint32_t stated = uint32_t(properties[1]) | (uint32_t(properties[2]) << 8) |
+                            (uint32_t(properties[3]) << 16) | (uint32_t(properties[4]) << 24);
+    if (stated <= limit)
+        return;
+    const uint32_t lowered = uint32_t(limit);
+    for (int i = 0; i < 4; ++i)
+        properties[1 + i] = uint8_t(lowered >> (8 * i));
+}

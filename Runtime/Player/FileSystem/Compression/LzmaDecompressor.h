@@ -1,5 +1,7 @@
 #pragma once
 // LZMA decoding (code 1) with the SDK decoder; its tables live under label File.
+#include <cstdint>
+
 #include "Runtime/Player/FileSystem/Compression/Decompressor.h"
 
 class LzmaDecompressor : public IDecompressor
@@ -15,3 +17,8 @@ public:
                           size_t* destinationSize, bool finish) override;
 };
 
+
+// The five property bytes name the dictionary a streaming decoder allocates; a
+// stream that makes at most maxOutput bytes never looks further back, so a
+// larger dictionary is lowered to that size (at least the format's 4 KiB).
+void ClampLzmaDictionary(uint8_t* properties, uint64_t maxOutput);

@@ -2,9 +2,12 @@
 // decoding between threads, streamed windows, and the cache's life.
 #include <gtest/gtest.h>
 #include <string>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Player/FileSystem/Compression/LzmaDecompressor.h"
 #include "Runtime/Player/FileSystem/Tests/ArchiveTestSupport.h"
 
 namespace
@@ -136,4 +139,65 @@ TEST(ArchiveReader, UnsupportedBlockCodeFailsEachRead)
     archive.Read(0, 4, &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(log.Count("Decompressing this format (4) is not supported on this platform."), 2);
+}
+
+TEST(ArchiveReader, LzmaDictionaryIsBoundedByTheBlock)
+{
+    struct Case
+    {
+        uint32_t stated;
+        uint64_t maxOutput;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {1u << 20, 1u << 24, 1u << 20},    // already small enough
+        {0xFFFFFFF0u, 300000, 300000},     // lowered to the block
+        {0xFFFFFFF0u, 10, 4096},           // never below the format's minimum
+        {1u << 16, 1u << 16, 1u << 16},
+    };
+    for (const Case& c : cases)
+    {
+        uint8_t properties[5] = {0x5D, uint8_t(c.stated), uint8_t(c.stated >> 8), uint8_t(c.stated >> 16),
+                                 uint8_t(c.stated >> 24)};
+        ClampLzmaDictionary(properties, c.maxOutput);
+        const uint32_t result = uint32_t(properties[1]) | (uint32_t(properties[2]) << 8) |
+                                (uint32_t(properties[3]) << 16) | (uint32_t(properties[4]) << 24);
+        EXPECT_EQ(result, c.expected) << c.stated << " " << c.maxOutput;
+        EXPECT_EQ(properties[0], 0x5D);
+    }
+
+    // A valid stream that states a 4 GiB dictionary still reads.
+    const std::string data = PatternBytes(200000, 19);
+    std::vector<uint8_t> bytes = OneFileArchive(data, 1, true, 1 << 20);
+    MemoryArchive probe(bytes);
+    ASSERT_EQ(probe.openResult, 0);
+    const uint64_t dataOffset = probe.reader->GetHeader().GetHeaderLength() + probe.reader->GetHeader().compressedInfoSize;
+    ASSERT_EQ(bytes[dataOffset], 0x5D);
+    for (int i = 1; i <= 4; ++i)
+        bytes[dataOffset + i] = 0xFF;
+    MemoryArchive archive(bytes);
+    ASSERT_EQ(archive.openResult, 0);
+    EXPECT_TRUE(archive.Read(0, data.size()) == data);
+}
+
+// Inputs the fuzzer found slow (a legacy web stream stating a 1.9 GB dictionary):
+// they must open and read quickly, whatever the outcome.
+TEST(ArchiveReader, FuzzFindingsReadQuickly)
+{
+    const char* root = getenv("ENGINE_TEST_FIXTURES");
+    ASSERT_NE(root, nullptr);
+    for (const char* name : {"huge-lzma-dictionary-web.orvix3d", "huge-lzma-dictionary-web-2.orvix3d"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(root) + "/Runtime/Player/FileSystem/Tests/Fixtures/Archive/" + name;
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file.good());
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        MemoryArchive archive(bytes);
+        if (archive.openResult != 0)
+            continue;
+        archive.Read(0, 1 << 18);
+        for (const ArchiveNode& node : archive.reader->GetNodes())
+            archive.Read(node.offset, std::min<uint64_t>(node.size, 1 << 20));
+    }
 }
