@@ -443,9 +443,11 @@ ArchiveStorageReader::WindowResult ArchiveStorageReader::AdvanceWindow(ArchiveCa
             }
             entry.input.resize(size_t(got));
             entry.inputPosition = 0;
-            // The stream's own dictionary size must not decide how much is allocated.
+            // The stream's own dictionary size must not decide how much is allocated:
+            // no more than the block can make, and never above the whole-block cap
+            // (the block's size is as untrusted as the stream's).
             if (entry.storedFetched == 0 && info.GetCompression() == kCompressionLzma && got >= 5)
-                ClampLzmaDictionary(entry.input.data(), info.uncompressedSize);
+                ClampLzmaDictionary(entry.input.data(), std::min<uint64_t>(info.uncompressedSize, kMaxWholeBlockSize));
             entry.storedFetched += uint32_t(got);
         }
         size_t in = entry.input.size() - entry.inputPosition;

@@ -180,13 +180,15 @@ TEST(ArchiveReader, LzmaDictionaryIsBoundedByTheBlock)
     EXPECT_TRUE(archive.Read(0, data.size()) == data);
 }
 
-// Inputs the fuzzer found slow (a legacy web stream stating a 1.9 GB dictionary):
-// they must open and read quickly, whatever the outcome.
+// Inputs the fuzzer found slow or memory-hungry (legacy web streams stating a
+// 1.9 GB dictionary, or a 1.7 GB block in 1.7 KB): they must open and read
+// quickly, whatever the outcome.
 TEST(ArchiveReader, FuzzFindingsReadQuickly)
 {
     const char* root = getenv("ENGINE_TEST_FIXTURES");
     ASSERT_NE(root, nullptr);
-    for (const char* name : {"huge-lzma-dictionary-web.orvix3d", "huge-lzma-dictionary-web-2.orvix3d"})
+    for (const char* name :
+         {"huge-lzma-dictionary-web.orvix3d", "huge-lzma-dictionary-web-2.orvix3d", "huge-block-lzma-web.orvix3d"})
     {
         SCOPED_TRACE(name);
         const std::string path = std::string(root) + "/Runtime/Player/FileSystem/Tests/Fixtures/Archive/" + name;
