@@ -186,6 +186,8 @@ bool ArchiveFileSystem::Exists(FileEntry& entry)
 bool ArchiveFileSystem::Enumerate(FileEntry& entry, FileEntryInfoArray& items, bool recursive, uint64_t,
                                   uint32_t filter)
 {
+    // The reader list is read under the lock too: a mount may be adding to it.
+    Mutex::AutoLock lock(m_Lock);
     core::string name = RelativeName(entry.m_Path);
     if (!name.empty() && name.back() == '/')
         name.pop_back();
@@ -194,7 +196,6 @@ bool ArchiveFileSystem::Enumerate(FileEntry& entry, FileEntryInfoArray& items, b
     if (!name.empty())
         prefix.append("/");
 
-    Mutex::AutoLock lock(m_Lock);
     FileTable::const_iterator it = m_Files.begin();
     if (!name.empty())
     {

@@ -66,7 +66,8 @@ private:
     typedef std::map<core::string, TableRow> FileTable;
 
     bool MountReader(const char* archivePath, ArchiveStorageReader* reader, const char* namePrefix);
-    // The path relative to the mount point or to the folder of the archive it names.
+    // The path relative to the mount point or to the folder of the archive it names;
+    // called with the lock held.
     core::string RelativeName(const char* path);
     bool FindRow(const char* path, TableRow& row);
 
