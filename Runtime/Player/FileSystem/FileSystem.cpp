@@ -13,20 +13,22 @@
 #include "Runtime/Player/FileSystem/FileSystemHandler.h"
 #include "Runtime/Player/FileSystem/HandlerChain.h"
 #include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
+#include "Runtime/Player/FileSystem/Memory/MemoryFileSystem.h"
 #include "Runtime/Player/FileSystem/VirtualFileSystemBackend.h"
 
 FileSystem::FileSystem()
     : m_LocalHandler(EngineNew<LocalFileSystemiPhone>(kMemFile)), m_RootHandler(nullptr), m_RootChain(nullptr),
-      m_ArchiveHandler(nullptr), m_MemoryHandler(nullptr), m_Mounted(kMemFile)
+      m_ArchiveHandler(nullptr), m_MemoryHandler(EngineNew<MemoryFileSystem>(kMemFile, "mem:/")), m_Mounted(kMemFile)
 {
     m_RootHandler = m_LocalHandler;
 }
 
 FileSystem::~FileSystem()
 {
+    // The archive handler's readers keep entries bound to the root chain: they go first.
+    EngineDelete(m_ArchiveHandler, kMemFile);
     EngineDelete(m_RootChain, kMemFile);
     EngineDelete(m_MemoryHandler, kMemFile);
-    EngineDelete(m_ArchiveHandler, kMemFile);
     EngineDelete(m_LocalHandler, kMemFile);
 }
 

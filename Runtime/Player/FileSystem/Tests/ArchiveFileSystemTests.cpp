@@ -1,0 +1,148 @@
+// The player data archive in front of the data folder: archived files shadow
+// loose ones, writes reach loose files, listings and the read-only handler.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "Runtime/Player/FileSystem/Archive/ArchiveFileSystem.h"
+#include "Runtime/Player/FileSystem/FileAccessor.h"
+#include "Runtime/Player/FileSystem/Tests/ArchiveTestSupport.h"
+#include "Runtime/Player/FileSystem/Tests/FileSystemTestSupport.h"
+
+namespace
+{
+class PlayerDataArchiveTest : public FileSystemTest
+{
+protected:
+    void WriteArchiveFile(uint32_t blockCompression = 2)
+    {
+        ArchiveWriterOptions options;
+        options.blockCompression = blockCompression;
+        options.blockSize = 4096;
+        const std::vector<ArchiveWriterFile> files = {
+            {"Data/level0", PatternBytes(9000, 1), 0},
+            {"Data/sub/deep.bin", "deep", 0},
+            {"globalgamemanagers", "archived managers", 0},
+            {"Resources", "", 1},
+        };
+        const std::vector<uint8_t> bytes = WriteArchive(files, options);
+        WriteFile("data.orvix3d", std::string(bytes.begin(), bytes.end()));
+    }
+    bool Mount() { return MountPlayerDataArchive(GetFileSystem(), m_Root.c_str(), At("data.orvix3d").c_str()); }
+
+    std::string ReadThroughFileSystem(const std::string& relative)
+    {
+        FileAccessor file;
+        if (!file.OpenPath(At(relative).c_str(), kFileModeRead, 0))
+            return "<cannot open>";
+        std::string content(size_t(file.Size()), '\0');
+        uint64_t got = 0;
+        file.Read(content.size(), content.data(), &got);
+        content.resize(got);
+        return content;
+    }
+};
+} // namespace
+
+TEST_F(PlayerDataArchiveTest, MissingArchiveLeavesLocalFiles)
+{
+    WriteFile("globalgamemanagers", "loose");
+    ArchiveLogCapture log;
+    EXPECT_FALSE(Mount());
+    ASSERT_EQ(log.Console().size(), 1u);
+    EXPECT_EQ(log.Console()[0], "Player data archive not found at `" + At("data.orvix3d") + "`, using local filesystem\n");
+    EXPECT_EQ(GetFileSystem().GetArchiveHandler(), nullptr);
+    EXPECT_EQ(ReadThroughFileSystem("globalgamemanagers"), "loose");
+}
+
+TEST_F(PlayerDataArchiveTest, ArchivedFilesShadowLooseOnes)
+{
+    WriteArchiveFile();
+    WriteFile("globalgamemanagers", "loose managers");
+    WriteFile("only-loose.txt", "on disk");
+    ASSERT_TRUE(Mount());
+    EXPECT_STREQ(GetFileSystem().GetRootHandler()->Name(), "Chain");
+    EXPECT_EQ(ReadThroughFileSystem("globalgamemanagers"), "archived managers");
+    EXPECT_EQ(ReadThroughFileSystem("only-loose.txt"), "on disk");
+    EXPECT_TRUE(ReadThroughFileSystem("Data/level0") == PatternBytes(9000, 1));
+    EXPECT_EQ(ReadThroughFileSystem("Data/sub/deep.bin"), "deep");
+    FileEntry sized(At("Data/level0").c_str());
+    EXPECT_EQ(sized.Size(), 9000u);
+    FileEntry directory(At("Resources").c_str());
+    EXPECT_TRUE(directory.IsDirectory());
+
+    // Writing an archived name creates the loose file; the archive still wins for reads.
+    FileAccessor writer;
+    ASSERT_TRUE(writer.OpenPath(At("globalgamemanagers").c_str(), kFileModeWrite, 0));
+    uint64_t written = 0;
+    ASSERT_TRUE(writer.Write(5, "fresh", &written));
+    writer.Close();
+    EXPECT_EQ(ReadFile("globalgamemanagers"), "fresh");
+    EXPECT_EQ(ReadThroughFileSystem("globalgamemanagers"), "archived managers");
+
+    // A second mount of the same archive fails and changes nothing.
+    ArchiveFileSystem* archive = static_cast<ArchiveFileSystem*>(GetFileSystem().GetArchiveHandler());
+    EXPECT_FALSE(archive->MountArchive(At("data.orvix3d").c_str(), nullptr));
+    EXPECT_EQ(ReadThroughFileSystem("Data/sub/deep.bin"), "deep");
+}
+
+TEST_F(PlayerDataArchiveTest, UnreadableArchiveIsReported)
+{
+    WriteFile("data.orvix3d", std::string("NotAnArchive\0\0\0\0\6", 17));
+    ArchiveLogCapture log;
+    EXPECT_FALSE(Mount());
+    EXPECT_TRUE(log.Contains("Unable to read header from archive file: " + At("data.orvix3d")));
+    bool printed = false;
+    for (const std::string& line : log.Console())
+        printed |= line == "Failed to install Player data archive: " + At("data.orvix3d") + "!";
+    EXPECT_TRUE(printed);
+}
+
+TEST_F(PlayerDataArchiveTest, ReadOnlyFilesSeekAndClose)
+{
+    WriteArchiveFile(1);
+    ASSERT_TRUE(Mount());
+    ArchiveFileSystem* archive = static_cast<ArchiveFileSystem*>(GetFileSystem().GetArchiveHandler());
+    FileEntry entry(At("Data/level0").c_str());
+    archive->AttachEntry(entry);
+    EXPECT_FALSE(archive->Close(entry)); // never opened
+    EXPECT_FALSE(archive->Open(entry, kFileModeReadWrite, 0));
+    ASSERT_TRUE(archive->Open(entry, kFileModeRead, 0));
+    EXPECT_FALSE(archive->Seek(entry, 9000, kFileOriginBegin));
+    EXPECT_TRUE(archive->Seek(entry, 8000, kFileOriginBegin));
+    EXPECT_TRUE(archive->Seek(entry, 500, kFileOriginCurrent));
+    EXPECT_EQ(archive->Position(entry), 8500u);
+    char buffer[1000];
+    uint64_t got = 0;
+    EXPECT_TRUE(archive->Read(entry, sizeof(buffer), buffer, &got));
+    EXPECT_EQ(got, 500u); // cut at the file's end
+    EXPECT_TRUE(std::string(buffer, 500) == PatternBytes(9000, 1).substr(8500));
+    EXPECT_FALSE(archive->ReadAt(entry, 9001, 1, buffer, &got));
+    EXPECT_FALSE(archive->WriteAt(entry, 0, 1, "x", &got));
+    EXPECT_TRUE(archive->Close(entry));
+}
+
+TEST_F(PlayerDataArchiveTest, EnumeratesTheTable)
+{
+    WriteArchiveFile();
+    ASSERT_TRUE(Mount());
+    ArchiveFileSystem* archive = static_cast<ArchiveFileSystem*>(GetFileSystem().GetArchiveHandler());
+    auto list = [&](const std::string& path, bool recursive, bool* ok) {
+        FileEntry entry;
+        CopyEntryPath(entry.m_Path, path.c_str(), path.size());
+        FileEntryInfoArray items(kMemTempAlloc);
+        *ok = archive->Enumerate(entry, items, recursive, 0, 0);
+        std::vector<std::string> paths;
+        for (const FileEntryInfo& item : items)
+            paths.push_back(item.path + std::string(item.isDirectory ? "/" : ""));
+        return paths;
+    };
+    bool ok = false;
+    EXPECT_EQ(list(m_Root, false, &ok), (std::vector<std::string>{At("Resources") + "/", At("globalgamemanagers")}));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(list("", true, &ok), (std::vector<std::string>{"Data/level0", "Data/sub/deep.bin", "Resources/",
+                                                             "globalgamemanagers"}));
+    list(At("Data"), false, &ok); // "Data" itself is not a row
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(list(At("Resources"), true, &ok), std::vector<std::string>{});
+    EXPECT_TRUE(ok);
+}
