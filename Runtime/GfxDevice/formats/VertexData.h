@@ -51,6 +51,10 @@ public:
     bool ReadStored(uint32_t currentChannels, uint32_t vertexCount, const VertexChannel* records, size_t recordCount,
                     const uint8_t* bytes, size_t byteCount);
 
+    static const char* GetTypeString() { return "VertexData"; }
+    // Defined in VertexDataTransfer.h, which pulls in the serialization headers.
+    template <class V> void Transfer(V& transfer);
+
     const ChannelLayout& GetChannels() const { return m_Channels; }
     const VertexChannel& GetChannel(int channel) const { return m_Channels.channels[channel]; }
     const VertexStream& GetStream(int stream) const { return m_Streams[stream]; }
