@@ -103,15 +103,29 @@ void TransformBatchVertices(const Matrix4x4f& matrix, const DynamicBatchVertexIn
 {
     if (!input.data || vertexCount <= 0)
         return;
-    VertexStreamsLayout source;
-    std::memcpy(&source, &input.streams, sizeof(source));
-    for (VertexStream& stream : source)
-        stream.offset += uint32_t(firstVertex) * stream.stride;
-    VertexStreamsLayout destination{};
-    destination[0].channelMask = channels;
-    destination[0].stride = uint8_t(outStride);
-    ConvertVertexChannels(uint32_t(vertexCount), channels,
-                          source, input.channels, input.data, destination, outChannels, out);
+    // Meshes already laid out like the batch (one stream, same channels and
+    // formats) are copied as one block; others go channel by channel.
+    bool sameLayout = input.streams[0].channelMask == channels && input.streams[0].stride == outStride;
+    for (int c = 0; sameLayout && c < kShaderChannelCount; ++c)
+        sameLayout = !(channels & (1u << c)) || std::memcmp(&input.channels.channels[c], &outChannels.channels[c],
+                                                            sizeof(VertexChannel)) == 0;
+    if (sameLayout)
+    {
+        std::memcpy(out, input.data + input.streams[0].offset + size_t(firstVertex) * outStride,
+                    size_t(vertexCount) * outStride);
+    }
+    else
+    {
+        VertexStreamsLayout source;
+        std::memcpy(&source, &input.streams, sizeof(source));
+        for (VertexStream& stream : source)
+            stream.offset += uint32_t(firstVertex) * stream.stride;
+        VertexStreamsLayout destination{};
+        destination[0].channelMask = channels;
+        destination[0].stride = uint8_t(outStride);
+        ConvertVertexChannels(uint32_t(vertexCount), channels, source, input.channels, input.data, destination,
+                              outChannels, out);
+    }
     static const struct
     {
         int channel;

@@ -61,6 +61,10 @@ struct GfxDynamicBatchState
     uint32_t meshes = 0;
     uint32_t stride = 0;
     VertexDeclaration* declaration = nullptr;
+    // The batch layout made for the last mesh layout seen; meshes mostly share one.
+    bool haveLayout = false;
+    ChannelLayout sourceLayout{};
+    ChannelLayout batchLayout{};
 };
 
 // Primitives drawn from count vertices (or indices) of a topology.

@@ -53,17 +53,22 @@ void GfxDevice::DynamicBatchMesh(const DynamicBatchMeshRequest& request)
     uint32_t written = AppendBatchIndices(b.topology, request.indices, uint32_t(request.indexCount),
                                           int32_t(b.vertices) - request.firstVertex, b.chunk.indices + b.indices,
                                           b.indices);
-    ChannelLayout layout{};
-    VertexChannelFormat formats[kShaderChannelCount];
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    if (!b.haveLayout || !(b.sourceLayout == request.vertices.channels))
     {
-        const VertexChannel& source = request.vertices.channels.channels[c];
-        formats[c] = source.dimension ? VertexChannelFormat{source.format, source.dimension}
-                                      : GetDefaultChannelFormats()[c];
+        VertexChannelFormat formats[kShaderChannelCount];
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            const VertexChannel& source = request.vertices.channels.channels[c];
+            formats[c] = source.dimension ? VertexChannelFormat{source.format, source.dimension}
+                                          : GetDefaultChannelFormats()[c];
+        }
+        b.batchLayout = ChannelLayout{};
+        BuildSingleStreamChannels(b.channels, formats, b.batchLayout.channels);
+        b.sourceLayout = request.vertices.channels;
+        b.haveLayout = true;
     }
-    BuildSingleStreamChannels(b.channels, formats, layout.channels);
     TransformBatchVertices(request.matrix, request.vertices, request.firstVertex, request.vertexCount, b.channels,
-                           layout, b.stride, b.chunk.vertices + size_t(b.vertices) * b.stride);
+                           b.batchLayout, b.stride, b.chunk.vertices + size_t(b.vertices) * b.stride);
     b.indices += written;
     b.vertices += uint32_t(request.vertexCount);
     ++b.meshes;
