@@ -13,16 +13,35 @@ using namespace pixel;
 
 namespace
 {
+// Pixel values are little-endian; 2- and 4-byte pixels move as whole words so
+// the row loops vectorize.
 template <int N> inline uint32_t Load(const uint8_t* p)
 {
-    uint32_t v = 0;
-    std::memcpy(&v, p, N); // pixel values are little-endian
-    return v;
+    if constexpr (N == 2)
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    else
+    {
+        uint32_t v = 0;
+        std::memcpy(&v, p, N);
+        return v;
+    }
 }
 
 template <int N> inline void Store(uint8_t* p, uint32_t v)
 {
-    std::memcpy(p, &v, N);
+    if constexpr (N == 1)
+        *p = uint8_t(v);
+    else if constexpr (N == 2)
+    {
+        uint16_t w = uint16_t(v);
+        std::memcpy(p, &w, 2);
+    }
+    else
+        std::memcpy(p, &v, N);
 }
 
 constexpr uint32_t Mask(int bits)
@@ -86,9 +105,11 @@ template <int S, int D> void ConvertIntegerRow(const PixelRowArgs& args)
     const uint8_t* src = static_cast<const uint8_t*>(args.source);
     uint8_t* dst = static_cast<uint8_t*>(args.destination);
     const uint8_t* luminance = d.luminance ? GetLuminanceTables() : nullptr;
-    for (uint32_t i = 0; i < args.count; ++i, src += s.bytes, dst += d.bytes)
+    // A local count: the byte stores could alias args.count and stop vectorization.
+    const uint32_t count = args.count;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        uint32_t v = Load<s.bytes>(src);
+        uint32_t v = Load<s.bytes>(src + size_t(i) * s.bytes);
         uint32_t out;
         if constexpr (d.luminance)
         {
@@ -107,7 +128,7 @@ template <int S, int D> void ConvertIntegerRow(const PixelRowArgs& args)
             out = MoveChannel(v, s.r, d.r, false) | MoveChannel(v, s.g, d.g, false) | MoveChannel(v, s.b, d.b, false) |
                   MoveChannel(v, s.a, d.a, true);
         }
-        Store<d.bytes>(dst, out);
+        Store<d.bytes>(dst + size_t(i) * d.bytes, out);
     }
 }
 
