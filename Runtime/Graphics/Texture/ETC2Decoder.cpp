@@ -3,6 +3,8 @@
 #include "Runtime/Graphics/Texture/ETC2Decoder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace
 {
@@ -79,19 +81,77 @@ void DecodePlanar(uint64_t block, uint8_t* destination, size_t pitch, int column
                   255);
 }
 
+inline uint32_t Pack(int r, int g, int b, int a)
+{
+    return uint32_t(Clamp255(r)) | uint32_t(Clamp255(g)) << 8 | uint32_t(Clamp255(b)) << 16 | uint32_t(a) << 24;
+}
+
+inline void StorePacked(uint8_t* p, uint32_t value)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        memcpy(p, &value, 4);
+    else
+    {
+        p[0] = uint8_t(value);
+        p[1] = uint8_t(value >> 8);
+        p[2] = uint8_t(value >> 16);
+        p[3] = uint8_t(value >> 24);
+    }
+}
+
+// Whole blocks, with the loop bounds and the sub-block split known to the compiler.
+template <bool kFlip>
+void WriteFullBlock(const uint32_t palette[2][4], uint64_t block, uint8_t* destination, size_t pitch)
+{
+    const uint32_t msb = uint32_t(block >> 16), lsb = uint32_t(block);
+    for (int y = 0; y < 4; ++y)
+    {
+        uint8_t* row = destination + size_t(y) * pitch;
+        for (int x = 0; x < 4; ++x)
+        {
+            const int i = x * 4 + y;
+            const int sub = kFlip ? (y >> 1) : (x >> 1);
+            StorePacked(row + x * 4, palette[sub][((msb >> i) & 1) << 1 | ((lsb >> i) & 1)]);
+        }
+    }
+}
+
+// Writes each pixel's palette entry; palette 1 serves the pixels of the second
+// sub-block (flip: rows 2-3, else columns 2-3). Bytes land as R, G, B, A.
+void WritePalettes(const uint32_t palette[2][4], bool flip, uint64_t block, uint8_t* destination, size_t pitch,
+                   int columns, int rows)
+{
+    if (columns == 4 && rows == 4)
+    {
+        if (flip)
+            WriteFullBlock<true>(palette, block, destination, pitch);
+        else
+            WriteFullBlock<false>(palette, block, destination, pitch);
+        return;
+    }
+    const uint32_t msb = uint32_t(block >> 16), lsb = uint32_t(block);
+    for (int y = 0; y < rows; ++y)
+    {
+        uint8_t* row = destination + size_t(y) * pitch;
+        for (int x = 0; x < columns; ++x)
+        {
+            const int i = x * 4 + y;
+            const int sub = flip ? (y >> 1) : (x >> 1);
+            StorePacked(row + x * 4, palette[sub][((msb >> i) & 1) << 1 | ((lsb >> i) & 1)]);
+        }
+    }
+}
+
 // T and H modes: four paint colours picked per pixel; with punch-through, index 2 is transparent.
 void DecodePaint(const int paint[4][3], uint64_t block, uint8_t* destination, size_t pitch, int columns, int rows,
                  bool punchThrough)
 {
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x)
-        {
-            const int index = PixelIndex(block, x, y);
-            if (punchThrough && index == 2)
-                Store(destination, pitch, x, y, 0, 0, 0, 0);
-            else
-                Store(destination, pitch, x, y, paint[index][0], paint[index][1], paint[index][2], 255);
-        }
+    uint32_t palette[2][4];
+    for (int i = 0; i < 4; ++i)
+        palette[0][i] = palette[1][i] = Pack(paint[i][0], paint[i][1], paint[i][2], 255);
+    if (punchThrough)
+        palette[0][2] = palette[1][2] = 0;
+    WritePalettes(palette, false, block, destination, pitch, columns, rows);
 }
 
 void DecodeTMode(uint64_t block, uint8_t* destination, size_t pitch, int columns, int rows, bool punchThrough)
@@ -130,22 +190,18 @@ void DecodeHMode(uint64_t block, uint8_t* destination, size_t pitch, int columns
 void DecodeSubBlocks(const int base[2][3], uint64_t block, uint8_t* destination, size_t pitch, int columns, int rows,
                      bool punchThrough)
 {
-    const bool flip = Bits(block, 32, 32) != 0;
     const int* modifiers[2] = {kModifierTable[Bits(block, 39, 37)], kModifierTable[Bits(block, 36, 34)]};
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x)
+    uint32_t palette[2][4];
+    for (int sub = 0; sub < 2; ++sub)
+        for (int index = 0; index < 4; ++index)
         {
-            const int sub = flip ? (y >= 2) : (x >= 2);
-            const int index = PixelIndex(block, x, y);
-            if (punchThrough && index == 2)
-            {
-                Store(destination, pitch, x, y, 0, 0, 0, 0);
-                continue;
-            }
-            // Without the opaque bit the small modifiers are zero.
+            // Without the opaque bit the small modifiers are zero and index 2 is transparent black.
             const int m = (punchThrough && (index & 1) == 0) ? 0 : modifiers[sub][index];
-            Store(destination, pitch, x, y, base[sub][0] + m, base[sub][1] + m, base[sub][2] + m, 255);
+            palette[sub][index] = Pack(base[sub][0] + m, base[sub][1] + m, base[sub][2] + m, 255);
         }
+    if (punchThrough)
+        palette[0][2] = palette[1][2] = 0;
+    WritePalettes(palette, Bits(block, 32, 32) != 0, block, destination, pitch, columns, rows);
 }
 
 // ETC2 colour block; with alphaMode the differential bit is the opaque bit and
@@ -182,9 +238,10 @@ void DecodeColor(uint64_t block, uint8_t* destination, size_t pitch, int columns
 
 inline uint64_t ReadBigEndian64(const uint8_t* p)
 {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = v << 8 | p[i];
+    uint64_t v;
+    memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap64(v);
     return v;
 }
 
@@ -255,12 +312,19 @@ void DecodeEACAlphaBlock(uint64_t block, uint8_t* alphaDestination, size_t pitch
     rows = std::clamp(rows, 0, 4);
     const int base = int(Bits(block, 63, 56)), multiplier = int(Bits(block, 55, 52));
     const int* modifiers = kEACModifiers[Bits(block, 51, 48)];
+    uint8_t values[8];
+    for (int i = 0; i < 8; ++i)
+        values[i] = Clamp255(base + modifiers[i] * multiplier);
+    if (columns == 4 && rows == 4)
+    {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                alphaDestination[size_t(y) * pitch + size_t(x) * 4] = values[(block >> (45 - 3 * (4 * x + y))) & 7];
+        return;
+    }
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x)
-        {
-            const int index = int((block >> (45 - 3 * (4 * x + y))) & 7);
-            alphaDestination[size_t(y) * pitch + size_t(x) * 4] = Clamp255(base + modifiers[index] * multiplier);
-        }
+            alphaDestination[size_t(y) * pitch + size_t(x) * 4] = values[(block >> (45 - 3 * (4 * x + y))) & 7];
 }
 
 bool DecodeETC2RGBImage(uint8_t* destination, const uint8_t* source, size_t sourceBytes, int sourceWidth,
