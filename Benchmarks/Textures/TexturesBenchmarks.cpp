@@ -15,14 +15,7 @@
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/TextureFormat.h"
 
-#define STB_IMAGE_RESIZE_STATIC
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_image_resize.h>
-#pragma GCC diagnostic pop
 
 namespace
 {
