@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/TextureFormat.h"
 
@@ -154,6 +155,14 @@ TEST(GraphicsFormatTable, UsageBits)
     EXPECT_EQ(GetFormatUsageBit(0).capabilityBitIndex, 3);
     EXPECT_EQ(GetFormatUsageBit(3).usageFlag, 8u);
     EXPECT_EQ(GetFormatUsageBit(4).capabilityBitIndex, -1);
+}
+
+TEST(GraphicsFormatNames, DecompressionWarningNamesTheFormat)
+{
+    GfxLogCapture log;
+    WarnFormatDecompressed(133);
+    EXPECT_NE(log.Console().find("RGBA Compressed ASTC6X6 UNorm"), std::string::npos) << log.Console();
+    EXPECT_NE(log.Console().find("not supported"), std::string::npos);
 }
 
 TEST(TextureFormatPredicates, FamiliesAndBlocks)
