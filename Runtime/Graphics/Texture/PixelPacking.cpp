@@ -8,8 +8,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/FloatToHalf.h"
-#include "Runtime/Graphics/Texture/ASTCDecoder.h"
-#include "Runtime/Graphics/Texture/ETC2Decoder.h"
+#include "Runtime/Graphics/Texture/ImageRegionDecode.h"
 #include "Runtime/Graphics/Texture/TextureFormat.h"
 
 namespace
@@ -314,32 +313,17 @@ ColorRGBA GetImagePixel(const uint8_t* data, size_t dataBytes, int width, int he
     }
     x = WrapOrClamp(x, width, clampX);
     y = WrapOrClamp(y, height, clampY);
-    const bool etc = format == kTexFormatETCRGB || format == kTexFormatETC2RGB || format == kTexFormatETC2RGBA1 ||
-                     format == kTexFormatETC2RGBA8;
-    if (etc || IsASTCTextureFormat(format))
+    if (format == kTexFormatETCRGB || (format >= kTexFormatETC2RGB && format <= kTexFormatASTCRGBA12x12))
     {
-        const int edge = etc ? 4 : GetASTCBlockEdge(format);
-        const size_t blockBytes = (format == kTexFormatETC2RGBA8 || !etc) ? 16 : 8;
-        const size_t blockIndex = size_t(y / edge) * size_t((width + edge - 1) / edge) + size_t(x / edge);
-        if ((blockIndex + 1) * blockBytes > dataBytes)
+        DecompressedRegion region;
+        if (!DecompressImageRegion(data, dataBytes, width, height, format, x, y, 1, 1, region))
         {
             ErrorString(kReadError);
             return White();
         }
-        const uint8_t* block = data + blockIndex * blockBytes;
-        uint8_t pixels[12 * 12 * 4];
-        bool ok;
-        switch (format)
-        {
-        case kTexFormatETC2RGBA1: ok = DecodeETC2RGBA1Image(pixels, block, blockBytes, 4, 4, 4, 4); break;
-        case kTexFormatETC2RGBA8: ok = DecodeETC2RGBA8Image(pixels, block, blockBytes, 4, 4, 4, 4); break;
-        case kTexFormatETCRGB:
-        case kTexFormatETC2RGB: ok = DecodeETC2RGBImage(pixels, block, blockBytes, 4, 4, 4, 4); break;
-        default: ok = DecodeASTCImage(block, blockBytes, edge, edge, edge, pixels, size_t(edge) * 4, edge); break;
-        }
-        if (!ok)
-            return White();
-        return UnpackPixelToColor(pixels + (size_t(y % edge) * edge + size_t(x % edge)) * 4, kTexFormatRGBA32);
+        ColorRGBA color;
+        ReadRegionColors(region, &color, x, y, 1, 1);
+        return color;
     }
     if (!IsBlittableTextureFormat(format))
     {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Graphics/Texture/ImageRegionDecode.h"
 #include "Runtime/Graphics/Texture/PixelPacking.h"
-#include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/TextureFormat.h"
 
 namespace
@@ -82,50 +82,9 @@ bool CheckRectangle(int width, int height, int x, int y, int blockWidth, int blo
     return true;
 }
 
-// Decodes the blocks covering the rectangle into RGBA32; returns the buffer with its
-// origin (the rectangle's top-left inside it) and row width.
-struct DecodedRegion
-{
-    std::vector<uint8_t> pixels;
-    int originX = 0, originY = 0, rowWidth = 0;
-};
-
-bool DecodeRegion(const uint8_t* data, size_t dataBytes, int width, int height, int format, int x, int y, int w, int h,
-                  DecodedRegion& region)
-{
-    if (IsPVRTC(format))
-    {
-        region.pixels.resize(size_t(width) * height * 4);
-        region.rowWidth = width;
-        return DecompressTextureImage(format, kTexFormatRGBA32, width, height, data, dataBytes, width, height,
-                                      region.pixels.data());
-    }
-    const int edge = IsASTCTextureFormat(format) ? GetASTCBlockEdge(format) : 4;
-    const size_t blockBytes = (format == kTexFormatETC2RGBA8 || IsASTCTextureFormat(format)) ? 16 : 8;
-    const int blocksPerRow = (width + edge - 1) / edge;
-    const int bx0 = x / edge, by0 = y / edge, bx1 = (x + w + edge - 1) / edge, by1 = (y + h + edge - 1) / edge;
-    region.rowWidth = (bx1 - bx0) * edge;
-    region.originX = x - bx0 * edge;
-    region.originY = y - by0 * edge;
-    region.pixels.resize(size_t(region.rowWidth) * (by1 - by0) * edge * 4);
-    for (int by = by0; by < by1; ++by)
-    {
-        // One block row: the bytes of the rows above plus those of the blocks left of x.
-        const size_t offset = (size_t(by) * blocksPerRow + bx0) * blockBytes;
-        const size_t rowBytes = size_t(bx1 - bx0) * blockBytes;
-        if (offset + rowBytes > dataBytes)
-            return false;
-        uint8_t* out = region.pixels.data() + size_t(by - by0) * edge * region.rowWidth * 4;
-        if (!DecompressTextureImage(format, kTexFormatRGBA32, (bx1 - bx0) * edge, edge, data + offset, rowBytes,
-                                    region.rowWidth, edge, out))
-            return false;
-    }
-    return true;
-}
-
-template <typename Output, typename Convert>
+template <typename Output, typename Convert, typename ReadRegion>
 bool ReadBlock(const uint8_t* pixels, size_t dataBytes, int width, int height, int format, int x, int y, int w, int h,
-               Output* output, Convert convert)
+               Output* output, Convert convert, ReadRegion readRegion)
 {
     if (pixels == nullptr || output == nullptr || !CheckRectangle(width, height, x, y, w, h))
         return false;
@@ -137,17 +96,13 @@ bool ReadBlock(const uint8_t* pixels, size_t dataBytes, int width, int height, i
             ErrorString(kPartialError);
             return false;
         }
-        DecodedRegion region;
-        if (!DecodeRegion(pixels, dataBytes, width, height, format, x, y, w, h, region))
+        DecompressedRegion region;
+        if (!DecompressImageRegion(pixels, dataBytes, width, height, format, x, y, w, h, region))
         {
             ErrorString(kReadError);
             return false;
         }
-        for (int row = 0; row < h; ++row)
-            for (int column = 0; column < w; ++column)
-                output[size_t(row) * w + column] = convert(
-                    &region.pixels[(size_t(region.originY + row) * region.rowWidth + region.originX + column) * 4],
-                    kTexFormatRGBA32);
+        readRegion(region, output, x, y, w, h);
         return true;
     }
     if (!IsReadableUncompressed(format))
@@ -186,14 +141,14 @@ bool ReadImagePixelBlock(const uint8_t* pixels, size_t dataBytes, int width, int
                          int blockWidth, int blockHeight, ColorRGBA* output)
 {
     return ReadBlock(pixels, dataBytes, width, height, format, x, y, blockWidth, blockHeight, output,
-                     [](const uint8_t* p, int f) { return UnpackPixelToColor(p, f); });
+                     [](const uint8_t* p, int f) { return UnpackPixelToColor(p, f); }, &ReadRegionColors);
 }
 
 bool ReadImagePixelBlock32(const uint8_t* pixels, size_t dataBytes, int width, int height, int format, int x, int y,
                            int blockWidth, int blockHeight, uint32_t* output)
 {
     return ReadBlock(pixels, dataBytes, width, height, format, x, y, blockWidth, blockHeight, output,
-                     [](const uint8_t* p, int f) { return UnpackPixelToRGBA32(p, f); });
+                     [](const uint8_t* p, int f) { return UnpackPixelToRGBA32(p, f); }, &ReadRegionRGBA32);
 }
 
 bool WriteImagePixelBlock(uint8_t* pixels, size_t dataBytes, int width, int height, int format, int x, int y,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/Graphics/Texture/ImageRegionDecode.h"
 #include "Runtime/Graphics/Texture/TextureFormat.h"
 #include "Runtime/Graphics/Texture/TexturePixelAccess.h"
 
@@ -66,6 +67,26 @@ TEST(ReadImagePixelBlock, ETCRegionDecodesOnlyTheCoveringBlocks)
     EXPECT_EQ(log.Messages().size(), 2u);
     EXPECT_TRUE(log.Contains("Cannot access pixel data of compressed texture formats which cannot be partially "
                              "decompressed (such as Crunch)."));
+}
+
+TEST(DecompressImageRegion, WidensToWholeBlocksAndStaysInsideTheData)
+{
+    std::vector<uint8_t> blocks(32, 0);
+    for (int b = 0; b < 4; ++b)
+        blocks[b * 8] = uint8_t((b + 1) * 0x11);
+    DecompressedRegion region;
+    ASSERT_TRUE(DecompressImageRegion(blocks.data(), blocks.size(), 8, 8, kTexFormatETCRGB, 5, 1, 2, 2, region));
+    EXPECT_EQ(region.blockEdge, 4);
+    EXPECT_EQ(region.rowWidth, 4); // only the block column that holds x 5-6
+    EXPECT_EQ(region.pixels.size(), 4u * 4 * 4);
+    uint32_t out[4];
+    ReadRegionRGBA32(region, out, 5, 1, 2, 2);
+    for (uint32_t pixel : out)
+        EXPECT_EQ(pixel & 0xFF, 2u * 17 + 2);
+    // The bottom blocks lie past 16 bytes of data.
+    EXPECT_FALSE(DecompressImageRegion(blocks.data(), 16, 8, 8, kTexFormatETCRGB, 5, 5, 2, 2, region));
+    EXPECT_FALSE(DecompressImageRegion(blocks.data(), blocks.size(), 8, 8, kTexFormatETCRGB, 7, 0, 2, 2, region));
+    EXPECT_FALSE(DecompressImageRegion(blocks.data(), blocks.size(), 8, 8, kTexFormatDXT1, 0, 0, 2, 2, region));
 }
 
 TEST(WriteImagePixelBlock, QuantisesClampsAndRefuses)
