@@ -8,16 +8,16 @@
 
 namespace
 {
-constexpr int kModifierTable[8][4] = {{2, 8, -2, -8},      {5, 17, -5, -17},    {9, 29, -9, -29},
-                                      {13, 42, -13, -42},  {18, 60, -18, -60},  {24, 80, -24, -80},
+constexpr int kModifierTable[8][4] = {{2, 8, -2, -8},       {5, 17, -5, -17},    {9, 29, -9, -29},
+                                      {13, 42, -13, -42},   {18, 60, -18, -60},  {24, 80, -24, -80},
                                       {33, 106, -33, -106}, {47, 183, -47, -183}};
 constexpr int kDistanceTable[8] = {3, 6, 11, 16, 23, 32, 41, 64};
 constexpr int kEACModifiers[16][8] = {
     {-3, -6, -9, -15, 2, 5, 8, 14}, {-3, -7, -10, -13, 2, 6, 9, 12}, {-2, -5, -8, -13, 1, 4, 7, 12},
-    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11}, {-3, -7, -9, -11, 2, 6, 8, 10},
-    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10}, {-2, -6, -8, -10, 1, 5, 7, 9},
-    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},  {-2, -5, -7, -10, 1, 4, 6, 9},
-    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},  {-4, -6, -8, -9, 3, 5, 7, 8},
+    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11},  {-3, -7, -9, -11, 2, 6, 8, 10},
+    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10},  {-2, -6, -8, -10, 1, 5, 7, 9},
+    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},   {-2, -5, -7, -10, 1, 4, 6, 9},
+    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},   {-4, -6, -8, -9, 3, 5, 7, 8},
     {-3, -5, -7, -9, 2, 4, 6, 8}};
 
 inline uint32_t Bits(uint64_t word, int high, int low)
@@ -214,8 +214,9 @@ void DecodeColor(uint64_t block, uint8_t* destination, size_t pitch, int columns
     const bool punchThrough = alphaMode && !diffBit;
     if (!alphaMode && !diffBit)
     {
-        const int base[2][3] = {{Extend4(Bits(block, 63, 60)), Extend4(Bits(block, 55, 52)), Extend4(Bits(block, 47, 44))},
-                                {Extend4(Bits(block, 59, 56)), Extend4(Bits(block, 51, 48)), Extend4(Bits(block, 43, 40))}};
+        const int base[2][3] = {
+            {Extend4(Bits(block, 63, 60)), Extend4(Bits(block, 55, 52)), Extend4(Bits(block, 47, 44))},
+            {Extend4(Bits(block, 59, 56)), Extend4(Bits(block, 51, 48)), Extend4(Bits(block, 43, 40))}};
         DecodeSubBlocks(base, block, destination, pitch, columns, rows, false);
         return;
     }
@@ -255,8 +256,8 @@ enum ImageKind
 bool DecodeImage(ImageKind kind, uint8_t* destination, const uint8_t* source, size_t sourceBytes, int sourceWidth,
                  int sourceHeight, int destinationWidth, int destinationHeight)
 {
-    if (destination == nullptr || source == nullptr || sourceWidth <= 0 || sourceHeight <= 0 ||
-        destinationWidth <= 0 || destinationHeight <= 0)
+    if (destination == nullptr || source == nullptr || sourceWidth <= 0 || sourceHeight <= 0 || destinationWidth <= 0 ||
+        destinationHeight <= 0)
         return false;
     const int blockColumns = (sourceWidth + 3) / 4, blockRows = (sourceHeight + 3) / 4;
     const size_t blockBytes = kind == kImageRGBA8 ? 16 : 8;

@@ -81,8 +81,8 @@ bool ResampleImage(const uint8_t* source, int sourceWidth, int sourceHeight, int
                    int destinationWidth, int destinationHeight, int destinationRowBytes, int format, bool sRGB)
 {
     ResampleLayout layout;
-    if (source == nullptr || destination == nullptr || sourceWidth <= 0 || sourceHeight <= 0 ||
-        destinationWidth <= 0 || destinationHeight <= 0 || !GetResampleLayout(format, layout))
+    if (source == nullptr || destination == nullptr || sourceWidth <= 0 || sourceHeight <= 0 || destinationWidth <= 0 ||
+        destinationHeight <= 0 || !GetResampleLayout(format, layout))
         return false;
     const int pixelBytes = GetBytesPerPixel(format);
     if (sourceRowBytes < sourceWidth * pixelBytes || destinationRowBytes < destinationWidth * pixelBytes)

@@ -45,16 +45,29 @@ PixelLayout GetPixelLayout(int format)
 {
     switch (format)
     {
-    case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32:
-    case kTexFormatBGR24: case kTexFormatBGRA32: case kTexFormatRG16: case kTexFormatR8:
-    case kTexFormatABGR32Internal: case kTexFormatLuminance8Internal:
+    case kTexFormatAlpha8:
+    case kTexFormatRGB24:
+    case kTexFormatRGBA32:
+    case kTexFormatARGB32:
+    case kTexFormatBGR24:
+    case kTexFormatBGRA32:
+    case kTexFormatRG16:
+    case kTexFormatR8:
+    case kTexFormatABGR32Internal:
+    case kTexFormatLuminance8Internal:
         return {kChannelsBytes, {}};
-    case kTexFormatRHalf: case kTexFormatRGHalf: case kTexFormatRGBAHalf:
+    case kTexFormatRHalf:
+    case kTexFormatRGHalf:
+    case kTexFormatRGBAHalf:
         return {kChannelsHalf, {}};
-    case kTexFormatARGBFloat: case kTexFormatRFloat: case kTexFormatRGFloat: case kTexFormatRGBAFloat:
+    case kTexFormatARGBFloat:
+    case kTexFormatRFloat:
+    case kTexFormatRGFloat:
+    case kTexFormatRGBAFloat:
     case kTexFormatRGBFloat:
         return {kChannelsFloat, {}};
-    case kTexFormatARGB4444: case kTexFormatRGBA4444:
+    case kTexFormatARGB4444:
+    case kTexFormatRGBA4444:
         return {kChannelsPacked16, {4, 4, 4, 4}};
     case kTexFormatRGB565:
         return {kChannelsPacked16, {5, 6, 5, 0}};
@@ -187,8 +200,9 @@ bool DownsampleImageHalf(const uint8_t* source, int width, int height, uint8_t* 
         for (int x = 0; x < outW; ++x)
         {
             const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
-            const uint8_t* samples[4] = {source + y0 * rowBytes + size_t(x0) * p, source + y0 * rowBytes + size_t(x1) * p,
-                                         source + y1 * rowBytes + size_t(x0) * p, source + y1 * rowBytes + size_t(x1) * p};
+            const uint8_t* samples[4] = {
+                source + y0 * rowBytes + size_t(x0) * p, source + y0 * rowBytes + size_t(x1) * p,
+                source + y1 * rowBytes + size_t(x0) * p, source + y1 * rowBytes + size_t(x1) * p};
             // A one-pixel axis repeats its sample; counting it once keeps the average exact.
             const uint8_t* unique[4];
             int count = 0;

@@ -25,8 +25,9 @@ Color5 ColorB(uint32_t c)
 {
     if (c & 0x80000000u)
         return {int((c & 0x7c000000) >> 26), int((c & 0x3e00000) >> 21), int((c & 0x1f0000) >> 16), 0xf};
-    return {int(((c & 0xf000000) >> 23) | ((c & 0xf000000) >> 27)), int(((c & 0xf00000) >> 19) | ((c & 0xf00000) >> 23)),
-            int(((c & 0xf0000) >> 15) | ((c & 0xf0000) >> 19)), int((c & 0x70000000) >> 27)};
+    return {int(((c & 0xf000000) >> 23) | ((c & 0xf000000) >> 27)),
+            int(((c & 0xf00000) >> 19) | ((c & 0xf00000) >> 23)), int(((c & 0xf0000) >> 15) | ((c & 0xf0000) >> 19)),
+            int((c & 0x70000000) >> 27)};
 }
 
 uint32_t Twiddle(uint32_t blocksX, uint32_t blocksY, uint32_t x, uint32_t y)
@@ -112,7 +113,8 @@ bool DecodePVRTCImage(const uint8_t* source, size_t sourceBytes, int width, int 
         destinationPitch < size_t(width) * 4)
         return false;
     const int blockW = twoBpp ? 8 : 4, blockH = 4;
-    const int blocksX = std::max((width + blockW - 1) / blockW, 2), blocksY = std::max((height + blockH - 1) / blockH, 2);
+    const int blocksX = std::max((width + blockW - 1) / blockW, 2),
+              blocksY = std::max((height + blockH - 1) / blockH, 2);
     if (size_t(blocksX) * size_t(blocksY) * 8 > sourceBytes)
         return false;
     const int fullW = blocksX * blockW, fullH = blocksY * blockH;
@@ -122,10 +124,10 @@ bool DecodePVRTCImage(const uint8_t* source, size_t sourceBytes, int width, int 
         for (int bx = 0; bx < blocksX; ++bx)
         {
             const uint8_t* block = source + size_t(Twiddle(uint32_t(blocksX), uint32_t(blocksY), bx, by)) * 8;
-            const uint32_t modulation = uint32_t(block[0]) | uint32_t(block[1]) << 8 | uint32_t(block[2]) << 16 |
-                                        uint32_t(block[3]) << 24;
-            const uint32_t colorWord = uint32_t(block[4]) | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 |
-                                       uint32_t(block[7]) << 24;
+            const uint32_t modulation =
+                uint32_t(block[0]) | uint32_t(block[1]) << 8 | uint32_t(block[2]) << 16 | uint32_t(block[3]) << 24;
+            const uint32_t colorWord =
+                uint32_t(block[4]) | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 | uint32_t(block[7]) << 24;
             colorA[size_t(by) * blocksX + bx] = ColorA(colorWord);
             colorB[size_t(by) * blocksX + bx] = ColorB(colorWord);
             UnpackModulation(modulation, colorWord, twoBpp, &weights[size_t(by * blockH) * fullW + bx * blockW], fullW);
@@ -169,7 +171,8 @@ bool DecodePVRTCImage(const uint8_t* source, size_t sourceBytes, int width, int 
             const int bx0 = Wrap(rx >= 0 ? rx / blockW : -((-rx + blockW - 1) / blockW), blocksX);
             const int fx = Wrap(rx, blockW);
             const int bx1 = Wrap(bx0 + 1, blocksX);
-            const int wP = (blockW - fx) * (blockH - fy), wQ = fx * (blockH - fy), wR = (blockW - fx) * fy, wS = fx * fy;
+            const int wP = (blockW - fx) * (blockH - fy), wQ = fx * (blockH - fy), wR = (blockW - fx) * fy,
+                      wS = fx * fy;
             int a[4], b[4];
             const Color5* cA[4] = {&colorA[size_t(by0) * blocksX + bx0], &colorA[size_t(by0) * blocksX + bx1],
                                    &colorA[size_t(by1) * blocksX + bx0], &colorA[size_t(by1) * blocksX + bx1]};

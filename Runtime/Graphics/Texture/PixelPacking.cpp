@@ -62,11 +62,16 @@ int FloatCount(int format)
 {
     switch (format)
     {
-    case kTexFormatRFloat: return 1;
-    case kTexFormatRGFloat: return 2;
-    case kTexFormatRGBFloat: return 3;
-    case kTexFormatRGBAFloat: return 4;
-    default: return 0;
+    case kTexFormatRFloat:
+        return 1;
+    case kTexFormatRGFloat:
+        return 2;
+    case kTexFormatRGBFloat:
+        return 3;
+    case kTexFormatRGBAFloat:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -89,19 +94,57 @@ bool PackPixelFromRGBA32(uint8_t* d, const uint8_t* s, int format)
     const uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
     switch (format)
     {
-    case kTexFormatAlpha8: d[0] = uint8_t(a); return true;
-    case kTexFormatARGB4444: Store16(d, (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4); return true;
-    case kTexFormatRGB24: d[0] = uint8_t(r); d[1] = uint8_t(g); d[2] = uint8_t(b); return true;
-    case kTexFormatRGBA32: memcpy(d, s, 4); return true;
-    case kTexFormatARGB32: d[0] = uint8_t(a); d[1] = uint8_t(r); d[2] = uint8_t(g); d[3] = uint8_t(b); return true;
-    case kTexFormatRGB565: Store16(d, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3); return true;
-    case kTexFormatBGR24: d[0] = uint8_t(b); d[1] = uint8_t(g); d[2] = uint8_t(r); return true;
-    case kTexFormatRGBA4444: Store16(d, (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | a >> 4); return true;
-    case kTexFormatBGRA32: d[0] = uint8_t(b); d[1] = uint8_t(g); d[2] = uint8_t(r); d[3] = uint8_t(a); return true;
-    case kTexFormatABGR32Internal: d[0] = uint8_t(a); d[1] = uint8_t(b); d[2] = uint8_t(g); d[3] = uint8_t(r); return true;
-    case kTexFormatLuminance8Internal: d[0] = uint8_t(0.299f * float(r) + 0.587f * float(g) + 0.114f * float(b)); return true;
-    case kTexFormatARGB1555Internal: Store16(d, (a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3); return true;
-    default: break;
+    case kTexFormatAlpha8:
+        d[0] = uint8_t(a);
+        return true;
+    case kTexFormatARGB4444:
+        Store16(d, (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
+        return true;
+    case kTexFormatRGB24:
+        d[0] = uint8_t(r);
+        d[1] = uint8_t(g);
+        d[2] = uint8_t(b);
+        return true;
+    case kTexFormatRGBA32:
+        memcpy(d, s, 4);
+        return true;
+    case kTexFormatARGB32:
+        d[0] = uint8_t(a);
+        d[1] = uint8_t(r);
+        d[2] = uint8_t(g);
+        d[3] = uint8_t(b);
+        return true;
+    case kTexFormatRGB565:
+        Store16(d, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+        return true;
+    case kTexFormatBGR24:
+        d[0] = uint8_t(b);
+        d[1] = uint8_t(g);
+        d[2] = uint8_t(r);
+        return true;
+    case kTexFormatRGBA4444:
+        Store16(d, (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | a >> 4);
+        return true;
+    case kTexFormatBGRA32:
+        d[0] = uint8_t(b);
+        d[1] = uint8_t(g);
+        d[2] = uint8_t(r);
+        d[3] = uint8_t(a);
+        return true;
+    case kTexFormatABGR32Internal:
+        d[0] = uint8_t(a);
+        d[1] = uint8_t(b);
+        d[2] = uint8_t(g);
+        d[3] = uint8_t(r);
+        return true;
+    case kTexFormatLuminance8Internal:
+        d[0] = uint8_t(0.299f * float(r) + 0.587f * float(g) + 0.114f * float(b));
+        return true;
+    case kTexFormatARGB1555Internal:
+        Store16(d, (a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+        return true;
+    default:
+        break;
     }
     if (const int halves = HalfCount(format))
     {
@@ -125,26 +168,36 @@ bool PackPixelFromColor(uint8_t* d, const ColorRGBA& c, int format)
 {
     switch (format)
     {
-    case kTexFormatAlpha8: d[0] = uint8_t(Quantise(c.a, 255)); return true;
+    case kTexFormatAlpha8:
+        d[0] = uint8_t(Quantise(c.a, 255));
+        return true;
     case kTexFormatARGB4444:
         Store16(d, Quantise(c.a, 15) << 12 | Quantise(c.r, 15) << 8 | Quantise(c.g, 15) << 4 | Quantise(c.b, 15));
         return true;
     case kTexFormatRGBA4444:
         Store16(d, Quantise(c.r, 15) << 12 | Quantise(c.g, 15) << 8 | Quantise(c.b, 15) << 4 | Quantise(c.a, 15));
         return true;
-    case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGR24: case kTexFormatBGRA32:
+    case kTexFormatRGB24:
+    case kTexFormatRGBA32:
+    case kTexFormatARGB32:
+    case kTexFormatBGR24:
+    case kTexFormatBGRA32:
     case kTexFormatABGR32Internal:
     {
         const uint8_t bytes[4] = {uint8_t(Quantise(c.r, 255)), uint8_t(Quantise(c.g, 255)), uint8_t(Quantise(c.b, 255)),
                                   uint8_t(Quantise(c.a, 255))};
         return PackPixelFromRGBA32(d, bytes, format);
     }
-    case kTexFormatRGB565: Store16(d, Quantise(c.r, 31) << 11 | Quantise(c.g, 63) << 5 | Quantise(c.b, 31)); return true;
+    case kTexFormatRGB565:
+        Store16(d, Quantise(c.r, 31) << 11 | Quantise(c.g, 63) << 5 | Quantise(c.b, 31));
+        return true;
     case kTexFormatARGB1555Internal:
         Store16(d, uint32_t(int(std::clamp(c.a, 0.0f, 1.0f) + 0.5f)) << 15 | Quantise(c.r, 31) << 10 |
                        Quantise(c.g, 31) << 5 | Quantise(c.b, 31));
         return true;
-    case kTexFormatLuminance8Internal: d[0] = uint8_t(Quantise(0.299f * c.r + 0.587f * c.g + 0.114f * c.b, 255)); return true;
+    case kTexFormatLuminance8Internal:
+        d[0] = uint8_t(Quantise(0.299f * c.r + 0.587f * c.g + 0.114f * c.b, 255));
+        return true;
     case kTexFormatARGBFloat:
     {
         const float values[4] = {c.a, c.r, c.g, c.b};
@@ -157,7 +210,8 @@ bool PackPixelFromColor(uint8_t* d, const ColorRGBA& c, int format)
         memcpy(d, &packed, 4);
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     if (const int halves = HalfCount(format))
     {
@@ -178,7 +232,8 @@ uint32_t UnpackPixelToRGBA32(const uint8_t* s, int format)
 {
     switch (format)
     {
-    case kTexFormatAlpha8: return Word(255, 255, 255, s[0]);
+    case kTexFormatAlpha8:
+        return Word(255, 255, 255, s[0]);
     case kTexFormatARGB4444:
     {
         const uint32_t v = Load16(s);
@@ -189,24 +244,32 @@ uint32_t UnpackPixelToRGBA32(const uint8_t* s, int format)
         const uint32_t v = Load16(s);
         return Word((v >> 12) * 17, (v >> 8 & 15) * 17, (v >> 4 & 15) * 17, (v & 15) * 17);
     }
-    case kTexFormatRGB24: return Word(s[0], s[1], s[2], 255);
-    case kTexFormatRGBA32: return Word(s[0], s[1], s[2], s[3]);
-    case kTexFormatARGB32: return Word(s[1], s[2], s[3], s[0]);
+    case kTexFormatRGB24:
+        return Word(s[0], s[1], s[2], 255);
+    case kTexFormatRGBA32:
+        return Word(s[0], s[1], s[2], s[3]);
+    case kTexFormatARGB32:
+        return Word(s[1], s[2], s[3], s[0]);
     case kTexFormatRGB565:
     {
         const uint32_t v = Load16(s);
         return Word(Expand5(v >> 11), Expand6(v >> 5 & 63), Expand5(v & 31), 255);
     }
-    case kTexFormatBGR24: return Word(s[2], s[1], s[0], 255);
-    case kTexFormatBGRA32: return Word(s[2], s[1], s[0], s[3]);
-    case kTexFormatABGR32Internal: return Word(s[3], s[2], s[1], s[0]);
-    case kTexFormatLuminance8Internal: return Word(s[0], s[0], s[0], 255);
+    case kTexFormatBGR24:
+        return Word(s[2], s[1], s[0], 255);
+    case kTexFormatBGRA32:
+        return Word(s[2], s[1], s[0], s[3]);
+    case kTexFormatABGR32Internal:
+        return Word(s[3], s[2], s[1], s[0]);
+    case kTexFormatLuminance8Internal:
+        return Word(s[0], s[0], s[0], 255);
     case kTexFormatARGB1555Internal:
     {
         const uint32_t v = Load16(s);
         return Word(Expand5(v >> 10 & 31), Expand5(v >> 5 & 31), Expand5(v & 31), (v & 0x8000) ? 255 : 0);
     }
-    default: break;
+    default:
+        break;
     }
     if (HalfCount(format) || FloatCount(format) || format == kTexFormatARGBFloat || format == kTexFormatRGB9E5)
     {
@@ -254,14 +317,21 @@ ColorRGBA UnpackPixelToColor(const uint8_t* s, int format)
         const float scale = std::ldexp(1.0f, int(v >> 27) - 24);
         return ColorRGBA(float(v & 511) * scale, float(v >> 9 & 511) * scale, float(v >> 18 & 511) * scale, 1.0f);
     }
-    case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGR24:
-    case kTexFormatBGRA32: case kTexFormatABGR32Internal: case kTexFormatLuminance8Internal:
+    case kTexFormatAlpha8:
+    case kTexFormatRGB24:
+    case kTexFormatRGBA32:
+    case kTexFormatARGB32:
+    case kTexFormatBGR24:
+    case kTexFormatBGRA32:
+    case kTexFormatABGR32Internal:
+    case kTexFormatLuminance8Internal:
     {
         const uint32_t w = UnpackPixelToRGBA32(s, format);
         return ColorRGBA(float(w & 255) / 255.0f, float(w >> 8 & 255) / 255.0f, float(w >> 16 & 255) / 255.0f,
                          float(w >> 24) / 255.0f);
     }
-    default: break;
+    default:
+        break;
     }
     ColorRGBA c(1.0f, 1.0f, 1.0f, 1.0f);
     if (const int halves = HalfCount(format))

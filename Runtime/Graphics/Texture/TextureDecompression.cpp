@@ -77,11 +77,9 @@ bool DecompressTextureImage(int format, int, int width, int height, const uint8_
     case kTexFormatETC2RGB:
         return DecodeETC2RGBImage(destination, source, sourceBytes, width, height, destinationPitch, destinationRows);
     case kTexFormatETC2RGBA1:
-        return DecodeETC2RGBA1Image(destination, source, sourceBytes, width, height, destinationPitch,
-                                    destinationRows);
+        return DecodeETC2RGBA1Image(destination, source, sourceBytes, width, height, destinationPitch, destinationRows);
     case kTexFormatETC2RGBA8:
-        return DecodeETC2RGBA8Image(destination, source, sourceBytes, width, height, destinationPitch,
-                                    destinationRows);
+        return DecodeETC2RGBA8Image(destination, source, sourceBytes, width, height, destinationPitch, destinationRows);
     default:
         break;
     }
@@ -92,8 +90,7 @@ bool DecompressTextureImage(int format, int, int width, int height, const uint8_
 }
 
 bool DecompressCompressedImage(int format, int destinationFormat, int width, int height, const uint8_t* source,
-                               size_t sourceBytes, int destinationPitch, int destinationRows, uint8_t* destination,
-                               int)
+                               size_t sourceBytes, int destinationPitch, int destinationRows, uint8_t* destination, int)
 {
     return DecompressTextureImage(format, destinationFormat, width, height, source, sourceBytes, destinationPitch,
                                   destinationRows, destination);

@@ -9,13 +9,13 @@ namespace
 {
 // Bytes per pixel of formats 0-63; block formats and the crunch formats have none.
 constexpr uint8_t kBytesPerPixel[kTexFormatTotalCount] = {
-    0, 1, 2, 3, 4, 4, 16, 2, 3, 2, // 0-9
-    0, 0, 0, 2, 4, 2, 4, 8, 4, 8,  // 10-19
-    16, 2, 4, 12, 0, 0, 0, 0, 0, 0, // 20-29
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 30-39
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 40-49
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 50-59
-    0, 0, 2, 1,                    // 60-63
+    0,  1, 2, 3,  4, 4, 16, 2, 3, 2, // 0-9
+    0,  0, 0, 2,  4, 2, 4,  8, 4, 8, // 10-19
+    16, 2, 4, 12, 0, 0, 0,  0, 0, 0, // 20-29
+    0,  0, 0, 0,  0, 0, 0,  0, 0, 0, // 30-39
+    0,  0, 0, 0,  0, 0, 0,  0, 0, 0, // 40-49
+    0,  0, 0, 0,  0, 0, 0,  0, 0, 0, // 50-59
+    0,  0, 2, 1,                     // 60-63
 };
 constexpr uint8_t kInternalBytesPerPixel[3] = {4, 1, 2};
 
@@ -176,8 +176,25 @@ bool TextureFormatHasAlpha(int format)
 {
     switch (format)
     {
-    case 1: case 2: case 4: case 5: case 6: case 9: case 11: case 12: case 13: case 14: case 17: case 20:
-    case 25: case 31: case 33: case 36: case 46: case 47: case 61:
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 17:
+    case 20:
+    case 25:
+    case 31:
+    case 33:
+    case 36:
+    case 46:
+    case 47:
+    case 61:
         return true;
     default:
         return format >= 54 && format <= 59;
@@ -188,7 +205,12 @@ bool IsReadPixelsFormatSupported(int format, int renderer)
 {
     switch (format)
     {
-    case 3: case 4: case 5: case 6: case 17: case 20:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 17:
+    case 20:
         return true;
     case 1:
         return renderer == 8 || renderer == 11 || renderer == 16;

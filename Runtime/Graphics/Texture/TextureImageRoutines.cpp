@@ -67,9 +67,8 @@ TextureDecodeValues GetTextureDecodeValuesScaled(int usageMode, bool linearDecod
     }
 }
 
-bool CopyCompressedImagePadded(int format, const uint8_t* source, size_t sourceBytes, int sourceWidth,
-                               int sourceHeight, uint8_t* destination, int destinationWidth, int destinationHeight,
-                               bool zeroFill)
+bool CopyCompressedImagePadded(int format, const uint8_t* source, size_t sourceBytes, int sourceWidth, int sourceHeight,
+                               uint8_t* destination, int destinationWidth, int destinationHeight, bool zeroFill)
 {
     if (source == nullptr || destination == nullptr || sourceWidth <= 0 || sourceHeight <= 0)
         return false;
@@ -78,8 +77,14 @@ bool CopyCompressedImagePadded(int format, const uint8_t* source, size_t sourceB
     int blockBytes = 16;
     switch (format)
     {
-    case kTexFormatDXT1: case kTexFormatBC4: case kTexFormatETCRGB: case kTexFormatATCRGB: case kTexFormatEACR:
-    case kTexFormatEACRSigned: case kTexFormatETC2RGB: case kTexFormatETC2RGBA1:
+    case kTexFormatDXT1:
+    case kTexFormatBC4:
+    case kTexFormatETCRGB:
+    case kTexFormatATCRGB:
+    case kTexFormatEACR:
+    case kTexFormatEACRSigned:
+    case kTexFormatETC2RGB:
+    case kTexFormatETC2RGBA1:
         blockBytes = 8;
         break;
     default:

@@ -18,9 +18,8 @@ float GammaToLinearSpaceForDecode(float value);
 // Copies the block rows of a compressed image into a larger block image. Refuses
 // (false, nothing written) a source shorter than its blocks or a destination
 // smaller than the source.
-bool CopyCompressedImagePadded(int format, const uint8_t* source, size_t sourceBytes, int sourceWidth,
-                               int sourceHeight, uint8_t* destination, int destinationWidth, int destinationHeight,
-                               bool zeroFill);
+bool CopyCompressedImagePadded(int format, const uint8_t* source, size_t sourceBytes, int sourceWidth, int sourceHeight,
+                               uint8_t* destination, int destinationWidth, int destinationHeight, bool zeroFill);
 
 // The source image (w x h) sits in the top-left corner of a W x H image with the given
 // row bytes; its last column and row are repeated to the edges.

@@ -26,7 +26,15 @@ bool IsReadableUncompressed(int format)
 {
     switch (format)
     {
-    case 1: case 3: case 4: case 5: case 7: case 14: case 17: case 20: case 22:
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 14:
+    case 17:
+    case 20:
+    case 22:
         return true;
     default:
         return false;
@@ -37,7 +45,18 @@ bool IsWritable(int format)
 {
     switch (format)
     {
-    case 1: case 3: case 4: case 5: case 7: case 15: case 16: case 17: case 18: case 19: case 20: case 22:
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 22:
         return true;
     default:
         return false;
@@ -140,15 +159,17 @@ int WrapCoordinate(int v, int size, int wrapMode)
 bool ReadImagePixelBlock(const uint8_t* pixels, size_t dataBytes, int width, int height, int format, int x, int y,
                          int blockWidth, int blockHeight, ColorRGBA* output)
 {
-    return ReadBlock(pixels, dataBytes, width, height, format, x, y, blockWidth, blockHeight, output,
-                     [](const uint8_t* p, int f) { return UnpackPixelToColor(p, f); }, &ReadRegionColors);
+    return ReadBlock(
+        pixels, dataBytes, width, height, format, x, y, blockWidth, blockHeight, output,
+        [](const uint8_t* p, int f) { return UnpackPixelToColor(p, f); }, &ReadRegionColors);
 }
 
 bool ReadImagePixelBlock32(const uint8_t* pixels, size_t dataBytes, int width, int height, int format, int x, int y,
                            int blockWidth, int blockHeight, uint32_t* output)
 {
-    return ReadBlock(pixels, dataBytes, width, height, format, x, y, blockWidth, blockHeight, output,
-                     [](const uint8_t* p, int f) { return UnpackPixelToRGBA32(p, f); }, &ReadRegionRGBA32);
+    return ReadBlock(
+        pixels, dataBytes, width, height, format, x, y, blockWidth, blockHeight, output,
+        [](const uint8_t* p, int f) { return UnpackPixelToRGBA32(p, f); }, &ReadRegionRGBA32);
 }
 
 bool WriteImagePixelBlock(uint8_t* pixels, size_t dataBytes, int width, int height, int format, int x, int y,

@@ -15,7 +15,7 @@ bool ReadImagePixelBlock32(const uint8_t* pixels, size_t dataBytes, int width, i
 bool WriteImagePixelBlock(uint8_t* pixels, size_t dataBytes, int width, int height, int format, int x, int y,
                           int blockWidth, int blockHeight, int colorCount, const ColorRGBA* colors);
 // Wrap mode 0 repeats, any other clamps. Formats without a per-texel path give white and the error.
-ColorRGBA SampleImageBilinear(const uint8_t* pixels, size_t dataBytes, int width, int height, int format,
-                              int wrapU, int wrapV, float u, float v);
+ColorRGBA SampleImageBilinear(const uint8_t* pixels, size_t dataBytes, int width, int height, int format, int wrapU,
+                              int wrapV, float u, float v);
 // One shared-exponent texel as bytes (R in the low byte), alpha 255.
 uint32_t DecodeRGB9E5ToColor32(uint32_t texel);

@@ -148,7 +148,8 @@ ColorMode ModeOf(const uint8_t* block, bool alphaMode)
     const bool diff = (block[3] & 2) != 0;
     if (!alphaMode && !diff)
         return kIndividual;
-    auto overflows = [&](int byte) {
+    auto overflows = [&](int byte)
+    {
         const int base = block[byte] >> 3, delta = int((block[byte] & 7) ^ 4) - 4;
         return base + delta < 0 || base + delta > 31;
     };

@@ -31,8 +31,8 @@ TEST(ConvertImageGraphicsFormat, PlainImagesAdvanceByTheirOwnSizes)
     SetImageCopyConvertFunc(&RecordingCopy);
     // Two 3x2 RGB8 UNorm images (row 9 bytes) into RGBA8 UNorm with default rows (12 bytes).
     std::vector<uint8_t> source(2 * 18), destination(2 * 24);
-    ASSERT_TRUE(ConvertImageGraphicsFormatDefaultRowBytes(7, source.data(), source.size(), 8, destination.data(), 3, 2,
-                                                          2));
+    ASSERT_TRUE(
+        ConvertImageGraphicsFormatDefaultRowBytes(7, source.data(), source.size(), 8, destination.data(), 3, 2, 2));
     ASSERT_EQ(g_Calls.size(), 2u);
     EXPECT_EQ(g_Calls[0].sourceRowBytes, 9);
     EXPECT_EQ(g_Calls[0].sourceFormat, 3);
@@ -46,8 +46,8 @@ TEST(ConvertImageGraphicsFormat, PlainImagesAdvanceByTheirOwnSizes)
     EXPECT_EQ(g_Calls.size(), 1u);
     SetImageCopyConvertFunc(nullptr);
     GfxLogCapture log;
-    EXPECT_FALSE(ConvertImageGraphicsFormatDefaultRowBytes(7, source.data(), source.size(), 8, destination.data(), 3,
-                                                           2, 1));
+    EXPECT_FALSE(
+        ConvertImageGraphicsFormatDefaultRowBytes(7, source.data(), source.size(), 8, destination.data(), 3, 2, 1));
     EXPECT_FALSE(log.Messages().empty());
 }
 

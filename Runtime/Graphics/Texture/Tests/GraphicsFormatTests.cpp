@@ -19,10 +19,18 @@ struct SizeCase
 TEST(TextureFormatSizes, ImageSizesFollowTheFormatRules)
 {
     const SizeCase cases[] = {
-        {5, 5, kTexFormatDXT1, 32},        {1, 1, kTexFormatPVRTC2RGB, 32},   {1, 1, kTexFormatPVRTC4RGBA, 32},
-        {5, 5, kTexFormatASTCRGB5x5, 16},  {0, 7, kTexFormatRGBA32, 0},       {3, 3, kTexFormatRGB24, 27},
-        {6, 6, kTexFormatETCRGB, 18},      {6, 6, kTexFormatETC2RGBA8, 36},   {4, 4, kTexFormatBC7, 16},
-        {2, 2, kTexFormatYUV, 8},          {8, 1, kTexFormatDXT1Crunch, 0},   {10, 10, kTexFormatASTCRGBA6x6, 64},
+        {5, 5, kTexFormatDXT1, 32},
+        {1, 1, kTexFormatPVRTC2RGB, 32},
+        {1, 1, kTexFormatPVRTC4RGBA, 32},
+        {5, 5, kTexFormatASTCRGB5x5, 16},
+        {0, 7, kTexFormatRGBA32, 0},
+        {3, 3, kTexFormatRGB24, 27},
+        {6, 6, kTexFormatETCRGB, 18},
+        {6, 6, kTexFormatETC2RGBA8, 36},
+        {4, 4, kTexFormatBC7, 16},
+        {2, 2, kTexFormatYUV, 8},
+        {8, 1, kTexFormatDXT1Crunch, 0},
+        {10, 10, kTexFormatASTCRGBA6x6, 64},
         {2, 3, kTexFormatLuminance8Internal, 6},
     };
     for (const SizeCase& c : cases)

@@ -12,9 +12,9 @@ namespace
 TEST(ResampleImage, ConstantImagesStayConstantInEveryCarriedFormat)
 {
     // Any normalised filter maps a flat image to the same flat image, up and down.
-    const int formats[] = {kTexFormatAlpha8, kTexFormatRGB24, kTexFormatBGR24, kTexFormatRGBA32,
-                           kTexFormatBGRA32, kTexFormatARGB32, kTexFormatRGBAFloat, kTexFormatRGBFloat,
-                           kTexFormatARGBFloat};
+    const int formats[] = {kTexFormatAlpha8,    kTexFormatRGB24,    kTexFormatBGR24,
+                           kTexFormatRGBA32,    kTexFormatBGRA32,   kTexFormatARGB32,
+                           kTexFormatRGBAFloat, kTexFormatRGBFloat, kTexFormatARGBFloat};
     for (int format : formats)
     {
         const int p = GetBytesPerPixel(format);
@@ -32,8 +32,8 @@ TEST(ResampleImage, ConstantImagesStayConstantInEveryCarriedFormat)
         for (const int size : {3, 13})
         {
             std::vector<uint8_t> destination(size_t(size) * size * p + 1, 0xCD);
-            ASSERT_TRUE(ResampleImage(source.data(), 8, 8, 8 * p, destination.data(), size, size, size * p, format,
-                                      false))
+            ASSERT_TRUE(
+                ResampleImage(source.data(), 8, 8, 8 * p, destination.data(), size, size, size * p, format, false))
                 << "format " << format;
             EXPECT_EQ(destination.back(), 0xCD) << "wrote past the image, format " << format;
             for (size_t i = 0; i + 4 <= destination.size() - 1; i += 4)

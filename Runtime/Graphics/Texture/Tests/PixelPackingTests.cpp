@@ -34,8 +34,12 @@ TEST(PixelPacking, ByteOrdersOfTheEightBitFormats)
         int format;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {kTexFormatAlpha8, {4}},           {kTexFormatRGB24, {1, 2, 3}},         {kTexFormatRGBA32, {1, 2, 3, 4}},
-        {kTexFormatARGB32, {4, 1, 2, 3}},  {kTexFormatBGR24, {3, 2, 1}},         {kTexFormatBGRA32, {3, 2, 1, 4}},
+        {kTexFormatAlpha8, {4}},
+        {kTexFormatRGB24, {1, 2, 3}},
+        {kTexFormatRGBA32, {1, 2, 3, 4}},
+        {kTexFormatARGB32, {4, 1, 2, 3}},
+        {kTexFormatBGR24, {3, 2, 1}},
+        {kTexFormatBGRA32, {3, 2, 1, 4}},
         {kTexFormatABGR32Internal, {4, 3, 2, 1}},
     };
     for (const auto& c : cases)
@@ -94,7 +98,8 @@ TEST(PixelPacking, UnsupportedFormatsReportAndGiveWhite)
     GfxLogCapture log;
     uint8_t out[4] = {};
     EXPECT_FALSE(PackPixelFromColor(out, ColorRGBA(0, 0, 0, 0), kTexFormatDXT5));
-    EXPECT_TRUE(log.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats"));
+    EXPECT_TRUE(
+        log.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats"));
     const ColorRGBA white = UnpackPixelToColor(out, kTexFormatYUV);
     EXPECT_EQ(white, ColorRGBA(1, 1, 1, 1));
 }

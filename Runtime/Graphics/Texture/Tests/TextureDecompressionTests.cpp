@@ -96,8 +96,8 @@ TEST(ASTCDecoding, SixBySixOfTenByTenMatchesTheCodec)
     ASSERT_EQ(blocks.size(), 64u); // 2x2 blocks
     // Destination rows of 12 pixels: exactly 10 rows of 40 bytes may change.
     std::vector<uint8_t> out(12 * 4 * 11, 0xCD);
-    ASSERT_TRUE(DecompressTextureImage(kTexFormatASTCRGBA6x6, 4, 10, 10, blocks.data(), blocks.size(), 12, 10,
-                                       out.data()));
+    ASSERT_TRUE(
+        DecompressTextureImage(kTexFormatASTCRGBA6x6, 4, 10, 10, blocks.data(), blocks.size(), 12, 10, out.data()));
 
     astcenc_config config;
     ASSERT_EQ(astcenc_config_init(ASTCENC_PRF_LDR, 6, 6, 1, ASTCENC_PRE_FASTEST, ASTCENC_FLG_DECOMPRESS_ONLY, &config),
@@ -148,10 +148,12 @@ TEST(ASTCDecoding, ConcurrentFirstUsesShareOneContext)
     std::vector<std::thread> threads;
     std::vector<int> ok(4, 0);
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            ok[t] = DecompressTextureImage(kTexFormatASTCRGBA10x10, 4, 20, 20, blocks.data(), blocks.size(), 20, 20,
-                                           results[t].data());
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                ok[t] = DecompressTextureImage(kTexFormatASTCRGBA10x10, 4, 20, 20, blocks.data(), blocks.size(), 20, 20,
+                                               results[t].data());
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(GetASTCDecoderContextCount() - before, 1);

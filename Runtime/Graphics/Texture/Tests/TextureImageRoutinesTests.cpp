@@ -5,17 +5,17 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/Graphics/Texture/TextureFormat.h"
 #include "Runtime/Graphics/Texture/TextureImageRoutines.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
 
 namespace
 {
 TEST(MipMapCount, HighestBitOfTheLargestSide)
 {
-    const int cases[][4] = {{0, 0, 0, 0},  {1, 1, 1, 1},   {256, 256, 1, 9}, {1024, 1, 1, 11},
-                            {255, 1, 1, 8}, {3, 1, 1, 2},  {65536, 1, 1, 17}, {1, 1, 300, 9}};
+    const int cases[][4] = {{0, 0, 0, 0},   {1, 1, 1, 1}, {256, 256, 1, 9},  {1024, 1, 1, 11},
+                            {255, 1, 1, 8}, {3, 1, 1, 2}, {65536, 1, 1, 17}, {1, 1, 300, 9}};
     for (const auto& c : cases)
         EXPECT_EQ(CalculateMipMapCount(c[0], c[1], c[2]), c[3]) << c[0] << "," << c[1] << "," << c[2];
 }
@@ -76,8 +76,12 @@ TEST(TextureDecodeValues, TableAndScaledForms)
         TextureDecodeValues expected;
     };
     const Case cases[] = {
-        {2, true, {34.493244f, 2.2f, 0, 1}}, {6, true, {1, 1, 0, 0}}, {1, true, {4.594794f, 1, 0, 0}},
-        {7, false, {2, 1, 0, 0}},            {4, true, {2, 1, -1, 0}}, {5, false, {5, 1, 0, 1}},
+        {2, true, {34.493244f, 2.2f, 0, 1}},
+        {6, true, {1, 1, 0, 0}},
+        {1, true, {4.594794f, 1, 0, 0}},
+        {7, false, {2, 1, 0, 0}},
+        {4, true, {2, 1, -1, 0}},
+        {5, false, {5, 1, 0, 1}},
     };
     for (const Case& c : cases)
     {
@@ -111,15 +115,16 @@ TEST(CopyCompressedImagePadded, RefusesShortSourcesAndSmallDestinations)
     std::vector<uint8_t> source(GetTextureImageSize(6, 6, kTexFormatETCRGB), 0xAB);
     ASSERT_EQ(source.size(), 18u);
     std::vector<uint8_t> out(64, 0xCD);
-    EXPECT_FALSE(CopyCompressedImagePadded(kTexFormatETCRGB, source.data(), source.size(), 6, 6, out.data(), 8, 8, true));
+    EXPECT_FALSE(
+        CopyCompressedImagePadded(kTexFormatETCRGB, source.data(), source.size(), 6, 6, out.data(), 8, 8, true));
     EXPECT_FALSE(CopyCompressedImagePadded(kTexFormatDXT5, source.data(), 64, 8, 8, out.data(), 4, 8, true));
     for (uint8_t b : out)
         EXPECT_EQ(b, 0xCD);
     // ASTC 6x6 blocks: a 7x7 image is 2x2 blocks of 16 bytes.
     std::vector<uint8_t> astc(64, 0x11);
     std::vector<uint8_t> padded(9 * 16, 0xCD);
-    ASSERT_TRUE(CopyCompressedImagePadded(kTexFormatASTCRGBA6x6, astc.data(), astc.size(), 7, 7, padded.data(), 13,
-                                          13, false));
+    ASSERT_TRUE(
+        CopyCompressedImagePadded(kTexFormatASTCRGBA6x6, astc.data(), astc.size(), 7, 7, padded.data(), 13, 13, false));
     EXPECT_EQ(padded[31], 0x11);
     EXPECT_EQ(padded[32], 0xCD); // without zero fill the rest of the row is left alone
 }

@@ -29,8 +29,8 @@ TEST(ReadImagePixelBlock, PerFormatLayouts)
     // RGB565 all bits set / clear; Alpha8 reads white with the stored alpha.
     const uint16_t rgb565[2] = {0xFFFF, 0x0000};
     uint32_t out32[2];
-    ASSERT_TRUE(ReadImagePixelBlock32(reinterpret_cast<const uint8_t*>(rgb565), 4, 2, 1, kTexFormatRGB565, 0, 0, 2, 1,
-                                      out32));
+    ASSERT_TRUE(
+        ReadImagePixelBlock32(reinterpret_cast<const uint8_t*>(rgb565), 4, 2, 1, kTexFormatRGB565, 0, 0, 2, 1, out32));
     EXPECT_EQ(out32[0], 0xFFFFFFFFu);
     EXPECT_EQ(out32[1], 0xFF000000u);
     const uint8_t alpha[1] = {51};
@@ -110,8 +110,10 @@ TEST(WriteImagePixelBlock, QuantisesClampsAndRefuses)
         const char* message;
     };
     const Case cases[] = {
-        {kTexFormatBGRA32, 0, 2, "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats"},
-        {kTexFormatETC2RGB, 0, 2, "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats"},
+        {kTexFormatBGRA32, 0, 2,
+         "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats"},
+        {kTexFormatETC2RGB, 0, 2,
+         "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats"},
         {kTexFormatRGBA32, 0, 1, "Array size must be at least width*height"},
         {kTexFormatRGBA32, 3, 2, "Texture rectangle is out of bounds"},
     };
