@@ -44,6 +44,17 @@ TEST(ETC2Decoding, PartialBlocksOfASixBySixImageAreClipped)
     EXPECT_EQ(counts[3], 4);  // 2x2
 }
 
+TEST(ETC2Decoding, WholeBlocksAreClippedToASmallerDestination)
+{
+    // An 8x8 source (whole blocks) into a 6x5 destination: nothing lands past it (checked by ASan).
+    std::vector<uint8_t> source(32);
+    for (int b = 0; b < 4; ++b)
+        SolidIndividualBlock(&source[b * 8], uint8_t(b + 1), 0, 0);
+    std::vector<uint8_t> out(6 * 5 * 4, 0xCD);
+    ASSERT_TRUE(DecodeETC2RGBImage(out.data(), source.data(), source.size(), 8, 8, 6, 5));
+    EXPECT_EQ(out[(4 * 6 + 5) * 4], 4 * 17 + 2); // pixel (5, 4) comes from the last block
+}
+
 TEST(ETC2Decoding, ShortSourceIsRefusedWithoutWriting)
 {
     // The stored-size rule gives 18 bytes for 6x6, but the four blocks need 32.
