@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Benchmarks/Serialize/BenchmarkSetup.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringFormat.h"
@@ -119,20 +120,18 @@ void BuildFile(BenchFile& out, bool changedLayout)
         abort();
 }
 
+void RegisterBenchRecord()
+{
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(BenchRecord::s_TypeRecord,
+                                                                    Object::GetClassTypeRecord(), "BenchRecord", "",
+                                                                    9401, sizeof(BenchRecord),
+                                                                    &ProduceObjectOfClass<BenchRecord>, false));
+}
+const BenchmarkClassRegistrar s_BenchRecordRegistrar(&RegisterBenchRecord);
+
 BenchFile& GetFile(bool changedLayout)
 {
-    static bool s_SetUp = false;
-    if (!s_SetUp)
-    {
-        s_SetUp = true;
-        MemoryManager::InitializeMainThreadAllocators();
-        CreateEventCallbackPoolIfMissing();
-        InitializeObjectRegistry();
-        GetObjectTypeRegistry()->RegisterType(
-            MakeClassRegistrationDesc(BenchRecord::s_TypeRecord, Object::GetClassTypeRecord(), "BenchRecord", "", 9401,
-                                      sizeof(BenchRecord), &ProduceObjectOfClass<BenchRecord>, false));
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-    }
+    SetUpSerializeBenchmarks();
     static BenchFile s_Files[2];
     BenchFile& file = s_Files[changedLayout ? 1 : 0];
     if (file.file == nullptr)

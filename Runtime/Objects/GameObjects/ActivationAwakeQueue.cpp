@@ -1,4 +1,4 @@
-// Class groups and the awakening order of activated components.
+// Class lists and the awakening orders of loaded, cloned and activated objects.
 #include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
 
 #include <algorithm>
@@ -10,9 +10,11 @@
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
-ActivationAwakeQueue::ActivationAwakeQueue(MemoryLabel label)
+AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label)
     : m_Resolved(false), m_Transform(nullptr), m_MonoBehaviour(nullptr), m_Animator(nullptr), m_Rigidbody(nullptr),
       m_Rigidbody2D(nullptr), m_Collider2D(nullptr), m_Canvas(nullptr), m_Material(nullptr), m_Shader(nullptr),
       m_Texture(nullptr)
@@ -21,7 +23,7 @@ ActivationAwakeQueue::ActivationAwakeQueue(MemoryLabel label)
         m_Groups[i] = dynamic_array<Item>(label);
 }
 
-void ActivationAwakeQueue::ResolveClassRecords()
+void AwakeFromLoadQueue::ResolveClassRecords()
 {
     // Classes of other subsystems are known here by name only; a class this
     // build does not register simply never matches.
@@ -46,7 +48,7 @@ static bool DerivesFrom(const ObjectTypeInfo* type, const ObjectTypeInfo* base)
     return base != nullptr && type->IsDerivedFrom(base);
 }
 
-int32_t ActivationAwakeQueue::GetGroupOf(const ObjectTypeInfo* type)
+int32_t AwakeFromLoadQueue::GetGroupOf(const ObjectTypeInfo* type)
 {
     ResolveClassRecords();
     if (DerivesFrom(type, m_Transform))
@@ -76,13 +78,55 @@ int32_t ActivationAwakeQueue::GetGroupOf(const ObjectTypeInfo* type)
     return kOtherGroup;
 }
 
-void ActivationAwakeQueue::Add(Object& object)
+void AwakeFromLoadQueue::Add(Object& object)
 {
     const ObjectTypeInfo* type = object.GetTypeRecord();
     m_Groups[GetGroupOf(type)].push_back(Item{&object, object.GetInstanceID(), type});
 }
 
-size_t ActivationAwakeQueue::GetCount() const
+void AwakeFromLoadQueue::Reserve(size_t n)
+{
+    for (int i = kGameObjectGroup; i < kGroupCount; ++i)
+        m_Groups[i].reserve(n);
+}
+
+void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
+{
+    ObjectRegistryAutoLock lock;
+    for (int group = 0; group < kGroupCount; ++group)
+        for (const Item& item : m_Groups[group])
+            Object::RegisterInstanceIDNoLock(item.object);
+}
+
+void AwakeFromLoadQueue::AwakeItem(const Item& item, int32_t mode)
+{
+    if (Object* object = PPtrResolveInstanceID(item.instanceID))
+        object->AwakeAfterLoad(mode);
+}
+
+void AwakeFromLoadQueue::PersistentManagerAwakeSingleQueue(int32_t list, int32_t mode)
+{
+    dynamic_array<Item>& items = m_Groups[list];
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    // Game objects awaken before their components: a message now would reach
+    // components that are not awake yet.
+    const bool restrict = list == kGameObjectGroup;
+    const uint32_t previous = restrict ? SetRestrictedOperationFlags(kDisallowSendMessage) : 0;
+    // An awake may destroy later items; the list itself does not change.
+    for (size_t i = 0; i < items.size(); ++i)
+        AwakeItem(items[i], mode);
+    if (restrict)
+        SetRestrictedOperationFlags(previous);
+}
+
+void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()
+{
+    for (int list = 0; list < kGroupCount; ++list)
+        PersistentManagerAwakeSingleQueue(list, kAwakeLoadedFromFile);
+}
+
+size_t AwakeFromLoadQueue::GetCount() const
 {
     size_t count = 0;
     for (int i = 0; i < kGroupCount; ++i)
@@ -90,7 +134,7 @@ size_t ActivationAwakeQueue::GetCount() const
     return count;
 }
 
-void ActivationAwakeQueue::AwakeAll(int32_t mode)
+void AwakeFromLoadQueue::AwakeFromLoad(int32_t mode)
 {
     dynamic_array<Item>& scripts = m_Groups[kScriptGroup];
     if (scripts.size() > 1)
@@ -120,9 +164,6 @@ void ActivationAwakeQueue::AwakeAll(int32_t mode)
     {
         // An awake may queue nothing here, but it may destroy later items.
         for (size_t i = 0; i < m_Groups[group].size(); ++i)
-        {
-            if (Object* object = PPtrResolveInstanceID(m_Groups[group][i].instanceID))
-                object->AwakeAfterLoad(mode);
-        }
+            AwakeItem(m_Groups[group][i], mode);
     }
 }

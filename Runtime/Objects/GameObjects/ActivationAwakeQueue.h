@@ -1,8 +1,9 @@
 #pragma once
-// The queue that awakens the components of a game object hierarchy after an
-// activation walk: objects are filed in 18 class groups (managers, game objects,
-// transforms, ... script behaviours last) and awakened group by group, so that
-// a component finds the transforms and bodies it depends on already awake.
+// The queue that awakens objects that become live together (loaded from a
+// file, cloned, or activated with their game object): objects are filed in 18
+// class lists (managers, game objects, transforms, ... script behaviours last)
+// and awakened list by list, so that a component finds the transforms and
+// bodies it depends on already awake.
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -11,7 +12,7 @@
 class Object;
 struct ObjectTypeInfo;
 
-class ActivationAwakeQueue
+class AwakeFromLoadQueue
 {
 public:
     enum
@@ -32,26 +33,40 @@ public:
         kScriptGroup = 17,
     };
 
-    explicit ActivationAwakeQueue(MemoryLabel label);
-    ActivationAwakeQueue(const ActivationAwakeQueue&) = delete;
-    ActivationAwakeQueue& operator=(const ActivationAwakeQueue&) = delete;
-
-    void Add(Object& object);
-    // Groups in order, insertion order within a group, script behaviours by
-    // ascending execution order and then descending instance ID. Each item is
-    // resolved again, so objects destroyed by an earlier awake are skipped.
-    void AwakeAll(int32_t mode);
-
-    int32_t GetGroupOf(const ObjectTypeInfo* type);
-    size_t GetCount() const;
-
-private:
     struct Item
     {
         Object* object;
         int32_t instanceID;
         const ObjectTypeInfo* type;
     };
+
+    explicit AwakeFromLoadQueue(MemoryLabel label);
+    AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;
+    AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
+
+    // Room for n items in each of lists 1 to 17 (managers are few).
+    void Reserve(size_t n);
+    void Add(Object& object);
+    // Enters every object into the instance-ID map under one registry lock.
+    void RegisterObjectInstanceIDs();
+
+    // Loaded objects: one list in ascending instance ID; game objects run with
+    // SendMessage forbidden. Each item is resolved again, so an object destroyed
+    // by an earlier awake is skipped (or loaded again when its file has it).
+    void PersistentManagerAwakeSingleQueue(int32_t list, int32_t mode);
+    // Every list in order with the file-load mode.
+    void PersistentManagerAwakeFromLoad();
+    // Activation and cloning: lists in order, insertion order within a list,
+    // script behaviours by ascending execution order and then descending
+    // instance ID.
+    void AwakeFromLoad(int32_t mode);
+
+    int32_t GetGroupOf(const ObjectTypeInfo* type);
+    size_t GetCount() const;
+    const dynamic_array<Item>& GetList(int32_t list) const { return m_Groups[list]; }
+
+private:
+    void AwakeItem(const Item& item, int32_t mode);
 
     void ResolveClassRecords();
 
@@ -67,4 +82,12 @@ private:
     const ObjectTypeInfo* m_Material;
     const ObjectTypeInfo* m_Shader;
     const ObjectTypeInfo* m_Texture;
+};
+
+// The activation walk's name for the queue, kept while its callers move over.
+class ActivationAwakeQueue : public AwakeFromLoadQueue
+{
+public:
+    explicit ActivationAwakeQueue(MemoryLabel label) : AwakeFromLoadQueue(label) {}
+    void AwakeAll(int32_t mode) { AwakeFromLoad(mode); }
 };

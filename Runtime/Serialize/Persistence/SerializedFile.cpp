@@ -110,9 +110,10 @@ int32_t SerializedFile::OpenSource(uint32_t options, uint32_t readOffset, int64_
     return ReadHeader();
 }
 
+// Silent: the persistent manager reports the failed open; the reason stays here.
 int32_t SerializedFile::Invalid(const char* reason) const
 {
-    ReportInvalidSerializedFile(m_Path.c_str(), reason);
+    m_InvalidReason = reason;
     return kSerializedFileInvalid;
 }
 

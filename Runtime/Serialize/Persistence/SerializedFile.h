@@ -122,6 +122,8 @@ public:
     bool IsBigEndian() const { return m_IsBigEndian; }
     bool HasTypeTrees() const { return m_HasTypeTrees; }
     CacheReaderBase* GetSource() const { return m_Source; }
+    // Why the last open refused the file; empty when it did not.
+    const core::string& GetInvalidReason() const { return m_InvalidReason; }
 
 private:
     friend class SerializedFileMetadataParser;
@@ -171,6 +173,7 @@ private:
     core::string m_Path;
     core::string m_EngineVersion;
     int32_t m_Version;
+    mutable core::string m_InvalidReason;
 };
 
 // The type a class ID names in the running system: the registered class, else

@@ -130,7 +130,7 @@ public:
 private:
     bool Fail(const char* reason)
     {
-        ReportInvalidSerializedFile(m_File.m_Path.c_str(), reason);
+        m_File.Invalid(reason);
         return false;
     }
 

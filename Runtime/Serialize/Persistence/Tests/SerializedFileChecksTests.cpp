@@ -69,8 +69,9 @@ TEST_F(SerializedFileTest, HeaderFieldsAreChecked)
         EXPECT_EQ(result, patch.expected);
         EXPECT_TRUE(file->GetObjects().empty());
         EXPECT_TRUE(file->GetTypes().empty());
-        // Too new is reported by the caller, everything else here.
-        EXPECT_EQ(log.Contains("Invalid serialized file \"test.asset\""), patch.expected == kSerializedFileInvalid);
+        // Refusals are the caller's to report; the reader keeps the reason.
+        EXPECT_FALSE(log.Contains("Invalid serialized file"));
+        EXPECT_EQ(!file->GetInvalidReason().empty(), patch.expected == kSerializedFileInvalid);
     }
 
     LogCapture log;
@@ -96,17 +97,17 @@ TEST_F(SerializedFileTest, OldHeaderFieldsAreChecked)
         ByteArray bytes(valid.begin(), valid.end(), kMemTempAlloc);
         WriteBigEndianWord(bytes, patch.offset, patch.value);
         int32_t result = kSerializedFileOpened;
-        Open(bytes, result);
+        SerializedFile* file = Open(bytes, result);
         EXPECT_EQ(result, patch.expected);
-        EXPECT_TRUE(log.Contains("Invalid serialized file \"test.asset\""));
+        EXPECT_FALSE(file->GetInvalidReason().empty());
+        EXPECT_FALSE(log.Contains("Invalid serialized file"));
     }
     ByteArray badOrder(valid.begin(), valid.end(), kMemTempAlloc);
     badOrder[fileSize - ReadBigEndianWord(valid, 0)] = 2;
-    LogCapture log;
     int32_t result = kSerializedFileOpened;
-    Open(badOrder, result);
+    SerializedFile* file = Open(badOrder, result);
     EXPECT_EQ(result, kSerializedFileInvalid);
-    EXPECT_TRUE(log.Contains("byte order 2 is neither 0 nor 1"));
+    EXPECT_TRUE(ReasonContains(*file, "byte order 2 is neither 0 nor 1"));
 }
 
 TEST_F(SerializedFileTest, CountsAndIndicesLargerThanTheDataAreRefused)
@@ -141,10 +142,10 @@ TEST_F(SerializedFileTest, CountsAndIndicesLargerThanTheDataAreRefused)
         WriteLittleEndianWord(bytes, patch.offset, patch.value);
         LogCapture log;
         int32_t result = kSerializedFileOpened;
-        Open(bytes, result);
+        SerializedFile* file = Open(bytes, result);
         EXPECT_EQ(result, kSerializedFileInvalid);
-        EXPECT_TRUE(log.Contains(patch.message)) << (log.Messages().empty() ? "" : log.Messages()[0]);
-        EXPECT_TRUE(log.Contains("Invalid serialized file \"test.asset\""));
+        EXPECT_TRUE(ReasonContains(*file, patch.message)) << file->GetInvalidReason().c_str();
+        EXPECT_FALSE(log.Contains("Invalid serialized file"));
     }
     OpenValid(valid);
 }

@@ -152,11 +152,10 @@ TEST_F(SerializedFileTest, FlatTreesMustBeShapedLikeTrees)
         TypeTree tree = MakeTree(1, 1);
         tree.GetNodes()[0].m_Level = c.rootLevel;
         tree.GetNodes()[1].m_Level = c.childLevel;
-        LogCapture log;
         int32_t result = kSerializedFileOpened;
-        Open(WriteWithTree(17, tree), result);
+        SerializedFile* file = Open(WriteWithTree(17, tree), result);
         EXPECT_EQ(result, kSerializedFileInvalid);
-        EXPECT_TRUE(log.Contains("a type tree is not shaped like a tree"));
+        EXPECT_TRUE(ReasonContains(*file, "a type tree is not shaped like a tree"));
     }
 
     // A node count no metadata could hold is refused before anything is allocated for it.
@@ -164,11 +163,10 @@ TEST_F(SerializedFileTest, FlatTreesMustBeShapedLikeTrees)
     const size_t nodeCount = kSerializedFileHeaderSize + 16 + 4 + 4 + 1 + 2 + 16;
     ASSERT_EQ(bytes[nodeCount], 2);
     WriteLittleEndianWord(bytes, nodeCount, 0x7FFFFFFF);
-    LogCapture log;
     int32_t result = kSerializedFileOpened;
-    Open(bytes, result);
+    SerializedFile* file = Open(bytes, result);
     EXPECT_EQ(result, kSerializedFileInvalid);
-    EXPECT_TRUE(log.Contains("a type tree is unreadable"));
+    EXPECT_TRUE(ReasonContains(*file, "a type tree is unreadable"));
 }
 
 TEST_F(SerializedFileTest, ScriptTypeIndicesOutOfRangeNameNoScript)

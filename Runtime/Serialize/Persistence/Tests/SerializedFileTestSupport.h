@@ -2,6 +2,7 @@
 // What the serialized-file tests share: a registered object class with fields of
 // every kind the binary layout has, the older layout of that class as a plain
 // struct, and a fixture that opens files from bytes it keeps alive.
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -96,6 +97,12 @@ private:
     std::vector<std::unique_ptr<MemoryCacheReader>> m_Sources;
     std::vector<SerializedFile*> m_Files;
 };
+
+// Whether the reader's reason for refusing the file holds the text.
+inline bool ReasonContains(const SerializedFile& file, const char* text)
+{
+    return strstr(file.GetInvalidReason().c_str(), text) != nullptr;
+}
 
 // Little helpers on file bytes.
 uint32_t ReadBigEndianWord(const ByteArray& bytes, size_t at);

@@ -1,0 +1,54 @@
+#pragma once
+// Instance IDs of file objects: every object of every file that anything asked
+// about gets one positive even ID for the life of the process, and the ID
+// turns back into its file and local ID. A scene load numbers its objects by
+// arithmetic from one preallocated range instead of one map entry each.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Containers/stl_allocator.h"
+#include "Runtime/Serialize/Persistence/SerializedObjectIdentifier.h"
+
+class Remapper
+{
+public:
+    Remapper();
+
+    // {-1, 0} and false when the ID belongs to no file object.
+    bool InstanceIDToSerializedObjectIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier) const;
+    // 0 for file index -1, and 0 (with an error) once the positive IDs are used up.
+    int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
+    void RemoveInstanceID(int32_t instanceID);
+    // Unknown IDs become 0 with identifier {-1, 0}; sorting orders by file, then local ID.
+    void ResolveIdentifiers(dynamic_array<SerializedObjectLoadItem>& items, bool sort) const;
+
+    // Reserves first + 2 * local ID for the given local IDs of the file. Refused
+    // (false, nothing changed) when a local ID is negative or the range would
+    // pass the largest instance ID: those objects are numbered through the maps.
+    bool SetPreallocatedRange(int32_t fileIndex, const int64_t* localIDs, size_t count);
+    void ClearPreallocatedRange();
+    bool HasPreallocatedRange() const { return m_RangeFile != -1; }
+    int32_t GetRangeFirst() const { return m_RangeFirst; }
+    int32_t GetRangeLast() const { return m_RangeLast; }
+    int32_t GetHighestInstanceID() const { return m_HighestInstanceID; }
+    size_t GetMappedCount() const { return m_InstanceMap.size(); }
+
+private:
+    typedef std::map<SerializedObjectIdentifier, int32_t, std::less<SerializedObjectIdentifier>,
+                     stl_allocator<std::pair<const SerializedObjectIdentifier, int32_t>, kMemSerialization>>
+        IdentifierMap;
+    typedef std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>,
+                     stl_allocator<std::pair<const int32_t, SerializedObjectIdentifier>, kMemSerialization>>
+        InstanceMap;
+
+    bool IsInRange(const SerializedObjectIdentifier& identifier) const;
+
+    IdentifierMap m_IdentifierMap;
+    InstanceMap m_InstanceMap;
+    int32_t m_HighestInstanceID;
+    int32_t m_RangeFirst;
+    int32_t m_RangeLast;
+    int32_t m_RangeFile;
+};
