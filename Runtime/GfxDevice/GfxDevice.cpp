@@ -58,6 +58,7 @@ GfxDevice::GfxDevice()
 GfxDevice::~GfxDevice()
 {
     EndGeometryJobFrame();
+    DestroyBatchingRecords();
     DeleteDynamicVBO();
     if (m_BackBufferColor)
         ENGINE_FREE(kMemGfxDevice, m_BackBufferColor);

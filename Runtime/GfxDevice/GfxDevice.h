@@ -74,6 +74,9 @@ struct GfxImmediateState
     float texCoords[4][3] = {};
 };
 
+struct GfxImmediateRecord;
+struct GfxDynamicBatchState;
+
 class GfxDevice
 {
 public:
@@ -148,6 +151,9 @@ protected:
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     GfxBuffer* m_DefaultVertexBuffers[kDefaultVertexBufferKindCount] = {};
     GfxImmediateState m_Immediate;
+    GfxImmediateRecord* m_ImmediateRecord = nullptr; // open primitive, created on first use
+    GfxDynamicBatchState* m_DynamicBatch = nullptr;
+    void DestroyBatchingRecords();
     GfxListLink* m_BufferListHead = nullptr;
 
     // Render passes.

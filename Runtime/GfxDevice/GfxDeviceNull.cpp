@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 namespace
@@ -447,7 +447,7 @@ void GfxDeviceNull::ReloadResources() { Trace("ReloadResources"); }
 DynamicVBO* GfxDeviceNull::CreateDynamicVBO()
 {
     Trace("CreateDynamicVBO");
-    return new DynamicVBO();
+    return new DynamicVBOMemory();
 }
 
 void GfxDeviceNull::SetRenderTargetsImpl(const RenderTargetSetup& setup)

@@ -1,0 +1,38 @@
+#pragma once
+// Geometry jobs that fill one shared dynamic-VBO chunk: every job gets its own
+// vertex range, aligned to its own stride inside a chunk whose stride is the
+// least common multiple of all of them, and its own index range.
+#include <cstdint>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+
+struct DynamicGeometryJobData
+{
+    void* vertices = nullptr; // outputs
+    uint16_t* indices = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint32_t vertexStride = 0;
+    void* userData = nullptr;
+};
+
+struct DynamicGeometryLayout
+{
+    uint32_t stride = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+};
+
+// False (with an error) when a job writing vertices has stride 0.
+// vertexOffsets receives each job's byte offset in the chunk.
+bool LayoutDynamicGeometryJobs(const DynamicGeometryJobData* jobs, int count, DynamicGeometryLayout& layout,
+                               uint32_t* vertexOffsets);
+
+typedef void DynamicGeometryJobFunc(DynamicGeometryJobData* job);
+
+// Takes one chunk for all jobs, hands each its pointers and runs func for every
+// job on the job workers (inline without a job system), returning once all have
+// run; the caller then releases and draws the chunk. False: nothing to write,
+// a refused layout or no chunk.
+bool ScheduleDynamicGeometryJobs(DynamicVBO& vbo, DynamicGeometryJobFunc* func, DynamicGeometryJobData* jobs,
+                                 int count, GfxPrimitiveType topology, DynamicVBOChunkHandle& chunk);

@@ -1,0 +1,86 @@
+// Dynamic VBO chunks as heap blocks, for the null device and tests.
+#include "Runtime/GfxDevice/DynamicVBOMemory.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+DynamicVBOMemory::~DynamicVBOMemory()
+{
+    for (const Block& b : m_Open)
+        Free(b);
+    for (const Block& b : m_Released)
+        Free(b);
+}
+
+void DynamicVBOMemory::Free(const Block& block)
+{
+    if (block.vertices)
+        ENGINE_FREE(kMemGfxDevice, block.vertices);
+    if (block.indices)
+        ENGINE_FREE(kMemGfxDevice, block.indices);
+}
+
+bool DynamicVBOMemory::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices,
+                                GfxPrimitiveType topology, DynamicVBOChunkHandle& chunk)
+{
+    chunk = DynamicVBOChunkHandle{};
+    uint64_t vertexBytes = uint64_t(stride) * maxVertices, indexBytes = uint64_t(maxIndices) * 2;
+    if ((vertexBytes == 0 && indexBytes == 0) || vertexBytes + indexBytes > m_Capacity)
+        return false;
+    Block block{m_NextId++, nullptr, nullptr};
+    if (vertexBytes)
+        block.vertices = static_cast<uint8_t*>(ENGINE_MALLOC(kMemGfxDevice, size_t(vertexBytes)));
+    if (indexBytes)
+        block.indices = static_cast<uint16_t*>(ENGINE_MALLOC(kMemGfxDevice, size_t(indexBytes)));
+    m_Open.push_back(block);
+    chunk.id = block.id;
+    chunk.frame = GetLastEndedFrame();
+    chunk.vertices = block.vertices;
+    chunk.indices = block.indices;
+    chunk.stride = stride;
+    chunk.maxVertices = maxVertices;
+    chunk.maxIndices = maxIndices;
+    chunk.topology = topology;
+    return true;
+}
+
+void DynamicVBOMemory::ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount)
+{
+    auto it = std::find_if(m_Open.begin(), m_Open.end(), [&](const Block& b) { return b.id == chunk.id; });
+    if (it == m_Open.end())
+        return;
+    m_Released.push_back(*it);
+    m_Open.erase(it);
+    chunk.writtenVertices = std::min(vertexCount, chunk.maxVertices);
+    chunk.writtenIndices = std::min(indexCount, chunk.maxIndices);
+}
+
+void DynamicVBOMemory::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channels, uint32_t stride,
+                                 VertexDeclaration* declaration)
+{
+    auto it = std::find_if(m_Released.begin(), m_Released.end(), [&](const Block& b) { return b.id == chunk.id; });
+    if (it == m_Released.end())
+        return;
+    DynamicVBODrawnChunk drawn;
+    if (chunk.vertices)
+        drawn.vertices.assign(chunk.vertices, chunk.vertices + size_t(chunk.writtenVertices) * chunk.stride);
+    if (chunk.indices)
+        drawn.indices.assign(chunk.indices, chunk.indices + chunk.writtenIndices);
+    drawn.stride = stride;
+    drawn.channels = channels;
+    drawn.vertexCount = chunk.writtenVertices;
+    drawn.indexCount = chunk.writtenIndices;
+    drawn.topology = chunk.topology;
+    drawn.declaration = declaration;
+    m_Drawn.push_back(std::move(drawn));
+}
+
+void DynamicVBOMemory::EndFrame(uint32_t frameIndex)
+{
+    DynamicVBO::EndFrame(frameIndex);
+    for (const Block& b : m_Released)
+        Free(b);
+    m_Released.clear();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Mip level counts and building a mip chain in place.
+#include <cstdint>
+
+int CalculateMipMapCount(int width, int height, int depth);
+// data holds level 0 followed by room for the rest of the chain; fills levels 1 .. n-1.
+void CreateMipMaps(uint8_t* data, int width, int height, int depth, int format);
+// Halves (or keeps a 1-pixel axis of) one image: a 2x2 box average per channel.
+// Returns false for formats it cannot scale.
+bool DownsampleImageHalf(const uint8_t* source, int width, int height, uint8_t* destination, int format);
