@@ -167,6 +167,12 @@ ManagedFieldTestClasses* Build()
             KestromAddField(level, "items", T(KestromInflateClass(corlib.genericList, {corlib.int32Class})));
         }
     }
+    t->texture = KestromDefineClass(e, "OrvixEngine", "Texture", t->object);
+    t->textured = KestromDefineClass(g, "Game", "Textured", t->monoBehaviour);
+    KestromAddField(t->textured, "none", T(t->texture));
+    KestromAddField(t->textured, "tex", T(t->texture));
+    KestromAddField(t->textured, "many", T(KestromInflateClass(corlib.genericList, {t->texture})));
+
     t->golden = KestromDefineClass(g, "Game", "Golden", t->monoBehaviour);
     KestromAddField(t->golden, "b", T(corlib.booleanClass));
     KestromAddField(t->golden, "i", T(corlib.int32Class));
@@ -209,13 +215,14 @@ const ManagedFieldTestClasses& GetManagedFieldTestClasses()
     return *s_Classes;
 }
 
-void InstallManagedFieldTestEnvironment()
+void InstallManagedFieldTestEnvironment(ScriptingClassPtr (*classForNativeType)(const ObjectTypeInfo*))
 {
     const ManagedFieldTestClasses& t = GetManagedFieldTestClasses();
     const KestromCorlibClasses& corlib = KestromCorlib();
     ScriptingManagerSeam seam;
     seam.getImageCount = &ImageCount;
     seam.getImage = &Image;
+    seam.getClassForNativeType = classForNativeType;
     SetScriptingManagerSeam(&seam);
     ManagedSerializationClasses& c = GetManagedSerializationClasses();
     c = ManagedSerializationClasses();

@@ -33,12 +33,15 @@ struct ManagedFieldTestClasses
     KestromClass* golden;      // bool, int, short, string, null string, null array, null list
     KestromClass* storedShape; // f: int, g: float, str: int, holder: { int[] buf; int tail }
     KestromClass* readShape;   // f: float, g: int, str: string, holder: Holder
+    KestromClass* texture;     // OrvixEngine.Texture : Object
+    KestromClass* textured;    // : MonoBehaviour { Texture none; Texture tex; List<Texture> many; }
 };
 
 const ManagedFieldTestClasses& GetManagedFieldTestClasses();
 // Installs the seam (the game image among the manager's images), the class
 // set and the tables; undone by RemoveManagedFieldTestEnvironment.
-void InstallManagedFieldTestEnvironment();
+struct ObjectTypeInfo;
+void InstallManagedFieldTestEnvironment(ScriptingClassPtr (*classForNativeType)(const ObjectTypeInfo*) = nullptr);
 void RemoveManagedFieldTestEnvironment();
 
 struct CallbackCounts

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/SerializationCommands/ManagedArrayAccessor.h"
+#include "Runtime/Mono/SerializationCommands/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommands/Tests/ManagedFieldTestClasses.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
@@ -433,5 +435,59 @@ TEST_F(ManagedFieldTransferTest, CollectingWalkSeesNullReferencesAndChangesNothi
     EXPECT_EQ(ManagedField<KestromObject*>(source, "enemies"), nullptr);
     EXPECT_EQ(GetCallbackCounts().before, 3);
     EXPECT_EQ(GetCallbackCounts().after, 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ManagedFieldTransferTest, BigEndianDataIsReadSwapped)
+{
+    ByteArray bytes = MakeBytes({0, 0, 0, 7,                               // native field
+                                 1, 0, 0, 0,                               // bool
+                                 1, 2, 3, 4,                               // int
+                                 5, 6, 0, 0,                               // short
+                                 0, 0, 0, 3, 'a', 'b', 'c', 0,             // "abc"
+                                 0, 0, 0, 0,                               // empty string
+                                 0, 0, 0, 2, 0,   0,   0,   9, 0, 0, 1, 0, // int array {9, 256}
+                                 0, 0, 0, 0});                             // empty list
+    ScriptHolder reader = MakeScriptHolder(New(t.golden), t.golden);
+    EXPECT_EQ(ReadFromBytes(bytes, reader, kTransferSwapEndianness), bytes.size());
+    EXPECT_EQ(reader.m_Native, 7);
+    EXPECT_EQ(ManagedField<uint8_t>(reader.instance, "b"), 1);
+    EXPECT_EQ(ManagedField<int32_t>(reader.instance, "i"), 0x01020304);
+    EXPECT_EQ(ManagedField<int16_t>(reader.instance, "s"), 0x0506);
+    EXPECT_EQ(Utf8(ManagedField<KestromObject*>(reader.instance, "text")), "abc");
+    KestromArray* none = ManagedField<KestromArray*>(reader.instance, "none");
+    ASSERT_NE(none, nullptr);
+    ASSERT_EQ(GetScriptingArrayLength(none), 2u);
+    EXPECT_EQ(Element<int32_t>(none, 0), 9);
+    EXPECT_EQ(Element<int32_t>(none, 1), 256);
+}
+
+TEST_F(ManagedFieldTransferTest, NestedCountsNeverRunPastTheListEnd)
+{
+    SerializationCommandList list;
+    BuildClassCommandList(t.everything, kTransferKindBinaryWrite,
+                          *GetSerializationCommandTable(kTransferKindBinaryWrite), list);
+    size_t point = 0;
+    while (point < list.commands.size() && std::string(list.commands[point].args.fieldName) != "point")
+        ++point;
+    ASSERT_LT(point + 1, list.commands.size());
+    ASSERT_EQ(list.commands[point].args.nestedCommandCount, 2);
+    // Cut the list after the first nested command and claim more than remain.
+    list.commands.resize(point + 2);
+    list.commands[point].args.nestedCommandCount = 50;
+    KestromObject* source = FilledEverything();
+    ByteArray bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer transfer;
+    transfer.GetCachedWriter().Init(&sink);
+    CommandRunState state;
+    state.owner = source;
+    state.ownerClass = t.everything;
+    state.transfer = &transfer;
+    RunSerializationCommands(list, state);
+    transfer.GetCachedWriter().FinishWriting();
+    EXPECT_GT(bytes.size(), 0u);
 }
 } // namespace
