@@ -43,7 +43,7 @@ bool InitManagedArrayAccessor(ManagedArrayAccessor& accessor, const Serializatio
     accessor.elementClass = args.valueClass;
     if (state.owner == nullptr)
         return false;
-    if (args.fieldClass != nullptr && IsCorlibGenericList(args.fieldClass))
+    if (args.fieldIsList)
     {
         ScriptingObjectPtr list = ObjectAt(CommandFieldAddress(args, state));
         if (list == nullptr)

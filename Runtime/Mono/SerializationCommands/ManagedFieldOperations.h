@@ -4,6 +4,7 @@
 // describing, reading and writing, so every kind emits the same layout.
 // Included only by the per-kind table files.
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
@@ -94,6 +96,16 @@ template <class V, class N> void Array(const SerializationCommandArgs& args, Com
     {
         N* elements = holder.array != nullptr ? reinterpret_cast<N*>(ManagedArrayElements(holder.array)) : nullptr;
         WriteElements(transfer, elements, holder.count > 0 ? static_cast<size_t>(holder.count) : 0);
+    }
+    else if constexpr (std::is_same_v<V, BinaryReadTransfer> && SerializeTraits<N>::kIsBasicType)
+    {
+        // Plain elements go straight into the managed array; the count is
+        // checked against the bytes left before any array is made.
+        const size_t count = transfer.ReadArrayCount(sizeof(N));
+        ResizeManagedArrayHolder(holder, args.valueClass, static_cast<int32_t>(count));
+        if (holder.array != nullptr)
+            transfer.ReadBasicArray(ManagedArrayElements(holder.array), count, sizeof(N));
+        transfer.Align();
     }
     else if constexpr (V::IsReading())
     {

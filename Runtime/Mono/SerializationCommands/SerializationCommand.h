@@ -50,6 +50,8 @@ struct SerializationCommandArgs
     SerializationCommandFunction elementOperation = nullptr;
     int32_t nestedCommandCount = 0;
     bool valueClassIsValueType = false;
+    // The field holds a corlib List (decided once, when the list is built).
+    bool fieldIsList = false;
     ScriptingMethodPtr method = nullptr;
     uint8_t before = 0;
     uint8_t after = 0;

@@ -193,6 +193,7 @@ void BuildFieldCommands(const SerializationCommandTable& table, SerializableFiel
             return;
         const int32_t elementCode = GetScriptingTypeEnum(GetScriptingClassType(elementClass));
         SerializationCommand command = MakeFieldCommand(info, table.arrayWrapper);
+        command.args.fieldIsList = isList;
         command.args.valueClass = elementClass;
         command.args.valueTypeCode = elementCode;
         command.args.valueClassIsValueType = ScriptingClassIsValueType(elementClass);
