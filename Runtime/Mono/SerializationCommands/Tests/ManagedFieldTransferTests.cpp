@@ -10,6 +10,7 @@
 #include "Runtime/Mono/SerializationCommands/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommands/Tests/ManagedFieldTestClasses.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
+#include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
@@ -489,5 +490,38 @@ TEST_F(ManagedFieldTransferTest, NestedCountsNeverRunPastTheListEnd)
     RunSerializationCommands(list, state);
     transfer.GetCachedWriter().FinishWriting();
     EXPECT_GT(bytes.size(), 0u);
+}
+} // namespace
+
+namespace
+{
+// The tree built for the class describes exactly the bytes the writer made:
+// swapping the bytes by the tree gives big-endian data that both readers
+// bring back to the written values.
+TEST_F(ManagedFieldTransferTest, TreeMatchesTheBytesAndBigEndianCopiesReadBack)
+{
+    KestromObject* source = FilledEverything();
+    ScriptHolder writer = MakeScriptHolder(source, t.everything);
+    ByteArray bytes = WriteToBytes(writer);
+    TypeTree tree;
+    BuildTypeTree(writer, tree);
+    ByteArray swapped = bytes;
+    ASSERT_TRUE(SwapObjectBytes(tree, swapped.data(), swapped.size()));
+    EXPECT_NE(ToVector(swapped), ToVector(bytes));
+
+    ScriptHolder binary = MakeScriptHolder(New(t.everything), t.everything);
+    EXPECT_EQ(ReadFromBytes(swapped, binary, kTransferSwapEndianness), swapped.size());
+    EXPECT_EQ(binary.m_Native, 7);
+    // The packed colour keeps the byte order it has in the data, so the swap
+    // by the tree ("unsigned int") shows up reversed.
+    EXPECT_EQ(ManagedField<uint32_t>(binary.instance, "c32"), 0x01020304u);
+    ManagedField<uint32_t>(binary.instance, "c32") = 0x04030201u;
+    ExpectEverythingEqual(source, binary.instance);
+
+    ScriptHolder safe = MakeScriptHolder(New(t.everything), t.everything);
+    SafeReadFromBytes(tree, swapped, safe, kTransferSwapEndianness);
+    EXPECT_EQ(ManagedField<uint32_t>(safe.instance, "c32"), 0x01020304u);
+    ManagedField<uint32_t>(safe.instance, "c32") = 0x04030201u;
+    ExpectEverythingEqual(source, safe.instance);
 }
 } // namespace
