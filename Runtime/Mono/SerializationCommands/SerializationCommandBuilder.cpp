@@ -34,10 +34,11 @@ enum : int32_t
 constexpr uint32_t kClassSerializable = 0x2000;
 constexpr uint32_t kFixedBufferMetaFlag = 0x8000000;
 
-// Hook for the depth warning's context; the script cache installs the lookup.
-int32_t ContextInstanceIDForClass(ScriptingClassPtr)
+ScriptAssetForClassFunction s_ScriptAssetForClass = nullptr;
+
+int32_t ContextInstanceIDForClass(ScriptingClassPtr klass)
 {
-    return 0;
+    return s_ScriptAssetForClass != nullptr ? s_ScriptAssetForClass(klass) : 0;
 }
 
 void LogDepthWarning(const SerializableFieldInfo& info)
@@ -301,6 +302,11 @@ void AddSerializationCallbackCommand(ScriptingMethodPtr interfaceMethod, Scripti
     list.commands.push_back(command);
 }
 } // namespace
+
+void SetScriptAssetForClassFunction(ScriptAssetForClassFunction function)
+{
+    s_ScriptAssetForClass = function;
+}
 
 core::string FormatSerializedFieldPath(const SerializableFieldInfo& info)
 {

@@ -41,3 +41,8 @@ void BuildClassCommandList(ScriptingClassPtr klass, TransferKindKey key, const S
                            SerializationCommandList& list);
 bool IsSerializableNestedClass(ScriptingClassPtr klass);
 core::string FormatSerializedFieldPath(const SerializableFieldInfo& info);
+
+// The instance ID of the script asset of a class, the depth warning's context
+// on the main thread; installed by the script cache (null: no context).
+typedef int32_t (*ScriptAssetForClassFunction)(ScriptingClassPtr klass);
+void SetScriptAssetForClassFunction(ScriptAssetForClassFunction function);

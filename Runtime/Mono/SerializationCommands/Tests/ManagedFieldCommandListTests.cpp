@@ -72,8 +72,14 @@ TEST_F(ManagedFieldCommandListTest, ReferencesOnlyListsKeepReferencesCallbacksAn
     EXPECT_EQ(Names(GetManagedFieldTestClasses().everything, kTransferKeyRemap), expected);
 }
 
+int32_t ScriptAssetOfLevel8(ScriptingClassPtr klass)
+{
+    return klass == GetManagedFieldTestClasses().chain[8] ? 4242 : 0;
+}
+
 TEST_F(ManagedFieldCommandListTest, NineLevelsDropDepthEightContainersWithOneWarning)
 {
+    SetScriptAssetForClassFunction(&ScriptAssetOfLevel8);
     ScopedLogCapture log;
     const std::vector<std::string> names = Names(GetManagedFieldTestClasses().chain[0], kTransferKindBinaryWrite);
     // Levels 0-7 give value and next (nested) on the way down and their list on
@@ -90,6 +96,9 @@ TEST_F(ManagedFieldCommandListTest, NineLevelsDropDepthEightContainersWithOneWar
               std::string::npos);
     EXPECT_NE(message.find("0: Game::Level0.next\n"), std::string::npos);
     EXPECT_EQ(log.entries[0].mode, 0x200);
+    // The script asset of the refused field's class, looked up on the main thread.
+    EXPECT_EQ(log.entries[0].instanceID, 4242);
+    SetScriptAssetForClassFunction(nullptr);
 }
 
 TEST_F(ManagedFieldCommandListTest, SixtyFourBitEnumIsReportedAndSkipped)
