@@ -173,6 +173,10 @@ ManagedFieldTestClasses* Build()
     KestromAddField(t->textured, "tex", T(t->texture));
     KestromAddField(t->textured, "many", T(KestromInflateClass(corlib.genericList, {t->texture})));
 
+    const std::string longName(200, 'L');
+    t->longRef = KestromDefineClass(g, "Game", "LongRef", t->monoBehaviour);
+    KestromAddField(t->longRef, "target", T(KestromDefineClass(g, "Game", longName.c_str(), t->monoBehaviour)));
+
     t->golden = KestromDefineClass(g, "Game", "Golden", t->monoBehaviour);
     KestromAddField(t->golden, "b", T(corlib.booleanClass));
     KestromAddField(t->golden, "i", T(corlib.int32Class));

@@ -34,6 +34,7 @@ struct ManagedFieldTestClasses
     KestromClass* storedShape; // f: int, g: float, str: int, holder: { int[] buf; int tail }
     KestromClass* readShape;   // f: float, g: int, str: string, holder: Holder
     KestromClass* texture;     // OrvixEngine.Texture : Object
+    KestromClass* longRef;     // : MonoBehaviour { a reference to a class with a 200-character name }
     KestromClass* textured;    // : MonoBehaviour { Texture none; Texture tex; List<Texture> many; }
 };
 

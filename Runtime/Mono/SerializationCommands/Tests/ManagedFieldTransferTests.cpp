@@ -525,3 +525,14 @@ TEST_F(ManagedFieldTransferTest, TreeMatchesTheBytesAndBigEndianCopiesReadBack)
     ExpectEverythingEqual(source, safe.instance);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ManagedFieldTransferTest, ReferenceTypeNamesAreNotCut)
+{
+    ScriptHolder holder = MakeScriptHolder(New(t.longRef), t.longRef);
+    TypeTree tree;
+    BuildTypeTree(holder, tree);
+    EXPECT_EQ(std::string(tree.Root().FindChild("target").Type()), "PPtr<$" + std::string(200, 'L') + ">");
+}
+} // namespace
