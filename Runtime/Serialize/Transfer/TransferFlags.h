@@ -16,6 +16,8 @@ enum : TransferInstructionFlags
     kTransferSkipJSONExcluded = 0x2,
     // Fields flagged kOmitIndexFlag get index -1 in built type trees.
     kTransferOmitFlaggedIndices = 0x20,
+    // Script objects are transferred without their serialization callbacks.
+    kTransferSkipSerializationCallbacks = 0x80,
     // Set by every serialized file; carried to the classes.
     kTransferSerializedFile = 0x100,
     // The data is big-endian: values wider than a byte are byte-swapped.
