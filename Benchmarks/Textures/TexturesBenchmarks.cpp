@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Texture/ETC2Decoder.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 #include <stb/stb_image_resize.h>
 

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/FloatToHalf.h"
 #include "Runtime/GfxDevice/formats/PixelRoutines.h"
+#include "Runtime/GfxDevice/formats/ImageFormatInfo.h"
 
 namespace
 {
@@ -71,9 +72,9 @@ int32_t ChooseWorkFormat(int32_t source, int32_t destination, const ImageView& s
         return source;
     if (mode == kImageBlitPoint)
         return s.GetWidth() > d.GetWidth() ? source : destination;
-    static const int32_t kOrder[] = {kTexFormatARGB32, kTexFormatABGR32,  kTexFormatBGRA32,   kTexFormatRGBA32,
+    static const int32_t kOrder[] = {kTexFormatARGB32, kTexFormatABGR32Internal,  kTexFormatBGRA32,   kTexFormatRGBA32,
                                      kTexFormatRGB24,  kTexFormatBGR24,   kTexFormatRGB565,   kTexFormatARGB4444,
-                                     kTexFormatRGBA4444, kTexFormatAlpha8, kTexFormatLuminance8};
+                                     kTexFormatRGBA4444, kTexFormatAlpha8, kTexFormatLuminance8Internal};
     for (int32_t f : kOrder)
         if (f == source || f == destination)
             return f;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/formats/ImageFormatInfo.h"
 
 void ImageView::Init(int32_t width, int32_t height, int32_t rowBytes, int32_t format, void* pixels)
 {

@@ -26,15 +26,15 @@ struct IntegerLayout
 // only convert to and from ARGB32.
 inline constexpr IntegerLayout kIntegerLayouts[] = {
     {kTexFormatNone, 0, false, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
-    {kTexFormatLuminance8, 1, true, {0, 8}, {0, 8}, {0, 8}, {0, 0}},
+    {kTexFormatLuminance8Internal, 1, true, {0, 8}, {0, 8}, {0, 8}, {0, 0}},
     {kTexFormatAlpha8, 1, false, {0, 0}, {0, 0}, {0, 0}, {0, 8}},
     {kTexFormatRGB565, 2, false, {11, 5}, {5, 6}, {0, 5}, {0, 0}},
     {kTexFormatRGB24, 3, false, {0, 8}, {8, 8}, {16, 8}, {0, 0}},
-    {kTexFormatARGB1555, 2, false, {10, 5}, {5, 5}, {0, 5}, {15, 1}},
+    {kTexFormatARGB1555Internal, 2, false, {10, 5}, {5, 5}, {0, 5}, {15, 1}},
     {kTexFormatARGB4444, 2, false, {8, 4}, {4, 4}, {0, 4}, {12, 4}},
     {kTexFormatARGB32, 4, false, {8, 8}, {16, 8}, {24, 8}, {0, 8}},
     {kTexFormatBGR24, 3, false, {16, 8}, {8, 8}, {0, 8}, {0, 0}},
-    {kTexFormatABGR32, 4, false, {24, 8}, {16, 8}, {8, 8}, {0, 8}},
+    {kTexFormatABGR32Internal, 4, false, {24, 8}, {16, 8}, {8, 8}, {0, 8}},
     {kTexFormatRGBA4444, 2, false, {12, 4}, {8, 4}, {4, 4}, {0, 4}},
     {kTexFormatBGRA32, 4, false, {16, 8}, {8, 8}, {0, 8}, {24, 8}},
     {kTexFormatRGBA32, 4, false, {0, 8}, {8, 8}, {16, 8}, {24, 8}},

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Utilities/FloatToHalf.h"
 #include "Runtime/GfxDevice/formats/PixelLayouts.h"
+#include "Runtime/GfxDevice/formats/ImageFormatInfo.h"
 
 using namespace pixel;
 
@@ -334,7 +335,7 @@ int KernelFamilyOf(int32_t format)
     switch (format)
     {
     case kTexFormatAlpha8:
-    case kTexFormatLuminance8:
+    case kTexFormatLuminance8Internal:
         return 0;
     case kTexFormatRGB565:
         return 1;
@@ -345,7 +346,7 @@ int KernelFamilyOf(int32_t format)
     case kTexFormatRGBA4444:
         return 3;
     case kTexFormatARGB32:
-    case kTexFormatABGR32:
+    case kTexFormatABGR32Internal:
     case kTexFormatBGRA32:
     case kTexFormatRGBA32:
         return 4;

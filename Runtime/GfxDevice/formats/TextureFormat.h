@@ -1,11 +1,11 @@
 #pragma once
-// Texture format numbers that CPU images use, their pixel sizes, kinds and the
-// bit masks of each channel inside a little-endian pixel value.
+// Texture data formats as assets store them, with their byte sizes and the
+// small per-format predicates the texture and image code share.
 #include <cstdint>
 
 enum TextureFormat : int32_t
 {
-    kTexFormatNone = -1,
+    kTexFormatNone = 0,
     kTexFormatAlpha8 = 1,
     kTexFormatARGB4444 = 2,
     kTexFormatRGB24 = 3,
@@ -14,6 +14,10 @@ enum TextureFormat : int32_t
     kTexFormatARGBFloat = 6,
     kTexFormatRGB565 = 7,
     kTexFormatBGR24 = 8,
+    kTexFormatAlpha16 = 9,
+    kTexFormatDXT1 = 10,
+    kTexFormatDXT3 = 11,
+    kTexFormatDXT5 = 12,
     kTexFormatRGBA4444 = 13,
     kTexFormatBGRA32 = 14,
     kTexFormatRHalf = 15,
@@ -22,33 +26,77 @@ enum TextureFormat : int32_t
     kTexFormatRFloat = 18,
     kTexFormatRGFloat = 19,
     kTexFormatRGBAFloat = 20,
-    kTexFormat21 = 21,
-    kTexFormat22 = 22,
+    kTexFormatYUV = 21,
+    kTexFormatRGB9E5 = 22,
     kTexFormatRGBFloat = 23,
+    kTexFormatBC6H = 24,
+    kTexFormatBC7 = 25,
+    kTexFormatBC4 = 26,
+    kTexFormatBC5 = 27,
+    kTexFormatDXT1Crunch = 28,
+    kTexFormatDXT5Crunch = 29,
+    kTexFormatPVRTC2RGB = 30,
+    kTexFormatPVRTC2RGBA = 31,
+    kTexFormatPVRTC4RGB = 32,
+    kTexFormatPVRTC4RGBA = 33,
+    kTexFormatETCRGB = 34,
+    kTexFormatATCRGB = 35,
+    kTexFormatATCRGBA = 36,
+    kTexFormatEACR = 41,
+    kTexFormatEACRSigned = 42,
+    kTexFormatEACRG = 43,
+    kTexFormatEACRGSigned = 44,
+    kTexFormatETC2RGB = 45,
+    kTexFormatETC2RGBA1 = 46,
+    kTexFormatETC2RGBA8 = 47,
+    kTexFormatASTCRGB4x4 = 48,
+    kTexFormatASTCRGB5x5 = 49,
+    kTexFormatASTCRGB6x6 = 50,
+    kTexFormatASTCRGB8x8 = 51,
+    kTexFormatASTCRGB10x10 = 52,
+    kTexFormatASTCRGB12x12 = 53,
+    kTexFormatASTCRGBA4x4 = 54,
+    kTexFormatASTCRGBA5x5 = 55,
+    kTexFormatASTCRGBA6x6 = 56,
+    kTexFormatASTCRGBA8x8 = 57,
+    kTexFormatASTCRGBA10x10 = 58,
+    kTexFormatASTCRGBA12x12 = 59,
+    kTexFormatETCRGBLinearOnly = 60,
+    kTexFormatETC2RGBA8LinearOnly = 61,
     kTexFormatRG16 = 62,
     kTexFormatR8 = 63,
-    kTexFormatABGR32 = 1000,
-    kTexFormatLuminance8 = 1001,
-    kTexFormatARGB1555 = 1002,
+    kTexFormatTotalCount = 64,
+
+    // Formats that exist only inside the image code, never in assets.
+    kTexFormatABGR32Internal = 1000,
+    kTexFormatLuminance8Internal = 1001,
+    kTexFormatARGB1555Internal = 1002,
 };
 
-struct TextureFormatInfo
-{
-    uint8_t bytesPerPixel;
-    uint32_t redMask, greenMask, blueMask, alphaMask;
-};
+int GetBytesPerPixel(int format);
+int GetRowBytesFromWidthAndFormat(int width, int format);
+// Formats the image views and pixel routines read and write directly.
+bool IsBlittableTextureFormat(int format);
 
-// Null for numbers that are not image formats.
-const TextureFormatInfo* GetTextureFormatInfo(int32_t format);
-uint32_t GetBytesPerPixel(int32_t format);
-bool IsValidImageFormat(int32_t format);
+int32_t GetTextureImageSize(int width, int height, int format);
+int32_t GetMipLevelSize(int width, int height, int format, int mip);
+int32_t GetTextureMipChainSize(int width, int height, int format, int mipCount);
 
-inline bool IsHalfFormat(int32_t format)
+bool IsCompressedTextureFormat(int format);
+bool IsASTCTextureFormat(int format);
+// The square ASTC footprint edge of formats 48-59, 0 for every other format.
+int GetASTCBlockEdge(int format);
+bool IsValidTextureFormat(int format);
+int GetTextureFormatBlockSize(int format);
+int GetFormatMinBlockDimension(int format);
+bool IsHalfTextureFormat(int format);
+bool IsFloatTextureFormat(int format);
+bool IsFloatOrHalfTextureFormat(int format);
+bool TextureFormatHasAlpha(int format);
+bool IsReadPixelsFormatSupported(int format, int renderer);
+bool IsDepthRenderTextureFormat(int renderTextureFormat);
+bool IsFloatOrHalfRenderTextureFormat(int renderTextureFormat);
+inline int GetImageAlignment()
 {
-    return format >= kTexFormatRHalf && format <= kTexFormatRGBAHalf;
-}
-inline bool IsFloatFormat(int32_t format)
-{
-    return format == kTexFormatARGBFloat || format == kTexFormatRFloat || format == kTexFormatRGFloat ||
-           format == kTexFormatRGBAFloat || format == kTexFormatRGBFloat;
+    return 16;
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

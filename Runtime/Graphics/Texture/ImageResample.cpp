@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/FloatToHalf.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {
@@ -262,4 +262,9 @@ void CreateMipMaps(uint8_t* data, int width, int height, int depth, int format)
         h = nh;
         d = nd;
     }
+}
+
+int32_t GetFullMipChainSize(int width, int height, int format)
+{
+    return GetTextureMipChainSize(width, height, format, CalculateMipMapCount(width, height, 1));
 }

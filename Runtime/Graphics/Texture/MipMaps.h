@@ -3,6 +3,8 @@
 #include <cstdint>
 
 int CalculateMipMapCount(int width, int height, int depth);
+// Bytes of every mip level down to 1x1.
+int32_t GetFullMipChainSize(int width, int height, int format);
 // data holds level 0 followed by room for the rest of the chain; fills levels 1 .. n-1.
 void CreateMipMaps(uint8_t* data, int width, int height, int depth, int format);
 // Halves (or keeps a 1-pixel axis of) one image: a 2x2 box average per channel.

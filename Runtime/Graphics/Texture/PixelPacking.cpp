@@ -9,7 +9,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/FloatToHalf.h"
 #include "Runtime/Graphics/Texture/ImageRegionDecode.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Texture/ASTCDecoder.h"
 #include "Runtime/Graphics/Texture/ETC2Decoder.h"
 #include "Runtime/Graphics/Texture/PVRTCDecoder.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

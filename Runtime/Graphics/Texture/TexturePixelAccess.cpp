@@ -11,7 +11,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Graphics/Texture/ImageRegionDecode.h"
 #include "Runtime/Graphics/Texture/PixelPacking.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

@@ -61,8 +61,8 @@ TEST(ImageBlit, BilinearRowsAndPackedFields)
     // ARGB1555 has no kernel: it works in ARGB32 through two converters.
     uint16_t ones[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     uint16_t bigger[9] = {};
-    ImageView s1555(2, 2, 4, kTexFormatARGB1555, ones);
-    ImageView d1555(3, 3, 6, kTexFormatARGB1555, bigger);
+    ImageView s1555(2, 2, 4, kTexFormatARGB1555Internal, ones);
+    ImageView d1555(3, 3, 6, kTexFormatARGB1555Internal, bigger);
     d1555.BlitImage(s1555, kImageBlitBilinear);
     for (uint16_t v : bigger)
         EXPECT_EQ(0xFFFF, v);
@@ -158,7 +158,7 @@ TEST(ImageBlit, RefusedFormatsAndSizes)
     GfxLogCapture log;
     uint8_t in[4 * 4] = {1, 2, 3, 4}, out[4 * 4];
     std::memset(out, 0x5A, sizeof(out));
-    for (int32_t refused : {kTexFormat21, kTexFormat22})
+    for (int32_t refused : {kTexFormatYUV, kTexFormatRGB9E5})
         for (int mode : {kImageBlitNoScale, kImageBlitBilinear})
         {
             log.Clear();

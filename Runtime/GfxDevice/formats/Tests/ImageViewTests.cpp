@@ -20,8 +20,8 @@ TEST(ImageView, ValidityKeepsNumbersAndDropsPixels)
     const Case cases[] = {
         {2, 2, kTexFormatARGB32, pixels, true},   {2, 2, 10, pixels, false},
         {0, 2, kTexFormatARGB32, pixels, false},  {2, -1, kTexFormatARGB32, pixels, false},
-        {2, 2, kTexFormatARGB32, nullptr, false}, {2, 2, kTexFormatLuminance8, pixels, false},
-        {2, 2, kTexFormat21, pixels, true},       {2, 2, kTexFormatARGB1555, pixels, true},
+        {2, 2, kTexFormatARGB32, nullptr, false}, {2, 2, kTexFormatLuminance8Internal, pixels, false},
+        {2, 2, kTexFormatYUV, pixels, true},       {2, 2, kTexFormatARGB1555Internal, pixels, true},
     };
     for (const Case& c : cases)
     {
@@ -101,7 +101,7 @@ TEST(ImageView, ClearColorAndAlphaBits)
         {kTexFormatARGB4444, rgba, kImageClearColor | kImageClearAlpha, 0, 0x2F84},
         {kTexFormatRGB24, rgba, kImageClearColor, 0, 0x4080FF},
         {kTexFormatBGRA32, rgba, kImageClearColor | kImageClearAlpha, 0, 0x20FF8040},
-        {kTexFormatARGB1555, rgba, kImageClearAlpha, 0x7FFF, 0x7FFF},
+        {kTexFormatARGB1555Internal, rgba, kImageClearAlpha, 0x7FFF, 0x7FFF},
     };
     for (const Case& c : cases)
     {

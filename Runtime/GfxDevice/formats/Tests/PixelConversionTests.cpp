@@ -44,18 +44,18 @@ TEST(PixelConversion, IntegerRules)
         {"565 red", kTexFormatRGB565, kTexFormatARGB32, U16(0xF800), {255, 255, 0, 0}},
         {"565 ones", kTexFormatRGB565, kTexFormatARGB32, U16(0x0821), {255, 8, 4, 8}},
         {"4444", kTexFormatARGB4444, kTexFormatARGB32, U16(0x8421), {0x88, 0x44, 0x22, 0x11}},
-        {"to 1555", kTexFormatARGB32, kTexFormatARGB1555, {0x80, 0xFF, 0x00, 0x7F}, U16(0xFC0F)},
-        {"white to luminance", kTexFormatARGB32, kTexFormatLuminance8, {255, 255, 255, 255}, {254}},
-        {"luminance to 565", kTexFormatLuminance8, kTexFormatRGB565, {100}, U16((12 << 11) | (25 << 5) | 12)},
+        {"to 1555", kTexFormatARGB32, kTexFormatARGB1555Internal, {0x80, 0xFF, 0x00, 0x7F}, U16(0xFC0F)},
+        {"white to luminance", kTexFormatARGB32, kTexFormatLuminance8Internal, {255, 255, 255, 255}, {254}},
+        {"luminance to 565", kTexFormatLuminance8Internal, kTexFormatRGB565, {100}, U16((12 << 11) | (25 << 5) | 12)},
         {"alpha to argb", kTexFormatAlpha8, kTexFormatARGB32, {0x42}, {0x42, 0, 0, 0}},
         {"rgb24 gets max alpha", kTexFormatRGB24, kTexFormatARGB32, {1, 2, 3}, {255, 1, 2, 3}},
         {"argb to bgra reverses", kTexFormatARGB32, kTexFormatBGRA32, {1, 2, 3, 4}, {4, 3, 2, 1}},
-        {"rgba to abgr reverses", kTexFormatRGBA32, kTexFormatABGR32, {1, 2, 3, 4}, {4, 3, 2, 1}},
+        {"rgba to abgr reverses", kTexFormatRGBA32, kTexFormatABGR32Internal, {1, 2, 3, 4}, {4, 3, 2, 1}},
         {"argb to rgba rotates", kTexFormatARGB32, kTexFormatRGBA32, {1, 2, 3, 4}, {2, 3, 4, 1}},
         {"4444 to 565 widens", kTexFormatARGB4444, kTexFormatRGB565, U16(0x0F9F),
          U16(uint16_t((0x1F << 11) | (((9 << 2) | (9 >> 2)) << 5) | 0x1F))},
         {"565 to 4444 narrows", kTexFormatRGB565, kTexFormatARGB4444, U16(0xFFFF), U16(0xFFFF)},
-        {"1555 to bgr24 via hub", kTexFormatARGB1555, kTexFormatBGR24, U16(0x7C00), {0, 0, 255}},
+        {"1555 to bgr24 via hub", kTexFormatARGB1555Internal, kTexFormatBGR24, U16(0x7C00), {0, 0, 255}},
         {"rg16 via hub", kTexFormatRG16, kTexFormatRGBA32, U16(0x1234), {0x12, 0x34, 0, 255}},
         {"r8 via hub", kTexFormatR8, kTexFormatRGB24, {77}, {77, 0, 0}},
         {"to r8", kTexFormatBGRA32, kTexFormatR8, {1, 2, 3, 4}, {3}},
@@ -132,7 +132,7 @@ TEST(PixelConversion, FloatThroughHubToOtherIntegerFormats)
 TEST(PixelConversion, FormatsWithoutConversionHaveNoConverter)
 {
     for (int32_t other : {kTexFormatARGB32, kTexFormatRGB565, kTexFormatRG16, kTexFormatR8})
-        for (int32_t refused : {kTexFormat21, kTexFormat22})
+        for (int32_t refused : {kTexFormatYUV, kTexFormatRGB9E5})
         {
             PixelConverter a, b;
             MakePixelConverter(refused, other, a);
@@ -141,7 +141,7 @@ TEST(PixelConversion, FormatsWithoutConversionHaveNoConverter)
             EXPECT_FALSE(b.IsValid()) << other << " " << refused;
         }
     uint8_t in[4] = {1, 2, 3, 4}, out[4] = {9, 9, 9, 9};
-    ImageView source(1, 1, 4, kTexFormat22, in);
+    ImageView source(1, 1, 4, kTexFormatRGB9E5, in);
     ImageView destination(1, 1, 16, kTexFormatRGBAFloat, out);
     EXPECT_FALSE(ConvertIntegerToFloatImage(source, destination));
     EXPECT_EQ(9, out[0]);
@@ -159,10 +159,10 @@ TEST(PixelConversion, IndirectScratchRowGrowsAndImagesConvertByRows)
             std::memcpy(&source[y * (w * 2 + 6) + x * 2], &v, 2);
         }
     std::vector<uint8_t> destination(size_t(w * 3) * h, 0xEE);
-    ImageView s(w, h, w * 2 + 6, kTexFormatARGB1555, source.data());
+    ImageView s(w, h, w * 2 + 6, kTexFormatARGB1555Internal, source.data());
     ImageView d(w - 1, h, w * 3, kTexFormatBGR24, destination.data()); // narrower: one column stays
     PixelConverter converter;
-    MakePixelConverter(kTexFormatARGB1555, kTexFormatBGR24, converter);
+    MakePixelConverter(kTexFormatARGB1555Internal, kTexFormatBGR24, converter);
     ConvertImageRows(d, s, converter);
     for (int y = 0; y < h; ++y)
     {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Texture/ETC2Decoder.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/Graphics/Texture/MipMaps.h"
 
 namespace
 {

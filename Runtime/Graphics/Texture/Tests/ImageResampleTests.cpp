@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Texture/ImageResample.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/ASTCDecoder.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 
 namespace
