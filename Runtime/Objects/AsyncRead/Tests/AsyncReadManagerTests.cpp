@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Files/LocalFileSystem.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Objects/AsyncRead/StreamedResource.h"
