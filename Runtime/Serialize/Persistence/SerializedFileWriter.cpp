@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriterTrees.h"

@@ -91,3 +91,24 @@ TEST(StreamedResourceTransfer, ConvertingReads)
     SafeReadFromBytes(tree, bytes, kept);
     EXPECT_EQ(kept, MakeResource("sounds.resource", 64, 99));
 }
+
+TEST(StreamedResource, EqualWhenPathOffsetAndSizeAre)
+{
+    StreamedResource a;
+    a.m_Source = "sharedassets0.resource";
+    a.m_Offset = 16;
+    a.m_Size = 4096;
+    StreamedResource b;
+    b.m_Source = a.m_Source;
+    b.m_Offset = a.m_Offset;
+    b.m_Size = a.m_Size;
+    EXPECT_TRUE(a == b);
+    b.m_Size = 4095;
+    EXPECT_TRUE(a != b);
+    b.m_Size = a.m_Size;
+    b.m_Offset = 0;
+    EXPECT_FALSE(a == b);
+    b.m_Offset = a.m_Offset;
+    b.m_Source = "sharedassets1.resource";
+    EXPECT_FALSE(a == b);
+}

@@ -1,6 +1,6 @@
 // Formatting helpers. The placeholder formatter measures first so that it writes
 // the result in one allocation.
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 #include <cstdio>
 #include <cstring>
