@@ -2,7 +2,7 @@
 #include "Runtime/Core/Config/CommandLine.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringCompare.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 
 static int s_Argc = 0;
 static const char* const* s_Argv = nullptr;

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 PageAllocator::PageAllocator(MemoryLabel label, const char* name)
     : m_Label(label), m_Name(name ? name : ""), m_Pages(), m_PageCount(0)

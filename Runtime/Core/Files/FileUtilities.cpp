@@ -10,7 +10,7 @@
 #include "Runtime/Core/Files/FileSystemBackend.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 static core::string Absolute(const core::string& path)
 {

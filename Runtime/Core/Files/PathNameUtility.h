@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "Runtime/Core/Strings/CoreString.h"
-#include "Runtime/Core/Utilities/StringBuilding.h"
+#include "Runtime/Core/Strings/StringBuilding.h"
 
 // a + "/" + b with one separator between them (a trailing "/" of a and a
 // leading "/" of b merge); an empty side gives the other.

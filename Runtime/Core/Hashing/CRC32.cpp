@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include "Runtime/Core/Strings/CoreString.h"
-#include "Runtime/Core/Utilities/UTF8.h"
+#include "Runtime/Core/Strings/UTF8.h"
 
 uint32_t CRC32Update(uint32_t crc, const void* bytes, size_t count)
 {

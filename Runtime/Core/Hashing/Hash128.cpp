@@ -2,7 +2,7 @@
 #include "Runtime/Core/Hashing/Hash128.h"
 
 #include "Runtime/Core/Hashing/SpookyHash.h"
-#include "Runtime/Core/Utilities/HexString.h"
+#include "Runtime/Core/Strings/HexString.h"
 
 core::string Hash128::ToHexString() const
 {

@@ -30,6 +30,8 @@ static bool CheckForEachCount(uint32_t count)
     return false;
 }
 
+// A join group only counts arrivals: its jobs have no work, and the group's completion runs
+// when the last of them is done.
 static void JoinArrival(void*) {}
 
 JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, JobGroup* dependency, int32_t dependencyVersion)

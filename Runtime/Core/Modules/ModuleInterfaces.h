@@ -1,8 +1,8 @@
 #pragma once
-// Slots through which core code reaches optional modules without linking to
-// them. A module publishes its interface object when it initialises and clears
-// the slot at its cleanup; a caller that finds a slot empty skips the module's
-// part of its work. The interfaces themselves belong to their modules.
+// The accessors of the module interfaces that engine code already asks for by these names, over
+// one ModuleSlot each. New modules do not add accessors here: they use ModuleSlot with their own
+// interface type. The interfaces themselves belong to their modules.
+#include "Runtime/Core/Modules/ModuleSlot.h"
 
 namespace TextRendering
 {
@@ -14,15 +14,39 @@ class IPhysicsExtension;
 class IPauseListener;
 class IVRDevice;
 
-TextRendering::ITextRendering* GetITextRendering();
-void SetITextRendering(TextRendering::ITextRendering* textRendering);
+inline TextRendering::ITextRendering* GetITextRendering()
+{
+    return ModuleSlot<TextRendering::ITextRendering>::Get();
+}
+inline void SetITextRendering(TextRendering::ITextRendering* textRendering)
+{
+    ModuleSlot<TextRendering::ITextRendering>::Set(textRendering);
+}
 
-IUISystem* GetIUISystem();
-void SetIUISystem(IUISystem* uiSystem);
+inline IUISystem* GetIUISystem()
+{
+    return ModuleSlot<IUISystem>::Get();
+}
+inline void SetIUISystem(IUISystem* uiSystem)
+{
+    ModuleSlot<IUISystem>::Set(uiSystem);
+}
 
 // No module of this system fills these: they are always null, and every caller
 // takes its path for a missing module.
-IOcclusionCulling* GetOcclusionCullingInterface();
-IPhysicsExtension* GetOptionalPhysicsExtension();
-IPauseListener* GetOptionalPauseListener();
-IVRDevice* GetVRDeviceInterface();
+inline IOcclusionCulling* GetOcclusionCullingInterface()
+{
+    return nullptr;
+}
+inline IPhysicsExtension* GetOptionalPhysicsExtension()
+{
+    return nullptr;
+}
+inline IPauseListener* GetOptionalPauseListener()
+{
+    return nullptr;
+}
+inline IVRDevice* GetVRDeviceInterface()
+{
+    return nullptr;
+}

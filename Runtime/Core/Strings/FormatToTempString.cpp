@@ -3,7 +3,7 @@
 
 #include <cstdarg>
 
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 core::string FormatToTempString(const char* format, ...)
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 const char* const kEngineVersionString = "3016.4.1f5";
 

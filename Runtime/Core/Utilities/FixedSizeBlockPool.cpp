@@ -6,7 +6,7 @@
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 FixedSizeBlockPool::FixedSizeBlockPool(MemoryLabel label, const char* name, int blockSize, int bubbleSize,
                                        int alignment)

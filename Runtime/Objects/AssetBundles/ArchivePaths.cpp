@@ -2,7 +2,7 @@
 #include "Runtime/Objects/AssetBundles/ArchivePaths.h"
 
 #include "Runtime/Core/Files/PathNameUtility.h"
-#include "Runtime/Core/Utilities/StringCompare.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 
 static const char kScenePrefix[] = "Assets/";
 static const char kSceneExtension[] = ".orvix";

@@ -3,9 +3,9 @@
 #include "Runtime/Objects/AssetBundles/AssetBundle.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
-#include "Runtime/Objects/Types/DenseHashTable.h"
-#include "Runtime/Objects/Types/IntegerHash.h"
+#include "Runtime/Core/Strings/StringFormat.h"
+#include "Runtime/Core/Containers/DenseHashTable.h"
+#include "Runtime/Core/Hashing/IntegerHash.h"
 
 namespace
 {

@@ -12,10 +12,10 @@
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Core/Utilities/StringCompare.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 #include "Runtime/Objects/AssetBundles/ArchivePaths.h"
 #include "Runtime/Objects/AssetBundles/AssetBundle.h"
-#include "Runtime/Objects/Types/DenseHashTable.h"
+#include "Runtime/Core/Containers/DenseHashTable.h"
 
 namespace
 {

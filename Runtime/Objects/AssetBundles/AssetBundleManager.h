@@ -10,7 +10,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Objects/AssetBundles/AssetBundleObjectQueries.h"
-#include "Runtime/Objects/Types/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 
 class AssetBundle;
 

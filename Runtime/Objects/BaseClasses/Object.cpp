@@ -2,6 +2,16 @@
 // instance IDs of run-time objects.
 #include "Runtime/Objects/BaseClasses/Object.h"
 
+#include <type_traits>
+
+// Object's transfer entry points are written out (Object.h); this keeps them and the visitor list
+// in step.
+#define ENGINE_CHECK_OBJECT_TRANSFER_ENTRY(ARG, VISITOR, ENTRY)                                                        \
+    static_assert(std::is_same_v<decltype(&Object::ENTRY), void (Object::*)(VISITOR&)>,                               \
+                  "Object lacks the entry point of a listed transfer visitor");
+ENGINE_FOR_EACH_TRANSFER_VISITOR(ENGINE_CHECK_OBJECT_TRANSFER_ENTRY, )
+#undef ENGINE_CHECK_OBJECT_TRANSFER_ENTRY
+
 ObjectTypeInfo Object::s_TypeRecord;
 
 Object::Object(MemoryLabel label)

@@ -82,7 +82,9 @@ public:
     virtual int64_t GetExtraMemoryBytes() const { return 0; }
     virtual void SetManagedWrapper(KestromObject* wrapper);
     virtual bool HasPerInstanceLayout() const { return false; }
-    // The Object part of every serialized class holds no fields.
+    // The Object part of every serialized class holds no fields. One entry point per visitor of
+    // ENGINE_FOR_EACH_TRANSFER_VISITOR (Object.cpp checks them against it); written out because the
+    // reserved slots between them keep the virtual table in its order.
     virtual void TransferBinaryWrite(BinaryWriteTransfer& transfer) { (void)transfer; }
     virtual void TransferBinaryRead(BinaryReadTransfer& transfer) { (void)transfer; }
     virtual void TransferInstanceIDRemap(InstanceIDRemapTransfer& transfer) { (void)transfer; }

@@ -2,7 +2,7 @@
 #include "Runtime/Objects/GameObjects/Component.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"

@@ -12,6 +12,8 @@ class ObjectMarker;
 struct MessageDescriptor;
 struct MessageData;
 
+// The only engine class in a namespace: the type registry records it as "Component" in
+// namespace "Orvix", and the namespace keeps the name apart from other uses of "Component".
 namespace Orvix
 {
 class Component : public EditorExtension

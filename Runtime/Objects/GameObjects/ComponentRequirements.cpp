@@ -1,7 +1,7 @@
 // The component requirement map and the removal check built on it.
 #include "Runtime/Objects/GameObjects/ComponentRequirements.h"
 
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/ComponentRequirementTable.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/TransformAccess.h"

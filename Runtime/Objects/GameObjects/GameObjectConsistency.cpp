@@ -1,7 +1,7 @@
 // Repair of inconsistent loaded game objects: duplicate and unloadable
 // components, broken back references, and the single-transform rule.
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"

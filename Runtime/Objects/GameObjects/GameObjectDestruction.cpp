@@ -2,7 +2,7 @@
 #include "Runtime/Objects/GameObjects/GameObjectDestruction.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/ScriptingBridgeAccess.h"

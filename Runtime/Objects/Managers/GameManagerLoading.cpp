@@ -1,7 +1,7 @@
 // Loading the global managers and their assets at start-up.
 #include "Runtime/Objects/Managers/GameManagerLoading.h"
 
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/References/PPtr.h"

@@ -1,8 +1,8 @@
 // The instance-ID map over sparsehash's dense hash map, buckets under label STL.
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 
-#include "Runtime/Objects/Types/DenseHashTable.h"
-#include "Runtime/Objects/Types/IntegerHash.h"
+#include "Runtime/Core/Containers/DenseHashTable.h"
+#include "Runtime/Core/Hashing/IntegerHash.h"
 
 struct InstanceIDMap::Table
 {

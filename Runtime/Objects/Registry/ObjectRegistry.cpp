@@ -92,6 +92,9 @@ bool ResetInstanceIDCounterForTests()
 
 int32_t Object::AllocateInstanceID()
 {
+    // Every instance ID is even: run-time objects count down from -12 in steps of 2 here, and the
+    // objects of serialized files count up in steps of 2 in the persistent manager's remapper,
+    // so both ranges follow one rule and an odd value is never a live object's ID.
     // One atomic subtraction; its result is the ID (no second read).
     return static_cast<int32_t>(s_InstanceIDCounter.fetch_sub(2, std::memory_order_relaxed) - 2);
 }

@@ -2,7 +2,7 @@
 #include "Runtime/Objects/Tags/TagsAndLayers.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 static const core::string& SharedEmptyString()
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Jobs/JobBlockRanges.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 TransformChangeDispatch::TransformChangeDispatch()
     : m_CombinedChanged(0), m_Queue(kMemDynamicArray), m_KindMasks{}, m_RegisteredSystems(0)

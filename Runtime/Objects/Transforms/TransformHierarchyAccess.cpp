@@ -1,13 +1,11 @@
 // The game object layer's view of transforms, answered by the real component.
 #include "Runtime/Objects/Transforms/TransformHierarchyAccess.h"
 
+#include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Transforms/TransformInternal.h"
 #include "Runtime/Objects/Transforms/TransformSceneAccess.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
-
-// The rect transform's class ID; its class lives with the UI layout code.
-static const int32_t kRectTransformClassID = 224;
 
 static Transform& AsTransform(const Orvix::Component& component)
 {
@@ -23,7 +21,7 @@ const ObjectTypeInfo* TransformHierarchyAccess::GetRectTransformType() const
 {
     if (GetObjectTypeRegistry() == nullptr)
         return nullptr;
-    const ObjectTypeInfo* type = FindTypeByClassID(kRectTransformClassID);
+    const ObjectTypeInfo* type = FindTypeByClassID(UI::RectTransform::kClassID);
     if (type == nullptr || !type->IsRegisteredAndNumbered() || !type->IsDerivedFrom(Transform::GetClassTypeRecord()))
         return nullptr;
     return type;

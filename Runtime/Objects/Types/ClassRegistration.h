@@ -1,5 +1,5 @@
 #pragma once
-// The explicit list of class registration functions. Each class file declares
+// The self-registered list of class registration functions. Each class file declares
 // one ClassRegistrar; RegisterAllClasses runs them at engine start. The order
 // among classes does not matter: bases are resolved when the tree is numbered.
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Names/CommonNames.h"
-#include "Runtime/Core/Utilities/StringCompare.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistryTables.h"
 
 void ResetTypeRecordToUnregistered(ObjectTypeInfo& record)

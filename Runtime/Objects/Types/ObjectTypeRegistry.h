@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/Types/ObjectTypeInfo.h"
-#include "Runtime/Objects/Types/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 
 typedef void (*TypeCallbackFunction)();
 

@@ -8,8 +8,8 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Containers/stl_allocator.h"
 #include "Runtime/Core/Names/CommonNames.h"
-#include "Runtime/Objects/Types/DenseHashTable.h"
-#include "Runtime/Objects/Types/IntegerHash.h"
+#include "Runtime/Core/Containers/DenseHashTable.h"
+#include "Runtime/Core/Hashing/IntegerHash.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
 struct ObjectTypeRegistry::Tables

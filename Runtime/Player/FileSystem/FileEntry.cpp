@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Player/FileSystem/FileSystemHandler.h"

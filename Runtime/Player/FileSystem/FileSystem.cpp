@@ -8,7 +8,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/FileEntry.h"
 #include "Runtime/Player/FileSystem/FileSystemHandler.h"
 #include "Runtime/Player/FileSystem/HandlerChain.h"

@@ -26,6 +26,7 @@ void FileSystemHandler::AttachEntry(FileEntry& entry)
     entry.m_AccessorHandler = this;
 }
 
+// Handlers that keep state per open entry release it here; a plain handler keeps none.
 void FileSystemHandler::DetachEntry(FileEntry&) {}
 
 bool FileSystemHandler::GetParentDirectory(const char*, core::string&)

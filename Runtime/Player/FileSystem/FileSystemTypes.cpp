@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Runtime/Core/Utilities/StringCompare.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 
 static bool EndsWithNoCase(const char* name, size_t length, const char* suffix)
 {

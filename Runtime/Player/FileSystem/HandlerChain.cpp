@@ -16,14 +16,17 @@ void HandlerChain::AddHandler(FileSystemHandler* handler)
         m_Handlers.push_back(handler);
 }
 
-// Walks the handlers newest first and stops at the first true answer.
-#define CHAIN_FIRST_TRUE(call)                                                                                         \
-    for (size_t i = m_Handlers.size(); i-- > 0;)                                                                       \
-    {                                                                                                                  \
-        if (m_Handlers[i]->call)                                                                                       \
-            return true;                                                                                               \
-    }                                                                                                                  \
-    return false
+// Asks the handlers newest first and stops at the first true answer.
+template <class Ask>
+static bool AnyHandler(const dynamic_array<FileSystemHandler*>& handlers, Ask ask)
+{
+    for (size_t i = handlers.size(); i-- > 0;)
+    {
+        if (ask(*handlers[i]))
+            return true;
+    }
+    return false;
+}
 
 FileSystemHandler* HandlerChain::FindExisting(FileEntry& entry)
 {
@@ -35,7 +38,7 @@ FileSystemHandler* HandlerChain::FindExisting(FileEntry& entry)
 
 bool HandlerChain::Open(FileEntry& entry, FileOpenMode mode, uint32_t flags)
 {
-    CHAIN_FIRST_TRUE(Open(entry, mode, flags));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.Open(entry, mode, flags); });
 }
 
 bool HandlerChain::ReadAt(FileEntry&, uint64_t, uint64_t, void*, uint64_t*)
@@ -86,7 +89,7 @@ uint64_t HandlerChain::Size(FileEntry& entry)
 
 bool HandlerChain::Claims(const char* path)
 {
-    CHAIN_FIRST_TRUE(Claims(path));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.Claims(path); });
 }
 
 core::string HandlerChain::ToAbsolute(const char* path)
@@ -102,7 +105,7 @@ core::string HandlerChain::ToAbsolute(const char* path)
 
 bool HandlerChain::IsAbsolute(const char* path)
 {
-    CHAIN_FIRST_TRUE(IsAbsolute(path));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.IsAbsolute(path); });
 }
 
 void HandlerChain::AttachEntry(FileEntry& entry)
@@ -111,11 +114,13 @@ void HandlerChain::AttachEntry(FileEntry& entry)
     entry.m_AccessorHandler = this;
 }
 
+// The chain never binds an entry to itself (Open binds it to the handler that opened it), so
+// there is nothing to undo.
 void HandlerChain::DetachEntry(FileEntry&) {}
 
 bool HandlerChain::GetParentDirectory(const char* path, core::string& parent)
 {
-    CHAIN_FIRST_TRUE(GetParentDirectory(path, parent));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.GetParentDirectory(path, parent); });
 }
 
 const char* HandlerChain::GetLastPathNameComponent(const char* path)
@@ -152,32 +157,32 @@ DateTime HandlerChain::GetLastModified(FileEntry& entry)
 
 bool HandlerChain::IsLocked(FileEntry& entry)
 {
-    CHAIN_FIRST_TRUE(IsLocked(entry));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.IsLocked(entry); });
 }
 
 bool HandlerChain::IsInUse(FileEntry& entry)
 {
-    CHAIN_FIRST_TRUE(IsInUse(entry));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.IsInUse(entry); });
 }
 
 bool HandlerChain::SetFileAttributes(FileEntry& entry, uint32_t mask, uint32_t values)
 {
-    CHAIN_FIRST_TRUE(SetFileAttributes(entry, mask, values));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.SetFileAttributes(entry, mask, values); });
 }
 
 bool HandlerChain::CreateAsFile(FileEntry& entry)
 {
-    CHAIN_FIRST_TRUE(CreateAsFile(entry));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.CreateAsFile(entry); });
 }
 
 bool HandlerChain::CreateAsDirectory(FileEntry& entry)
 {
-    CHAIN_FIRST_TRUE(CreateAsDirectory(entry));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.CreateAsDirectory(entry); });
 }
 
 bool HandlerChain::Delete(FileEntry& entry, bool recursive)
 {
-    CHAIN_FIRST_TRUE(Delete(entry, recursive));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.Delete(entry, recursive); });
 }
 
 bool HandlerChain::DeleteRecursive(FileEntry& entry)
@@ -187,22 +192,22 @@ bool HandlerChain::DeleteRecursive(FileEntry& entry)
 
 bool HandlerChain::GetRealPath(FileEntry& entry, FileEntry& realPath)
 {
-    CHAIN_FIRST_TRUE(GetRealPath(entry, realPath));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.GetRealPath(entry, realPath); });
 }
 
 bool HandlerChain::Lock(FileEntry& entry, FileLockType type)
 {
-    CHAIN_FIRST_TRUE(Lock(entry, type));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.Lock(entry, type); });
 }
 
 bool HandlerChain::Copy(FileEntry& source, FileEntry& target)
 {
-    CHAIN_FIRST_TRUE(Copy(source, target));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.Copy(source, target); });
 }
 
 bool HandlerChain::Move(FileEntry& source, FileEntry& target)
 {
-    CHAIN_FIRST_TRUE(Move(source, target));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.Move(source, target); });
 }
 
 FileExtendedInfo HandlerChain::GetExtendedInfo(FileEntry& entry)
@@ -218,7 +223,7 @@ FileExtendedInfo HandlerChain::GetExtendedInfo(FileEntry& entry)
 
 bool HandlerChain::ExistsForFlags(FileEntry& entry, uint32_t flags)
 {
-    CHAIN_FIRST_TRUE(ExistsForFlags(entry, flags));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.ExistsForFlags(entry, flags); });
 }
 
 bool HandlerChain::Enumerate(FileEntry& entry, FileEntryInfoArray& items, bool recursive, uint64_t callerWord,
@@ -237,5 +242,5 @@ bool HandlerChain::Touch(FileEntry&)
 
 bool HandlerChain::Exists(FileEntry& entry)
 {
-    CHAIN_FIRST_TRUE(Exists(entry));
+    return AnyHandler(m_Handlers, [&](FileSystemHandler& handler) { return handler.Exists(entry); });
 }

@@ -12,7 +12,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileEntry.h"
 #include "Runtime/Player/FileSystem/LocalFileSystemPosix.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileEntry.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"

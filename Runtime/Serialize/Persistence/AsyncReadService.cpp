@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/Persistence/AsyncReadService.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Objects/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadManager.h"
 
 static void Describe(AsyncReadRequest& read, const FileReadRequest& request)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The block streams' read service over the object model's asynchronous read
+// The block streams' read service over the file system's asynchronous read
 // manager: synchronous reads go through the manager's cache of open files on the
 // calling thread, queued ones through its reader thread.
 #include "Runtime/Core/Containers/dynamic_array.h"

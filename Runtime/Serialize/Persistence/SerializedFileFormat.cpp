@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
 
 const char* const kSerializedFileEngineVersion = "3016.4.1f5";

@@ -8,15 +8,14 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/Streams/CacheReaderBase.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeIO.h"
-
-static const int32_t kMonoBehaviourClassID = 114;
 
 // An object record as stored, before its type is resolved.
 struct StoredObjectRecord

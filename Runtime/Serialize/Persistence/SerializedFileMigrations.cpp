@@ -2,11 +2,10 @@
 // their class differs from their record's, and the classes that old data names
 // under retired class IDs.
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 
-static const int32_t kMonoBehaviourClassID = 114;
-static const int32_t kBuiltinExtraBehaviourClassID = 218;
 static const int64_t kBuiltinExtraScriptPathID = 12000;
 
 static int32_t ClassIDOf(const ObjectTypeInfo* type)

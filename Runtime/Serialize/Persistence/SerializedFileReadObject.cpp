@@ -3,8 +3,9 @@
 // byte-swapped on either path rather than left unread.
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/Persistence/TypeTreeGeneration.h"
 #include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 
-static const int32_t kMonoBehaviourClassID = 114;
 static const uint32_t kAllHideFlags = 63;
 
 void SerializedFile::CheckLayout(FileTypeRecord& record, Object& object)

@@ -8,8 +8,9 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriterTrees.h"
 #include "Runtime/Serialize/Persistence/TypeTreeGeneration.h"
@@ -18,7 +19,6 @@
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 
-static const int32_t kMonoBehaviourClassID = 114;
 static const size_t kObjectAlignment = 8;
 static const size_t kDataOffsetAlignment = 16;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Serialize/Streams/CacheStreamErrors.h"
 
 uint64_t CacheReaderBase::GetBlockBytes(int64_t block) const

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 static uint8_t s_NoSpace[1];
 

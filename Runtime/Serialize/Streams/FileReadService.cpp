@@ -3,7 +3,7 @@
 #include "Runtime/Serialize/Streams/FileReadService.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 
 void SynchronousFileReadService::ReadNow(FileReadRequest& request)

@@ -1,9 +1,8 @@
 #pragma once
-// The file reads of the block streams go through a read service. The object
-// model's asynchronous read manager (with its own thread) will be installed
-// here; until then the synchronous service reads through the virtual file
-// system on the calling thread, so "queued" reads are finished when QueueRead
-// returns.
+// The file reads of the block streams go through a read service. The adapter over the file
+// system's asynchronous read manager (AsyncReadService, with the manager's own reader thread) is
+// installed with SetFileReadService; without it the synchronous service reads through the virtual
+// file system on the calling thread, so "queued" reads are finished when QueueRead returns.
 #include <cstdint>
 
 #include "Runtime/Core/Strings/CoreString.h"

@@ -15,25 +15,11 @@
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeBuildTransfer.h"
 
-#define IMPLEMENT_OBJECT_SERIALIZE(TYPE)                                                                               \
-    INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(TYPE)                                                                        \
-    void TYPE::TransferBinaryWrite(BinaryWriteTransfer& transfer)                                                      \
-    {                                                                                                                  \
-        transfer.TransferRoot(*this, GetTypeRecord()->className);                                                      \
-    }                                                                                                                  \
-    void TYPE::TransferBinaryRead(BinaryReadTransfer& transfer)                                                        \
-    {                                                                                                                  \
-        transfer.TransferRoot(*this, GetTypeRecord()->className);                                                      \
-    }                                                                                                                  \
-    void TYPE::TransferInstanceIDRemap(InstanceIDRemapTransfer& transfer)                                              \
-    {                                                                                                                  \
-        transfer.TransferRoot(*this, GetTypeRecord()->className);                                                      \
-    }                                                                                                                  \
-    void TYPE::TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer)                                                  \
-    {                                                                                                                  \
-        transfer.TransferRoot(*this, GetTypeRecord()->className);                                                      \
-    }                                                                                                                  \
-    void TYPE::TransferSafeRead(SafeReadTransfer& transfer)                                                            \
+#define ENGINE_IMPLEMENT_TRANSFER_ENTRY(TYPE, VISITOR, ENTRY)                                                          \
+    void TYPE::ENTRY(VISITOR& transfer)                                                                                \
     {                                                                                                                  \
         transfer.TransferRoot(*this, GetTypeRecord()->className);                                                      \
     }
+#define IMPLEMENT_OBJECT_SERIALIZE(TYPE)                                                                               \
+    INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(TYPE)                                                                        \
+    ENGINE_FOR_EACH_TRANSFER_VISITOR(ENGINE_IMPLEMENT_TRANSFER_ENTRY, TYPE)

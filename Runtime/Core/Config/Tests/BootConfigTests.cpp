@@ -14,7 +14,7 @@
 #include "Runtime/Core/Config/BundlePath.h"
 #include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/CallbackArray.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
 namespace

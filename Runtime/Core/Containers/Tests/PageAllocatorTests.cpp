@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/Containers/PageAllocator.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

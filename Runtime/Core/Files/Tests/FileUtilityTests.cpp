@@ -13,7 +13,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/LocalFileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Jobs/JobPool.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/Tests/JobTestSupport.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
 #include "Runtime/Core/Threads/Thread.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Runtime/Core/Math/Polygon2D.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

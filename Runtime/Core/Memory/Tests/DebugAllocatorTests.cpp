@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Memory/DebugAllocator.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Memory/BlockTracker.h"
 #include "Runtime/Core/Memory/OrvixDefaultAllocator.h"
 #include "Runtime/Core/Memory/SmallBlockPool.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

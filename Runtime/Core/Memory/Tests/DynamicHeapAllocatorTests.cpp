@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Memory/Tlsf.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

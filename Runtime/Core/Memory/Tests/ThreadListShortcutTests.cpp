@@ -2,7 +2,7 @@
 // blocks straight from (and back onto) the thread's free lists, falling back to the general path.
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Memory/ThreadsafeLinearAllocator.h"
 
 namespace

@@ -1,4 +1,5 @@
-// Optional module slots: filled only while a module is up, never-filled slots stay empty.
+// Optional module slots: filled only while a module is up, never-filled slots stay empty, one slot
+// per interface type.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
@@ -24,5 +25,32 @@ TEST(ModuleInterfaces, SlotsWithoutAModuleAreEmpty)
     EXPECT_EQ(GetOptionalPhysicsExtension(), nullptr);
     EXPECT_EQ(GetOptionalPauseListener(), nullptr);
     EXPECT_EQ(GetVRDeviceInterface(), nullptr);
+}
+} // namespace
+
+namespace
+{
+struct FirstModule
+{
+    int value;
+};
+struct SecondModule
+{
+    int value;
+};
+
+TEST(ModuleSlot, EachInterfaceTypeHasItsOwnSlot)
+{
+    FirstModule first{1};
+    SecondModule second{2};
+    EXPECT_EQ(ModuleSlot<FirstModule>::Get(), nullptr);
+    ModuleSlot<FirstModule>::Set(&first);
+    EXPECT_EQ(ModuleSlot<FirstModule>::Get(), &first);
+    EXPECT_EQ(ModuleSlot<SecondModule>::Get(), nullptr);
+    ModuleSlot<SecondModule>::Set(&second);
+    EXPECT_EQ(ModuleSlot<SecondModule>::Get(), &second);
+    ModuleSlot<FirstModule>::Set(nullptr);
+    ModuleSlot<SecondModule>::Set(nullptr);
+    EXPECT_EQ(ModuleSlot<FirstModule>::Get(), nullptr);
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Streams/ThreadedStreamBuffer.h"
 #include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 

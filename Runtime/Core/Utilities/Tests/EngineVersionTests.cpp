@@ -1,7 +1,7 @@
 // Parsing and ordering of engine version texts.
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 
 TEST(EngineVersion, ParsesWellFormedTexts)

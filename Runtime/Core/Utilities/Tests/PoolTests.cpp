@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Utilities/FixedSizeBlockPool.h"
 #include "Runtime/Core/Utilities/IndexPool.h"
 #include "Runtime/Core/Utilities/LogMessageOnce.h"

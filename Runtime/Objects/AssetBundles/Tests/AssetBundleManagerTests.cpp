@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Objects/AssetBundles/AssetBundle.h"
 #include "Runtime/Objects/AssetBundles/AssetBundleManager.h"
 

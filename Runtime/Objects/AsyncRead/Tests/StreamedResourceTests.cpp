@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/Objects/AsyncRead/StreamedResource.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 
 namespace
@@ -90,4 +90,25 @@ TEST(StreamedResourceTransfer, ConvertingReads)
     StreamedResource kept = MakeResource("", 0, 99);
     SafeReadFromBytes(tree, bytes, kept);
     EXPECT_EQ(kept, MakeResource("sounds.resource", 64, 99));
+}
+
+TEST(StreamedResource, EqualWhenPathOffsetAndSizeAre)
+{
+    StreamedResource a;
+    a.m_Source = "sharedassets0.resource";
+    a.m_Offset = 16;
+    a.m_Size = 4096;
+    StreamedResource b;
+    b.m_Source = a.m_Source;
+    b.m_Offset = a.m_Offset;
+    b.m_Size = a.m_Size;
+    EXPECT_TRUE(a == b);
+    b.m_Size = 4095;
+    EXPECT_TRUE(a != b);
+    b.m_Size = a.m_Size;
+    b.m_Offset = 0;
+    EXPECT_FALSE(a == b);
+    b.m_Offset = a.m_Offset;
+    b.m_Source = "sharedassets1.resource";
+    EXPECT_FALSE(a == b);
 }

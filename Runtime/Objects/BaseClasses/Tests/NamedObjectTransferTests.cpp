@@ -6,7 +6,7 @@
 
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTestClasses.h"
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 
 namespace

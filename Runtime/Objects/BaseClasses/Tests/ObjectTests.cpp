@@ -6,7 +6,7 @@
 #include <new>
 #include <thread>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Objects/BaseClasses/ObjectEventCallbackPool.h"
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTestClasses.h"
 

@@ -6,7 +6,7 @@
 
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 inline ByteArray WriteObjectBytes(Object& object, TransferInstructionFlags flags = 0)
 {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 
 namespace

@@ -11,7 +11,7 @@
 
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/ValueTransfers/StdContainerTransfers.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {

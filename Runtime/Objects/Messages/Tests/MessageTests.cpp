@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
-#include "Runtime/Objects/Types/Tests/TypeTableBuilder.h"
+#include "Runtime/Objects/Types/TestSupport/TypeTableBuilder.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTestClasses.h"
 
 TEST_F(ObjectModelTest, ProduceRegistersUnderTheModeGiven)

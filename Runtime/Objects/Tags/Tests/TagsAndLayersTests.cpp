@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Objects/Tags/TagsAndLayers.h"
 
 namespace

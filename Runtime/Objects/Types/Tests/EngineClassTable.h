@@ -1,7 +1,7 @@
 #pragma once
 // The engine's class tree (class IDs of the serialized format) and its parameter
 // pseudo types, for checking the numbering against the whole system.
-#include "Runtime/Objects/Types/Tests/TypeTableBuilder.h"
+#include "Runtime/Objects/Types/TestSupport/TypeTableBuilder.h"
 
 static const TypeRow kEngineClasses[] = {
     {"Object", 0, nullptr, true},

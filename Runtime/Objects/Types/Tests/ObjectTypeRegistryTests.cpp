@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Objects/Types/Tests/EngineClassTable.h"
 

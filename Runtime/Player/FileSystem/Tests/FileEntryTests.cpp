@@ -5,11 +5,11 @@
 #include <string>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/IFile.h"
 #include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
-#include "Runtime/Player/FileSystem/Tests/FileSystemTestSupport.h"
+#include "Runtime/Player/FileSystem/TestSupport/FileSystemTestSupport.h"
 
 TEST_F(FileSystemTest, OverlongPathIsRefusedNotCut)
 {

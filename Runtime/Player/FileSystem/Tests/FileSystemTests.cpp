@@ -8,12 +8,12 @@
 #include "Runtime/Core/Files/FileSystemBackend.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileSystemPaths.h"
 #include "Runtime/Player/FileSystem/HandlerChain.h"
 #include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
-#include "Runtime/Player/FileSystem/Tests/FileSystemTestSupport.h"
+#include "Runtime/Player/FileSystem/TestSupport/FileSystemTestSupport.h"
 
 TEST_F(FileSystemTest, MountedHandlerClaimsItsPathsBeforeTheLocalFiles)
 {

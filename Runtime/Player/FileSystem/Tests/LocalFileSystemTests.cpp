@@ -13,7 +13,7 @@
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileSystemPaths.h"
 #include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
-#include "Runtime/Player/FileSystem/Tests/FileSystemTestSupport.h"
+#include "Runtime/Player/FileSystem/TestSupport/FileSystemTestSupport.h"
 
 namespace
 {

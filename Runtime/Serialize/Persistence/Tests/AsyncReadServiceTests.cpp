@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "Runtime/Objects/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Serialize/Persistence/AsyncReadService.h"
 #include "Runtime/Serialize/Persistence/Tests/SerializedFileTestSupport.h"

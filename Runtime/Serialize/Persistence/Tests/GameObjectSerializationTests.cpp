@@ -16,7 +16,7 @@
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Serialize/Persistence/ObjectTransferServices.h"
 #include "Runtime/Serialize/Persistence/TypeTreeGeneration.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {

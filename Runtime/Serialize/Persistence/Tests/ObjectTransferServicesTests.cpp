@@ -7,8 +7,8 @@
 #include "Runtime/Serialize/Persistence/ObjectTransferServices.h"
 #include "Runtime/Serialize/Persistence/TypeTreeGeneration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 
 namespace

@@ -4,12 +4,12 @@
 
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
-#include "Runtime/Objects/Types/Tests/TypeTableBuilder.h"
+#include "Runtime/Objects/Types/TestSupport/TypeTableBuilder.h"
 #include "Runtime/Serialize/Persistence/RenamedFieldRegistration.h"
 #include "Runtime/Serialize/Persistence/SerializationObjectHooks.h"
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {

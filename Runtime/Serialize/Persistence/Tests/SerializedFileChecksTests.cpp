@@ -3,7 +3,7 @@
 // messages of objects whose size differs from what their class reads.
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"

@@ -2,7 +2,7 @@
 #include "Runtime/Serialize/Persistence/Tests/SerializedFileTestSupport.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 

@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Serialize/Streams/CachedBlockReader.h"
 #include "Runtime/Serialize/Streams/CachedBlockWriter.h"
 #include "Runtime/Serialize/Streams/MemoryCacheStreams.h"

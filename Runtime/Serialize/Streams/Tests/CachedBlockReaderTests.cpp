@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Serialize/Streams/CachedBlockReader.h"
 #include "Runtime/Serialize/Streams/Tests/BlockStreamTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
-#include "Runtime/Player/FileSystem/Tests/FileSystemTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/Player/FileSystem/TestSupport/FileSystemTestSupport.h"
 #include "Runtime/Serialize/Streams/CachedBlockReader.h"
 #include "Runtime/Serialize/Streams/FileCacherRead.h"
 #include "Runtime/Serialize/Streams/ResourceImage.h"

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/BitFieldTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"

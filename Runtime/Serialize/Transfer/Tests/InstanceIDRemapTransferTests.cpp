@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/ValueTransfers/StdContainerTransfers.h"
 
 namespace

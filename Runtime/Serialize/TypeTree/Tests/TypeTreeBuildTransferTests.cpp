@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Names/CommonNames.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/GeometryTransfers.h"

@@ -4,8 +4,8 @@
 
 #include "Runtime/Core/Names/CommonNames.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeIO.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 

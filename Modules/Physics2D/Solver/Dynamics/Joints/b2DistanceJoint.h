@@ -22,13 +22,11 @@ class b2DistanceJoint : public b2Joint
 public:
     explicit b2DistanceJoint(const b2DistanceJointDef* def);
 
-    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override;
     float GetReactionTorque(float inv_dt) const override;
 
-    const b2Vec2& GetLocalAnchorA() const { return m_LocalAnchorA; }
-    const b2Vec2& GetLocalAnchorB() const { return m_LocalAnchorB; }
+    using b2Joint::GetLocalAnchorA;
+    using b2Joint::GetLocalAnchorB;
 
     // Written straight into the joint, without waking the bodies.
     void SetLength(float length) { m_Length = length; }
@@ -46,8 +44,6 @@ private:
     float m_FrequencyHz;
     float m_DampingRatio;
     float m_Bias;
-    b2Vec2 m_LocalAnchorA;
-    b2Vec2 m_LocalAnchorB;
     float m_Gamma;
     float m_Impulse;
     float m_Length;

@@ -21,8 +21,6 @@ class b2FrictionJoint : public b2Joint
 public:
     explicit b2FrictionJoint(const b2FrictionJointDef* def);
 
-    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override { return inv_dt * m_LinearImpulse; }
     float GetReactionTorque(float inv_dt) const override { return inv_dt * m_AngularImpulse; }
 
@@ -36,8 +34,6 @@ public:
     bool SolvePositionConstraints(const b2SolverData& data) override;
 
 private:
-    b2Vec2 m_LocalAnchorA;
-    b2Vec2 m_LocalAnchorB;
 
     b2Vec2 m_LinearImpulse;
     float m_AngularImpulse;

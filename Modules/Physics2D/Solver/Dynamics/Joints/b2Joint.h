@@ -92,9 +92,10 @@ public:
     // Both bodies active.
     bool IsActive() const;
 
-    // World anchor points.
-    virtual b2Vec2 GetAnchorA() const = 0;
-    virtual b2Vec2 GetAnchorB() const = 0;
+    // World anchor points: the local anchors placed by the bodies' transforms, unless a joint
+    // defines its anchors otherwise (the mouse joint's target, the gear and motor joints).
+    virtual b2Vec2 GetAnchorA() const { return WorldAnchorA(m_LocalAnchorA); }
+    virtual b2Vec2 GetAnchorB() const { return WorldAnchorB(m_LocalAnchorB); }
     // The last step's accumulated impulses as force and torque, at inverse time step inv_dt.
     virtual b2Vec2 GetReactionForce(float inv_dt) const = 0;
     virtual float GetReactionTorque(float inv_dt) const = 0;
@@ -213,6 +214,9 @@ protected:
     // World anchors from local anchors on each body.
     b2Vec2 WorldAnchorA(const b2Vec2& localAnchorA) const;
     b2Vec2 WorldAnchorB(const b2Vec2& localAnchorB) const;
+    // The joints that expose their local anchors make these public with a using-declaration.
+    const b2Vec2& GetLocalAnchorA() const { return m_LocalAnchorA; }
+    const b2Vec2& GetLocalAnchorB() const { return m_LocalAnchorB; }
 
     int32_t m_Type;
     b2Joint* m_Prev;
@@ -225,6 +229,10 @@ protected:
     bool m_IslandFlag;
     bool m_CollideConnected;
     void* m_UserData;
+    // The anchor points in each body's frame, set by the joints that have them from their
+    // definitions; zero in the joints that do not use them.
+    b2Vec2 m_LocalAnchorA = b2Vec2(0.0f, 0.0f);
+    b2Vec2 m_LocalAnchorB = b2Vec2(0.0f, 0.0f);
 
     // Per step, from PrepareBodies.
     int32_t m_IndexA;

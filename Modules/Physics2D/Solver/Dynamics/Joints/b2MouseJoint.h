@@ -21,7 +21,6 @@ public:
 
     // Anchor A is the target.
     b2Vec2 GetAnchorA() const override { return m_TargetA; }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override { return inv_dt * m_Impulse; }
     float GetReactionTorque(float) const override { return 0.0f; }
     void ShiftOrigin(const b2Vec2& newOrigin) override { m_TargetA -= newOrigin; }
@@ -41,7 +40,6 @@ public:
     bool SolvePositionConstraints(const b2SolverData& data) override;
 
 private:
-    b2Vec2 m_LocalAnchorB;
     b2Vec2 m_TargetA;
     float m_FrequencyHz;
     float m_DampingRatio;

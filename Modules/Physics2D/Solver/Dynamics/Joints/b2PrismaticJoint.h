@@ -27,13 +27,11 @@ class b2PrismaticJoint : public b2Joint
 public:
     explicit b2PrismaticJoint(const b2PrismaticJointDef* def);
 
-    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override;
     float GetReactionTorque(float inv_dt) const override;
 
-    const b2Vec2& GetLocalAnchorA() const { return m_LocalAnchorA; }
-    const b2Vec2& GetLocalAnchorB() const { return m_LocalAnchorB; }
+    using b2Joint::GetLocalAnchorA;
+    using b2Joint::GetLocalAnchorB;
     const b2Vec2& GetLocalAxisA() const { return m_LocalXAxisA; }
     float GetReferenceAngle() const { return m_ReferenceAngle; }
     float GetJointTranslation() const;
@@ -60,8 +58,6 @@ public:
 private:
     friend class b2GearJoint;
 
-    b2Vec2 m_LocalAnchorA;
-    b2Vec2 m_LocalAnchorB;
     b2Vec2 m_LocalXAxisA;
     b2Vec2 m_LocalYAxisA;
     float m_ReferenceAngle;

@@ -29,8 +29,6 @@ class b2PulleyJoint : public b2Joint
 public:
     explicit b2PulleyJoint(const b2PulleyJointDef* def);
 
-    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override;
     float GetReactionTorque(float inv_dt) const override;
     void ShiftOrigin(const b2Vec2& newOrigin) override;
@@ -50,8 +48,6 @@ private:
     b2Vec2 m_GroundAnchorB;
     float m_LengthA;
     float m_LengthB;
-    b2Vec2 m_LocalAnchorA;
-    b2Vec2 m_LocalAnchorB;
     float m_Constant;
     float m_Ratio;
     float m_Impulse;

@@ -26,14 +26,12 @@ class b2RevoluteJoint : public b2Joint
 public:
     explicit b2RevoluteJoint(const b2RevoluteJointDef* def);
 
-    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override;
     // The limit's impulse only; the motor's is GetMotorTorque.
     float GetReactionTorque(float inv_dt) const override;
 
-    const b2Vec2& GetLocalAnchorA() const { return m_LocalAnchorA; }
-    const b2Vec2& GetLocalAnchorB() const { return m_LocalAnchorB; }
+    using b2Joint::GetLocalAnchorA;
+    using b2Joint::GetLocalAnchorB;
     float GetReferenceAngle() const { return m_ReferenceAngle; }
     float GetJointAngle() const;
     float GetJointSpeed() const;
@@ -60,8 +58,6 @@ public:
 private:
     friend class b2GearJoint;
 
-    b2Vec2 m_LocalAnchorA;
-    b2Vec2 m_LocalAnchorB;
     b2Vec3 m_Impulse; // point x, y and the limit's z
     float m_MotorImpulse;
 

@@ -17,8 +17,6 @@ class b2RopeJoint : public b2Joint
 public:
     explicit b2RopeJoint(const b2RopeJointDef* def);
 
-    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override { return (inv_dt * m_Impulse) * m_U; }
     float GetReactionTorque(float) const override { return 0.0f; }
 
@@ -31,8 +29,6 @@ public:
     bool SolvePositionConstraints(const b2SolverData& data) override;
 
 private:
-    b2Vec2 m_LocalAnchorA;
-    b2Vec2 m_LocalAnchorB;
     float m_MaxLength;
     float m_Length;
     float m_Impulse;

@@ -22,13 +22,11 @@ class b2WeldJoint : public b2Joint
 public:
     explicit b2WeldJoint(const b2WeldJointDef* def);
 
-    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override;
     float GetReactionTorque(float inv_dt) const override;
 
-    const b2Vec2& GetLocalAnchorA() const { return m_LocalAnchorA; }
-    const b2Vec2& GetLocalAnchorB() const { return m_LocalAnchorB; }
+    using b2Joint::GetLocalAnchorA;
+    using b2Joint::GetLocalAnchorB;
     float GetReferenceAngle() const { return m_ReferenceAngle; }
     void SetFrequency(float hz) { m_FrequencyHz = hz; }
     float GetFrequency() const { return m_FrequencyHz; }
@@ -44,8 +42,6 @@ private:
     float m_DampingRatio;
     float m_Bias;
 
-    b2Vec2 m_LocalAnchorA;
-    b2Vec2 m_LocalAnchorB;
     float m_ReferenceAngle;
     float m_Gamma;
     b2Vec3 m_Impulse;

@@ -26,13 +26,11 @@ class b2WheelJoint : public b2Joint
 public:
     explicit b2WheelJoint(const b2WheelJointDef* def);
 
-    b2Vec2 GetAnchorA() const override { return WorldAnchorA(m_LocalAnchorA); }
-    b2Vec2 GetAnchorB() const override { return WorldAnchorB(m_LocalAnchorB); }
     b2Vec2 GetReactionForce(float inv_dt) const override;
     float GetReactionTorque(float inv_dt) const override;
 
-    const b2Vec2& GetLocalAnchorA() const { return m_LocalAnchorA; }
-    const b2Vec2& GetLocalAnchorB() const { return m_LocalAnchorB; }
+    using b2Joint::GetLocalAnchorA;
+    using b2Joint::GetLocalAnchorB;
     const b2Vec2& GetLocalAxisA() const { return m_LocalXAxisA; }
     // Translation of B's anchor along the axis, and its rate.
     float GetJointTranslation() const;
@@ -59,8 +57,6 @@ private:
     float m_FrequencyHz;
     float m_DampingRatio;
 
-    b2Vec2 m_LocalAnchorA;
-    b2Vec2 m_LocalAnchorB;
     b2Vec2 m_LocalXAxisA;
     b2Vec2 m_LocalYAxisA;
 

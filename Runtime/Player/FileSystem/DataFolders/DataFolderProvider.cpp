@@ -1,9 +1,9 @@
 // The process-wide choice of data folder provider.
-#include "Runtime/Objects/DataFolders/DataFolderProvider.h"
+#include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 
 #include <atomic>
 
-#include "Runtime/Objects/DataFolders/XdgDataFolders.h"
+#include "Runtime/Player/FileSystem/DataFolders/XdgDataFolders.h"
 
 static XdgDataFolderProvider& DefaultProvider()
 {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Utilities/UTF16String.h"
-#include "Runtime/Core/Utilities/UTF8.h"
+#include "Runtime/Core/Strings/UTF16String.h"
+#include "Runtime/Core/Strings/UTF8.h"
 
 namespace
 {

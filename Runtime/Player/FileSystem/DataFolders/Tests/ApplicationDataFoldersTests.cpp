@@ -5,10 +5,10 @@
 #include <string>
 
 #include "Runtime/Core/Files/FileUtilities.h"
-#include "Runtime/Objects/AsyncRead/Tests/ScratchFolder.h"
-#include "Runtime/Objects/DataFolders/ApplicationDataFolders.h"
-#include "Runtime/Objects/DataFolders/DataFolderProvider.h"
-#include "Runtime/Objects/DataFolders/XdgDataFolders.h"
+#include "Runtime/Player/FileSystem/AsyncRead/Tests/ScratchFolder.h"
+#include "Runtime/Player/FileSystem/DataFolders/ApplicationDataFolders.h"
+#include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
+#include "Runtime/Player/FileSystem/DataFolders/XdgDataFolders.h"
 
 namespace
 {

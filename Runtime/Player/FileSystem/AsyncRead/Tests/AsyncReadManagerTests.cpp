@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "Runtime/Core/Files/LocalFileSystem.h"
-#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Objects/AsyncRead/AsyncReadManager.h"
-#include "Runtime/Objects/AsyncRead/StreamedResource.h"
-#include "Runtime/Objects/AsyncRead/Tests/ScratchFolder.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Player/FileSystem/AsyncRead/Tests/ScratchFolder.h"
 
 namespace
 {
@@ -367,25 +366,4 @@ TEST_F(AsyncReadTest, GlobalManagerLifetime)
     DestroyAsyncReadManager();
     EXPECT_EQ(GetAsyncReadManager(), nullptr);
     DestroyAsyncReadManager();
-}
-
-TEST(StreamedResource, EqualWhenPathOffsetAndSizeAre)
-{
-    StreamedResource a;
-    a.m_Source = "sharedassets0.resource";
-    a.m_Offset = 16;
-    a.m_Size = 4096;
-    StreamedResource b;
-    b.m_Source = a.m_Source;
-    b.m_Offset = a.m_Offset;
-    b.m_Size = a.m_Size;
-    EXPECT_TRUE(a == b);
-    b.m_Size = 4095;
-    EXPECT_TRUE(a != b);
-    b.m_Size = a.m_Size;
-    b.m_Offset = 0;
-    EXPECT_FALSE(a == b);
-    b.m_Offset = a.m_Offset;
-    b.m_Source = "sharedassets1.resource";
-    EXPECT_FALSE(a == b);
 }

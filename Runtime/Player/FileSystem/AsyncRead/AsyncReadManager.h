@@ -11,8 +11,8 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Objects/AsyncRead/AsyncReadFileCache.h"
-#include "Runtime/Objects/AsyncRead/AsyncReadRequest.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadFileCache.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadRequest.h"
 
 class AsyncReadManager
 {

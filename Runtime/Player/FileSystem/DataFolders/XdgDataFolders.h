@@ -4,7 +4,7 @@
 // ~/.cache), each with a folder named after the application.
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Objects/DataFolders/DataFolderProvider.h"
+#include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 
 struct XdgEnvironment
 {

@@ -1,5 +1,5 @@
 // Resolution of the XDG base directories and the application's folder name.
-#include "Runtime/Objects/DataFolders/XdgDataFolders.h"
+#include "Runtime/Player/FileSystem/DataFolders/XdgDataFolders.h"
 
 #include <climits>
 #include <cstdlib>

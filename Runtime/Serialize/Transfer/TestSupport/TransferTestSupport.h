@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/Transfer/Tests/TestTypes.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeBuildTransfer.h"
 
 typedef dynamic_array<uint8_t> ByteArray;

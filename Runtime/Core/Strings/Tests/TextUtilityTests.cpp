@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "Runtime/Core/Utilities/HexString.h"
-#include "Runtime/Core/Utilities/NumberConversion.h"
-#include "Runtime/Core/Utilities/StringBuilding.h"
-#include "Runtime/Core/Utilities/StringCompare.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/HexString.h"
+#include "Runtime/Core/Strings/NumberConversion.h"
+#include "Runtime/Core/Strings/StringBuilding.h"
+#include "Runtime/Core/Strings/StringCompare.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 TEST(FormatBytes, UnitsAndBoundaries)
 {

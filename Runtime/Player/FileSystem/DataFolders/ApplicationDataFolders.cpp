@@ -1,8 +1,8 @@
 // Persistent data and cache folders over the platform's folder queries.
-#include "Runtime/Objects/DataFolders/ApplicationDataFolders.h"
+#include "Runtime/Player/FileSystem/DataFolders/ApplicationDataFolders.h"
 
 #include "Runtime/Core/Files/FileUtilities.h"
-#include "Runtime/Objects/DataFolders/DataFolderProvider.h"
+#include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 
 static core::string EnsureFolder(const core::string& folder)
 {

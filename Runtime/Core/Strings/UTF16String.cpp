@@ -1,11 +1,11 @@
 // Owned units come from the memory manager under the string's label; one unit
 // per UTF-8 byte is enough for any input.
-#include "Runtime/Core/Utilities/UTF16String.h"
+#include "Runtime/Core/Strings/UTF16String.h"
 
 #include <cstring>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/UTF8.h"
+#include "Runtime/Core/Strings/UTF8.h"
 
 UTF16String::UTF16String(MemoryLabel label) : m_Text(nullptr), m_Length(0), m_Owns(false), m_Label(label) {}
 

@@ -1,5 +1,5 @@
 // Fixed printf formats keep the text form identical on every platform.
-#include "Runtime/Core/Utilities/NumberConversion.h"
+#include "Runtime/Core/Strings/NumberConversion.h"
 
 #include <cstdio>
 #include <cstdlib>

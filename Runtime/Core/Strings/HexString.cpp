@@ -1,5 +1,5 @@
 // Hex encoding of byte ranges.
-#include "Runtime/Core/Utilities/HexString.h"
+#include "Runtime/Core/Strings/HexString.h"
 
 void BytesToHexString(const void* bytes, size_t count, char* output)
 {

@@ -1,7 +1,7 @@
 // The reader-writer lock's word protocol. Every field change is one atomic
 // update of the word, so a thread's decision to wait and the count it adds are
 // never seen apart.
-#include "Runtime/Objects/Types/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 
 static const int kWaitingShift = 21;
 static const int kWriterShift = 42;

@@ -1,6 +1,6 @@
 // Comparisons return the difference of the first differing bytes taken as
 // unsigned, like strcmp, so that callers can sort with them.
-#include "Runtime/Core/Utilities/StringCompare.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Decoding follows the Unicode recommendation for replacement (the "maximal
 // subpart" rule): a lead byte whose sequence breaks off yields one U+FFFD and
 // decoding resumes at the byte that broke it.
-#include "Runtime/Core/Utilities/UTF8.h"
+#include "Runtime/Core/Strings/UTF8.h"
 
 static inline void PutCodePoint(uint32_t cp, uint16_t* output, size_t& n)
 {

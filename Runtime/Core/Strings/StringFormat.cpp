@@ -1,11 +1,9 @@
 // Formatting helpers. The placeholder formatter measures first so that it writes
 // the result in one allocation.
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 #include <cstdio>
 #include <cstring>
-
-#include "Runtime/Core/Strings/FormatToTempString.h"
 
 static const size_t kFormatBufferSize = 10240;
 static const int kMaxPlaceholderArgs = 10;
@@ -143,15 +141,20 @@ core::string FormatWithPlaceholders(const char* format, ...)
     return FormatWithPlaceholdersArray(format, args, count);
 }
 
+// The byte count is a short scratch text, so it is formatted on the stack and labelled TempAlloc
+// here rather than through the scratch formatter, which is built on this file.
 core::string FormatBytes(int64_t count)
 {
+    char buffer[64];
     if (count < 0)
-        return FormatToTempString("Unknown");
-    if (count <= 511)
-        return FormatToTempString("%lld B", (long long)count);
-    if (count < 524288)
-        return FormatToTempString("%01.1f KB", double(count) / 1024.0);
-    if (count <= 536870911)
-        return FormatToTempString("%01.1f MB", double(count / 1024) / 1024.0);
-    return FormatToTempString("%01.2f GB", double(count / 1048576) / 1024.0);
+        FormatToBuffer(buffer, sizeof(buffer), "Unknown");
+    else if (count <= 511)
+        FormatToBuffer(buffer, sizeof(buffer), "%lld B", (long long)count);
+    else if (count < 524288)
+        FormatToBuffer(buffer, sizeof(buffer), "%01.1f KB", double(count) / 1024.0);
+    else if (count <= 536870911)
+        FormatToBuffer(buffer, sizeof(buffer), "%01.1f MB", double(count / 1024) / 1024.0);
+    else
+        FormatToBuffer(buffer, sizeof(buffer), "%01.2f GB", double(count / 1048576) / 1024.0);
+    return core::string(buffer, kMemTempAlloc);
 }

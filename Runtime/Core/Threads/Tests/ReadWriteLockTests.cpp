@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Objects/Types/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 
 TEST(ReadWriteLock, ReadersShareAndTheWordReturnsToZero)
 {

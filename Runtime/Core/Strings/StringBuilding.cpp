@@ -1,9 +1,9 @@
 // String building helpers; each reserves the final length before copying.
-#include "Runtime/Core/Utilities/StringBuilding.h"
+#include "Runtime/Core/Strings/StringBuilding.h"
 
 #include <cstring>
 
-#include "Runtime/Core/Utilities/StringCompare.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 
 core::string ConcatCStrings(const char* a, const char* b)
 {

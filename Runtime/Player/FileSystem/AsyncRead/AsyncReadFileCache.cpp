@@ -1,9 +1,9 @@
 // Least-recently-used cache of open files behind the read manager.
-#include "Runtime/Objects/AsyncRead/AsyncReadFileCache.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadFileCache.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
-#include "Runtime/Objects/AsyncRead/AsyncReadRequest.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadRequest.h"
 
 AsyncReadFileCache::AsyncReadFileCache() : m_UseCounter(0) {}
 

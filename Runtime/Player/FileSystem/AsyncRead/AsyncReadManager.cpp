@@ -1,7 +1,7 @@
 // The reader thread and the request life cycle. The queue mutex guards the
 // queue and every request's status and waiting flag; the file cache has its own
 // lock, and the two are never held together.
-#include "Runtime/Objects/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadManager.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
