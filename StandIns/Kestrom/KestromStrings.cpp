@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Core/Utilities/UTF8.h"
+#include "Runtime/Core/Strings/UTF8.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 
 KestromString* KestromStringFromUTF8(const char* text)

@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Hashing/CRC32.h"
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 bool GenericPropertyBinding::Register(const char* path, const ObjectTypeInfo* valueType, Getter getter, Setter setter)
 {

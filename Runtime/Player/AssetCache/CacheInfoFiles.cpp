@@ -9,7 +9,7 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/AssetCache/AssetCacheClock.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Player/Settings/ManagedStaticMethods.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Core/Utilities/HexString.h"
+#include "Runtime/Core/Strings/HexString.h"
 
 int64_t ParseJSONDecimalInteger(const char* text)
 {

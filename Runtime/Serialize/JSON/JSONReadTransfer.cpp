@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/NumberConversion.h"
+#include "Runtime/Core/Strings/NumberConversion.h"
 #include "Runtime/Serialize/JSON/JSONDocument.h"
 #include "Runtime/Serialize/JSON/JSONNumberText.h"
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"

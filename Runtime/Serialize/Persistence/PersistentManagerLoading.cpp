@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"

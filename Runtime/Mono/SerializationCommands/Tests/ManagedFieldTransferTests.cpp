@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 
 namespace

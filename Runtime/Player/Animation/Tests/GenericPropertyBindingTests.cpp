@@ -9,7 +9,7 @@
 #include "Runtime/Core/Hashing/CRC32.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Animation/GenericPropertyBinding.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Player/AssetCache/CacheInfoFiles.h"
 #include "Runtime/Player/AssetCache/CachingManager.h"
 #include "Runtime/Player/FileSystem/FileSystemPaths.h"
-#include "Runtime/Player/FileSystem/Tests/FileSystemTestSupport.h"
+#include "Runtime/Player/FileSystem/TestSupport/FileSystemTestSupport.h"
 
 namespace
 {

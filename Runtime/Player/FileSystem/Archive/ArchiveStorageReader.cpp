@@ -10,7 +10,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveCacheEntry.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveStoredBytes.h"
 #include "Runtime/Player/FileSystem/Compression/Decompressor.h"

@@ -2,7 +2,7 @@
 // unsupported code.
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/Compression/Decompressor.h"
 #include "Runtime/Player/FileSystem/Compression/Lz4Decompressor.h"
 #include "Runtime/Player/FileSystem/Compression/LzmaDecompressor.h"

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/StringCompare.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 #include "Runtime/Player/FileSystem/FileEntry.h"
 #include "Runtime/Player/FileSystem/Memory/MemoryFile.h"
 #include "Runtime/Player/FileSystem/Memory/MemoryFileData.h"

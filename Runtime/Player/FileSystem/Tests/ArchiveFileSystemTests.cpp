@@ -6,7 +6,7 @@
 #include "Runtime/Player/FileSystem/Archive/ArchiveFileSystem.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/Tests/ArchiveTestSupport.h"
-#include "Runtime/Player/FileSystem/Tests/FileSystemTestSupport.h"
+#include "Runtime/Player/FileSystem/TestSupport/FileSystemTestSupport.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Player/Geometry/WeldVertices.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {

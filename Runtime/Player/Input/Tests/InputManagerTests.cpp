@@ -12,7 +12,7 @@
 #include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"

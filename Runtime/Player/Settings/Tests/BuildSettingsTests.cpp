@@ -12,7 +12,7 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/ScenePaths.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 

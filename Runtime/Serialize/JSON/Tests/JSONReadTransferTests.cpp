@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/JSON/JSONDocument.h"
 #include "Runtime/Serialize/JSON/JSONReadTransfer.h"
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 std::vector<AwakeRecord>& AwakeLog()
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Serialize/Persistence/Remapper.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 TEST(Remapper, MapNumberingAndRemoval)
 {
