@@ -2,6 +2,34 @@
 # the sources of its folder (Tests/ excluded), one GoogleTest executable from the
 # Tests/ folders below it, and one benchmark program per area.
 
+# Precompiled header of the test executables: GoogleTest and the standard headers it
+# and most tests pull in, parsed once instead of in every test file. Built once and
+# reused by every test executable. Only headers from outside the engine go in, so that
+# editing an engine header never rebuilds it. The libraries have none: their files
+# include little, and loading a large precompiled header made them slower to compile.
+# The fuzz build turns it off, so it still checks that test-free code includes what it
+# uses.
+option(ENGINE_PRECOMPILED_HEADERS "Precompile GoogleTest and the standard headers for the tests" ON)
+
+function(engine_use_test_pch target)
+  if(NOT ENGINE_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  # Created on first use, after the directory-wide flags exist, so the flags match.
+  if(NOT TARGET EngineTestsPch)
+    set(source ${CMAKE_BINARY_DIR}/EngineTestsPch.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// Anchor of the tests' shared precompiled header.\n")
+    endif()
+    add_library(EngineTestsPch OBJECT ${source})
+    target_link_libraries(EngineTestsPch PRIVATE GTest::gtest)
+    target_precompile_headers(EngineTestsPch PRIVATE
+      <gtest/gtest.h> <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <map> <memory>
+      <set> <string> <thread> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM EngineTestsPch)
+endfunction()
+
 # engine_add_library(NAME DIR <dir> [DEPENDS <engine libs...>] [LINK <other libs...>] [EXCLUDE <regex...>])
 # Engine libraries are always linked whole (see engine_link_whole), so that the
 # same library never appears once whole and once plain on a link line.
@@ -49,9 +77,10 @@ function(engine_add_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  engine_use_test_pch(${name})
   engine_link_whole(${name} ${ARG_LINK})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ENGINE_TEST_CONFIGURATION}:"
                        PROPERTIES ENVIRONMENT "ENGINE_TEST_FIXTURES=${CMAKE_SOURCE_DIR}")
 endfunction()
 

@@ -35,10 +35,16 @@ TEST_F(StackAllocatorTest, FreedBlocksBelowTheTopComeOffWithIt)
     EXPECT_TRUE(a < b && b < c);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % 64, 0u);
     EXPECT_EQ(m_Stack.GetAllocationCount(), 3);
-    // Used bytes are the occupied part of the stack: the blocks with their headers and padding.
+    // Used bytes are the occupied part of the stack: from the block start (a's header) to the end
+    // of the top block, headers and padding included.
     const size_t occupied = m_Stack.GetUsedBytes();
-    EXPECT_GE(occupied, 600u + 3 * StackAllocator::kHeaderSize);
-    EXPECT_LT(occupied, 600u + 3 * StackAllocator::kHeaderSize + 64 + 48);
+    EXPECT_EQ(occupied, size_t(c + 300 - (a - StackAllocator::kHeaderSize)));
+    // How much padding c needs depends on where the system heap put the block, which is only
+    // promised to be 16-aligned: b ends 8 past a multiple of 16, so up to 56 bytes reach a multiple
+    // of 64, and c's header is rounded up to 64 (48 more than the 16 counted). b's own start needs
+    // 12 bytes of padding after a.
+    EXPECT_GE(occupied, 600u + 3 * StackAllocator::kHeaderSize + 12 + 48 + 8);
+    EXPECT_LE(occupied, 600u + 3 * StackAllocator::kHeaderSize + 12 + 48 + 56);
     m_Stack.Deallocate(b);
     EXPECT_EQ(m_Stack.GetTop(), c);
     m_Stack.Deallocate(c);

@@ -1,0 +1,24 @@
+#pragma once
+// What the boot-configuration and command-line fuzzers share: a quiet console,
+// the input split into an argument vector, and writing seed files.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Console output off: malformed lines warn on purpose, once per input.
+void QuietFuzzConsole();
+
+// Arguments are the input's NUL-separated pieces; the pointers stay valid while
+// `storage` lives and is not changed.
+void SplitArguments(const uint8_t* data, size_t size, std::vector<std::string>& storage,
+                    std::vector<const char*>& argv);
+
+// Joins arguments with NUL separators, the form SplitArguments reads.
+std::string JoinArguments(const std::vector<std::string>& arguments);
+
+// Writes `bytes` to folder/name; false (and a message on stderr) when it cannot.
+bool WriteSeed(const std::string& folder, const std::string& name, const std::string& bytes);
+
+// The seed programs' shared main: usage check, then `write` into the folder.
+int RunSeedWriter(int argc, char** argv, int (*write)(const std::string& folder));
