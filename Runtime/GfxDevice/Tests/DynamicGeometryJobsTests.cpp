@@ -6,7 +6,7 @@
 
 #include "Runtime/GfxDevice/DynamicGeometryJobs.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 
 namespace
 {

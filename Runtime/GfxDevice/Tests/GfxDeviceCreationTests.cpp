@@ -7,7 +7,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 namespace

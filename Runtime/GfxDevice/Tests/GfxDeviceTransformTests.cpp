@@ -2,7 +2,7 @@
 // and world state, the world-view cache, saved matrices and state snapshots.
 #include <cstring>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/VertexChannelsLayout.h"
 
 namespace

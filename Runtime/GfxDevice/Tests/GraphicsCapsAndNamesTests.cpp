@@ -2,7 +2,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 
 TEST_F(NullDeviceTest, CapabilityDefaultsBeforeABackendFillsThem)
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 
 namespace
 {

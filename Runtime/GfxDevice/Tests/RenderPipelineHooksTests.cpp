@@ -7,7 +7,7 @@
 
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/ImageBlit.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
 
 TEST(ImageView, ValidityKeepsNumbersAndDropsPixels)

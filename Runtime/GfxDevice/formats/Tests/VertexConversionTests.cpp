@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Utilities/FloatToHalf.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/VertexData.h"
 
 namespace

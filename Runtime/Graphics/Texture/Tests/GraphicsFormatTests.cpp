@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/PixelPacking.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 

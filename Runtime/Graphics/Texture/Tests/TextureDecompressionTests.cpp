@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/ASTCDecoder.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"

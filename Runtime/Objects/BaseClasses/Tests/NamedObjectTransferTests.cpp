@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTestClasses.h"
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/ValueTransfers/StdContainerTransfers.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTestClasses.h"
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"

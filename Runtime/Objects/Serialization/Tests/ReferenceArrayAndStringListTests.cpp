@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTestClasses.h"
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Serialization/StringListTransfer.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"

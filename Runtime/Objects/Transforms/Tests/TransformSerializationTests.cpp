@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Transforms/Tests/RectTransformTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/KeyNames.h"

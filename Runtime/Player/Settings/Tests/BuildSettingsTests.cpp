@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Platform/PlayerExit.h"
 #include "Runtime/Player/Settings/BuildSettings.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
 #include "Runtime/Player/Settings/CursorState.h"

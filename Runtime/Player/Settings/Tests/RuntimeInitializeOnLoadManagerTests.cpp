@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Settings/ManagedStaticMethods.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Objects/BaseClasses/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
