@@ -74,7 +74,9 @@ inline JobGroup* GroupOfNode(AtomicNode* node)
 
 inline uint64_t LoadGroupTag(const JobGroup* group)
 {
-    return __atomic_load_n(&group->state.tag, __ATOMIC_ACQUIRE);
+    uint64_t tag = __atomic_load_n(&group->state.tag, __ATOMIC_ACQUIRE);
+    AnnotateTaggedAcquire(&group->state);
+    return tag;
 }
 
 // The state of a group no other thread can reach yet (fresh from the pool, not
