@@ -234,9 +234,18 @@ JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc*
     return fence;
 }
 
+static JobQueue::ReadyPushHook* s_ReadyPushHook;
+
+void JobQueue::SetReadyPushHookForTests(ReadyPushHook* hook)
+{
+    __atomic_store_n(&s_ReadyPushHook, hook, __ATOMIC_RELEASE);
+}
+
 void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
 {
     m_ReadyStack->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+    if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
+        hook(this);
     m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, count)));
 }
 
