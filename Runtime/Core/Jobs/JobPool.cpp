@@ -212,7 +212,7 @@ JobGroup* JobPool::AllocateGroup()
 
 void JobPool::RecycleGroup(JobGroup* group)
 {
-    group->isDefault = false;
+    SetDefaultGroup(group, false);
     AtomicNode* node = group->node;
     node->data[0] = group;
     GetThreadCache().groups.Push(m_FreeGroups, node);
@@ -265,11 +265,11 @@ JobInfo* JobPool::AllocateJobs(uint32_t count, JobInfo*& last)
         if (tail == nullptr)
             first = job;
         else
-            tail->next = job;
+            LinkJob(tail, job);
         tail = job;
     }
     if (tail != nullptr)
-        tail->next = nullptr;
+        LinkJob(tail, nullptr);
     last = tail;
     return first;
 }
