@@ -214,7 +214,9 @@ void JobPool::RecycleGroup(JobGroup* group)
 {
     SetDefaultGroup(group, false);
     AtomicNode* node = group->node;
-    node->data[0] = group;
+    // The carrier came off the pending queue, where a consumer that lost its
+    // swap may still be reading its payload.
+    __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
     GetThreadCache().groups.Push(m_FreeGroups, node);
 }
 
