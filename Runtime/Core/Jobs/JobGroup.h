@@ -62,6 +62,14 @@ inline AtomicNode* AsAtomicNode(JobInfo* job)
     return reinterpret_cast<AtomicNode*>(job);
 }
 
+// Records travel on the lock-free stacks, where a thread that then loses its
+// swap may still read the next pointer of a record someone else now owns:
+// links of records that may have been shared are stored atomically.
+inline void LinkJob(JobInfo* job, JobInfo* next)
+{
+    __atomic_store_n(&job->next, next, __ATOMIC_RELAXED);
+}
+
 inline JobInfo* AsJobInfo(AtomicNode* node)
 {
     return reinterpret_cast<JobInfo*>(node);
@@ -74,7 +82,9 @@ inline JobGroup* GroupOfNode(AtomicNode* node)
 
 inline uint64_t LoadGroupTag(const JobGroup* group)
 {
-    return __atomic_load_n(&group->state.tag, __ATOMIC_ACQUIRE);
+    uint64_t tag = __atomic_load_n(&group->state.tag, __ATOMIC_ACQUIRE);
+    AnnotateTaggedAcquire(&group->state);
+    return tag;
 }
 
 // The state of a group no other thread can reach yet (fresh from the pool, not
@@ -99,7 +109,31 @@ inline uint64_t FenceTag(int32_t version)
     return static_cast<uint64_t>(static_cast<uint32_t>(version));
 }
 
+// A fence outlives its group's use: a stale fence still reads isDefault and
+// queue while the group is recycled and handed out again, so these two fields
+// are only read and written as (relaxed) atomics. The tag tells a stale fence
+// apart; the values it read are then ignored.
+inline bool IsDefaultGroup(const JobGroup* group)
+{
+    return __atomic_load_n(&group->isDefault, __ATOMIC_RELAXED);
+}
+
+inline void SetDefaultGroup(JobGroup* group, bool isDefault)
+{
+    __atomic_store_n(&group->isDefault, isDefault, __ATOMIC_RELAXED);
+}
+
+inline JobQueue* QueueOfGroup(const JobGroup* group)
+{
+    return __atomic_load_n(&group->queue, __ATOMIC_RELAXED);
+}
+
+inline void SetQueueOfGroup(JobGroup* group, JobQueue* queue)
+{
+    __atomic_store_n(&group->queue, queue, __ATOMIC_RELAXED);
+}
+
 inline bool IsRealDependency(const JobGroup* dependency)
 {
-    return dependency != nullptr && !dependency->isDefault;
+    return dependency != nullptr && !IsDefaultGroup(dependency);
 }

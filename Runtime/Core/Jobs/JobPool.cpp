@@ -212,9 +212,11 @@ JobGroup* JobPool::AllocateGroup()
 
 void JobPool::RecycleGroup(JobGroup* group)
 {
-    group->isDefault = false;
+    SetDefaultGroup(group, false);
     AtomicNode* node = group->node;
-    node->data[0] = group;
+    // The carrier came off the pending queue, where a consumer that lost its
+    // swap may still be reading its payload.
+    __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
     GetThreadCache().groups.Push(m_FreeGroups, node);
 }
 
@@ -265,11 +267,11 @@ JobInfo* JobPool::AllocateJobs(uint32_t count, JobInfo*& last)
         if (tail == nullptr)
             first = job;
         else
-            tail->next = job;
+            LinkJob(tail, job);
         tail = job;
     }
     if (tail != nullptr)
-        tail->next = nullptr;
+        LinkJob(tail, nullptr);
     last = tail;
     return first;
 }

@@ -87,7 +87,7 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
         ErrorString("JobQueue: out of memory while initialising");
         return;
     }
-    defaultGroup->isDefault = true;
+    SetDefaultGroup(defaultGroup, true);
     m_DefaultFence = MakeFence(defaultGroup);
     m_Initialized = true;
 
@@ -233,7 +233,7 @@ bool JobQueue::ProcessPendingGroup()
 
 void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version)
 {
-    if (group == nullptr || group->isDefault)
+    if (group == nullptr || IsDefaultGroup(group))
         return;
     const uint64_t created = FenceTag(version) - 2;
     const uint64_t running = FenceTag(version) - 1;
@@ -246,11 +246,11 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version)
         // A group that was never given jobs has nothing to wait for.
         if (state.pointer == nullptr)
             return;
-        if (group->queue->TryStartGroup(group, static_cast<JobInfo*>(state.pointer), state.tag, 1) > 0)
+        if (QueueOfGroup(group)->TryStartGroup(group, static_cast<JobInfo*>(state.pointer), state.tag, 1) > 0)
             return;
     }
     // Help the queue whose workers run the group.
-    JobQueue* queue = group->queue;
+    JobQueue* queue = QueueOfGroup(group);
     while (LoadGroupTag(group) == running)
     {
         if (JobInfo* job = AsJobInfo(queue->m_ReadyStack->Pop()))
@@ -291,7 +291,7 @@ bool JobQueue::RegisterWaiter(JobGroup* group, int32_t version, Semaphore* waite
 
 bool JobQueue::HasJobGroupCompleted(JobGroup* group, int32_t version)
 {
-    if (group == nullptr || group->isDefault)
+    if (group == nullptr || IsDefaultGroup(group))
         return true;
     uint64_t tag = LoadGroupTag(group);
     return tag != FenceTag(version) - 2 && tag != FenceTag(version) - 1;

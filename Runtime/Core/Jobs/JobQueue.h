@@ -88,6 +88,12 @@ public:
 
     void SetThreadPriority(ThreadPriority priority);
 
+    // Tests: called with the target queue each time jobs were made ready on it,
+    // after they became visible and before its workers are woken, so that a test
+    // can hold the handing-off thread in that window. Null (the default) = none.
+    typedef void ReadyPushHook(JobQueue* target);
+    static void SetReadyPushHookForTests(ReadyPushHook* hook);
+
     const JobFence& GetDefaultFence() const { return m_DefaultFence; }
     uint32_t GetWorkerCount() const { return m_WorkerCount; }
     // Null after Shutdown.

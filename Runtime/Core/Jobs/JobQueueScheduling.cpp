@@ -39,8 +39,8 @@ JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, JobGroup* dependency, int3
     JobGroup* group = m_Pool->AllocateGroup();
     if (group == nullptr)
         return nullptr;
-    group->queue = this;
-    group->isDefault = false;
+    SetQueueOfGroup(group, this);
+    SetDefaultGroup(group, false);
     group->tail = nullptr;
     group->remaining = 0;
     group->combineFunction = nullptr;
@@ -229,16 +229,25 @@ JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc*
     {
         // Once attached the record may run and be reused at once.
         JobInfo* next = job->next;
-        job->next = nullptr;
+        LinkJob(job, nullptr);
         AttachChain(fences[i].group, fences[i].version, job, job, this, 1);
         job = next;
     }
     return fence;
 }
 
+static JobQueue::ReadyPushHook* s_ReadyPushHook;
+
+void JobQueue::SetReadyPushHookForTests(ReadyPushHook* hook)
+{
+    __atomic_store_n(&s_ReadyPushHook, hook, __ATOMIC_RELEASE);
+}
+
 void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
 {
     m_ReadyStack->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+    if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
+        hook(this);
     m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, count)));
 }
 
@@ -247,7 +256,7 @@ bool JobQueue::LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo*
     AtomicTaggedPointer state = AtomicLoadTagged(&group->state);
     while (state.tag == runningTag)
     {
-        tail->next = static_cast<JobInfo*>(state.pointer);
+        LinkJob(tail, static_cast<JobInfo*>(state.pointer));
         // The tag only moves on completion, so pushes cannot suffer from ABA here.
         if (AtomicCompareExchangeTagged(&group->state, state, AtomicTaggedPointer{head, runningTag}))
             return true;
@@ -282,7 +291,7 @@ void JobQueue::AttachChain(JobGroup* dependency, int32_t dependencyVersion, JobI
             head = ownHead;
             tail = ownTail;
             count = ownCount;
-            owner = dependency->queue;
+            owner = QueueOfGroup(dependency);
             dependencyVersion = dependency->dependencyVersion;
             dependency = dependency->dependency;
             continue;
@@ -334,7 +343,7 @@ void JobQueue::ReleaseHeld(JobGroup* group)
 bool JobQueue::ExecuteJob(JobInfo* job, uint32_t countDelta)
 {
     JobGroup* group = job->group;
-    JobQueue* owner = group->queue;
+    JobQueue* owner = QueueOfGroup(group);
     __atomic_sub_fetch(&owner->m_PendingJobs, 1, __ATOMIC_RELAXED);
     if (IsRealDependency(group->dependency))
         WaitForJobGroup(group->dependency, group->dependencyVersion);
@@ -388,18 +397,18 @@ void JobQueue::ReleaseContinuations(JobInfo* chain)
             SignalWaiter(job->userData);
             m_Pool->FreeJob(job);
         }
-        else if (job->group->queue != this)
+        else if (QueueOfGroup(job->group) != this)
         {
-            job->next = nullptr;
-            job->group->queue->PushReady(job, job, 1);
+            LinkJob(job, nullptr);
+            QueueOfGroup(job->group)->PushReady(job, job, 1);
         }
         else
         {
-            job->next = nullptr;
+            LinkJob(job, nullptr);
             if (readyTail == nullptr)
                 readyHead = job;
             else
-                readyTail->next = job;
+                LinkJob(readyTail, job);
             readyTail = job;
             ++readyCount;
         }

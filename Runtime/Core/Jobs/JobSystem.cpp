@@ -43,6 +43,11 @@ void ShutdownJobSystemThreads()
 
 void CleanupJobSystem()
 {
+    // Workers of one queue hand jobs to the other (continuations across queues)
+    // and keep touching the target for a moment after the job became visible.
+    // Every worker of both queues is stopped before either queue is freed, so a
+    // caller that skipped ShutdownJobSystemThreads cannot free a queue under them.
+    ShutdownJobSystemThreads();
     DestroyBackgroundJobQueue();
     DestroyJobSystem();
 }

@@ -19,7 +19,8 @@ void InitializeJobSystem();
 // Stops the main queue's workers after their current job and lets the
 // background queue finish its work. Does nothing once the system is cleaned up.
 void ShutdownJobSystemThreads();
-// Destroys the background queue, then the main queue.
+// Stops the threads of both queues (as ShutdownJobSystemThreads) when not done
+// yet, then destroys the background queue, then the main queue.
 void CleanupJobSystem();
 
 JobQueue* GetJobQueue();

@@ -63,10 +63,14 @@ static void* PlaceBlock(void* raw, size_t size, size_t padding, uint64_t tag)
 }
 
 // Reads the tag of a pointer that may be anyone's; the words before any block the memory
-// manager hands out are readable, though not in the address sanitizer's view.
-__attribute__((no_sanitize("address"))) static uint64_t PeekTag(const void* ptr)
+// manager hands out are readable, though not in the address sanitizer's view. For
+// another allocator's block the word is that allocator's bookkeeping, which its
+// owner may be rewriting under its own lock: one untorn load of whatever is there
+// only has to differ from our tag, so it is taken without that lock and kept out
+// of the thread sanitizer's view as well.
+__attribute__((no_sanitize("address", "thread"))) static uint64_t PeekTag(const void* ptr)
 {
-    return HeaderOf(ptr)->tag;
+    return __atomic_load_n(&HeaderOf(ptr)->tag, __ATOMIC_RELAXED);
 }
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)

@@ -390,7 +390,7 @@ __attribute__((noinline)) void MemoryManager::DeallocateGeneral(void* ptr, Memor
 
 void* AllocateMemory(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
-    if (MemoryManager* manager = MemoryManager::s_ProcessManager)
+    if (MemoryManager* manager = LoadProcessManager())
     {
         if (void* ptr = manager->TryAllocateFromThreadListsInline(size, alignment, label))
             return ptr;
@@ -406,7 +406,7 @@ void* ReallocateMemory(void* ptr, size_t size, size_t alignment, MemoryLabel lab
 
 void FreeMemory(void* ptr, MemoryLabel label)
 {
-    MemoryManager* manager = MemoryManager::s_ProcessManager;
+    MemoryManager* manager = LoadProcessManager();
     if (manager != nullptr && manager->TryDeallocateToThreadListsInline(ptr, label))
         return;
     MemoryManager::DeallocateGeneral(ptr, label);

@@ -22,6 +22,7 @@ void FreeMemoryNoThrow(void* ptr, MemoryLabel label) noexcept;
 class MemoryManager;
 // Created on first use, possibly from a static initialiser.
 inline MemoryManager& GetMemoryManager();
+inline MemoryManager* LoadProcessManager();
 
 // Engine call sites name an empty file and their own line.
 #define ENGINE_MALLOC(label, size) AllocateMemory((size), 16, (label), 0, "", __LINE__)
@@ -131,6 +132,7 @@ public:
 
 private:
     friend MemoryManager& GetMemoryManager();
+    friend MemoryManager* LoadProcessManager();
     friend void* AllocateMemory(size_t, size_t, MemoryLabel, int, const char*, int);
     friend void* ReallocateMemory(void*, size_t, size_t, MemoryLabel, int, const char*, int);
     friend void FreeMemory(void*, MemoryLabel);
@@ -186,9 +188,18 @@ private:
     char* m_ArenaEnd;
 };
 
+// The process manager once created, else null. Threads other than its creator
+// may get here first (workers allocating while every label is on the system
+// heap): the acquire pairs with the release in CreateProcessManager, so they see
+// a fully constructed manager.
+inline MemoryManager* LoadProcessManager()
+{
+    return __atomic_load_n(&MemoryManager::s_ProcessManager, __ATOMIC_ACQUIRE);
+}
+
 inline MemoryManager& GetMemoryManager()
 {
-    if (MemoryManager::s_ProcessManager != nullptr)
-        return *MemoryManager::s_ProcessManager;
+    if (MemoryManager* manager = LoadProcessManager())
+        return *manager;
     return MemoryManager::CreateProcessManager();
 }

@@ -65,7 +65,7 @@ MemoryManager& MemoryManager::CreateProcessManager()
 {
     // A function-local static makes a racing first use from two threads safe.
     static MemoryManager* manager = CreateInArena(s_ProcessArena, sizeof(s_ProcessArena));
-    s_ProcessManager = manager;
+    __atomic_store_n(&s_ProcessManager, manager, __ATOMIC_RELEASE);
     return *manager;
 }
 

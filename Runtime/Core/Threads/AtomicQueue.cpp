@@ -68,8 +68,10 @@ AtomicNode* AtomicQueue::Dequeue()
             payload[i] = __atomic_load_n(&next->data[i], __ATOMIC_RELAXED);
         if (AtomicCompareExchangeTagged(&m_Head, head, AtomicTaggedPointer{next, head.tag + 1}))
         {
+            // A consumer that lost the swap above may still be reading this
+            // node's payload from when it was the element.
             for (int i = 0; i < 3; ++i)
-                dummy->data[i] = payload[i];
+                __atomic_store_n(&dummy->data[i], payload[i], __ATOMIC_RELAXED);
             return dummy;
         }
     }

@@ -13,6 +13,26 @@ struct alignas(16) AtomicTaggedPointer
 
 static_assert(sizeof(AtomicTaggedPointer) == 16, "double-width compare-and-swap needs 16 bytes");
 
+// ThreadSanitizer cannot see into the inline assembly below, so in its build
+// the swap tells it about the ordering it provides: release before, acquire
+// after, on the word's address. Readers that load only the tag with a plain
+// atomic call AnnotateTaggedAcquire on the same address.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+inline void AnnotateTaggedAcquire(const volatile AtomicTaggedPointer* target)
+{
+    __tsan_acquire(const_cast<AtomicTaggedPointer*>(target));
+}
+inline void AnnotateTaggedRelease(const volatile AtomicTaggedPointer* target)
+{
+    __tsan_release(const_cast<AtomicTaggedPointer*>(target));
+}
+#else
+inline void AnnotateTaggedAcquire(const volatile AtomicTaggedPointer*) {}
+inline void AnnotateTaggedRelease(const volatile AtomicTaggedPointer*) {}
+#endif
+
 // Full barrier. When *target equals expected, stores desired and returns true;
 // otherwise loads the current value into expected and returns false.
 inline bool AtomicCompareExchangeTagged(volatile AtomicTaggedPointer* target, AtomicTaggedPointer& expected,
@@ -20,10 +40,12 @@ inline bool AtomicCompareExchangeTagged(volatile AtomicTaggedPointer* target, At
 {
 #if defined(__x86_64__)
     bool exchanged;
+    AnnotateTaggedRelease(target);
     __asm__ __volatile__("lock cmpxchg16b %1"
                          : "=@ccz"(exchanged), "+m"(*target), "+a"(expected.pointer), "+d"(expected.tag)
                          : "b"(desired.pointer), "c"(desired.tag)
                          : "memory");
+    AnnotateTaggedAcquire(target);
     return exchanged;
 #else
     unsigned __int128* word = reinterpret_cast<unsigned __int128*>(const_cast<AtomicTaggedPointer*>(target));

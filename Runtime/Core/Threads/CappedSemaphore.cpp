@@ -9,15 +9,15 @@ void CappedSemaphore::WaitForSignal()
 {
     for (;;)
     {
-        int32_t count = m_Count;
+        int32_t count = __atomic_load_n(&m_Count, __ATOMIC_RELAXED);
         // One more sleeper would make the count the smallest int32: give up waiting.
         if (count == INT32_MIN + 1)
             return;
         if (OSAtomicCompareAndSwap32Barrier(count, count - 1, &m_Count))
         {
+            // The swap is a full barrier, and so is the platform semaphore's wake-up.
             if (count <= 0)
                 m_Semaphore.WaitForSignal();
-            OSMemoryBarrier();
             return;
         }
     }
@@ -36,8 +36,8 @@ void CappedSemaphore::Signal(int32_t n)
 {
     for (;;)
     {
-        OSMemoryBarrier();
-        int32_t count = m_Count;
+        // A stale count only makes the swap below fail and the loop read again.
+        int32_t count = __atomic_load_n(&m_Count, __ATOMIC_RELAXED);
         SignalStep step = ComputeSignal(count, n, m_Maximum);
         if (step.newCount == count)
             return;

@@ -55,7 +55,7 @@ bool Thread::CurrentThreadIsMainThread()
 
 Thread::Thread()
     : m_Thread(0), m_DefaultSchedulingPriority(0), m_ProcessorMask(0), m_UserData(nullptr), m_EntryFunction(nullptr),
-      m_Running(0), m_QuitRequested(0), m_Priority(kNormalPriority), m_TempAllocatorSize(65536), m_Name(nullptr),
+      m_Running(false), m_QuitRequested(false), m_Priority(kNormalPriority), m_TempAllocatorSize(65536), m_Name(nullptr),
       m_QualityOfServiceClass(kQualityOfServiceNone)
 {
 }
@@ -64,11 +64,10 @@ Thread::~Thread() {}
 
 void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int32_t processorMask)
 {
-    m_QuitRequested = 0;
+    m_QuitRequested = false;
     m_EntryFunction = entry;
     m_UserData = userData;
-    m_Running = 1;
-    OSMemoryBarrier();
+    m_Running = true;
     CreatePlatformThread(stackSize, processorMask);
 }
 
@@ -100,8 +99,7 @@ void Thread::CreatePlatformThread(size_t stackSize, int32_t processorMask)
         snprintf(message, sizeof(message), "Error creating thread: %d", result);
         ErrorString(message);
         m_Thread = 0;
-        m_Running = 0;
-        OSMemoryBarrier();
+        m_Running = false;
         return;
     }
 
@@ -144,8 +142,7 @@ void* Thread::ThreadEntry(void* record)
     MemoryManager::SetUpThread(thread->m_TempAllocatorSize);
     SetCurrentThreadName(thread);
     void* result = thread->m_EntryFunction(thread->m_UserData);
-    thread->m_Running = 0;
-    OSMemoryBarrier();
+    thread->m_Running = false;
     MemoryManager::TearDownThread();
     return result;
 }
@@ -174,20 +171,17 @@ void Thread::SetCurrentThreadName(const Thread* thread)
 
 void Thread::SignalQuit()
 {
-    m_QuitRequested = 1;
-    OSMemoryBarrier();
+    m_QuitRequested = true;
 }
 
 bool Thread::IsRunning() const
 {
-    OSMemoryBarrier();
-    return m_Running != 0;
+    return m_Running;
 }
 
 bool Thread::IsQuitSignaled() const
 {
-    OSMemoryBarrier();
-    return m_QuitRequested != 0;
+    return m_QuitRequested;
 }
 
 void Thread::WaitForExit(bool signalQuit)
@@ -217,8 +211,7 @@ void Thread::WaitForExit(bool signalQuit)
         }
         m_Thread = 0;
     }
-    m_Running = 0;
-    OSMemoryBarrier();
+    m_Running = false;
 }
 
 pthread_t Thread::GetCurrentThreadID()

@@ -9,6 +9,7 @@
 // only recorded (GetQualityOfServiceClass); scheduling priorities are mapped onto
 // the SCHED_OTHER range, whose minimum and maximum are both 0. The processor mask
 // is stored and not applied.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -76,8 +77,9 @@ private:
     int32_t m_ProcessorMask;
     void* m_UserData;
     EntryFunction m_EntryFunction;
-    volatile uint8_t m_Running;
-    volatile uint8_t m_QuitRequested;
+    // Set and read from both sides of the thread start and end.
+    std::atomic<bool> m_Running;
+    std::atomic<bool> m_QuitRequested;
     ThreadPriority m_Priority;
     size_t m_TempAllocatorSize;
     const char* m_Name;

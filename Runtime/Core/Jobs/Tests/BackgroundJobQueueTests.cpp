@@ -161,3 +161,64 @@ TEST_F(JobSystemTest, BackgroundJobDependingOnAMainQueueFenceStaysOffTheMainQueu
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     EXPECT_EQ(delivery.order, std::vector<int>({7}));
 }
+
+namespace
+{
+void CountAfterAMoment(void* counter)
+{
+    // Long enough for the background job to be linked behind this one, so that
+    // this job's worker is the one that hands it over.
+    Thread::Sleep(0.0005);
+    static_cast<std::atomic<int>*>(counter)->fetch_add(1);
+}
+
+// Holds a main-queue worker that has just made a job ready on the background
+// queue, before it wakes that queue's workers. Compares addresses only: the
+// queue may already be gone when the hook runs.
+std::atomic<JobQueue*> s_HandOffTarget{nullptr};
+
+void HoldMainWorkerAfterHandOff(JobQueue* target)
+{
+    if (target == s_HandOffTarget.load() && CurrentThreadNameIs("Worker Thread"))
+        Thread::Sleep(0.02);
+}
+} // namespace
+
+// A main-queue worker that completes a job hands its background continuation to
+// the background queue and still touches that queue (push, wake-up) just after
+// the job became visible there. Cleaning up straight away, without stopping the
+// threads first (as a fixture's TearDown does), must not free a queue under it.
+TEST(JobSystemTeardownTest, CleanupRightAfterACrossQueueHandOffFreesNoQueueInUse)
+{
+    struct Case
+    {
+        const char* name;
+        bool waitForBackgroundJob; // else the hand-off may still be ahead at cleanup
+    } cases[] = {{"waited", true}, {"not waited", false}};
+    JobQueue::SetReadyPushHookForTests(&HoldMainWorkerAfterHandOff);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Whether the job is taken before the wake-up (the window that matters)
+        // depends on timing: several rounds make it all but certain.
+        for (int round = 0; round < 20; ++round)
+        {
+            SetProcessorCountOverride(3);
+            InitializeJobSystem();
+            s_HandOffTarget = GetBackgroundJobQueue()->GetJobQueue();
+            std::atomic<int> ran{0};
+            JobFence mainFence;
+            ScheduleJob(mainFence, &CountAfterAMoment, &ran, kJobScheduleOnWorker);
+            JobFence backgroundFence = GetBackgroundJobQueue()->ScheduleJob(&CountJob, &ran, mainFence);
+            if (c.waitForBackgroundJob)
+            {
+                WaitForJobFence(backgroundFence);
+                EXPECT_EQ(ran.load(), 2);
+            }
+            CleanupJobSystem();
+            EXPECT_FALSE(IsJobSystemCreated());
+        }
+    }
+    JobQueue::SetReadyPushHookForTests(nullptr);
+    SetProcessorCountOverride(0);
+}

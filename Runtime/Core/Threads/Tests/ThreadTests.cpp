@@ -18,7 +18,7 @@ struct Body
     std::atomic<bool> proceed{false};
     Thread* self = nullptr;
     char name[16] = {};
-    int32_t schedulingPriority = -1000;
+    std::atomic<int32_t> schedulingPriority{-1000}; // polled by the test while the thread writes it
 };
 
 void* CountAndReturn(void* userData)
@@ -167,7 +167,7 @@ TEST(ThreadTest, SetPriorityOnARunningThreadKeepsItInThePolicyRange)
     Body body;
     thread.Run(&RecordNameAndPriority, &body);
     ASSERT_TRUE(WaitUntil([&] { return body.schedulingPriority != -1000; }));
-    EXPECT_EQ(thread.GetDefaultSchedulingPriority(), body.schedulingPriority);
+    EXPECT_EQ(thread.GetDefaultSchedulingPriority(), body.schedulingPriority.load());
 
     thread.SetPriority(kHighPriority);
     EXPECT_EQ(thread.GetPriority(), kHighPriority);
