@@ -14,6 +14,8 @@ namespace
 {
 const uint32_t kTexCoordChannels = 0x78;
 
+bool KeyLess(const std::pair<uint64_t, VertexDeclaration*>& entry, uint64_t key) { return entry.first < key; }
+
 bool IsNormalOrTangent(int channel) { return channel == kShaderChannelNormal || channel == kShaderChannelTangent; }
 
 // Record of a channel bound to one of the device's default-value streams.
@@ -121,18 +123,20 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t requestedChan
     const uint32_t mask =
         requestedChannels & (m_AvailableChannels | GetMeshDrawCaps().defaultChannelMask | kTexCoordChannels);
     const uint64_t key = uint64_t(mask) | (uint64_t(flags) << 24) | (extra ? uint64_t(extra->GetId()) << 32 : 0);
-    auto less = [](const std::pair<uint64_t, VertexDeclaration*>& e, uint64_t k) { return e.first < k; };
-    {
-        ReadWriteSpinLock::AutoReadLock lock(m_CacheLock);
-        auto it = std::lower_bound(m_Cache.begin(), m_Cache.end(), key, less);
-        if (it != m_Cache.end() && it->first == key)
-            return it->second;
-    }
+    auto find = [key](const SortedCache* cache) -> VertexDeclaration* const* {
+        if (!cache)
+            return nullptr;
+        auto it = std::lower_bound(cache->begin(), cache->end(), key,
+                                   KeyLess);
+        return it != cache->end() && it->first == key ? &it->second : nullptr;
+    };
+    if (VertexDeclaration* const* hit = find(m_Published.load(std::memory_order_acquire)))
+        return *hit;
     // Built under the write lock so racing threads make one declaration per key.
     ReadWriteSpinLock::AutoWriteLock lock(m_CacheLock);
-    auto it = std::lower_bound(m_Cache.begin(), m_Cache.end(), key, less);
-    if (it != m_Cache.end() && it->first == key)
-        return it->second;
+    const SortedCache* current = m_Published.load(std::memory_order_acquire);
+    if (VertexDeclaration* const* hit = find(current))
+        return *hit;
     const ChannelLayout layout = BuildDeclarationLayout(mask, extra, (flags & kFloatDefaultsFlag) != 0);
     GfxDevice* device = m_UseBackendDevice ? GetBackendGfxDevicePointer() : GetGfxDevicePointer();
     if (!device)
@@ -141,14 +145,19 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t requestedChan
         return nullptr;
     }
     VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
-    m_Cache.insert(it, {key, declaration});
+    std::unique_ptr<SortedCache> next(current ? new SortedCache(*current) : new SortedCache());
+    auto at = std::lower_bound(next->begin(), next->end(), key,
+                               KeyLess);
+    next->insert(at, {key, declaration});
+    m_Published.store(next.get(), std::memory_order_release);
+    m_CacheVersions.push_back(std::move(next));
     return declaration;
 }
 
 size_t MeshVertexFormat::GetCachedDeclarationCount() const
 {
-    ReadWriteSpinLock::AutoReadLock lock(m_CacheLock);
-    return m_Cache.size();
+    const SortedCache* cache = m_Published.load(std::memory_order_acquire);
+    return cache ? cache->size() : 0;
 }
 
 MeshVertexFormatManager::~MeshVertexFormatManager()

@@ -1,8 +1,10 @@
 #pragma once
 // One shared, numbered channel layout with its cache of device vertex
 // declarations, and the manager that hands out one format per distinct layout.
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Core/Threads/ReadWriteSpinLock.h"
@@ -38,8 +40,13 @@ private:
     uint32_t m_AvailableChannels;
     ChannelLayout m_Channels;
     bool m_UseBackendDevice;
-    // Sorted by key; render jobs read it while the drawing thread may add to it.
-    std::vector<std::pair<uint64_t, VertexDeclaration*>> m_Cache;
+    typedef std::vector<std::pair<uint64_t, VertexDeclaration*>> SortedCache;
+    // Readers search the published cache without taking the lock, so render
+    // jobs never contend on it; an addition copies it under the write lock and
+    // publishes the copy. Earlier copies stay alive with the format, as a reader
+    // may still be searching one (a format sees a handful of masks).
+    std::atomic<const SortedCache*> m_Published{nullptr};
+    std::vector<std::unique_ptr<SortedCache>> m_CacheVersions;
     mutable ReadWriteSpinLock m_CacheLock;
 };
 
