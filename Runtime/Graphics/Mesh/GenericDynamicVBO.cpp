@@ -199,8 +199,8 @@ void GenericDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ver
         }
         record->renderMode = kPrimitiveTriangles;
         record->hasIndices = true;
+        // Capacity is kept: quad chunks come every frame.
         m_QuadScratch.clear();
-        m_QuadScratch.shrink_to_fit();
     }
     EndWrite(handle, record->vertexCount, record->indexCount);
 }
