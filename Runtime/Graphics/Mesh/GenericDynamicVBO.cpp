@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ uint32_t DivideRoundingUp(uint32_t value, uint32_t divisor) { return divisor ? (
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, int mode, uint32_t minVertexBytes, uint32_t minIndexBytes,
                                      bool renderThread)
     : m_Device(device), m_Mode(mode == kModeBufferPerChunk ? kModeBufferPerChunk : kModeSharedBuffers),
-      m_RenderThread(renderThread)
+      m_RenderThread(renderThread), m_HasNativeQuads(GetMeshDrawCaps().hasNativeQuads)
 {
     m_Vertices.minimumBytes = minVertexBytes;
     m_Vertices.target = kGfxBufferTargetVertex;

@@ -68,7 +68,7 @@ public:
     bool IsHandleValid(const DynamicVBOChunkHandle& handle) const;
     DynamicVBOChunkRecord* GetChunkRecord(const DynamicVBOChunkHandle& handle, bool create);
     bool GetLastRequestResult() const { return m_LastRequestResult; }
-    // Set from the device capabilities; without it quads are rewritten as triangles.
+    // Taken from the draw capabilities at creation; without it quads are rewritten as triangles.
     void SetHasNativeQuads(bool on) { m_HasNativeQuads = on; }
 
     size_t GetVertexBufferCount() const { return m_Vertices.buffers.size(); }
@@ -100,7 +100,7 @@ private:
     GfxDevice& m_Device;
     int m_Mode;
     bool m_RenderThread;
-    bool m_HasNativeQuads = false;
+    bool m_HasNativeQuads;
     bool m_LastRequestResult = false;
     BufferList m_Vertices;
     BufferList m_Indices;

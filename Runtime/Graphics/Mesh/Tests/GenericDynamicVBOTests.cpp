@@ -134,8 +134,8 @@ TEST_F(GenericDynamicVBOTest, QuadsWithIndicesRewriteTheGivenIndices)
 
 TEST_F(GenericDynamicVBOTest, NativeQuadsAreLeftAlone)
 {
+    GetMeshDrawCaps().hasNativeQuads = true;
     GenericDynamicVBO vbo(*device, GenericDynamicVBO::kModeSharedBuffers);
-    vbo.SetHasNativeQuads(true);
     DynamicVBOChunkHandle handle;
     ASSERT_TRUE(Fill(vbo, handle, 12, 8, 0, kPrimitiveQuads));
     vbo.DrawChunk(handle, 1, 1, nullptr, nullptr, 0);
