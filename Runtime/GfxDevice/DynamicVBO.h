@@ -18,6 +18,7 @@ struct DynamicVBOChunkHandle
     GfxPrimitiveType topology = kPrimitiveTriangles;
     uint32_t writtenVertices = 0; // set by ReleaseChunk
     uint32_t writtenIndices = 0;
+    uint32_t chunkNumber = 0xFFFFFFFFu; // buffers with per-frame chunk records; none yet
 };
 
 class DynamicVBO
