@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 
-class PreloadManagerOperation
+class PreloadManagerOperation : public AsyncOperation
 {
 public:
     enum Status
@@ -20,20 +21,19 @@ public:
     };
 
     explicit PreloadManagerOperation(int32_t priority) : m_Status(kQueued), m_Priority(priority), m_Progress(0.0f) {}
-    virtual ~PreloadManagerOperation() {}
+    ~PreloadManagerOperation() override {}
 
-    PreloadManagerOperation(const PreloadManagerOperation&) = delete;
-    PreloadManagerOperation& operator=(const PreloadManagerOperation&) = delete;
-
-    virtual bool IsDone() const { return m_Status.load() == kComplete; }
-    virtual float GetProgress() const { return m_Progress; }
+    bool IsDone() const override { return m_Status.load() == kComplete; }
+    float GetProgress() const override { return m_Progress; }
+    int32_t GetPriority() const override { return GetLoadPriority(); }
+    void SetPriority(int32_t priority) override { SetLoadPriority(priority); }
 
     virtual int32_t GetLoadPriority() const { return m_Priority; }
     virtual void SetLoadPriority(int32_t priority) { m_Priority = priority; }
 
     // Only a scene load can hold back its activation.
-    virtual bool GetAllowSceneActivation() const { return true; }
-    virtual void SetAllowSceneActivation(bool) {}
+    bool GetAllowSceneActivation() const override { return true; }
+    void SetAllowSceneActivation(bool) override {}
 
     // Durations in milliseconds, reported when the operation finishes.
     virtual void RecordLoadTimings(float, float, float, float) {}
