@@ -195,10 +195,12 @@ static GameObject* FindMemberInActivation(GameObject& gameObject)
     if (gameObject.IsActivating())
         return &gameObject;
     GameObject* found = nullptr;
-    ForEachChild(gameObject, [&found](GameObject& child) {
-        if (found == nullptr)
-            found = FindMemberInActivation(child);
-    });
+    ForEachChild(gameObject,
+                 [&found](GameObject& child)
+                 {
+                     if (found == nullptr)
+                         found = FindMemberInActivation(child);
+                 });
     return found;
 }
 

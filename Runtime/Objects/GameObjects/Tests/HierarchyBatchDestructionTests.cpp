@@ -5,8 +5,8 @@
 #include "Runtime/Objects/GameObjects/GameObjectDestruction.h"
 #include "Runtime/Objects/Registry/BatchDelete.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
-#include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistry.h"
 
 namespace
 {
