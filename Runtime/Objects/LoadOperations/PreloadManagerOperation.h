@@ -54,8 +54,19 @@ public:
     void SetStatus(Status status) { m_Status.store(status); }
     void SetProgress(float progress) { m_Progress = progress; }
 
+    // Monotonic ticks the preload manager records for the load timings.
+    uint64_t GetPerformStartTicks() const { return m_PerformStartTicks; }
+    void SetPerformStartTicks(uint64_t ticks) { m_PerformStartTicks = ticks; }
+    uint64_t GetPerformTicks() const { return m_PerformTicks; }
+    void SetPerformTicks(uint64_t ticks) { m_PerformTicks = ticks; }
+    uint64_t GetBudgetedIntegrationTicks() const { return m_BudgetedIntegrationTicks; }
+    void AddBudgetedIntegrationTicks(uint64_t ticks) { m_BudgetedIntegrationTicks += ticks; }
+
 private:
     std::atomic<int32_t> m_Status;
+    uint64_t m_PerformStartTicks = 0;
+    uint64_t m_BudgetedIntegrationTicks = 0;
+    uint64_t m_PerformTicks = 0;
     int32_t m_Priority;
     float m_Progress;
 };
