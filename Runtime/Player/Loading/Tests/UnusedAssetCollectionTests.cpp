@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Player/Loading/AssetReferenceStorage.h"
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
@@ -89,11 +90,6 @@ bool RecordConsole(int, const char* format, va_list args)
     return false;
 }
 
-void MarkHeld(UnusedAssetCollector& collector, void* userData)
-{
-    MarkObjectReachable(*static_cast<int32_t*>(userData), collector);
-}
-
 class UnusedAssetCollectionTest : public ::testing::Test
 {
 protected:
@@ -149,8 +145,7 @@ TEST_F(UnusedAssetCollectionTest, KeepsWhatIsReachableAndDeletesTheRest)
     TestAsset* stayLoaded = Asset();
     stayLoaded->SetHideFlags(32);
     TestAsset* held = Asset();
-    int32_t heldID = held->GetInstanceID();
-    RegisterUnusedAssetRoots(&MarkHeld, &heldID);
+    AssetReference reference = GetAssetReferenceStorage().Retain(held->GetInstanceID());
     TestAsset* unreferenced = Asset();
 
     const struct
@@ -163,12 +158,13 @@ TEST_F(UnusedAssetCollectionTest, KeepsWhatIsReachableAndDeletesTheRest)
         {"used by a used asset", texture->GetInstanceID(), true},
         {"listed only by the preload list", preloadedOnly->GetInstanceID(), false},
         {"hide flag 32", stayLoaded->GetInstanceID(), true},
-        {"held by a registered root", held->GetInstanceID(), true},
+        {"held by an asset reference", held->GetInstanceID(), true},
         {"referenced by nothing", unreferenced->GetInstanceID(), false},
     };
     const size_t before = GetInstanceIDMap()->Size();
     Collect();
-    UnregisterUnusedAssetRoots(&MarkHeld, &heldID);
+    reference.Release();
+    ReleaseAssetReferenceStorage();
     for (const auto& c : cases)
         EXPECT_EQ(c.kept, Alive(c.instanceID)) << c.name;
     ASSERT_EQ(2u, s_Console.size());
@@ -220,4 +216,27 @@ TEST_F(UnusedAssetCollectionTest, EmptyPlayerUnloadsNothing)
     EXPECT_EQ("\nUnloading 0 unused Assets to reduce memory usage. Loaded Objects now: " +
                   std::to_string(GetInstanceIDMap()->Size()) + ".\n",
               s_Console[0]);
+}
+
+TEST_F(UnusedAssetCollectionTest, AssetReferencesKeepTheirObjectUntilTheLastIsReleased)
+{
+    const int32_t id = Asset()->GetInstanceID();
+    AssetReferenceStorage& storage = GetAssetReferenceStorage();
+    AssetReference first = storage.Retain(id);
+    AssetReference second = storage.Retain(id);
+    EXPECT_EQ(0, storage.Retain(0).instanceID);
+    EXPECT_EQ(2, storage.GetCount(id));
+
+    first.Release();
+    first.Release();
+    storage.Release(id + 1000);
+    Collect();
+    EXPECT_TRUE(Alive(id));
+    EXPECT_EQ(1, storage.GetCount(id));
+
+    second.Release();
+    EXPECT_EQ(0u, storage.GetEntryCount());
+    Collect();
+    EXPECT_FALSE(Alive(id));
+    ReleaseAssetReferenceStorage();
 }
