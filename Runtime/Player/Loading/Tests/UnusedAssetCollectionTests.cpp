@@ -12,12 +12,15 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/LoadOperations/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Player/Loading/AssetReferenceStorage.h"
+#include "Runtime/Player/Loading/PreloadManager.h"
+#include "Runtime/Player/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
@@ -239,4 +242,20 @@ TEST_F(UnusedAssetCollectionTest, AssetReferencesKeepTheirObjectUntilTheLastIsRe
     Collect();
     EXPECT_FALSE(Alive(id));
     ReleaseAssetReferenceStorage();
+}
+
+TEST_F(UnusedAssetCollectionTest, QueuedCollectionRunsThroughThePreloadManager)
+{
+    const int32_t id = Asset()->GetInstanceID();
+    ConsoleHookFunc previousHook = GetConsoleHook();
+    SetConsoleHook(&RecordConsole);
+    UnloadUnusedAssetsOperation* operation = QueueUnloadUnusedAssets(true);
+    EXPECT_FALSE(operation->IsDone());
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    SetConsoleHook(previousHook);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+    EXPECT_FALSE(Alive(id));
+    operation->Release();
+    ReleasePreloadManager();
 }
