@@ -132,6 +132,7 @@ public:
                                          bool sortByInstanceID);
 
 private:
+    friend void PreDeleteObject(Object* object);
     friend void DestroyAndFreeObjectNoLock(Object* object);
     friend void DeleteObjectMemory(Object* object);
 

@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/ComponentRequirementTable.h"
+#include "Runtime/Objects/GameObjects/ComponentRuleTables.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -47,6 +48,7 @@ void BuildComponentRequirementMap()
 
 void ClearComponentRequirementMap()
 {
+    ClearComponentRuleTables();
     EngineDelete(s_RequirementMap, kMemBaseObject);
     s_RequirementMap = nullptr;
 }

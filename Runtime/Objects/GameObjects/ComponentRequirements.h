@@ -16,7 +16,8 @@ typedef dynamic_array<const ObjectTypeInfo*> RequiredComponentList;
 
 // Builds the map on first use (after the classes are numbered).
 void BuildComponentRequirementMap();
-// Forgets the map; the next use builds it again (class clean-up, tests).
+// Forgets the map and the conflict tables; the next use builds them again
+// (class clean-up, tests).
 void ClearComponentRequirementMap();
 // In table order; empty for a class that requires nothing.
 const RequiredComponentList& GetRequiredComponents(const ObjectTypeInfo* type);

@@ -7,9 +7,11 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/ScriptingBridgeAccess.h"
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
+#include "Runtime/Objects/Registry/BatchDelete.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
+#include "Runtime/Objects/Services/ObjectPersistence.h"
 
 static const char kActivationRefusal[] = "Cannot destroy GameObject while it is being activated or deactivated.";
 static const char kDestroyedTwiceMessage[] =
@@ -188,8 +190,39 @@ static void CollectForDestruction(GameObject& gameObject, dynamic_array<Object*>
     objects.push_back(&gameObject);
 }
 
+static GameObject* FindMemberInActivation(GameObject& gameObject)
+{
+    if (gameObject.IsActivating())
+        return &gameObject;
+    GameObject* found = nullptr;
+    ForEachChild(gameObject,
+                 [&found](GameObject& child)
+                 {
+                     if (found == nullptr)
+                         found = FindMemberInActivation(child);
+                 });
+    return found;
+}
+
+static void QueueForDeletion(BatchDelete& batch, Object* object)
+{
+    if (object->IsPersistent())
+    {
+        if (ObjectPersistence* persistence = GetObjectPersistence())
+            persistence->MakeObjectUnpersistent(object->GetInstanceID(), 1);
+    }
+    AddToBatchDelete(batch, object);
+}
+
 void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
+    // Refusing a member half way would leave it alive in no scene, or under a
+    // freed parent: the whole hierarchy is checked before anything changes.
+    if (GameObject* busy = FindMemberInActivation(gameObject))
+    {
+        ErrorStringObject(kActivationRefusal, busy->GetInstanceID());
+        return;
+    }
     gameObject.Deactivate(kDeactivateToDestroyGameObject);
 
     size_t total = 0;
@@ -203,6 +236,9 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     dynamic_array<Object*> objects(kMemTempAlloc);
     objects.reserve(total);
     CollectForDestruction(gameObject, objects);
+    BatchDelete batch;
+    CreateBatchDelete(batch, total);
     for (Object* object : objects)
-        DestroyAndFreeObject(object);
+        QueueForDeletion(batch, object);
+    CommitBatchDelete(batch);
 }

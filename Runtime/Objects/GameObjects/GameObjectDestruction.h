@@ -10,6 +10,6 @@ void UnregisterGameObjectDestroyHandlers();
 
 // Deactivates the game object (mode 2), marks the hierarchy as being destroyed,
 // detaches it from its parent and destroys every game object and component of
-// it, children before parents. Game objects inside an activation walk are
-// refused and left alone.
+// it, children before parents, through deletion batches. A hierarchy with a
+// member inside an activation walk is refused whole and left alone.
 void DestroyGameObjectHierarchy(GameObject& gameObject);

@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 
-class PreloadManagerOperation
+class PreloadManagerOperation : public AsyncOperation
 {
 public:
     enum Status
@@ -20,20 +21,19 @@ public:
     };
 
     explicit PreloadManagerOperation(int32_t priority) : m_Status(kQueued), m_Priority(priority), m_Progress(0.0f) {}
-    virtual ~PreloadManagerOperation() {}
+    ~PreloadManagerOperation() override {}
 
-    PreloadManagerOperation(const PreloadManagerOperation&) = delete;
-    PreloadManagerOperation& operator=(const PreloadManagerOperation&) = delete;
-
-    virtual bool IsDone() const { return m_Status.load() == kComplete; }
-    virtual float GetProgress() const { return m_Progress; }
+    bool IsDone() const override { return m_Status.load() == kComplete; }
+    float GetProgress() const override { return m_Progress; }
+    int32_t GetPriority() const override { return GetLoadPriority(); }
+    void SetPriority(int32_t priority) override { SetLoadPriority(priority); }
 
     virtual int32_t GetLoadPriority() const { return m_Priority; }
     virtual void SetLoadPriority(int32_t priority) { m_Priority = priority; }
 
     // Only a scene load can hold back its activation.
-    virtual bool GetAllowSceneActivation() const { return true; }
-    virtual void SetAllowSceneActivation(bool) {}
+    bool GetAllowSceneActivation() const override { return true; }
+    void SetAllowSceneActivation(bool) override {}
 
     // Durations in milliseconds, reported when the operation finishes.
     virtual void RecordLoadTimings(float, float, float, float) {}
@@ -54,8 +54,19 @@ public:
     void SetStatus(Status status) { m_Status.store(status); }
     void SetProgress(float progress) { m_Progress = progress; }
 
+    // Monotonic ticks the preload manager records for the load timings.
+    uint64_t GetPerformStartTicks() const { return m_PerformStartTicks; }
+    void SetPerformStartTicks(uint64_t ticks) { m_PerformStartTicks = ticks; }
+    uint64_t GetPerformTicks() const { return m_PerformTicks; }
+    void SetPerformTicks(uint64_t ticks) { m_PerformTicks = ticks; }
+    uint64_t GetBudgetedIntegrationTicks() const { return m_BudgetedIntegrationTicks; }
+    void AddBudgetedIntegrationTicks(uint64_t ticks) { m_BudgetedIntegrationTicks += ticks; }
+
 private:
     std::atomic<int32_t> m_Status;
+    uint64_t m_PerformStartTicks = 0;
+    uint64_t m_BudgetedIntegrationTicks = 0;
+    uint64_t m_PerformTicks = 0;
     int32_t m_Priority;
     float m_Progress;
 };

@@ -19,7 +19,7 @@ void DeleteObjectMemory(Object* object)
     FreeMemory(object, label);
 }
 
-void DestroyAndFreeObjectNoLock(Object* object)
+void PreDeleteObject(Object* object)
 {
     if (object == nullptr)
         return;
@@ -35,6 +35,11 @@ void DestroyAndFreeObjectNoLock(Object* object)
     object->m_InstanceID = 0;
     if (object->m_ManagedWrapper.HasHandle())
         object->SetManagedWrapper(nullptr);
+}
+
+void DestroyAndFreeObjectNoLock(Object* object)
+{
+    PreDeleteObject(object);
     DeleteObjectMemory(object);
 }
 

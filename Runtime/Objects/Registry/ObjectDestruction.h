@@ -11,6 +11,10 @@ struct ObjectTypeInfo;
 void DestroyAndFreeObject(Object* object);
 // The caller holds the registry lock; the persistent manager is not told.
 void DestroyAndFreeObjectNoLock(Object* object);
+// The first half of DestroyAndFreeObjectNoLock (caller holds the registry
+// lock): watchers told, unregistered, cleaned up, wrapper detached; the memory
+// stays until DeleteObjectMemory.
+void PreDeleteObject(Object* object);
 // Destructor and memory only, for objects already unregistered.
 void DeleteObjectMemory(Object* object);
 

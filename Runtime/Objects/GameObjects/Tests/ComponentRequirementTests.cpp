@@ -1,22 +1,15 @@
 // The component requirement table and map, and the removal check built on them.
 #include "Runtime/Objects/GameObjects/Tests/GameObjectTestSupport.h"
+#include "Runtime/Objects/GameObjects/Tests/NamedTestComponents.h"
 
 #include <set>
 
 #include "Runtime/Objects/GameObjects/ComponentRequirementTable.h"
 #include "Runtime/Objects/GameObjects/ComponentRequirements.h"
-#include "Runtime/Objects/Types/ClassRegistration.h"
 
 namespace
 {
 // Components registered under the names the table uses.
-template <int ClassID> class NamedComponent : public TestComponent
-{
-    DECLARE_OBJECT_CLASS(NamedComponent)
-public:
-    NamedComponent(MemoryLabel label, ObjectCreationMode mode) : TestComponent(label, mode) {}
-};
-template <int ClassID> ObjectTypeInfo NamedComponent<ClassID>::s_TypeRecord;
 
 typedef NamedComponent<4> Transform;
 typedef NamedComponent<50> Rigidbody2D;
@@ -27,26 +20,20 @@ typedef NamedComponent<231> SpringJoint2D;
 typedef NamedComponent<20> Camera;
 typedef NamedComponent<124> FlareLayer;
 
-template <typename T> void Register(const char* name, int32_t classID, const ObjectTypeInfo* base, bool isAbstract)
-{
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(T::s_TypeRecord, base, name, "", classID, sizeof(T),
-                                                                    &ProduceObjectOfClass<T>, isAbstract));
-}
-
 class ComponentRequirementTest : public GameObjectTest
 {
 protected:
     void RegisterExtraClasses() override
     {
         const ObjectTypeInfo* component = TestComponent::GetClassTypeRecord();
-        Register<Transform>("Transform", 4, component, false);
-        Register<Rigidbody2D>("Rigidbody2D", 50, component, false);
-        Register<Joint2D>("Joint2D", 230, component, true);
-        Register<AnchoredJoint2D>("AnchoredJoint2D", 229, Joint2D::GetClassTypeRecord(), true);
-        Register<HingeJoint2D>("HingeJoint2D", 233, AnchoredJoint2D::GetClassTypeRecord(), false);
-        Register<SpringJoint2D>("SpringJoint2D", 231, AnchoredJoint2D::GetClassTypeRecord(), false);
-        Register<Camera>("Camera", 20, component, false);
-        Register<FlareLayer>("FlareLayer", 124, component, false);
+        RegisterNamedComponent<Transform>("Transform", 4, component, false);
+        RegisterNamedComponent<Rigidbody2D>("Rigidbody2D", 50, component, false);
+        RegisterNamedComponent<Joint2D>("Joint2D", 230, component, true);
+        RegisterNamedComponent<AnchoredJoint2D>("AnchoredJoint2D", 229, Joint2D::GetClassTypeRecord(), true);
+        RegisterNamedComponent<HingeJoint2D>("HingeJoint2D", 233, AnchoredJoint2D::GetClassTypeRecord(), false);
+        RegisterNamedComponent<SpringJoint2D>("SpringJoint2D", 231, AnchoredJoint2D::GetClassTypeRecord(), false);
+        RegisterNamedComponent<Camera>("Camera", 20, component, false);
+        RegisterNamedComponent<FlareLayer>("FlareLayer", 124, component, false);
     }
 
     static std::set<std::string> RequiredNames(const ObjectTypeInfo* type)

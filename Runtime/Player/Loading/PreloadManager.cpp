@@ -1,0 +1,252 @@
+// The preload manager's queue, loading thread and main-thread integration.
+#include "Runtime/Player/Loading/PreloadManager.h"
+
+#include <atomic>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/TickTimebase.h"
+#include "Runtime/Objects/LoadOperations/PreloadManagerOperation.h"
+
+static double MonotonicMilliseconds()
+{
+    return double(MachTicksToNanoseconds(GetMonotonicTicks())) / 1000000.0;
+}
+
+static PreloadManager* s_PreloadManager = nullptr;
+
+PreloadManager& GetPreloadManager()
+{
+    if (s_PreloadManager == nullptr)
+        s_PreloadManager = EngineNew<PreloadManager>(kMemManager);
+    return *s_PreloadManager;
+}
+
+void StopPreloadManager()
+{
+    if (s_PreloadManager != nullptr)
+        s_PreloadManager->Stop();
+}
+
+void ReleasePreloadManager()
+{
+    EngineDelete(s_PreloadManager, kMemManager);
+    s_PreloadManager = nullptr;
+}
+
+PreloadManager::PreloadManager() : m_Queue(kMemManager), m_InProcess(kMemManager), m_Clock(&MonotonicMilliseconds)
+{
+    m_Thread.SetName("OrvixPreload");
+    m_Thread.SetPriority(kBelowNormalPriority);
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+void PreloadManager::SetClock(Clock clock)
+{
+    m_Clock = clock != nullptr ? clock : &MonotonicMilliseconds;
+}
+
+int32_t PreloadManager::GetBudgetForPriority(int32_t priority)
+{
+    static const int32_t kBudgets[] = {2, 4, 10, 4, 50};
+    return priority >= 0 && priority < 5 ? kBudgets[priority] : 4;
+}
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    operation->AddRef();
+    {
+        Mutex::AutoLock lock(m_QueueLock);
+        m_Queue.push_back(operation);
+    }
+    m_WorkSemaphore.Signal();
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    Mutex::AutoLock lock(m_QueueLock);
+    return !m_Queue.empty() || !m_InProcess.empty();
+}
+
+void PreloadManager::StartLoadingThread()
+{
+    if (m_Thread.IsRunning())
+        return;
+    {
+        Mutex::AutoLock lock(m_QueueLock);
+        if (m_Queue.empty())
+            return;
+    }
+    m_Thread.SetTempAllocatorSize(kLoadingThreadTempAllocatorSize);
+    m_Thread.Run(&LoadingThreadMain, this, kLoadingThreadStackSize);
+}
+
+void* PreloadManager::LoadingThreadMain(void* self)
+{
+    PreloadManager* manager = static_cast<PreloadManager*>(self);
+    for (;;)
+    {
+        manager->m_WorkSemaphore.WaitForSignal();
+        if (manager->m_Thread.IsQuitSignaled())
+            return nullptr;
+        manager->ProcessSingleOperation();
+    }
+}
+
+void PreloadManager::ProcessSingleOperation()
+{
+    PreloadManagerOperation* operation = nullptr;
+    {
+        Mutex::AutoLock lock(m_QueueLock);
+        size_t best = 0;
+        for (size_t i = 1; i < m_Queue.size(); ++i)
+        {
+            // Equal priorities keep queue order.
+            if (m_Queue[i]->GetPriority() > m_Queue[best]->GetPriority())
+                best = i;
+        }
+        if (m_Queue.empty())
+            return;
+        operation = m_Queue[best];
+        m_Queue.erase(m_Queue.begin() + best);
+        m_InProcess.push_back(operation);
+    }
+    const uint64_t start = GetMonotonicTicks();
+    operation->SetPerformStartTicks(start);
+    operation->PerformOnLoadingThread();
+    operation->SetPerformTicks(GetMonotonicTicks() - start);
+    const bool mayContinue = operation->LetsLoadingThreadContinue();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    operation->SetStatus(PreloadManagerOperation::kPerformed);
+    // The main thread may complete and release the operation from here on.
+    if (!mayContinue)
+        m_IntegrationSemaphore.WaitForSignal();
+}
+
+static float TicksToMilliseconds(uint64_t ticks)
+{
+    return float(double(MachTicksToNanoseconds(ticks)) / 1000000.0);
+}
+
+bool PreloadManager::UpdatePreloadingSingleStep(uint32_t flags, int32_t budgetMilliseconds)
+{
+    if ((flags & kStepStopping) == 0)
+        StartLoadingThread();
+
+    PreloadManagerOperation* operation = nullptr;
+    {
+        Mutex::AutoLock lock(m_QueueLock);
+        if (m_InProcess.empty())
+            return false;
+        operation = m_InProcess[0];
+    }
+    const int32_t status = operation->GetStatus();
+
+    const uint64_t integrationStart = GetMonotonicTicks();
+    const bool integrated = operation->IntegrateWithBudget(budgetMilliseconds);
+    operation->AddBudgetedIntegrationTicks(GetMonotonicTicks() - integrationStart);
+    if (!integrated)
+        return false;
+    const bool forced = (flags & (kStepStopping | kStepBlockingWait)) != 0;
+    if (status != PreloadManagerOperation::kPerformed || !(forced || operation->GetAllowSceneActivation()))
+        return false;
+
+    {
+        Mutex::AutoLock lock(m_QueueLock);
+        m_InProcess.erase(m_InProcess.begin());
+    }
+    const uint64_t mainThreadStart = GetMonotonicTicks();
+    operation->IntegrateFinal();
+    const uint64_t mainThreadTicks = GetMonotonicTicks() - mainThreadStart;
+    if (!operation->LetsLoadingThreadContinue())
+        m_IntegrationSemaphore.Signal();
+    operation->RecordLoadTimings(TicksToMilliseconds(operation->GetPerformTicks()),
+                                 TicksToMilliseconds(mainThreadTicks),
+                                 TicksToMilliseconds(operation->GetBudgetedIntegrationTicks()),
+                                 TicksToMilliseconds(GetMonotonicTicks() - operation->GetPerformStartTicks()));
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    operation->SetStatus(PreloadManagerOperation::kComplete);
+    operation->InvokeCompletion();
+    operation->Release();
+    return true;
+}
+
+bool PreloadManager::AnyMustCompleteNextFrame()
+{
+    Mutex::AutoLock lock(m_QueueLock);
+    for (const dynamic_array<PreloadManagerOperation*>* list : {&m_Queue, &m_InProcess})
+    {
+        for (PreloadManagerOperation* operation : *list)
+        {
+            if (operation->RequiresSynchronousCompletion())
+                return true;
+        }
+    }
+    return false;
+}
+
+void PreloadManager::UpdatePreloading()
+{
+    if (AnyMustCompleteNextFrame())
+    {
+        WaitForAllAsyncOperationsToComplete();
+        return;
+    }
+    const int32_t budget = GetBudgetForPriority(m_Thread.GetPriority());
+    const double start = m_Clock();
+    int32_t remaining = budget;
+    while (remaining > 0 && UpdatePreloadingSingleStep(0, remaining))
+        remaining = budget - int32_t(m_Clock() - start);
+}
+
+void PreloadManager::WaitForAllAsyncOperationsToComplete()
+{
+    const ThreadPriority previous = m_Thread.GetPriority();
+    m_Thread.SetPriority(kHighPriority);
+    while (IsLoadingOrQueued())
+    {
+        UpdatePreloadingSingleStep(kStepBlockingWait, kBlockingStepBudgetMilliseconds);
+        if (!IsLoadingOrQueued())
+            break;
+        Thread::Sleep(0.010);
+        Thread::Sleep(0.001);
+    }
+    m_Thread.SetPriority(previous);
+}
+
+void PreloadManager::Stop()
+{
+    if (m_Thread.IsRunning())
+    {
+        m_Thread.SignalQuit();
+        m_WorkSemaphore.Signal();
+    }
+    for (;;)
+    {
+        bool inProcess = false;
+        {
+            Mutex::AutoLock lock(m_QueueLock);
+            inProcess = !m_InProcess.empty();
+        }
+        if (!m_Thread.IsRunning() && !inProcess)
+            break;
+        UpdatePreloadingSingleStep(kStepStopping, kUnlimitedBudgetMilliseconds);
+        Thread::Sleep(0.010);
+    }
+    m_Thread.WaitForExit();
+    m_WorkSemaphore.Reset();
+
+    dynamic_array<PreloadManagerOperation*> abandoned(kMemTempAlloc);
+    {
+        Mutex::AutoLock lock(m_QueueLock);
+        abandoned.swap(m_Queue);
+    }
+    for (PreloadManagerOperation* operation : abandoned)
+    {
+        operation->CleanupCoroutine();
+        operation->Release();
+    }
+}

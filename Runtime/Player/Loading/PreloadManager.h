@@ -1,0 +1,79 @@
+#pragma once
+// Runs every background load of the player: queued operations are performed one
+// at a time, highest priority first, on the "OrvixPreload" thread; the main
+// thread integrates the first one taken within a per-frame budget and completes
+// them in the order they were taken. A blocking request makes the frame wait
+// until nothing is left.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+class PreloadManagerOperation;
+
+class PreloadManager
+{
+public:
+    // Milliseconds of a monotonic clock; injectable so that budgets can be tested.
+    typedef double (*Clock)();
+
+    enum StepFlags : uint32_t
+    {
+        kStepStopping = 1,
+        kStepBlockingWait = 2,
+    };
+    enum
+    {
+        kBlockingStepBudgetMilliseconds = 16,
+        kUnlimitedBudgetMilliseconds = 2147483647,
+        kLoadingThreadStackSize = 128 * 1024,
+        kLoadingThreadTempAllocatorSize = 256 * 1024,
+    };
+
+    PreloadManager();
+    // Stops the loading thread first when it still runs.
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    // Takes one reference; the thread starts on the next frame's step.
+    void AddToQueue(PreloadManagerOperation* operation);
+    // The player loop's step, once a frame on the main thread.
+    void UpdatePreloading();
+    void WaitForAllAsyncOperationsToComplete();
+    bool IsLoadingOrQueued();
+    // Completes what the thread has taken and abandons what is still queued:
+    // their waiters' clean-up runs, they are not resumed. Safe to repeat.
+    void Stop();
+
+    // One integration step with the flags above; true when an operation completed.
+    bool UpdatePreloadingSingleStep(uint32_t flags, int32_t budgetMilliseconds);
+    // The frame budget for the loading thread's priority.
+    static int32_t GetBudgetForPriority(int32_t priority);
+
+    void SetClock(Clock clock);
+    bool IsLoadingThreadRunning() const { return m_Thread.IsRunning(); }
+
+private:
+    static void* LoadingThreadMain(void* self);
+    void StartLoadingThread();
+    void ProcessSingleOperation();
+    bool AnyMustCompleteNextFrame();
+
+    Thread m_Thread;
+    Semaphore m_WorkSemaphore;
+    Semaphore m_IntegrationSemaphore;
+    Mutex m_QueueLock;
+    dynamic_array<PreloadManagerOperation*> m_Queue;
+    dynamic_array<PreloadManagerOperation*> m_InProcess;
+    Clock m_Clock;
+};
+
+// Constructed on first use.
+PreloadManager& GetPreloadManager();
+// Player quit: stops the thread and drains the operations.
+void StopPreloadManager();
+// Player clean-up: stops if needed and destroys the manager.
+void ReleasePreloadManager();
