@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/StringFormat.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObjects/ComponentRuleTables.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"

@@ -4,7 +4,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Objects/Types/IntegerHash.h"
+#include "Runtime/Core/Hashing/IntegerHash.h"
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
 
 struct AssetReferenceCounts

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/Registry/BatchDelete.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
-#include "Runtime/Objects/Types/IntegerHash.h"
+#include "Runtime/Core/Hashing/IntegerHash.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
 

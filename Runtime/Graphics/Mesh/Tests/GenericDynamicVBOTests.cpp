@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/Graphics/Mesh/MeshDrawCaps.h"

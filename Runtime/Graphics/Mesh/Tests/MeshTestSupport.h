@@ -1,6 +1,6 @@
 #pragma once
 // Mesh tests: a null engine device, fresh draw capabilities and a fresh vertex-format manager.
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 

@@ -24,7 +24,7 @@
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {
