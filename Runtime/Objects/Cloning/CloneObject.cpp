@@ -5,7 +5,7 @@
 
 #include "Runtime/Objects/Cloning/BlockMemoryCacheWriter.h"
 #include "Runtime/Objects/Cloning/CloneProduction.h"
-#include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
@@ -101,7 +101,7 @@ Object* AwakeClonedObjects(Object* result, const TempRemapTable& table)
             transformOwnerID = owner->GetInstanceID();
 
     {
-        ActivationAwakeQueue queue(kMemTempAlloc);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
         for (const CloneRemapPair& pair : table)
         {
             Object* clone = Object::IDToPointer(pair.clone);
@@ -110,7 +110,7 @@ Object* AwakeClonedObjects(Object* result, const TempRemapTable& table)
             clone->SetHideFlags(0);
             queue.Add(*clone);
         }
-        queue.AwakeAll(kAwakeCloned);
+        queue.AwakeFromLoad(kAwakeCloned);
     }
 
     if (transformOwnerID != 0)

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
-class ActivationAwakeQueue;
+class AwakeFromLoadQueue;
 
 // The type index duplicates the component's own, so type searches read the list
 // without touching the components; -1 marks a missing component after repair.
@@ -140,7 +140,7 @@ protected:
 
 private:
     friend class ActiveGameObjectLists;
-    void ActivateAwakeRecursivelyInternal(int32_t mode, ActivationAwakeQueue& queue);
+    void ActivateAwakeRecursivelyInternal(int32_t mode, AwakeFromLoadQueue& queue);
     bool ComputeActive() const;
     void MergeTransformInto(int32_t fromIndex, Orvix::Component* into, bool copyLocalState);
     void RemoveDuplicateComponents();

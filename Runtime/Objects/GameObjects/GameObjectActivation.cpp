@@ -2,7 +2,7 @@
 // walk over the subtree (deactivation bottom-up at once, awakening afterwards in
 // class-group order) and membership in the lists of active game objects.
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 
@@ -65,12 +65,12 @@ void GameObject::SetActive(bool active)
 
 void GameObject::ActivateAwakeRecursively(int32_t mode)
 {
-    ActivationAwakeQueue queue(kMemTempAlloc);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     ActivateAwakeRecursivelyInternal(mode, queue);
-    queue.AwakeAll(kAwakeActivation);
+    queue.AwakeFromLoad(kAwakeActivation);
 }
 
-void GameObject::ActivateAwakeRecursivelyInternal(int32_t mode, ActivationAwakeQueue& queue)
+void GameObject::ActivateAwakeRecursivelyInternal(int32_t mode, AwakeFromLoadQueue& queue)
 {
     if (IsActivating())
     {

@@ -2,7 +2,7 @@
 // of engine messages to components.
 #include "Runtime/Objects/GameObjects/Tests/GameObjectTestSupport.h"
 
-#include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/ActiveGameObjectLists.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Messages/MessageData.h"
@@ -169,19 +169,19 @@ TEST_F(ActivationTest, AwakeAfterLoadRecomputesAndLinks)
 
 TEST_F(ActivationTest, AwakeQueueGroupsByClass)
 {
-    ActivationAwakeQueue queue(kMemTempAlloc);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     const struct
     {
         const ObjectTypeInfo* type;
         int32_t group;
     } cases[] = {
-        {TestTransform::GetClassTypeRecord(), ActivationAwakeQueue::kTransformGroup},
-        {TestRectTransform::GetClassTypeRecord(), ActivationAwakeQueue::kTransformGroup},
-        {GameObject::GetClassTypeRecord(), ActivationAwakeQueue::kGameObjectGroup},
-        {TestComponent::GetClassTypeRecord(), ActivationAwakeQueue::kComponentGroup},
-        {TestBehaviour::GetClassTypeRecord(), ActivationAwakeQueue::kComponentGroup},
-        {GameManager::GetClassTypeRecord(), ActivationAwakeQueue::kManagerGroup},
-        {Object::GetClassTypeRecord(), ActivationAwakeQueue::kOtherGroup},
+        {TestTransform::GetClassTypeRecord(), AwakeFromLoadQueue::kTransformGroup},
+        {TestRectTransform::GetClassTypeRecord(), AwakeFromLoadQueue::kTransformGroup},
+        {GameObject::GetClassTypeRecord(), AwakeFromLoadQueue::kGameObjectGroup},
+        {TestComponent::GetClassTypeRecord(), AwakeFromLoadQueue::kComponentGroup},
+        {TestBehaviour::GetClassTypeRecord(), AwakeFromLoadQueue::kComponentGroup},
+        {GameManager::GetClassTypeRecord(), AwakeFromLoadQueue::kManagerGroup},
+        {Object::GetClassTypeRecord(), AwakeFromLoadQueue::kOtherGroup},
     };
     for (const auto& c : cases)
         EXPECT_EQ(queue.GetGroupOf(c.type), c.group) << c.type->className;

@@ -5,7 +5,7 @@
 
 #include "Runtime/Objects/GameObjects/Tests/GameObjectTestSupport.h"
 
-#include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace

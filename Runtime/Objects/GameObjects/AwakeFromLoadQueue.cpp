@@ -1,5 +1,5 @@
 // Class lists and the awakening orders of loaded, cloned and activated objects.
-#include "Runtime/Objects/GameObjects/ActivationAwakeQueue.h"
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 
 #include <algorithm>
 

@@ -84,10 +84,3 @@ private:
     const ObjectTypeInfo* m_Texture;
 };
 
-// The activation walk's name for the queue, kept while its callers move over.
-class ActivationAwakeQueue : public AwakeFromLoadQueue
-{
-public:
-    explicit ActivationAwakeQueue(MemoryLabel label) : AwakeFromLoadQueue(label) {}
-    void AwakeAll(int32_t mode) { AwakeFromLoad(mode); }
-};
