@@ -120,6 +120,12 @@ void Texture::UnregisterTextureID()
         s_TextureIDMap->Remove(m_TexID);
 }
 
+void Texture::UnregisterTextureIDOf(TextureID texture)
+{
+    if (s_TextureIDMap != nullptr && texture != 0)
+        s_TextureIDMap->Remove(texture);
+}
+
 void Texture::CleanupBeforeDestroy()
 {
     ReleaseTextureID();

@@ -81,6 +81,7 @@ public:
     // Enters or removes this texture under its main ID.
     void RegisterTextureID();
     void UnregisterTextureID();
+    static void UnregisterTextureIDOf(TextureID texture);
 
     static void ReloadAll(bool unload, bool reload, bool force);
     static void InitializeClass();

@@ -12,6 +12,14 @@ struct TextureDeviceCaps
     bool canFilterFloat = true;
     bool canFilterRenderTextureFormat1 = true;
     bool requiresPowerOfTwoCompressed = false;
+    int32_t maxTextureSize = 16384;
+    // Per-format support of the half, float and two-channel formats 15-22.
+    bool formatSupported[8] = {true, true, true, true, true, true, true, true};
+
+    bool IsTextureFormatSupported(int format) const
+    {
+        return format < 15 || format > 22 || formatSupported[format - 15];
+    }
 };
 
 TextureDeviceCaps& GetTextureDeviceCaps();

@@ -8,10 +8,10 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 
 namespace
@@ -52,48 +52,22 @@ ObjectTypeInfo FakeTexture::s_TypeRecord;
 
 std::vector<TextureID> s_ClearedGlobals;
 
-class TextureTest : public ::testing::Test
+class TextureTest : public TextureObjectTest<SamplerDevice>
 {
 protected:
     void SetUp() override
     {
         s_ClearedGlobals.clear();
-        ResetTextureDeviceCaps();
-        ResetTextureHooks();
-        ResetTextureGlobals();
-        RegisterEditorExtensionClass();
-        RegisterNamedObjectClass();
-        RegisterTextureClass();
+        TextureObjectTest::SetUp();
+        GetTextureHooks().clearGlobalTextureID = [](TextureID id) { s_ClearedGlobals.push_back(id); };
+    }
+    void RegisterExtraClasses() override
+    {
         GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
             FakeTexture::s_TypeRecord, Texture::GetClassTypeRecord(), "FakeTexture", "", 9101, sizeof(FakeTexture),
             &ProduceObjectOfClass<FakeTexture>, false));
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-        Texture::InitializeClass();
-        ResetGfxHandleCounters();
-        SetBackendGfxDevice(&device);
-        SetGfxDevice(&device);
-        GetTextureHooks().clearGlobalTextureID = [](TextureID id) { s_ClearedGlobals.push_back(id); };
     }
-    void TearDown() override
-    {
-        delete m_Scope;
-        m_Scope = nullptr;
-        SetGfxDevice(nullptr);
-        SetBackendGfxDevice(nullptr);
-        Texture::CleanupClass();
-        ResetTextureHooks();
-        ResetTextureGlobals();
-        ResetTextureDeviceCaps();
-    }
-    FakeTexture* NewTexture()
-    {
-        return static_cast<FakeTexture*>(Object::Produce(FakeTexture::GetClassTypeRecord(),
-                                                         FakeTexture::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                         kCreateObjectDefault));
-    }
-
-    ObjectRegistryTestScope* m_Scope = new ObjectRegistryTestScope();
-    SamplerDevice device;
+    FakeTexture* NewTexture() { return Produce<FakeTexture>(); }
 };
 } // namespace
 
