@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
+#include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 
 ObjectTypeInfo Texture::s_TypeRecord;
 
@@ -186,6 +187,15 @@ template <class TransferFunction> void Texture::Transfer(TransferFunction& trans
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture)
+
+template <class TransferFunction> void StreamingInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(offset, "offset");
+    transfer.Transfer(size, "size");
+    transfer.Transfer(path, "path");
+}
+
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(StreamingInfo)
 
 int GetGlobalTextureMipLimit()
 {

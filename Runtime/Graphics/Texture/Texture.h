@@ -19,6 +19,9 @@ struct StreamingInfo
     uint32_t offset = 0;
     uint32_t size = 0;
     core::string path;
+
+    static const char* GetTypeString() { return "StreamingInfo"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 class Texture : public NamedObject

@@ -39,6 +39,7 @@ public:
     void UnloadFromGfxDevice(bool force) override;
     void UploadToGfxDevice() override;
     bool ExtractImage(ImageView& destination, int blitMode, bool chooseMip, int imageIndex) const override;
+    DECLARE_OBJECT_SERIALIZE()
 
     virtual void UploadTexture();
     int GetTextureFormat() const { return m_TextureFormat; }
@@ -74,6 +75,9 @@ protected:
     void DropTextureData();
     MemoryLabel GetDataLabel() const;
     int GetEffectiveFormat() const;
+    // Checks stored sizes before any storage is sized from them.
+    bool IsStoredLayoutValid(int width, int height, int format, int imageSize, int imageCount, int mipCount,
+                             uint32_t storedBytes) const;
     void UploadOne(TextureID texture, SharedTextureData& data, uint32_t uploadFlags);
 
     int32_t m_TextureDimension = 0;
