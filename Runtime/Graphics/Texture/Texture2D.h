@@ -4,6 +4,7 @@
 // the device cannot use the data size.
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 
 struct SharedTextureData;
@@ -66,6 +67,18 @@ public:
     void SetReadable(bool readable) { m_IsReadable = readable; }
     void SetUsageModeNoApply(int mode) { m_UsageMode = mode; }
 
+    // Script pixel access on the image data in main memory.
+    bool CheckPixelAccess();
+    ColorRGBA GetPixelBilinear(int image, float u, float v);
+    bool GetPixels(int x, int y, int width, int height, int mip, ColorRGBA* out, int image);
+    bool GetPixels32(int x, int y, int width, int height, int mip, uint32_t* out, int image);
+    void SetPixels(int x, int y, int width, int height, int count, const ColorRGBA* colors, int mip, int image);
+    void SetPixels32(int mip, const uint32_t* colors, int count);
+    void ReadPixels(int image, int sourceX, int sourceY, int width, int height, int destinationX, int destinationY,
+                    int flags);
+    // The writable bytes of one mip (after unsharing); null without image data.
+    uint8_t* GetWritableImageView(int image, int mip, int& width, int& height, size_t& bytes);
+
 protected:
     ~Texture2D() override;
     void InitTextureInternal(int width, int height, int format, int64_t imageSize, uint32_t flags, int imageCount,
@@ -75,6 +88,8 @@ protected:
     void DropTextureData();
     MemoryLabel GetDataLabel() const;
     int GetEffectiveFormat() const;
+    // Access, mip and image checks shared by the rectangle reads and writes.
+    bool CheckPixelRequest(int mip, int image, const char* undefinedImageMessage);
     // Checks stored sizes before any storage is sized from them.
     bool IsStoredLayoutValid(int width, int height, int format, int imageSize, int imageCount, int mipCount,
                              uint32_t storedBytes) const;
@@ -95,6 +110,7 @@ protected:
     bool m_IsReadable = true;
     bool m_IsUnreloadable = false;
     TextureID m_UnscaledTexID = 0;
+    uint8_t m_AccessMessagesLogged = 0; // one bit per access message, logged once each
 };
 
 void RegisterTexture2DClass();

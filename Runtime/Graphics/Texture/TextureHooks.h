@@ -2,6 +2,8 @@
 // What the texture classes ask of layers above them (shaders, quality settings,
 // sprites, procedural materials, player settings). Each hook has a harmless
 // default until its owner installs the real one; tests reset them.
+#include <cstdint>
+
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Texture;
@@ -16,6 +18,10 @@ struct TextureHooks
     void (*markAllSpritesDirty)() = nullptr;
     // 1 when the player renders in linear colour space.
     int (*activeColorSpace)() = nullptr;
+    // Copies a rectangle of the active render target into an image; the device
+    // interface has no such read-back yet. False when nothing was read.
+    bool (*readPixelsIntoImage)(uint8_t* pixels, int imageWidth, int imageHeight, int format, int sourceX, int sourceY,
+                                int width, int height, int destinationX, int destinationY) = nullptr;
 };
 
 TextureHooks& GetTextureHooks();
