@@ -424,16 +424,36 @@ void Texture2D::UploadToGfxDevice()
 
 bool Texture2D::ExtractImage(ImageView& destination, int blitMode, bool chooseMip, int imageIndex) const
 {
-    (void)destination;
-    (void)blitMode;
-    (void)chooseMip;
-    (void)imageIndex;
-    if (m_TexData == nullptr)
+    if (m_TexData == nullptr || !m_TexData->HasStorage())
     {
         ErrorStringObject("Texture is not accessible.", GetInstanceID());
         return false;
     }
-    return false;
+    if (imageIndex < 0 || imageIndex >= m_TexData->m_ImageCount)
+        return false;
+    const SharedTextureData& data = *m_TexData;
+    int mip = 0;
+    if (chooseMip)
+    {
+        int destinationWidth = 0, destinationHeight = 0;
+        GetImageViewSize(destination, destinationWidth, destinationHeight);
+        mip = std::min(CalculateMipLevelForSize(data.m_Width, data.m_Height, destinationWidth, destinationHeight),
+                       data.m_MipCount - 1);
+    }
+    const int width = std::max(1, data.m_Width >> mip), height = std::max(1, data.m_Height >> mip);
+    const uint8_t* level = data.GetImage(imageIndex) + GetTextureMipChainSize(data.m_Width, data.m_Height,
+                                                                              data.m_Format, mip);
+    if (!IsCompressedTextureFormat(data.m_Format))
+        return BlitTexturePixelsIntoView(level, width, height, GetRowBytesFromWidthAndFormat(width, data.m_Format),
+                                         data.m_Format, destination, blitMode);
+    const int paddedWidth = (width + 3) & ~3, paddedHeight = (height + 3) & ~3;
+    dynamic_array<uint8_t> decoded(size_t(paddedWidth) * paddedHeight * 4, kMemTempAlloc);
+    if (!DecompressTextureImage(data.m_Format, kTexFormatRGBA32, width, height, level,
+                                size_t(GetTextureImageSize(width, height, data.m_Format)), paddedWidth, paddedHeight,
+                                decoded.data()))
+        return false;
+    return BlitTexturePixelsIntoView(decoded.data(), width, height, paddedWidth * 4, kTexFormatRGBA32, destination,
+                                     blitMode);
 }
 
 void Texture2D::RebuildMipMap()

@@ -5,3 +5,10 @@
 
 bool BlitTexturePixels(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceRowBytes, uint8_t* destination,
                        int destinationWidth, int destinationHeight, int destinationRowBytes, int format, int mode);
+
+class ImageView;
+// Blits raw pixels into a view; with mode 0 the view's area right of and below
+// the copy then repeats the copy's last column and row.
+bool BlitTexturePixelsIntoView(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceRowBytes, int format,
+                               ImageView& destination, int mode);
+void GetImageViewSize(const ImageView& view, int& width, int& height);

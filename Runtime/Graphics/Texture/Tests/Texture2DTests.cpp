@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
@@ -276,4 +277,25 @@ TEST_F(Texture2DTest, NonReadableTextureDropsItsPixelsAndDestroyFreesBothIDs)
     DestroyObjectImmediate(texture, false);
     EXPECT_EQ(device.deleted, std::vector<TextureID>{id});
     EXPECT_EQ(Texture::FindTextureByID(id), nullptr);
+}
+
+TEST_F(Texture2DTest, ExtractImageCopiesALevelAndRepeatsItsEdges)
+{
+    Texture2D* texture = NewTexture();
+    ASSERT_TRUE(texture->InitTexture(2, 2, 4, kTextureCreateMipChain, 1, -1, 0));
+    uint8_t* p = texture->GetTextureData()->GetImage(0);
+    for (int i = 0; i < 4; ++i)
+        std::memset(p + i * 4, 10 * (i + 1), 4); // level 0: 10, 20 / 30, 40
+    std::memset(p + 16, 99, 4);                  // level 1
+    std::vector<uint8_t> pixels(3 * 3 * 4, 0);
+    ImageView view(3, 3, 12, 4, pixels.data());
+    ASSERT_TRUE(texture->ExtractImage(view, 0, false, 0));
+    const uint8_t expected[9] = {10, 20, 20, 30, 40, 40, 30, 40, 40};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(pixels[size_t(i) * 4], expected[i]) << i;
+    std::vector<uint8_t> one(4, 0);
+    ImageView small(1, 1, 4, 4, one.data());
+    ASSERT_TRUE(texture->ExtractImage(small, 0, true, 0));
+    EXPECT_EQ(one[0], 99);
+    EXPECT_FALSE(texture->ExtractImage(small, 0, false, 1));
 }
