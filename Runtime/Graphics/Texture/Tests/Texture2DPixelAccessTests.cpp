@@ -1,0 +1,166 @@
+// Texture2D pixel access: access messages once per texture, wrap rules of the
+// bilinear read, index checks, SetPixels32 counts and ReadPixels clipping.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+
+namespace
+{
+class PixelAccessTest : public TextureObjectTest<GfxDeviceNull>
+{
+protected:
+    // A 4x1 RGBA32 texture whose texel x has red 10 * (x + 1).
+    Texture2D* MakeRamp()
+    {
+        Texture2D* texture = Produce<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(4, 1, 4, 0, 1, -1, 0));
+        uint8_t* p = texture->GetTextureData()->GetImage(0);
+        for (int x = 0; x < 4; ++x)
+        {
+            p[x * 4 + 0] = uint8_t(10 * (x + 1));
+            p[x * 4 + 1] = p[x * 4 + 2] = 0;
+            p[x * 4 + 3] = 255;
+        }
+        return texture;
+    }
+    static size_t Count(const LogCapture& log, const char* text)
+    {
+        size_t n = 0;
+        for (const std::string& m : log.Messages())
+            n += m.find(text) != std::string::npos;
+        return n;
+    }
+};
+
+struct ReadBack
+{
+    static inline int sourceX, width;
+    static bool Read(uint8_t*, int, int, int, int sx, int, int w, int, int, int)
+    {
+        sourceX = sx;
+        width = w;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(PixelAccessTest, BilinearReadsWrapOrClampAtTheEdges)
+{
+    Texture2D* texture = MakeRamp();
+    const struct
+    {
+        int wrap;
+        float u;
+        float red;
+    } cases[] = {
+        {0, 1.0f, 10}, {1, 1.0f, 40}, {0, -0.25f, 40}, {0, 0.0f, 10}, {0, 0.125f, 15}, // halfway between texels 0 and 1
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "wrap " << c.wrap << " u " << c.u);
+        texture->GetSettingsForWrite().m_WrapU = c.wrap;
+        EXPECT_NEAR(texture->GetPixelBilinear(0, c.u, 0.0f).r * 255.0f, c.red, 0.01f);
+    }
+    LogCapture log;
+    EXPECT_EQ(texture->GetPixelBilinear(1, 0, 0).r, 1.0f);
+    EXPECT_TRUE(log.Contains("GetPixelBilinear called on an undefined image (valid values are 0 - 0"));
+}
+
+TEST_F(PixelAccessTest, AccessMessagesAreLoggedOncePerTexture)
+{
+    Texture2D* texture = Produce<Texture2D>();
+    texture->SetName("Rock");
+    texture->SetReadable(false);
+    {
+        LogCapture log;
+        std::vector<ColorRGBA> out(4);
+        EXPECT_TRUE(texture->GetPixels(0, 0, 0, 0, 0, out.data(), 0)); // empty block: no check at all
+        EXPECT_TRUE(log.Messages().empty());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(texture->GetPixels(0, 0, 1, 1, 0, out.data(), 0));
+        EXPECT_EQ(Count(log, "Texture 'Rock' is not readable, the texture memory can not be accessed from scripts."),
+                  1u);
+    }
+    texture->SetReadable(true);
+    LogCapture log;
+    EXPECT_EQ(texture->GetPixelBilinear(0, 0, 0).g, 1.0f);
+    texture->GetPixelBilinear(0, 0, 0);
+    EXPECT_EQ(Count(log, "Texture 'Rock' has no data"), 1u);
+    Texture2D* other = Produce<Texture2D>();
+    other->SetName("Rock");
+    other->GetPixelBilinear(0, 0, 0);
+    EXPECT_EQ(Count(log, "Texture 'Rock' has no data"), 2u);
+}
+
+TEST_F(PixelAccessTest, IndexChecksAndRoundTripOfAMip)
+{
+    Texture2D* texture = Produce<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, 4, kTextureCreateMipChain, 1, -1, 0));
+    std::vector<ColorRGBA> colors(4, ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    texture->SetPixels(0, 0, 2, 2, 4, colors.data(), 1, 0);
+    std::vector<uint32_t> read(4, 0);
+    ASSERT_TRUE(texture->GetPixels32(0, 0, 2, 2, 1, read.data(), 0));
+    EXPECT_EQ(read[3], 0xFF0000FFu);
+    LogCapture log;
+    EXPECT_FALSE(texture->GetPixels32(0, 0, 1, 1, 3, read.data(), 0));
+    EXPECT_TRUE(log.Contains("Invalid mip level"));
+    EXPECT_FALSE(texture->GetPixels32(0, 0, 1, 1, 0, read.data(), 1));
+    EXPECT_TRUE(log.Contains("GetPixels called on an undefined image (valid values are 0 - 0"));
+    texture->SetPixels(0, 0, 1, 1, 1, colors.data(), 0, 2);
+    EXPECT_TRUE(log.Contains("SetPixels called on an undefined image (valid values are 0 - 0"));
+}
+
+TEST_F(PixelAccessTest, SetPixels32NeedsOneColourPerPixelAndCopiesSharedData)
+{
+    Texture2D* texture = Produce<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, 4, 0, 1, -1, 0));
+    std::vector<uint32_t> colors(16, 0x11223344u);
+    {
+        LogCapture log;
+        texture->SetPixels32(0, colors.data(), 15);
+        EXPECT_TRUE(log.Contains("SetPixels32 called with invalid number of pixels in the array"));
+        EXPECT_EQ(texture->GetTextureData()->m_Data[0], 0xCD);
+    }
+    SharedTextureData* inFlight = texture->GetTextureData();
+    inFlight->AddRef();
+    texture->SetPixels32(0, colors.data(), 16);
+    EXPECT_EQ(inFlight->m_Data[0], 0xCD); // the upload's copy is left alone
+    EXPECT_EQ(texture->GetTextureData()->m_Data[0], 0x44);
+    inFlight->Release();
+}
+
+TEST_F(PixelAccessTest, ReadPixelsClipsToTheTextureAndChecksItsArguments)
+{
+    GetTextureHooks().readPixelsIntoImage = &ReadBack::Read;
+    Texture2D* texture = Produce<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(64, 4, 4, 0, 1, -1, 0));
+    texture->ReadPixels(0, -10, 0, 100, 4, 0, 0, 0);
+    EXPECT_EQ(ReadBack::sourceX, 0);
+    EXPECT_EQ(ReadBack::width, 64);
+
+    const struct
+    {
+        int image, width, destinationX, format;
+        const char* message;
+    } cases[] = {
+        {0, 4, -1, 4, "Trying to read pixels out of bounds"},
+        {0, 4, 64, 4, "Trying to read pixels out of bounds"},
+        {0, -4, 0, 4, "Negative read pixels rectangle width|height"},
+        {1, 4, 0, 4, "ReadPixels called on undefined image 1 (valid values are 0 - 0"},
+        {0, 4, 0, 7, "Unsupported texture format for ReadPixels"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        Texture2D* target = Produce<Texture2D>();
+        ASSERT_TRUE(target->InitTexture(64, 4, c.format, 0, 1, -1, 0));
+        LogCapture log;
+        target->ReadPixels(c.image, 0, 0, c.width, 4, c.destinationX, 0, 0);
+        EXPECT_TRUE(log.Contains(c.message));
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// Abstract base of every texture kind: sampler settings, the device texture ID,
+// usage mode and stored colour space, texel size, mip count and where streamed
+// pixels lie; plus the process-wide texture limit and anisotropic mode.
+#include <cstdint>
+
+#include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
+
+struct SharedTextureData;
+struct AsyncUploadCommand;
+struct ImageView;
+
+// Where pixels lie when they stay in a resource file.
+struct StreamingInfo
+{
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    core::string path;
+
+    static const char* GetTypeString() { return "StreamingInfo"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+class Texture : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Texture)
+public:
+    virtual void ApplySamplerSettings();
+    virtual TextureID GetUnscaledTextureID() const { return m_TexID; }
+    virtual int GetGPUWidth() const { return GetDataWidth(); }
+    virtual int GetGPUHeight() const { return GetDataHeight(); }
+    virtual void GetTexelSize(float& x, float& y) const
+    {
+        x = m_TexelSizeX;
+        y = m_TexelSizeY;
+    }
+    virtual bool HasMipMaps() const { return m_MipCount > 1; }
+    virtual int GetMipmapCount() const { return m_MipCount; }
+    virtual int GetShadowSamplingMode() const { return 2; }
+    virtual bool HasDepthFormat() const { return false; }
+    virtual bool IsNonPowerOfTwoAllowed() const { return false; }
+    virtual bool IsReloadable() const { return true; }
+    virtual bool HasMemorylessColor() const { return false; }
+    virtual int GetDataWidth() const = 0;
+    virtual int GetDataHeight() const = 0;
+    virtual int GetImageCount() const { return 1; }
+    virtual int GetTextureDimension() const = 0;
+    virtual int GetStereoUsage() const { return 0; }
+    virtual void FillUploadCommand(AsyncUploadCommand& command, int fillArgument)
+    {
+        (void)command;
+        (void)fillArgument;
+    }
+    virtual bool IsReadable() const { return true; }
+    virtual void UnloadFromGfxDevice(bool force) = 0;
+    virtual void UploadToGfxDevice() = 0;
+    virtual bool ExtractImage(ImageView& destination, int blitMode, bool chooseMip, int imageIndex) const = 0;
+
+    // Subclasses delete their device textures first, then call this.
+    void CleanupBeforeDestroy() override;
+    void CheckConsistency() override { m_TextureSettings.CheckConsistency(); }
+    void SetDefaultValues() override;
+    void SetName(const char* name) override;
+    bool SkipReferenceTracking() const override { return true; }
+    DECLARE_OBJECT_SERIALIZE()
+
+    TextureID GetTextureID() const { return m_TexID; }
+    const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
+    GLTextureSettings& GetSettingsForWrite() { return m_TextureSettings; }
+    void SetFilterMode(int mode);
+    void SetAnisoLevel(int level);
+    void SetUsageMode(int mode);
+    void SetStoredColorSpace(int value);
+    void SetStoredColorSpaceNoApply(int value) { m_ColorSpace = value; }
+    void SetWrapMode(int mode);
+    int GetUsageMode() const { return m_UsageMode; }
+    int GetStoredColorSpace() const { return m_ColorSpace; }
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+
+    static Texture* FindTextureByID(TextureID texture);
+    // Enters or removes this texture under its main ID.
+    void RegisterTextureID();
+    void UnregisterTextureID();
+    static void UnregisterTextureIDOf(TextureID texture);
+
+    static void ReloadAll(bool unload, bool reload, bool force);
+    static void InitializeClass();
+    static void CleanupClass();
+
+protected:
+    Texture(MemoryLabel label, ObjectCreationMode mode);
+    ~Texture() override;
+
+    void ReleaseTextureID();
+
+    GLTextureSettings m_TextureSettings;
+    TextureID m_TexID = 0;
+    SharedTextureData* m_TexData = nullptr;
+    int32_t m_UsageMode = 0;
+    int32_t m_ColorSpace = 0;
+    float m_TexelSizeX = 1.0f;
+    float m_TexelSizeY = 1.0f;
+    int32_t m_MipCount = 1;
+    StreamingInfo m_StreamData;
+    AsyncUploadCommand* m_UploadCommand = nullptr;
+    uint32_t m_UploadFence = 0;
+};
+
+int GetGlobalTextureMipLimit();
+void SetGlobalTextureMipLimit(int limit, bool reupload);
+void SetAnisotropicFiltering(int mode);
+void SetAnisotropicFilteringMode(int mode, bool force);
+int GetAnisotropicFilteringMode();
+// Tests: limit 0, anisotropic mode 1, bounds (1, 16).
+void ResetTextureGlobals();
+
+void RegisterTextureClass();

@@ -1,0 +1,27 @@
+#pragma once
+// The device abilities the texture code decides on (non-power-of-two support,
+// mirror-once wrapping, float filtering). The device record does not carry them
+// yet, so they live here with full-support defaults until the backends fill them.
+#include <cstdint>
+
+struct TextureDeviceCaps
+{
+    int32_t npotSupport = 2; // 0 none, 1 restricted (no mips, clamp only), 2 full
+    bool hasMirrorOnceWrap = true;
+    bool canFilterHalfFloat = true;
+    bool canFilterFloat = true;
+    bool canFilterRenderTextureFormat1 = true;
+    bool requiresPowerOfTwoCompressed = false;
+    int32_t maxTextureSize = 16384;
+    // Per-format support of the half, float and two-channel formats 15-22.
+    bool formatSupported[8] = {true, true, true, true, true, true, true, true};
+
+    bool IsTextureFormatSupported(int format) const
+    {
+        return format < 15 || format > 22 || formatSupported[format - 15];
+    }
+};
+
+TextureDeviceCaps& GetTextureDeviceCaps();
+// Tests and device start-up: back to full support.
+void ResetTextureDeviceCaps();

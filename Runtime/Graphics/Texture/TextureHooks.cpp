@@ -1,0 +1,45 @@
+// Texture hooks with their defaults: nothing to clear, nothing procedural, gamma space.
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+
+namespace
+{
+TextureHooks s_Hooks;
+}
+
+TextureHooks& GetTextureHooks()
+{
+    return s_Hooks;
+}
+
+void ResetTextureHooks()
+{
+    s_Hooks = TextureHooks();
+}
+
+void TextureHookClearGlobalTextureID(TextureID texture)
+{
+    if (s_Hooks.clearGlobalTextureID != nullptr)
+        s_Hooks.clearGlobalTextureID(texture);
+}
+
+bool TextureHookIsProcedural(const Texture& texture)
+{
+    return s_Hooks.isProceduralTexture != nullptr && s_Hooks.isProceduralTexture(texture);
+}
+
+void TextureHookReloadProceduralMaterials(bool unload, bool reload)
+{
+    if (s_Hooks.reloadProceduralMaterials != nullptr)
+        s_Hooks.reloadProceduralMaterials(unload, reload);
+}
+
+void TextureHookMarkAllSpritesDirty()
+{
+    if (s_Hooks.markAllSpritesDirty != nullptr)
+        s_Hooks.markAllSpritesDirty();
+}
+
+int TextureHookActiveColorSpace()
+{
+    return s_Hooks.activeColorSpace != nullptr ? s_Hooks.activeColorSpace() : 0;
+}
