@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 SharedTextureData::SharedTextureData(MemoryLabel label, int width, int height, int format, int64_t imageSize,
                                      int imageCount, int mipCount, bool allocate, bool fill)

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureDeviceSize.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Graphics/Texture/TextureImageBlit.h"
 #include "Runtime/Graphics/Texture/TextureImageRoutines.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureDeviceSize.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 

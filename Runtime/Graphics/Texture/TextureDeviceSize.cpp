@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 int NextPowerOfTwo(int value)
 {

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {

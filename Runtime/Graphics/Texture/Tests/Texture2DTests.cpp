@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
-#include "Runtime/Graphics/Texture/TextureFormat.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 
 namespace

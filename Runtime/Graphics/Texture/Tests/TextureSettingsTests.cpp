@@ -2,10 +2,10 @@
 // values, the anisotropy bounds and the old single-wrap-mode serialized form.
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {
