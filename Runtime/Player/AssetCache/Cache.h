@@ -10,7 +10,7 @@
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Player/FileSystem/Memory/ThreadSharedObject.h"
+#include "Runtime/Core/Memory/ThreadSharedObject.h"
 
 class FileEntry;
 

@@ -13,7 +13,7 @@
 #include "Runtime/Player/FileSystem/Compression/CompressionType.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileEntry.h"
-#include "Runtime/Player/FileSystem/Memory/ThreadSharedObject.h"
+#include "Runtime/Core/Memory/ThreadSharedObject.h"
 
 class IDecompressor;
 struct ArchiveCacheEntry;

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Player/FileSystem/Memory/ThreadSharedObject.h"
+#include "Runtime/Core/Memory/ThreadSharedObject.h"
 
 class MemoryFileData : public ThreadSharedObject<MemoryFileData>
 {
