@@ -9,6 +9,8 @@
 # include little, and loading a large precompiled header made them slower to compile.
 # The fuzz build turns it off, so it still checks that test-free code includes what it
 # uses.
+include(${CMAKE_CURRENT_LIST_DIR}/EngineUnityBuild.cmake)
+
 option(ENGINE_PRECOMPILED_HEADERS "Precompile GoogleTest and the standard headers for the tests" ON)
 
 function(engine_use_test_pch target)
@@ -78,6 +80,7 @@ function(engine_add_tests name)
   endif()
   add_executable(${name} ${sources})
   engine_use_test_pch(${name})
+  engine_use_unity_build(${name} ${sources})
   engine_link_whole(${name} ${ARG_LINK})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ENGINE_TEST_CONFIGURATION}:"

@@ -1,0 +1,107 @@
+# Unity build of the test executables: their files are compiled a batch at a time,
+# so GoogleTest's precompiled header is loaded, and the engine headers the tests share
+# are parsed and instantiated, once per batch instead of once per file. This is most
+# of the cost of a cold CI run.
+#
+# Test files are full of file-local helpers with common names (Events, Str, s_Calls),
+# so the batches are not cut blindly: each file's top-level names (the lines that
+# start in the first column and declare a class, alias, function or variable) are
+# read, and a file joins the first batch with room that declares none of them.
+# What can still go wrong when files share a translation unit, and how it shows:
+# - A clash the scan does not see (a name declared off the first column, or a local
+#   name that hides a name another file's headers bring): the batch stops compiling
+#   with "redefinition of" or "is ambiguous" naming the files. Put one of them in
+#   cmake/UnityBuildSkip.cmake, which lists the files compiled on their own.
+# - A file defines a macro: every macro a test file defines is undefined again after
+#   that file, so it cannot leak into the next file of its batch.
+# - A file leans on a header an earlier file of its batch included: it compiles here
+#   but not alone. -DENGINE_UNITY_TESTS=OFF compiles every file on its own.
+# GCC warns about a type from an anonymous namespace used as a base outside the main
+# file (-Wsubobject-linkage); in a batch every test file is outside the main file, so
+# that warning is off for the batched tests (it still guards the files compiled alone).
+option(ENGINE_UNITY_TESTS "Compile the test files in batches (unity build)" ON)
+set(ENGINE_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity batch")
+
+include(${CMAKE_CURRENT_LIST_DIR}/UnityBuildSkip.cmake)
+
+# The names a source declares at file scope (clang-format keeps them in the first
+# column), a list in <out>.
+function(engine_file_scope_names source out)
+  set(identifier "[A-Za-z_][A-Za-z0-9_]*")
+  file(STRINGS ${source} lines REGEX "^[A-Za-z_]")
+  set(names "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(TEST|TYPED_TEST|INSTANTIATE_|REGISTER_|namespace|using namespace|template|extern \"|return|static_assert)")
+      continue()
+    endif()
+    if(line MATCHES "^(class|struct|union|enum|enum class|enum struct) +(${identifier})")
+      list(APPEND names ${CMAKE_MATCH_2})
+    elseif(line MATCHES "^using +(${identifier}) *=")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^[^(=]*[ *&](${identifier}) *(\\(|=|\\[|;|{)")
+      list(APPEND names ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# engine_use_unity_build(<target> <sources...>): compiles the target's sources in
+# batches of files that declare no file-scope name in common; those listed in
+# ENGINE_UNITY_SKIP (paths relative to the source root) are compiled on their own.
+function(engine_use_unity_build target)
+  if(NOT ENGINE_UNITY_TESTS)
+    return()
+  endif()
+  set(undefines "")
+  set(batches 0)
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    if(relative IN_LIST ENGINE_UNITY_SKIP)
+      continue()
+    endif()
+    file(STRINGS ${source} defines REGEX "^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*")
+    foreach(define IN LISTS defines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*).*" "\\1" macro "${define}")
+      string(APPEND undefines "#undef ${macro}\n")
+    endforeach()
+
+    engine_file_scope_names(${source} names)
+    set(chosen -1)
+    if(batches GREATER 0)
+      math(EXPR last "${batches} - 1")
+      foreach(batch RANGE ${last})
+        if(batch_${batch}_size LESS ENGINE_UNITY_BATCH_SIZE)
+          set(clash OFF)
+          foreach(name IN LISTS names)
+            if(name IN_LIST batch_${batch}_names)
+              set(clash ON)
+              break()
+            endif()
+          endforeach()
+          if(NOT clash)
+            set(chosen ${batch})
+            break()
+          endif()
+        endif()
+      endforeach()
+    endif()
+    if(chosen EQUAL -1)
+      set(chosen ${batches})
+      math(EXPR batches "${batches} + 1")
+      set(batch_${chosen}_size 0)
+      set(batch_${chosen}_names "")
+    endif()
+    math(EXPR batch_${chosen}_size "${batch_${chosen}_size} + 1")
+    list(APPEND batch_${chosen}_names ${names})
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP batch${chosen})
+  endforeach()
+  if(batches EQUAL 0)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON
+    UNITY_BUILD_MODE GROUP
+    UNITY_BUILD_CODE_AFTER_INCLUDE "${undefines}")
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
