@@ -13,6 +13,19 @@ include(${CMAKE_CURRENT_LIST_DIR}/EngineUnityBuild.cmake)
 
 option(ENGINE_PRECOMPILED_HEADERS "Precompile GoogleTest and the standard headers for the tests" ON)
 
+# The optimisation of the test executables' own code, when it should differ from the
+# engine libraries' (empty: the same). Compiling GoogleTest's expanded assertions is
+# most of a test file's cost and optimising them checks nothing: the engine code under
+# test keeps its build type's level, sanitizers and assertions. Under the sanitizers,
+# unoptimised test code is checked at every access.
+set(ENGINE_TEST_OPTIMIZATION "" CACHE STRING "Optimisation flag of the test files (e.g. -O0), empty for the build type's")
+
+function(engine_test_compile_options target)
+  if(ENGINE_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE ${ENGINE_TEST_OPTIMIZATION})
+  endif()
+endfunction()
+
 function(engine_use_test_pch target)
   if(NOT ENGINE_PRECOMPILED_HEADERS)
     return()
@@ -24,6 +37,8 @@ function(engine_use_test_pch target)
       file(WRITE ${source} "// Anchor of the tests' shared precompiled header.\n")
     endif()
     add_library(EngineTestsPch OBJECT ${source})
+    # The header is only reused by code compiled with the same flags.
+    engine_test_compile_options(EngineTestsPch)
     target_link_libraries(EngineTestsPch PRIVATE GTest::gtest)
     target_precompile_headers(EngineTestsPch PRIVATE
       <gtest/gtest.h> <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <map> <memory>
@@ -79,6 +94,7 @@ function(engine_add_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  engine_test_compile_options(${name})
   engine_use_test_pch(${name})
   engine_use_unity_build(${name} ${sources})
   engine_link_whole(${name} ${ARG_LINK})
