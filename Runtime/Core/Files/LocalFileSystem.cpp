@@ -100,17 +100,25 @@ bool LStat(const core::string& path, struct stat& st)
 }
 } // namespace
 
-void LocalFileSystem::SetLastError(const core::string& text)
+void LocalFileSystem::SetLastError(const core::string& text, int errorNumber)
 {
     Mutex::AutoLock lock(m_Mutex);
     m_LastError = text;
+    m_LastErrorNumber = errorNumber;
 }
 
 void LocalFileSystem::SetLastErrorFromErrno(const char* operation, const core::string& path)
 {
+    const int errorNumber = errno;
     char buffer[256];
-    const char* reason = strerror_r(errno, buffer, sizeof(buffer));
-    SetLastError(FormatString("%s '%s': %s", operation, path.c_str(), reason));
+    const char* reason = strerror_r(errorNumber, buffer, sizeof(buffer));
+    SetLastError(FormatString("%s '%s': %s", operation, path.c_str(), reason), errorNumber);
+}
+
+int LocalFileSystem::GetLastErrorNumber()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_LastErrorNumber;
 }
 
 core::string LocalFileSystem::GetLastError()
@@ -221,12 +229,27 @@ bool LocalFileSystem::Delete(const core::string& path, bool recursive)
     }
     if (recursive)
     {
+        // A child that cannot go does not keep its siblings: as much of the tree goes
+        // as can, and the failure of the first child that stayed is the one reported.
         std::vector<core::string> entries;
         if (!Enumerate(path, entries, false))
             return false;
+        core::string firstFailure;
+        int firstFailureNumber = 0;
         for (const core::string& entry : entries)
-            if (!Delete(entry, true))
-                return false;
+        {
+            if (!Delete(entry, true) && firstFailure.empty())
+            {
+                Mutex::AutoLock lock(m_Mutex);
+                firstFailure = m_LastError;
+                firstFailureNumber = m_LastErrorNumber;
+            }
+        }
+        if (!firstFailure.empty())
+        {
+            SetLastError(firstFailure, firstFailureNumber);
+            return false;
+        }
     }
     if (rmdir(path.c_str()) != 0)
     {
@@ -251,7 +274,7 @@ bool LocalFileSystem::SetFlags(const core::string& path, uint32_t, uint32_t)
     // This platform has no backup exclusion attribute: the flags have no effect.
     if (!Exists(path))
     {
-        SetLastError(FormatString("set flags '%s': no such file or directory", path.c_str()));
+        SetLastError(FormatString("set flags '%s': no such file or directory", path.c_str()), ENOENT);
         return false;
     }
     return true;
@@ -276,9 +299,11 @@ bool LocalFileSystem::IsLocked(const core::string& path)
     }
     if (!S_ISREG(st.st_mode))
         return false;
+    // A file that cannot be opened cannot be shown to be free: callers delete what
+    // is not locked, so it counts as locked.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return true;
     bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(fd); // also drops our own lock when we got it
     return locked;
@@ -334,7 +359,7 @@ FileStream* LocalFileSystem::Open(const core::string& path, FilePermission permi
     if (permission == kFileRead && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
     {
         close(fd);
-        SetLastError(FormatString("open '%s': is a directory", path.c_str()));
+        SetLastError(FormatString("open '%s': is a directory", path.c_str()), EISDIR);
         return nullptr;
     }
     return EngineNew<PosixFileStream>(kMemFile, fd);

@@ -1,5 +1,6 @@
 #pragma once
-// The file-system backend over the local POSIX file system.
+// The file-system backend over the local POSIX file system: the one set of POSIX file
+// operations, which the virtual file system's local handler calls as well.
 #include "Runtime/Core/Files/FileSystemBackend.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
@@ -23,13 +24,17 @@ public:
     bool SetCurrentDirectory(const core::string& path) override;
     core::string GetCurrentDirectory() override;
     core::string GetLastError() override;
+    // The system error (errno) of the last failed operation, 0 when it had none; for
+    // callers that map it to their own error codes.
+    int GetLastErrorNumber();
 
 private:
     // Records the failed operation with the system's error text for errno.
     void SetLastErrorFromErrno(const char* operation, const core::string& path);
-    void SetLastError(const core::string& text);
+    void SetLastError(const core::string& text, int errorNumber = 0);
 
     Mutex m_Mutex;
     core::string m_CurrentDirectory;
     core::string m_LastError;
+    int m_LastErrorNumber = 0;
 };

@@ -35,8 +35,7 @@ int32_t LocalFileSystemPosix::ErrorFromErrno(int error)
     }
 }
 
-// The entry's path for the core calls, referenced rather than copied.
-static core::string PathOf(const FileEntry& entry)
+core::string LocalFileSystemPosix::PathOf(const FileEntry& entry)
 {
     core::string path;
     path.assign_external(entry.m_Path);

@@ -75,11 +75,14 @@ protected:
     const core::string& GetHomeDirectory();
 
 private:
+    // The entry's path for the core calls, referenced rather than copied.
+    static core::string PathOf(const FileEntry& entry);
     bool EnumerateDirectory(const char* path, FileEntryInfoArray& items, bool recursive, uint64_t callerWord,
                             uint32_t filter);
 
     core::string m_HomeDirectory;
     bool m_HomeDirectoryLooked;
-    // The core's POSIX calls, where the handler's answer is the same.
+    // The core's POSIX file operations: this handler adds the entry's error codes
+    // and what only the virtual file system has (streams, listing details, copies).
     LocalFileSystem m_Posix;
 };

@@ -1,7 +1,8 @@
 // Operations of the local handler that walk directories or hold files open:
 // listing, recursive deletion, copying, advisory locks. Symbolic links are
 // listed but never descended into, so a link to a parent folder cannot send a
-// walk round in circles.
+// walk round in circles. Deleting and the lock test are Core's POSIX file
+// operations, so both layers answer alike.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,29 +76,9 @@ bool LocalFileSystemPosix::EnumerateDirectory(const char* path, FileEntryInfoArr
 
 bool LocalFileSystemPosix::Delete(FileEntry& entry, bool recursive)
 {
-    const bool isLink = IsSymLink(entry);
-    if (IsDirectory(entry) && !isLink)
+    if (!m_Posix.Delete(PathOf(entry), recursive))
     {
-        if (recursive)
-        {
-            FileEntryInfoArray items(kMemTempAlloc);
-            EnumerateDirectory(entry.m_Path, items, false, 0, 0);
-            for (const FileEntryInfo& item : items)
-            {
-                FileEntry child(item.path);
-                child.Delete(true);
-            }
-        }
-        if (rmdir(entry.m_Path) != 0)
-        {
-            entry.m_LastError = ErrorFromErrno(errno);
-            return false;
-        }
-        return true;
-    }
-    if (unlink(entry.m_Path) != 0)
-    {
-        entry.m_LastError = ErrorFromErrno(errno);
+        entry.m_LastError = ErrorFromErrno(m_Posix.GetLastErrorNumber());
         return false;
     }
     return true;
@@ -142,32 +123,7 @@ bool LocalFileSystemPosix::Copy(FileEntry& source, FileEntry& target)
 
 bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
 {
-    if (IsDirectory(entry) && Exists(entry))
-    {
-        FileEntryInfoArray items(kMemTempAlloc);
-        EnumerateDirectory(entry.m_Path, items, false, 0, 0);
-        for (const FileEntryInfo& item : items)
-        {
-            if (item.isSymbolicLink && item.isDirectory)
-                continue;
-            FileEntry child(item.path);
-            if (child.IsLocked())
-                return true;
-        }
-        return false;
-    }
-    // Only regular files: opening a pipe for reading would block.
-    struct stat status;
-    if (stat(entry.m_Path, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    FILE* stream = fopen(entry.m_Path, "rbe");
-    if (stream == nullptr)
-        return true;
-    const bool taken = flock(fileno(stream), LOCK_EX | LOCK_NB) == 0;
-    if (taken)
-        flock(fileno(stream), LOCK_UN);
-    fclose(stream);
-    return !taken;
+    return m_Posix.IsLocked(PathOf(entry));
 }
 
 bool LocalFileSystemPosix::Lock(FileEntry& entry, FileLockType type)

@@ -1,13 +1,20 @@
 // File utilities over the local file system and over a backend that fails on
 // purpose: atomic whole-file writes, path limits, open retries.
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -178,6 +185,72 @@ TEST_F(FileUtilities, RecursiveDeleteDoesNotFollowLinks)
     EXPECT_TRUE(PathExists(At("outside/keep")));
 }
 
+namespace
+{
+// A chain of directories below `parent` whose full path is longer than PATH_MAX:
+// every call by path fails there, for root as well, so its deletion by path fails.
+void MakeOverlongChain(const core::string& parent)
+{
+    int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string name(250, 'd');
+    for (size_t length = parent.size(); length <= PATH_MAX; length += name.size() + 1)
+    {
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    close(openat(fd, "leaf", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    close(fd);
+}
+
+// Removes a tree through descriptors, which no path length limits.
+void RemoveBelow(int parentFd, const char* name)
+{
+    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+    {
+        unlinkat(parentFd, name, 0);
+        return;
+    }
+    std::vector<std::string> children;
+    DIR* dir = fdopendir(fd);
+    while (struct dirent* entry = readdir(dir))
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            children.push_back(entry->d_name);
+    for (const std::string& child : children)
+        RemoveBelow(dirfd(dir), child.c_str());
+    closedir(dir);
+    unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+} // namespace
+
+TEST_F(FileUtilities, RecursiveDeleteRemovesWhatItCanAndReportsTheChildThatStayed)
+{
+    ASSERT_TRUE(CreateDirectory(At("tree")));
+    // Several siblings, so that whatever order the directory lists them in, some
+    // come after the child that cannot go.
+    const char* siblings[] = {"tree/a", "tree/b", "tree/c", "tree/e", "tree/f", "tree/g", "tree/h", "tree/i"};
+    for (const char* sibling : siblings)
+        ASSERT_TRUE(CreateFileIfMissing(At(sibling)));
+    MakeOverlongChain(At("tree"));
+
+    LocalFileSystem local;
+    EXPECT_FALSE(local.Delete(At("tree"), true));
+    EXPECT_EQ(local.GetLastErrorNumber(), ENAMETOOLONG);
+    EXPECT_TRUE(PathExists(At("tree")));
+    for (const char* sibling : siblings)
+        EXPECT_FALSE(PathExists(At(sibling))) << sibling;
+
+    int rootFd = open(m_Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(rootFd, 0);
+    RemoveBelow(rootFd, "tree");
+    close(rootFd);
+    EXPECT_FALSE(PathExists(At("tree")));
+}
+
 TEST_F(FileUtilities, RelativePathsUseTheCurrentDirectory)
 {
     ASSERT_TRUE(SetCurrentDirectory(m_Root));
@@ -294,6 +367,19 @@ TEST_F(FileUtilities, LockedFilesAndDirectories)
     EXPECT_TRUE(IsFileLocked(At("locks")));
     close(fd);
     EXPECT_FALSE(IsFileLocked(At("locks/f")));
+
+    // A file that cannot be opened (here: no descriptor left) cannot be shown free.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    struct rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const bool lockedWithoutDescriptors = IsFileLocked(At("locks/f"));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(lockedWithoutDescriptors);
 
     EXPECT_TRUE(SetFileFlags(At("locks/f"), 9, 1));
     EXPECT_FALSE(SetFileFlags(At("missing"), 9, 1));
