@@ -99,6 +99,10 @@ function(engine_add_tests name)
   engine_use_unity_build(${name} ${sources})
   engine_link_whole(${name} ${ARG_LINK})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  # CTest starts the executable once per test. A position-independent executable
+  # spends a large part of each start relocating itself (hundreds of thousands of
+  # relocations for a sanitized test executable); tests gain nothing from it.
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ENGINE_TEST_CONFIGURATION}:"
                        PROPERTIES ENVIRONMENT "ENGINE_TEST_FIXTURES=${CMAKE_SOURCE_DIR}")
 endfunction()
