@@ -35,6 +35,7 @@
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/Player/Loading/FirstSceneLoading.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Loading/RuntimeScene.h"
@@ -604,5 +605,46 @@ TEST_F(SceneManagerTest, ScenesLoadBlockingAndSteppedThenUnloadToTheStartCount)
     DestroyObjectImmediate(hidden, false);
     GarbageCollectSharedAssets(false);
     EXPECT_TRUE(scenes.GetScenes().empty());
+    EXPECT_EQ(LiveObjectCount(), startCount);
+}
+
+TEST_F(SceneManagerTest, FirstSceneHeldBySplashActivatesOnceAllowed)
+{
+    WriteSceneFiles();
+    const size_t startCount = LiveObjectCount();
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    RuntimeScene* empty = scenes.CreateEmptyActiveScene();
+    const int32_t emptyHandle = empty->GetHandle();
+
+    AsyncOperation* operation = LoadFirstSceneFromBuildSettings(true);
+    ASSERT_NE(operation, nullptr);
+    operation->SetAllowSceneActivation(false);
+    for (int frame = 0; frame < 4000 && operation->GetProgress() < 0.9f; ++frame)
+    {
+        GetPreloadManager().UpdatePreloading();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int frame = 0; frame < 5; ++frame)
+        GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_EQ(scenes.GetActiveScene(), empty);
+    EXPECT_TRUE(LiveProbes().empty());
+
+    operation->SetAllowSceneActivation(true);
+    ASSERT_TRUE(StepUntilDone(*operation));
+    operation->Release();
+    ASSERT_EQ(scenes.GetScenes().size(), 1u);
+    RuntimeScene* first = scenes.GetScenes()[0];
+    EXPECT_EQ(scenes.GetActiveScene(), first);
+    EXPECT_EQ(first->GetBuildIndex(), 0);
+    EXPECT_EQ(first->GetPath(), core::string("Assets/Levels/Level.orvix"));
+    EXPECT_EQ(scenes.GetSceneByHandle(emptyHandle), nullptr);
+    EXPECT_EQ(LiveProbes().size(), 3u);
+    EXPECT_TRUE(EventsNamed({"OnLevelWasLoaded"}).empty());
+    // A first scene queues no collection.
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+
+    PlayerSceneTeardown();
+    GarbageCollectSharedAssets(false);
     EXPECT_EQ(LiveObjectCount(), startCount);
 }
