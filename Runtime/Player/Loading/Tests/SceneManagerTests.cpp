@@ -380,6 +380,17 @@ protected:
         return operation.IsDone();
     }
 
+    // Frames until a held scene load reaches 0.9, then a few more.
+    static void StepUntilHeld(AsyncOperation& operation)
+    {
+        for (int frame = 0; frame < 4000 && operation.GetProgress() < 0.9f; ++frame)
+        {
+            GetPreloadManager().UpdatePreloading();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int frame = 0; frame < 5; ++frame)
+            GetPreloadManager().UpdatePreloading();
+    }
     static bool StepUntilIdle()
     {
         for (int frame = 0; frame < 4000 && GetPreloadManager().IsLoadingOrQueued(); ++frame)
@@ -560,13 +571,7 @@ TEST_F(SceneManagerTest, ScenesLoadBlockingAndSteppedThenUnloadToTheStartCount)
     SceneLoadOperation* single = scenes.LoadSceneAsyncNameIndexInternal(core::string("Level"), -1, false, false);
     ASSERT_NE(single, nullptr);
     single->SetAllowSceneActivation(false);
-    for (int frame = 0; frame < 4000 && single->GetProgress() < 0.9f; ++frame)
-    {
-        GetPreloadManager().UpdatePreloading();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    for (int frame = 0; frame < 5; ++frame)
-        GetPreloadManager().UpdatePreloading();
+    StepUntilHeld(*single);
     EXPECT_EQ(single->GetProgress(), 0.9f);
     EXPECT_FALSE(single->IsDone());
     EXPECT_EQ(LiveProbes().size(), 7u);
@@ -619,13 +624,7 @@ TEST_F(SceneManagerTest, FirstSceneHeldBySplashActivatesOnceAllowed)
     AsyncOperation* operation = LoadFirstSceneFromBuildSettings(true);
     ASSERT_NE(operation, nullptr);
     operation->SetAllowSceneActivation(false);
-    for (int frame = 0; frame < 4000 && operation->GetProgress() < 0.9f; ++frame)
-    {
-        GetPreloadManager().UpdatePreloading();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    for (int frame = 0; frame < 5; ++frame)
-        GetPreloadManager().UpdatePreloading();
+    StepUntilHeld(*operation);
     EXPECT_FALSE(operation->IsDone());
     EXPECT_EQ(scenes.GetActiveScene(), empty);
     EXPECT_TRUE(LiveProbes().empty());
