@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,19 +21,12 @@
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
-#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
-#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
 #include "Runtime/Objects/Transforms/Transform.h"
-#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformMessages.h"
-#include "Runtime/Objects/Types/ClassRegistration.h"
-#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Player/Loading/FirstSceneLoading.h"
@@ -41,10 +35,10 @@
 #include "Runtime/Player/Loading/RuntimeScene.h"
 #include "Runtime/Player/Loading/RuntimeSceneManager.h"
 #include "Runtime/Player/Loading/SceneLoadOperation.h"
+#include "Runtime/Player/Loading/Tests/GameObjectWorld.h"
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
 #include "Runtime/Player/Platform/PlayerExit.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -147,6 +141,12 @@ void OnLevelWasLoaded(Object* receiver, int32_t, MessageData& data)
     RecordSceneEvent("OnLevelWasLoaded", *receiver, data.GetData<int32_t>());
 }
 
+void RegisterLevelLoadedCallback()
+{
+    GetMessageDispatchTable().RegisterMessageCallback(SceneProbe::GetClassTypeRecord(), kLevelWasLoadedMessage,
+                                                      &OnLevelWasLoaded, nullptr);
+}
+
 void IgnoreExit(int)
 {
 }
@@ -192,55 +192,22 @@ struct LogCapture
     std::vector<std::string> console;
 };
 
-template <typename T> T* New()
-{
-    return static_cast<T*>(
-        Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-}
-
-template <typename T> void RegisterSceneTestType(const char* name, const ObjectTypeInfo* base, int32_t classID)
-{
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(T::s_TypeRecord, base, name, "", classID, sizeof(T),
-                                                                    &ProduceObjectOfClass<T>, false));
-}
-
 class SceneManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_Scope = new ObjectRegistryTestScope();
-        m_Messages = new MessageDescriptorListTestScope();
-        MessageDescriptorList& messages = GetMessageDescriptorList();
-        for (MessageDescriptor* message : {&kTransformChangedMessage, &kBeforeTransformParentChangedMessage,
-                                           &kTransformParentChangedMessage, &kTransformChildrenChangedMessage,
-                                           &kLevelWasLoadedMessage})
-            messages.push_back(message);
-        m_CreatedDispatchers = GetTransformChangeDispatch() == nullptr;
-        CreateTransformChangeDispatch();
-        CreateTransformHierarchyChangeDispatch();
         m_PreviousExit = SetPlayerExitHandler(&IgnoreExit);
-
-        RegisterParameterPseudoTypes();
-        RegisterManagerClasses(&RegisterEditorExtensionClass, &RegisterNamedObjectClass, &RegisterComponentClass,
-                               &RegisterGameObjectClass, &RegisterTransformClass, &RegisterBuildSettingsClass,
-                               &RegisterPreloadDataClass, [] {
-                                   RegisterSceneTestType<SceneProbe>("SceneProbe",
-                                                                     Orvix::Component::GetClassTypeRecord(), 91101);
-                                   RegisterSceneTestType<SceneBody>("Rigidbody2D", SceneProbe::GetClassTypeRecord(),
-                                                                    50);
-                                   RegisterSceneTestType<SceneTexture>("Texture", NamedObject::GetClassTypeRecord(),
-                                                                       27);
-                                   RegisterSceneTestType<SceneRenderSettings>(
-                                       "RenderSettings", LevelGameManager::GetClassTypeRecord(), 104);
-                               });
-        ObjectTypeRegistry* registry = GetObjectTypeRegistry();
-        MessageDispatchTable& table = GetMessageDispatchTable();
-        table.Initialize(registry, Object::GetClassTypeRecord());
-        table.RegisterMessageCallback(SceneProbe::GetClassTypeRecord(), kLevelWasLoadedMessage, &OnLevelWasLoaded,
-                                      nullptr);
-        registry->CallInitializeCallbacks();
-        table.BuildSupportBits();
+        m_World = std::make_unique<GameObjectWorld>(
+            std::initializer_list<MessageDescriptor*>{&kLevelWasLoadedMessage}, &RegisterLevelLoadedCallback,
+            &RegisterParameterPseudoTypes, &RegisterNamedObjectClass, &RegisterBuildSettingsClass,
+            &RegisterPreloadDataClass, [] {
+                RegisterWorldTestType<SceneProbe>("SceneProbe", Orvix::Component::GetClassTypeRecord(), 91101);
+                RegisterWorldTestType<SceneBody>("Rigidbody2D", SceneProbe::GetClassTypeRecord(), 50);
+                RegisterWorldTestType<SceneTexture>("Texture", NamedObject::GetClassTypeRecord(), 27);
+                RegisterWorldTestType<SceneRenderSettings>("RenderSettings", LevelGameManager::GetClassTypeRecord(),
+                                                           104);
+            });
         InitializeManagerTypeTable();
 
         char pattern[] = "/tmp/orvix-scenes-XXXXXX";
@@ -268,15 +235,7 @@ protected:
         for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
             SetManagerInTable(slot, nullptr);
         CleanupPersistentManager();
-        GetObjectTypeRegistry()->CallCleanupCallbacks();
-        GetMessageDispatchTable().Cleanup();
-        delete m_Scope;
-        if (m_CreatedDispatchers)
-        {
-            DestroyTransformChangeDispatch();
-            DestroyTransformHierarchyChangeDispatch();
-        }
-        delete m_Messages;
+        m_World.reset();
         if (m_CreatedFileSystem)
             DestroyFileSystem();
         SetPlayerExitHandler(m_PreviousExit);
@@ -288,24 +247,12 @@ protected:
 
     static GameObject* NewGameObject(const char* name, GameObject* parent = nullptr)
     {
-        GameObject* gameObject = New<GameObject>();
-        gameObject->SetDefaultValues();
-        gameObject->SetName(name);
-        Transform* transform = New<Transform>();
-        transform->SetDefaultValues();
-        gameObject->AddComponentInternal(transform);
-        if (parent != nullptr)
-            transform->SetParent(TransformOf(parent), Transform::kLocalPositionStays);
-        gameObject->Activate();
-        return gameObject;
+        return GameObjectWorld::NewGameObject(name, parent);
     }
-    static Transform* TransformOf(GameObject* gameObject)
-    {
-        return dynamic_object_cast<Transform>(gameObject->GetTransformComponent());
-    }
+    static Transform* TransformOf(GameObject* gameObject) { return GameObjectWorld::TransformOf(gameObject); }
     template <typename T> static T* AddProbe(GameObject* gameObject, int32_t value, Object* asset)
     {
-        T* probe = New<T>();
+        T* probe = NewObject<T>();
         probe->m_Value = value;
         probe->m_Asset = PPtr<Object>(asset);
         gameObject->AddComponentInternal(probe);
@@ -319,11 +266,11 @@ protected:
     // is not the awake order.
     void WriteSceneFiles()
     {
-        SceneTexture* hero = New<SceneTexture>();
+        SceneTexture* hero = NewObject<SceneTexture>();
         hero->SetName("Hero");
-        SceneTexture* unused = New<SceneTexture>();
+        SceneTexture* unused = NewObject<SceneTexture>();
         unused->SetName("Unused");
-        PreloadData* preload = New<PreloadData>();
+        PreloadData* preload = NewObject<PreloadData>();
         preload->m_Assets.push_back(PPtr<Object>(hero));
         preload->m_Assets.push_back(PPtr<Object>(unused));
 
@@ -332,7 +279,7 @@ protected:
         SceneBody* body = AddProbe<SceneBody>(root, 3, nullptr);
         GameObject* child = NewGameObject("Child", root);
         SceneProbe* childProbe = AddProbe<SceneProbe>(child, 2, hero);
-        SceneRenderSettings* renderSettings = New<SceneRenderSettings>();
+        SceneRenderSettings* renderSettings = NewObject<SceneRenderSettings>();
 
         WritePersistence references;
         ObjectPersistence* previous = SetObjectPersistence(&references);
@@ -440,9 +387,7 @@ protected:
         return nullptr;
     }
 
-    ObjectRegistryTestScope* m_Scope = nullptr;
-    MessageDescriptorListTestScope* m_Messages = nullptr;
-    bool m_CreatedDispatchers = false;
+    std::unique_ptr<GameObjectWorld> m_World;
     bool m_CreatedFileSystem = false;
     PlayerExitHandler m_PreviousExit = nullptr;
     BuildSettings* m_Build = nullptr;
