@@ -12,21 +12,9 @@
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformMessages.h"
-#include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/Loading/TestSupport/SceneFileWriting.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-
-template <typename T> T* NewObject()
-{
-    return static_cast<T*>(
-        Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-}
-
-template <typename T> void RegisterWorldTestType(const char* name, const ObjectTypeInfo* base, int32_t classID)
-{
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(T::s_TypeRecord, base, name, "", classID, sizeof(T),
-                                                                    &ProduceObjectOfClass<T>, false));
-}
 
 class GameObjectWorld
 {

@@ -66,9 +66,9 @@ protected:
         m_World = std::make_unique<GameObjectWorld>(
             std::initializer_list<MessageDescriptor*>{}, nullptr, &RegisterNamedObjectClass, &RegisterBehaviourClass,
             &RegisterTagManagerClass, [] {
-                RegisterWorldTestType<UtilityCamera>("Camera", Behaviour::GetClassTypeRecord(), 20);
-                RegisterWorldTestType<UtilityRenderer>("SpriteRenderer", Orvix::Component::GetClassTypeRecord(), 212);
-                RegisterWorldTestType<UtilityAsset>("UtilityAsset", NamedObject::GetClassTypeRecord(), 91201);
+                RegisterTestObjectClass<UtilityCamera>("Camera", Behaviour::GetClassTypeRecord(), 20);
+                RegisterTestObjectClass<UtilityRenderer>("SpriteRenderer", Orvix::Component::GetClassTypeRecord(), 212);
+                RegisterTestObjectClass<UtilityAsset>("UtilityAsset", NamedObject::GetClassTypeRecord(), 91201);
             });
         TagManager* tags = ProduceManager<TagManager>();
         tags->SetDefaultValues();

@@ -118,24 +118,6 @@ ObjectTypeInfo SceneRenderSettings::s_TypeRecord;
 
 namespace
 {
-// The file references of the objects being written.
-class WritePersistence : public ObjectPersistence
-{
-public:
-    void MakeObjectUnpersistent(int32_t, int32_t) override {}
-    Object* ReadObject(int32_t) override { return nullptr; }
-    Object* ReadObjectThreadSafe(int32_t) override { return nullptr; }
-    Object* FindLoadedUnintegratedObject(int32_t) override { return nullptr; }
-    bool IsObjectInFile(int32_t) override { return false; }
-    int32_t LocalFileReferenceToInstanceID(int32_t, int64_t) override { return 0; }
-    LocalFileReference InstanceIDToLocalFileReference(int32_t instanceID) override
-    {
-        auto found = references.find(instanceID);
-        return found != references.end() ? found->second : LocalFileReference{0, 0};
-    }
-    std::map<int32_t, LocalFileReference> references;
-};
-
 void OnLevelWasLoaded(Object* receiver, int32_t, MessageData& data)
 {
     RecordSceneEvent("OnLevelWasLoaded", *receiver, data.GetData<int32_t>());
@@ -202,10 +184,10 @@ protected:
             std::initializer_list<MessageDescriptor*>{&kLevelWasLoadedMessage}, &RegisterLevelLoadedCallback,
             &RegisterParameterPseudoTypes, &RegisterNamedObjectClass, &RegisterBuildSettingsClass,
             &RegisterPreloadDataClass, [] {
-                RegisterWorldTestType<SceneProbe>("SceneProbe", Orvix::Component::GetClassTypeRecord(), 91101);
-                RegisterWorldTestType<SceneBody>("Rigidbody2D", SceneProbe::GetClassTypeRecord(), 50);
-                RegisterWorldTestType<SceneTexture>("Texture", NamedObject::GetClassTypeRecord(), 27);
-                RegisterWorldTestType<SceneRenderSettings>("RenderSettings", LevelGameManager::GetClassTypeRecord(),
+                RegisterTestObjectClass<SceneProbe>("SceneProbe", Orvix::Component::GetClassTypeRecord(), 91101);
+                RegisterTestObjectClass<SceneBody>("Rigidbody2D", SceneProbe::GetClassTypeRecord(), 50);
+                RegisterTestObjectClass<SceneTexture>("Texture", NamedObject::GetClassTypeRecord(), 27);
+                RegisterTestObjectClass<SceneRenderSettings>("RenderSettings", LevelGameManager::GetClassTypeRecord(),
                                                            104);
             });
         InitializeManagerTypeTable();
@@ -281,8 +263,8 @@ protected:
         SceneProbe* childProbe = AddProbe<SceneProbe>(child, 2, hero);
         SceneRenderSettings* renderSettings = NewObject<SceneRenderSettings>();
 
-        WritePersistence references;
-        ObjectPersistence* previous = SetObjectPersistence(&references);
+        // The map is removed before the objects go: an ASSERT may leave early.
+        FileReferenceMap references;
         {
             references.references = {{preload->GetInstanceID(), {0, 1}},
                                      {hero->GetInstanceID(), {0, 2}},
@@ -307,7 +289,6 @@ protected:
                 writer.AddObject(*level[i], int64_t(i + 1));
             ASSERT_TRUE(writer.WriteToFile(core::string((m_Root + "/level0").c_str())));
         }
-        SetObjectPersistence(previous);
         DestroyObjectImmediate(root, false);
         for (Object* object : {static_cast<Object*>(hero), static_cast<Object*>(unused),
                                static_cast<Object*>(preload), static_cast<Object*>(renderSettings)})
