@@ -2,6 +2,7 @@
 #include "Runtime/Player/Loading/SceneLoadOperation.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Objects/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
@@ -75,8 +76,13 @@ void SceneLoadOperation::FindPreloadList(dynamic_array<int32_t>& preload)
         return;
     for (const PPtr<Object>& asset : preloadData->m_Assets)
         preload.push_back(asset.GetInstanceID());
-    // Assets of loaded asset bundles named in m_Dependencies would join here;
-    // the player loads no asset bundles yet.
+    if (preloadData->m_Dependencies.empty())
+        return;
+    // What the loaded bundles the scene depends on bring along joins the list.
+    dynamic_array<core::string> bundleNames(kMemTempAlloc);
+    for (const InternedString& name : preloadData->m_Dependencies)
+        bundleNames.push_back(core::string(name.c_str()));
+    CollectBundleDependencies(nullptr, bundleNames.data(), bundleNames.size(), preload, false, false);
 }
 
 void SceneLoadOperation::PerformOnLoadingThread()

@@ -241,11 +241,11 @@ protected:
         return probe;
     }
 
-    // sharedassets0.assets: the preload list (local ID 1) and two textures, the
-    // second referred to by the preload list only. level0: a root with a body
-    // and a probe, a child with a probe (both referring to the first texture)
-    // and the render settings, written probes first so that the file's order
-    // is not the awake order.
+    // sharedassets0.assets: the preload list (local ID 1, naming a bundle that
+    // is not loaded) and two textures, the second referred to by the preload
+    // list only. level0: a root with a body and a probe, a child with a probe
+    // (both referring to the first texture) and the render settings, written
+    // probes first so that the file's order is not the awake order.
     void WriteSceneFiles()
     {
         SceneTexture* hero = NewObject<SceneTexture>();
@@ -255,6 +255,8 @@ protected:
         PreloadData* preload = NewObject<PreloadData>();
         preload->m_Assets.push_back(PPtr<Object>(hero));
         preload->m_Assets.push_back(PPtr<Object>(unused));
+        // No bundle of that name is loaded: the scene loads with its own list.
+        preload->m_Dependencies.push_back(InternedString("shared-bundle", kMemString));
 
         GameObject* root = NewGameObject("Root");
         SceneProbe* rootProbe = AddProbe<SceneProbe>(root, 1, hero);
