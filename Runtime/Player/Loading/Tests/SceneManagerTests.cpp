@@ -30,6 +30,7 @@
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Player/Loading/FirstSceneLoading.h"
+#include "Runtime/Player/Loading/LoadOperationSteps.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Loading/RuntimeScene.h"
@@ -572,6 +573,29 @@ TEST_F(SceneManagerTest, FirstSceneHeldBySplashActivatesOnceAllowed)
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
 
     PlayerSceneTeardown();
+    GarbageCollectSharedAssets(false);
+    EXPECT_EQ(LiveObjectCount(), startCount);
+}
+
+TEST_F(SceneManagerTest, PlainLoadOfListedObjectsIntegratesThemWithinFrames)
+{
+    WriteSceneFiles();
+    const size_t startCount = LiveObjectCount();
+    PersistentManager& manager = GetPersistentManager();
+    dynamic_array<int32_t> listed(kMemTempAlloc);
+    for (int64_t localID : {2, 3})
+        listed.push_back(manager.GetInstanceIDFromPathAndFileID(core::string("sharedassets0.assets"), localID));
+
+    ObjectLoadOperation* operation = CreateAsyncOperation<ObjectLoadOperation>(kMemDefault, listed);
+    GetPreloadManager().AddToQueue(operation);
+    ASSERT_TRUE(StepUntilDone(*operation));
+    EXPECT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_TRUE(operation->GetInstanceIDs().empty());
+    operation->Release();
+    EXPECT_EQ(EventsNamed({"Texture"}), (std::vector<std::string>{"Texture", "Texture"}));
+    EXPECT_NE(FindTexture("Hero"), nullptr);
+    EXPECT_NE(FindTexture("Unused"), nullptr);
+
     GarbageCollectSharedAssets(false);
     EXPECT_EQ(LiveObjectCount(), startCount);
 }
