@@ -599,3 +599,32 @@ TEST_F(SceneManagerTest, PlainLoadOfListedObjectsIntegratesThemWithinFrames)
     GarbageCollectSharedAssets(false);
     EXPECT_EQ(LiveObjectCount(), startCount);
 }
+
+TEST_F(SceneManagerTest, QuitAbandonsQueuedLoadsAndDropsTheirScenes)
+{
+    WriteSceneFiles();
+    const size_t startCount = LiveObjectCount();
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    RuntimeScene* empty = scenes.CreateEmptyActiveScene();
+    GameObject* survivor = NewGameObject("Survivor");
+
+    // Queued, never taken by the loading thread: no frame has run.
+    SceneLoadOperation* operation = scenes.LoadSceneAsyncNameIndexInternal(core::string("Level"), -1, true, false);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(scenes.GetScenes().size(), 2u);
+    StopPreloadManager();
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+    operation->Release();
+
+    scenes.UnloadLoadingScenes();
+    ASSERT_EQ(scenes.GetScenes().size(), 1u);
+    EXPECT_EQ(scenes.GetScenes()[0], empty);
+    EXPECT_EQ(scenes.GetActiveScene(), empty);
+    EXPECT_EQ(RootNames(*empty), std::vector<std::string>{"Survivor"});
+    EXPECT_TRUE(LiveProbes().empty());
+
+    DestroyObjectImmediate(survivor, false);
+    PlayerSceneTeardown();
+    EXPECT_EQ(LiveObjectCount(), startCount);
+}
