@@ -41,7 +41,8 @@ bool IsAssetType(const ObjectTypeInfo* type)
 SceneLoadOperation::SceneLoadOperation(RuntimeScene& scene, const core::string& levelFile, int32_t loadMode,
                                        bool mustCompleteNextFrame)
     : LoadSceneOperation(0, mustCompleteNextFrame), m_Scene(&scene), m_LevelFile(levelFile),
-      m_AwakeQueue(kMemSceneLoad), m_LoadMode(loadMode), m_ActivationDelayed(false), m_ThreadProgress(0.0f)
+      m_AwakeQueue(kMemSceneLoad), m_LoadMode(loadMode), m_ActivationDelayed(false), m_ReadProgress(0.0f),
+      m_PublishedReadProgress(0.0f)
 {
     scene.AddRef();
 }
@@ -54,7 +55,14 @@ SceneLoadOperation::~SceneLoadOperation()
 float SceneLoadOperation::GetProgress() const
 {
     // While the thread reads, the progress lives in its load record.
-    return GetStatus() == kQueued ? m_ThreadProgress : PreloadManagerOperation::GetProgress();
+    return GetStatus() == kQueued ? m_PublishedReadProgress.load(std::memory_order_relaxed)
+                                  : PreloadManagerOperation::GetProgress();
+}
+
+void SceneLoadOperation::PublishReadProgress(Object*, void* operation)
+{
+    SceneLoadOperation& self = *static_cast<SceneLoadOperation*>(operation);
+    self.m_PublishedReadProgress.store(self.m_ReadProgress, std::memory_order_relaxed);
 }
 
 void SceneLoadOperation::FindPreloadList(dynamic_array<int32_t>& preload)
@@ -119,10 +127,11 @@ void SceneLoadOperation::PerformOnLoadingThread()
     }
 
     LoadProgress progress;
-    progress.target = &m_ThreadProgress;
+    progress.target = &m_ReadProgress;
     progress.scale = kReadProgressShare;
     progress.total = float(preload.size() + kept.size());
     progress.callbacks.push_back(LoadProgress::Callback{&QueueLoadedAssetForIntegration, this});
+    progress.callbacks.push_back(LoadProgress::Callback{&PublishReadProgress, this});
     manager.LoadObjectsThreaded(preload.data(), preload.size(), progress, false);
     preload.clear();
 

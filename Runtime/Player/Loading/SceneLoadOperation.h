@@ -3,6 +3,7 @@
 // its shared-assets file and its level file; the main thread integrates the
 // assets within its frame budget and keeps the scene's own objects back until
 // the scene is activated (RuntimeSceneManager::ActivateScene).
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/LoadOperations/LoadSceneOperation.h"
 
+class Object;
 class RuntimeScene;
 
 class SceneLoadOperation : public LoadSceneOperation
@@ -33,12 +35,15 @@ public:
 
 private:
     void FindPreloadList(dynamic_array<int32_t>& preload);
+    static void PublishReadProgress(Object* object, void* operation);
 
     RuntimeScene* m_Scene;
     core::string m_LevelFile;
     AwakeFromLoadQueue m_AwakeQueue;
     int32_t m_LoadMode;
     bool m_ActivationDelayed;
-    // Written by the loading thread while it reads, before the status turns performed.
-    float m_ThreadProgress;
+    // The loading thread's own record of its reads, and the copy of it the main
+    // thread may read at any time.
+    float m_ReadProgress;
+    std::atomic<float> m_PublishedReadProgress;
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,18 +153,21 @@ struct LogCapture
     {
         static_cast<LogCapture*>(self)->messages.push_back(record.message);
     }
+    // The loading thread prints too.
     static bool Console(int level, const char* format, va_list args)
     {
         if (level == 5 && s_Capture != nullptr)
         {
             char text[1024];
             vsnprintf(text, sizeof(text), format, args);
+            std::lock_guard<std::mutex> lock(s_Capture->consoleMutex);
             s_Capture->console.push_back(text);
         }
         return false;
     }
-    size_t CountConsoleStartingWith(const std::string& prefix) const
+    size_t CountConsoleStartingWith(const std::string& prefix)
     {
+        std::lock_guard<std::mutex> lock(consoleMutex);
         size_t count = 0;
         for (const std::string& line : console)
             count += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
@@ -172,6 +176,7 @@ struct LogCapture
     static inline LogCapture* s_Capture = nullptr;
     ConsoleHookFunc previousHook;
     std::vector<std::string> messages;
+    std::mutex consoleMutex;
     std::vector<std::string> console;
 };
 
