@@ -9,6 +9,7 @@
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObjects/ComponentRuleTables.h"
+#include "Runtime/Objects/GameObjects/ComponentScriptRules.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 #include "Runtime/Objects/Messages/MessageData.h"
@@ -29,11 +30,19 @@ enum
 
 typedef dynamic_array<const ObjectTypeInfo*> TypeList;
 
-// One request: every type accepted so far, and what will be created, in order.
+// A class with the script class of a behaviour (null for anything else).
+struct RequestedComponent
+{
+    const ObjectTypeInfo* type;
+    KestromClass* script;
+};
+typedef dynamic_array<RequestedComponent> RequestList;
+
+// One request: every component accepted so far, and what will be created, in order.
 struct AdditionRequest
 {
-    TypeList pending{kMemTempAlloc};
-    TypeList additions{kMemTempAlloc};
+    RequestList pending{kMemTempAlloc};
+    RequestList additions{kMemTempAlloc};
 };
 
 bool Refuse(core::string* error, const core::string& text)
@@ -43,11 +52,11 @@ bool Refuse(core::string* error, const core::string& text)
     return false;
 }
 
-bool AnyDerivesFrom(const TypeList& types, const ObjectTypeInfo* base)
+bool AnyDerivesFrom(const RequestList& requests, const ObjectTypeInfo* base)
 {
-    for (const ObjectTypeInfo* type : types)
+    for (const RequestedComponent& request : requests)
     {
-        if (type->IsDerivedFrom(base))
+        if (request.type->IsDerivedFrom(base))
             return true;
     }
     return false;
@@ -72,7 +81,139 @@ core::string ConcreteDescendantNames(const ObjectTypeInfo* type)
     return names;
 }
 
-bool CheckAddition(GameObject& gameObject, const ObjectTypeInfo* type, AdditionRequest& request, core::string* error)
+bool CheckAddition(GameObject& gameObject, const ObjectTypeInfo* type, KestromClass* script, AdditionRequest& request,
+                   core::string* error);
+
+// The script asset's validity code as a refusal text; empty when accepted.
+core::string ScriptRefusal(int32_t validity, bool isEditorScript, const char* className)
+{
+    if (validity == ComponentScriptRules::kScriptValid || validity == ComponentScriptRules::kNoScriptAsset)
+        return core::string();
+    if (validity == ComponentScriptRules::kScriptNameMismatch)
+        return FormatString("Can't add script behaviour %s. The scripts file name does not match the name of the "
+                            "class defined in the script!",
+                            className);
+    if (isEditorScript)
+        return FormatString("Can't add script behaviour %s because it is an editor script. To attach a script it "
+                            "needs to be outside the 'Editor' folder.",
+                            className);
+    if (validity == ComponentScriptRules::kScriptInterface)
+        return FormatString("Can't add script behaviour %s. The script can't be an interface!", className);
+    if (validity == ComponentScriptRules::kScriptAbstract)
+        return FormatString("Can't add script behaviour %s. The script class can't be abstract!", className);
+    if (validity == ComponentScriptRules::kScriptNotCompiled)
+        return FormatString("Script %s has not finished compilation yet. Please wait until compilation of the script "
+                            "has finished and try again.",
+                            className);
+    if (validity == ComponentScriptRules::kScriptGeneric)
+        return FormatString("Can't add script behaviour %s. Generic MonoBehaviours are not supported!", className);
+    return FormatString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!", className);
+}
+
+// The managed class of a pending entry: its script, else the class of its native type.
+KestromClass* ClassOfRequest(ComponentScriptRules& rules, const RequestedComponent& request)
+{
+    return request.script != nullptr ? request.script : rules.GetClassOfNativeType(request.type);
+}
+
+bool HasComponentOfClass(ComponentScriptRules& rules, const GameObject& gameObject, const AdditionRequest& request,
+                         KestromClass* base)
+{
+    for (const RequestedComponent& pending : request.pending)
+    {
+        KestromClass* klass = ClassOfRequest(rules, pending);
+        if (klass != nullptr && rules.IsSameOrSubclass(klass, base))
+            return true;
+    }
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const Orvix::Component* component = gameObject.GetComponentAt(i);
+        KestromClass* klass = component != nullptr ? rules.GetComponentClass(*component) : nullptr;
+        if (klass != nullptr && rules.IsSameOrSubclass(klass, base))
+            return true;
+    }
+    return false;
+}
+
+bool IsEngineNamespace(const char* name)
+{
+    static const char kEngine[] = "OrvixEngine";
+    const size_t length = sizeof(kEngine) - 1;
+    return name != nullptr && strncmp(name, kEngine, length) == 0 && (name[length] == '\0' || name[length] == '.');
+}
+
+// The requirement test of a type found for a requirement: abstract, then the full check.
+bool CheckRequirement(GameObject& gameObject, const ObjectTypeInfo* required, KestromClass* script,
+                      AdditionRequest& request, core::string* error)
+{
+    if (required->isAbstract)
+        return Refuse(error, FormatString("Adding component failed. Add required component of type %s to the game "
+                                          "object '%s' first.",
+                                          ConcreteDescendantNames(required).c_str(), gameObject.GetName()));
+    return CheckAddition(gameObject, required, script, request, error);
+}
+
+// A script behaviour: its script, the disallow-multiple attribute and the
+// components its attributes require.
+bool CheckScriptAddition(ComponentScriptRules& rules, GameObject& gameObject, KestromClass* script,
+                         AdditionRequest& request, core::string* error)
+{
+    const char* className = rules.GetClassName(script);
+    bool isEditorScript = false;
+    const int32_t validity = rules.CheckScript(script, isEditorScript);
+    const core::string refusal = ScriptRefusal(validity, isEditorScript, className);
+    if (!refusal.empty())
+        return Refuse(error, refusal);
+
+    if (KestromClass* disallowed = rules.GetParentTypeDisallowingMultipleInclusion(script))
+    {
+        for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            const Orvix::Component* component = gameObject.GetComponentAt(i);
+            KestromClass* existing = component != nullptr ? rules.GetComponentClass(*component) : nullptr;
+            if (existing == nullptr || !rules.IsSameOrSubclass(existing, disallowed))
+                continue;
+            if (existing == disallowed)
+                return Refuse(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game "
+                                                  "object!",
+                                                  className, gameObject.GetName(), rules.GetClassName(existing)));
+            return Refuse(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game "
+                                              "object!\nA GameObject can only contain one '%s' component.",
+                                              className, gameObject.GetName(), rules.GetClassName(existing),
+                                              rules.GetClassName(disallowed)));
+        }
+    }
+
+    dynamic_array<KestromClass*> required(kMemTempAlloc);
+    rules.GetRequiredComponents(script, required);
+    const ObjectTypeInfo* behaviourType = FindTypeByName("MonoBehaviour");
+    for (KestromClass* requiredClass : required)
+    {
+        if (requiredClass == nullptr || HasComponentOfClass(rules, gameObject, request, requiredClass))
+            continue;
+        const ObjectTypeInfo* native = nullptr;
+        if (IsEngineNamespace(rules.GetNamespace(requiredClass)))
+        {
+            native = FindTypeByName(rules.GetClassName(requiredClass));
+            if (native != nullptr && !native->IsDerivedFrom(Orvix::Component::GetClassTypeRecord()))
+                native = nullptr;
+        }
+        if (native != nullptr)
+        {
+            if (!CheckRequirement(gameObject, native, nullptr, request, error))
+                return false;
+            continue;
+        }
+        if (behaviourType == nullptr || !rules.HasScriptAsset(requiredClass))
+            continue;
+        if (!CheckRequirement(gameObject, behaviourType, requiredClass, request, error))
+            return false;
+    }
+    return true;
+}
+
+bool CheckAddition(GameObject& gameObject, const ObjectTypeInfo* type, KestromClass* script, AdditionRequest& request,
+                   core::string* error)
 {
     const char* typeName = type->className;
     const char* objectName = gameObject.GetName();
@@ -116,19 +257,19 @@ bool CheckAddition(GameObject& gameObject, const ObjectTypeInfo* type, AdditionR
                                           "of type that is derived from '%s' instead.",
                                           typeName, typeName));
 
-    request.pending.push_back(type);
+    request.pending.push_back(RequestedComponent{type, script});
     for (const ObjectTypeInfo* required : GetRequiredComponents(type))
     {
         if (IsPendingOrPresent(gameObject, request, required))
             continue;
-        if (required->isAbstract)
-            return Refuse(error, FormatString("Adding component failed. Add required component of type %s to the "
-                                              "game object '%s' first.",
-                                              ConcreteDescendantNames(required).c_str(), objectName));
-        if (!CheckAddition(gameObject, required, request, error))
+        if (!CheckRequirement(gameObject, required, nullptr, request, error))
             return false;
     }
-    request.additions.push_back(type);
+    ComponentScriptRules* rules = GetComponentScriptRules();
+    if (rules != nullptr && script != nullptr && type == FindTypeByName("MonoBehaviour") &&
+        !CheckScriptAddition(*rules, gameObject, script, request, error))
+        return false;
+    request.additions.push_back(RequestedComponent{type, script});
     return true;
 }
 
@@ -171,7 +312,8 @@ void Attach(GameObject& gameObject, Orvix::Component* component, bool first)
     gameObject.UpdateMessageMask();
 }
 
-Orvix::Component* AddComponentInternal(GameObject& gameObject, const ObjectTypeInfo* type, core::string* error)
+Orvix::Component* AddComponentInternal(GameObject& gameObject, const ObjectTypeInfo* type, KestromClass* script,
+                                       core::string* error)
 {
     const bool isTransform = IsTransformType(type);
     if (isTransform && type == GetTransformAccess()->GetTransformType() &&
@@ -192,6 +334,10 @@ Orvix::Component* AddComponentInternal(GameObject& gameObject, const ObjectTypeI
         return component;
     }
     Attach(gameObject, component, isTransform);
+    ComponentScriptRules* rules = GetComponentScriptRules();
+    // The script's own code runs here and may destroy the behaviour again.
+    if (rules != nullptr && script != nullptr && !rules->AttachScript(*component, script))
+        return nullptr;
     component->SetDefaultValues();
     component->ResetFromContext();
     SendDidAddComponent(gameObject, component);
@@ -242,10 +388,16 @@ bool CanAddComponent(GameObject& gameObject, const ObjectTypeInfo* type, core::s
     if (type == nullptr)
         return Refuse(error, "Can't add component because class '(null)' doesn't exist!");
     AdditionRequest request;
-    return CheckAddition(gameObject, type, request, error);
+    return CheckAddition(gameObject, type, nullptr, request, error);
 }
 
 Orvix::Component* AddComponent(GameObject& gameObject, const ObjectTypeInfo* type, core::string* error)
+{
+    return AddComponent(gameObject, type, nullptr, error);
+}
+
+Orvix::Component* AddComponent(GameObject& gameObject, const ObjectTypeInfo* type, KestromClass* script,
+                               core::string* error)
 {
     if (type == nullptr)
     {
@@ -253,11 +405,11 @@ Orvix::Component* AddComponent(GameObject& gameObject, const ObjectTypeInfo* typ
         return nullptr;
     }
     AdditionRequest request;
-    if (!CheckAddition(gameObject, type, request, error) || request.additions.empty())
+    if (!CheckAddition(gameObject, type, script, request, error) || request.additions.empty())
         return nullptr;
     Orvix::Component* last = nullptr;
-    for (const ObjectTypeInfo* addition : request.additions)
-        last = AddComponentInternal(gameObject, addition, error);
+    for (const RequestedComponent& addition : request.additions)
+        last = AddComponentInternal(gameObject, addition.type, addition.script, error);
     return last;
 }
 
@@ -279,6 +431,11 @@ Orvix::Component* AddComponentByName(GameObject& gameObject, const char* classNa
     const ObjectTypeInfo* type = FindTypeByName(name.c_str());
     if (type != nullptr && type->IsDerivedFrom(Orvix::Component::GetClassTypeRecord()))
         return AddComponent(gameObject, type, error);
+    ComponentScriptRules* rules = GetComponentScriptRules();
+    const ObjectTypeInfo* behaviourType = FindTypeByName("MonoBehaviour");
+    if (KestromClass* script = rules != nullptr && behaviourType != nullptr ? rules->FindScriptClass(name.c_str())
+                                                                            : nullptr)
+        return AddComponent(gameObject, behaviourType, script, error);
     if (type != nullptr)
         Refuse(error, FormatString("Can't add component because '%s' is not derived from Component.", name.c_str()));
     else

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Strings/CoreString.h"
 
 class GameObject;
+struct KestromClass;
 struct ObjectTypeInfo;
 namespace Orvix
 {
@@ -18,11 +19,16 @@ class Component;
 // The requested component, created after everything it requires; null when
 // refused (the reasons are appended to `error` when given).
 Orvix::Component* AddComponent(GameObject& gameObject, const ObjectTypeInfo* type, core::string* error);
+// A script behaviour of the script class when the type is MonoBehaviour; its
+// script, attributes and required components are checked through the
+// installed ComponentScriptRules.
+Orvix::Component* AddComponent(GameObject& gameObject, const ObjectTypeInfo* type, KestromClass* script,
+                               core::string* error);
 // Checks only; `error` (when given) says why not.
 bool CanAddComponent(GameObject& gameObject, const ObjectTypeInfo* type, core::string* error);
 // No rule is checked: for repairing a game object that lost its transform.
 Orvix::Component* AddComponentUnchecked(GameObject& gameObject, const ObjectTypeInfo* type);
-// A native class name, with or without the leading "OrvixEngine.".
+// A native class name, with or without the leading "OrvixEngine.", else a script class name.
 Orvix::Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* error);
 // Each name in order; a failure is logged and the next name still tried. Ends with null.
 void AddComponentsByName(GameObject& gameObject, const char* firstName, ...);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Threads/TickTimebase.h"
+#include "Runtime/Objects/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
@@ -49,6 +50,8 @@ dynamic_array<RootRegistration>& RootCallbacks()
     return s_Callbacks;
 }
 
+const ManagedReferenceCollection* s_ManagedReferences = nullptr;
+
 double MillisecondsSince(uint64_t startTicks)
 {
     return double(MachTicksToNanoseconds(GetMonotonicTicks() - startTicks)) / 1000000.0;
@@ -73,6 +76,11 @@ struct UnusedAssetPass
             markStack.push_back(index);
     }
 };
+
+void SetManagedReferenceCollection(const ManagedReferenceCollection* collection)
+{
+    s_ManagedReferences = collection;
+}
 
 void RegisterUnusedAssetRoots(UnusedAssetRootCallback callback, void* userData)
 {
@@ -177,8 +185,23 @@ static void CreateObjectMapping(UnusedAssetPass& pass)
     }
 }
 
-static void WalkObject(Object& object, UnusedAssetCollector& collector)
+// Script behaviours when managed references are included: the managed side
+// decides what they keep alive.
+static bool WalkBehaviourThroughManagedRuntime(Object& object, UnusedAssetCollector& collector,
+                                               const ObjectTypeInfo* behaviourType)
 {
+    if (behaviourType == nullptr || !object.IsDerivedFrom(behaviourType))
+        return false;
+    if (object.IsPersistent())
+        static_cast<Orvix::Component&>(object).MarkGameObject(collector);
+    s_ManagedReferences->addBehaviourRoots(object, collector);
+    return true;
+}
+
+static void WalkObject(Object& object, UnusedAssetCollector& collector, const ObjectTypeInfo* managedBehaviourType)
+{
+    if (managedBehaviourType != nullptr && WalkBehaviourThroughManagedRuntime(object, collector, managedBehaviourType))
+        return;
     if (object.IsDerivedFrom(GameObject::GetClassTypeRecord()))
     {
         static_cast<GameObject&>(object).MarkComponents(collector);
@@ -199,26 +222,58 @@ static void WalkObject(Object& object, UnusedAssetCollector& collector)
     object.TransferInstanceIDRemap(transfer);
 }
 
-static void MarkObjects(UnusedAssetPass& pass, UnusedAssetCollector& collector)
+static void MarkObjects(UnusedAssetPass& pass, UnusedAssetCollector& collector, const ManagedReferenceCollection* managed)
 {
     for (int32_t slot = 0; slot <= int32_t(kLastCollectedManagerSlot); ++slot)
         collector.MarkObject(GetManagerPtrFromTable(slot));
+    dynamic_array<int32_t> bundleRoots(kMemTempAlloc);
+    CollectBundlePreloadRoots(bundleRoots);
+    for (int32_t instanceID : bundleRoots)
+        MarkObjectReachable(instanceID, collector);
+    if (managed != nullptr)
+        managed->begin(collector);
     // Copied: a callback may unregister itself.
     dynamic_array<RootRegistration> callbacks(RootCallbacks(), kMemTempAlloc);
     for (const RootRegistration& registration : callbacks)
         registration.callback(collector, registration.userData);
+    if (managed != nullptr)
+        managed->scanStatics(collector);
 
+    const ObjectTypeInfo* managedBehaviourType = managed != nullptr ? FindTypeByName("MonoBehaviour") : nullptr;
     while (!pass.markStack.empty())
     {
         const uint32_t index = pass.markStack.back();
         pass.markStack.pop_back();
-        WalkObject(*pass.entries[index].object, collector);
+        WalkObject(*pass.entries[index].object, collector, managedBehaviourType);
+    }
+    if (managed != nullptr)
+        managed->end();
+}
+
+// Script behaviours about to go hear their managed disable and destroy messages first.
+static void SendManagedDestroyMessages(const dynamic_array<int32_t>& unused, const ManagedReferenceCollection* managed)
+{
+    const ObjectTypeInfo* behaviourType = managed != nullptr ? FindTypeByName("MonoBehaviour") : nullptr;
+    if (behaviourType == nullptr)
+        return;
+    dynamic_array<int32_t> behaviours(kMemTempAlloc);
+    for (int32_t instanceID : unused)
+    {
+        Object* object = GetInstanceIDMap()->Find(instanceID);
+        if (object != nullptr && object->GetTypeRecord() == behaviourType)
+            behaviours.push_back(instanceID);
+    }
+    // Looked up again: an earlier message may have destroyed one.
+    for (int32_t instanceID : behaviours)
+    {
+        if (Object* behaviour = GetInstanceIDMap()->Find(instanceID))
+            managed->disableAndDestroy(*behaviour);
     }
 }
 
 void GarbageCollectSharedAssets(bool includeManagedReferences)
 {
-    (void)includeManagedReferences;
+    const ManagedReferenceCollection* managed = includeManagedReferences ? s_ManagedReferences : nullptr;
     InstanceIDMap* map = GetInstanceIDMap();
     if (map == nullptr)
         return;
@@ -237,7 +292,7 @@ void GarbageCollectSharedAssets(bool includeManagedReferences)
 
     phaseStart = GetMonotonicTicks();
     UnusedAssetCollector collector(pass);
-    MarkObjects(pass, collector);
+    MarkObjects(pass, collector, managed);
     const double markTime = MillisecondsSince(phaseStart);
 
     phaseStart = GetMonotonicTicks();
@@ -256,6 +311,7 @@ void GarbageCollectSharedAssets(bool includeManagedReferences)
             if ((entry.info & kMarkedBit) == 0)
                 unused.push_back(entry.object->GetInstanceID());
         }
+        SendManagedDestroyMessages(unused, managed);
         BatchDeleteObjectsByInstanceID(unused.data(), unused.size());
     }
     const double deleteTime = MillisecondsSince(phaseStart);

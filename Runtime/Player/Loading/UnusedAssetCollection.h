@@ -33,6 +33,24 @@ typedef void (*UnusedAssetRootCallback)(UnusedAssetCollector& collector, void* u
 void RegisterUnusedAssetRoots(UnusedAssetRootCallback callback, void* userData);
 void UnregisterUnusedAssetRoots(UnusedAssetRootCallback callback, void* userData);
 
-// Managed references are the scripting bridge's; until it is present the flag
-// has nothing to add.
+// What the collection asks of the managed runtime when managed references are
+// included; the scripting layer installs it. Without it the flag adds nothing.
+struct ManagedReferenceCollection
+{
+    // Starts the liveness calculation over managed engine objects; every live
+    // one it finds is reported with MarkObjectReachable on the collector.
+    void (*begin)(UnusedAssetCollector& collector);
+    // A script behaviour reached by the walk: marks its script and makes its
+    // managed instance and coroutines roots of the calculation.
+    void (*addBehaviourRoots)(Object& behaviour, UnusedAssetCollector& collector);
+    // After the registered roots: the managed static fields.
+    void (*scanStatics)(UnusedAssetCollector& collector);
+    void (*end)();
+    // A script behaviour about to be deleted: its managed disable and destroy messages.
+    void (*disableAndDestroy)(Object& behaviour);
+};
+// Null removes it. The structure must outlive its installation.
+void SetManagedReferenceCollection(const ManagedReferenceCollection* collection);
+
+// One pass: marks from every root, then deletes what is left unmarked.
 void GarbageCollectSharedAssets(bool includeManagedReferences);

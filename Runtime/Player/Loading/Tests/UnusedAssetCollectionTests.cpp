@@ -15,6 +15,7 @@
 #include "Runtime/Objects/LoadOperations/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
@@ -72,6 +73,37 @@ public:
 };
 ObjectTypeInfo TestHolder::s_TypeRecord;
 
+// Stands for script behaviours: the collection finds them by this class name.
+class TestBehaviour : public TestHolder
+{
+    DECLARE_OBJECT_CLASS(TestBehaviour)
+public:
+    TestBehaviour(MemoryLabel label, ObjectCreationMode mode) : TestHolder(label, mode) {}
+};
+ObjectTypeInfo TestBehaviour::s_TypeRecord;
+
+// The managed runtime's part as the tests script it: what the statics and
+// each behaviour's managed instance keep alive, and what it was asked.
+struct FakeManagedRuntime
+{
+    static inline int32_t s_StaticReference = 0;
+    static inline int32_t s_BehaviourReference = 0;
+    static inline std::vector<std::string> s_Calls;
+    static void Begin(UnusedAssetCollector&) { s_Calls.push_back("begin"); }
+    static void AddBehaviourRoots(Object&, UnusedAssetCollector& collector)
+    {
+        s_Calls.push_back("behaviour");
+        MarkObjectReachable(s_BehaviourReference, collector);
+    }
+    static void ScanStatics(UnusedAssetCollector& collector)
+    {
+        s_Calls.push_back("statics");
+        MarkObjectReachable(s_StaticReference, collector);
+    }
+    static void End() { s_Calls.push_back("end"); }
+    static void DisableAndDestroy(Object&) { s_Calls.push_back("destroy messages"); }
+};
+
 template <typename T> void RegisterTestType(const char* name, const ObjectTypeInfo* base, int32_t classID)
 {
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(T::s_TypeRecord, base, name, "", classID, sizeof(T),
@@ -104,6 +136,7 @@ protected:
         RegisterTestType<TestAsset>("TestAsset", EditorExtension::GetClassTypeRecord(), 91001);
         RegisterTestType<TestPreloadList>("TestPreloadList", TestAsset::GetClassTypeRecord(), 91002);
         RegisterTestType<TestHolder>("TestHolder", Orvix::Component::GetClassTypeRecord(), 91003);
+        RegisterTestType<TestBehaviour>("MonoBehaviour", TestHolder::GetClassTypeRecord(), 114);
         GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
         s_Console.clear();
     }
@@ -175,6 +208,46 @@ TEST_F(UnusedAssetCollectionTest, KeepsWhatIsReachableAndDeletesTheRest)
                   ".\n",
               s_Console[0]);
     EXPECT_EQ(0u, s_Console[1].find("Total: "));
+}
+
+TEST_F(UnusedAssetCollectionTest, ManagedReferencesDecideForStaticsAndScriptBehaviours)
+{
+    const ManagedReferenceCollection runtime = {&FakeManagedRuntime::Begin, &FakeManagedRuntime::AddBehaviourRoots,
+                                                &FakeManagedRuntime::ScanStatics, &FakeManagedRuntime::End,
+                                                &FakeManagedRuntime::DisableAndDestroy};
+    SetManagedReferenceCollection(&runtime);
+    for (bool includeManaged : {false, true})
+    {
+        SCOPED_TRACE(includeManaged ? "managed references included" : "native references only");
+        FakeManagedRuntime::s_Calls.clear();
+        TestAsset* staticOnly = Asset();
+        TestAsset* managedField = Asset();
+        TestAsset* serializedField = Asset();
+        GameObject* gameObject = New<GameObject>();
+        TestBehaviour* behaviour = New<TestBehaviour>();
+        gameObject->AddComponentToList(behaviour);
+        behaviour->m_References.push_back(PPtr<Object>(serializedField));
+        const int32_t serializedFieldID = serializedField->GetInstanceID();
+        const int32_t detached = New<TestBehaviour>()->GetInstanceID();
+        FakeManagedRuntime::s_StaticReference = staticOnly->GetInstanceID();
+        FakeManagedRuntime::s_BehaviourReference = managedField->GetInstanceID();
+
+        SetConsoleHook(&RecordConsole);
+        GarbageCollectSharedAssets(includeManaged);
+        EXPECT_EQ(includeManaged, Alive(FakeManagedRuntime::s_StaticReference));
+        EXPECT_EQ(includeManaged, Alive(FakeManagedRuntime::s_BehaviourReference));
+        // With the managed side deciding, a behaviour's native references are not walked.
+        EXPECT_EQ(!includeManaged, Alive(serializedFieldID));
+        EXPECT_FALSE(Alive(detached));
+        const std::vector<std::string> expected =
+            includeManaged ? std::vector<std::string>{"begin", "statics", "behaviour", "end", "destroy messages"}
+                           : std::vector<std::string>{};
+        EXPECT_EQ(expected, FakeManagedRuntime::s_Calls);
+        DestroyAndFreeObject(gameObject);
+        DestroyAndFreeObject(behaviour);
+        GarbageCollectSharedAssets(false);
+    }
+    SetManagedReferenceCollection(nullptr);
 }
 
 TEST_F(UnusedAssetCollectionTest, EveryComponentOfTheSceneIsARoot)
