@@ -2,6 +2,8 @@
 // (with the splash holding the first scene's activation), then cleanup.
 #include "Classes/PlayerShell.h"
 
+#include <chrono>
+
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerStateHash.h"
 #include "Runtime/Core/Config/BundlePath.h"
@@ -110,6 +112,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options)
     s_HeadlessFrames = 0;
     const ElapsedTimeSource previousClock = SetElapsedTimeSource(&HeadlessTime);
 
+    const std::chrono::steady_clock::time_point coreStart = std::chrono::steady_clock::now();
     InitializeMainThreadAndCore();
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), options.bundleFolder.c_str()))
     {
@@ -151,7 +154,9 @@ PlayerRunResult RunPlayer(const PlayerOptions& options)
             SetRenderingThisFrame(true);
             if (GetPlayerPauseState() == 0)
                 PlayerLoop();
-            ++result.framesRun;
+            if (++result.framesRun == 1)
+                result.secondsToFirstFrame =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - coreStart).count();
             UpdatePendingFirstScene(pending);
             if (QuitRequested())
                 break;

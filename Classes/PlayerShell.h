@@ -13,6 +13,8 @@ struct PlayerRunResult
     int exitCode = 0;
     int32_t framesRun = 0;
     uint64_t stateHash = 0;
+    // Wall-clock seconds from the core start to the end of the first frame.
+    double secondsToFirstFrame = 0.0;
 };
 
 PlayerRunResult RunPlayer(const PlayerOptions& options);
