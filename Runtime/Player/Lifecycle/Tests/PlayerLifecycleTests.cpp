@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
@@ -29,6 +35,25 @@ public:
     void StopAllSources() override { s_Events.push_back("audio stopped"); }
 };
 
+// A component whose quit handler does what a script may: clear both quit flags.
+class DecliningComponent : public Orvix::Component
+{
+    DECLARE_OBJECT_CLASS(DecliningComponent)
+public:
+    DecliningComponent(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
+    static inline bool s_Decline = false;
+};
+ObjectTypeInfo DecliningComponent::s_TypeRecord;
+
+void OnApplicationQuit(Object*, int32_t, MessageData&)
+{
+    s_Events.push_back("OnApplicationQuit");
+    if (!DecliningComponent::s_Decline)
+        return;
+    GetInputManager()->SetShouldQuit(false);
+    GetInputManager()->SetQuitApplication(false);
+}
+
 void OnPause(bool paused)
 {
     s_Events.push_back(paused ? "pause list true" : "pause list false");
@@ -45,11 +70,18 @@ protected:
         GetGlobalCallbackRegistry().playerPause.Register(&OnPause);
         GetGlobalCallbackRegistry().lowMemory.Register([] { s_Events.push_back("low memory list"); });
         GetPlayerLifecycleServices().callManagedLowMemory = [] { s_Events.push_back("managed low memory"); };
-        RegisterManagerClasses(&RegisterBuildSettingsClass, &RegisterPlayerSettingsClass, &RegisterInputManagerClass);
+        RegisterManagerClasses(&RegisterBuildSettingsClass, &RegisterPlayerSettingsClass, &RegisterInputManagerClass,
+                               &RegisterEditorExtensionClass, &RegisterComponentClass, &RegisterGameObjectClass, [] {
+                                   GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+                                       DecliningComponent::s_TypeRecord, Orvix::Component::GetClassTypeRecord(),
+                                       "DecliningComponent", "", 90200, sizeof(DecliningComponent),
+                                       &ProduceObjectOfClass<DecliningComponent>, false));
+                               });
         InitializeManagerTypeTable();
     }
     void TearDown() override
     {
+        GetMessageDispatchTable().Cleanup();
         ClearGlobalCallbackRegistryForTests();
         SetIAudio(nullptr);
         ResetPlayerLifecycle();
@@ -121,5 +153,40 @@ TEST_F(PlayerLifecycleTest, QuitSetsBothFlagsAndStopsTheModules)
     EXPECT_TRUE(input->GetShouldQuit());
     EXPECT_TRUE(input->GetQuitApplication());
     EXPECT_EQ(s_Events, (std::vector<std::string>{"audio stopped", "unload loading scenes"}));
+}
+TEST_F(PlayerLifecycleTest, AQuitHandlerClearingBothFlagsDeclinesAnUnforcedQuitOnly)
+{
+    Install<PlayerSettings>(kPlayerSettingsSlot);
+    InputManager* input = Install<InputManager>(kInputManagerSlot);
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    table.Initialize(GetObjectTypeRegistry(), Object::GetClassTypeRecord());
+    table.RegisterMessageCallback(DecliningComponent::GetClassTypeRecord(), kApplicationQuitMessage,
+                                  &OnApplicationQuit, nullptr);
+    table.BuildSupportBits();
+    GameObject* gameObject = ProduceManager<GameObject>();
+    gameObject->AddComponentInternal(ProduceManager<DecliningComponent>());
+    gameObject->Activate();
+
+    struct Case
+    {
+        bool decline;
+        bool force;
+        bool quits;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {true, false, false, {"OnApplicationQuit"}},
+        {true, true, true, {"OnApplicationQuit", "audio stopped"}},
+        {false, false, true, {"OnApplicationQuit", "audio stopped"}},
+    };
+    for (const Case& c : cases)
+    {
+        s_Events.clear();
+        DecliningComponent::s_Decline = c.decline;
+        EXPECT_EQ(NotifyPlayerQuit(c.force), c.quits) << c.decline << c.force;
+        EXPECT_EQ(s_Events, c.events) << c.decline << c.force;
+        EXPECT_EQ(input->GetQuitApplication(), !c.decline);
+    }
+    DestroyAndFreeObject(gameObject);
 }
 } // namespace
