@@ -12,6 +12,8 @@
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/FileSystem/Archive/Writer/ArchiveWriter.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Modules/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
@@ -29,6 +32,7 @@
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 
 namespace
@@ -318,6 +322,40 @@ TEST_F(PlayerStartupTest, ManagersInsideTheArchiveAloneAreFound)
     EXPECT_NE(GetManagerFromTable(kPlayerSettingsSlot), nullptr);
     SetConsoleHook(m_PreviousConsole);
     PlayerCleanup(true);
+}
+
+void RecordDestruction(void*, Object* object, int32_t kind)
+{
+    if (kind == kObjectEventDestroy)
+        s_Events.push_back(std::string(object->GetTypeRecord()->className) +
+                           (object->IsPersistent() ? " persistent" : ""));
+}
+
+TEST(PlayerTeardown, EverythingButManagersGoesFirstThenManagersFromTheLastSlotWithPlayerSettingsLast)
+{
+    ObjectRegistryTestScope scope;
+    RegisterManagerClasses(&RegisterPlayerSettingsClass, &RegisterInputManagerClass, &RegisterBuildSettingsClass,
+                           &RegisterEditorExtensionClass, &RegisterNamedObjectClass, &RegisterPreloadDataClass);
+    InitializeManagerTypeTable();
+    InitPersistentManager();
+    s_Events.clear();
+    std::vector<Object*> objects = {ProduceManager<BuildSettings>(), ProduceManager<PlayerSettings>(),
+                                    ProduceManager<PreloadData>(), ProduceManager<InputManager>()};
+    SetManagerInTable(kBuildSettingsSlot, objects[0]);
+    SetManagerInTable(kPlayerSettingsSlot, objects[1]);
+    SetManagerInTable(kInputManagerSlot, objects[3]);
+    for (Object* object : objects)
+    {
+        object->SetIsPersistent(true);
+        Object::AddEventCallback(object, &RecordDestruction, nullptr);
+    }
+    CleanupAllObjects();
+    // Managers of slots 1 to 27 are made unpersistent before they go; player settings are not.
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"PreloadData persistent", "BuildSettings", "InputManager",
+                                                   "PlayerSettings persistent"}));
+    for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
+        EXPECT_EQ(GetManagerFromTable(slot), nullptr) << slot;
+    CleanupPersistentManager();
 }
 
 TEST(PlayerCoreStart, ASecondStartAndAShutdownWithoutStartDoNothing)
