@@ -230,6 +230,23 @@ TEST_F(PlayerLoopTest, AScreenChangeMakesTheNextPresentHappenWhenTheDeviceDoesNo
     s_PresentsFromLoop = true;
 }
 
+TEST_F(PlayerLoopTest, ALostDeviceSkipsTheFramesRenderingWithItsMessageAndTheRestRuns)
+{
+    s_Device.clear();
+    RegisterPlayerLoopCallbacks();
+    InstallRecordingDevice();
+    GetPlayerFrameServices().isDeviceValid = [] { return false; };
+    GetPlayerFrameServices().recoverDevice = [] { return false; };
+    GetPlayerLoopCallbacks().steps[112] = &RecordSlot<112>;
+    LogRecorder log;
+    PlayerLoop();
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+    EXPECT_EQ(log.Entries()[0].type, kLogTypeLog);
+    EXPECT_EQ(std::count(s_Device.begin(), s_Device.end(), "cameras 0"), 0);
+    EXPECT_EQ(s_Calls, (std::vector<int>{112}));
+}
+
 TEST_F(PlayerLoopTest, TheAfterPresentStepCallsSlot102AndTheBeforeRenderStepItsFourHooksInOrder)
 {
     RegisterPlayerLoopCallbacks();
