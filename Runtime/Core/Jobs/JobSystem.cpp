@@ -8,6 +8,13 @@
 #include "Runtime/Core/Platform/PlatformQueries.h"
 
 static JobQueue* s_MainJobQueue;
+static int s_WorkerCountRequest = -1;
+
+static void CreateMainJobQueue(const char* queueName, const char* workerName, int workerCount)
+{
+    s_MainJobQueue = new JobQueue();
+    s_MainJobQueue->Initialize(workerCount, kJobWorkerTempAllocatorSize, -1, queueName, workerName);
+}
 
 void CreateJobSystem(const char* queueName, const char* workerName, int workerCount)
 {
@@ -17,8 +24,17 @@ void CreateJobSystem(const char* queueName, const char* workerName, int workerCo
         workerCount = GetProcessorCount() - 1;
     workerCount = std::clamp(workerCount, static_cast<int>(JobQueue::kMinWorkerCount),
                              static_cast<int>(JobQueue::kMaxWorkerCount));
-    s_MainJobQueue = new JobQueue();
-    s_MainJobQueue->Initialize(workerCount, kJobWorkerTempAllocatorSize, -1, queueName, workerName);
+    CreateMainJobQueue(queueName, workerName, workerCount);
+}
+
+void SetJobWorkerCountRequest(int workerCount)
+{
+    s_WorkerCountRequest = workerCount < 0 ? -1 : std::min(workerCount, static_cast<int>(JobQueue::kMaxWorkerCount));
+}
+
+int GetJobWorkerCountRequest()
+{
+    return s_WorkerCountRequest;
 }
 
 void DestroyJobSystem()
@@ -29,7 +45,10 @@ void DestroyJobSystem()
 
 void InitializeJobSystem()
 {
-    CreateJobSystem("Orvix Job System", "Worker Thread", -1);
+    if (s_WorkerCountRequest >= 0 && s_MainJobQueue == nullptr)
+        CreateMainJobQueue("Orvix Job System", "Worker Thread", s_WorkerCountRequest);
+    else
+        CreateJobSystem("Orvix Job System", "Worker Thread", -1);
     CreateBackgroundJobQueue();
 }
 

@@ -15,7 +15,12 @@ void CreateJobSystem(const char* queueName, const char* workerName, int workerCo
 void DestroyJobSystem();
 
 // The engine start with graphics: the main queue ("Worker Thread" workers) and the background queue.
+// The worker count is the request below when one was made, else processor count - 1 as above.
 void InitializeJobSystem();
+// The player's "-job-worker-count": -1 (the default) keeps the processor rule; 0 to 128 is taken as
+// given, 0 meaning that the threads waiting on jobs run all of them.
+void SetJobWorkerCountRequest(int workerCount);
+int GetJobWorkerCountRequest();
 // Stops the main queue's workers after their current job and lets the
 // background queue finish its work. Does nothing once the system is cleaned up.
 void ShutdownJobSystemThreads();

@@ -6,5 +6,7 @@
 
 // A script component; its serialized data is read through the script's own layout.
 const int32_t kMonoBehaviourClassID = 114;
+// A script asset; resources load these before the objects that depend on them.
+const int32_t kMonoScriptClassID = 115;
 // The class that script components of the built-in extra resources are migrated to on load.
 const int32_t kBuiltinExtraBehaviourClassID = 218;

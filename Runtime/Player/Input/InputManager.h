@@ -104,6 +104,9 @@ public:
     void RequestQuit() { m_ShouldQuit = m_QuitApplication = true; }
     bool GetShouldQuit() const { return m_ShouldQuit; }
     bool GetQuitApplication() const { return m_QuitApplication; }
+    // Scripts handling the quit notification may clear the flags to decline the quit.
+    void SetShouldQuit(bool quit) { m_ShouldQuit = quit; }
+    void SetQuitApplication(bool quit) { m_QuitApplication = quit; }
     bool GetSimulateMouseWithTouches() const { return m_SimulateMouseWithTouches; }
     void SetSimulateMouseWithTouches(bool simulate) { m_SimulateMouseWithTouches = simulate; }
     bool GetTouchSupported() const { return true; }

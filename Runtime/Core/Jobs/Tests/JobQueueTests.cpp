@@ -298,6 +298,31 @@ TEST_F(JobSystemTest, MainThreadSleepsOnAWaiterRecordWhenNothingIsReady)
     EXPECT_TRUE(watch.sawWaiter.load());
 }
 
+TEST_F(JobSystemTest, AWorkerCountRequestIsTakenAsGivenAndZeroRunsJobsOnTheWaitingThread)
+{
+    SetProcessorCountOverride(8);
+    struct Case
+    {
+        int request;
+        int expected;
+    } cases[] = {{0, 0}, {4, 4}, {500, 128}, {-1, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        SetJobWorkerCountRequest(c.request);
+        InitializeJobSystem();
+        ASSERT_EQ(GetJobQueueWorkerCount(), c.expected);
+        std::atomic<int> counter{0};
+        JobFence fence = GetJobQueue()->ScheduleJobForEach(&CountForEachJob, &counter, 16, nullptr, JobFence(),
+                                                           JobQueue::kStartOnWorker);
+        fence.Complete();
+        EXPECT_EQ(counter.load(), 16);
+        CleanupJobSystem();
+    }
+    SetJobWorkerCountRequest(-1);
+    EXPECT_EQ(GetJobWorkerCountRequest(), -1);
+}
+
 TEST_F(JobSystemTest, SystemCanBeCreatedAndDestroyedRepeatedlyInEitherShutdownOrder)
 {
     for (int round = 0; round < 6; ++round)

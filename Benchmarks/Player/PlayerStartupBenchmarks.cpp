@@ -1,0 +1,104 @@
+// Core start to the end of the first frame on the demo bundle, beside read(2) of the bundle's data
+// files from the page cache. The core starts once per process, so the start is one timed run.
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerOptions.h"
+#include "Classes/PlayerShell.h"
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Tools/DemoDataBuilder/DemoData.h"
+
+namespace
+{
+// Written by a child process: registering the classes to author the data would leave them
+// registered before the player's own engine start.
+const std::string& DemoBundle()
+{
+    static std::string s_Bundle;
+    if (!s_Bundle.empty())
+        return s_Bundle;
+    char pattern[] = "/tmp/orvix-bench-bundle-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        abort();
+    s_Bundle = pattern;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        RegisterAllClasses();
+        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+        InitializeManagerTypeTable();
+        _exit(WriteDemoBundle(s_Bundle) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        abort();
+    return s_Bundle;
+}
+
+std::vector<std::string> DataFiles()
+{
+    std::vector<std::string> files;
+    const std::string data = DemoBundle() + "/Data";
+    if (DIR* folder = opendir(data.c_str()))
+    {
+        while (const dirent* entry = readdir(folder))
+        {
+            if (entry->d_name[0] != '.')
+                files.push_back(data + "/" + entry->d_name);
+        }
+        closedir(folder);
+    }
+    return files;
+}
+} // namespace
+
+static void BM_CoreStartToFirstFrame(benchmark::State& state)
+{
+    PlayerOptions options;
+    options.bundleFolder = DemoBundle();
+    options.frames = 1;
+    for (auto _ : state)
+    {
+        const PlayerRunResult result = RunPlayer(options);
+        if (result.exitCode != 0 || result.framesRun != 1)
+            state.SkipWithError("the player did not run its first frame");
+        state.SetIterationTime(result.secondsToFirstFrame);
+    }
+}
+BENCHMARK(BM_CoreStartToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_ReadBundleFiles(benchmark::State& state)
+{
+    const std::vector<std::string> files = DataFiles();
+    std::vector<char> buffer(1 << 20);
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        bytes = 0;
+        for (const std::string& path : files)
+        {
+            const int file = open(path.c_str(), O_RDONLY);
+            ssize_t read_now;
+            while (file >= 0 && (read_now = read(file, buffer.data(), buffer.size())) > 0)
+                bytes += static_cast<size_t>(read_now);
+            if (file >= 0)
+                close(file);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_ReadBundleFiles)->Unit(benchmark::kMillisecond);

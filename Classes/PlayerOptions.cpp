@@ -1,0 +1,80 @@
+// Parsing of the player's command line.
+#include "Classes/PlayerOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+static bool ParseCount(const char* text, int32_t minimum, int32_t maximum, int32_t& value)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
+        return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* argument = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (strcmp(argument, "-frames") == 0)
+        {
+            if (!ParseCount(next, 0, 100000000, options.frames))
+            {
+                error = "-frames needs a frame count (0 or more)";
+                return false;
+            }
+            ++i;
+        }
+        else if (strcmp(argument, "-job-worker-count") == 0)
+        {
+            if (!ParseCount(next, 0, 128, options.jobWorkerCount))
+            {
+                error = "-job-worker-count needs a count from 0 to 128";
+                return false;
+            }
+            ++i;
+        }
+        else if (strcmp(argument, "-screenshot") == 0)
+        {
+            if (next == nullptr || *next == '\0')
+            {
+                error = "-screenshot needs a file name";
+                return false;
+            }
+            options.screenshotPath = next;
+            ++i;
+        }
+        else if (strcmp(argument, "-state-hash") == 0)
+        {
+            options.printStateHash = true;
+        }
+        else if (argument[0] == '-')
+        {
+            // Other switches belong to the engine's command line (boot configuration, batch mode).
+            continue;
+        }
+        else if (options.bundleFolder.empty())
+        {
+            options.bundleFolder = argument;
+        }
+        else
+        {
+            error = std::string("unexpected argument: ") + argument;
+            return false;
+        }
+    }
+    if (options.bundleFolder.empty())
+    {
+        error = "usage: orvix-player BUNDLE [-frames N] [-screenshot FILE] [-job-worker-count N] [-state-hash]";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,151 @@
+// The player executable on the demo bundle: command-line handling, exit statuses, and a state hash
+// that is the same across runs and job worker counts. Each run is its own process, as for users.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerOptions.h"
+
+namespace
+{
+struct RunOutput
+{
+    int status = -1;
+    std::string text;
+};
+
+RunOutput RunCommand(const std::string& command)
+{
+    RunOutput output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.text.append(buffer, read);
+    const int status = pclose(pipe);
+    output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+std::string HashOf(const RunOutput& output)
+{
+    const size_t at = output.text.find("state hash: ");
+    return at == std::string::npos ? std::string() : output.text.substr(at + 12, 16);
+}
+
+class PlayerExecutableTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/orvix-demo-bundle-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        s_Bundle = pattern;
+        const RunOutput written = RunCommand(std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " " + s_Bundle);
+        ASSERT_EQ(written.status, 0) << written.text;
+    }
+    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
+
+    static RunOutput Player(const std::string& arguments)
+    {
+        return RunCommand(std::string(ENGINE_PLAYER_PATH) + " " + s_Bundle + " " + arguments);
+    }
+
+    static inline std::string s_Bundle;
+};
+
+TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
+{
+    // Pinned from the player's own output when this test was written (no outside reference
+    // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
+    const std::string pinned = "16dee69c28731460";
+    for (const char* workers : {"0", "1", "4", "0"})
+    {
+        const RunOutput output = Player(std::string("-frames 120 -state-hash -job-worker-count ") + workers);
+        EXPECT_EQ(output.status, 0) << output.text;
+        EXPECT_EQ(HashOf(output), pinned) << workers << "\n" << output.text;
+    }
+}
+
+TEST_F(PlayerExecutableTest, ThreeHundredFramesStartAndStopCleanly)
+{
+    const RunOutput output = Player("-frames 300");
+    EXPECT_EQ(output.status, 0) << output.text;
+    EXPECT_EQ(output.text.find("Sanitizer"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("Initialize engine version: 3016.4.1f5\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("headless"), std::string::npos) << output.text;
+}
+
+TEST_F(PlayerExecutableTest, ExitStatuses)
+{
+    struct Case
+    {
+        std::string arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"-frames 2 -screenshot /tmp/orvix-never-written.png", 2, "was not written"},
+        {"-frames", 64, "-frames needs a frame count"},
+        {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
+    };
+    for (const Case& c : cases)
+    {
+        const RunOutput output = Player(c.arguments);
+        EXPECT_EQ(output.status, c.status) << c.arguments << "\n" << output.text;
+        EXPECT_NE(output.text.find(c.says), std::string::npos) << c.arguments << "\n" << output.text;
+    }
+    const RunOutput missing = RunCommand(std::string(ENGINE_PLAYER_PATH) + " /tmp/orvix-no-such-bundle -frames 1");
+    EXPECT_EQ(missing.status, 1) << missing.text;
+    EXPECT_NE(missing.text.find("No GlobalGameManagers file was found at /tmp/orvix-no-such-bundle/Data, quitting "
+                                "player!\nengine intialization failed\n"),
+              std::string::npos)
+        << missing.text;
+}
+
+TEST(PlayerOptions, CommandLine)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool valid;
+        int32_t frames;
+        int32_t workers;
+        bool hash;
+    };
+    const Case cases[] = {
+        {{"player", "bundle"}, true, -1, -1, false},
+        {{"player", "bundle", "-frames", "300", "-job-worker-count", "0", "-state-hash"}, true, 300, 0, true},
+        {{"player", "-batchmode", "bundle", "-frames", "0"}, true, 0, -1, false},
+        {{"player", "bundle", "-frames", "-3"}, false, 0, 0, false},
+        {{"player", "bundle", "-frames", "12x"}, false, 0, 0, false},
+        {{"player", "bundle", "-screenshot"}, false, 0, 0, false},
+        {{"player", "bundle", "other"}, false, 0, 0, false},
+        {{"player"}, false, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerOptions options;
+        std::string error;
+        const bool valid =
+            ParsePlayerOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error);
+        EXPECT_EQ(valid, c.valid) << c.arguments.size() << " " << error;
+        if (!valid || !c.valid)
+        {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options.bundleFolder, "bundle");
+        EXPECT_EQ(options.frames, c.frames);
+        EXPECT_EQ(options.jobWorkerCount, c.workers);
+        EXPECT_EQ(options.printStateHash, c.hash);
+    }
+}
+} // namespace

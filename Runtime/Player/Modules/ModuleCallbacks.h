@@ -1,0 +1,31 @@
+#pragma once
+// The registry through which the linked modules announce themselves: each module's registration
+// adds a callback that creates its interface object at engine start and one that destroys it at
+// engine cleanup. The player's engine initialisation and cleanup run these lists.
+#include "Runtime/Core/Containers/CallbackArray.h"
+
+struct ModuleCallbacks
+{
+    CallbackArray<void()> initialize;
+    // One do-nothing entry per module; never invoked.
+    CallbackArray<void()> moduleNoOp;
+    CallbackArray<void()> cleanup;
+    // Invoked once after all modules registered.
+    CallbackArray<void()> afterRegistration;
+    bool registered = false;
+};
+
+// Created on first use; a runtime clean-up hook frees it at shutdown.
+ModuleCallbacks& GetModuleCallbacks();
+
+// Registers the modules once per registry: the linked modules' registration, then the runtime
+// initialisers it added, then the after-registration list. Later calls do nothing.
+void RegisterModulesOnce(ModuleCallbacks& callbacks);
+
+// The registration of every statically linked module; installed by the composition root. Without
+// one no module is linked. Returns the previous function.
+typedef void (*StaticModuleRegistration)();
+StaticModuleRegistration SetStaticallyLinkedModulesRegistration(StaticModuleRegistration registration);
+
+// Frees the registry (the runtime clean-up hook, and tests).
+void FreeModuleCallbacks();

@@ -1,0 +1,22 @@
+// The module messages' descriptors, made while static data is initialised.
+#include "Runtime/Player/Modules/PhysicsMessages.h"
+
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageDescriptor.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
+
+// The 3D physics front end and its Collider class are not part of this system yet; the trigger
+// messages take their parameter record from it once it registers, until then they name none.
+MessageDescriptor kAnimatorMoveMessage("OnAnimatorMove", 13);
+MessageDescriptor kAnimatorMoveBuiltinMessage("OnAnimatorMoveBuiltin", 0, &PseudoTypes::RootMotionData);
+MessageDescriptor kAnimatorIKMessage("OnAnimatorIK", 13, &PseudoTypes::Int);
+MessageDescriptor kParticleCollisionMessage("OnParticleCollision", 1, &GameObject::s_TypeRecord);
+MessageDescriptor kParticleTriggerMessage("OnParticleTrigger", 1);
+MessageDescriptor kTriggerEnterMessage("OnTriggerEnter", 1);
+MessageDescriptor kTriggerExitMessage("OnTriggerExit", 1);
+MessageDescriptor kTriggerStayMessage("OnTriggerStay", 9);
+MessageDescriptor kCollisionEnterMessage("OnCollisionEnter", 9, &PseudoTypes::Collision);
+MessageDescriptor kCollisionExitMessage("OnCollisionExit", 9, &PseudoTypes::Collision);
+MessageDescriptor kCollisionStayMessage("OnCollisionStay", 9, &PseudoTypes::Collision);
+MessageDescriptor kJointBreakMessage("OnJointBreak", 1, &PseudoTypes::Float);
+MessageDescriptor kDidVelocityChangeMessage("OnDidVelocityChange", 12, &PseudoTypes::Vector3f);

@@ -1,0 +1,18 @@
+#pragma once
+// Script messages that the physics, particle and animation code send. They are defined here, below
+// those modules, so that their identifiers exist whether or not a module is linked.
+struct MessageDescriptor;
+
+extern MessageDescriptor kAnimatorMoveMessage;
+extern MessageDescriptor kAnimatorMoveBuiltinMessage;
+extern MessageDescriptor kAnimatorIKMessage;
+extern MessageDescriptor kParticleCollisionMessage;
+extern MessageDescriptor kParticleTriggerMessage;
+extern MessageDescriptor kTriggerEnterMessage;
+extern MessageDescriptor kTriggerExitMessage;
+extern MessageDescriptor kTriggerStayMessage;
+extern MessageDescriptor kCollisionEnterMessage;
+extern MessageDescriptor kCollisionExitMessage;
+extern MessageDescriptor kCollisionStayMessage;
+extern MessageDescriptor kJointBreakMessage;
+extern MessageDescriptor kDidVelocityChangeMessage;

@@ -1,0 +1,164 @@
+// Module interface slots, the module messages, the box overlap helper and the module callback
+// registry's one-time registration.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Objects/Messages/MessageDescriptor.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
+#include "Runtime/Player/Modules/BoxesOverlap.h"
+#include "Runtime/Player/Modules/ModuleCallbacks.h"
+#include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
+
+namespace
+{
+template <class Interface> void ExpectSlotFollowsSetter(Interface* (*get)(), void (*set)(Interface*))
+{
+    EXPECT_EQ(get(), nullptr);
+    alignas(16) static char s_Object[16];
+    Interface* module = reinterpret_cast<Interface*>(s_Object);
+    set(module);
+    EXPECT_EQ(get(), module);
+    set(nullptr);
+    EXPECT_EQ(get(), nullptr);
+}
+
+TEST(ModuleInterfaceSlots, EachSlotHoldsWhatItsModuleSetAndIsNullOtherwise)
+{
+    ExpectSlotFollowsSetter(&GetIAnimation, &SetIAnimation);
+    ExpectSlotFollowsSetter(&GetIAnimationStateNetworkProvider, &SetIAnimationStateNetworkProvider);
+    ExpectSlotFollowsSetter(&GetIAudio, &SetIAudio);
+    ExpectSlotFollowsSetter(&GetICaptureScreenshot, &SetICaptureScreenshot);
+    ExpectSlotFollowsSetter(&GetIEnlighten, &SetIEnlighten);
+    ExpectSlotFollowsSetter(&GetIIMGUI, &SetIIMGUI);
+    ExpectSlotFollowsSetter(&GetIParticleSystem, &SetIParticleSystem);
+    ExpectSlotFollowsSetter(&GetIPhysics, &SetIPhysics);
+    ExpectSlotFollowsSetter(&GetIPhysics2D, &SetIPhysics2D);
+    ExpectSlotFollowsSetter(&GetIRaycast, &SetIRaycast);
+    EXPECT_EQ(GetOptionalTimeUpdateOverride(), nullptr);
+    EXPECT_EQ(GetOptionalRenderModuleInterface(), nullptr);
+}
+
+TEST(PhysicsMessages, NamesFlagsAndParametersAsListed)
+{
+    struct Case
+    {
+        const MessageDescriptor* descriptor;
+        const char* name;
+        int32_t flags;
+        const ObjectTypeInfo* parameter;
+    };
+    const Case cases[] = {
+        {&kAnimatorMoveMessage, "OnAnimatorMove", 13, nullptr},
+        {&kAnimatorMoveBuiltinMessage, "OnAnimatorMoveBuiltin", 0, &PseudoTypes::RootMotionData},
+        {&kAnimatorIKMessage, "OnAnimatorIK", 13, &PseudoTypes::Int},
+        {&kParticleTriggerMessage, "OnParticleTrigger", 1, nullptr},
+        {&kTriggerEnterMessage, "OnTriggerEnter", 1, nullptr},
+        {&kTriggerExitMessage, "OnTriggerExit", 1, nullptr},
+        {&kTriggerStayMessage, "OnTriggerStay", 9, nullptr},
+        {&kCollisionEnterMessage, "OnCollisionEnter", 9, &PseudoTypes::Collision},
+        {&kCollisionExitMessage, "OnCollisionExit", 9, &PseudoTypes::Collision},
+        {&kCollisionStayMessage, "OnCollisionStay", 9, &PseudoTypes::Collision},
+        {&kJointBreakMessage, "OnJointBreak", 1, &PseudoTypes::Float},
+        {&kDidVelocityChangeMessage, "OnDidVelocityChange", 12, &PseudoTypes::Vector3f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_STREQ(c.descriptor->messageName, c.name);
+        EXPECT_EQ(c.descriptor->options, c.flags) << c.name;
+        EXPECT_EQ(c.descriptor->parameterType, c.parameter) << c.name;
+        EXPECT_EQ(c.descriptor->scriptParameterName, nullptr) << c.name;
+    }
+    EXPECT_STREQ(kParticleCollisionMessage.messageName, "OnParticleCollision");
+    EXPECT_NE(kParticleCollisionMessage.parameterType, nullptr);
+}
+
+FourBoxes UnitBoxesAlongX()
+{
+    FourBoxes four = {};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        four.centerX[lane] = 10.0f * static_cast<float>(lane);
+        four.extentX[lane] = four.extentY[lane] = four.extentZ[lane] = 1.0f;
+    }
+    return four;
+}
+
+TEST(BoxesOverlapAny, TouchingCountsAndAnyGapSeparates)
+{
+    const FourBoxes four = UnitBoxesAlongX();
+    struct Case
+    {
+        const char* what;
+        std::vector<float> boxes;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"empty list", {}, false},
+        {"inside the third box", {20.5f, 0.5f, -0.5f, 0.1f, 0.1f, 0.1f}, true},
+        {"touching the second box on x", {12.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f}, true},
+        {"touching on z", {30.0f, 0.0f, 2.0f, 1.0f, 1.0f, 1.0f}, true},
+        {"gap of 0.0001 on y", {0.0f, 2.0001f, 0.0f, 1.0f, 1.0f, 1.0f}, false},
+        {"far, then touching the last", {100.0f, 0, 0, 1, 1, 1, 32.0f, 0, 0, 1, 1, 1}, true},
+        {"between the boxes", {5.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoxesOverlapAny(four, c.boxes.data(), static_cast<int32_t>(c.boxes.size() / 6)), c.expected)
+            << c.what;
+}
+
+std::vector<const char*> s_Calls;
+void RegisterTestModule()
+{
+    s_Calls.push_back("register");
+    GetModuleCallbacks().initialize.Register([] { s_Calls.push_back("initialize"); });
+    GetModuleCallbacks().cleanup.Register([] { s_Calls.push_back("cleanup"); });
+    RegisterRuntimeInitializeAndCleanup::Register([](void*) { s_Calls.push_back("runtime initializer"); }, nullptr,
+                                                  0, nullptr);
+}
+
+class ModuleCallbacksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Calls.clear();
+        FreeModuleCallbacks();
+        m_Previous = SetStaticallyLinkedModulesRegistration(&RegisterTestModule);
+    }
+    void TearDown() override
+    {
+        SetStaticallyLinkedModulesRegistration(m_Previous);
+        FreeModuleCallbacks();
+    }
+    RuntimeInitializeTestScope m_RuntimeScope;
+    StaticModuleRegistration m_Previous = nullptr;
+};
+
+TEST_F(ModuleCallbacksTest, RegistersOnceThenRunsTheRuntimeInitializersAndTheAfterList)
+{
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.afterRegistration.Register([] { s_Calls.push_back("after registration"); });
+    RegisterModulesOnce(callbacks);
+    RegisterModulesOnce(callbacks);
+    const std::vector<const char*> expected = {"register", "runtime initializer", "after registration"};
+    ASSERT_EQ(s_Calls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_STREQ(s_Calls[i], expected[i]);
+    EXPECT_TRUE(callbacks.registered);
+    EXPECT_EQ(callbacks.initialize.GetNumRegistered(), 1u);
+}
+
+TEST_F(ModuleCallbacksTest, CleanupWithoutAStartStillRegistersThenCleansUp)
+{
+    // The engine cleanup's order: register (only matters when start-up failed before it), then clean up.
+    RegisterModulesOnce(GetModuleCallbacks());
+    GetModuleCallbacks().cleanup.Invoke();
+    ASSERT_EQ(s_Calls.size(), 3u);
+    EXPECT_STREQ(s_Calls[0], "register");
+    EXPECT_STREQ(s_Calls[2], "cleanup");
+}
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// The start splash: a background, the project's logos one after another (optionally with the engine
+// logo under each), then a fade-out into the first scene, whose activation it holds back. Phases:
+// 0 not started, 1 showing logos, 2 fading out, 3 finished. Times come from
+// GetElapsedTimeSinceStart, whose source tests replace. Main thread only.
+#include <cstdint>
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Rect.h"
+
+class PlayerSettings;
+
+// A sprite as the splash draws it: its texture (opaque to the player runtime), rectangle aspect and
+// UV rectangle within the texture.
+struct SplashImage
+{
+    const void* texture = nullptr;
+    float aspect = 1.0f;
+    Rectf uv = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+};
+
+// Installed by the composition root; a null entry is "not available".
+struct SplashServices
+{
+    // The built-in sprite "OrvixSplash-cube.png" with its instance ID; false when missing.
+    bool (*getEngineLogo)(SplashImage& image, int32_t& instanceID) = nullptr;
+    // The sprite with this instance ID; false when missing.
+    bool (*getSprite)(int32_t instanceID, SplashImage& image) = nullptr;
+    // The texture with this instance ID (background textures); null when missing.
+    const void* (*getTexture)(int32_t instanceID) = nullptr;
+    // The engine's white texture.
+    const void* (*getWhiteTexture)() = nullptr;
+    bool (*getScreenSize)(int32_t& width, int32_t& height) = nullptr;
+    bool (*isDeviceValid)() = nullptr;
+    void (*recoverDevice)() = nullptr;
+    bool (*isInsideFrame)() = nullptr;
+    void (*beginFrame)() = nullptr;
+    void (*endFrame)() = nullptr;
+    void (*clear)(const ColorRGBA& color) = nullptr;
+    // Saves the device matrices and sets a pixel orthographic projection; the pop restores them.
+    void (*pushPixelProjection)(int32_t width, int32_t height) = nullptr;
+    void (*popProjection)() = nullptr;
+    // One textured quad; the colour is already multiplied by 0.5.
+    void (*drawQuad)(const void* texture, const Rectf& screen, const Rectf& uv, const ColorRGBA& color) = nullptr;
+};
+
+SplashServices& GetSplashServices();
+
+bool IsSplashEnabled();
+void BeginSplashScreen();
+bool IsSplashLogoSequenceDone();
+void SplashBeginFadeOut();
+void SetSplashHeld(bool hold);
+bool IsSplashFinished();
+void DrawSplashIfNeeded();
+
+// The splash's background colour for these settings (with no background texture).
+ColorRGBA ComputeSplashBackgroundColor(const PlayerSettings& settings);
+
+struct SplashState
+{
+    int32_t phase = 0;
+    double phaseStart = 0.0;
+    double splashStart = 0.0;
+    float phaseDuration = 0.0f;
+    bool held = false;
+    double holdStart = 0.0;
+    float backgroundZoom = 0.0f;
+    float logoZoom = 0.0f;
+    bool hasEngineLogo = false;
+    SplashImage engineLogo;
+    int32_t engineLogoInstanceID = 0;
+    float totalDuration = 2.0f;
+    bool showEngineLogoBelow = false;
+    int32_t logoIndex = 0;
+    SplashImage currentLogo;
+    ColorRGBA currentLogoColor = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    bool currentLogoIsEngineLogo = false;
+};
+const SplashState& GetSplashState();
+// Tests and shutdown: the state and the services back to their start values.
+void ResetSplashScreen();

@@ -1,0 +1,25 @@
+#pragma once
+// The spine of the player: from an empty process to a running first scene and back down. The
+// platform shell calls, in order: InitializeMainThreadAndCore, PlayerInitEngineNoGraphics (after
+// the graphics device exists) PlayerInitEngineGraphics, PlayerLoadFirstScene, then frames, then
+// PlayerCleanup and ShutdownCore. Main thread only.
+#include <cstdint>
+
+class AsyncOperation;
+
+void InitializeMainThreadAndCore();
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder);
+bool InitializeEngine();
+bool PlayerInitEngineGraphics();
+bool InitializeEngineGraphics();
+AsyncOperation* PlayerLoadFirstScene(bool asynchronous);
+AsyncOperation* LoadFirstSceneFromBuildSettings(bool asynchronous);
+// False when the quit was declined.
+bool PlayerCleanup(bool forceQuit);
+void CleanupEngine();
+void CleanupAllObjects();
+void CleanupEngineGraphics();
+void ShutdownCore();
+
+bool IsCoreInitialized();
+bool IsEngineGraphicsInitialized();

@@ -1,0 +1,192 @@
+// Authoring of the demo bundle.
+#include "Tools/DemoDataBuilder/DemoData.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Resources/PreloadData.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
+
+const char kDemoFirstScenePath[] = "Assets/Scenes/Demo.orvix";
+
+namespace
+{
+template <class T> T* Produce()
+{
+    return static_cast<T*>(
+        Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// Objects handed to a writer are destroyed with it.
+class DemoFile
+{
+public:
+    ~DemoFile()
+    {
+        for (Object* object : m_Objects)
+            DestroyAndFreeObject(object);
+    }
+
+    void Add(Object* object, int64_t localID)
+    {
+        if (object == nullptr)
+            return;
+        m_Objects.push_back(object);
+        m_Writer.AddObject(*object, localID);
+    }
+
+    bool Write(const std::string& path)
+    {
+        m_Writer.SetEngineVersion(kEngineVersionString);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        if (!m_Writer.WriteToBytes(bytes))
+            return false;
+        // Plain stdio: the tool runs without the engine's file system.
+        FILE* file = fopen(path.c_str(), "wb");
+        const bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file == nullptr || fclose(file) != 0 || !written)
+        {
+            PrintConsole("DemoDataBuilder: could not write %s\n", path.c_str());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    SerializedFileWriter m_Writer;
+    std::vector<Object*> m_Objects;
+};
+
+void ApplyDemoSettings(int32_t slot, Object& manager)
+{
+    if (slot == kPlayerSettingsSlot)
+    {
+        PlayerSettings& settings = static_cast<PlayerSettings&>(manager);
+        settings.companyName = "Orvix";
+        settings.productName = "Orvix Demo";
+        // The splash runs its logo and fade phases while the first scene loads.
+        settings.m_ShowOrvixSplashScreen = true;
+        settings.m_ShowOrvixSplashLogo = true;
+        settings.m_SplashScreenLogos.clear();
+    }
+    else if (slot == kBuildSettingsSlot)
+    {
+        BuildSettings& build = static_cast<BuildSettings&>(manager);
+        build.scenes.clear();
+        build.scenes.push_back(core::string(kDemoFirstScenePath));
+        build.m_Version = kEngineVersionString;
+    }
+}
+
+// Every project-wide manager this player has a class for, at local ID slot + 1.
+bool WriteGlobalManagers(const std::string& path)
+{
+    DemoFile file;
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        const ObjectTypeInfo* type = GetManagerTypeFromTable(slot);
+        if (type == nullptr)
+            continue;
+        Object* manager = Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault);
+        if (manager == nullptr)
+            continue;
+        manager->SetDefaultValues();
+        ApplyDemoSettings(slot, *manager);
+        file.Add(manager, slot + 1);
+    }
+    return file.Write(path);
+}
+
+// A file whose first object is its (empty) preload list.
+bool WritePreloadOnlyFile(const std::string& path, const char* name)
+{
+    DemoFile file;
+    PreloadData* preload = Produce<PreloadData>();
+    preload->SetName(name);
+    file.Add(preload, 1);
+    return file.Write(path);
+}
+
+Texture2D* MakeTexture(const char* name, uint8_t shade)
+{
+    Texture2D* texture = Produce<Texture2D>();
+    texture->SetName(name);
+    if (!texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, 0))
+    {
+        DestroyAndFreeObject(texture);
+        return nullptr;
+    }
+    texture->UnshareTextureData();
+    SharedTextureData* data = texture->GetTextureData();
+    uint8_t* pixels = data != nullptr ? data->GetImage(0) : nullptr;
+    for (int i = 0; pixels != nullptr && i < 4 * 4 * 4; ++i)
+        pixels[i] = static_cast<uint8_t>((i % 4) == 3 ? 255 : shade ^ (i * 7));
+    return texture;
+}
+
+// A few of the built-in textures at their local IDs in the built-in file.
+bool WriteBuiltinResources(const std::string& path)
+{
+    DemoFile file;
+    file.Add(MakeTexture("Soft.psd", 0x80), 10001);
+    file.Add(MakeTexture("Arial.ttf", 0x20), 10103);
+    file.Add(MakeTexture("OrvixSplash-cube.png", 0xF0), 10403);
+    return file.Write(path);
+}
+
+bool WriteResources(const std::string& path)
+{
+    DemoFile file;
+    PreloadData* preload = Produce<PreloadData>();
+    file.Add(preload, 1);
+    file.Add(MakeTexture("Checker", 0x55), 2);
+    return file.Write(path);
+}
+
+bool WriteText(const std::string& path, const char* text)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr)
+    {
+        PrintConsole("DemoDataBuilder: could not write %s\n", path.c_str());
+        return false;
+    }
+    const bool written = fputs(text, file) >= 0;
+    return fclose(file) == 0 && written;
+}
+
+bool MakeFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
+        return true;
+    PrintConsole("DemoDataBuilder: could not create %s\n", path.c_str());
+    return false;
+}
+} // namespace
+
+bool WriteDemoBundle(const std::string& bundleFolder)
+{
+    const std::string data = bundleFolder + "/Data";
+    return MakeFolder(bundleFolder) && MakeFolder(data) &&
+           WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
+           WriteGlobalManagers(data + "/globalgamemanagers") &&
+           WritePreloadOnlyFile(data + "/globalgamemanagers.assets", "globalgamemanagers.assets") &&
+           WritePreloadOnlyFile(data + "/level0", "level0") &&
+           WritePreloadOnlyFile(data + "/sharedassets0.assets", "sharedassets0.assets") &&
+           WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources");
+}
