@@ -15,6 +15,8 @@
 #include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/Loading/FirstSceneLoading.h"
+#include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
@@ -86,6 +88,9 @@ static void UpdatePendingFirstScene(AsyncOperation*& pending)
     if (!pending->IsDone() && !pending->GetAllowSceneActivation())
     {
         pending->SetAllowSceneActivation(true);
+        // The simulated clock does not move while the loading thread reads, so the scene comes in
+        // on the frame the splash lets it, however fast the thread was: runs repeat exactly.
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
         SplashBeginFadeOut();
         SetSplashHeld(true);
     }
@@ -114,6 +119,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options)
 
     const std::chrono::steady_clock::time_point coreStart = std::chrono::steady_clock::now();
     InitializeMainThreadAndCore();
+    InstallSceneManagerServices();
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), options.bundleFolder.c_str()))
     {
         PrintConsole("engine intialization failed\n");

@@ -64,8 +64,9 @@ protected:
 TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
-    // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    const std::string pinned = "16dee69c28731460";
+    // exists), with the first scene loaded; it moves whenever a serialized form, the demo data or
+    // the time rules change, on purpose or not.
+    const std::string pinned = "97b38c1373af4491";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         const RunOutput output = Player(std::string("-frames 120 -state-hash -job-worker-count ") + workers);

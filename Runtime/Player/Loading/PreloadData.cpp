@@ -25,7 +25,7 @@ void RegisterPreloadDataClass()
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(PreloadData::s_TypeRecord,
                                                                     NamedObject::GetClassTypeRecord(), "PreloadData",
                                                                     "", 150, sizeof(PreloadData),
-                                                                    &ProduceObjectOfClass<PreloadData>, false));
+                                                                    &ProduceObjectOfClass<PreloadData>, false, true));
 }
 
 static ClassRegistrar s_PreloadDataRegistrar(&RegisterPreloadDataClass);

@@ -30,6 +30,7 @@
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Loading/FirstSceneLoading.h"
 #include "Runtime/Player/Loading/LoadOperationSteps.h"
 #include "Runtime/Player/Loading/PreloadData.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
 #include "Runtime/Player/Platform/PlayerExit.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -135,15 +137,15 @@ void IgnoreExit(int)
 {
 }
 
-struct LogCapture
+struct SceneLogCapture
 {
-    LogCapture() : previousHook(GetConsoleHook())
+    SceneLogCapture() : previousHook(GetConsoleHook())
     {
         s_Capture = this;
         GetLogHandlerCallbacks().Register(nullptr, &Record, this);
         SetConsoleHook(&Console);
     }
-    ~LogCapture()
+    ~SceneLogCapture()
     {
         SetConsoleHook(previousHook);
         GetLogHandlerCallbacks().Unregister(&Record, this);
@@ -151,7 +153,7 @@ struct LogCapture
     }
     static void Record(void* self, const LogRecord& record, LogType, bool)
     {
-        static_cast<LogCapture*>(self)->messages.push_back(record.message);
+        static_cast<SceneLogCapture*>(self)->messages.push_back(record.message);
     }
     // The loading thread prints too.
     static bool Console(int level, const char* format, va_list args)
@@ -173,7 +175,7 @@ struct LogCapture
             count += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
         return count;
     }
-    static inline LogCapture* s_Capture = nullptr;
+    static inline SceneLogCapture* s_Capture = nullptr;
     ConsoleHookFunc previousHook;
     std::vector<std::string> messages;
     std::mutex consoleMutex;
@@ -404,7 +406,7 @@ TEST_F(SceneManagerTest, RequestsOutsideTheBuildSettingsAreRefusedWithTheirTexts
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.message);
-        LogCapture log;
+        SceneLogCapture log;
         EXPECT_EQ(GetRuntimeSceneManager().LoadSceneAsyncNameIndexInternal(core::string(test.name), test.buildIndex,
                                                                            false, false),
                   nullptr);
@@ -428,7 +430,7 @@ TEST_F(SceneManagerTest, DontDestroyOnLoadMovesRootHierarchiesOnly)
     SceneProbe* probe = AddProbe<SceneProbe>(root, 0, nullptr);
     EXPECT_EQ(RootNames(*empty), std::vector<std::string>{"Keeper"});
 
-    LogCapture log;
+    SceneLogCapture log;
     EXPECT_FALSE(GetRuntimeSceneManager().DontDestroyOnLoad(child));
     EXPECT_EQ(log.messages,
               std::vector<std::string>{
@@ -451,7 +453,7 @@ TEST_F(SceneManagerTest, ScenesLoadBlockingAndSteppedThenUnloadToTheStartCount)
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
 
     // The first scene, blocking, as the player loads it.
-    LogCapture firstLog;
+    SceneLogCapture firstLog;
     RuntimeScene* first = scenes.LoadSceneBlocking(core::string("Assets/Levels/Level.orvix"), core::string("level0"),
                                                    core::string("sharedassets0.assets"), 0, kSceneLoadFirstScene,
                                                    false);
@@ -501,7 +503,7 @@ TEST_F(SceneManagerTest, ScenesLoadBlockingAndSteppedThenUnloadToTheStartCount)
 
     // Single, by name, with activation held at 0.9.
     s_SceneEvents.clear();
-    LogCapture singleLog;
+    SceneLogCapture singleLog;
     SceneLoadOperation* single = scenes.LoadSceneAsyncNameIndexInternal(core::string("Level"), -1, false, false);
     ASSERT_NE(single, nullptr);
     single->SetAllowSceneActivation(false);
@@ -555,6 +557,16 @@ TEST_F(SceneManagerTest, FirstSceneHeldBySplashActivatesOnceAllowed)
     RuntimeScene* empty = scenes.CreateEmptyActiveScene();
     const int32_t emptyHandle = empty->GetHandle();
 
+    // The scene manager serves the player's start-up request, as the player installs it.
+    struct ServicesGuard
+    {
+        ServicesGuard() { InstallSceneManagerServices(); }
+        ~ServicesGuard()
+        {
+            ResetPlayerStartupServices();
+            GetPlayerLifecycleServices().unloadLoadingScenes = nullptr;
+        }
+    } services;
     AsyncOperation* operation = LoadFirstSceneFromBuildSettings(true);
     ASSERT_NE(operation, nullptr);
     operation->SetAllowSceneActivation(false);
