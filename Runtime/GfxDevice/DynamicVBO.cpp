@@ -53,6 +53,17 @@ void DynamicVBO::RenewHandle(DynamicVBOChunkHandle& handle)
     handle.frame = s_FrameNumber[ThreadSlot()].load() | (m_RenderThread ? kRenderThreadFrameBit : 0);
 }
 
+void DynamicVBO::ResetHandle(DynamicVBOChunkHandle& handle, uint32_t stride, uint32_t vertexCount,
+                             uint32_t indexCount, GfxPrimitiveType renderMode)
+{
+    handle.vertices = nullptr;
+    handle.indices = nullptr;
+    handle.stride = stride;
+    handle.maxVertices = vertexCount;
+    handle.maxIndices = indexCount;
+    handle.topology = renderMode;
+}
+
 void DynamicVBO::FinishPendingGeometryJobs()
 {
     if (m_JobDevice)
@@ -74,12 +85,7 @@ bool DynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexC
     FinishPendingGeometryJobs();
     if (!IsHandleValid(handle))
         RenewHandle(handle);
-    handle.vertices = nullptr;
-    handle.indices = nullptr;
-    handle.stride = stride;
-    handle.maxVertices = vertexCount;
-    handle.maxIndices = indexCount;
-    handle.topology = renderMode;
+    ResetHandle(handle, stride, vertexCount, indexCount, renderMode);
     DynamicVBOChunkRecord* record = GetChunkRecord(handle, true);
     if (!record)
     {

@@ -98,6 +98,9 @@ protected:
     // Jobs filling the device's shared chunk must be done before another chunk is taken or drawn.
     void FinishPendingGeometryJobs();
     void RenewHandle(DynamicVBOChunkHandle& handle);
+    // A request's description in the handle, no memory yet.
+    static void ResetHandle(DynamicVBOChunkHandle& handle, uint32_t stride, uint32_t vertexCount, uint32_t indexCount,
+                            GfxPrimitiveType renderMode);
     int ThreadSlot() const { return m_RenderThread ? 1 : 0; }
     // The current frame number of the main (0) or render (1) thread.
     static uint32_t GetFrameNumber(int slot);

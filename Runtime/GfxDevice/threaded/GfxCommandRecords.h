@@ -52,7 +52,7 @@ static_assert(sizeof(GfxImmediateBeginRecord) == 8, "stream format");
 
 struct GfxCopyTextureRecord
 {
-    uint32_t source, destination;
+    int32_t source, destination;
 };
 struct GfxCopyTextureElementRecord
 {

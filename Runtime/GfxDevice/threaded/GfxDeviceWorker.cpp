@@ -9,6 +9,7 @@
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 
 namespace
@@ -36,11 +37,8 @@ void GfxDeviceWorker::Start()
     m_Thread.Run(&ThreadMain, this, 0, GetThreadProcessorMask());
 }
 
-void GfxDeviceWorker::Join()
-{
-    if (m_Thread.IsRunning())
-        m_Thread.WaitForExit();
-}
+// A thread that has already returned from Quit must still be joined.
+void GfxDeviceWorker::Join() { m_Thread.WaitForExit(); }
 
 void* GfxDeviceWorker::ThreadMain(void* data)
 {
@@ -247,8 +245,7 @@ bool GfxDeviceWorker::RunPresentFrame(GfxCommandReader& reader)
         m_Device->PresentFrameForDisplay(r.display);
     if (r.signal)
         m_PresentSemaphore.Signal();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_PresentedFrame.store(r.frame, std::memory_order_release);
+    m_PresentedFrame.store(r.frame, std::memory_order_seq_cst);
     reader.Release();
     return false;
 }
@@ -397,5 +394,55 @@ bool GfxDeviceWorker::RunReleaseThreadOwnership(GfxCommandReader&)
     m_Device->ReleaseThreadOwnership();
     m_OwnsDevice.store(false, std::memory_order_release);
     m_SyncSemaphore.Signal();
+    return false;
+}
+
+bool GfxDeviceWorker::RunDynamicVBOReleaseChunk(GfxCommandReader& reader)
+{
+    struct
+    {
+        uint32_t stride, vertexCount, indexCount;
+        int32_t topology;
+        GfxStreamChunk chunk;
+    } r;
+    reader.Read(r, 8);
+    DynamicVBOChunkHandle chunk;
+    const bool ok = m_Device->IsValidState() && m_Device->GetDynamicVBO().GetChunk(
+                                                    r.stride, r.vertexCount, r.indexCount,
+                                                    GfxPrimitiveType(r.topology), chunk);
+    // Consumed either way: a device that cannot draw drops the bytes.
+    reader.ReadStreamed(ok ? chunk.vertices : nullptr, r.vertexCount * r.stride);
+    if (r.indexCount)
+        reader.ReadStreamed(ok ? chunk.indices : nullptr, r.indexCount * 2);
+    // Handles of an earlier frame never come back.
+    const uint32_t frame = uint32_t(r.chunk.handle >> 32);
+    for (auto it = m_Chunks.begin(); it != m_Chunks.end();)
+        it = uint32_t(it->first >> 32) != frame ? m_Chunks.erase(it) : std::next(it);
+    if (!ok)
+        return false;
+    m_Device->GetDynamicVBO().ReleaseChunk(chunk, r.vertexCount, r.indexCount);
+    m_Chunks[r.chunk.handle] = chunk;
+    return false;
+}
+
+bool GfxDeviceWorker::RunDynamicVBODrawChunk(GfxCommandReader& reader)
+{
+    struct
+    {
+        uint32_t channels, presentChannels;
+        void* declaration;
+        GfxStreamChunk chunk;
+        uint32_t rangeCount, padding;
+    } r;
+    reader.Read(r, 8);
+    const DynamicVBODrawRange* ranges = static_cast<const DynamicVBODrawRange*>(
+        reader.ReadInline(r.rangeCount * uint32_t(sizeof(DynamicVBODrawRange))));
+    if (!m_Device->IsValidState())
+        return false;
+    auto it = m_Chunks.find(r.chunk.handle);
+    if (it == m_Chunks.end())
+        return false;
+    m_Device->GetDynamicVBO().DrawChunk(it->second, r.channels, r.presentChannels, ResolveDeclaration(r.declaration),
+                                        r.rangeCount ? ranges : nullptr, int(r.rangeCount));
     return false;
 }

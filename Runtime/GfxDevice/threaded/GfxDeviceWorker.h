@@ -4,10 +4,12 @@
 // semaphores, keeps the fence counter and the presented frame.
 #include <atomic>
 #include <cstdint>
+#include <map>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 
 class GfxDevice;
 class GfxCommandReader;
@@ -80,4 +82,6 @@ private:
     std::atomic<uint32_t> m_FenceCounter{0};
     std::atomic<uint32_t> m_PresentedFrame{0};
     std::atomic<bool> m_OwnsDevice{true};
+    // The backend chunk each client chunk of the frame was copied into, by the client's handle.
+    std::map<uint64_t, DynamicVBOChunkHandle> m_Chunks;
 };
