@@ -550,3 +550,93 @@ void GfxDeviceClient::Handle(GfxOpTag_ImmediateBegin, GfxPrimitiveType type, uin
     WriteGfxCommand(m_Writer, GfxCmdImmediateBegin{{int32_t(type), channelMask}});
     SubmitCommands();
 }
+
+void GfxDeviceClient::WriteSurfaceCommand(GfxCommandId id, RenderSurfaceBase* surface)
+{
+    m_Writer.Begin(id);
+    m_Writer.WritePointer(surface);
+    m_Writer.End();
+}
+
+RenderSurfaceBase* GfxDeviceClient::Handle(GfxOpTag_AllocRenderSurface, bool color)
+{
+    ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(GfxDevice::AllocRenderSurface(color));
+    surface->dim = 2;
+    if (!m_Serialize)
+    {
+        surface->backend = m_Backend->AllocRenderSurface(color);
+        return surface;
+    }
+    m_Writer.Begin(kGfxCmdAllocRenderSurface);
+    m_Writer.WritePointer(surface);
+    m_Writer.Write(uint32_t(color ? 1 : 0), 4);
+    m_Writer.End();
+    return surface;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DeallocRenderSurface, RenderSurfaceBase* surface)
+{
+    if (!surface)
+        return;
+    if (m_Serialize)
+        return WriteSurfaceCommand(kGfxCmdDeallocRenderSurface, surface);
+    if (RenderSurfaceBase* backend = static_cast<ClientRenderSurface*>(surface)->backend)
+        m_Backend->DeallocRenderSurface(backend);
+    GfxDevice::DeallocRenderSurface(surface);
+}
+
+bool GfxDeviceClient::CreateSurfacePlatform(GfxCommandId id, RenderSurfaceBase* surface, int format, bool color)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (!record)
+        return false;
+    if (m_Serialize)
+    {
+        m_Writer.Begin(id);
+        m_Writer.WritePointer(record);
+        m_Writer.Write(int32_t(format), 4);
+        m_Writer.End();
+        return true;
+    }
+    if (!record->backend)
+        return false;
+    std::memcpy(static_cast<void*>(record->backend), static_cast<const RenderSurfaceBase*>(record),
+                sizeof(RenderSurfaceBase));
+    return color ? m_Backend->CreateColorRenderSurfacePlatform(record->backend, format)
+                 : m_Backend->CreateDepthRenderSurfacePlatform(record->backend, format);
+}
+
+bool GfxDeviceClient::Handle(GfxOpTag_CreateColorRenderSurfacePlatform, RenderSurfaceBase* surface, int format)
+{
+    return CreateSurfacePlatform(kGfxCmdCreateColorRenderSurfacePlatform, surface, format, true);
+}
+
+bool GfxDeviceClient::Handle(GfxOpTag_CreateDepthRenderSurfacePlatform, RenderSurfaceBase* surface, int depthFormat)
+{
+    return CreateSurfacePlatform(kGfxCmdCreateDepthRenderSurfacePlatform, surface, depthFormat, false);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroyRenderSurfacePlatform, RenderSurfaceBase* surface)
+{
+    if (m_Serialize)
+        return WriteSurfaceCommand(kGfxCmdDestroyRenderSurfacePlatform, surface);
+    if (RenderSurfaceBase* backend = GetRealRenderSurface(surface))
+        m_Backend->DestroyRenderSurfacePlatform(backend);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DiscardContents, RenderSurfaceHandle& surface)
+{
+    if (m_Serialize)
+        return WriteSurfaceCommand(kGfxCmdDiscardContents, surface);
+    RenderSurfaceHandle backend = GetRealRenderSurface(surface);
+    m_Backend->DiscardContents(backend);
+}
+
+// Without native render passes the pass is emulated here, so the worker sees
+// the targets, clears and loads the emulation chooses.
+void GfxDeviceClient::Handle(GfxOpTag_BeginRenderPassImpl, const RenderPassSetup& pass)
+{
+    GfxDevice::BeginRenderPassImpl(pass);
+}
+void GfxDeviceClient::Handle(GfxOpTag_NextSubPassImpl) { GfxDevice::NextSubPassImpl(); }
+void GfxDeviceClient::Handle(GfxOpTag_EndRenderPassImpl) { GfxDevice::EndRenderPassImpl(); }

@@ -79,7 +79,10 @@ GFX_CLIENT_HANDLES(FinishRendering) GFX_CLIENT_HANDLES(InsertCPUFence) GFX_CLIEN
 GFX_CLIENT_HANDLES(WaitOnCPUFence) GFX_CLIENT_HANDLES(AcquireThreadOwnership)
 GFX_CLIENT_HANDLES(ReleaseThreadOwnership) GFX_CLIENT_HANDLES(LinkConstantBuffers)
 GFX_CLIENT_HANDLES(SetStereoScissorRects) GFX_CLIENT_HANDLES(RegisterNativeTexture)
-GFX_CLIENT_HANDLES(ImmediateBegin)
+GFX_CLIENT_HANDLES(ImmediateBegin) GFX_CLIENT_HANDLES(AllocRenderSurface) GFX_CLIENT_HANDLES(DeallocRenderSurface)
+GFX_CLIENT_HANDLES(CreateColorRenderSurfacePlatform) GFX_CLIENT_HANDLES(CreateDepthRenderSurfacePlatform)
+GFX_CLIENT_HANDLES(DestroyRenderSurfacePlatform) GFX_CLIENT_HANDLES(DiscardContents)
+GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -163,6 +166,10 @@ public:
     // The client's records stand for the backend's back buffer.
     RenderSurfaceHandle GetBackBufferColorSurface() override { return &m_BackBufferColorRecord; }
     RenderSurfaceHandle GetBackBufferDepthSurface() override { return &m_BackBufferDepthRecord; }
+    RenderSurfaceHandle GetRealRenderSurface(RenderSurfaceHandle surface) override
+    {
+        return surface ? static_cast<ClientRenderSurface*>(surface)->backend : nullptr;
+    }
 
 private:
     template <typename Tag, typename R, int Family, typename Forward, typename BaseCall, typename... A>
@@ -203,6 +210,8 @@ private:
     }
     void CommandNotCarried(const char* name);
     void WaitForWorker();
+    void WriteSurfaceCommand(GfxCommandId id, RenderSurfaceBase* surface);
+    bool CreateSurfacePlatform(GfxCommandId id, RenderSurfaceBase* surface, int format, bool color);
     GfxBuffer* BackendBuffer(GfxBuffer* buffer) const
     {
         return buffer ? static_cast<ThreadedBuffer*>(buffer)->backend : nullptr;
@@ -253,6 +262,15 @@ public:
     void Handle(GfxOpTag_SetStereoScissorRects, const RectInt* rects);
     void Handle(GfxOpTag_RegisterNativeTexture, TextureID texture, intptr_t nativeTexture, int dimension);
     void Handle(GfxOpTag_ImmediateBegin, GfxPrimitiveType type, uint32_t channelMask);
+    RenderSurfaceBase* Handle(GfxOpTag_AllocRenderSurface, bool color);
+    void Handle(GfxOpTag_DeallocRenderSurface, RenderSurfaceBase* surface);
+    bool Handle(GfxOpTag_CreateColorRenderSurfacePlatform, RenderSurfaceBase* surface, int format);
+    bool Handle(GfxOpTag_CreateDepthRenderSurfacePlatform, RenderSurfaceBase* surface, int depthFormat);
+    void Handle(GfxOpTag_DestroyRenderSurfacePlatform, RenderSurfaceBase* surface);
+    void Handle(GfxOpTag_DiscardContents, RenderSurfaceHandle& surface);
+    void Handle(GfxOpTag_BeginRenderPassImpl, const RenderPassSetup& pass);
+    void Handle(GfxOpTag_NextSubPassImpl);
+    void Handle(GfxOpTag_EndRenderPassImpl);
 
 private:
     GfxDevice* m_Backend = nullptr;

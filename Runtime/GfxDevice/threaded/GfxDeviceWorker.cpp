@@ -446,3 +446,75 @@ bool GfxDeviceWorker::RunDynamicVBODrawChunk(GfxCommandReader& reader)
                                         r.rangeCount ? ranges : nullptr, int(r.rangeCount));
     return false;
 }
+
+namespace
+{
+ClientRenderSurface* ReadSurface(GfxCommandReader& reader) { return reader.ReadPointer<ClientRenderSurface>(); }
+} // namespace
+
+bool GfxDeviceWorker::RunAllocRenderSurface(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    uint32_t color = 0;
+    reader.Read(color, 4);
+    if (surface)
+        surface->backend = m_Device->AllocRenderSurface((color & 0xFF) != 0);
+    return false;
+}
+
+bool GfxDeviceWorker::CreateSurfacePlatform(GfxCommandReader& reader, bool color)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    int32_t format = 0;
+    reader.Read(format, 4);
+    if (!surface || !surface->backend)
+        return false;
+    std::memcpy(static_cast<void*>(surface->backend), static_cast<const RenderSurfaceBase*>(surface),
+                sizeof(RenderSurfaceBase));
+    const bool made = color ? m_Device->CreateColorRenderSurfacePlatform(surface->backend, format)
+                            : m_Device->CreateDepthRenderSurfacePlatform(surface->backend, format);
+    if (!made)
+    {
+        surface->backend->flags |= kSurfaceCreateFailed;
+        surface->flags |= kSurfaceCreateFailed;
+    }
+    return false;
+}
+
+bool GfxDeviceWorker::RunCreateColorRenderSurfacePlatform(GfxCommandReader& reader)
+{
+    return CreateSurfacePlatform(reader, true);
+}
+
+bool GfxDeviceWorker::RunCreateDepthRenderSurfacePlatform(GfxCommandReader& reader)
+{
+    return CreateSurfacePlatform(reader, false);
+}
+
+bool GfxDeviceWorker::RunDestroyRenderSurfacePlatform(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    if (surface && surface->backend)
+        m_Device->DestroyRenderSurfacePlatform(surface->backend);
+    return false;
+}
+
+bool GfxDeviceWorker::RunDiscardContents(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    RenderSurfaceHandle backend = surface ? surface->backend : nullptr;
+    m_Device->DiscardContents(backend);
+    return false;
+}
+
+bool GfxDeviceWorker::RunDeallocRenderSurface(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    if (!surface)
+        return false;
+    if (surface->backend)
+        m_Device->DeallocRenderSurface(surface->backend);
+    // Made by the client's base allocation, so freed the same way.
+    ENGINE_FREE(kMemGfxDevice, surface);
+    return false;
+}

@@ -64,6 +64,7 @@ private:
     const void* ReadBufferData(GfxCommandReader& reader, uint32_t size, bool byPointer);
     void ReleaseBufferData(GfxCommandReader& reader);
     VertexDeclaration* ResolveDeclaration(void* proxy);
+    bool CreateSurfacePlatform(GfxCommandReader& reader, bool color);
 
 #define GFX_CMD(Name, Id, Fields, Action)
 #define GFX_CUSTOM(Name, Id) bool Run##Name(GfxCommandReader& reader);

@@ -4,12 +4,13 @@
 // the factory with a real render thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -36,6 +37,8 @@ struct FrameResult
     std::vector<std::string> trace;
     std::vector<std::vector<uint8_t>> uploads;
     std::vector<uint8_t> bufferBytes;
+    std::vector<std::vector<uint8_t>> chunkVertices;
+    std::vector<std::vector<uint16_t>> chunkIndices;
     bool readback = true;
 };
 
@@ -46,7 +49,8 @@ bool Compared(const std::string& name)
 {
     static const char* const kNames[] = {
         "Clear", "SetViewport", "SetScissorRect", "DisableScissor", "SetBlendState", "SetDepthState", "SetWorldMatrix", "SetViewMatrix", "SetProjectionMatrix",
-        "SetRenderTargetsImpl", "CreateBuffer", "UpdateBuffer", "BeginBufferWrite", "EndBufferWrite", "DrawBuffers",
+        "SetRenderTargetsImpl", "AllocRenderSurface", "CreateColorRenderSurfacePlatform",
+        "CreateDepthRenderSurfacePlatform", "DestroyRenderSurfacePlatform", "DeallocRenderSurface", "CreateBuffer", "UpdateBuffer", "BeginBufferWrite", "EndBufferWrite", "DrawBuffers",
         "UploadTexture2D", "ReadbackImage", "BeginFrame", "EndFrame", "PresentFrame", "DeleteBuffer",
         "ImmediateBegin", "ImmediateVertex", "ImmediateEnd"};
     for (const char* n : kNames)
@@ -72,6 +76,28 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
         targets.depth = d.GetBackBufferDepthSurface();
         targets.colorCount = 1;
         targets.cubemapFace = -1;
+        SetRenderTargets(d, targets);
+        // An off-screen target, then an emulated pass over it and the back buffer.
+        RenderSurfaceHandle color = d.CreateRenderColorSurface(31, 32, 32, 1, 1, 2, 0, 0);
+        RenderSurfaceHandle depth = d.CreateRenderDepthSurface(31, 32, 32, 1, 1, 2, 1, 0);
+        targets.color[0] = color;
+        targets.depth = depth;
+        SetRenderTargets(d, targets);
+        RenderPassSetup pass;
+        RenderPassAttachment attachment;
+        attachment.surface = color;
+        attachment.loadAction = kLoadActionClear;
+        pass.attachments.push_back(attachment);
+        RenderPassSubPass sub;
+        sub.colors.push_back(0);
+        pass.subPasses.push_back(sub);
+        BeginRenderPass(d, pass);
+        d.Clear(1, ColorRGBA(1, 0, 0, 1), 1.0f, 0);
+        EndRenderPass(d);
+        d.DestroyRenderSurface(color);
+        d.DestroyRenderSurface(depth);
+        targets.color[0] = d.GetBackBufferColorSurface();
+        targets.depth = d.GetBackBufferDepthSurface();
         SetRenderTargets(d, targets);
         d.SetViewport(RectInt(0, 0, 64, 64 - frame));
         d.SetScissorRect(RectInt(1, 2, 3, 4));
@@ -149,6 +175,11 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
         if (Compared(name))
             result.trace.push_back(name);
     result.uploads = backend.uploads;
+    for (const DynamicVBODrawnChunk& chunk : static_cast<DynamicVBOMemory&>(backend.GetDynamicVBO()).GetDrawnChunks())
+    {
+        result.chunkVertices.push_back(chunk.vertices);
+        result.chunkIndices.push_back(chunk.indices);
+    }
 }
 
 GfxDeviceClient* MakeClient(bool threaded, FrameDevice* backend)
@@ -180,13 +211,21 @@ TEST(GfxDeviceThreadedClient, FrameGivesTheSameBackendCallsDirectUnthreadedAndTh
         RunFrame(*client, *backend, isThreaded ? threaded : unthreaded);
         DeleteGfxDeviceObject(client);
     }
-    ASSERT_FALSE(direct.trace.empty());
+    ASSERT_EQ(6, std::count(direct.trace.begin(), direct.trace.end(), "DeallocRenderSurface"));
+    // One buffer draw a frame; the null device keeps dynamic chunks without drawing them.
+    ASSERT_EQ(3, std::count(direct.trace.begin(), direct.trace.end(), "DrawBuffers"));
     EXPECT_EQ(direct.trace, unthreaded.trace);
     EXPECT_EQ(direct.trace, threaded.trace);
     EXPECT_TRUE(direct.uploads == threaded.uploads);
     EXPECT_TRUE(direct.uploads == unthreaded.uploads);
     EXPECT_EQ(direct.bufferBytes, threaded.bufferBytes);
     EXPECT_EQ(direct.bufferBytes, unthreaded.bufferBytes);
+    // The written dynamic chunks arrive with the same bytes (immediate mode draws
+    // nothing here: no shader is set, and GL.End says so on every path).
+    ASSERT_EQ(3u, direct.chunkVertices.size());
+    EXPECT_EQ(direct.chunkVertices, threaded.chunkVertices);
+    EXPECT_EQ(direct.chunkIndices, threaded.chunkIndices);
+    EXPECT_EQ(direct.chunkVertices, unthreaded.chunkVertices);
     EXPECT_FALSE(threaded.readback);
 }
 
