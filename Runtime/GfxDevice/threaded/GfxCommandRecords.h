@@ -116,6 +116,32 @@ struct GfxUploadTexture2DRecord
 };
 static_assert(sizeof(GfxUploadTexture2DRecord) == 36, "stream format");
 
+struct GfxUploadTextureSubData2DRecord
+{
+    uint32_t texture;
+    uint32_t size;
+    int32_t mip, x, y, width, height, format;
+};
+static_assert(sizeof(GfxUploadTextureSubData2DRecord) == 32, "stream format");
+
+struct GfxUploadTextureCubeRecord
+{
+    uint32_t texture;
+    uint32_t size;
+    int32_t faceDataSize, edgeSize, format, mipCount;
+    uint32_t uploadFlags;
+};
+static_assert(sizeof(GfxUploadTextureCubeRecord) == 28, "stream format");
+
+struct GfxUploadTexture3DRecord
+{
+    uint32_t texture;
+    uint32_t size;
+    int32_t width, height, depth, format, mipCount;
+    uint32_t uploadFlags;
+};
+static_assert(sizeof(GfxUploadTexture3DRecord) == 32, "stream format");
+
 struct GfxDrawBuffersRecord
 {
     GfxBuffer* indexBuffer; // a ThreadedBuffer or null

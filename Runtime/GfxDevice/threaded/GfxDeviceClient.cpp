@@ -382,6 +382,21 @@ void GfxDeviceClient::Handle(GfxOpTag_DrawBuffers, GfxBuffer* indexBuffer, const
     m_Writer.End();
 }
 
+template <typename Record>
+bool GfxDeviceClient::WriteUpload(GfxCommandId id, const Record& record, const void* data, size_t size, bool byPointer)
+{
+    if (size > 0xFFFFFFFFu)
+    {
+        ErrorString("Texture upload: image data beyond 4 GiB");
+        return false;
+    }
+    m_Writer.Begin(id);
+    m_Writer.Write(record, 4);
+    m_Writer.WriteBufferData(data, uint32_t(size), byPointer);
+    m_Writer.End();
+    return true;
+}
+
 void GfxDeviceClient::Handle(GfxOpTag_UploadTexture2D, TextureID texture, int dimension, const uint8_t* data,
                              size_t size, int width, int height, int format, int mipCount, uint32_t uploadFlags,
                              int usageMode)
@@ -389,17 +404,43 @@ void GfxDeviceClient::Handle(GfxOpTag_UploadTexture2D, TextureID texture, int di
     if (!m_Threaded && !m_Serialize)
         return m_Backend->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount,
                                           uploadFlags, usageMode);
-    if (size > 0xFFFFFFFFu)
-    {
-        ErrorString("UploadTexture2D: image data beyond 4 GiB");
-        return;
-    }
-    m_Writer.Begin(kGfxCmdUploadTexture2D);
-    m_Writer.Write(GfxUploadTexture2DRecord{uint32_t(texture), dimension, uint32_t(size), width, height, format,
-                                            mipCount, uploadFlags, usageMode},
-                   4);
-    m_Writer.WriteBufferData(data, uint32_t(size), (uploadFlags & 1) != 0);
-    m_Writer.End();
+    WriteUpload(kGfxCmdUploadTexture2D,
+                GfxUploadTexture2DRecord{uint32_t(texture), dimension, uint32_t(size), width, height, format, mipCount,
+                                         uploadFlags, usageMode},
+                data, size, (uploadFlags & 1) != 0);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UploadTextureSubData2D, TextureID texture, const uint8_t* data, size_t size,
+                             int mip, int x, int y, int width, int height, int format)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_Backend->UploadTextureSubData2D(texture, data, size, mip, x, y, width, height, format);
+    WriteUpload(kGfxCmdUploadTextureSubData2D,
+                GfxUploadTextureSubData2DRecord{uint32_t(texture), uint32_t(size), mip, x, y, width, height, format},
+                data, size, false);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UploadTextureCube, TextureID texture, const uint8_t* data, size_t size,
+                             int faceDataSize, int edgeSize, int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_Backend->UploadTextureCube(texture, data, size, faceDataSize, edgeSize, format, mipCount,
+                                            uploadFlags);
+    WriteUpload(kGfxCmdUploadTextureCube,
+                GfxUploadTextureCubeRecord{uint32_t(texture), uint32_t(size), faceDataSize, edgeSize, format, mipCount,
+                                           uploadFlags},
+                data, size, (uploadFlags & 1) != 0);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UploadTexture3D, TextureID texture, const uint8_t* data, size_t size, int width,
+                             int height, int depth, int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_Backend->UploadTexture3D(texture, data, size, width, height, depth, format, mipCount, uploadFlags);
+    WriteUpload(kGfxCmdUploadTexture3D,
+                GfxUploadTexture3DRecord{uint32_t(texture), uint32_t(size), width, height, depth, format, mipCount,
+                                         uploadFlags},
+                data, size, (uploadFlags & 1) != 0);
 }
 
 bool GfxDeviceClient::Handle(GfxOpTag_ReadbackImage, int left, int bottom, int width, int height,

@@ -79,7 +79,8 @@ GFX_CLIENT_HANDLES(FinishRendering) GFX_CLIENT_HANDLES(InsertCPUFence) GFX_CLIEN
 GFX_CLIENT_HANDLES(WaitOnCPUFence) GFX_CLIENT_HANDLES(AcquireThreadOwnership)
 GFX_CLIENT_HANDLES(ReleaseThreadOwnership) GFX_CLIENT_HANDLES(LinkConstantBuffers)
 GFX_CLIENT_HANDLES(SetStereoScissorRects) GFX_CLIENT_HANDLES(RegisterNativeTexture)
-GFX_CLIENT_HANDLES(ImmediateBegin) GFX_CLIENT_HANDLES(AllocRenderSurface) GFX_CLIENT_HANDLES(DeallocRenderSurface)
+GFX_CLIENT_HANDLES(ImmediateBegin) GFX_CLIENT_HANDLES(UploadTextureSubData2D) GFX_CLIENT_HANDLES(UploadTextureCube)
+GFX_CLIENT_HANDLES(UploadTexture3D) GFX_CLIENT_HANDLES(AllocRenderSurface) GFX_CLIENT_HANDLES(DeallocRenderSurface)
 GFX_CLIENT_HANDLES(CreateColorRenderSurfacePlatform) GFX_CLIENT_HANDLES(CreateDepthRenderSurfacePlatform)
 GFX_CLIENT_HANDLES(DestroyRenderSurfacePlatform) GFX_CLIENT_HANDLES(DiscardContents)
 GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
@@ -211,6 +212,9 @@ private:
     void CommandNotCarried(const char* name);
     void WaitForWorker();
     void WriteSurfaceCommand(GfxCommandId id, RenderSurfaceBase* surface);
+    // False (with an error) when the data cannot travel: beyond 4 GiB.
+    template <typename Record>
+    bool WriteUpload(GfxCommandId id, const Record& record, const void* data, size_t size, bool byPointer);
     bool CreateSurfacePlatform(GfxCommandId id, RenderSurfaceBase* surface, int format, bool color);
     GfxBuffer* BackendBuffer(GfxBuffer* buffer) const
     {
@@ -245,6 +249,12 @@ public:
                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, int instanceCount);
     void Handle(GfxOpTag_UploadTexture2D, TextureID texture, int dimension, const uint8_t* data, size_t size, int width,
                 int height, int format, int mipCount, uint32_t uploadFlags, int usageMode);
+    void Handle(GfxOpTag_UploadTextureSubData2D, TextureID texture, const uint8_t* data, size_t size, int mip, int x,
+                int y, int width, int height, int format);
+    void Handle(GfxOpTag_UploadTextureCube, TextureID texture, const uint8_t* data, size_t size, int faceDataSize,
+                int edgeSize, int format, int mipCount, uint32_t uploadFlags);
+    void Handle(GfxOpTag_UploadTexture3D, TextureID texture, const uint8_t* data, size_t size, int width, int height,
+                int depth, int format, int mipCount, uint32_t uploadFlags);
     bool Handle(GfxOpTag_ReadbackImage, int left, int bottom, int width, int height, ImageReference& image);
     void Handle(GfxOpTag_SetRenderTargetsImpl, const RenderTargetSetup& setup);
     void Handle(GfxOpTag_BeginFrame);

@@ -224,14 +224,51 @@ bool GfxDeviceWorker::RunSetRenderTargets(GfxCommandReader& reader)
     return false;
 }
 
+template <typename Record, typename Call>
+void GfxDeviceWorker::RunUpload(GfxCommandReader& reader, bool alwaysInStream, Call call)
+{
+    Record r;
+    reader.Read(r, 4);
+    bool byPointer = false;
+    if constexpr (requires { r.uploadFlags; })
+        byPointer = !alwaysInStream && (r.uploadFlags & 1) != 0;
+    call(r, static_cast<const uint8_t*>(ReadBufferData(reader, r.size, byPointer)));
+    ReleaseBufferData(reader);
+}
+
 bool GfxDeviceWorker::RunUploadTexture2D(GfxCommandReader& reader)
 {
-    GfxUploadTexture2DRecord r;
-    reader.Read(r, 4);
-    const void* data = ReadBufferData(reader, r.size, (r.uploadFlags & 1) != 0);
-    m_Device->UploadTexture2D(r.texture, r.dimension, static_cast<const uint8_t*>(data), r.size, r.width, r.height,
-                              r.format, r.mipCount, r.uploadFlags, r.colorSpace);
-    ReleaseBufferData(reader);
+    RunUpload<GfxUploadTexture2DRecord>(reader, false, [this](const GfxUploadTexture2DRecord& r, const uint8_t* data) {
+        m_Device->UploadTexture2D(r.texture, r.dimension, data, r.size, r.width, r.height, r.format, r.mipCount,
+                                  r.uploadFlags, r.colorSpace);
+    });
+    return false;
+}
+
+bool GfxDeviceWorker::RunUploadTextureSubData2D(GfxCommandReader& reader)
+{
+    RunUpload<GfxUploadTextureSubData2DRecord>(
+        reader, true, [this](const GfxUploadTextureSubData2DRecord& r, const uint8_t* data) {
+            m_Device->UploadTextureSubData2D(r.texture, data, r.size, r.mip, r.x, r.y, r.width, r.height, r.format);
+        });
+    return false;
+}
+
+bool GfxDeviceWorker::RunUploadTextureCube(GfxCommandReader& reader)
+{
+    RunUpload<GfxUploadTextureCubeRecord>(reader, false, [this](const GfxUploadTextureCubeRecord& r, const uint8_t* data) {
+        m_Device->UploadTextureCube(r.texture, data, r.size, r.faceDataSize, r.edgeSize, r.format, r.mipCount,
+                                    r.uploadFlags);
+    });
+    return false;
+}
+
+bool GfxDeviceWorker::RunUploadTexture3D(GfxCommandReader& reader)
+{
+    RunUpload<GfxUploadTexture3DRecord>(reader, false, [this](const GfxUploadTexture3DRecord& r, const uint8_t* data) {
+        m_Device->UploadTexture3D(r.texture, data, r.size, r.width, r.height, r.depth, r.format, r.mipCount,
+                                  r.uploadFlags);
+    });
     return false;
 }
 

@@ -65,6 +65,9 @@ private:
     void ReleaseBufferData(GfxCommandReader& reader);
     VertexDeclaration* ResolveDeclaration(void* proxy);
     bool CreateSurfacePlatform(GfxCommandReader& reader, bool color);
+    // Texture uploads: the header, the data (by pointer when flags bit 0 says so), the call, the release.
+    template <typename Record, typename Call>
+    void RunUpload(GfxCommandReader& reader, bool alwaysInStream, Call call);
 
 #define GFX_CMD(Name, Id, Fields, Action)
 #define GFX_CUSTOM(Name, Id) bool Run##Name(GfxCommandReader& reader);

@@ -51,7 +51,7 @@ bool Compared(const std::string& name)
         "Clear", "SetViewport", "SetScissorRect", "DisableScissor", "SetBlendState", "SetDepthState", "SetWorldMatrix", "SetViewMatrix", "SetProjectionMatrix",
         "SetRenderTargetsImpl", "AllocRenderSurface", "CreateColorRenderSurfacePlatform",
         "CreateDepthRenderSurfacePlatform", "DestroyRenderSurfacePlatform", "DeallocRenderSurface", "CreateBuffer", "UpdateBuffer", "BeginBufferWrite", "EndBufferWrite", "DrawBuffers",
-        "UploadTexture2D", "ReadbackImage", "BeginFrame", "EndFrame", "PresentFrame", "DeleteBuffer",
+        "UploadTexture2D", "UploadTextureSubData2D", "UploadTextureCube", "UploadTexture3D", "ReadbackImage", "BeginFrame", "EndFrame", "PresentFrame", "DeleteBuffer",
         "ImmediateBegin", "ImmediateVertex", "ImmediateEnd"};
     for (const char* n : kNames)
         if (name == n)
@@ -151,6 +151,11 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
                     image[i] = uint8_t(i * 13 + (i >> 16));
                 d.UploadTexture2D(11, 2, image.data(), size, 4, 4, 4, 1, 0, 0);
             }
+            // The other upload forms, one with its data by pointer.
+            std::vector<uint8_t> small(96, 9);
+            d.UploadTextureSubData2D(11, small.data(), small.size(), 0, 1, 1, 2, 2, 4);
+            d.UploadTextureCube(12, small.data(), small.size(), 16, 2, 4, 1, 1);
+            d.UploadTexture3D(13, small.data(), small.size(), 2, 2, 2, 4, 1, 0);
             alignas(16) uint8_t image[64] = {};
             result.readback = d.ReadbackImage(0, 0, 4, 4, *reinterpret_cast<ImageReference*>(image));
             const uint32_t fence = d.InsertCPUFence();
