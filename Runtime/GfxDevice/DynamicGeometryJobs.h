@@ -1,10 +1,9 @@
 #pragma once
 // Geometry jobs that fill one shared dynamic-VBO chunk: every job gets its own
 // vertex range, aligned to its own stride inside a chunk whose stride is the
-// least common multiple of all of them, and its own index range.
+// least common multiple of all of them, and its own index range. The device
+// schedules them (GfxDevice::ScheduleDynamicGeometryJobs).
 #include <cstdint>
-
-#include "Runtime/GfxDevice/DynamicVBO.h"
 
 struct DynamicGeometryJobData
 {
@@ -27,12 +26,3 @@ struct DynamicGeometryLayout
 // vertexOffsets receives each job's byte offset in the chunk.
 bool LayoutDynamicGeometryJobs(const DynamicGeometryJobData* jobs, int count, DynamicGeometryLayout& layout,
                                uint32_t* vertexOffsets);
-
-typedef void DynamicGeometryJobFunc(DynamicGeometryJobData* job);
-
-// Takes one chunk for all jobs, hands each its pointers and runs func for every
-// job on the job workers (inline without a job system), returning once all have
-// run; the caller then releases and draws the chunk. False: nothing to write,
-// a refused layout or no chunk.
-bool ScheduleDynamicGeometryJobs(DynamicVBO& vbo, DynamicGeometryJobFunc* func, DynamicGeometryJobData* jobs,
-                                 int count, GfxPrimitiveType topology, DynamicVBOChunkHandle& chunk);

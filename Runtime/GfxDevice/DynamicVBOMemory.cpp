@@ -25,11 +25,12 @@ void DynamicVBOMemory::Free(const Block& block)
 bool DynamicVBOMemory::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices,
                                 GfxPrimitiveType topology, DynamicVBOChunkHandle& chunk)
 {
+    FinishPendingGeometryJobs();
     chunk = DynamicVBOChunkHandle{};
     uint64_t vertexBytes = uint64_t(stride) * maxVertices, indexBytes = uint64_t(maxIndices) * 2;
     if ((vertexBytes == 0 && indexBytes == 0) || vertexBytes + indexBytes > m_Capacity)
         return false;
-    Block block{m_NextId++, nullptr, nullptr};
+    Block block{m_NextId++, nullptr, nullptr, {}};
     if (vertexBytes)
         block.vertices = static_cast<uint8_t*>(ENGINE_MALLOC(kMemGfxDevice, size_t(vertexBytes)));
     if (indexBytes)
@@ -51,24 +52,28 @@ void DynamicVBOMemory::ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t verte
     auto it = std::find_if(m_Open.begin(), m_Open.end(), [&](const Block& b) { return b.id == chunk.id; });
     if (it == m_Open.end())
         return;
-    m_Released.push_back(*it);
-    m_Open.erase(it);
     chunk.writtenVertices = std::min(vertexCount, chunk.maxVertices);
     chunk.writtenIndices = std::min(indexCount, chunk.maxIndices);
+    it->chunk = chunk;
+    m_Released.push_back(*it);
+    m_Open.erase(it);
 }
 
-void DynamicVBOMemory::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channels, uint32_t stride,
-                                 VertexDeclaration* declaration)
+void DynamicVBOMemory::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channels, uint32_t presentChannels,
+                                 VertexDeclaration* declaration, const DynamicVBODrawRange* ranges, int rangeCount)
 {
-    auto it = std::find_if(m_Released.begin(), m_Released.end(), [&](const Block& b) { return b.id == chunk.id; });
+    (void)presentChannels, (void)ranges, (void)rangeCount;
+    FinishPendingGeometryJobs();
+    auto it = std::find_if(m_Released.begin(), m_Released.end(), [&](const Block& b) { return b.id == handle.id; });
     if (it == m_Released.end())
         return;
+    const DynamicVBOChunkHandle& chunk = it->chunk;
     DynamicVBODrawnChunk drawn;
     if (chunk.vertices)
         drawn.vertices.assign(chunk.vertices, chunk.vertices + size_t(chunk.writtenVertices) * chunk.stride);
     if (chunk.indices)
         drawn.indices.assign(chunk.indices, chunk.indices + chunk.writtenIndices);
-    drawn.stride = stride;
+    drawn.stride = chunk.stride;
     drawn.channels = channels;
     drawn.vertexCount = chunk.writtenVertices;
     drawn.indexCount = chunk.writtenIndices;

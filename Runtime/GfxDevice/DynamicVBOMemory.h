@@ -28,9 +28,16 @@ public:
     bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
                   DynamicVBOChunkHandle& chunk) override;
     void ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount) override;
-    void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channels, uint32_t stride,
-                   VertexDeclaration* declaration) override;
+    using DynamicVBO::DrawChunk;
+    // Ranges are not kept: the whole released chunk is recorded.
+    void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channels, uint32_t presentChannels,
+                   VertexDeclaration* declaration, const DynamicVBODrawRange* ranges, int rangeCount) override;
     void EndFrame(uint32_t frameIndex) override;
+    // Chunks stay current until the device ends the frame they were taken in.
+    bool IsHandleValid(const DynamicVBOChunkHandle& chunk) const override
+    {
+        return chunk.id != 0 && chunk.frame == GetLastEndedFrame();
+    }
 
     const std::vector<DynamicVBODrawnChunk>& GetDrawnChunks() const { return m_Drawn; }
     void ClearDrawnChunks() { m_Drawn.clear(); }
@@ -43,6 +50,7 @@ private:
         uint32_t id;
         uint8_t* vertices;
         uint16_t* indices;
+        DynamicVBOChunkHandle chunk; // as released
     };
     void Free(const Block& block);
 

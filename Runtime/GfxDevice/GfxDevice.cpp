@@ -57,7 +57,8 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
-    EndGeometryJobFrame();
+    GfxDevice::EndGeometryJobFrame();
+    DestroyGeometryJobState();
     DestroyBatchingRecords();
     DeleteDynamicVBO();
     if (m_BackBufferColor)
@@ -176,7 +177,10 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 {
     Mutex::AutoLock lock(GetGfxDeviceMutex());
     if (!m_DynamicVBO)
+    {
         m_DynamicVBO = CreateDynamicVBO();
+        m_DynamicVBO->SetJobDevice(this);
+    }
     return *m_DynamicVBO;
 }
 

@@ -76,6 +76,7 @@ struct GfxImmediateState
 
 struct GfxImmediateRecord;
 struct GfxDynamicBatchState;
+struct GfxGeometryJobState;
 
 class GfxDevice
 {
@@ -125,6 +126,11 @@ public:
     DynamicVBO& GetDynamicVBO();
     void DeleteDynamicVBO();
 
+    // Geometry jobs: a fence handle names the task it is given to; EndGeometryJob takes it back.
+    uint32_t AllocateGeometryJobFence();
+    // Waits for the jobs filling the shared dynamic chunk and releases it with their counts.
+    void EndDynamicGeometryChunk();
+
     // Render-pass state.
     bool IsInsideRenderPass() const { return m_CurrentSubPass >= 0; }
     int GetCurrentSubPass() const { return m_CurrentSubPass; }
@@ -154,6 +160,10 @@ protected:
     GfxImmediateRecord* m_ImmediateRecord = nullptr; // open primitive, created on first use
     GfxDynamicBatchState* m_DynamicBatch = nullptr;
     void DestroyBatchingRecords();
+    GfxGeometryJobState* m_GeometryJobs = nullptr;
+    GfxGeometryJobState& GetGeometryJobState();
+    void DestroyGeometryJobState();
+    void FinishGeometryJobSlot(uint32_t index);
     GfxListLink* m_BufferListHead = nullptr;
 
     // Render passes.

@@ -82,7 +82,7 @@ void GfxDevice::EndDynamicBatching(int transformType)
     DynamicVBO& vbo = GetDynamicVBO();
     vbo.ReleaseChunk(b.chunk, b.vertices, b.indices);
     SetWorldMatrixAndType(Matrix4x4f::identity, transformType);
-    vbo.DrawChunk(b.chunk, b.drawChannels, b.stride, b.declaration);
+    vbo.DrawChunk(b.chunk, b.drawChannels, b.declaration);
     // Quads were stored as triangles.
     GfxPrimitiveType counted = b.topology == kPrimitiveQuads ? kPrimitiveTriangles : b.topology;
     GfxDeviceCounters& stats = m_Stats.dynamicBatches;

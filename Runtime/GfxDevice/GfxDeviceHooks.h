@@ -70,6 +70,9 @@ struct GfxDeviceHooks
     void (*recreateRenderTextures)() = nullptr;
     // Index for the next dynamic-VBO frame.
     unsigned (*nextDynamicVBOFrame)() = nullptr;
+    // The dynamic VBO of devices without one of their own (the null device);
+    // unset, they keep chunks in plain memory.
+    DynamicVBO* (*createDynamicVBO)(GfxDevice& device) = nullptr;
 };
 
 GfxDeviceHooks& GetGfxDeviceHooks();

@@ -132,7 +132,7 @@ void GfxDevice::ImmediateEnd()
     DynamicVBO& vbo = GetDynamicVBO();
     vbo.ReleaseChunk(r.chunk, r.vertexCount, 0);
     if (primitives > 0 && programBound)
-        vbo.DrawChunk(r.chunk, r.channelMask, kImmediateVertexStride, declaration);
+        vbo.DrawChunk(r.chunk, r.channelMask, declaration);
     r.chunk = DynamicVBOChunkHandle();
     r.write = nullptr;
     r.vertexCount = 0;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 namespace
@@ -63,6 +64,8 @@ GfxDeviceNull::GfxDeviceNull() : m_VertexDeclarations(std::make_unique<NullVerte
 
 GfxDeviceNull::~GfxDeviceNull()
 {
+    // Open geometry jobs end while the buffers they write still exist.
+    GfxDevice::EndGeometryJobFrame();
     ReleaseBaseResources();
     DeleteDynamicVBO();
     m_VertexDeclarations->Clear();
@@ -447,6 +450,8 @@ void GfxDeviceNull::ReloadResources() { Trace("ReloadResources"); }
 DynamicVBO* GfxDeviceNull::CreateDynamicVBO()
 {
     Trace("CreateDynamicVBO");
+    if (DynamicVBO* (*create)(GfxDevice&) = GetGfxDeviceHooks().createDynamicVBO)
+        return create(*this);
     return new DynamicVBOMemory();
 }
 

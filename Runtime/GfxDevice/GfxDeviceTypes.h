@@ -138,6 +138,8 @@ struct SharedGfxRecord;
 struct GfxDeviceAsyncCommandArg;
 struct GfxDeviceAsyncCommandScratch;
 struct GeometryJobTask;
+struct DynamicGeometryJobData;
+struct DynamicVBOChunkHandle;
 struct DynamicBatchMeshRequest;
 struct BoneMatricesRecord;
 struct ComputeProgramResources;
@@ -147,6 +149,9 @@ struct ColorRGBA;
 struct RectInt;
 class Matrix4x4f;
 
+// A geometry job: gets its output record (buffer jobs), its own job record
+// (dynamic jobs), the job array (combine) or the group's fence (end).
+typedef void GeometryJobFunc(void* data);
 typedef void (*GfxPluginRenderEvent)(int eventId);
 typedef void (*GfxPluginRenderEventAndData)(int eventId, void* data);
 typedef void (*GfxPluginTextureUpdate)(int eventId, void* data);

@@ -160,7 +160,7 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeView* nodes, const Rend
         DynamicVBO& vbo = device.GetDynamicVBO();
         vbo.ReleaseChunk(batch.chunk, vertices, indices);
         device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-        vbo.DrawChunk(batch.chunk, drawChannels, stride, declaration);
+        vbo.DrawChunk(batch.chunk, drawChannels, declaration);
     }
     device.SetBatchDrawingMode(0);
 }

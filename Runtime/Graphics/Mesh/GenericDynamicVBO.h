@@ -3,7 +3,6 @@
 // handles valid for one frame, per-chunk records, quads rewritten as triangles
 // where the device cannot draw them, and buffers either one per chunk (mode 1)
 // or shared and refilled from the first each frame (mode 2).
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -11,29 +10,6 @@
 
 class GfxBuffer;
 class GfxDevice;
-
-struct DynamicVBOChunkRecord
-{
-    bool hasIndices = false;
-    uint32_t stride = 0;
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
-    int32_t renderMode = -1; // a GfxPrimitiveType; -1 unused
-    GfxBuffer* vertexBuffer = nullptr;
-    GfxBuffer* indexBuffer = nullptr;
-    uint32_t vertexByteOffset = 0;
-    uint32_t indexByteOffset = 0;
-};
-
-// A part of a chunk to draw; only the first range's stride is used.
-struct DynamicVBODrawRange
-{
-    uint32_t stride = 0;
-    uint32_t vertexOffset = 0; // bytes inside the chunk
-    uint32_t vertexCount = 0;
-    uint32_t firstIndex = 0; // bytes inside the chunk's indices
-    uint32_t indexCount = 0;
-};
 
 class GenericDynamicVBO : public DynamicVBO
 {
@@ -48,28 +24,10 @@ public:
                       bool renderThread = false);
     ~GenericDynamicVBO() override;
 
-    // Main thread, once per rendered frame: invalidates main-thread handles.
-    // Returns the previous frame number.
-    static uint32_t NextFrame();
-    // Tests: both threads' counters and frame numbers back to 0.
-    static void ResetFrameCounters();
-
-    bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType renderMode,
-                  DynamicVBOChunkHandle& handle) override;
-    void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
-    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channels, uint32_t stride,
-                   VertexDeclaration* declaration) override;
-    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channels, uint32_t presentChannels,
-                   VertexDeclaration* declaration, const DynamicVBODrawRange* ranges, int rangeCount);
     // The device's frame end rewinds the buffers.
     void EndFrame(uint32_t frameIndex) override;
-    virtual void BeginFrame(uint32_t frameIndex);
-
-    bool IsHandleValid(const DynamicVBOChunkHandle& handle) const;
-    DynamicVBOChunkRecord* GetChunkRecord(const DynamicVBOChunkHandle& handle, bool create);
-    bool GetLastRequestResult() const { return m_LastRequestResult; }
-    // Taken from the draw capabilities at creation; without it quads are rewritten as triangles.
-    void SetHasNativeQuads(bool on) { m_HasNativeQuads = on; }
+    void BeginFrame(uint32_t frameIndex) override;
+    DynamicVBOChunkRecord* GetChunkRecord(const DynamicVBOChunkHandle& handle, bool create) override;
 
     size_t GetVertexBufferCount() const { return m_Vertices.buffers.size(); }
     size_t GetIndexBufferCount() const { return m_Indices.buffers.size(); }
@@ -77,11 +35,12 @@ public:
     GfxBuffer* GetIndexBuffer(size_t i) const { return m_Indices.buffers[i]; }
 
 protected:
-    uint8_t* AllocateVertices(uint32_t bytes, const DynamicVBOChunkHandle& handle);
-    uint8_t* AllocateIndices(uint32_t bytes, const DynamicVBOChunkHandle& handle);
-    void EndWrite(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount);
+    uint8_t* AllocateVertices(uint32_t bytes, const DynamicVBOChunkHandle& handle) override;
+    uint8_t* AllocateIndices(uint32_t bytes, const DynamicVBOChunkHandle& handle) override;
+    void EndWrite(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
     void DrawChunkRanges(const DynamicVBOChunkHandle& handle, uint32_t channels, uint32_t presentChannels,
-                         VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount, uint32_t stride);
+                         VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount,
+                         uint32_t stride) override;
 
 private:
     struct BufferList
@@ -95,16 +54,15 @@ private:
     };
     uint8_t* Allocate(BufferList& list, uint32_t bytes, uint32_t stride, GfxBuffer*& recordBuffer);
     void FinishWrite(BufferList& list, uint32_t bytes);
-    void RenewHandle(DynamicVBOChunkHandle& handle);
 
     GfxDevice& m_Device;
     int m_Mode;
-    bool m_RenderThread;
-    bool m_HasNativeQuads;
-    bool m_LastRequestResult = false;
     BufferList m_Vertices;
     BufferList m_Indices;
-    std::vector<uint16_t> m_QuadScratch;
     // Even and odd main-thread frames, then render-thread chunks.
     std::vector<DynamicVBOChunkRecord> m_Records[3];
 };
+
+// Devices that keep their geometry in ordinary buffers (the null device among
+// them) make this dynamic VBO, in shared-buffer mode, from now on.
+void InstallGenericDynamicVBOCreation();

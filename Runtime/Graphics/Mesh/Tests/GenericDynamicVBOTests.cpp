@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/GfxDevice/DynamicGeometryJobs.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
@@ -305,3 +306,42 @@ TEST_F(GenericDynamicVBOTest, DrawAddsDefaultStreamsForMissingChannels)
     EXPECT_EQ(device->GetDefaultVertexBuffer(0, 4), device->draws[0].streams[1].buffer);
 }
 } // namespace
+
+namespace
+{
+void FillTagged(void* data)
+{
+    DynamicGeometryJobData* job = static_cast<DynamicGeometryJobData*>(data);
+    std::memset(job->vertices, 7, size_t(job->vertexCount) * job->vertexStride);
+    for (uint32_t i = 0; i < job->indexCount; ++i)
+        job->indices[i] = uint16_t(i);
+}
+} // namespace
+
+// Once installed, the null device makes this VBO; its draws wait for the
+// geometry jobs still filling the device's shared chunk.
+TEST_F(GenericDynamicVBOTest, NullDeviceCreatesItAndDrawsFinishedGeometryJobs)
+{
+    InstallGenericDynamicVBOCreation();
+    {
+        RecordingDevice created;
+        GenericDynamicVBO* vbo = dynamic_cast<GenericDynamicVBO*>(&created.GetDynamicVBO());
+        ASSERT_NE(nullptr, vbo);
+        EXPECT_FALSE(vbo->IsRenderThreadBuffer());
+
+        DynamicGeometryJobData jobs[1];
+        jobs[0].vertexCount = 3;
+        jobs[0].vertexStride = 16;
+        jobs[0].indexCount = 3;
+        DynamicVBOChunkHandle chunk;
+        created.ScheduleDynamicGeometryJobs(&FillTagged, nullptr, nullptr, jobs, 1, kPrimitiveTriangles, chunk);
+        ASSERT_NE(nullptr, jobs[0].vertices);
+        vbo->DrawChunk(chunk, 1, nullptr);
+        ASSERT_EQ(1u, created.draws.size());
+        EXPECT_EQ(3u, created.draws[0].ranges[0].indexCount);
+        EXPECT_EQ((std::vector<uint16_t>{0, 1, 2}), created.DrawnIndices(created.draws[0]));
+    }
+    ResetGfxDeviceHooks();
+    GfxDeviceNull plain;
+    EXPECT_EQ(nullptr, dynamic_cast<GenericDynamicVBO*>(&plain.GetDynamicVBO()));
+}

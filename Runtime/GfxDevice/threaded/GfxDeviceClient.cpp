@@ -1,0 +1,683 @@
+// The device client's construction, hand-over and the operations it carries
+// out by hand: state records, mirrored state, buffer proxies, frames, fences.
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+
+namespace
+{
+// Draws of the engine use at most this many vertex streams (the worker's arrays hold no more).
+const int kMaxDrawStreams = 4;
+} // namespace
+
+GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
+    : m_Threaded(threaded), m_Serialize(threaded),
+      m_Ring(std::make_unique<ThreadedStreamBuffer>(threaded ? ThreadedStreamBuffer::kModeThreaded
+                                                             : ThreadedStreamBuffer::kModeGrowable,
+                                                    threaded ? uint32_t(ringBytes) : 0, kMemGfxThread)),
+      m_Writer(*m_Ring), m_WriteData(kMemGfxThread)
+{
+    std::memset(static_cast<void*>(&m_ActiveTargets), 0, sizeof(m_ActiveTargets));
+    m_ActiveTargets.colorCount = 1;
+    std::memset(static_cast<void*>(&m_BackBufferColorRecord), 0, sizeof(m_BackBufferColorRecord));
+    std::memset(static_cast<void*>(&m_BackBufferDepthRecord), 0, sizeof(m_BackBufferDepthRecord));
+    m_BackBufferColorRecord.samples = 1;
+    m_BackBufferColorRecord.colorSurface = 1;
+    m_BackBufferColorRecord.backBuffer = 1;
+    m_BackBufferDepthRecord.samples = 1;
+    m_BackBufferDepthRecord.backBuffer = 1;
+    m_ActiveTargets.color[0] = &m_BackBufferColorRecord;
+    m_ActiveTargets.depth = &m_BackBufferDepthRecord;
+    if (threaded)
+        m_Worker = std::make_unique<GfxDeviceWorker>(*m_Ring, nullptr);
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    ReleaseBaseResources();
+    if (m_Worker && m_Worker->IsRunning())
+    {
+        m_Writer.Begin(kGfxCmdQuit);
+        m_Writer.End();
+        m_Worker->WaitForSync();
+        m_Worker->Join();
+    }
+    m_Worker.reset();
+    if (m_Backend)
+    {
+        // Buffers and declarations handed out as proxies are freed with the client.
+        for (auto& declaration : m_Declarations)
+            declaration.second.reset();
+        if (GetBackendGfxDevicePointer() == m_Backend)
+            SetBackendGfxDevice(nullptr);
+        DeleteGfxDeviceObject(m_Backend);
+    }
+}
+
+void GfxDeviceClient::SetRealGfxDevice(GfxDevice* backend)
+{
+    m_Backend = backend;
+    if (!backend)
+    {
+        m_Renderer = kGfxRendererMetal;
+        m_MaxBufferedFrames = 1;
+        m_DeviceIdentity = 0;
+        return;
+    }
+    m_Renderer = backend->GetRenderer();
+    m_MaxBufferedFrames = backend->GetMaxBufferedFrames();
+    m_DeviceIdentity = backend->GetDeviceIdentity();
+    m_BackBufferColorRecord.backend = backend->GetBackBufferColorSurface();
+    m_BackBufferDepthRecord.backend = backend->GetBackBufferDepthSurface();
+    if (m_Worker)
+        m_Worker = std::make_unique<GfxDeviceWorker>(*m_Ring, backend);
+}
+
+void GfxDeviceClient::StartWorker()
+{
+    if (m_Worker && m_Backend && !m_Worker->IsRunning())
+        m_Worker->Start();
+}
+
+void GfxDeviceClient::SubmitCommands() { m_Ring->WriteSubmitData(); }
+
+void GfxDeviceClient::WaitForWorker()
+{
+    SubmitCommands();
+    m_Worker->WaitForSync();
+}
+
+void GfxDeviceClient::CommandNotCarried(const char* name)
+{
+    ErrorString(FormatToTempString("GfxDeviceClient: %s is not carried to the render thread yet", name).c_str());
+}
+
+// State objects: one record per distinct description, made once.
+template <typename Record, typename Description, typename Create>
+const Record* GfxDeviceClient::FindOrCreateState(std::map<std::vector<uint8_t>, std::unique_ptr<Record>>& map,
+                                                 const Description& description, GfxCommandId command,
+                                                 Create create)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&description);
+    std::unique_ptr<Record>& record = map[std::vector<uint8_t>(bytes, bytes + sizeof(description))];
+    if (record)
+        return record.get();
+    record = std::make_unique<Record>();
+    record->sourceState = description;
+    if (m_Serialize)
+    {
+        m_Writer.Begin(command);
+        m_Writer.WritePointer(record.get());
+        m_Writer.End();
+    }
+    else
+        record->backend = create(description);
+    return record.get();
+}
+
+const DeviceBlendState* GfxDeviceClient::Handle(GfxOpTag_CreateBlendState, const GfxBlendState& state)
+{
+    return FindOrCreateState(m_BlendStates, state, kGfxCmdCreateBlendState,
+                             [this](const GfxBlendState& s) { return m_Backend->CreateBlendState(s); });
+}
+const DeviceDepthState* GfxDeviceClient::Handle(GfxOpTag_CreateDepthState, const GfxDepthState& state)
+{
+    return FindOrCreateState(m_DepthStates, state, kGfxCmdCreateDepthState,
+                             [this](const GfxDepthState& s) { return m_Backend->CreateDepthState(s); });
+}
+const DeviceStencilState* GfxDeviceClient::Handle(GfxOpTag_CreateStencilState, const GfxStencilState& state)
+{
+    return FindOrCreateState(m_StencilStates, state, kGfxCmdCreateStencilState,
+                             [this](const GfxStencilState& s) { return m_Backend->CreateStencilState(s); });
+}
+const DeviceRasterState* GfxDeviceClient::Handle(GfxOpTag_CreateRasterState, const GfxRasterState& state)
+{
+    return FindOrCreateState(m_RasterStates, state, kGfxCmdCreateRasterState,
+                             [this](const GfxRasterState& s) { return m_Backend->CreateRasterState(s); });
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetBlendState, const DeviceBlendState* state)
+{
+    if (!m_Serialize)
+        return m_Backend->SetBlendState(state ? static_cast<const ClientBlendState*>(state)->backend : nullptr);
+    m_Writer.Begin(kGfxCmdSetBlendState);
+    m_Writer.WritePointer(state);
+    m_Writer.End();
+}
+void GfxDeviceClient::Handle(GfxOpTag_SetDepthState, const DeviceDepthState* state)
+{
+    if (!m_Serialize)
+        return m_Backend->SetDepthState(state ? static_cast<const ClientDepthState*>(state)->backend : nullptr);
+    m_Writer.Begin(kGfxCmdSetDepthState);
+    m_Writer.WritePointer(state);
+    m_Writer.End();
+}
+void GfxDeviceClient::Handle(GfxOpTag_SetStencilState, const DeviceStencilState* state, int stencilRef)
+{
+    if (!m_Serialize)
+        return m_Backend->SetStencilState(state ? static_cast<const ClientStencilState*>(state)->backend : nullptr,
+                                          stencilRef);
+    m_Writer.Begin(kGfxCmdSetStencilState);
+    m_Writer.WritePointer(state);
+    m_Writer.Write(int32_t(stencilRef), 4);
+    m_Writer.End();
+}
+void GfxDeviceClient::Handle(GfxOpTag_SetRasterState, const DeviceRasterState* state)
+{
+    if (!m_Serialize)
+        return m_Backend->SetRasterState(state ? static_cast<const ClientRasterState*>(state)->backend : nullptr);
+    m_Writer.Begin(kGfxCmdSetRasterState);
+    m_Writer.WritePointer(state);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetViewport, const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (!m_Serialize)
+        return m_Backend->SetViewport(rect);
+    WriteGfxCommand(m_Writer, GfxCmdSetViewport{rect});
+}
+RectInt GfxDeviceClient::GetViewport() { return m_Viewport; }
+
+void GfxDeviceClient::Handle(GfxOpTag_SetScissorRect, const RectInt& rect)
+{
+    m_ScissorRect = rect;
+    m_ScissorState = 1;
+    if (!m_Serialize)
+        return m_Backend->SetScissorRect(rect);
+    WriteGfxCommand(m_Writer, GfxCmdSetScissorRect{rect});
+}
+void GfxDeviceClient::Handle(GfxOpTag_DisableScissor)
+{
+    m_ScissorState = 0;
+    if (!m_Serialize)
+        return m_Backend->DisableScissor();
+    WriteGfxCommand(m_Writer, GfxCmdDisableScissor{});
+}
+bool GfxDeviceClient::IsScissorEnabled() { return m_ScissorState == 1; }
+RectInt GfxDeviceClient::GetScissorRect() { return m_ScissorRect; }
+
+void GfxDeviceClient::Handle(GfxOpTag_SetSRGBWrite, bool enable)
+{
+    m_SRGBWrite = enable;
+    if (!m_Serialize)
+        return m_Backend->SetSRGBWrite(enable);
+    WriteGfxCommand(m_Writer, GfxCmdSetSRGBWrite{enable});
+}
+bool GfxDeviceClient::GetSRGBWrite() { return m_SRGBWrite; }
+
+void GfxDeviceClient::Handle(GfxOpTag_SetWireframe, bool wire)
+{
+    m_Wireframe = wire;
+    if (!m_Serialize)
+        return m_Backend->SetWireframe(wire);
+    WriteGfxCommand(m_Writer, GfxCmdSetWireframe{wire});
+}
+bool GfxDeviceClient::GetWireframe() { return m_Wireframe; }
+
+bool GfxDeviceClient::IsShaderActive(ShaderType) { return false; }
+void GfxDeviceClient::BeforeDrawCall() {}
+void GfxDeviceClient::ReloadResources() {}
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO() { return new ThreadedDynamicVBO(*this); }
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveTargets.color[index] : nullptr;
+}
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface() { return m_ActiveTargets.depth; }
+int GfxDeviceClient::GetActiveRenderTargetCount() { return m_ActiveTargets.colorCount; }
+size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool) { return sizeof(ClientRenderSurface); }
+
+void GfxDeviceClient::Handle(GfxOpTag_SetRenderTargetsImpl, const RenderTargetSetup& setup)
+{
+    m_ActiveTargets = setup;
+    if (m_Serialize)
+    {
+        m_Writer.Begin(kGfxCmdSetRenderTargets);
+        m_Writer.Write(setup, 8);
+        m_Writer.End();
+        return;
+    }
+    RenderTargetSetup backend = setup;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        if (ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(setup.color[i]))
+            backend.color[i] = surface->backend;
+    if (ClientRenderSurface* depth = static_cast<ClientRenderSurface*>(setup.depth))
+        backend.depth = depth->backend;
+    SetRenderTargets(*m_Backend, backend);
+}
+
+GfxBuffer* GfxDeviceClient::Handle(GfxOpTag_CreateBuffer, const GfxBufferDesc& desc, const void* data, uint32_t flags)
+{
+    ThreadedBuffer* buffer = EngineNew<ThreadedBuffer>(kMemGfxThread, desc);
+    RegisterBuffer(buffer);
+    if (!m_Serialize)
+    {
+        buffer->backend = m_Backend->CreateBuffer(desc, data, flags);
+        return buffer;
+    }
+    m_Writer.Begin(kGfxCmdCreateBuffer);
+    m_Writer.WritePointer(buffer);
+    m_Writer.Write(uint32_t(data ? 1 : 0), 4);
+    m_Writer.Write(flags, 4);
+    if (data)
+        m_Writer.WriteBufferData(data, uint32_t(desc.size), (flags & 1) != 0);
+    m_Writer.End();
+    return buffer;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UpdateBuffer, GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    if (!buffer)
+        return;
+    if (!m_Serialize)
+        return m_Backend->UpdateBuffer(BackendBuffer(buffer), data, flags);
+    m_Writer.Begin(kGfxCmdUpdateBuffer);
+    m_Writer.WritePointer(buffer);
+    m_Writer.Write(flags, 4);
+    m_Writer.Write(uint32_t(data ? 1 : 0), 4);
+    if (data)
+        m_Writer.WriteBufferData(data, uint32_t(buffer->GetSize()), (flags & 1) != 0);
+    m_Writer.End();
+}
+
+void* GfxDeviceClient::Handle(GfxOpTag_BeginBufferWrite, GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (!buffer)
+        return nullptr;
+    if (!m_Serialize)
+        return m_Backend->BeginBufferWrite(BackendBuffer(buffer), offset, size);
+    if (size == 0 && offset == 0)
+        size = size_t(buffer->GetSize());
+    if (offset > buffer->GetSize() || size > buffer->GetSize() - offset || size > 0xFFFFFFFFu)
+    {
+        ErrorString("BeginBufferWrite: range outside the buffer");
+        return nullptr;
+    }
+    // Written on the main thread, sent with EndBufferWrite.
+    m_WriteBuffer = buffer;
+    m_WriteOffset = offset;
+    m_WriteSize = size;
+    m_WriteData.resize(size);
+    return m_WriteData.data();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_EndBufferWrite, GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (!m_Serialize)
+        return m_Backend->EndBufferWrite(BackendBuffer(buffer), bytesWritten);
+    if (!buffer || buffer != m_WriteBuffer)
+    {
+        ErrorString("EndBufferWrite: the buffer has no write in progress");
+        return;
+    }
+    m_WriteBuffer = nullptr;
+    // More than was mapped would send bytes the caller never had.
+    if (bytesWritten > m_WriteSize)
+    {
+        ErrorString("EndBufferWrite: more bytes than were mapped; nothing written");
+        return;
+    }
+    m_Writer.Begin(kGfxCmdEndBufferWrite);
+    m_Writer.Write(GfxEndBufferWriteRecord{buffer, m_WriteOffset, bytesWritten}, 8);
+    m_Writer.WriteBufferData(m_WriteData.data(), uint32_t(bytesWritten), false);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DeleteBuffer, GfxBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    UnregisterBuffer(buffer);
+    if (!m_Serialize)
+    {
+        if (GfxBuffer* backend = BackendBuffer(buffer))
+            m_Backend->DeleteBuffer(backend);
+        EngineDelete(static_cast<ThreadedBuffer*>(buffer), kMemGfxThread);
+        return;
+    }
+    m_Writer.Begin(kGfxCmdDeleteBuffer);
+    m_Writer.WritePointer(buffer);
+    m_Writer.End();
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    std::unique_ptr<ThreadedVertexDeclaration>& declaration = m_Declarations[layout];
+    if (!declaration)
+        declaration = std::make_unique<ThreadedVertexDeclaration>(layout);
+    return declaration.get();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams,
+                             int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                             VertexDeclaration* declaration, int instanceCount)
+{
+    if (streamCount < 0 || streamCount > kMaxDrawStreams || rangeCount < 0)
+    {
+        ErrorString("DrawBuffers: at most 4 vertex streams");
+        return;
+    }
+    ThreadedVertexDeclaration* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (!m_Threaded)
+    {
+        VertexStreamSource backendStreams[kMaxDrawStreams];
+        for (int i = 0; i < streamCount; ++i)
+            backendStreams[i] = {BackendBuffer(streams[i].buffer), streams[i].stride};
+        if (proxy && !proxy->backend)
+            proxy->backend = m_Backend->GetVertexDeclaration(proxy->layout);
+        return m_Backend->DrawBuffers(BackendBuffer(indexBuffer), backendStreams, streamCount, ranges, rangeCount,
+                                      proxy ? proxy->backend : nullptr, instanceCount);
+    }
+    m_Writer.Begin(kGfxCmdDrawBuffers);
+    m_Writer.Write(GfxDrawBuffersRecord{indexBuffer, streamCount, rangeCount, proxy, instanceCount, 0}, 8);
+    for (int i = 0; i < streamCount; ++i)
+        m_Writer.Write(GfxStreamRecord{streams[i].buffer, streams[i].stride, 0}, 8);
+    m_Writer.WriteInline(ranges, uint32_t(rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
+    m_Writer.End();
+}
+
+template <typename Record>
+bool GfxDeviceClient::WriteUpload(GfxCommandId id, const Record& record, const void* data, size_t size, bool byPointer)
+{
+    if (size > 0xFFFFFFFFu)
+    {
+        ErrorString("Texture upload: image data beyond 4 GiB");
+        return false;
+    }
+    m_Writer.Begin(id);
+    m_Writer.Write(record, 4);
+    m_Writer.WriteBufferData(data, uint32_t(size), byPointer);
+    m_Writer.End();
+    return true;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UploadTexture2D, TextureID texture, int dimension, const uint8_t* data,
+                             size_t size, int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                             int usageMode)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_Backend->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount,
+                                          uploadFlags, usageMode);
+    WriteUpload(kGfxCmdUploadTexture2D,
+                GfxUploadTexture2DRecord{uint32_t(texture), dimension, uint32_t(size), width, height, format, mipCount,
+                                         uploadFlags, usageMode},
+                data, size, (uploadFlags & 1) != 0);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UploadTextureSubData2D, TextureID texture, const uint8_t* data, size_t size,
+                             int mip, int x, int y, int width, int height, int format)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_Backend->UploadTextureSubData2D(texture, data, size, mip, x, y, width, height, format);
+    WriteUpload(kGfxCmdUploadTextureSubData2D,
+                GfxUploadTextureSubData2DRecord{uint32_t(texture), uint32_t(size), mip, x, y, width, height, format},
+                data, size, false);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UploadTextureCube, TextureID texture, const uint8_t* data, size_t size,
+                             int faceDataSize, int edgeSize, int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_Backend->UploadTextureCube(texture, data, size, faceDataSize, edgeSize, format, mipCount,
+                                            uploadFlags);
+    WriteUpload(kGfxCmdUploadTextureCube,
+                GfxUploadTextureCubeRecord{uint32_t(texture), uint32_t(size), faceDataSize, edgeSize, format, mipCount,
+                                           uploadFlags},
+                data, size, (uploadFlags & 1) != 0);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UploadTexture3D, TextureID texture, const uint8_t* data, size_t size, int width,
+                             int height, int depth, int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_Backend->UploadTexture3D(texture, data, size, width, height, depth, format, mipCount, uploadFlags);
+    WriteUpload(kGfxCmdUploadTexture3D,
+                GfxUploadTexture3DRecord{uint32_t(texture), uint32_t(size), width, height, depth, format, mipCount,
+                                         uploadFlags},
+                data, size, (uploadFlags & 1) != 0);
+}
+
+bool GfxDeviceClient::Handle(GfxOpTag_ReadbackImage, int left, int bottom, int width, int height,
+                             ImageReference& image)
+{
+    if (!m_Serialize)
+        return m_Backend->ReadbackImage(left, bottom, width, height, image);
+    uint8_t result = 0;
+    m_Writer.Begin(kGfxCmdReadbackImage);
+    m_Writer.Write(GfxReadbackRecord{left, bottom, width, height, &image, &result}, 8);
+    m_Writer.End();
+    WaitForWorker();
+    return result != 0;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_BeginFrame)
+{
+    if (!m_Serialize)
+        return m_Backend->BeginFrame();
+    // At most one presented frame ahead of the render thread.
+    if (m_PresentPending)
+    {
+        SubmitCommands();
+        m_Worker->WaitForPresent();
+        m_PresentPending = false;
+    }
+    WriteGfxCommand(m_Writer, GfxCmdBeginFrame{});
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_PresentFrame) { Handle(GfxOpTag_PresentFrameForDisplay{}, -1); }
+
+void GfxDeviceClient::Handle(GfxOpTag_PresentFrameForDisplay, int display)
+{
+    if (!m_Serialize)
+        return display == -1 ? m_Backend->PresentFrame() : m_Backend->PresentFrameForDisplay(display);
+    const bool wasPending = m_PresentPending;
+    m_PresentPending = true;
+    ++m_PresentedFrames;
+    m_Writer.Begin(kGfxCmdPresentFrame);
+    m_Writer.Write(GfxPresentFrameRecord{uint8_t(wasPending ? 0 : 1), {0, 0, 0}, display, m_PresentedFrames}, 4);
+    m_Writer.End();
+}
+
+int GfxDeviceClient::Handle(GfxOpTag_ShouldPresentAtEndOfFrame)
+{
+    return m_Threaded ? 1 : m_Backend->ShouldPresentAtEndOfFrame();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_Flush)
+{
+    if (!m_Serialize)
+        return m_Backend->Flush();
+    m_Writer.Begin(kGfxCmdFlush);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_FinishRendering)
+{
+    if (!m_Serialize)
+        return m_Backend->FinishRendering();
+    m_Writer.Begin(kGfxCmdFinishRendering);
+    m_Writer.End();
+    WaitForWorker();
+}
+
+uint32_t GfxDeviceClient::Handle(GfxOpTag_InsertCPUFence)
+{
+    if (!m_Threaded)
+        return 0;
+    m_Writer.Begin(kGfxCmdInsertCPUFence);
+    m_Writer.End();
+    m_FenceCounter = GfxDeviceWorker::NextFence(m_FenceCounter);
+    return m_FenceCounter;
+}
+
+uint32_t GfxDeviceClient::Handle(GfxOpTag_GetNextCPUFence)
+{
+    return m_Threaded ? GfxDeviceWorker::NextFence(m_FenceCounter) : 0;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_WaitOnCPUFence, uint32_t fence)
+{
+    if (!m_Threaded)
+        return;
+    if (int32_t(fence - m_FenceCounter) > 0)
+    {
+        ErrorString("CPU fence is invalid or very old!");
+        return;
+    }
+    SubmitCommands();
+    m_Worker->WaitOnCPUFence(fence);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_AcquireThreadOwnership)
+{
+    if (!m_Threaded || m_OwnershipCount++ != 0)
+        return;
+    m_Writer.Begin(kGfxCmdReleaseThreadOwnership);
+    m_Writer.End();
+    WaitForWorker();
+    m_Backend->AcquireThreadOwnership();
+    SetGfxThreadID(Thread::GetCurrentThreadID());
+    m_Serialize = false;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_ReleaseThreadOwnership)
+{
+    if (!m_Threaded || m_OwnershipCount == 0 || --m_OwnershipCount != 0)
+        return;
+    m_Backend->ReleaseThreadOwnership();
+    m_Serialize = true;
+    m_Writer.Begin(kGfxCmdAcquireThreadOwnership);
+    m_Writer.End();
+    WaitForWorker();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_LinkConstantBuffers, int a, int b, int c, int size)
+{
+    if (!m_Serialize)
+        return m_Backend->LinkConstantBuffers(a, b, c, size);
+    WriteGfxCommand(m_Writer, GfxCmdLinkConstantBuffers{{a, b, c, 0, uint64_t(int64_t(size))}});
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetStereoScissorRects, const RectInt* rects)
+{
+    if (!m_Serialize)
+        return m_Backend->SetStereoScissorRects(rects);
+    GfxStereoScissorRecord record{};
+    if (rects)
+        std::copy(rects, rects + 2, record.rects);
+    WriteGfxCommand(m_Writer, GfxCmdSetStereoScissorRects{record});
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_RegisterNativeTexture, TextureID texture, intptr_t nativeTexture, int dimension)
+{
+    GfxDevice::RegisterNativeTexture(texture, nativeTexture, dimension);
+    if (!m_Serialize)
+        return m_Backend->RegisterNativeTexture(texture, nativeTexture, dimension);
+    WriteGfxCommand(m_Writer,
+                    GfxCmdRegisterNativeTexture{{uint32_t(texture), 0, uint64_t(nativeTexture), dimension, 0}});
+    SubmitCommands();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_ImmediateBegin, GfxPrimitiveType type, uint32_t channelMask)
+{
+    if (!m_Serialize)
+        return m_Backend->ImmediateBegin(type, channelMask);
+    WriteGfxCommand(m_Writer, GfxCmdImmediateBegin{{int32_t(type), channelMask}});
+    SubmitCommands();
+}
+
+void GfxDeviceClient::WriteSurfaceCommand(GfxCommandId id, RenderSurfaceBase* surface)
+{
+    m_Writer.Begin(id);
+    m_Writer.WritePointer(surface);
+    m_Writer.End();
+}
+
+RenderSurfaceBase* GfxDeviceClient::Handle(GfxOpTag_AllocRenderSurface, bool color)
+{
+    ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(GfxDevice::AllocRenderSurface(color));
+    surface->dim = 2;
+    if (!m_Serialize)
+    {
+        surface->backend = m_Backend->AllocRenderSurface(color);
+        return surface;
+    }
+    m_Writer.Begin(kGfxCmdAllocRenderSurface);
+    m_Writer.WritePointer(surface);
+    m_Writer.Write(uint32_t(color ? 1 : 0), 4);
+    m_Writer.End();
+    return surface;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DeallocRenderSurface, RenderSurfaceBase* surface)
+{
+    if (!surface)
+        return;
+    if (m_Serialize)
+        return WriteSurfaceCommand(kGfxCmdDeallocRenderSurface, surface);
+    if (RenderSurfaceBase* backend = static_cast<ClientRenderSurface*>(surface)->backend)
+        m_Backend->DeallocRenderSurface(backend);
+    GfxDevice::DeallocRenderSurface(surface);
+}
+
+bool GfxDeviceClient::CreateSurfacePlatform(GfxCommandId id, RenderSurfaceBase* surface, int format, bool color)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (!record)
+        return false;
+    if (m_Serialize)
+    {
+        m_Writer.Begin(id);
+        m_Writer.WritePointer(record);
+        m_Writer.Write(int32_t(format), 4);
+        m_Writer.End();
+        return true;
+    }
+    if (!record->backend)
+        return false;
+    std::memcpy(static_cast<void*>(record->backend), static_cast<const RenderSurfaceBase*>(record),
+                sizeof(RenderSurfaceBase));
+    return color ? m_Backend->CreateColorRenderSurfacePlatform(record->backend, format)
+                 : m_Backend->CreateDepthRenderSurfacePlatform(record->backend, format);
+}
+
+bool GfxDeviceClient::Handle(GfxOpTag_CreateColorRenderSurfacePlatform, RenderSurfaceBase* surface, int format)
+{
+    return CreateSurfacePlatform(kGfxCmdCreateColorRenderSurfacePlatform, surface, format, true);
+}
+
+bool GfxDeviceClient::Handle(GfxOpTag_CreateDepthRenderSurfacePlatform, RenderSurfaceBase* surface, int depthFormat)
+{
+    return CreateSurfacePlatform(kGfxCmdCreateDepthRenderSurfacePlatform, surface, depthFormat, false);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroyRenderSurfacePlatform, RenderSurfaceBase* surface)
+{
+    if (m_Serialize)
+        return WriteSurfaceCommand(kGfxCmdDestroyRenderSurfacePlatform, surface);
+    if (RenderSurfaceBase* backend = GetRealRenderSurface(surface))
+        m_Backend->DestroyRenderSurfacePlatform(backend);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DiscardContents, RenderSurfaceHandle& surface)
+{
+    if (m_Serialize)
+        return WriteSurfaceCommand(kGfxCmdDiscardContents, surface);
+    RenderSurfaceHandle backend = GetRealRenderSurface(surface);
+    m_Backend->DiscardContents(backend);
+}
+
+// Without native render passes the pass is emulated here, so the worker sees
+// the targets, clears and loads the emulation chooses.
+void GfxDeviceClient::Handle(GfxOpTag_BeginRenderPassImpl, const RenderPassSetup& pass)
+{
+    GfxDevice::BeginRenderPassImpl(pass);
+}
+void GfxDeviceClient::Handle(GfxOpTag_NextSubPassImpl) { GfxDevice::NextSubPassImpl(); }
+void GfxDeviceClient::Handle(GfxOpTag_EndRenderPassImpl) { GfxDevice::EndRenderPassImpl(); }

@@ -1,0 +1,3 @@
+#pragma once
+// Makes device creation build the client of this library when it chooses one.
+void InstallGfxDeviceClientFactory();

@@ -1,0 +1,557 @@
+// The render-thread worker: the command loop, the generated dispatch and the
+// commands that carry proxies, bulk data or results.
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResources.h"
+
+namespace
+{
+// More streams or ranges than any draw of the engine uses means a garbled stream.
+const int32_t kMaxStreamsRead = 16;
+const int32_t kMaxRangesRead = 1 << 16;
+} // namespace
+
+GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer& stream, GfxDevice* device)
+    : m_Scratch(kMemDynamicArray), m_Device(device), m_Stream(stream)
+{
+    m_FenceSemaphore.Signal();
+}
+
+GfxDeviceWorker::~GfxDeviceWorker() { Join(); }
+
+int32_t GfxDeviceWorker::GetThreadPriority() const { return kRealtimePriority; }
+
+void GfxDeviceWorker::Start()
+{
+    m_Thread.SetName("OrvixGfxDeviceWorker");
+    m_Thread.SetPriority(GetThreadPriority());
+    m_Thread.SetTempAllocatorSize(256 * 1024);
+    m_Thread.Run(&ThreadMain, this, 0, GetThreadProcessorMask());
+}
+
+// A thread that has already returned from Quit must still be joined.
+void GfxDeviceWorker::Join() { m_Thread.WaitForExit(); }
+
+void* GfxDeviceWorker::ThreadMain(void* data)
+{
+    GfxDeviceWorker& worker = *static_cast<GfxDeviceWorker*>(data);
+    worker.m_Device->AcquireThreadOwnership();
+    SetGfxThreadID(Thread::GetCurrentThreadID());
+    worker.RunCommands(worker.m_Stream);
+    return nullptr;
+}
+
+void GfxDeviceWorker::RunCommands(ThreadedStreamBuffer& stream)
+{
+    GfxCommandReader reader(stream);
+    for (int count = 0;;)
+    {
+        if (RunCommand(reader))
+            break;
+        if (++count == kCommandsPerRelease)
+        {
+            reader.Release();
+            count = 0;
+        }
+    }
+    reader.Release();
+}
+
+bool GfxDeviceWorker::RunCommand(GfxCommandReader& reader)
+{
+    const uint32_t id = reader.Begin();
+    bool ends = false;
+    switch (id)
+    {
+#define F(alignment, type, name)
+#define GFX_CMD(Name, Id, Fields, Action)                                                                              \
+    case Id:                                                                                                           \
+    {                                                                                                                  \
+        GfxCmd##Name p;                                                                                                \
+        ReadGfxCommandPayload(reader, p);                                                                              \
+        if (reader.End(id))                                                                                            \
+        {                                                                                                              \
+            GfxDevice& d = *m_Device;                                                                                  \
+            Action;                                                                                                    \
+        }                                                                                                              \
+        break;                                                                                                         \
+    }
+#define GFX_CUSTOM(Name, Id)                                                                                           \
+    case Id:                                                                                                           \
+        ends = Run##Name(reader);                                                                                      \
+        reader.End(id);                                                                                                \
+        break;
+#include "Runtime/GfxDevice/threaded/GfxCommands.def"
+#undef F
+#undef GFX_CMD
+#undef GFX_CUSTOM
+    default:
+        CommandNotHandled(id);
+        break;
+    }
+    m_LastCommand = id;
+    return ends;
+}
+
+void GfxDeviceWorker::CommandNotHandled(uint32_t id)
+{
+    ErrorString(FormatToTempString("Gfx command not handled: %d (Last command: %d)", int(id), int(m_LastCommand)).c_str());
+}
+
+void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
+{
+    while (int32_t(GetFenceCounter() - fence) < 0)
+        m_FenceSemaphore.WaitForSignal();
+}
+
+const void* GfxDeviceWorker::ReadBufferData(GfxCommandReader& reader, uint32_t size, bool byPointer)
+{
+    if (byPointer)
+    {
+        const void* pointer = reader.ReadPointer<const void>();
+        reader.Release();
+        return pointer;
+    }
+    if (GfxStreamWantsStreaming(reader.GetStream(), size))
+    {
+        m_Scratch.resize(size);
+        reader.ReadStreamed(m_Scratch.data(), size);
+        return m_Scratch.data();
+    }
+    reader.Release();
+    return reader.ReadInline(size);
+}
+
+void GfxDeviceWorker::ReleaseBufferData(GfxCommandReader& reader)
+{
+    reader.Release();
+    m_Scratch.clear_dealloc();
+}
+
+VertexDeclaration* GfxDeviceWorker::ResolveDeclaration(void* proxy)
+{
+    ThreadedVertexDeclaration* declaration = static_cast<ThreadedVertexDeclaration*>(proxy);
+    if (!declaration)
+        return nullptr;
+    if (!declaration->backend)
+        declaration->backend = m_Device->GetVertexDeclaration(declaration->layout);
+    return declaration->backend;
+}
+
+namespace
+{
+template <typename Record, typename Create> void CreateState(GfxCommandReader& reader, Create create)
+{
+    Record* record = reader.ReadPointer<Record>();
+    if (record)
+        record->backend = create(record->sourceState);
+}
+template <typename Record> const auto* BackendState(GfxCommandReader& reader)
+{
+    Record* record = reader.ReadPointer<Record>();
+    return record ? record->backend : nullptr;
+}
+} // namespace
+
+bool GfxDeviceWorker::RunCreateBlendState(GfxCommandReader& reader)
+{
+    CreateState<ClientBlendState>(reader, [this](const GfxBlendState& s) { return m_Device->CreateBlendState(s); });
+    return false;
+}
+bool GfxDeviceWorker::RunCreateDepthState(GfxCommandReader& reader)
+{
+    CreateState<ClientDepthState>(reader, [this](const GfxDepthState& s) { return m_Device->CreateDepthState(s); });
+    return false;
+}
+bool GfxDeviceWorker::RunCreateStencilState(GfxCommandReader& reader)
+{
+    CreateState<ClientStencilState>(reader,
+                                    [this](const GfxStencilState& s) { return m_Device->CreateStencilState(s); });
+    return false;
+}
+bool GfxDeviceWorker::RunCreateRasterState(GfxCommandReader& reader)
+{
+    CreateState<ClientRasterState>(reader, [this](const GfxRasterState& s) { return m_Device->CreateRasterState(s); });
+    return false;
+}
+bool GfxDeviceWorker::RunSetBlendState(GfxCommandReader& reader)
+{
+    m_Device->SetBlendState(BackendState<ClientBlendState>(reader));
+    return false;
+}
+bool GfxDeviceWorker::RunSetDepthState(GfxCommandReader& reader)
+{
+    m_Device->SetDepthState(BackendState<ClientDepthState>(reader));
+    return false;
+}
+bool GfxDeviceWorker::RunSetStencilState(GfxCommandReader& reader)
+{
+    const DeviceStencilState* state = BackendState<ClientStencilState>(reader);
+    int32_t stencilRef = 0;
+    reader.Read(stencilRef, 4);
+    m_Device->SetStencilState(state, stencilRef);
+    return false;
+}
+bool GfxDeviceWorker::RunSetRasterState(GfxCommandReader& reader)
+{
+    m_Device->SetRasterState(BackendState<ClientRasterState>(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetRenderTargets(GfxCommandReader& reader)
+{
+    RenderTargetSetup setup;
+    reader.Read(setup, 8);
+    const int colors = setup.colorCount < 0 ? 0 : setup.colorCount > kMaxColorRenderTargets ? kMaxColorRenderTargets
+                                                                                            : setup.colorCount;
+    // A surface the backend does not know (null, or not made yet) is the back buffer.
+    for (int i = 0; i < colors; ++i)
+    {
+        ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(setup.color[i]);
+        setup.color[i] = surface && surface->backend ? surface->backend : m_Device->GetBackBufferColorSurface();
+    }
+    ClientRenderSurface* depth = static_cast<ClientRenderSurface*>(setup.depth);
+    setup.depth = depth && depth->backend ? depth->backend : m_Device->GetBackBufferDepthSurface();
+    SetRenderTargets(*m_Device, setup);
+    return false;
+}
+
+template <typename Record, typename Call>
+void GfxDeviceWorker::RunUpload(GfxCommandReader& reader, bool alwaysInStream, Call call)
+{
+    Record r;
+    reader.Read(r, 4);
+    bool byPointer = false;
+    if constexpr (requires { r.uploadFlags; })
+        byPointer = !alwaysInStream && (r.uploadFlags & 1) != 0;
+    call(r, static_cast<const uint8_t*>(ReadBufferData(reader, r.size, byPointer)));
+    ReleaseBufferData(reader);
+}
+
+bool GfxDeviceWorker::RunUploadTexture2D(GfxCommandReader& reader)
+{
+    RunUpload<GfxUploadTexture2DRecord>(reader, false, [this](const GfxUploadTexture2DRecord& r, const uint8_t* data) {
+        m_Device->UploadTexture2D(r.texture, r.dimension, data, r.size, r.width, r.height, r.format, r.mipCount,
+                                  r.uploadFlags, r.colorSpace);
+    });
+    return false;
+}
+
+bool GfxDeviceWorker::RunUploadTextureSubData2D(GfxCommandReader& reader)
+{
+    RunUpload<GfxUploadTextureSubData2DRecord>(
+        reader, true, [this](const GfxUploadTextureSubData2DRecord& r, const uint8_t* data) {
+            m_Device->UploadTextureSubData2D(r.texture, data, r.size, r.mip, r.x, r.y, r.width, r.height, r.format);
+        });
+    return false;
+}
+
+bool GfxDeviceWorker::RunUploadTextureCube(GfxCommandReader& reader)
+{
+    RunUpload<GfxUploadTextureCubeRecord>(reader, false, [this](const GfxUploadTextureCubeRecord& r, const uint8_t* data) {
+        m_Device->UploadTextureCube(r.texture, data, r.size, r.faceDataSize, r.edgeSize, r.format, r.mipCount,
+                                    r.uploadFlags);
+    });
+    return false;
+}
+
+bool GfxDeviceWorker::RunUploadTexture3D(GfxCommandReader& reader)
+{
+    RunUpload<GfxUploadTexture3DRecord>(reader, false, [this](const GfxUploadTexture3DRecord& r, const uint8_t* data) {
+        m_Device->UploadTexture3D(r.texture, data, r.size, r.width, r.height, r.depth, r.format, r.mipCount,
+                                  r.uploadFlags);
+    });
+    return false;
+}
+
+bool GfxDeviceWorker::RunPresentFrame(GfxCommandReader& reader)
+{
+    GfxPresentFrameRecord r;
+    reader.Read(r, 4);
+    if (r.display == -1)
+        m_Device->PresentFrame();
+    else
+        m_Device->PresentFrameForDisplay(r.display);
+    if (r.signal)
+        m_PresentSemaphore.Signal();
+    m_PresentedFrame.store(r.frame, std::memory_order_seq_cst);
+    reader.Release();
+    return false;
+}
+
+bool GfxDeviceWorker::RunFlush(GfxCommandReader& reader)
+{
+    m_Device->Flush();
+    reader.Release();
+    return false;
+}
+
+bool GfxDeviceWorker::RunFinishRendering(GfxCommandReader& reader)
+{
+    m_Device->FinishRendering();
+    reader.Release();
+    m_SyncSemaphore.Signal();
+    return false;
+}
+
+bool GfxDeviceWorker::RunInsertCPUFence(GfxCommandReader&)
+{
+    m_FenceCounter.store(NextFence(m_FenceCounter.load(std::memory_order_relaxed)), std::memory_order_release);
+    m_FenceSemaphore.Signal();
+    return false;
+}
+
+bool GfxDeviceWorker::RunReadbackImage(GfxCommandReader& reader)
+{
+    GfxReadbackRecord r;
+    reader.Read(r, 8);
+    const bool done = r.image && m_Device->ReadbackImage(r.left, r.bottom, r.width, r.height,
+                                                         *static_cast<ImageReference*>(r.image));
+    if (r.result)
+        *r.result = done ? 1 : 0;
+    m_SyncSemaphore.Signal();
+    return false;
+}
+
+bool GfxDeviceWorker::RunQuit(GfxCommandReader&)
+{
+    m_SyncSemaphore.Signal();
+    return true;
+}
+
+bool GfxDeviceWorker::RunCreateBuffer(GfxCommandReader& reader)
+{
+    ThreadedBuffer* buffer = reader.ReadPointer<ThreadedBuffer>();
+    uint32_t hasData = 0, flags = 0;
+    reader.Read(hasData, 4);
+    reader.Read(flags, 4);
+    const uint32_t size = buffer ? uint32_t(buffer->GetSize()) : 0;
+    const void* data = (hasData & 0xFF) ? ReadBufferData(reader, size, (flags & 1) != 0) : nullptr;
+    if (buffer)
+        buffer->backend = m_Device->CreateBuffer(buffer->GetDesc(), data, flags);
+    if (hasData & 0xFF)
+        ReleaseBufferData(reader);
+    return false;
+}
+
+bool GfxDeviceWorker::RunDeleteBuffer(GfxCommandReader& reader)
+{
+    ThreadedBuffer* buffer = reader.ReadPointer<ThreadedBuffer>();
+    if (!buffer)
+        return false;
+    if (buffer->backend)
+        m_Device->DeleteBuffer(buffer->backend);
+    EngineDelete(buffer, kMemGfxThread);
+    return false;
+}
+
+bool GfxDeviceWorker::RunUpdateBuffer(GfxCommandReader& reader)
+{
+    struct
+    {
+        ThreadedBuffer* buffer;
+        uint32_t flags;
+        uint32_t hasData;
+    } r;
+    static_assert(sizeof(r) == 16, "stream format");
+    reader.Read(r, 8);
+    const uint32_t size = r.buffer ? uint32_t(r.buffer->GetSize()) : 0;
+    const void* data = r.hasData ? ReadBufferData(reader, size, (r.flags & 1) != 0) : nullptr;
+    if (r.buffer && r.buffer->backend)
+        m_Device->UpdateBuffer(r.buffer->backend, data, r.flags);
+    if (r.hasData)
+        ReleaseBufferData(reader);
+    return false;
+}
+
+bool GfxDeviceWorker::RunEndBufferWrite(GfxCommandReader& reader)
+{
+    GfxEndBufferWriteRecord r;
+    reader.Read(r, 8);
+    GfxBuffer* backend = r.buffer ? static_cast<ThreadedBuffer*>(r.buffer)->backend : nullptr;
+    const uint64_t limit = backend ? backend->GetSize() : 0;
+    // The data follows in any case; leaving it unread would turn it into commands.
+    const void* data = r.size <= 0xFFFFFFFFu ? ReadBufferData(reader, uint32_t(r.size), false) : nullptr;
+    const bool inside = r.offset + r.size <= limit && r.offset <= limit && r.size <= limit;
+    if (!backend || !inside || (!data && r.size != 0))
+        ErrorString("Illegal offset/size in BeginBufferWrite()");
+    else if (void* destination = m_Device->BeginBufferWrite(backend, size_t(r.offset), size_t(r.size)))
+    {
+        std::memcpy(destination, data, size_t(r.size));
+        m_Device->EndBufferWrite(backend, size_t(r.size));
+    }
+    ReleaseBufferData(reader);
+    return false;
+}
+
+bool GfxDeviceWorker::RunDrawBuffers(GfxCommandReader& reader)
+{
+    GfxDrawBuffersRecord r;
+    reader.Read(r, 8);
+    if (r.streamCount < 0 || r.streamCount > kMaxStreamsRead || r.rangeCount < 0 || r.rangeCount > kMaxRangesRead)
+    {
+        ErrorString("DrawBuffers: stream or range count out of range in the command stream");
+        return false;
+    }
+    VertexStreamSource streams[kMaxStreamsRead];
+    for (int32_t i = 0; i < r.streamCount; ++i)
+    {
+        GfxStreamRecord s;
+        reader.Read(s, 8);
+        streams[i].buffer = s.buffer ? static_cast<ThreadedBuffer*>(s.buffer)->backend : nullptr;
+        streams[i].stride = s.stride;
+    }
+    const DrawBuffersRange* ranges = static_cast<const DrawBuffersRange*>(
+        reader.ReadInline(uint32_t(r.rangeCount) * uint32_t(sizeof(DrawBuffersRange))));
+    GfxBuffer* index = r.indexBuffer ? static_cast<ThreadedBuffer*>(r.indexBuffer)->backend : nullptr;
+    m_Device->DrawBuffers(index, streams, r.streamCount, ranges, r.rangeCount, ResolveDeclaration(r.declaration),
+                          r.instanceCount);
+    return false;
+}
+
+bool GfxDeviceWorker::RunAcquireThreadOwnership(GfxCommandReader&)
+{
+    m_Device->AcquireThreadOwnership();
+    SetGfxThreadID(Thread::GetCurrentThreadID());
+    m_OwnsDevice.store(true, std::memory_order_release);
+    m_SyncSemaphore.Signal();
+    return false;
+}
+
+bool GfxDeviceWorker::RunReleaseThreadOwnership(GfxCommandReader&)
+{
+    m_Device->ReleaseThreadOwnership();
+    m_OwnsDevice.store(false, std::memory_order_release);
+    m_SyncSemaphore.Signal();
+    return false;
+}
+
+bool GfxDeviceWorker::RunDynamicVBOReleaseChunk(GfxCommandReader& reader)
+{
+    struct
+    {
+        uint32_t stride, vertexCount, indexCount;
+        int32_t topology;
+        GfxStreamChunk chunk;
+    } r;
+    reader.Read(r, 8);
+    DynamicVBOChunkHandle chunk;
+    const bool ok = m_Device->IsValidState() && m_Device->GetDynamicVBO().GetChunk(
+                                                    r.stride, r.vertexCount, r.indexCount,
+                                                    GfxPrimitiveType(r.topology), chunk);
+    // Consumed either way: a device that cannot draw drops the bytes.
+    reader.ReadStreamed(ok ? chunk.vertices : nullptr, r.vertexCount * r.stride);
+    if (r.indexCount)
+        reader.ReadStreamed(ok ? chunk.indices : nullptr, r.indexCount * 2);
+    // Handles of an earlier frame never come back.
+    const uint32_t frame = uint32_t(r.chunk.handle >> 32);
+    for (auto it = m_Chunks.begin(); it != m_Chunks.end();)
+        it = uint32_t(it->first >> 32) != frame ? m_Chunks.erase(it) : std::next(it);
+    if (!ok)
+        return false;
+    m_Device->GetDynamicVBO().ReleaseChunk(chunk, r.vertexCount, r.indexCount);
+    m_Chunks[r.chunk.handle] = chunk;
+    return false;
+}
+
+bool GfxDeviceWorker::RunDynamicVBODrawChunk(GfxCommandReader& reader)
+{
+    struct
+    {
+        uint32_t channels, presentChannels;
+        void* declaration;
+        GfxStreamChunk chunk;
+        uint32_t rangeCount, padding;
+    } r;
+    reader.Read(r, 8);
+    const DynamicVBODrawRange* ranges = static_cast<const DynamicVBODrawRange*>(
+        reader.ReadInline(r.rangeCount * uint32_t(sizeof(DynamicVBODrawRange))));
+    if (!m_Device->IsValidState())
+        return false;
+    auto it = m_Chunks.find(r.chunk.handle);
+    if (it == m_Chunks.end())
+        return false;
+    m_Device->GetDynamicVBO().DrawChunk(it->second, r.channels, r.presentChannels, ResolveDeclaration(r.declaration),
+                                        r.rangeCount ? ranges : nullptr, int(r.rangeCount));
+    return false;
+}
+
+namespace
+{
+ClientRenderSurface* ReadSurface(GfxCommandReader& reader) { return reader.ReadPointer<ClientRenderSurface>(); }
+} // namespace
+
+bool GfxDeviceWorker::RunAllocRenderSurface(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    uint32_t color = 0;
+    reader.Read(color, 4);
+    if (surface)
+        surface->backend = m_Device->AllocRenderSurface((color & 0xFF) != 0);
+    return false;
+}
+
+bool GfxDeviceWorker::CreateSurfacePlatform(GfxCommandReader& reader, bool color)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    int32_t format = 0;
+    reader.Read(format, 4);
+    if (!surface || !surface->backend)
+        return false;
+    std::memcpy(static_cast<void*>(surface->backend), static_cast<const RenderSurfaceBase*>(surface),
+                sizeof(RenderSurfaceBase));
+    const bool made = color ? m_Device->CreateColorRenderSurfacePlatform(surface->backend, format)
+                            : m_Device->CreateDepthRenderSurfacePlatform(surface->backend, format);
+    if (!made)
+    {
+        surface->backend->flags |= kSurfaceCreateFailed;
+        surface->flags |= kSurfaceCreateFailed;
+    }
+    return false;
+}
+
+bool GfxDeviceWorker::RunCreateColorRenderSurfacePlatform(GfxCommandReader& reader)
+{
+    return CreateSurfacePlatform(reader, true);
+}
+
+bool GfxDeviceWorker::RunCreateDepthRenderSurfacePlatform(GfxCommandReader& reader)
+{
+    return CreateSurfacePlatform(reader, false);
+}
+
+bool GfxDeviceWorker::RunDestroyRenderSurfacePlatform(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    if (surface && surface->backend)
+        m_Device->DestroyRenderSurfacePlatform(surface->backend);
+    return false;
+}
+
+bool GfxDeviceWorker::RunDiscardContents(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    RenderSurfaceHandle backend = surface ? surface->backend : nullptr;
+    m_Device->DiscardContents(backend);
+    return false;
+}
+
+bool GfxDeviceWorker::RunDeallocRenderSurface(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = ReadSurface(reader);
+    if (!surface)
+        return false;
+    if (surface->backend)
+        m_Device->DeallocRenderSurface(surface->backend);
+    // Made by the client's base allocation, so freed the same way.
+    ENGINE_FREE(kMemGfxDevice, surface);
+    return false;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The render thread of the threaded device: reads the client's commands and
+// carries them out on the backend device, hands results back through
+// semaphores, keeps the fence counter and the presented frame.
+#include <atomic>
+#include <cstdint>
+#include <map>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+
+class GfxDevice;
+class GfxCommandReader;
+class ThreadedStreamBuffer;
+class VertexDeclaration;
+
+class GfxDeviceWorker
+{
+public:
+    enum
+    {
+        kCommandsPerRelease = 64,
+    };
+
+    GfxDeviceWorker(ThreadedStreamBuffer& stream, GfxDevice* device);
+    // Joins the thread if it still runs; the backend device stays its creator's.
+    virtual ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    // Starts "OrvixGfxDeviceWorker", which takes the device and runs the commands until Quit.
+    void Start();
+    void Join();
+    bool IsRunning() const { return m_Thread.IsRunning(); }
+
+    virtual void RunCommands(ThreadedStreamBuffer& stream);
+    // True for the commands that end the loop over the current stream (Quit).
+    bool RunCommand(GfxCommandReader& reader);
+    virtual void CommandNotHandled(uint32_t id);
+    virtual int32_t GetThreadProcessorMask() const { return -1; }
+    virtual int32_t GetThreadPriority() const;
+
+    GfxDevice& GetDevice() { return *m_Device; }
+    uint32_t GetLastCommand() const { return m_LastCommand; }
+    // The client's side of the exchanges.
+    void WaitForSync() { m_SyncSemaphore.WaitForSignal(); }
+    void WaitForPresent() { m_PresentSemaphore.WaitForSignal(); }
+    uint32_t GetPresentedFrame() const { return m_PresentedFrame.load(std::memory_order_acquire); }
+    uint32_t GetFenceCounter() const { return m_FenceCounter.load(std::memory_order_acquire); }
+    // Sleeps until the worker has passed the fence (wrap-around safe).
+    void WaitOnCPUFence(uint32_t fence);
+    bool OwnsDevice() const { return m_OwnsDevice.load(std::memory_order_acquire); }
+    const dynamic_array<uint8_t>& GetScratch() const { return m_Scratch; }
+
+    // Threads: the next fence value after `fence`, skipping 0.
+    static uint32_t NextFence(uint32_t fence) { return fence + 1 == 0 ? 1 : fence + 1; }
+
+private:
+    static void* ThreadMain(void* worker);
+
+    // Bulk data: by pointer, streamed into the scratch array, or in place in the stream.
+    const void* ReadBufferData(GfxCommandReader& reader, uint32_t size, bool byPointer);
+    void ReleaseBufferData(GfxCommandReader& reader);
+    VertexDeclaration* ResolveDeclaration(void* proxy);
+    bool CreateSurfacePlatform(GfxCommandReader& reader, bool color);
+    // Texture uploads: the header, the data (by pointer when flags bit 0 says so), the call, the release.
+    template <typename Record, typename Call>
+    void RunUpload(GfxCommandReader& reader, bool alwaysInStream, Call call);
+
+#define GFX_CMD(Name, Id, Fields, Action)
+#define GFX_CUSTOM(Name, Id) bool Run##Name(GfxCommandReader& reader);
+#include "Runtime/GfxDevice/threaded/GfxCommands.def"
+#undef GFX_CMD
+#undef GFX_CUSTOM
+
+    dynamic_array<uint8_t> m_Scratch;
+    Semaphore m_PresentSemaphore;
+    Semaphore m_FenceSemaphore;
+    Semaphore m_SyncSemaphore;
+    uint32_t m_LastCommand = 0;
+    GfxDevice* m_Device;
+    Thread m_Thread;
+    ThreadedStreamBuffer& m_Stream;
+    std::atomic<uint32_t> m_FenceCounter{0};
+    std::atomic<uint32_t> m_PresentedFrame{0};
+    std::atomic<bool> m_OwnsDevice{true};
+    // The backend chunk each client chunk of the frame was copied into, by the client's handle.
+    std::map<uint64_t, DynamicVBOChunkHandle> m_Chunks;
+};

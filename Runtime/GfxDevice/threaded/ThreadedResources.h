@@ -1,0 +1,44 @@
+#pragma once
+// Main-thread stand-ins for backend objects of the threaded device: the client
+// hands them out at once and names them in commands; the worker makes the
+// backend object and stores it in the proxy.
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxStates.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/VertexChannelsLayout.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+
+class ThreadedBuffer : public GfxBuffer
+{
+public:
+    explicit ThreadedBuffer(const GfxBufferDesc& desc) : GfxBuffer(desc) {}
+    GfxBuffer* backend = nullptr; // written by the worker's CreateBuffer
+};
+
+class ThreadedVertexDeclaration : public VertexDeclaration
+{
+public:
+    explicit ThreadedVertexDeclaration(const VertexChannelsLayout& channels) : layout(channels) {}
+    VertexDeclaration* backend = nullptr; // resolved by the first command that needs it
+    VertexChannelsLayout layout;
+};
+
+// A distinct state description and the backend object made from it.
+template <typename Base> struct ClientStateRecord : Base
+{
+    const Base* backend = nullptr;
+};
+typedef ClientStateRecord<DeviceBlendState> ClientBlendState;
+typedef ClientStateRecord<DeviceDepthState> ClientDepthState;
+typedef ClientStateRecord<DeviceStencilState> ClientStencilState;
+typedef ClientStateRecord<DeviceRasterState> ClientRasterState;
+
+// The client's render surface: the description, then the backend surface.
+struct ClientRenderSurface : RenderSurfaceBase
+{
+    RenderSurfaceBase* backend;
+    int32_t tracking; // 0 nothing, 1 cleared, 2 drawn to, 3 switched away from
+};
+static_assert(sizeof(ClientRenderSurface) == 48, "client surface records are 48 bytes");
