@@ -1,6 +1,7 @@
 #pragma once
 // The device buffers of a mesh (or sprite) in one reference-counted record:
-// holders keep the buffers they draw with while the mesh uploads new ones.
+// a holder keeps the record it draws with while the mesh uploads into a private
+// one; the device orders a buffer's deletion after the draws already issued.
 #include <atomic>
 #include <cstdint>
 
