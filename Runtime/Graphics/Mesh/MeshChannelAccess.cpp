@@ -35,14 +35,34 @@ void CopyChannelOut(const VertexData& vertices, int channel, uint8_t format, uin
                           vertices.GetDataPtr(), streams, channels, static_cast<uint8_t*>(output));
 }
 
+template <uint32_t Size> void CopyStrided(uint8_t* destination, uint32_t stride, const uint8_t* source, uint32_t count)
+{
+    for (uint32_t v = 0; v < count; ++v, source += Size, destination += stride)
+        std::memcpy(destination, source, Size);
+}
+
 void CopyChannelIn(const VertexData& vertices, int channel, const void* input)
 {
     const VertexChannel& record = vertices.GetChannel(channel);
     ChannelPointer destination = GetChannelDataPointer(vertices, channel, 0);
     const uint32_t size = GetChannelSize(record);
+    const uint32_t count = vertices.GetVertexCount();
     const uint8_t* source = static_cast<const uint8_t*>(input);
-    for (uint32_t v = 0; v < vertices.GetVertexCount(); ++v, source += size)
-        std::memcpy(destination.pointer + size_t(v) * destination.stride, source, size);
+    // Element sizes known at compile time turn each copy into a few moves.
+    switch (size)
+    {
+    case 4:
+        return CopyStrided<4>(destination.pointer, destination.stride, source, count);
+    case 8:
+        return CopyStrided<8>(destination.pointer, destination.stride, source, count);
+    case 12:
+        return CopyStrided<12>(destination.pointer, destination.stride, source, count);
+    case 16:
+        return CopyStrided<16>(destination.pointer, destination.stride, source, count);
+    default:
+        for (uint32_t v = 0; v < count; ++v, source += size)
+            std::memcpy(destination.pointer + size_t(v) * destination.stride, source, size);
+    }
 }
 } // namespace
 

@@ -252,23 +252,41 @@ void Mesh::RecalculateNormals()
     }
     PrepareChannel(kShaderChannelVertex, kVertexFormatFloat32, 3);
     PrepareChannel(kShaderChannelNormal, kVertexFormatFloat32, 3);
-    std::vector<int32_t> triangles;
-    GetAllTriangles(triangles);
 
-    StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(kShaderChannelVertex);
-    StrideIterator<Vector3f> normals = GetChannelIterator<Vector3f>(kShaderChannelNormal);
+    const StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(kShaderChannelVertex);
+    const StrideIterator<Vector3f> normals = GetChannelIterator<Vector3f>(kShaderChannelNormal);
     const uint32_t vertexCount = GetVertexCount();
     for (uint32_t v = 0; v < vertexCount; ++v)
         normals[v] = Vector3f(0.0f, 0.0f, 0.0f);
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    // Unnormalised: larger triangles weigh more; a degenerate one adds zero.
+    // Captured by value: with stores free to alias anything, referenced iterators would be reloaded per store.
+    auto accumulate = [positions, normals](const auto* triangles, size_t count)
     {
-        const int32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
-        const Vector3f p0 = positions[size_t(i0)];
-        // Unnormalised: larger triangles weigh more; a degenerate one adds zero.
-        const Vector3f n = Cross(positions[size_t(i1)] - p0, positions[size_t(i2)] - p0);
-        normals[size_t(i0)] += n;
-        normals[size_t(i1)] += n;
-        normals[size_t(i2)] += n;
+        for (size_t t = 0; t + 2 < count; t += 3)
+        {
+            const size_t i0 = size_t(triangles[t]), i1 = size_t(triangles[t + 1]), i2 = size_t(triangles[t + 2]);
+            const Vector3f p0 = positions[i0];
+            const Vector3f n = Cross(positions[i1] - p0, positions[i2] - p0);
+            normals[i0] += n;
+            normals[i1] += n;
+            normals[i2] += n;
+        }
+    };
+    std::vector<int32_t> converted;
+    for (size_t s = 0; s < GetSubMeshCount(); ++s)
+    {
+        // Triangle lists are read in place; other topologies go through their triangle form.
+        uint32_t count = 0;
+        const uint16_t* indices = SubMeshIndices(*m_SharedData, s, count);
+        if (GetSubMesh(s).topology == kPrimitiveTriangles)
+        {
+            if (indices)
+                accumulate(indices, count);
+            continue;
+        }
+        converted.clear();
+        AppendTriangles(*m_SharedData, s, converted);
+        accumulate(converted.data(), converted.size());
     }
     for (uint32_t v = 0; v < vertexCount; ++v)
     {
