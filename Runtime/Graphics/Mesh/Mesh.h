@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObjects/ListNode.h"
 #include "Runtime/Objects/Registry/ObjectUserList.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshGeometryAccess.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 
