@@ -167,10 +167,15 @@ void Mesh::UnshareMeshBuffers()
     m_MeshBuffers = copy;
 }
 
+void Mesh::SetBlendShapeData(const BlendShapeData& shapes)
+{
+    m_Shapes = shapes;
+    SetChannelsDirty(0, false);
+}
+
 void Mesh::GetStreamLayout(uint32_t streamMasks[kMaxVertexStreams]) const
 {
-    // Blend shapes are not kept yet; bone weights alone pick the skinned layout.
-    if (HasBoneWeights())
+    if (HasBoneWeights() || !m_Shapes.channels.empty())
     {
         std::memcpy(streamMasks, kSkinnedStreamMasks, sizeof(kSkinnedStreamMasks));
         return;
@@ -289,6 +294,17 @@ void Mesh::RecalculateBounds()
         {
             lo = Min(lo, *it);
             hi = Max(hi, *it);
+        }
+        // Shapes may move vertices outside the rest pose.
+        const uint32_t vertexCount = GetVertexCount();
+        StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(kShaderChannelVertex);
+        for (const BlendShapeVertex& shape : m_Shapes.vertices)
+        {
+            if (shape.index >= vertexCount)
+                continue;
+            const Vector3f p = positions[shape.index] + shape.vertex;
+            lo = Min(lo, p);
+            hi = Max(hi, p);
         }
         m_LocalAABB.SetMinMax(lo, hi);
     }

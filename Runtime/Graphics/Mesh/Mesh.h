@@ -9,6 +9,7 @@
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/GameObjects/ListNode.h"
 #include "Runtime/Objects/Registry/ObjectUserList.h"
+#include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshGeometryAccess.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
@@ -67,6 +68,7 @@ public:
     void AwakeAfterLoad(int32_t mode) override;
     void PrepareOnLoadThread() override;
     bool SkipReferenceTracking() const override { return true; }
+    DECLARE_OBJECT_SERIALIZE()
 
     // Sharing: holders take counted references; writers make the block private first.
     SharedGeometry* AcquireSharedData();
@@ -138,6 +140,12 @@ public:
     // 4: BoneWeights4 per vertex; 2: BoneWeights2 per vertex; 1: one int32 bone per vertex; else null.
     const void* GetBoneWeights(int bonesPerVertex);
 
+    const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+    void SetBlendShapeData(const BlendShapeData& shapes);
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+
     void CopyTransformed(const Mesh& source, const Matrix4x4f& transform);
     void SwapIndexBytes();
 
@@ -190,10 +198,18 @@ private:
     void UploadVertexStreams();
     void FixChannelFormatsForDevice();
     void DropCPUDataAfterUpload();
+    // After every read: geometry that would make a later access leave its arrays
+    // is reported and the mesh emptied.
+    void ValidateLoadedGeometry();
+    void ResetToEmptyGeometry();
+    template <class TransferFunction> void TransferGeometry(TransferFunction& transfer, bool rawData);
+    template <class TransferFunction> void TransferOldVertexArrays(TransferFunction& transfer);
 
     SharedGeometry* m_SharedData;
     MeshBuffers* m_MeshBuffers;
     AABB m_LocalAABB;
+    BlendShapeData m_Shapes;
+    dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemGeometry);
     ObjectUserList m_Users;
     ListNode<MeshBoundsListener> m_BoundsListeners;
     uint32_t m_MeshID = 0;

@@ -221,6 +221,7 @@ void Mesh::Clear(bool keepVertexLayout)
     geometry.m_SubMeshes.clear();
     geometry.m_SubMeshes.push_back(SubMesh());
     geometry.m_IndexBuffer.clear_dealloc();
+    m_Shapes.Clear();
     if (geometry.m_VertexData.GetVertexCount() != 0 || geometry.m_VertexData.GetDataPtr() != nullptr)
     {
         if (keepVertexLayout)

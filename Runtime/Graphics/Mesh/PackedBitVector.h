@@ -23,7 +23,7 @@ public:
     uint32_t m_NumItems = 0;
     float m_Range = 0.0f;
     float m_Start = 0.0f;
-    dynamic_array<uint8_t> m_Data{kMemGeometry};
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
     uint8_t m_BitSize = 0;
 };
 
@@ -38,7 +38,7 @@ public:
     bool IsConsistent() const;
 
     uint32_t m_NumItems = 0;
-    dynamic_array<uint8_t> m_Data{kMemGeometry};
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
     uint8_t m_BitSize = 0;
 };
 
@@ -50,5 +50,5 @@ public:
     bool IsConsistent() const { return m_Data.size() >= size_t(m_NumItems) * 4; }
 
     uint32_t m_NumItems = 0;
-    dynamic_array<uint8_t> m_Data{kMemGeometry};
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
 };
