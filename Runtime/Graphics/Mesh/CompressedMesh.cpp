@@ -2,7 +2,9 @@
 // count checked before the mesh is touched.
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -13,6 +15,8 @@
 namespace
 {
 const int kUVSetCount = 4;
+// Items decoded at a time through stack scratch.
+const size_t kBlock = 256;
 
 // Present texture-coordinate sets (bit k) and their dimensions, as the decoder will lay them out.
 struct UVLayout
@@ -262,11 +266,18 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     std::vector<uint32_t> weights, bones;
     if (valid)
     {
-        std::vector<uint32_t> wide(m_Triangles.m_NumItems);
-        m_Triangles.UnpackInts(wide.data());
-        for (uint32_t index : wide)
-            valid = valid && index < n;
-        indices.assign(wide.begin(), wide.end());
+        indices.resize(m_Triangles.m_NumItems);
+        uint32_t block[kBlock];
+        for (size_t first = 0; valid && first < indices.size(); first += kBlock)
+        {
+            const size_t count = std::min(indices.size() - first, kBlock);
+            m_Triangles.UnpackInts(block, first, count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                valid = valid && block[i] < n;
+                indices[first + i] = uint16_t(block[i]);
+            }
+        }
         if (m_Weights.m_NumItems)
         {
             weights.resize(m_Weights.m_NumItems);
@@ -334,44 +345,55 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         m_UV.UnpackFloats(reinterpret_cast<float*>(p.pointer), uvLayout.dimensions[k], int(p.stride), uvItem, int(n));
         uvItem += int(n) * uvLayout.dimensions[k];
     }
+    // Normals, tangents and colours go through small blocks, not whole-mesh scratch arrays.
+    float xy[2 * kBlock];
+    uint32_t signs[2 * kBlock];
     if (m_Normals.m_NumItems)
     {
-        std::vector<float> xy(size_t(n) * 2);
-        std::vector<uint32_t> signs(n);
-        m_Normals.UnpackFloats(xy.data(), 2, 8);
-        m_NormalSigns.UnpackInts(signs.data());
         StrideIterator<Vector3f> out = mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal);
-        for (uint32_t v = 0; v < n; ++v)
-            WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[v] != 0, &out[v].x);
+        for (uint32_t first = 0; first < n; first += kBlock)
+        {
+            const uint32_t count = std::min<uint32_t>(n - first, kBlock);
+            m_Normals.UnpackFloats(xy, 2, 8, int(2 * first), int(count));
+            m_NormalSigns.UnpackInts(signs, first, count);
+            for (uint32_t v = 0; v < count; ++v)
+                WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[v] != 0, &out[first + v].x);
+        }
     }
     if (m_Tangents.m_NumItems)
     {
-        std::vector<float> xy(size_t(n) * 2);
-        std::vector<uint32_t> signs(size_t(n) * 2);
-        m_Tangents.UnpackFloats(xy.data(), 2, 8);
-        m_TangentSigns.UnpackInts(signs.data());
         StrideIterator<Vector4f> out = mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent);
-        for (uint32_t v = 0; v < n; ++v)
+        for (uint32_t first = 0; first < n; first += kBlock)
         {
-            WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[2 * v] != 0, &out[v].x);
-            out[v].w = signs[2 * v + 1] != 0 ? 1.0f : -1.0f;
+            const uint32_t count = std::min<uint32_t>(n - first, kBlock);
+            m_Tangents.UnpackFloats(xy, 2, 8, int(2 * first), int(count));
+            m_TangentSigns.UnpackInts(signs, 2 * size_t(first), 2 * size_t(count));
+            for (uint32_t v = 0; v < count; ++v)
+            {
+                WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[2 * v] != 0, &out[first + v].x);
+                out[first + v].w = signs[2 * v + 1] != 0 ? 1.0f : -1.0f;
+            }
         }
     }
     if (m_FloatColors.m_NumItems)
     {
-        std::vector<float> rgba(size_t(n) * 4);
-        m_FloatColors.UnpackFloats(rgba.data(), 4, 16);
+        float rgba[4 * kBlock];
         ChannelPointer p = GetChannelDataPointer(vertices, kShaderChannelColor, 0);
-        for (uint32_t v = 0; v < n; ++v)
+        for (uint32_t first = 0; first < n; first += kBlock)
         {
-            uint8_t* out = p.pointer + size_t(v) * p.stride;
-            for (int c = 0; c < 4; ++c)
+            const uint32_t count = std::min<uint32_t>(n - first, kBlock);
+            m_FloatColors.UnpackFloats(rgba, 4, 16, int(4 * first), int(count));
+            for (uint32_t v = 0; v < count; ++v)
             {
-                const float value = rgba[4 * v + c];
-                if (colorBytes)
-                    out[c] = uint8_t(std::floor((value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value)) * 255.0f + 0.5f));
-                else
-                    reinterpret_cast<float*>(out)[c] = value;
+                uint8_t* out = p.pointer + size_t(first + v) * p.stride;
+                for (int c = 0; c < 4; ++c)
+                {
+                    const float value = rgba[4 * v + c];
+                    if (colorBytes)
+                        out[c] = uint8_t(std::floor((value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value)) * 255.0f + 0.5f));
+                    else
+                        std::memcpy(out + 4 * c, &value, 4);
+                }
             }
         }
     }

@@ -20,9 +20,9 @@ void MeshGeometryAccess::ReplaceVertexLayout(Mesh& mesh, uint32_t vertexCount, u
                                              const uint32_t streamMasks[kMaxVertexStreams])
 {
     SharedGeometry& geometry = mesh.GetWritableSharedData();
-    VertexData fresh;
-    fresh.Resize(vertexCount, channels, 0xFF, streamMasks, formats);
-    geometry.m_VertexData.Swap(fresh);
+    // Every present channel is dropped and the listed ones laid out anew; an
+    // unchanged layout keeps its buffer, which the caller overwrites.
+    geometry.m_VertexData.Resize(vertexCount, channels, 0xFF, streamMasks, formats);
     mesh.m_StateFlags |= Mesh::kVertexDataChanged;
 }
 

@@ -14,7 +14,7 @@ class MeshGeometryAccess
 {
 public:
     static void SetIndexBytes(Mesh& mesh, const uint16_t* indices, size_t count);
-    // Fresh zeroed vertices of exactly these channels and formats.
+    // Vertices of exactly these channels and formats; their contents are the caller's to write.
     static void ReplaceVertexLayout(Mesh& mesh, uint32_t vertexCount, uint32_t channels,
                                     const VertexChannelFormat formats[kShaderChannelCount],
                                     const uint32_t streamMasks[kMaxVertexStreams]);

@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Mesh/PackedBitVector.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/Math/Quaternion.h"
 
@@ -36,23 +37,30 @@ private:
 class BitReader
 {
 public:
-    BitReader(const uint8_t* data, uint64_t firstBit) : m_Data(data), m_Bit(firstBit) {}
+    BitReader(const uint8_t* data, size_t size, uint64_t firstBit) : m_Data(data), m_Size(size), m_Bit(firstBit) {}
     uint32_t Read(uint32_t bits)
     {
-        uint32_t value = 0;
-        for (uint32_t read = 0; read < bits;)
+        if (bits == 0)
+            return 0;
+        const size_t byte = size_t(m_Bit >> 3);
+        const uint32_t shift = uint32_t(m_Bit & 7);
+        m_Bit += bits;
+        // Whole 8-byte windows while they fit the data; at most 32 + 7 bits are needed.
+        if (byte + 8 <= m_Size)
         {
-            const uint32_t byteBits = 8 - (m_Bit & 7);
-            const uint32_t take = bits - read < byteBits ? bits - read : byteBits;
-            value |= uint32_t((m_Data[m_Bit >> 3] >> (m_Bit & 7)) & ((1u << take) - 1)) << read;
-            read += take;
-            m_Bit += take;
+            uint64_t window;
+            std::memcpy(&window, m_Data + byte, 8);
+            return uint32_t((window >> shift) & ((uint64_t(1) << bits) - 1));
         }
-        return value;
+        uint64_t window = 0;
+        for (size_t i = 0; byte + i < m_Size && i < 8; ++i)
+            window |= uint64_t(m_Data[byte + i]) << (8 * i);
+        return uint32_t((window >> shift) & ((uint64_t(1) << bits) - 1));
     }
 
 private:
     const uint8_t* m_Data;
+    size_t m_Size;
     uint64_t m_Bit;
 };
 
@@ -78,10 +86,11 @@ template <class T> void PackIntValues(PackedIntVector& vector, const T* values, 
         writer.Write(uint32_t(values[i]), bits);
 }
 
-template <class T> void UnpackIntValues(const PackedIntVector& vector, T* destination)
+template <class T>
+void UnpackIntValues(const PackedIntVector& vector, T* destination, size_t first, size_t count)
 {
-    BitReader reader(vector.m_Data.data(), 0);
-    for (uint32_t i = 0; i < vector.m_NumItems; ++i)
+    BitReader reader(vector.m_Data.data(), vector.m_Data.size(), uint64_t(first) * vector.m_BitSize);
+    for (size_t i = 0; i < count; ++i)
         destination[i] = T(reader.Read(vector.m_BitSize));
 }
 } // namespace
@@ -135,7 +144,7 @@ void PackedFloatVector::UnpackFloats(float* data, int itemsPerChunk, int chunkSt
     if (chunkCount == -1)
         chunkCount = itemsPerChunk > 0 ? int(m_NumItems / uint32_t(itemsPerChunk)) : 0;
     const double scale = m_BitSize ? double(m_Range) / double(MaxQuantised(m_BitSize)) : 0.0;
-    BitReader reader(m_Data.data(), uint64_t(firstItem) * m_BitSize);
+    BitReader reader(m_Data.data(), m_Data.size(), uint64_t(firstItem) * m_BitSize);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(data);
     for (int c = 0; c < chunkCount; ++c)
     {
@@ -162,12 +171,17 @@ void PackedIntVector::PackInts(const uint16_t* values, size_t count)
 
 void PackedIntVector::UnpackInts(uint32_t* destination) const
 {
-    UnpackIntValues(*this, destination);
+    UnpackIntValues(*this, destination, 0, m_NumItems);
+}
+
+void PackedIntVector::UnpackInts(uint32_t* destination, size_t first, size_t count) const
+{
+    UnpackIntValues(*this, destination, first, count);
 }
 
 void PackedIntVector::UnpackInts(uint16_t* destination) const
 {
-    UnpackIntValues(*this, destination);
+    UnpackIntValues(*this, destination, 0, m_NumItems);
 }
 
 bool PackedIntVector::IsConsistent() const
@@ -207,7 +221,7 @@ void PackedQuatVector::PackQuats(const Quaternionf* quaternions, size_t count)
 
 void PackedQuatVector::UnpackQuats(Quaternionf* destination) const
 {
-    BitReader reader(m_Data.data(), 0);
+    BitReader reader(m_Data.data(), m_Data.size(), 0);
     for (uint32_t i = 0; i < m_NumItems; ++i)
     {
         const uint32_t head = reader.Read(3);

@@ -33,6 +33,8 @@ public:
     void PackInts(const uint32_t* values, size_t count);
     void PackInts(const uint16_t* values, size_t count);
     void UnpackInts(uint32_t* destination) const;
+    // Items [first, first + count) only.
+    void UnpackInts(uint32_t* destination, size_t first, size_t count) const;
     // Each value masked to 16 bits.
     void UnpackInts(uint16_t* destination) const;
     bool IsConsistent() const;
