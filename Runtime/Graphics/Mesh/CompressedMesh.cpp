@@ -220,7 +220,9 @@ void CompressedMesh::Compress(Mesh& mesh, int level)
             uint32_t total = 0;
             for (int m = 0; m < 3 && m <= last && total <= 30; ++m)
             {
-                const uint32_t q = uint32_t(std::floor(w.weight[m] * 31.0f));
+                // Weights outside [0, 1] (or not numbers) are held to the 31 steps there are.
+                const float scaled = std::floor(w.weight[m] * 31.0f);
+                const uint32_t q = !(scaled > 0.0f) ? 0u : (scaled > 31.0f ? 31u : uint32_t(scaled));
                 weights.push_back(q);
                 bones.push_back(uint32_t(w.boneIndex[m]));
                 total += q;
@@ -390,7 +392,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                 {
                     const float value = rgba[4 * v + c];
                     if (colorBytes)
-                        out[c] = uint8_t(std::floor((value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value)) * 255.0f + 0.5f));
+                        out[c] = uint8_t(std::floor((!(value > 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value)) * 255.0f + 0.5f));
                     else
                         std::memcpy(out + 4 * c, &value, 4);
                 }

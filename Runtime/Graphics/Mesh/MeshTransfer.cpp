@@ -118,10 +118,11 @@ template <class TransferFunction> void Mesh::TransferOldVertexArrays(TransferFun
     if (n != GetVertexCount() || channels != GetAvailableChannels())
         ResizeVerticesDefault(n, channels);
 
-    auto copy = [this, n](const auto& array, int channel)
+    const VertexData& vertices = GetVertexData();
+    auto copy = [&vertices, n](const auto& array, int channel)
     {
         using Element = std::remove_const_t<std::remove_reference_t<decltype(array[0])>>;
-        StrideIterator<Element> out = GetChannelIterator<Element>(channel);
+        StrideIterator<Element> out = ::GetChannelIterator<Element>(vertices, channel);
         const size_t count = array.size() < n ? array.size() : n;
         for (size_t i = 0; !out.IsNull() && i < count; ++i)
             out[i] = array[i];

@@ -113,7 +113,8 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
     if (count == 0)
         lo = hi = 0.0f;
     m_Range = hi - lo;
-    if (m_Range > 0.0f && adjustBitSize)
+    // An infinite range (infinite values) adds no bits: its logarithm has no integer.
+    if (m_Range > 0.0f && std::isfinite(m_Range) && adjustBitSize)
         bitSize += int(std::ceil(std::log2(m_Range)));
     m_Start = lo;
     m_NumItems = count;
@@ -131,7 +132,8 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
         for (int i = 0; i < itemsPerChunk; ++i)
         {
             float t = (chunk[i] - m_Start) / m_Range;
-            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            // Not-a-number (from NaN or infinite values) packs as the start.
+            t = !(t > 0.0f) ? 0.0f : (t > 1.0f ? 1.0f : t);
             uint32_t q = uint32_t(std::floor(scale * t + 0.5f));
             writer.Write(q > maxQ ? maxQ : q, m_BitSize);
         }
@@ -213,7 +215,7 @@ void PackedQuatVector::PackQuats(const Quaternionf* quaternions, size_t count)
                 continue;
             const uint32_t bits = k == ((omitted + 1) & 3) ? 9 : 10;
             float t = (c[k] + 1.0f) * 0.5f;
-            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            t = !(t > 0.0f) ? 0.0f : (t > 1.0f ? 1.0f : t);
             writer.Write(uint32_t(std::floor(float(MaxQuantised(bits)) * t)), bits);
         }
     }

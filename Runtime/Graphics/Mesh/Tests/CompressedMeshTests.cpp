@@ -54,6 +54,25 @@ TEST(PackedFloatVectorTest, EndsOfTheRangeDecodeExactlyAndBitsGoLeastSignificant
     EXPECT_FALSE(packed.IsConsistent());
 }
 
+TEST(PackedFloatVectorTest, ValuesThatAreNotNumbersOrInfinitePackWithoutUndefinedConversions)
+{
+    // Found by fuzzing: the quantisation turned NaN into an integer, and an
+    // infinite range's logarithm into a bit count.
+    const float values[4] = {NAN, 1.0f, INFINITY, -INFINITY};
+    PackedFloatVector packed;
+    packed.PackFloats(values, 4, 16, 1, 8, true);
+    EXPECT_EQ(8, packed.m_BitSize);
+    EXPECT_TRUE(packed.IsConsistent());
+    // Every item packs as 0: NaN, and every value over an infinite range.
+    for (uint8_t byte : packed.m_Data)
+        EXPECT_EQ(0, byte);
+
+    const Quaternionf q(NAN, 0, 0, 1);
+    PackedQuatVector quats;
+    quats.PackQuats(&q, 1);
+    EXPECT_EQ(4u, quats.m_Data.size());
+}
+
 TEST(PackedIntVectorTest, BitSizeIsTheLargestValuesLengthAnd16BitReadsMask)
 {
     const uint32_t values[4] = {0, 5, 70000, 1};

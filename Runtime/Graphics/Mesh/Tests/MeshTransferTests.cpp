@@ -3,9 +3,13 @@
 // in-memory forms, older layouts, and damaged geometry refused after reading.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
@@ -382,6 +386,45 @@ TEST_F(MeshTransferTest, DamagedGeometryIsReportedAndLeavesAnEmptyMesh)
         EXPECT_TRUE(read->GetIndexBuffer().empty());
         EXPECT_TRUE(read->GetBlendShapeData().shapes.empty());
         Destroy(read);
+        Destroy(mesh);
+    }
+}
+
+// Fuzz findings: the first byte chose the reader (bit 0 safe, bit 1 other byte
+// order, bit 2 in-memory copy); the mesh is then used as the fuzzer used it.
+TEST_F(MeshTransferTest, FuzzFindingsReadAndCompressWithoutFaults)
+{
+    const char* root = std::getenv("ENGINE_TEST_FIXTURES");
+    ASSERT_NE(nullptr, root);
+    for (const char* name : {"non-finite-values.bin"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(root) + "/Runtime/Graphics/Mesh/Tests/Fixtures/MeshFuzz/" + name,
+                           std::ios::binary);
+        ASSERT_TRUE(file.good());
+        std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(input.empty());
+        const uint8_t mode = input[0];
+        ByteArray bytes(kMemTempAlloc);
+        bytes.assign(input.data() + 1, input.data() + input.size());
+        const uint32_t flags = ((mode & 2) ? 0x200u : 0u) | ((mode & 4) ? 0x4000u : 0u);
+        Mesh* mesh = NewMesh("fuzz");
+        if (mode & 1)
+        {
+            TypeTree tree;
+            BuildObjectTypeTree(*mesh, tree, flags);
+            SafeReadObjectBytes(*mesh, tree, bytes, flags);
+        }
+        else
+            ReadObjectBytes(*mesh, bytes, flags);
+        std::vector<int32_t> triangles;
+        mesh->GetAllTriangles(triangles);
+        mesh->RecalculateBounds();
+        CompressedMesh compressed;
+        compressed.Compress(*mesh, 1 + (mode >> 4) % 3);
+        Mesh* decoded = NewMesh("decoded");
+        compressed.Decompress(*decoded);
+        Destroy(decoded);
         Destroy(mesh);
     }
 }
