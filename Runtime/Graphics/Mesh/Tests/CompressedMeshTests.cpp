@@ -7,11 +7,14 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 
 namespace
 {
+const int kSlopeBitsForTest = 6;
+
 TEST(PackedFloatVectorTest, EqualValuesPackToNothingAndDecodeToStart)
 {
     const float values[4] = {2.5f, 2.5f, 2.5f, 2.5f};
@@ -109,6 +112,51 @@ TEST(PackedQuatVectorTest, TheLargestComponentIsOmittedWithXWinningTies)
         EXPECT_NEAR(q[i].z, out[i].z, 0.005f) << i;
         EXPECT_NEAR(q[i].w, out[i].w, 0.005f) << i;
     }
+}
+
+AnimationCurveQuat MakeQuatCurve(const Quaternionf& firstInSlope)
+{
+    AnimationCurveQuat curve;
+    const float times[3] = {-0.5f, 0.25f, 1.0f};
+    std::vector<AnimationCurveQuat::Keyframe> keys(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        keys[i].time = times[i];
+        keys[i].value = i == 1 ? Quaternionf(0.5f, 0.5f, 0.5f, 0.5f) : Quaternionf(0, 0, 0, 1);
+        keys[i].inSlope = i == 0 ? firstInSlope : Quaternionf(0.25f, 0, 0, 0);
+        keys[i].outSlope = Quaternionf(-0.5f, 0, 0, 0);
+    }
+    curve.Assign(keys.data(), keys.data() + 3);
+    return curve;
+}
+
+TEST(CompressedAnimationCurveTest, TimesAreHundredthsFromZeroAndSlopesShareOneRecordUnlessNaN)
+{
+    CompressedAnimationCurve compressed;
+    compressed.CompressQuatCurve(MakeQuatCurve(Quaternionf(0, 0, 0, 0)));
+    uint32_t times[3];
+    compressed.m_Times.UnpackInts(times);
+    EXPECT_EQ(0u, times[0]);
+    EXPECT_EQ(75u, times[1]) << "differences of (time + 0.5) x 100";
+    EXPECT_EQ(75u, times[2]);
+    EXPECT_EQ(12u, compressed.m_Slopes.m_NumItems) << "in-slopes only";
+    EXPECT_EQ(kSlopeBitsForTest, compressed.m_Slopes.m_BitSize);
+
+    AnimationCurveQuat decoded;
+    ASSERT_TRUE(compressed.DecompressQuatCurve(decoded));
+    ASSERT_EQ(3, decoded.GetKeyCount());
+    EXPECT_FLOAT_EQ(0.0f, decoded.GetKey(0).time) << "negative times do not come back";
+    EXPECT_FLOAT_EQ(1.5f, decoded.GetKey(2).time);
+    EXPECT_NEAR(0.5f, decoded.GetKey(1).value.x, 0.005f);
+    EXPECT_NEAR(0.25f, decoded.GetKey(1).outSlope.x, 0.02f) << "out-slopes read the in-slopes";
+
+    compressed.CompressQuatCurve(MakeQuatCurve(Quaternionf(NAN, 0, 0, 0)));
+    EXPECT_EQ(24u, compressed.m_Slopes.m_NumItems) << "in-slopes, then out-slopes";
+    ASSERT_TRUE(compressed.DecompressQuatCurve(decoded));
+    EXPECT_NEAR(-0.5f, decoded.GetKey(1).outSlope.x, 0.02f);
+
+    compressed.m_Values.m_NumItems = 2;
+    EXPECT_FALSE(compressed.DecompressQuatCurve(decoded));
 }
 
 class CompressedMeshTest : public MeshObjectTest
