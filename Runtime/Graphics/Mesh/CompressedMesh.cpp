@@ -15,6 +15,8 @@
 namespace
 {
 const int kUVSetCount = 4;
+// 128 MiB of 16-bit indices.
+const uint32_t kMaxCompressedIndexCount = 1u << 26;
 // Items decoded at a time through stack scratch.
 const size_t kBlock = 256;
 
@@ -249,6 +251,12 @@ bool CompressedMesh::IsValid() const
     if (m_FloatColors.m_NumItems != 0 && m_FloatColors.m_NumItems != 4 * n)
         return false;
     if (m_UV.m_NumItems != GetUVLayout(*this, n).ItemCount(n))
+        return false;
+    // Counts that cost no bytes at bit size 0 are bounded before anything is sized
+    // from them: a vertex stores at most three weights and four bone indices, and
+    // the index buffer at most kMaxCompressedIndexCount indices.
+    if (uint64_t(m_Weights.m_NumItems) > 3 * uint64_t(n) || uint64_t(m_BoneIndices.m_NumItems) > 4 * uint64_t(n) ||
+        m_Triangles.m_NumItems > kMaxCompressedIndexCount)
         return false;
     // The bytes must hold what the counts and bit sizes promise.
     for (const PackedFloatVector* v : {&m_Vertices, &m_UV, &m_Normals, &m_Tangents, &m_FloatColors})

@@ -314,6 +314,25 @@ TEST_F(CompressedMeshTest, DamagedRecordsAreRefusedAndTheMeshKeepsItsData)
         {"an index of n", [](CompressedMesh& c) { const uint16_t t[3] = {0, 1, 4}; c.m_Triangles.PackInts(t, 3); }},
         {"bone indices run out", [](CompressedMesh& c) { const uint32_t b[3] = {0, 1, 0}; c.m_BoneIndices.PackInts(b, 3); }},
         {"weights run out", [](CompressedMesh& c) { const uint32_t w[3] = {15, 16, 7}; c.m_Weights.PackInts(w, 3); }},
+        // Zero-bit items cost no bytes: their counts are bounded before anything is sized.
+        {"more weights than three a vertex",
+         [](CompressedMesh& c)
+         {
+             c.m_Weights.m_NumItems = 13;
+             c.m_Weights.m_BitSize = 0;
+         }},
+        {"more bone indices than four a vertex",
+         [](CompressedMesh& c)
+         {
+             c.m_BoneIndices.m_NumItems = 17;
+             c.m_BoneIndices.m_BitSize = 0;
+         }},
+        {"an index buffer past 2^26 indices",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_NumItems = (1u << 26) + 1;
+             c.m_Triangles.m_BitSize = 0;
+         }},
         {"more than 65535 vertices",
          [](CompressedMesh& c)
          {

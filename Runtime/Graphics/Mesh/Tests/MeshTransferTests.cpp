@@ -396,7 +396,7 @@ TEST_F(MeshTransferTest, FuzzFindingsReadAndCompressWithoutFaults)
 {
     const char* root = std::getenv("ENGINE_TEST_FIXTURES");
     ASSERT_NE(nullptr, root);
-    for (const char* name : {"non-finite-values.bin"})
+    for (const char* name : {"non-finite-values.bin", "huge-weight-count.bin"})
     {
         SCOPED_TRACE(name);
         std::ifstream file(std::string(root) + "/Runtime/Graphics/Mesh/Tests/Fixtures/MeshFuzz/" + name,
