@@ -201,6 +201,7 @@ private:
     // After every read: geometry that would make a later access leave its arrays
     // is reported and the mesh emptied.
     void ValidateLoadedGeometry();
+    void AlignLoadedChannels();
     void ResetToEmptyGeometry();
     template <class TransferFunction> void TransferGeometry(TransferFunction& transfer, bool rawData);
     template <class TransferFunction> void TransferOldVertexArrays(TransferFunction& transfer);

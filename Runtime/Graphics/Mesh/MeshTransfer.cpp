@@ -239,6 +239,7 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         if constexpr (TransferFunction::IsReading())
         {
             ClearSkinCaches();
+            AlignLoadedChannels();
             ValidateLoadedGeometry();
             m_StateFlags |= kVertexDataChanged | kIndexDataChanged;
             m_AbnormalBoundsReported = false;
@@ -256,6 +257,29 @@ void Mesh::ResetToEmptyGeometry()
     m_SharedData = SharedGeometry::Create(GetMemoryLabel());
     m_Shapes.Clear();
     m_LocalAABB = AABB::zero;
+}
+
+// Channels are packed back to back, so a channel whose size is not a multiple of
+// 4 bytes (odd half floats, fewer than four bytes) leaves the float channels after
+// it, and every later vertex, off their 4-byte alignment. Such channels become
+// 32-bit floats of the same dimension, as the device format fix does.
+void Mesh::AlignLoadedChannels()
+{
+    const VertexData& vertices = GetVertexData();
+    uint32_t reformat = 0;
+    VertexChannelFormat formats[kShaderChannelCount];
+    vertices.GetChannelFormats(formats);
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if (vertices.HasChannel(c) && GetChannelSize(vertices.GetChannel(c)) % 4 != 0)
+        {
+            reformat |= 1u << c;
+            formats[c] = {kVertexFormatFloat32, vertices.GetChannel(c).dimension};
+        }
+    if (reformat == 0)
+        return;
+    uint32_t masks[kMaxVertexStreams];
+    vertices.GetStreamMasks(masks);
+    ResizeVertices(vertices.GetVertexCount(), vertices.GetChannelMask(), reformat, formats, masks);
 }
 
 void Mesh::ValidateLoadedGeometry()

@@ -390,13 +390,34 @@ TEST_F(MeshTransferTest, DamagedGeometryIsReportedAndLeavesAnEmptyMesh)
     }
 }
 
+TEST_F(MeshTransferTest, ChannelsThatWouldMisalignLaterFloatsAreReadAsFloats)
+{
+    Mesh* mesh = NewStoredMesh();
+    // Three half floats (6 bytes) put the next vertex's position at byte 18 of the stream.
+    mesh->SetChannelFormat(kShaderChannelNormal, kVertexFormatFloat16, 3);
+    ASSERT_EQ(18u, mesh->GetVertexData().GetStream(0).stride);
+    ByteArray bytes = WriteObjectBytes(*mesh);
+    Mesh* read = NewMesh("r");
+    ReadObjectBytes(*read, bytes);
+    EXPECT_EQ(kVertexFormatFloat32, read->GetVertexData().GetChannel(kShaderChannelNormal).format);
+    EXPECT_EQ(3, read->GetVertexData().GetChannel(kShaderChannelNormal).dimension);
+    EXPECT_EQ(24u, read->GetVertexData().GetStream(0).stride);
+    Vector3f positions[4], normals[4];
+    read->GetVertices(positions);
+    read->GetNormals(normals);
+    EXPECT_EQ(Vector3f(1, 1, 0), positions[2]);
+    EXPECT_EQ(Vector3f(0, 0, 1), normals[3]);
+    Destroy(read);
+    Destroy(mesh);
+}
+
 // Fuzz findings: the first byte chose the reader (bit 0 safe, bit 1 other byte
 // order, bit 2 in-memory copy); the mesh is then used as the fuzzer used it.
 TEST_F(MeshTransferTest, FuzzFindingsReadAndCompressWithoutFaults)
 {
     const char* root = std::getenv("ENGINE_TEST_FIXTURES");
     ASSERT_NE(nullptr, root);
-    for (const char* name : {"non-finite-values.bin", "huge-weight-count.bin"})
+    for (const char* name : {"non-finite-values.bin", "huge-weight-count.bin", "misaligned-float-channel.bin"})
     {
         SCOPED_TRACE(name);
         std::ifstream file(std::string(root) + "/Runtime/Graphics/Mesh/Tests/Fixtures/MeshFuzz/" + name,
