@@ -86,4 +86,27 @@ TEST_F(VertexChannelAccessTest, IteratorsCheckFormatAndMinimumDimension)
         EXPECT_EQ(begin.pointer + 5 * begin.stride, end.pointer);
     }
 }
+
+TEST_F(VertexChannelAccessTest, TypedIteratorsWalkInterleavedElementsAndRefuseOtherForms)
+{
+    int n = 0;
+    for (StrideIterator<Vector3f> it = GetChannelIterator<Vector3f>(vertices, kShaderChannelVertex),
+                                  end = GetChannelEndIterator<Vector3f>(vertices, kShaderChannelVertex);
+         it != end; ++it, ++n)
+        *it = Vector3f(float(n), 0.0f, 0.0f);
+    EXPECT_EQ(5, n);
+    // The writes went to the positions only: uv of vertex 0 sits 12 bytes after position 0.
+    StrideIterator<Vector2f> uv = GetChannelIterator<Vector2f>(vertices, kShaderChannelTexCoord0);
+    ASSERT_FALSE(uv.IsNull());
+    EXPECT_EQ(0.0f, uv[4].x);
+    EXPECT_EQ(3.0f, GetChannelIterator<Vector3f>(vertices, kShaderChannelVertex)[3].x);
+
+    StrideIterator<ColorRGBA32> color = GetChannelIterator<ColorRGBA32>(vertices, kShaderChannelColor);
+    ASSERT_FALSE(color.IsNull());
+    EXPECT_EQ(4u, color.GetStride());
+    // Positions hold three floats, too few for four-float elements; colours are bytes, not floats.
+    EXPECT_TRUE(GetChannelIterator<Vector4f>(vertices, kShaderChannelVertex).IsNull());
+    EXPECT_TRUE(GetChannelIterator<Vector4f>(vertices, kShaderChannelColor).IsNull());
+    EXPECT_TRUE(GetChannelEndIterator<Vector3f>(vertices, kShaderChannelNormal).IsNull());
+}
 } // namespace

@@ -1,0 +1,411 @@
+// Compressing a mesh into packed vectors and decoding them back, with every
+// count checked before the mesh is touched.
+#include "Runtime/Graphics/Mesh/CompressedMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshGeometryAccess.h"
+
+namespace
+{
+const int kUVSetCount = 4;
+// 128 MiB of 16-bit indices.
+const uint32_t kMaxCompressedIndexCount = 1u << 26;
+// Items decoded at a time through stack scratch.
+const size_t kBlock = 256;
+
+// Present texture-coordinate sets (bit k) and their dimensions, as the decoder will lay them out.
+struct UVLayout
+{
+    uint32_t mask = 0;
+    int dimensions[kUVSetCount] = {0, 0, 0, 0};
+    uint64_t ItemCount(uint64_t vertexCount) const
+    {
+        uint64_t items = 0;
+        for (int k = 0; k < kUVSetCount; ++k)
+            items += (mask & (1u << k)) ? vertexCount * uint64_t(dimensions[k]) : 0;
+        return items;
+    }
+};
+
+UVLayout GetUVLayout(const CompressedMesh& compressed, uint32_t vertexCount)
+{
+    UVLayout layout;
+    if (compressed.m_UVInfo != 0)
+    {
+        for (int k = 0; k < kUVSetCount; ++k)
+        {
+            const uint32_t info = (compressed.m_UVInfo >> (4 * k)) & 0xF;
+            if (info & 4)
+            {
+                layout.mask |= 1u << k;
+                layout.dimensions[k] = int(info & 3) + 1;
+            }
+        }
+        return layout;
+    }
+    if (compressed.m_UV.m_NumItems > 0)
+    {
+        layout.mask = 1;
+        layout.dimensions[0] = 2;
+        if (uint64_t(compressed.m_UV.m_NumItems) == uint64_t(vertexCount) * 4)
+        {
+            layout.mask |= 2;
+            layout.dimensions[1] = 2;
+        }
+    }
+    return layout;
+}
+
+// Walks the weight items as the decoder does: false when weights or bone
+// indices run out before every vertex is complete, or more follow.
+bool CheckBoneWalk(const std::vector<uint32_t>& weights, uint32_t boneIndexCount, uint32_t vertexCount)
+{
+    uint32_t vertex = 0, component = 0, sum = 0, bones = 0;
+    for (uint32_t weight : weights)
+    {
+        if (vertex >= vertexCount || bones >= boneIndexCount)
+            return false;
+        ++bones;
+        sum += weight;
+        if (sum >= 31)
+        {
+            ++vertex;
+            component = sum = 0;
+        }
+        else if (component == 2)
+        {
+            if (bones >= boneIndexCount)
+                return false;
+            ++bones;
+            ++vertex;
+            component = sum = 0;
+        }
+        else
+            ++component;
+    }
+    return vertex == vertexCount && component == 0 && bones == boneIndexCount;
+}
+
+// The walk CheckBoneWalk has accepted.
+void DecodeBoneWeights(const std::vector<uint32_t>& weights, const std::vector<uint32_t>& bones, uint32_t vertexCount,
+                       std::vector<BoneWeights4>& skin)
+{
+    skin.assign(vertexCount, BoneWeights4());
+    uint32_t vertex = 0, component = 0, sum = 0, bone = 0;
+    for (uint32_t weight : weights)
+    {
+        BoneWeights4& w = skin[vertex];
+        w.weight[component] = float(weight) / 31.0f;
+        w.boneIndex[component] = int32_t(bones[bone++]);
+        sum += weight;
+        if (sum >= 31)
+        {
+            ++vertex;
+            component = sum = 0;
+        }
+        else if (component == 2)
+        {
+            w.weight[3] = float(31 - sum) / 31.0f;
+            w.boneIndex[3] = int32_t(bones[bone++]);
+            ++vertex;
+            component = sum = 0;
+        }
+        else
+            ++component;
+    }
+}
+
+void WriteSignedUnitVector(float x, float y, bool positive, float* out)
+{
+    const float zz = 1.0f - x * x - y * y;
+    float z;
+    if (zz >= 0.0f)
+        z = std::sqrt(zz);
+    else
+    {
+        const float length = std::sqrt(x * x + y * y);
+        x /= length;
+        y /= length;
+        z = 0.0f;
+    }
+    out[0] = x;
+    out[1] = y;
+    out[2] = positive ? z : -z;
+}
+} // namespace
+
+MeshCompressionBits GetMeshCompressionBits(int level)
+{
+    static const MeshCompressionBits kBits[3] = {{20, 10, 16, 8}, {16, 8, 10, 6}, {10, 6, 8, 4}};
+    level = level < 1 ? 1 : (level > 3 ? 3 : level);
+    return kBits[level - 1];
+}
+
+void CompressedMesh::Compress(Mesh& mesh, int level)
+{
+    *this = CompressedMesh();
+    if (level <= 0)
+        return;
+    const MeshCompressionBits bits = GetMeshCompressionBits(level);
+    const VertexData& vertices = mesh.GetVertexData();
+    const uint32_t n = vertices.GetVertexCount();
+
+    std::vector<Vector3f> positions(n);
+    mesh.GetVertices(positions.data());
+    if (n)
+        m_Vertices.PackFloats(&positions[0].x, 3, sizeof(Vector3f), int(n), bits.positions, false);
+
+    const dynamic_array<uint8_t>& indexBytes = mesh.GetIndexBuffer();
+    m_Triangles.PackInts(reinterpret_cast<const uint16_t*>(indexBytes.data()), indexBytes.size() / 2);
+
+    std::vector<float> uvs;
+    for (int k = 0; k < kUVSetCount; ++k)
+    {
+        const int channel = kShaderChannelTexCoord0 + k;
+        if (!vertices.HasChannel(channel) || n == 0)
+            continue;
+        const int dimension = vertices.GetChannel(channel).dimension;
+        m_UVInfo |= uint32_t((dimension - 1) | 4) << (4 * k);
+        const size_t start = uvs.size();
+        uvs.resize(start + size_t(n) * size_t(dimension));
+        mesh.GetUVs(k, uvs.data() + start, dimension);
+    }
+    if (!uvs.empty())
+        m_UV.PackFloats(uvs.data(), int(uvs.size()), int(uvs.size() * sizeof(float)), 1, bits.uvs, true);
+
+    if (vertices.HasChannel(kShaderChannelNormal) && n)
+    {
+        std::vector<Vector3f> normals(n);
+        mesh.GetNormals(normals.data());
+        std::vector<uint32_t> signs(n);
+        for (uint32_t v = 0; v < n; ++v)
+            signs[v] = normals[v].z > 0.0f ? 1 : 0;
+        m_Normals.PackFloats(&normals[0].x, 2, sizeof(Vector3f), int(n), bits.normals, false);
+        m_NormalSigns.PackInts(signs.data(), n);
+    }
+    if (vertices.HasChannel(kShaderChannelTangent) && n)
+    {
+        std::vector<Vector4f> tangents(n);
+        mesh.GetTangents(tangents.data());
+        std::vector<uint32_t> signs(size_t(n) * 2);
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            signs[2 * v] = tangents[v].z > 0.0f ? 1 : 0;
+            signs[2 * v + 1] = tangents[v].w > 0.0f ? 1 : 0;
+        }
+        m_Tangents.PackFloats(&tangents[0].x, 2, sizeof(Vector4f), int(n), bits.normals, false);
+        m_TangentSigns.PackInts(signs.data(), signs.size());
+    }
+    if (vertices.HasChannel(kShaderChannelColor) && n)
+    {
+        std::vector<ColorRGBA> colors(n);
+        mesh.GetColors(colors.data());
+        m_FloatColors.PackFloats(&colors[0].r, int(n) * 4, int(n) * 4 * int(sizeof(float)), 1, bits.colors, false);
+    }
+
+    if (mesh.HasBoneWeights())
+    {
+        const dynamic_array<BoneWeights4>& skin = mesh.GetSharedData().m_BoneWeights;
+        std::vector<uint32_t> weights, bones;
+        for (const BoneWeights4& w : skin)
+        {
+            int last = 0;
+            for (int k = 3; k > 0 && last == 0; --k)
+                last = w.weight[k] != 0.0f ? k : 0;
+            uint32_t total = 0;
+            for (int m = 0; m < 3 && m <= last && total <= 30; ++m)
+            {
+                // Weights outside [0, 1] (or not numbers) are held to the 31 steps there are.
+                const float scaled = std::floor(w.weight[m] * 31.0f);
+                const uint32_t q = !(scaled > 0.0f) ? 0u : (scaled > 31.0f ? 31u : uint32_t(scaled));
+                weights.push_back(q);
+                bones.push_back(uint32_t(w.boneIndex[m]));
+                total += q;
+            }
+            if (last == 3 && total <= 30)
+                bones.push_back(uint32_t(w.boneIndex[3]));
+            else if (last <= 2 && total <= 30)
+                weights.back() += 31 - total;
+        }
+        m_Weights.PackInts(weights.data(), weights.size());
+        m_BoneIndices.PackInts(bones.data(), bones.size());
+    }
+}
+
+bool CompressedMesh::IsValid() const
+{
+    const uint32_t n = m_Vertices.m_NumItems / 3;
+    if (m_Vertices.m_NumItems % 3 != 0 || n > Mesh::kMaxVertexCount)
+        return false;
+    if (m_Normals.m_NumItems != 0 && (m_Normals.m_NumItems != 2 * n || m_NormalSigns.m_NumItems != n))
+        return false;
+    if (m_Tangents.m_NumItems != 0 && (m_Tangents.m_NumItems != 2 * n || m_TangentSigns.m_NumItems != 2 * n))
+        return false;
+    if (m_FloatColors.m_NumItems != 0 && m_FloatColors.m_NumItems != 4 * n)
+        return false;
+    if (m_UV.m_NumItems != GetUVLayout(*this, n).ItemCount(n))
+        return false;
+    // Counts that cost no bytes at bit size 0 are bounded before anything is sized
+    // from them: a vertex stores at most three weights and four bone indices, and
+    // the index buffer at most kMaxCompressedIndexCount indices.
+    if (uint64_t(m_Weights.m_NumItems) > 3 * uint64_t(n) || uint64_t(m_BoneIndices.m_NumItems) > 4 * uint64_t(n) ||
+        m_Triangles.m_NumItems > kMaxCompressedIndexCount)
+        return false;
+    // The bytes must hold what the counts and bit sizes promise.
+    for (const PackedFloatVector* v : {&m_Vertices, &m_UV, &m_Normals, &m_Tangents, &m_FloatColors})
+        if (!v->IsConsistent())
+            return false;
+    for (const PackedIntVector* v : {&m_Weights, &m_NormalSigns, &m_TangentSigns, &m_BoneIndices, &m_Triangles})
+        if (!v->IsConsistent())
+            return false;
+    return true;
+}
+
+bool CompressedMesh::Decompress(Mesh& mesh) const
+{
+    const uint32_t n = m_Vertices.m_NumItems / 3;
+    bool valid = IsValid();
+    std::vector<uint16_t> indices;
+    std::vector<uint32_t> weights, bones;
+    if (valid)
+    {
+        indices.resize(m_Triangles.m_NumItems);
+        uint32_t block[kBlock];
+        for (size_t first = 0; valid && first < indices.size(); first += kBlock)
+        {
+            const size_t count = std::min(indices.size() - first, kBlock);
+            m_Triangles.UnpackInts(block, first, count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                valid = valid && block[i] < n;
+                indices[first + i] = uint16_t(block[i]);
+            }
+        }
+        if (m_Weights.m_NumItems)
+        {
+            weights.resize(m_Weights.m_NumItems);
+            m_Weights.UnpackInts(weights.data());
+            bones.resize(m_BoneIndices.m_NumItems);
+            m_BoneIndices.UnpackInts(bones.data());
+            valid = valid && CheckBoneWalk(weights, m_BoneIndices.m_NumItems, n);
+        }
+    }
+    if (!valid)
+    {
+        ErrorString("Corrupt compressed mesh");
+        return false;
+    }
+
+    const UVLayout uvLayout = GetUVLayout(*this, n);
+    VertexChannelFormat formats[kShaderChannelCount];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        formats[c] = GetDefaultChannelFormats()[c];
+    uint32_t channels = 0;
+    if (m_Vertices.m_NumItems)
+        channels |= 1u << kShaderChannelVertex;
+    if (m_Normals.m_NumItems)
+        channels |= 1u << kShaderChannelNormal;
+    if (m_Tangents.m_NumItems)
+        channels |= 1u << kShaderChannelTangent;
+    for (int k = 0; k < kUVSetCount; ++k)
+        if (uvLayout.mask & (1u << k))
+        {
+            channels |= 1u << (kShaderChannelTexCoord0 + k);
+            formats[kShaderChannelTexCoord0 + k] = {kVertexFormatFloat32, uint8_t(uvLayout.dimensions[k])};
+        }
+    const bool colorBytes = m_FloatColors.m_Start >= 0.0f && m_FloatColors.m_Start + m_FloatColors.m_Range <= 1.0f;
+    if (m_FloatColors.m_NumItems)
+    {
+        channels |= 1u << kShaderChannelColor;
+        formats[kShaderChannelColor] = colorBytes ? VertexChannelFormat{kVertexFormatColor8, 4}
+                                                  : VertexChannelFormat{kVertexFormatFloat32, 4};
+    }
+
+    std::vector<BoneWeights4> skin;
+    if (!weights.empty())
+        DecodeBoneWeights(weights, bones, n, skin);
+    mesh.UnshareSharedData();
+    MeshGeometryAccess::SetIndexBytes(mesh, indices.data(), indices.size());
+    // The weights first: they choose the stream layout.
+    MeshGeometryAccess::SetBoneWeightsRaw(mesh, skin.data(), skin.size());
+    uint32_t masks[kMaxVertexStreams];
+    mesh.GetStreamLayout(masks);
+    // Every channel is laid out anew: the old vertices are replaced, not converted.
+    MeshGeometryAccess::ReplaceVertexLayout(mesh, n, channels, formats, masks);
+    const VertexData& vertices = mesh.GetVertexData();
+
+    if (channels & (1u << kShaderChannelVertex))
+    {
+        ChannelPointer p = GetChannelDataPointer(vertices, kShaderChannelVertex, 0);
+        m_Vertices.UnpackFloats(reinterpret_cast<float*>(p.pointer), 3, int(p.stride));
+    }
+    int uvItem = 0;
+    for (int k = 0; k < kUVSetCount; ++k)
+    {
+        if (!(uvLayout.mask & (1u << k)))
+            continue;
+        ChannelPointer p = GetChannelDataPointer(vertices, kShaderChannelTexCoord0 + k, 0);
+        m_UV.UnpackFloats(reinterpret_cast<float*>(p.pointer), uvLayout.dimensions[k], int(p.stride), uvItem, int(n));
+        uvItem += int(n) * uvLayout.dimensions[k];
+    }
+    // Normals, tangents and colours go through small blocks, not whole-mesh scratch arrays.
+    float xy[2 * kBlock];
+    uint32_t signs[2 * kBlock];
+    if (m_Normals.m_NumItems)
+    {
+        StrideIterator<Vector3f> out = mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal);
+        for (uint32_t first = 0; first < n; first += kBlock)
+        {
+            const uint32_t count = std::min<uint32_t>(n - first, kBlock);
+            m_Normals.UnpackFloats(xy, 2, 8, int(2 * first), int(count));
+            m_NormalSigns.UnpackInts(signs, first, count);
+            for (uint32_t v = 0; v < count; ++v)
+                WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[v] != 0, &out[first + v].x);
+        }
+    }
+    if (m_Tangents.m_NumItems)
+    {
+        StrideIterator<Vector4f> out = mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent);
+        for (uint32_t first = 0; first < n; first += kBlock)
+        {
+            const uint32_t count = std::min<uint32_t>(n - first, kBlock);
+            m_Tangents.UnpackFloats(xy, 2, 8, int(2 * first), int(count));
+            m_TangentSigns.UnpackInts(signs, 2 * size_t(first), 2 * size_t(count));
+            for (uint32_t v = 0; v < count; ++v)
+            {
+                WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[2 * v] != 0, &out[first + v].x);
+                out[first + v].w = signs[2 * v + 1] != 0 ? 1.0f : -1.0f;
+            }
+        }
+    }
+    if (m_FloatColors.m_NumItems)
+    {
+        float rgba[4 * kBlock];
+        ChannelPointer p = GetChannelDataPointer(vertices, kShaderChannelColor, 0);
+        for (uint32_t first = 0; first < n; first += kBlock)
+        {
+            const uint32_t count = std::min<uint32_t>(n - first, kBlock);
+            m_FloatColors.UnpackFloats(rgba, 4, 16, int(4 * first), int(count));
+            for (uint32_t v = 0; v < count; ++v)
+            {
+                uint8_t* out = p.pointer + size_t(first + v) * p.stride;
+                for (int c = 0; c < 4; ++c)
+                {
+                    const float value = rgba[4 * v + c];
+                    if (colorBytes)
+                        out[c] = uint8_t(std::floor((!(value > 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value)) * 255.0f + 0.5f));
+                    else
+                        std::memcpy(out + 4 * c, &value, 4);
+                }
+            }
+        }
+    }
+    return true;
+}

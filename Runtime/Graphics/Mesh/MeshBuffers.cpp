@@ -1,0 +1,66 @@
+// Mesh device buffers: the counted record and the buffer releases, all deleted
+// through the engine device.
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+void DeleteBuffer(GfxBuffer*& buffer)
+{
+    if (buffer == nullptr)
+        return;
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->DeleteBuffer(buffer);
+    buffer = nullptr;
+}
+} // namespace
+
+MeshBuffers* MeshBuffers::Create(MemoryLabel label)
+{
+    return EngineNew<MeshBuffers>(label, label);
+}
+
+void MeshBuffers::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+        return;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    EngineDelete(this, m_Label);
+}
+
+MeshBuffers* MeshBuffers::CloneHandles() const
+{
+    MeshBuffers* copy = Create(m_Label);
+    copy->indexBuffer = indexBuffer;
+    for (int i = 0; i < kMaxVertexStreams; ++i)
+        copy->vertexStreams[i] = vertexStreams[i];
+    copy->vertexFormat = vertexFormat;
+    return copy;
+}
+
+void MeshBuffers::ReleaseIndexBuffer()
+{
+    DeleteBuffer(indexBuffer);
+}
+
+void MeshBuffers::ReleaseVertexBuffer(int slot)
+{
+    DeleteBuffer(vertexStreams[slot].buffer);
+    vertexStreams[slot].stride = 0;
+}
+
+void MeshBuffers::ReleaseBuffers()
+{
+    ReleaseIndexBuffer();
+    for (int i = 0; i < kMaxVertexStreams; ++i)
+        ReleaseVertexBuffer(i);
+    vertexFormat = nullptr;
+}
+
+void MeshBuffers::SetIndexBuffer(const GfxBufferDesc& desc, const void* data)
+{
+    ReleaseIndexBuffer();
+    if (GfxDevice* device = GetGfxDevicePointer())
+        indexBuffer = device->CreateBuffer(desc, data, 0);
+}
