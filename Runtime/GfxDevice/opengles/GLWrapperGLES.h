@@ -1,0 +1,202 @@
+#pragma once
+// The one object every GL call of the GLES backend goes through: the entry-point
+// table and a cache of the GL state last set, so that calls which would change
+// nothing are skipped.
+#include <cstdint>
+
+#include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/GLTranslationGLES.h"
+
+// The identity of a platform GL context.
+typedef uint64_t GLContextHandle;
+constexpr GLContextHandle kNoContext = 0xDEADDEADDEADDEADull;
+// GL names 0 and this one name nothing; other contexts' objects are bound as this.
+constexpr GLuint kInvalidGLName = 0xFFFFFFFFu;
+
+// Asks the platform for its current context (kNoContext when none).
+typedef GLContextHandle (*GLCurrentContextQuery)();
+void SetGLCurrentContextQuery(GLCurrentContextQuery query); // null: the EAGL stand-in's
+GLContextHandle QueryCurrentGLContext();
+
+// A per-context GL object (framebuffer, vertex array): its name with its creator.
+struct GLContextObject
+{
+    GLuint name;
+    GLContextHandle context;
+    bool operator==(const GLContextObject& o) const { return name == o.name && context == o.context; }
+};
+constexpr GLContextObject kNoContextObject = {kInvalidGLName, kNoContext};
+
+enum GLCapability
+{
+    kGLBlend, kGLCullFace, kGLDebugOutput, kGLDebugOutputSynchronous, kGLDepthTest, kGLDither, kGLFramebufferSRGB,
+    kGLLineSmooth, kGLMultisample, kGLPolygonOffsetFill, kGLPolygonOffsetLine, kGLRasterizerDiscard,
+    kGLSampleAlphaToCoverage, kGLScissorTest, kGLStencilTest, kGLTextureCubeMapSeamless, kGLProgramPointSize,
+    kGLDepthClamp, kGLCapabilityCount
+};
+
+enum GLBufferTarget
+{
+    kGLElementArrayBuffer, kGLArrayBuffer, kGLCopyWriteBuffer, kGLCopyReadBuffer, kGLDispatchIndirectBuffer,
+    kGLDrawIndirectBuffer, kGLUniformBuffer, kGLTransformFeedbackBuffer, kGLShaderStorageBuffer,
+    kGLAtomicCounterBuffer, kGLBufferTargetCount
+};
+
+enum GLFramebufferKind { kGLDrawFramebuffer = 0, kGLReadFramebuffer = 1 };
+
+// The engine's stencil description as the wrapper reads it (12 bytes).
+struct GLStencilStateDesc
+{
+    uint8_t enabled, readMask, writeMask, unused;
+    uint8_t frontCompare, frontPass, frontFail, frontDepthFail;
+    uint8_t backCompare, backPass, backFail, backDepthFail;
+};
+
+enum { kGLMaxTextureUnits = 32, kGLMaxVertexAttributes = 15 };
+
+class GLWrapperGLES
+{
+public:
+    GLWrapperGLES();
+    ~GLWrapperGLES();
+    GLWrapperGLES(const GLWrapperGLES&) = delete;
+    GLWrapperGLES& operator=(const GLWrapperGLES&) = delete;
+
+    // Null restores the default lookup (LookupGLFunction). Used by LoadEntryPoints.
+    void SetFunctionLookup(GLFunctionLookup lookup) { m_Lookup = lookup; }
+    void LoadEntryPoints(int level);
+    // Start-up of a new context: entry points, capabilities (which may lower the
+    // level in place), translation tables; makes this the current wrapper.
+    void Init(int& level);
+
+    bool QueryExtension(const char* name) const;
+    core::string GetExtensionString() const;
+    const char* GetDriverString(int index) const; // vendor, renderer, version, extensions
+    void Submit(int kind);
+    // Reports queued GL errors as assertions; false when there were any.
+    bool CheckErrors(const char* call, const char* file, int line);
+    int GetInteger(GLenum parameter);
+    // Debug labels, only where the driver has them (hasDebugLabel and the entry points).
+    void SetObjectLabel(int objectKind, GLuint name, const char* label);
+
+    // Forces every cached value by issuing the GL calls; caching is on afterwards.
+    void Invalidate();
+    bool SetCurrentContext(GLContextHandle handle);
+    GLContextHandle GetCurrentContext() const { return m_CurrentContext; }
+    void SetCaching(bool on) { m_Caching = on; }
+    bool IsCaching() const { return m_Caching; }
+
+    void Enable(GLCapability capability);
+    void Disable(GLCapability capability);
+    bool IsEnabledCached(GLCapability capability) const { return (m_EnabledMask >> capability) & 1u; }
+
+    // Programs and vertex input.
+    void UseProgram(GLuint program, bool hasTessellation = false);
+    GLuint GetCurrentProgram() const { return m_Program; }
+    void SetVertexAttribute(int index, GLuint buffer, int vertexFormat, int components, uint32_t stride,
+                            uint64_t offset);
+    void DisableVertexAttribute(int index);
+    // Fixed-function state.
+    void SetStencilState(const GLStencilStateDesc* state, uint32_t reference);
+    void SetCullMode(int mode);
+    // Vertex arrays (per-context objects).
+    GLContextObject GenVertexArray();
+    void BindVertexArray(GLContextObject vertexArray);
+    // Draws.
+    void DrawArrays(int topology, int first, int count, int instances);
+    void DrawElements(int topology, uintptr_t indexOffset, int count, int baseVertex, int instances);
+    void Clear(GLbitfield bits, const float color[4], bool alphaOnly, float depth, int stencil);
+    // Framebuffers (per-context objects).
+    GLContextObject GenFramebuffer();
+    void BindFramebuffer(GLFramebufferKind kind, GLContextObject framebuffer);
+    GLContextObject GetFramebufferBinding(GLFramebufferKind kind) const { return m_Framebuffers[kind]; }
+    void DeleteFramebuffer(GLContextObject& framebuffer, GLContextObject fallback);
+    void BlitFramebuffer(GLContextObject source, int readBuffer, GLContextObject destination,
+                         GLContextObject intermediate, const int sourceRect[4], const int destinationRect[4],
+                         int maskKind);
+
+    // Textures (bind cache per unit).
+    void ActiveTexture(int unit);
+    void BindTexture(int unit, GLuint name, GLenum target);
+    void BindTextureOnActiveUnit(GLuint name, GLenum target);
+    GLuint GenTexture();
+    void DeleteTexture(GLuint& name);
+    GLuint CreateTexture(GLenum target, int graphicsFormat, int mipCount, int width, int height, int depth);
+    int TextureStorage(GLuint name, GLenum target, int graphicsFormat, int mipCount, int width, int height,
+                       int depth);
+    void UploadTexture(GLuint name, GLenum target, int faceOrLayer, int graphicsFormat, int mipLevel, int width,
+                       int height, int depth, int imageSize, const void* data);
+    GLuint GetBoundTexture(int unit) const { return m_TextureUnits[unit].name; }
+    int GetActiveTextureUnit() const { return m_ActiveUnit; }
+
+    // Buffers.
+    GLenum BindBuffer(GLuint name, GLBufferTarget target);
+    void BindUniformBuffer(int index, GLuint name);
+    GLuint CreateBuffer(GLBufferTarget target, size_t size, const void* data, GLenum usage);
+    void BufferData(GLuint name, GLBufferTarget target, size_t size, const void* data, GLenum usage);
+    void BufferSubData(GLuint name, GLBufferTarget target, size_t offset, size_t size, const void* data);
+    void* MapBuffer(GLuint name, GLBufferTarget target, size_t offset, size_t length, GLbitfield access);
+    void UnmapBuffer(GLuint name, GLBufferTarget target);
+    void FlushBuffer(GLuint name, GLBufferTarget target, size_t offset, size_t length);
+    void CopyBufferSubData(GLuint source, GLuint destination, size_t sourceOffset, size_t destinationOffset,
+                           size_t size);
+    void DeleteBuffer(GLuint& name);
+
+    GLFunctionTable gl;
+    GLTranslationGLES& GetTranslation() { return m_Translation; }
+
+private:
+    struct VertexAttribute
+    {
+        GLuint buffer;
+        uint16_t format;
+        uint8_t components;
+        uint32_t stride;
+        uint64_t offset;
+    };
+    struct TextureUnit
+    {
+        GLuint name;
+        GLenum target;
+        GLuint sampler;
+    };
+
+    void* Lookup(const char* name) const;
+    template <typename F> void Fill(F& slot, const char* name) const;
+    template <typename F> void Replace(F& slot, const char* name) const;
+    void BindContextFramebuffer(GLenum target, GLContextObject framebuffer);
+    void RestoreTextureBinding(GLuint name, GLenum target);
+
+    GLFunctionLookup m_Lookup;
+    GLTranslationGLES m_Translation;
+    int m_Level;
+
+    GLuint m_Program;
+    bool m_ProgramHasTessellation;
+    GLContextObject m_Framebuffers[2];
+    GLContextObject m_VertexArray;
+    GLContextObject m_DefaultVertexArray;
+    GLuint m_Buffers[6];
+    GLuint m_UniformBuffers[64];
+    VertexAttribute m_Attributes[kGLMaxVertexAttributes];
+    uint32_t m_AttributeMask;
+    int m_CullMode;
+    const GLStencilStateDesc* m_StencilState;
+    uint32_t m_StencilReference;
+    uint32_t m_EnabledMask;
+    int m_ActiveUnit;
+    TextureUnit m_TextureUnits[kGLMaxTextureUnits];
+
+    GLContextHandle m_CurrentContext;
+    GLContextHandle m_OwningContext;
+    bool m_Caching;
+};
+
+// The wrapper of the running device, for code without a device pointer.
+GLWrapperGLES* GetCurrentGLWrapper();
+void SetCurrentGLWrapper(GLWrapperGLES* wrapper);
+
+// Both enumeration tables the wrapper translates through.
+GLenum GetGLCapabilityEnum(GLCapability capability);
+GLenum GetGLBufferTargetEnum(GLBufferTarget target);
