@@ -130,8 +130,24 @@ public:
     GLuint GetBoundTexture(int unit) const { return m_TextureUnits[unit].name; }
     int GetActiveTextureUnit() const { return m_ActiveUnit; }
 
+    // Shaders and programs (stage: 0 vertex, 1 tessellation control, 2 tessellation
+    // evaluation, 3 geometry, 4 fragment, 5 compute). Failed checks report and
+    // delete the object, leaving its name at the invalid name.
+    GLuint CreateShader(int stage, const char* source);
+    bool CheckShader(GLuint& shader);
+    void DeleteShader(GLuint& shader);
+    GLuint CreateProgram();
+    GLuint CreateGraphicsProgram(GLuint vertex, GLuint control, GLuint evaluation, GLuint geometry, GLuint fragment);
+    GLuint CreateComputeProgram(GLuint compute);
+    void LinkProgram(GLuint program);
+    bool CheckProgram(GLuint& program);
+    void DeleteProgram(GLuint& program);
+
     // Buffers.
     GLenum BindBuffer(GLuint name, GLBufferTarget target);
+    // Binds to exactly this target (drawing needs the real array and element bindings).
+    void BindBufferTarget(GLuint name, GLBufferTarget target);
+    void BindElementArrayBuffer(GLuint name) { BindBufferTarget(name, kGLElementArrayBuffer); }
     void BindUniformBuffer(int index, GLuint name);
     GLuint CreateBuffer(GLBufferTarget target, size_t size, const void* data, GLenum usage);
     void BufferData(GLuint name, GLBufferTarget target, size_t size, const void* data, GLenum usage);

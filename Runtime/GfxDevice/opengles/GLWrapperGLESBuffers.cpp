@@ -24,6 +24,17 @@ GLenum GLWrapperGLES::BindBuffer(GLuint name, GLBufferTarget target)
     return glTarget;
 }
 
+void GLWrapperGLES::BindBufferTarget(GLuint name, GLBufferTarget target)
+{
+    if (target < 6)
+    {
+        if (m_Caching && m_Buffers[target] == name)
+            return;
+        m_Buffers[target] = name;
+    }
+    gl.glBindBuffer(GetGLBufferTargetEnum(target), name);
+}
+
 void GLWrapperGLES::BindUniformBuffer(int index, GLuint name)
 {
     if (index < 0 || index >= 64 || (m_Caching && m_UniformBuffers[index] == name))
@@ -70,11 +81,7 @@ void GLWrapperGLES::CopyBufferSubData(GLuint source, GLuint destination, size_t 
                                       size_t destinationOffset, size_t size)
 {
     BindBuffer(destination, kGLCopyWriteBuffer);
-    if (!m_Caching || m_Buffers[kGLCopyReadBuffer] != source)
-    {
-        m_Buffers[kGLCopyReadBuffer] = source;
-        gl.glBindBuffer(GL_COPY_READ_BUFFER, source);
-    }
+    BindBufferTarget(source, kGLCopyReadBuffer);
     gl.glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, GLintptr(sourceOffset),
                            GLintptr(destinationOffset), GLsizeiptr(size));
 }

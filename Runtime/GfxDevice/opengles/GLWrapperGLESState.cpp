@@ -180,7 +180,7 @@ void GLWrapperGLES::SetVertexAttribute(int index, GLuint buffer, int vertexForma
         cached.stride == stride && cached.offset == offset)
         return;
     cached = {buffer, uint16_t(vertexFormat), uint8_t(components), stride, offset};
-    BindBuffer(buffer, kGLArrayBuffer);
+    BindBufferTarget(buffer, kGLArrayBuffer);
     const uint64_t format = m_Translation.GetVertexFormat(vertexFormat);
     const GLenum type = GLenum(format & 0xFFFFFFFFu);
     const void* pointer = reinterpret_cast<const void*>(uintptr_t(offset));

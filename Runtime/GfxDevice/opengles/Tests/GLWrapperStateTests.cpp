@@ -161,7 +161,7 @@ TEST_F(WrapperStateTest, CullStencilAndAttributesAreCached)
     m_GL.DisableVertexAttribute(1);
     m_GL.DisableVertexAttribute(1);
     EXPECT_EQ(Rec().log,
-              (std::vector<std::string>{"glEnableVertexAttribArray(1)", "glBindBuffer(0x8F37, 5)",
+              (std::vector<std::string>{"glEnableVertexAttribArray(1)", "glBindBuffer(0x8892, 5)",
                                         "glVertexAttribPointer(1, 4, 0x1401, 1, 20, ptr)",
                                         "glVertexAttribIPointer(1, 1, 0x1405, 20, ptr)",
                                         "glDisableVertexAttribArray(1)"}));
