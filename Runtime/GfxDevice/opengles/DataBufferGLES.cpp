@@ -208,7 +208,7 @@ DataBufferGLES* BufferManagerGLES::Acquire(uint64_t size, uint32_t usage, bool z
             if (it->first <= limit)
             {
                 DataBufferGLES* buffer = it->second;
-                free.erase(it);
+                m_SpareNodes.push_back(free.extract(it));
                 if (zeroFill)
                     if (void* data = buffer->Map(0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT))
                     {
@@ -227,12 +227,28 @@ void BufferManagerGLES::Release(DataBufferGLES* buffer)
 {
     if (buffer == nullptr)
         return;
+    // Held back while the GPU may read it, whatever its kind.
     if (buffer->IsInFlight())
         m_InFlight.push_back(buffer);
     else if (buffer->m_Usage < kDataBufferUsageCount)
-        m_Free[buffer->m_Usage].emplace(buffer->m_Size, buffer);
+        AddFree(buffer);
     else
         delete buffer; // no kind to pool it under
+}
+
+void BufferManagerGLES::AddFree(DataBufferGLES* buffer)
+{
+    FreeMap& free = m_Free[buffer->m_Usage];
+    if (m_SpareNodes.empty())
+    {
+        free.emplace(buffer->m_Size, buffer);
+        return;
+    }
+    FreeMap::node_type node = std::move(m_SpareNodes.back());
+    m_SpareNodes.pop_back();
+    node.key() = buffer->m_Size;
+    node.mapped() = buffer;
+    free.insert(std::move(node));
 }
 
 void BufferManagerGLES::EndFrame()
@@ -265,7 +281,10 @@ void BufferManagerGLES::EndFrame()
         }
         m_InFlight[i] = m_InFlight.back();
         m_InFlight.pop_back();
-        m_Free[buffer->m_Usage].emplace(buffer->m_Size, buffer);
+        if (buffer->m_Usage < kDataBufferUsageCount)
+            AddFree(buffer);
+        else
+            delete buffer; // no kind to pool it under
     }
 
     if (m_CurrentFrame % 10 != 0)

@@ -95,11 +95,17 @@ private:
     BufferManagerGLES() = default;
     ~BufferManagerGLES();
     void DeleteAll(bool withGLObjects);
+    void AddFree(DataBufferGLES* buffer);
+
+    typedef std::multimap<uint64_t, DataBufferGLES*> FreeMap;
 
     uint32_t m_CurrentFrame = 4;
     uint32_t m_CompletedFrame = 0;
     std::vector<DataBufferGLES*> m_InFlight;
     std::multimap<uint64_t, DataBufferGLES*> m_Free[kDataBufferUsageCount];
+    // Map nodes of buffers taken out, reused for the next ones put back: per-frame
+    // traffic through the pool then allocates nothing.
+    std::vector<std::multimap<uint64_t, DataBufferGLES*>::node_type> m_SpareNodes;
     struct Fence
     {
         GLsync sync;
