@@ -101,6 +101,9 @@ GLWrapperGLES::GLWrapperGLES()
       m_CullMode(0), m_StencilState(nullptr), m_StencilReference(0), m_EnabledMask(0), m_ActiveUnit(0),
       m_TextureUnits(), m_CurrentContext(kNoContext), m_OwningContext(kNoContext), m_Caching(false)
 {
+    for (TargetQuery& query : m_TargetQueries)
+        query = &GLWrapperGLES::ChooseTextureTargetMethod;
+    m_ProbeFramebuffer = kNoContextObject;
 }
 
 GLWrapperGLES::~GLWrapperGLES()

@@ -55,6 +55,19 @@ struct GLStencilStateDesc
 
 enum { kGLMaxTextureUnits = 32, kGLMaxVertexAttributes = 15 };
 
+// The sampler settings TextureSampler reads (filter 0 point, 1 bilinear, 2
+// trilinear; wrap 0 repeat, 1 clamp, 2 mirror, 3 mirror once; compare 0 on,
+// 1 off, others untouched).
+struct GLSamplerDesc
+{
+    int filter;
+    int wrapU, wrapV, wrapW;
+    int anisoLevel;
+    float mipBias;
+    bool hasMipmaps;
+    int compareMode;
+};
+
 class GLWrapperGLES
 {
 public:
@@ -127,6 +140,25 @@ public:
                        int depth);
     void UploadTexture(GLuint name, GLenum target, int faceOrLayer, int graphicsFormat, int mipLevel, int width,
                        int height, int depth, int imageSize, const void* data);
+    void UploadTextureSubImage(GLuint name, GLenum target, int graphicsFormat, int mipLevel, int x, int y, int width,
+                               int height, int imageSize, const void* data);
+    void CopyTextureImage(GLuint source, GLenum sourceTarget, int sourceElement, int sourceMip, int sourceX,
+                          int sourceY, int sourceZ, GLuint destination, GLenum destinationTarget,
+                          int destinationElement, int destinationMip, int destinationX, int destinationY,
+                          int destinationZ, int layers, int mips, int width, int height, int depth);
+    void GenerateMipmap(GLuint name, GLenum target);
+    void TextureBuffer(GLuint name, int graphicsFormat, GLuint buffer);
+    // Tiles must divide the size; false (with an error) otherwise.
+    bool CreateSparseTexture(GLenum target, int graphicsFormat, int mipCount, int width, int height, int& tileWidth,
+                             int& tileHeight, int& sparseLevels);
+    // Applies to the texture bound on the active unit.
+    void TextureSampler(GLenum target, const GLSamplerDesc& sampler, int srgbDecode);
+    void TextureSwizzle(GLenum target, int red, int green, int blue, int alpha);
+    GLuint CreateSampler(int filter, int wrapU, int wrapV, int wrapW, int anisoLevel);
+    void DeleteSampler(GLuint& sampler);
+    void BindSampler(int unit, GLuint sampler);
+    // The GL target of a texture made outside the engine (0 when none fits).
+    GLenum GetTextureTarget(int dimension, GLuint name);
     GLuint GetBoundTexture(int unit) const { return m_TextureUnits[unit].name; }
     int GetActiveTextureUnit() const { return m_ActiveUnit; }
 
@@ -182,6 +214,14 @@ private:
     template <typename F> void Fill(F& slot, const char* name) const;
     template <typename F> void Replace(F& slot, const char* name) const;
     void BindContextFramebuffer(GLenum target, GLContextObject framebuffer);
+    typedef GLenum (GLWrapperGLES::*TargetQuery)(int dimension, GLuint name);
+    GLenum ChooseTextureTargetMethod(int dimension, GLuint name);
+    GLenum GetTextureTargetByDimension(int dimension, GLuint name);
+    GLenum GetTextureTargetByParameter(int dimension, GLuint name);
+    GLenum GetTextureTargetByBinding(int dimension, GLuint name);
+    GLenum GetTextureTargetByAttachment(int dimension, GLuint name);
+    TargetQuery m_TargetQueries[8];
+    GLContextObject m_ProbeFramebuffer;
     void RestoreTextureBinding(GLuint name, GLenum target);
 
     GLFunctionLookup m_Lookup;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingGL.h"
@@ -194,4 +195,52 @@ TEST_F(WrapperStateTest, DeletingABufferUnbindsItWhereItIsBound)
     EXPECT_EQ(Rec().log, (std::vector<std::string>{"glBindBuffer(0x8892, 0)", "glBindBufferBase(0x8A11, 5, 0)",
                                                    "glDeleteBuffers(1, ptr)"}));
     EXPECT_EQ(name, kInvalidGLName);
+}
+
+TEST_F(WrapperStateTest, SamplersFallBackToMirrorWithoutMirrorOnce)
+{
+    m_GL.CreateSampler(1, 3, 0, 1, 4);
+    EXPECT_EQ(Rec().LinesStartingWith("glSamplerParameteri"),
+              (std::vector<std::string>{"glSamplerParameteri(1, 0x2802, 33648)", "glSamplerParameteri(1, 0x2803, 10497)",
+                                        "glSamplerParameteri(1, 0x2800, 9729)", "glSamplerParameteri(1, 0x2801, 9729)"}));
+
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    caps.hasMirrorOnceWrap = true;
+    caps.hasAnisoFilter = true;
+    caps.maxAnisotropy = 8;
+    caps.hasShadowSamplers = true;
+    Rec().log.clear();
+    const GLSamplerDesc sampler = {2, 3, 1, 0, 16, 0.0f, true, 0};
+    m_GL.TextureSampler(GL_TEXTURE_2D, sampler, 1);
+    EXPECT_EQ(Rec().log, (std::vector<std::string>{
+                             "glTexParameteri(0xDE1, 0x2802, 34627)", "glTexParameteri(0xDE1, 0x2803, 33071)",
+                             "glTexParameteri(0xDE1, 0x2800, 9729)", "glTexParameteri(0xDE1, 0x2801, 9987)",
+                             "glTexParameteri(0xDE1, 0x84FE, 8)", "glTexParameteri(0xDE1, 0x884C, 34894)",
+                             "glTexParameteri(0xDE1, 0x884D, 515)"}));
+}
+
+TEST_F(WrapperStateTest, SparseTexturesMustBeWholeTiles)
+{
+    Rec().hook = [](const RecordingGL::Call& call, uint64_t&)
+    {
+        if (std::string(call.name) != "glGetInternalformativ")
+            return false;
+        *reinterpret_cast<GLint*>(uintptr_t(call.args[4])) = 256;
+        return true;
+    };
+    int tileWidth = 0, tileHeight = 0, levels = 0;
+    GfxLogCapture log;
+    EXPECT_FALSE(m_GL.CreateSparseTexture(GL_TEXTURE_2D, 8, 1, 1000, 512, tileWidth, tileHeight, levels));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Sparse textures on OpenGL must be multiple of tile size. Tile "
+                                                        "size for this format is 256x256; trying to create texture of "
+                                                        "size 1000x512"}));
+    EXPECT_TRUE(Rec().LinesStartingWith("glTexStorage2D").empty());
+    EXPECT_TRUE(m_GL.CreateSparseTexture(GL_TEXTURE_2D, 8, 1, 1024, 512, tileWidth, tileHeight, levels));
+}
+
+TEST_F(WrapperStateTest, TargetDiscoveryWithOneCandidateMakesNoScratchTextures)
+{
+    EXPECT_EQ(m_GL.GetTextureTarget(4, 12), GLenum(GL_TEXTURE_CUBE_MAP));
+    EXPECT_TRUE(Rec().LinesStartingWith("glGenTextures").empty());
+    EXPECT_EQ(m_GL.GetTextureTarget(9, 12), 0u);
 }
