@@ -116,7 +116,16 @@ public:
     // Vertex arrays (per-context objects).
     GLContextObject GenVertexArray();
     void BindVertexArray(GLContextObject vertexArray);
+    bool IsVertexArray(GLContextObject vertexArray);
+    void SetPatchVertices(int count);
+    void SetPolygonMode(bool wireframe);
+    void SetClipDistances(uint32_t mask);
     // Draws.
+    void DrawCapture(int topology, int vertexCount);
+    void DrawArraysIndirect(int topology, GLuint buffer, uintptr_t offset);
+    void DrawElementsIndirect(int topology, GLuint buffer, uintptr_t offset);
+    void DispatchCompute(int x, int y, int z);
+    void DispatchComputeIndirect(GLuint buffer, uintptr_t offset);
     void DrawArrays(int topology, int first, int count, int instances);
     void DrawElements(int topology, uintptr_t indexOffset, int count, int baseVertex, int instances);
     void Clear(GLbitfield bits, const float color[4], bool alphaOnly, float depth, int stencil);
@@ -125,6 +134,14 @@ public:
     void BindFramebuffer(GLFramebufferKind kind, GLContextObject framebuffer);
     GLContextObject GetFramebufferBinding(GLFramebufferKind kind) const { return m_Framebuffers[kind]; }
     void DeleteFramebuffer(GLContextObject& framebuffer, GLContextObject fallback);
+    void BlitFramebufferWhole(GLContextObject source, int readBuffer, GLContextObject destination, int width,
+                              int height, int maskKind);
+    void DrawBuffers(int count, const GLenum* buffers);
+    // Red, green, blue, alpha, depth, stencil bits, samples, sample buffers,
+    // coverage samples, coverage buffers of the bound framebuffer.
+    void GetFramebufferFormat(int format[10]);
+    GLuint CreateRenderbuffer(int samples, int graphicsFormat, int width, int height);
+    void DeleteRenderbuffer(GLuint& name);
     void BlitFramebuffer(GLContextObject source, int readBuffer, GLContextObject destination,
                          GLContextObject intermediate, const int sourceRect[4], const int destinationRect[4],
                          int maskKind);
@@ -247,7 +264,32 @@ private:
     GLContextHandle m_CurrentContext;
     GLContextHandle m_OwningContext;
     bool m_Caching;
+    int m_PatchVertices = -1;
+    bool m_Wireframe = false;
+    uint32_t m_ClipDistances = 0;
 };
+
+// The engine's blend description translated once into GL values when the device
+// makes a blend state object.
+struct GLBlendStateDesc
+{
+    uint8_t source[72]; // eight targets of 8 bytes, then the separate-per-target and alpha-to-mask flags
+    struct Target
+    {
+        uint16_t sourceColor, destinationColor, sourceAlpha, destinationAlpha;
+        uint16_t colorEquation, alphaEquation;
+        uint16_t equationKind; // bit 0 min or max, bit 1 an advanced equation
+    } targets[8];
+    bool blendingNeeded;
+};
+struct GLStencilStateGL
+{
+    GLStencilStateDesc source;
+    uint16_t frontCompare, frontPass, frontFail, frontDepthFail;
+    uint16_t backCompare, backPass, backFail, backDepthFail;
+};
+GLBlendStateDesc TranslateBlendState(const uint8_t source[72]);
+GLStencilStateGL TranslateStencilState(const GLStencilStateDesc& source);
 
 // The wrapper of the running device, for code without a device pointer.
 GLWrapperGLES* GetCurrentGLWrapper();

@@ -61,6 +61,13 @@ void GLWrapperGLES::Invalidate()
 
     SetCullMode(2);
     gl.glFrontFace(GL_CW);
+    if (caps.hasPolygonMode)
+        SetPolygonMode(false);
+    if (caps.hasClipDistance)
+        for (int i = 0; i < 8; ++i)
+            gl.glDisable(GL_CLIP_DISTANCE0 + GLenum(i));
+    m_ClipDistances = 0;
+    m_PatchVertices = -1;
 
     const int units = caps.maxTextureUnits < kGLMaxTextureUnits ? caps.maxTextureUnits : kGLMaxTextureUnits;
     for (TextureUnit& unit : m_TextureUnits)

@@ -244,3 +244,55 @@ TEST_F(WrapperStateTest, TargetDiscoveryWithOneCandidateMakesNoScratchTextures)
     EXPECT_TRUE(Rec().LinesStartingWith("glGenTextures").empty());
     EXPECT_EQ(m_GL.GetTextureTarget(9, 12), 0u);
 }
+
+TEST(GLStateTranslation, BlendingIsNeededOnlyWhenATargetDiffersFromReplace)
+{
+    uint8_t source[72] = {};
+    for (int i = 0; i < 8; ++i)
+    {
+        source[i * 8 + 0] = 15;
+        source[i * 8 + 1] = 1; // one
+        source[i * 8 + 3] = 1;
+    }
+    GLBlendStateDesc replace = TranslateBlendState(source);
+    EXPECT_FALSE(replace.blendingNeeded);
+    EXPECT_EQ(replace.targets[0].sourceColor, GL_ONE);
+    source[64] = 1; // separate per target
+    EXPECT_TRUE(TranslateBlendState(source).blendingNeeded);
+    source[64] = 0;
+    source[3 * 8 + 2] = 10; // one minus source alpha
+    source[3 * 8 + 6] = 4;  // max
+    source[5 * 8 + 5] = 21; // multiply
+    const GLBlendStateDesc blend = TranslateBlendState(source);
+    EXPECT_TRUE(blend.blendingNeeded);
+    EXPECT_EQ(blend.targets[3].destinationColor, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(blend.targets[3].equationKind, 1);
+    EXPECT_EQ(blend.targets[5].colorEquation, GL_MULTIPLY_KHR);
+    EXPECT_EQ(blend.targets[5].equationKind, 2);
+
+    const GLStencilStateDesc stencil = {1, 255, 255, 0, 3, 2, 6, 7, 0, 0, 0, 0};
+    const GLStencilStateGL gl = TranslateStencilState(stencil);
+    EXPECT_EQ(gl.frontCompare, GL_EQUAL);
+    EXPECT_EQ(gl.frontPass, GL_REPLACE);
+    EXPECT_EQ(gl.frontFail, GL_INCR_WRAP);
+    EXPECT_EQ(gl.frontDepthFail, GL_DECR_WRAP);
+    EXPECT_EQ(gl.backCompare, GL_ALWAYS);
+}
+
+TEST_F(WrapperStateTest, ClipDistancesChangeOnlyTheirBitsAndRenderbuffersUnbind)
+{
+    GetGraphicsCapsGLES().hasClipDistance = true;
+    m_GL.SetClipDistances(0x5);
+    m_GL.SetClipDistances(0x5);
+    m_GL.SetClipDistances(0x6);
+    EXPECT_EQ(Rec().log, (std::vector<std::string>{"glEnable(0x3000)", "glEnable(0x3002)", "glDisable(0x3000)",
+                                                   "glEnable(0x3001)"}));
+    Rec().log.clear();
+    GLuint renderbuffer = m_GL.CreateRenderbuffer(4, 8, 16, 16);
+    m_GL.DeleteRenderbuffer(renderbuffer);
+    EXPECT_EQ(renderbuffer, kInvalidGLName);
+    EXPECT_EQ(Rec().Commands(), (std::vector<std::string>{"glGenRenderbuffers(1, ptr)", "glBindRenderbuffer(0x8D41, 1)",
+                                                          "glRenderbufferStorage(0x8D41, 0x8058, 16, 16)",
+                                                          "glBindRenderbuffer(0x8D41, 0)", "glBindRenderbuffer(0x8D41, 0)",
+                                                          "glDeleteRenderbuffers(1, ptr)"}));
+}
