@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 namespace
 {
@@ -186,4 +187,22 @@ TEST_F(RecordingWrapperTest, InvalidateIssuesEveryResetCall)
     Rec().log.clear();
     m_GL.Invalidate();
     EXPECT_TRUE(Rec().LinesStartingWith("glGenVertexArrays").empty());
+}
+
+TEST(VertexDeclarationGLES, OneCopyOfTheLayoutPerLayout)
+{
+    VertexDeclarationCacheGLES cache;
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, 0, 3};
+    layout.channels[3] = {1, 12, 2, 4};
+    VertexDeclaration* first = cache.GetVertexDeclaration(layout);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache.GetVertexDeclaration(layout), first);
+    const VertexChannelsLayout& copy = static_cast<VertexDeclarationGLES*>(first)->GetLayout();
+    EXPECT_EQ(copy.channels[3].offset, 12);
+    EXPECT_EQ(copy.channels[3].dimension, 4);
+    layout.channels[3].offset = 16;
+    EXPECT_NE(cache.GetVertexDeclaration(layout), first);
+    cache.MergePending();
+    cache.Clear();
 }
