@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
@@ -199,4 +200,68 @@ TEST_F(BufferPoolTest, ConstantBuffersUploadIntoAFreshBufferWhileTheOldIsInFligh
     buffers.Update(1, true);
     EXPECT_FALSE(buffers.IsDirty(right));
     EXPECT_TRUE(buffers.IsDirty(left));
+}
+
+TEST_F(BufferPoolTest, DeviceBuffersTakeTheirUsageKindAndComputeNeedsSupport)
+{
+    struct Case
+    {
+        uint32_t target, usage, kind;
+    };
+    const Case cases[] = {
+        {kBufferGLESVertex, 0, kDataBufferStaticVertex}, {kBufferGLESVertex, 7, kDataBufferDynamicVertex},
+        {kBufferGLESIndex, 1, kDataBufferDynamicIndex},  {kBufferGLESIndex, 3, kDataBufferDynamicIndex},
+        {0x04, 0, kDataBufferCompute},                   {0, 0, kDataBufferStaticVertex},
+    };
+    for (const Case& c : cases)
+    {
+        GfxBufferDesc desc;
+        desc.target = c.target;
+        desc.usage = c.usage;
+        EXPECT_EQ(GetBufferGLESUsage(desc), c.kind) << c.target << " " << c.usage;
+    }
+
+    GfxBufferDesc compute;
+    compute.size = 256;
+    compute.target = 0x10; // a counter kind
+    {
+        BufferGLES buffer(compute, nullptr);
+        EXPECT_EQ(buffer.GetDataBuffer(), nullptr);
+        EXPECT_EQ(buffer.GetComputeRecord(), nullptr);
+    }
+    GetGraphicsCaps().shaderCaps |= kShaderCapsCompute;
+    static int s_Inserted = 0;
+    s_Inserted = 0;
+    const BufferGLESDeviceHooks hooks = {[](ComputeBufferID, ComputeBufferGLES*) { ++s_Inserted; }, nullptr, nullptr,
+                                         nullptr, nullptr};
+    SetBufferGLESDeviceHooks(&hooks);
+    {
+        BufferGLES buffer(compute, nullptr);
+        ASSERT_NE(buffer.GetDataBuffer(), nullptr);
+        EXPECT_EQ(buffer.GetDataBuffer()->GetSize(), 256u);
+        ASSERT_NE(buffer.GetCounterBuffer(), nullptr);
+        EXPECT_EQ(buffer.GetCounterBuffer()->GetSize(), 4u);
+        ASSERT_NE(buffer.GetComputeRecord(), nullptr);
+        EXPECT_EQ(buffer.GetComputeRecord()->owner, &buffer);
+    }
+    EXPECT_EQ(s_Inserted, 1);
+    SetBufferGLESDeviceHooks(nullptr);
+
+    // A rewrite while the GPU may read the storage swaps in another buffer.
+    GfxBufferDesc vertex;
+    vertex.size = 100;
+    vertex.target = kBufferGLESVertex;
+    vertex.usage = 1;
+    const uint8_t bytes[100] = {};
+    BufferGLES buffer(vertex, bytes);
+    EXPECT_EQ(buffer.GetDataBuffer()->GetSize(), 100u);
+    DataBufferGLES* slot = nullptr;
+    buffer.EnsureDataBuffer(slot, 100, kDataBufferDynamicVertex);
+    DataBufferGLES* first = slot;
+    buffer.EnsureDataBuffer(slot, 100, kDataBufferDynamicVertex);
+    EXPECT_EQ(slot, first);
+    first->MarkUsed();
+    buffer.EnsureDataBuffer(slot, 100, kDataBufferDynamicVertex);
+    EXPECT_NE(slot, first);
+    slot->Release();
 }
