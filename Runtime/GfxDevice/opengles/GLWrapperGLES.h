@@ -198,6 +198,11 @@ public:
     void BindBufferTarget(GLuint name, GLBufferTarget target);
     void BindElementArrayBuffer(GLuint name) { BindBufferTarget(name, kGLElementArrayBuffer); }
     void BindUniformBuffer(int index, GLuint name);
+    void BindTransformFeedbackBuffer(int index, GLuint name);
+    void BindShaderStorageBuffer(int index, GLuint name);
+    void BindAtomicCounterBuffer(int index, GLuint name);
+    // Zero-fills a range through a write mapping.
+    void ClearBuffer(GLuint name, GLBufferTarget target, size_t offset, size_t size);
     GLuint CreateBuffer(GLBufferTarget target, size_t size, const void* data, GLenum usage);
     void BufferData(GLuint name, GLBufferTarget target, size_t size, const void* data, GLenum usage);
     void BufferSubData(GLuint name, GLBufferTarget target, size_t offset, size_t size, const void* data);
@@ -252,6 +257,10 @@ private:
     GLContextObject m_DefaultVertexArray;
     GLuint m_Buffers[6];
     GLuint m_UniformBuffers[64];
+    GLuint m_TransformFeedbackBuffers[4] = {};
+    GLuint m_StorageBuffers[24] = {};
+    GLuint m_AtomicBuffers[8] = {};
+    bool BindIndexed(GLuint* cache, int count, GLenum target, int index, GLuint name);
     VertexAttribute m_Attributes[kGLMaxVertexAttributes];
     uint32_t m_AttributeMask;
     int m_CullMode;

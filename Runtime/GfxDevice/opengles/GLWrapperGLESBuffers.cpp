@@ -35,12 +35,42 @@ void GLWrapperGLES::BindBufferTarget(GLuint name, GLBufferTarget target)
     gl.glBindBuffer(GetGLBufferTargetEnum(target), name);
 }
 
+bool GLWrapperGLES::BindIndexed(GLuint* cache, int count, GLenum target, int index, GLuint name)
+{
+    if (index < 0 || index >= count || (m_Caching && cache[index] == name))
+        return false;
+    cache[index] = name;
+    gl.glBindBufferBase(target, GLuint(index), name);
+    return true;
+}
+
 void GLWrapperGLES::BindUniformBuffer(int index, GLuint name)
 {
-    if (index < 0 || index >= 64 || (m_Caching && m_UniformBuffers[index] == name))
-        return;
-    m_UniformBuffers[index] = name;
-    gl.glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(index), name);
+    BindIndexed(m_UniformBuffers, 64, GL_UNIFORM_BUFFER, index, name);
+}
+
+void GLWrapperGLES::BindTransformFeedbackBuffer(int index, GLuint name)
+{
+    BindIndexed(m_TransformFeedbackBuffers, 4, GL_TRANSFORM_FEEDBACK_BUFFER, index, name);
+}
+
+void GLWrapperGLES::BindShaderStorageBuffer(int index, GLuint name)
+{
+    BindIndexed(m_StorageBuffers, 24, GL_SHADER_STORAGE_BUFFER, index, name);
+}
+
+void GLWrapperGLES::BindAtomicCounterBuffer(int index, GLuint name)
+{
+    BindIndexed(m_AtomicBuffers, 8, GL_ATOMIC_COUNTER_BUFFER, index, name);
+}
+
+void GLWrapperGLES::ClearBuffer(GLuint name, GLBufferTarget target, size_t offset, size_t size)
+{
+    if (void* data = MapBuffer(name, target, offset, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT))
+    {
+        std::memset(data, 0, size);
+        UnmapBuffer(name, target);
+    }
 }
 
 GLuint GLWrapperGLES::CreateBuffer(GLBufferTarget target, size_t size, const void* data, GLenum usage)
@@ -109,12 +139,22 @@ void GLWrapperGLES::DeleteBuffer(GLuint& name)
         unbind(kGLDispatchIndirectBuffer);
     if (caps.hasDrawIndirect)
         unbind(kGLDrawIndirectBuffer);
-    for (int i = 0; i < 64; ++i)
-        if (m_UniformBuffers[i] == name)
-        {
-            m_UniformBuffers[i] = 0;
-            gl.glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(i), 0);
-        }
+    const struct
+    {
+        GLuint* cache;
+        int count;
+        GLenum target;
+    } indexed[] = {{m_UniformBuffers, 64, GL_UNIFORM_BUFFER},
+                   {m_TransformFeedbackBuffers, 4, GL_TRANSFORM_FEEDBACK_BUFFER},
+                   {m_StorageBuffers, 24, GL_SHADER_STORAGE_BUFFER},
+                   {m_AtomicBuffers, 8, GL_ATOMIC_COUNTER_BUFFER}};
+    for (const auto& binding : indexed)
+        for (int i = 0; i < binding.count; ++i)
+            if (binding.cache[i] == name)
+            {
+                binding.cache[i] = 0;
+                gl.glBindBufferBase(binding.target, GLuint(i), 0);
+            }
     gl.glDeleteBuffers(1, &name);
     name = kInvalidGLName;
 }

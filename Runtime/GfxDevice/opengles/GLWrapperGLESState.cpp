@@ -107,9 +107,15 @@ void GLWrapperGLES::Invalidate()
     if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0)
     {
         for (int i = 0; i < caps.maxShaderStorageBufferBindings && i < 24; ++i)
+        {
+            m_StorageBuffers[i] = 0;
             gl.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), 0);
+        }
         for (int i = 0; i < caps.maxAtomicCounterBufferBindings && i < 8; ++i)
+        {
+            m_AtomicBuffers[i] = 0;
             gl.glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, GLuint(i), 0);
+        }
         m_Buffers[kGLDispatchIndirectBuffer] = 0;
         gl.glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
     }

@@ -189,11 +189,14 @@ TEST_F(WrapperStateTest, DeletingABufferUnbindsItWhereItIsBound)
     m_GL.BindBuffer(7, kGLArrayBuffer);
     m_GL.BindBuffer(8, kGLElementArrayBuffer);
     m_GL.BindUniformBuffer(5, 7);
+    m_GL.BindUniformBuffer(5, 7);
+    m_GL.BindShaderStorageBuffer(2, 7);
+    m_GL.BindTransformFeedbackBuffer(1, 8);
     Rec().log.clear();
     GLuint name = 7;
     m_GL.DeleteBuffer(name);
     EXPECT_EQ(Rec().log, (std::vector<std::string>{"glBindBuffer(0x8892, 0)", "glBindBufferBase(0x8A11, 5, 0)",
-                                                   "glDeleteBuffers(1, ptr)"}));
+                                                   "glBindBufferBase(0x90D2, 2, 0)", "glDeleteBuffers(1, ptr)"}));
     EXPECT_EQ(name, kInvalidGLName);
 }
 
