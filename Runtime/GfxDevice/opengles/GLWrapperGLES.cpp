@@ -401,6 +401,22 @@ void GLWrapperGLES::SetObjectLabel(int objectKind, GLuint name, const char* labe
     gl.glLabelObject(m_Translation.GetObjectLabelType(objectKind), name, 0, label);
 }
 
+void GLWrapperGLES::GetObjectLabel(int objectKind, GLuint name, int bufferSize, int* length, char* label)
+{
+    if (!GetGraphicsCapsGLES().hasDebugLabel || gl.glGetObjectLabelEXT == nullptr)
+    {
+        if (length != nullptr)
+            *length = 0;
+        if (label != nullptr && bufferSize > 0)
+            label[0] = '\0';
+        return;
+    }
+    GLsizei written = 0;
+    gl.glGetObjectLabelEXT(m_Translation.GetObjectLabelType(objectKind), name, bufferSize, &written, label);
+    if (length != nullptr)
+        *length = written;
+}
+
 bool GLWrapperGLES::SetCurrentContext(GLContextHandle handle)
 {
     if (handle == kNoContext)

@@ -92,6 +92,9 @@ public:
     int GetInteger(GLenum parameter);
     // Debug labels, only where the driver has them (hasDebugLabel and the entry points).
     void SetObjectLabel(int objectKind, GLuint name, const char* label);
+    void GetObjectLabel(int objectKind, GLuint name, int bufferSize, int* length, char* label);
+    // Debug-output insertion is not used on this system: no GL call is made.
+    void InsertDebugMarker(const char*) {}
 
     // Forces every cached value by issuing the GL calls; caching is on afterwards.
     void Invalidate();

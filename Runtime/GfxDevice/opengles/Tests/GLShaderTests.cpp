@@ -66,6 +66,27 @@ TEST_F(GLShaderTest, FailedCompilePrintsSourceStageAndLog)
     m_GL.DeleteShader(good);
 }
 
+TEST_F(GLShaderTest, DebugLabelsRoundTripWhereTheDriverHasThem)
+{
+    GLuint texture = m_GL.CreateTexture(GL_TEXTURE_2D, 8, 1, 4, 4, 1);
+    m_GL.SetObjectLabel(7, texture, "atlas");
+    char label[32] = "unchanged";
+    int length = -1;
+    m_GL.GetObjectLabel(7, texture, sizeof(label), &length, label);
+    if (GetGraphicsCapsGLES().hasDebugLabel)
+    {
+        EXPECT_STREQ(label, "atlas");
+        EXPECT_EQ(length, 5);
+    }
+    else
+    {
+        EXPECT_STREQ(label, "");
+        EXPECT_EQ(length, 0);
+    }
+    EXPECT_TRUE(m_GL.CheckErrors("labels", "", 0));
+    m_GL.DeleteTexture(texture);
+}
+
 TEST_F(GLShaderTest, FailedLinkOfTheCurrentProgramLeavesNoProgramBound)
 {
     GLuint vertex = m_GL.CreateShader(0, "#version 300 es\nout vec2 v;\nvoid main() { v = vec2(1.0); gl_Position = vec4(0.0); }\n");
