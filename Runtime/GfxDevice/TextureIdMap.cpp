@@ -12,6 +12,7 @@ size_t HashKey(TextureID key, size_t bucketCount)
 }
 
 TextureIdMap* g_NativeTextureMap = nullptr;
+TextureIdMap* g_BackendTextureMap = nullptr;
 } // namespace
 
 TextureIdMap::TextureIdMap() : m_Buckets(nullptr), m_BucketCount(0), m_Count(0), m_Deleted(0)
@@ -87,6 +88,9 @@ void* TextureIdMap::Get(TextureID key) const
     if (key == kEmptyKey || key == kDeletedKey)
         return nullptr;
     ReadWriteSpinLock::AutoReadLock lock(m_Lock);
+    // Most lookups on a device without textures yet: no need to probe.
+    if (m_Count == 0)
+        return nullptr;
     const size_t slot = FindSlot(key);
     return slot != m_BucketCount ? m_Buckets[slot].value : nullptr;
 }
@@ -128,4 +132,17 @@ void DestroyNativeTextureMap()
 {
     EngineDelete(g_NativeTextureMap, kMemGfxDevice);
     g_NativeTextureMap = nullptr;
+}
+
+TextureIdMap& GetBackendTextureMap()
+{
+    if (!g_BackendTextureMap)
+        g_BackendTextureMap = EngineNew<TextureIdMap>(kMemGfxDevice);
+    return *g_BackendTextureMap;
+}
+
+void DestroyBackendTextureMap()
+{
+    EngineDelete(g_BackendTextureMap, kMemGfxDevice);
+    g_BackendTextureMap = nullptr;
 }

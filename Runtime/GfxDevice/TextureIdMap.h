@@ -52,3 +52,11 @@ private:
 // with the device and freed by DestroyGfxDevice.
 TextureIdMap& GetNativeTextureMap();
 void DestroyNativeTextureMap();
+
+// The backends' map from texture ID to their own texture record (the GLES
+// device's and the Metal device's texture entries). Created on first use by the
+// device thread; other threads look records up under the read lock. The device
+// frees it when it is destroyed.
+using BackendTextureMap = TextureIdMap;
+BackendTextureMap& GetBackendTextureMap();
+void DestroyBackendTextureMap();

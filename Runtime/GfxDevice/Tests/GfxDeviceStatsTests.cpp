@@ -1,5 +1,7 @@
 // Statistics record, letterbox rectangle, LOD fade quantisation, the texture ID
 // table and instanced drawing in batches.
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceUtilities.h"
@@ -114,6 +116,58 @@ TEST(TextureIdMap, GrowsShrinksAndRefusesReservedKeys)
     EXPECT_FALSE(map.Set(TextureIdMap::kDeletedKey, values));
     map.Clear();
     EXPECT_EQ(map.Size(), 0u);
+}
+
+TEST(TextureIdMap, InsertReplacesAndEmptyMapAnswersNothing)
+{
+    TextureIdMap map;
+    int first = 1, second = 2;
+    EXPECT_EQ(map.Get(11), nullptr);
+    EXPECT_TRUE(map.Set(11, &first));
+    EXPECT_TRUE(map.Set(11, &second));
+    EXPECT_EQ(map.Size(), 1u);
+    EXPECT_EQ(map.Get(11), &second);
+    EXPECT_EQ(map.Get(TextureIdMap::kEmptyKey), nullptr);
+    EXPECT_EQ(map.Get(TextureIdMap::kDeletedKey), nullptr);
+    EXPECT_FALSE(map.Remove(TextureIdMap::kDeletedKey));
+    // The backends' map is one process-wide instance until the device frees it.
+    EXPECT_EQ(&GetBackendTextureMap(), &GetBackendTextureMap());
+    DestroyBackendTextureMap();
+}
+
+TEST(TextureIdMap, ReadersSeeTheirRecordsWhileAWriterRehashes)
+{
+    // Four readers look up stable IDs while the writer inserts and removes enough
+    // others to grow and shrink the bucket array many times.
+    TextureIdMap map;
+    static int s_Stable[16];
+    for (int i = 0; i < 16; ++i)
+        map.Set(11 + i, &s_Stable[i]);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r)
+        readers.emplace_back(
+            [&]
+            {
+                while (!done.load(std::memory_order_acquire))
+                    for (int i = 0; i < 16; ++i)
+                        if (map.Get(11 + i) != &s_Stable[i])
+                            wrong.fetch_add(1);
+            });
+    int scratch = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        for (int i = 0; i < 500; ++i)
+            map.Set(1000 + i, &scratch);
+        for (int i = 0; i < 500; ++i)
+            map.Remove(1000 + i);
+    }
+    done.store(true, std::memory_order_release);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(map.Size(), 16u);
 }
 
 TEST(InstancedDrawing, LayoutFromInstancedParameters)

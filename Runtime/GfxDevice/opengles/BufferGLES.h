@@ -1,0 +1,67 @@
+#pragma once
+// The GLES device buffer: its bytes live in pooled GL buffers that are swapped
+// for fresh ones when a rewrite would touch storage the GPU may still read.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxBuffer.h"
+
+class DataBufferGLES;
+class BufferGLES;
+
+enum : uint32_t
+{
+    kBufferGLESVertex = 0x01,
+    kBufferGLESIndex = 0x02,
+    kBufferGLESComputeKinds = 0x7C,
+    kBufferGLESCounterKinds = 0x30,
+};
+
+// The compute side of a buffer the device binds for shaders.
+struct ComputeBufferGLES
+{
+    BufferGLES* owner = nullptr;
+    uint64_t deviceWord = 0;
+    int32_t deviceIndex = -1;
+    int32_t randomWriteIndex = -1; // -1 when not bound as a random-write target
+    uint64_t deviceValue = 0;
+    TextureID textureView = 0; // 0 when the buffer has no texture view
+};
+
+// What the buffer needs of the GLES device, which installs these when it starts.
+struct BufferGLESDeviceHooks
+{
+    // Keeps an existing record for the ID.
+    void (*insertComputeBuffer)(ComputeBufferID id, ComputeBufferGLES* record);
+    void (*eraseComputeBuffer)(ComputeBufferID id);
+    ComputeBufferGLES* (*getRandomWriteTarget)(int index);
+    void (*clearRandomWriteTarget)(int index);
+    void (*deleteTexture)(TextureID texture);
+};
+void SetBufferGLESDeviceHooks(const BufferGLESDeviceHooks* hooks); // null: none installed
+
+class BufferGLES : public GfxBuffer
+{
+public:
+    BufferGLES(const GfxBufferDesc& desc, const void* initialData);
+    ~BufferGLES() override;
+
+    // Keeps a usable buffer in the slot, or swaps in one of at least the size.
+    void EnsureDataBuffer(DataBufferGLES*& slot, uint64_t size, uint32_t usage);
+
+    DataBufferGLES* GetDataBuffer() const { return m_Data; }
+    DataBufferGLES* GetCounterBuffer() const { return m_Counter; }
+    uint32_t GetUsage() const { return m_Usage; }
+    ComputeBufferGLES* GetComputeRecord() const { return m_Compute; }
+
+private:
+    DataBufferGLES* m_Data = nullptr;
+    DataBufferGLES* m_Counter = nullptr;
+    uint32_t m_Usage = 0;
+    ComputeBufferGLES* m_Compute = nullptr;
+    std::vector<uint8_t> m_WriteBytes;
+    uint32_t m_WriteWord = 0;
+};
+
+// The usage kind of the pooled storage for a buffer description.
+uint32_t GetBufferGLESUsage(const GfxBufferDesc& desc);
