@@ -1,6 +1,6 @@
 // Resampling over stb_image_resize. The library is compiled privately here so
 // that its scratch memory comes from our 16-byte aligned allocation callbacks.
-#include "Runtime/Graphics/Texture/ImageResample.h"
+#include "Runtime/GfxDevice/formats/ImageResample.h"
 
 #include <cstdlib>
 

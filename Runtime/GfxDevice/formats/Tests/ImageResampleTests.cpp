@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/Texture/ImageResample.h"
+#include "Runtime/GfxDevice/formats/ImageResample.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
