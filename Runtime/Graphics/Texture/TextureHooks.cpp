@@ -43,3 +43,13 @@ int TextureHookActiveColorSpace()
 {
     return s_Hooks.activeColorSpace != nullptr ? s_Hooks.activeColorSpace() : 0;
 }
+
+int TextureHookAsyncUploadTimeSlice()
+{
+    return s_Hooks.asyncUploadTimeSlice != nullptr ? s_Hooks.asyncUploadTimeSlice() : 2;
+}
+
+int TextureHookAsyncUploadBufferSize()
+{
+    return s_Hooks.asyncUploadBufferSize != nullptr ? s_Hooks.asyncUploadBufferSize() : 4;
+}

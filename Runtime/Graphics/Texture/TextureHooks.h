@@ -18,6 +18,9 @@ struct TextureHooks
     void (*markAllSpritesDirty)() = nullptr;
     // 1 when the player renders in linear colour space.
     int (*activeColorSpace)() = nullptr;
+    // The active quality level's streamed-upload budget (ms) and staging ring size (MiB).
+    int (*asyncUploadTimeSlice)() = nullptr;
+    int (*asyncUploadBufferSize)() = nullptr;
     // Copies a rectangle of the active render target into an image; the device
     // interface has no such read-back yet. False when nothing was read.
     bool (*readPixelsIntoImage)(uint8_t* pixels, int imageWidth, int imageHeight, int format, int sourceX, int sourceY,
@@ -33,3 +36,5 @@ bool TextureHookIsProcedural(const Texture& texture);
 void TextureHookReloadProceduralMaterials(bool unload, bool reload);
 void TextureHookMarkAllSpritesDirty();
 int TextureHookActiveColorSpace();
+int TextureHookAsyncUploadTimeSlice();
+int TextureHookAsyncUploadBufferSize();
