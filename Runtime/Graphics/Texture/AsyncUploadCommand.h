@@ -83,4 +83,6 @@ struct AsyncUploadCommand
     core::string path;
     core::string name;
     bool jobScheduled = false;
+    // Set by the texture when its streamed range failed the checks: completes like a failed read.
+    bool refused = false;
 };

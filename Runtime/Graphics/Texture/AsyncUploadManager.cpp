@@ -99,6 +99,7 @@ void ResetCommand(AsyncUploadCommand& c)
     c.path.clear();
     c.name.clear();
     c.jobScheduled = false;
+    c.refused = false;
     if (c.fence.load() == 0)
         c.fence.store(1);
 }
@@ -322,11 +323,12 @@ void AsyncUploadManager::CollectReads()
 AsyncUploadManager::IssueResult AsyncUploadManager::IssueRead(AsyncUploadCommand* command, AsyncReadRequest* slot)
 {
     const uint64_t block = BlockSize(*command);
-    if (block >= m_BufferSize)
+    if (block >= m_BufferSize && !command->refused)
         m_RequiredSize = std::max(m_RequiredSize, block);
-    if (block > kLargestRing)
+    if (block > kLargestRing || command->refused)
     {
-        // No ring can hold it: it ends like a failed read instead of waiting forever.
+        // No ring can hold it, or its range failed the checks: it ends like a failed
+        // read instead of waiting forever or reading what it must not.
         PrintConsole("async texture load: failed to load %s from %s\n", command->name.c_str(), command->path.c_str());
         m_RequiredSize = m_BufferSize;
         ++m_IssuedCount;

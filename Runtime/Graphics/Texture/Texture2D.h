@@ -40,6 +40,10 @@ public:
     void UnloadFromGfxDevice(bool force) override;
     void UploadToGfxDevice() override;
     bool ExtractImage(ImageView& destination, int blitMode, bool chooseMip, int imageIndex) const override;
+    void FillUploadCommand(AsyncUploadCommand& command, int skip) override;
+    bool AwaitAsyncUpload() override;
+    void PrepareOnLoadThread() override;
+    void AwakeAfterLoad(int32_t mode) override;
     DECLARE_OBJECT_SERIALIZE()
 
     virtual void UploadTexture();

@@ -1,6 +1,8 @@
 // Texture hooks with their defaults: nothing to clear, nothing procedural, gamma space.
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 
+#include "Runtime/Player/FileSystem/FileSystem.h"
+
 namespace
 {
 TextureHooks s_Hooks;
@@ -52,4 +54,19 @@ int TextureHookAsyncUploadTimeSlice()
 int TextureHookAsyncUploadBufferSize()
 {
     return s_Hooks.asyncUploadBufferSize != nullptr ? s_Hooks.asyncUploadBufferSize() : 4;
+}
+
+core::string TextureHookStreamingDataFolder()
+{
+    return s_Hooks.streamingDataFolder != nullptr ? s_Hooks.streamingDataFolder() : FileSystem::GetCurrentDirectory();
+}
+
+bool TextureHookIsObjectOnDisk(const Object& object)
+{
+    return s_Hooks.isObjectOnDisk != nullptr && s_Hooks.isObjectOnDisk(object);
+}
+
+bool TextureHookReloadObjectFromDisk(Object& object)
+{
+    return s_Hooks.reloadObjectFromDisk != nullptr && s_Hooks.reloadObjectFromDisk(object);
 }
