@@ -13,6 +13,7 @@ struct TextureDeviceCaps
     bool canFilterRenderTextureFormat1 = true;
     bool requiresPowerOfTwoCompressed = false;
     int32_t maxTextureSize = 16384;
+    int32_t maxTextureArraySlices = 2048;
     bool has3DTextures = true;
     bool has2DArrayTextures = true;
     bool hasCubeArrayTextures = true;

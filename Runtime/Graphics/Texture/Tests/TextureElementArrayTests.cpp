@@ -1,0 +1,296 @@
+// The array and volume kinds: creation limits, fill bytes, uploads on a
+// recording device, and stored forms whose sizes disagree refused before upload.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+#include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
+
+namespace
+{
+struct ElementUpload
+{
+    const char* kind;
+    TextureID texture;
+    size_t size;
+    int depth, mipCount;
+};
+
+class ElementDevice : public GfxDeviceNull
+{
+public:
+    void UploadTexture3D(TextureID texture, const uint8_t*, size_t size, int, int, int depth, int, int mipCount,
+                         uint32_t) override
+    {
+        uploads.push_back({"3D", texture, size, depth, mipCount});
+    }
+    void UploadTexture2DArray(TextureID texture, const uint8_t*, size_t size, int, int, int elements, int,
+                              int mipCount, uint32_t) override
+    {
+        uploads.push_back({"2DArray", texture, size, elements, mipCount});
+    }
+    std::vector<ElementUpload> uploads;
+};
+
+class ElementTextureTest : public TextureObjectTest<ElementDevice>
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterTexture2DArrayClass();
+        RegisterTexture3DClass();
+    }
+};
+
+bool AllBytes(const uint8_t* data, uint64_t size, uint8_t value)
+{
+    for (uint64_t i = 0; i < size; ++i)
+        if (data[i] != value)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F(ElementTextureTest, Texture2DArrayCreationLimits)
+{
+    const struct
+    {
+        int width, height, depth, format;
+        bool mips;
+        const char* message;
+    } cases[] = {
+        {4, 4, 0, 4, false, "Texture2DArray has out of range depth (got 0 max supported 2048)"},
+        {4, 4, 2049, 4, false, "Texture2DArray has out of range depth (got 2049 max supported 2048)"},
+        {0, 4, 1, 4, false, "Texture2DArray has out of range width (got 0 max supported 16384)"},
+        {4, 16385, 1, 4, false, "Texture2DArray has out of range height (got 16385 max supported 16384)"},
+        {4, 4, 1, 28, false, "Invalid texture format (28) for Texture2DArray"},
+        // A little over 21 MiB per layer with mips: 128 layers pass 2 GiB (refused before allocating).
+        {2048, 2048, 128, 4, true, "Texture2DArray is too large; only support up to 2GB sizes"},
+    };
+    for (const auto& c : cases)
+    {
+        GfxLogCapture log;
+        Texture2DArray* array = Produce<Texture2DArray>();
+        EXPECT_FALSE(array->InitTexture(c.width, c.height, c.depth, c.format, c.mips)) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        EXPECT_EQ(nullptr, array->GetData());
+        DestroyObjectImmediate(array, false);
+    }
+    GetTextureDeviceCaps().has2DArrayTextures = false;
+    GfxLogCapture log;
+    Texture2DArray* array = Produce<Texture2DArray>();
+    EXPECT_FALSE(array->InitTexture(4, 4, 1, 4, false));
+    EXPECT_TRUE(log.Contains("Texture2DArray is not supported on this platform/GPU"));
+    DestroyObjectImmediate(array, false);
+}
+
+TEST_F(ElementTextureTest, Texture2DArrayFillsUploadsAndDropsUnreadableLayers)
+{
+    Texture2DArray* array = Produce<Texture2DArray>();
+    ASSERT_TRUE(array->InitTexture(8, 4, 3, kTexFormatRGBA32, true));
+    EXPECT_EQ(4, array->GetMipmapCount());
+    const uint64_t layer = uint64_t(GetTextureMipChainSize(8, 4, kTexFormatRGBA32, 4));
+    EXPECT_EQ(layer, array->GetElementSize());
+    EXPECT_EQ(layer * 3, array->GetDataSize());
+    EXPECT_EQ(3, array->GetImageCount());
+    EXPECT_TRUE(AllBytes(array->GetData(), array->GetDataSize(), 0xFF));
+    // Level 1 of layer 2 is rebuilt from its own level 0.
+    uint8_t* layer2 = array->GetData() + layer * 2;
+    std::memset(layer2, 0x10, 8 * 4 * 4);
+    array->Apply(true);
+    EXPECT_EQ(0x10, layer2[8 * 4 * 4]);
+    array->SetReadable(false);
+    array->UploadTexture();
+    ASSERT_EQ(2u, device.uploads.size());
+    EXPECT_STREQ("2DArray", device.uploads[0].kind);
+    EXPECT_EQ(size_t(layer), device.uploads[0].size);
+    EXPECT_EQ(3, device.uploads[0].depth);
+    EXPECT_EQ(array, Texture::FindTextureByID(array->GetTextureID()));
+    EXPECT_EQ(nullptr, array->GetData()); // not readable: dropped after upload
+    EXPECT_FALSE(array->IsReloadable());
+    DestroyObjectImmediate(array, false);
+}
+
+TEST_F(ElementTextureTest, Texture3DCreationLimits)
+{
+    GetTextureDeviceCaps().npotSupport = 1;
+    const struct
+    {
+        int width, height, depth, format;
+        bool mips;
+        const char* message;
+    } cases[] = {
+        {60, 32, 16, 4, true, "NPOT Texture3D is not supported (60x32x16)"},
+        {16, 16, 16, 10, false, "Texture3D does not support compressed formats (format 10)"},
+        {16, 16, 16, 28, false, "Invalid texture format (28) for Texture3D"},
+        {2049, 1, 1, 1, false, "Texture3D has out of range width / height / depth (2049x1x1, max allowed 2048)"},
+        {0, 4, 4, 1, false, "Texture3D has out of range width / height / depth (0x4x4, max allowed 2048)"},
+        {4, 4, -2, 1, false, "Texture3D has out of range width / height / depth (4x4x-2, max allowed 2048)"},
+        {2048, 2048, 2048, 1, false, "Texture3D (2048x2048x2048) is too large, currently up to 2GB is allowed"},
+    };
+    for (const auto& c : cases)
+    {
+        GfxLogCapture log;
+        Texture3D* volume = Produce<Texture3D>();
+        EXPECT_FALSE(volume->InitTexture(c.width, c.height, c.depth, c.format, c.mips)) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        DestroyObjectImmediate(volume, false);
+    }
+    // Without mips restricted support takes any size; full support takes it with mips.
+    Texture3D* volume = Produce<Texture3D>();
+    EXPECT_TRUE(volume->InitTexture(60, 32, 16, kTexFormatAlpha8, false));
+    GetTextureDeviceCaps().npotSupport = 2;
+    EXPECT_TRUE(volume->InitTexture(60, 32, 16, kTexFormatAlpha8, true));
+    DestroyObjectImmediate(volume, false);
+}
+
+TEST_F(ElementTextureTest, Texture3DFillsRebuildsAndUploads)
+{
+    Texture3D* volume = Produce<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(4, 4, 2, kTexFormatAlpha8, true));
+    EXPECT_EQ(3, volume->GetMipmapCount());
+    EXPECT_EQ(CalculateTexture3DDataSize(3, 4, 4, 2, kTexFormatAlpha8), volume->GetDataSize());
+    EXPECT_EQ(32u + 4u + 1u, volume->GetDataSize());
+    EXPECT_TRUE(AllBytes(volume->GetData(), volume->GetDataSize(), 0xCD));
+    std::memset(volume->GetData(), 10, 16);      // layer 0
+    std::memset(volume->GetData() + 16, 30, 16); // layer 1
+    volume->Apply(true);
+    EXPECT_EQ(20, volume->GetData()[32]); // level 1 averages both layers
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_STREQ("3D", device.uploads[0].kind);
+    EXPECT_EQ(size_t(37), device.uploads[0].size);
+    // Without 3D support the data stays and nothing is uploaded.
+    GetTextureDeviceCaps().has3DTextures = false;
+    volume->UploadTexture();
+    EXPECT_EQ(1u, device.uploads.size());
+    DestroyObjectImmediate(volume, false);
+}
+
+namespace
+{
+// A stored array or volume written field by field, so tests can damage any field.
+struct StoredElements
+{
+    bool volume = false;
+    int version = 1;
+    core::string name = "E";
+    int32_t width = 2, height = 2, depth = 2, format = 1, mipCount = 1;
+    bool mipMap = false;
+    uint32_t dataSize = 8;
+    GLTextureSettings settings;
+    int32_t colorSpace = 0;
+    bool readable = true;
+    uint32_t storedBytes = 8;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(8, 0x42);
+    StreamingInfo stream;
+
+    static const char* GetTypeString() { return "Texture2DArray"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(width, "m_Width");
+        transfer.Transfer(height, "m_Height");
+        transfer.Transfer(depth, "m_Depth");
+        transfer.Transfer(format, "m_Format");
+        if (volume && version == 1)
+            transfer.Transfer(mipMap, "m_MipMap");
+        else
+            transfer.Transfer(mipCount, "m_MipCount");
+        if (volume)
+            transfer.Align();
+        transfer.Transfer(dataSize, "m_DataSize");
+        transfer.Transfer(settings, "m_TextureSettings");
+        if (!volume)
+            transfer.Transfer(colorSpace, "m_ColorSpace");
+        transfer.Transfer(readable, "m_IsReadable");
+        transfer.Align();
+        transfer.TransferTypelessData(storedBytes, "image data");
+        transfer.TransferTypelessDataBytes(uint32_t(pixels.size()), pixels.data());
+        transfer.Transfer(stream, "m_StreamData");
+    }
+};
+
+struct StoredVolume : StoredElements
+{
+    StoredVolume() { volume = true; }
+    static const char* GetTypeString() { return "Texture3D"; }
+};
+
+template <class T> T* ReadStoredElements(StoredElements& stored)
+{
+    ByteArray bytes = WriteToBytes(stored);
+    T* texture = static_cast<T*>(Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                 kCreateObjectDefault));
+    ReadFromBytes(bytes, *texture);
+    return texture;
+}
+} // namespace
+
+TEST_F(ElementTextureTest, StoredSizesMustAgreeBeforeAnythingIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        bool volume;
+        void (*damage)(StoredElements&);
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"array as stored", false, [](StoredElements&) {}, false},
+        {"volume as stored", true, [](StoredElements& s) { s.version = 2; }, false},
+        {"array truncated bytes", false, [](StoredElements& s) { s.storedBytes = s.dataSize = 6; s.pixels.resize(6); },
+         true},
+        {"array inflated data size", false, [](StoredElements& s) { s.dataSize = 4096; }, true},
+        {"array depth 0 with bytes", false, [](StoredElements& s) { s.depth = 0; }, true},
+        {"volume inflated data size", true, [](StoredElements& s) { s.version = 2; s.dataSize = 64; }, true},
+        {"volume more mips than stored", true, [](StoredElements& s) { s.version = 2; s.mipCount = 2; }, true},
+        {"volume negative depth", true, [](StoredElements& s) { s.version = 2; s.depth = -1; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StoredElements stored;
+        stored.volume = c.volume;
+        c.damage(stored);
+        LogCapture log;
+        device.uploads.clear();
+        TextureElementArray* texture = c.volume ? static_cast<TextureElementArray*>(ReadStoredElements<Texture3D>(stored))
+                                                : ReadStoredElements<Texture2DArray>(stored);
+        EXPECT_EQ(c.damaged, log.Contains("data is damaged"));
+        EXPECT_EQ(c.damaged, texture->GetData() == nullptr);
+        texture->AwakeAfterLoad(3); // loaded from a file
+        EXPECT_EQ(c.damaged ? 0u : 1u, device.uploads.size());
+        if (!c.damaged)
+        {
+            EXPECT_EQ(0x42, texture->GetData()[7]);
+        }
+        DestroyObjectImmediate(texture, false);
+    }
+}
+
+TEST_F(ElementTextureTest, OldVolumesStoreAMipFlag)
+{
+    StoredVolume stored;
+    stored.version = 1;
+    stored.mipMap = true;
+    stored.width = 16;
+    stored.height = 8;
+    stored.depth = 4;
+    stored.dataSize = stored.storedBytes = uint32_t(CalculateTexture3DDataSize(5, 16, 8, 4, 1));
+    stored.pixels.assign(stored.dataSize, 1);
+    Texture3D* volume = Produce<Texture3D>();
+    ReadThroughTypeTree(stored, *volume, "Texture3D");
+    EXPECT_EQ(5, volume->GetMipmapCount());
+    EXPECT_NE(nullptr, volume->GetData());
+    DestroyObjectImmediate(volume, false);
+}
