@@ -1,5 +1,6 @@
-// The array and volume kinds: creation limits, fill bytes, uploads on a
-// recording device, and stored forms whose sizes disagree refused before upload.
+// The texture kinds beside Texture2D (cubemaps, arrays, volumes): creation limits,
+// fill bytes, uploads on a recording device, and stored forms whose sizes
+// disagree refused before upload.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
@@ -38,6 +41,11 @@ public:
     {
         uploads.push_back({"2DArray", texture, size, elements, mipCount});
     }
+    void UploadTextureCube(TextureID texture, const uint8_t*, size_t size, int faceSize, int, int, int mipCount,
+                           uint32_t) override
+    {
+        uploads.push_back({"Cube", texture, size, faceSize, mipCount});
+    }
     std::vector<ElementUpload> uploads;
 };
 
@@ -48,6 +56,7 @@ protected:
     {
         RegisterTexture2DArrayClass();
         RegisterTexture3DClass();
+        RegisterCubemapClass();
     }
 };
 
@@ -293,4 +302,68 @@ TEST_F(ElementTextureTest, OldVolumesStoreAMipFlag)
     EXPECT_EQ(5, volume->GetMipmapCount());
     EXPECT_NE(nullptr, volume->GetData());
     DestroyObjectImmediate(volume, false);
+}
+
+TEST_F(ElementTextureTest, CubemapFacesAreSquareSixAndClamped)
+{
+    GetTextureDeviceCaps().npotSupport = 1;
+    const struct
+    {
+        int width, height, mipCount;
+        const char* message;
+    } refusals[] = {
+        {64, 32, 1, "Cubemap faces must be square"},
+        {48, 48, 6, "NPOT Cubemaps are not supported"},
+    };
+    for (const auto& c : refusals)
+    {
+        GfxLogCapture log;
+        Cubemap* cube = Produce<Cubemap>();
+        EXPECT_FALSE(cube->InitTexture(c.width, c.height, kTexFormatRGBA32, 0, 1, c.mipCount, 0));
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        DestroyObjectImmediate(cube, false);
+    }
+    Cubemap* cube = Produce<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(8, 8, kTexFormatRGBA32, kTextureCreateMipChain, 1, -1, 0));
+    EXPECT_EQ(6, cube->GetImageCount());
+    EXPECT_EQ(6, cube->GetTextureData()->m_ImageCount);
+    EXPECT_EQ(4, cube->GetTextureDimension());
+    cube->SetWrapMode(0);
+    // Face 3's level 1 is rebuilt from its own level 0.
+    uint8_t* face3 = cube->GetTextureData()->GetImage(3);
+    std::memset(face3, 0x20, 8 * 8 * 4);
+    cube->RebuildMipMap();
+    EXPECT_EQ(0x20, face3[8 * 8 * 4]);
+    cube->SetReadable(false);
+    cube->UploadTexture();
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_STREQ("Cube", device.uploads[0].kind);
+    EXPECT_EQ(size_t(GetTextureMipChainSize(8, 8, 4, 4)) * 6, device.uploads[0].size);
+    EXPECT_EQ(1, cube->GetSettings().m_WrapU);
+    EXPECT_EQ(1, cube->GetSettings().m_WrapW);
+    EXPECT_EQ(nullptr, cube->GetTextureData()); // not readable: dropped after upload
+    // Uploading again without pixels is refused, not sent with what is missing.
+    GfxLogCapture log;
+    cube->UploadTexture();
+    EXPECT_TRUE(log.Contains("GetGPUWidth() != GetGPUHeight() || GetImageCount() != 6"));
+    EXPECT_EQ(1u, device.uploads.size());
+    DestroyObjectImmediate(cube, false);
+}
+
+TEST_F(ElementTextureTest, CubemapKeepsItsStoredSourceTextureCount)
+{
+    Cubemap* source = Produce<Cubemap>();
+    ASSERT_TRUE(source->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, 0));
+    ByteArray bytes = WriteToBytes(*source);
+    // The list is the last field: rewrite its count of six null references as three.
+    const size_t countOffset = bytes.size() - 4 - 6 * 12;
+    const int32_t three = 3;
+    std::memcpy(&bytes[countOffset], &three, 4);
+    bytes.resize(countOffset + 4 + 3 * 12);
+    Cubemap* read = Produce<Cubemap>();
+    ReadFromBytes(bytes, *read);
+    EXPECT_EQ(3u, read->GetSourceTextures().size());
+    EXPECT_NE(nullptr, read->GetTextureData());
+    DestroyObjectImmediate(source, false);
+    DestroyObjectImmediate(read, false);
 }
