@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/TextureCopy.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
@@ -366,4 +367,157 @@ TEST_F(ElementTextureTest, CubemapKeepsItsStoredSourceTextureCount)
     EXPECT_NE(nullptr, read->GetTextureData());
     DestroyObjectImmediate(source, false);
     DestroyObjectImmediate(read, false);
+}
+
+namespace
+{
+class TextureCopyTest : public ElementTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        ElementTextureTest::SetUp();
+        device.SetTraceEnabled(true);
+    }
+    Texture2D* Make2D(int width, int height, int format, int mips, uint8_t fill)
+    {
+        Texture2D* texture = Produce<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(width, height, format, mips > 1 ? uint32_t(kTextureCreateMipChain) : 0u, 1, mips, 0));
+        SharedTextureData* data = texture->GetTextureData();
+        std::memset(data->m_Data.data(), fill, data->m_Data.size());
+        return texture;
+    }
+};
+} // namespace
+
+TEST_F(TextureCopyTest, WholeTexturesAreCheckedInOrder)
+{
+    Texture2D* a = Make2D(8, 8, kTexFormatRGBA32, 1, 0x11);
+    Texture2D* b = Make2D(8, 8, kTexFormatRGBA32, 1, 0x22);
+    Texture2D* small = Make2D(4, 8, kTexFormatRGBA32, 1, 0);
+    Texture2D* mips = Make2D(8, 8, kTexFormatRGBA32, 4, 0);
+    Texture2D* otherFormat = Make2D(8, 8, kTexFormatRGB24, 1, 0);
+    Texture3D* volume = Produce<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(8, 8, 1, kTexFormatRGBA32, false));
+    const struct
+    {
+        Texture* source;
+        Texture* destination;
+        const char* message;
+    } failures[] = {
+        {nullptr, b, "Graphics.CopyTexture called with null source texture"},
+        {a, nullptr, "Graphics.CopyTexture called with null destination texture"},
+        {a, volume, "Graphics.CopyTexture called with mismatching texture types (src=2 dst=3)"},
+        {a, small, "Graphics.CopyTexture called with mismatching texture sizes (src 8x8x1 dst 4x8x1)"},
+        {a, mips, "Graphics.CopyTexture called with mismatching mip counts (src 1 dst 4)"},
+        {a, a, "Graphics.CopyTexture(Texture, Texture) called with identical source and destination texture."},
+        {a, otherFormat, "Graphics.CopyTexture called with mismatching texture data sizes, perhaps formats are "
+                         "incompatible? (srcsize=256 dstsize=192)"},
+    };
+    for (const auto& c : failures)
+    {
+        GfxLogCapture log;
+        EXPECT_FALSE(CopyTexture(c.source, c.destination)) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    }
+    EXPECT_EQ(0u, device.CountTraced("CopyTexture"));
+    EXPECT_TRUE(CopyTexture(a, b));
+    EXPECT_EQ(1u, device.CountTraced("CopyTexture"));
+    EXPECT_EQ(0x11, b->GetTextureData()->m_Data[255]);
+    for (Texture* t : std::initializer_list<Texture*>{a, b, small, mips, otherFormat, volume})
+        DestroyObjectImmediate(t, false);
+}
+
+TEST_F(TextureCopyTest, ElementsAndMipsOfACubemap)
+{
+    Cubemap* cube = Produce<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(8, 8, kTexFormatRGBA32, kTextureCreateMipChain, 6, -1, 0));
+    SharedTextureData* data = cube->GetTextureData();
+    const size_t mip1 = size_t(GetMipLevelSize(8, 8, kTexFormatRGBA32, 0));
+    std::memset(data->GetImage(2) + mip1, 0x5A, size_t(GetMipLevelSize(8, 8, kTexFormatRGBA32, 1)));
+    {
+        GfxLogCapture log;
+        EXPECT_FALSE(CopyTextureMip(cube, 2, 1, cube, 2, 1));
+        EXPECT_TRUE(log.Contains("Graphics.CopyTexture called with identical source and destination element (srcElement "
+                                 "2, srcMip 1, dstElement 2, dstMip 1)."));
+    }
+    const struct
+    {
+        int sourceElement, sourceMip, destinationElement, destinationMip;
+        const char* message;
+    } failures[] = {
+        {0, 4, 1, 0, "Graphics.CopyTexture called with invalid source mip level (got 4, have 4 mips)"},
+        {0, 0, 1, -1, "Graphics.CopyTexture called with invalid destination mip level (got -1, have 4 mips)"},
+        {6, 0, 1, 0, "Graphics.CopyTexture called with invalid source element index (got 6, have 6 elements/layers)"},
+        {0, 0, 7, 0,
+         "Graphics.CopyTexture called with invalid destination element index (got 7, have 6 elements/layers)"},
+        {0, 0, 1, 1, "Graphics.CopyTexture called with mismatching sizes (src 8x8 dst 4x4)"},
+    };
+    for (const auto& c : failures)
+    {
+        GfxLogCapture log;
+        EXPECT_FALSE(CopyTextureMip(cube, c.sourceElement, c.sourceMip, cube, c.destinationElement, c.destinationMip));
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    }
+    EXPECT_TRUE(CopyTextureMip(cube, 2, 1, cube, 3, 1));
+    EXPECT_EQ(0x5A, cube->GetTextureData()->GetImage(3)[mip1]);
+    EXPECT_EQ(1u, device.CountTraced("CopyTextureElement"));
+    // Whole elements need equal mip counts.
+    Cubemap* single = Produce<Cubemap>();
+    ASSERT_TRUE(single->InitTexture(8, 8, kTexFormatRGBA32, 0, 6, 1, 0));
+    GfxLogCapture log;
+    EXPECT_FALSE(CopyTextureElement(cube, 0, single, 0));
+    EXPECT_TRUE(log.Contains("Graphics.CopyTexture called with mismatching mip counts (src 4 dst 1)"));
+    EXPECT_TRUE(CopyTextureElement(cube, 0, cube, 5));
+    EXPECT_EQ(1u + 4u, device.CountTraced("CopyTextureElement"));
+    DestroyObjectImmediate(cube, false);
+    DestroyObjectImmediate(single, false);
+}
+
+TEST_F(TextureCopyTest, RegionsFitInSixtyFourBitsAndSkipCompressedPixels)
+{
+    Texture2D* a = Make2D(8, 8, kTexFormatRGBA32, 1, 0x11);
+    Texture2D* b = Make2D(8, 8, kTexFormatRGBA32, 1, 0x22);
+    const struct
+    {
+        int sx, sy, w, h, dx, dy;
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {8, 8, 0, 0, 8, 8, true, nullptr}, // an empty region at the far corner fits
+        {-1, 0, 1, 1, 0, 0, false, "Graphics.CopyTexture called with negative region coordinate or size (srcX -1"},
+        // x inside the mip: only a 64-bit sum sees that x + width passes it.
+        {4, 0, 0x7FFFFFFF, 1, 0, 0, false,
+         "Graphics.CopyTexture called with region not fitting in source element (srcX 4, srcY 0, srcWidth "
+         "2147483647, srcHeight 1, srcMip 0)"},
+        {0, 0, 4, 4, 6, 0, false,
+         "Graphics.CopyTexture called with region not fitting in destination element (dstX 6, dstY 0, srcWidth 4, "
+         "srcHeight 4, dstMip 0)"},
+        {0, 0, 2, 2, 6, 6, true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        GfxLogCapture log;
+        EXPECT_EQ(c.ok, CopyTextureRegion(a, 0, 0, c.sx, c.sy, c.w, c.h, b, 0, 0, c.dx, c.dy)) << c.sx;
+        if (c.message)
+        {
+            EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        }
+    }
+    EXPECT_EQ(2u, device.CountTraced("CopyTextureRegion"));
+    const uint8_t* pixels = b->GetTextureData()->m_Data.data();
+    EXPECT_EQ(0x11, pixels[(7 * 8 + 7) * 4]); // copied into the corner
+    EXPECT_EQ(0x22, pixels[(5 * 8 + 5) * 4]);
+
+    // Compressed pixels are left alone with a warning; the device still copies.
+    Texture2D* c1 = Make2D(8, 8, kTexFormatDXT1, 1, 0x33);
+    Texture2D* c2 = Make2D(8, 8, kTexFormatDXT1, 1, 0x44);
+    GfxLogCapture log;
+    EXPECT_TRUE(CopyTextureRegion(c1, 0, 0, 0, 0, 4, 4, c2, 0, 0, 4, 4));
+    EXPECT_TRUE(log.Contains("Graphics.CopyTexture with a region will not copy readable texture data for compressed "
+                             "formats (source texture format 10)"));
+    EXPECT_EQ(0x44, c2->GetTextureData()->m_Data[0]);
+    EXPECT_EQ(3u, device.CountTraced("CopyTextureRegion"));
+    for (Texture* t : std::initializer_list<Texture*>{a, b, c1, c2})
+        DestroyObjectImmediate(t, false);
 }
