@@ -1,6 +1,6 @@
 // The texture kinds beside Texture2D (cubemaps, arrays, volumes): creation limits,
-// fill bytes, uploads on a recording device, and stored forms whose sizes
-// disagree refused before upload.
+// fill bytes, uploads on a recording device, stored forms whose sizes disagree
+// refused before upload, copies between them, and the built-in textures.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
@@ -520,4 +521,108 @@ TEST_F(TextureCopyTest, RegionsFitInSixtyFourBitsAndSkipCompressedPixels)
     EXPECT_EQ(3u, device.CountTraced("CopyTextureRegion"));
     for (Texture* t : std::initializer_list<Texture*>{a, b, c1, c2})
         DestroyObjectImmediate(t, false);
+}
+
+namespace
+{
+class BuiltinTexturesTest : public ElementTextureTest
+{
+protected:
+    void TearDown() override
+    {
+        CleanupBuiltinTextures();
+        ElementTextureTest::TearDown();
+    }
+    static const uint8_t* Pixels(const char* name)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(FindBuiltinTexture(name));
+        EXPECT_NE(nullptr, texture) << name;
+        return texture ? texture->GetTextureData()->m_Data.data() : nullptr;
+    }
+};
+} // namespace
+
+TEST_F(BuiltinTexturesTest, ColoursLookupsAndMasksHaveTheirExactPixels)
+{
+    InitializeBuiltinTextures();
+    const struct
+    {
+        const char* name;
+        uint8_t r, g, b, a;
+    } colours[] = {
+        {"OrvixNormalMap", 127, 127, 255, 255}, {"OrvixWhite", 255, 255, 255, 255},
+        {"OrvixBlack", 0, 0, 0, 0},             {"OrvixRed", 255, 0, 0, 0},
+        {"OrvixGrey", 127, 127, 127, 127},      {"OrvixDefault2D", 128, 128, 128, 128},
+    };
+    for (const auto& c : colours)
+    {
+        const uint8_t* p = Pixels(c.name);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(c.r, p[0]) << c.name;
+        EXPECT_EQ(c.g, p[1]) << c.name;
+        EXPECT_EQ(c.b, p[2]) << c.name;
+        EXPECT_EQ(c.a, p[3]) << c.name;
+    }
+    EXPECT_GT(FindBuiltinTexture("OrvixRed")->GetMipmapCount(), 1);
+    EXPECT_EQ(1, FindBuiltinTexture("OrvixBlack")->GetMipmapCount());
+
+    const uint8_t* halo = Pixels("OrvixHalo");
+    EXPECT_EQ(255, halo[31 * 64 + 31]);
+    EXPECT_EQ(255, halo[32 * 64 + 32]);
+    EXPECT_EQ(0, halo[0]);
+    EXPECT_EQ(0, halo[63 * 64 + 63]);
+
+    const uint16_t* attenuation = reinterpret_cast<const uint16_t*>(Pixels("OrvixAttenuation"));
+    EXPECT_EQ(65535, attenuation[0]);
+    EXPECT_EQ(0, attenuation[1023]);
+
+    // Layer 8 is the inverse half for i = 7: set exactly where the pattern entry is 7 or 9.
+    const uint8_t pattern[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
+    const uint8_t* dither = Pixels("OrvixDitherMask2D");
+    int set = 0;
+    for (int j = 0; j < 16; ++j)
+    {
+        EXPECT_EQ(pattern[j] >= 7 ? 255 : 0, dither[8 * 16 + j]) << j;
+        set += dither[8 * 16 + j] == 255;
+    }
+    EXPECT_EQ(9, set);
+    EXPECT_EQ(0, dither[0]);
+    EXPECT_EQ(255, dither[255]);
+    TextureElementArray* mask3D = static_cast<TextureElementArray*>(FindBuiltinTexture("OrvixDitherMask3D"));
+    ASSERT_NE(nullptr, mask3D);
+    EXPECT_EQ(0, std::memcmp(dither, mask3D->GetData(), 256));
+
+    // The first noise pixel comes from the generator's first output after the seed.
+    const uint32_t w = 0x714ACB3Fu ^ (0x714ACB3Fu >> 19);
+    const float angle = float(w & 0x7FFFFF) * 1.192093e-7f * 6.2831855f;
+    const uint8_t* noise = Pixels("OrvixRandomRotation");
+    EXPECT_EQ(uint8_t(std::clamp(std::cos(angle) * 0.5f + 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f), noise[0]);
+    EXPECT_EQ(noise[0], noise[3]);
+}
+
+TEST_F(BuiltinTexturesTest, DefaultsAndDevicePropertiesFollowTheDevice)
+{
+    GetTextureDeviceCaps().has3DTextures = false;
+    GetTextureDeviceCaps().hasAlpha16 = false;
+    GfxDeviceState& state = device.GetBuiltinState();
+    const BuiltinTextureEntry untouched = state.textures[21];
+    InitializeBuiltinTextures();
+    EXPECT_EQ(nullptr, FindBuiltinTexture("OrvixDefault3D"));
+    EXPECT_EQ(0, GetBuiltinDefaultTextureID(3));
+    EXPECT_EQ(0, state.textures[16].texture); // "_DitherMaskLOD" without 3D
+    EXPECT_EQ(FindBuiltinTexture("OrvixDefault2D")->GetTextureID(), GetBuiltinDefaultTextureID(1));
+    EXPECT_EQ(FindBuiltinTexture("OrvixDefaultCube")->GetTextureID(), GetBuiltinDefaultTextureID(4));
+    EXPECT_EQ(4, GetBuiltinDefaultTexEnv(4).dimension);
+    EXPECT_EQ(GetBuiltinDefaultTextureID(5), GetBuiltinDefaultTexEnv(5).texture);
+    EXPECT_EQ(255, Pixels("OrvixAttenuation")[0]); // Alpha8 without Alpha16
+    EXPECT_EQ(GetBuiltinWhiteTexture()->GetTextureID(), state.textures[0].texture);
+    EXPECT_EQ(2, state.textures[0].word1);
+    EXPECT_EQ(GetBuiltinBlackCubeTextureID(), state.textures[8].texture);
+    EXPECT_EQ(4, state.textures[8].word1);
+    EXPECT_EQ(untouched.texture, state.textures[21].texture);
+    EXPECT_EQ(1, GetBuiltinBlackCubeTexture()->GetSettings().m_WrapU);
+    // A second call creates nothing.
+    Texture2D* white = GetBuiltinWhiteTexture();
+    InitializeBuiltinTextures();
+    EXPECT_EQ(white, GetBuiltinWhiteTexture());
 }
