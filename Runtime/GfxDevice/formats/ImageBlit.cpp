@@ -19,14 +19,17 @@ bool IsFloatOrHalf(int32_t format)
 {
     return IsFloatFormat(format) || IsHalfFormat(format);
 }
+} // namespace
 
-void LogUnsupportedPair(int32_t from, int32_t to)
+void LogUnsupportedImageBlit(int32_t from, int32_t to)
 {
     char message[128];
     std::snprintf(message, sizeof(message), "Image blit from texture format %d to %d is not supported", from, to);
     ErrorString(message);
 }
 
+namespace
+{
 bool CheckScaledSizes(const ImageView& source, const ImageView& destination)
 {
     if (source.GetWidth() < kMaxScaledImageSize && source.GetHeight() < kMaxScaledImageSize &&
@@ -122,7 +125,7 @@ void BlitScaled(const ImageView& S, const ImageView& D, int mode)
         MakePixelConverter(work, D.GetFormat(), destinationConverter);
     if ((convertSource && !sourceConverter.IsValid()) || (convertDestination && !destinationConverter.IsValid()))
     {
-        LogUnsupportedPair(S.GetFormat(), D.GetFormat());
+        LogUnsupportedImageBlit(S.GetFormat(), D.GetFormat());
         return;
     }
 
@@ -286,13 +289,13 @@ void BlitFloatImage(const ImageView& S, const ImageView& D, int mode)
         if (scale)
             BlitFloatImageBilinear(S, D);
         else if (!ConvertFloatToFloatImage(S, D))
-            LogUnsupportedPair(S.GetFormat(), D.GetFormat());
+            LogUnsupportedImageBlit(S.GetFormat(), D.GetFormat());
         return;
     }
     if (sourceFloat)
     {
         if (!CanConvertFloatToInteger(S.GetFormat(), D.GetFormat()))
-            return LogUnsupportedPair(S.GetFormat(), D.GetFormat());
+            return LogUnsupportedImageBlit(S.GetFormat(), D.GetFormat());
         if (!scale)
         {
             ConvertFloatToIntegerImage(S, D);
@@ -306,7 +309,7 @@ void BlitFloatImage(const ImageView& S, const ImageView& D, int mode)
         return;
     }
     if (!CanConvertIntegerToFloat(S.GetFormat(), D.GetFormat()))
-        return LogUnsupportedPair(S.GetFormat(), D.GetFormat());
+        return LogUnsupportedImageBlit(S.GetFormat(), D.GetFormat());
     if (!scale)
     {
         ConvertIntegerToFloatImage(S, D);
@@ -341,7 +344,7 @@ void BlitImageInternal(const ImageView& S, const ImageView& D, int mode)
         PixelConverter converter;
         MakePixelConverter(S.GetFormat(), D.GetFormat(), converter);
         if (!converter.IsValid())
-            return LogUnsupportedPair(S.GetFormat(), D.GetFormat());
+            return LogUnsupportedImageBlit(S.GetFormat(), D.GetFormat());
         ConvertImageRows(D, S, converter);
         return;
     }

@@ -18,22 +18,81 @@ void ImageView::Init(int32_t width, int32_t height, int32_t rowBytes, int32_t fo
     m_Pixels = valid ? static_cast<uint8_t*>(pixels) : nullptr;
 }
 
-void OwnedImage::Init(int32_t width, int32_t height, int32_t format)
+void OwnedImage::Reformat(int32_t width, int32_t height, int32_t format, bool force)
 {
-    int32_t rowBytes = int32_t(int64_t(width) * GetBytesPerPixel(format));
-    ImageView::Init(width, height, rowBytes, format, nullptr);
-    if (width <= 0 || height <= 0 || !IsValidImageFormat(format))
-        return;
-    size_t size = size_t(rowBytes) * size_t(height);
-    uint8_t* pixels = static_cast<uint8_t*>(ENGINE_MALLOC_ALIGNED(kMemNewDelete, size + kImageAllocationPadding, 16));
-    std::memset(pixels + size, 0, kImageAllocationPadding);
-    m_Pixels = pixels;
+    const int32_t bytesPerPixel = int32_t(GetBytesPerPixel(format));
+    const int64_t rowBytes = int64_t(width) * bytesPerPixel;
+    const bool valid = width > 0 && height > 0 && IsValidImageFormat(format) && rowBytes <= INT32_MAX;
+    const size_t bytes = valid ? size_t(rowBytes) * size_t(height) + size_t(bytesPerPixel) : 0;
+    if (bytes > m_BufferBytes || (force && bytes != m_BufferBytes))
+    {
+        Release();
+        if (valid)
+        {
+            m_Buffer = static_cast<uint8_t*>(ENGINE_MALLOC_ALIGNED(kMemNewDelete, bytes + kImageAllocationPadding, 16));
+            // Vector code may read up to 16 bytes past the last pixel.
+            const size_t pixelBytes = size_t(rowBytes) * size_t(height);
+            std::memset(m_Buffer + pixelBytes, 0, bytes + kImageAllocationPadding - pixelBytes);
+            m_BufferBytes = bytes;
+        }
+    }
+    ImageView::Init(width, height, int32_t(std::clamp<int64_t>(rowBytes, INT32_MIN, INT32_MAX)), format,
+                    valid ? m_Buffer : nullptr);
+}
+
+void OwnedImage::Release()
+{
+    if (m_Buffer)
+        ENGINE_FREE(kMemNewDelete, m_Buffer);
+    m_Buffer = nullptr;
+    m_BufferBytes = 0;
+    m_Pixels = nullptr;
 }
 
 OwnedImage::~OwnedImage()
 {
-    if (m_Pixels)
-        ENGINE_FREE(kMemNewDelete, m_Pixels);
+    Release();
+}
+
+void OwnedImage::CopyFrom(const ImageView& source, bool force)
+{
+    if (&source == this)
+        return;
+    Reformat(source.GetWidth(), source.GetHeight(), source.GetFormat(), force);
+    if (IsValid() && source.IsValid())
+        BlitImage(source, kImageBlitNoScale);
+}
+
+void OwnedImage::ConvertFrom(const ImageView& source, int32_t width, int32_t height, int32_t format, int mode)
+{
+    OwnedImage converted(width, height, format);
+    converted.BlitFrom(0, 0, source, 0, mode, false);
+    Release();
+    m_Buffer = converted.m_Buffer;
+    m_BufferBytes = converted.m_BufferBytes;
+    static_cast<ImageView&>(*this) = converted;
+    converted.m_Buffer = nullptr;
+    converted.m_BufferBytes = 0;
+    converted.m_Pixels = nullptr;
+}
+
+void OwnedImage::Resize(int32_t width, int32_t height, int32_t format, int mode)
+{
+    if (width == m_Width && height == m_Height && format == m_Format)
+        return;
+    ConvertFrom(*this, width, height, format, mode);
+}
+
+ImageView ImageView::SubView(int32_t x, int32_t y, int32_t width, int32_t height) const
+{
+    if (!IsValid())
+        return ImageView(0, 0, m_RowBytes, m_Format, nullptr);
+    const int64_t left = std::min<int64_t>(std::max(x, 0), m_Width);
+    const int64_t top = std::min<int64_t>(std::max(y, 0), m_Height);
+    const int64_t w = std::max<int64_t>(std::min<int64_t>(int64_t(width) + left, m_Width) - left, 0);
+    const int64_t h = std::max<int64_t>(std::min<int64_t>(int64_t(height) + top, m_Height) - top, 0);
+    uint8_t* pixels = GetRow(int32_t(top)) + size_t(left) * GetBytesPerPixel(m_Format);
+    return ImageView(int32_t(w), int32_t(h), m_RowBytes, m_Format, pixels);
 }
 
 namespace

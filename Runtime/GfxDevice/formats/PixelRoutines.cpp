@@ -298,6 +298,26 @@ inline constexpr KernelFamily kFamilies[] = {
     {4, 8, 4, {{0, 8}, {8, 8}, {16, 8}, {24, 8}}},
 };
 
+// Families whose fields are whole bytes.
+constexpr bool IsBytewiseFamily(const KernelFamily& f)
+{
+    return f.weightBits == 8 && f.fieldCount == f.bytes;
+}
+
+// Exact halving (sample centres between pixel pairs and row pairs) gives both
+// weights one half, which for whole-byte fields is the same floor of floors as
+// the general kernel, computed byte by byte so the compiler can vectorise it.
+template <int N> void HalveBytewiseRow(const uint8_t* row0, const uint8_t* row1, uint8_t* dst, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        for (int k = 0; k < N; ++k)
+        {
+            const uint32_t top = (uint32_t(row0[(2 * i) * N + k]) + row0[(2 * i + 1) * N + k]) >> 1;
+            const uint32_t bottom = (uint32_t(row1[(2 * i) * N + k]) + row1[(2 * i + 1) * N + k]) >> 1;
+            dst[i * N + k] = uint8_t((top + bottom) >> 1);
+        }
+}
+
 template <int F> void BilinearRow(const PixelRowArgs& args)
 {
     constexpr KernelFamily f = kFamilies[F];
@@ -307,6 +327,14 @@ template <int F> void BilinearRow(const PixelRowArgs& args)
     const uint8_t* row1 = static_cast<const uint8_t*>(args.source2);
     uint8_t* dst = static_cast<uint8_t*>(args.destination);
     uint32_t wy = (args.yFraction >> (16 - b)) & (u - 1);
+    if constexpr (IsBytewiseFamily(f))
+    {
+        if (args.xStart == 0x8000 && args.xStep == 0x20000 && wy == u / 2)
+        {
+            HalveBytewiseRow<f.bytes>(row0, row1, dst, args.count);
+            return;
+        }
+    }
     uint32_t x = args.xStart;
     for (uint32_t i = 0; i < args.count; ++i, x += args.xStep, dst += f.bytes)
     {

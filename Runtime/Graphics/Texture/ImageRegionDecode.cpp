@@ -77,3 +77,25 @@ void ReadRegionColors(const DecompressedRegion& region, ColorRGBA* output, int x
                 ColorRGBA(float(p[0]) / 255.0f, float(p[1]) / 255.0f, float(p[2]) / 255.0f, float(p[3]) / 255.0f);
     }
 }
+
+void ReadRegionColorsFloat(const DecompressedRegion& region, ColorRGBA* output, int x, int y, int countPerRow,
+                           int rows)
+{
+    const int originX = x % region.blockEdge, originY = y % region.blockEdge;
+    for (int row = 0; row < rows; ++row)
+        memcpy(output + size_t(row) * countPerRow,
+               &region.pixels[(size_t(originY + row) * region.rowWidth + originX) * sizeof(ColorRGBA)],
+               size_t(countPerRow) * sizeof(ColorRGBA));
+}
+
+void ConvertFloatColorsToRGBA32(const float* pixels, uint32_t* output, int x, int y, int blockEdge, int rowWidth,
+                                int width, int height)
+{
+    const int originX = x % blockEdge, originY = y % blockEdge;
+    for (int row = 0; row < height; ++row)
+    {
+        const float* p = pixels + (size_t(originY + row) * rowWidth + originX) * 4;
+        for (int i = 0; i < width; ++i, p += 4)
+            output[size_t(row) * width + i] = PackedColorRGBA::FromColorRGBA(ColorRGBA(p[0], p[1], p[2], p[3])).AsUInt32();
+    }
+}

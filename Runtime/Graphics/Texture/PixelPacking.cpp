@@ -1,4 +1,5 @@
-// Per-format pixel packing: the byte and bit layouts of the uncompressed formats,
+// Per-format pixel packing: integer formats through the image format table's
+// channel masks, float, half and shared-exponent formats by their layouts;
 // quantised by truncation after adding one half.
 #include "Runtime/Graphics/Texture/PixelPacking.h"
 
@@ -9,6 +10,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/FloatToHalf.h"
 #include "Runtime/Graphics/Texture/ImageRegionDecode.h"
+#include "Runtime/GfxDevice/formats/ImageFormatInfo.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
@@ -36,14 +38,6 @@ inline void StoreFloats(uint8_t* p, const float* values, int count)
 inline int Quantise(float c, int maximum)
 {
     return int(std::clamp(c, 0.0f, 1.0f) * float(maximum) + 0.5f);
-}
-inline uint8_t Expand5(uint32_t v)
-{
-    return uint8_t(v << 3 | v >> 2);
-}
-inline uint8_t Expand6(uint32_t v)
-{
-    return uint8_t(v << 2 | v >> 4);
 }
 inline uint32_t Word(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
@@ -80,6 +74,116 @@ ColorRGBA White()
     return ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
+// The integer formats (all but luminance and the shared exponent) pack and unpack
+// through the image format table's channel masks, as the blitter does.
+const TextureFormatInfo* MaskedFormat(int format)
+{
+    if (format == kTexFormatLuminance8Internal || format == kTexFormatRGB9E5)
+        return nullptr;
+    const TextureFormatInfo* info = GetTextureFormatInfo(format);
+    return info != nullptr && (info->redMask | info->greenMask | info->blueMask | info->alphaMask) != 0 ? info : nullptr;
+}
+
+uint32_t ChannelMask(const TextureFormatInfo& info, int channel)
+{
+    const uint32_t masks[4] = {info.redMask, info.greenMask, info.blueMask, info.alphaMask};
+    return masks[channel];
+}
+
+int ChannelBits(uint32_t mask)
+{
+    return __builtin_popcount(mask);
+}
+
+// An alpha-only format reads as white; other absent colour channels read 0, absent alpha 1.
+bool ReadsAsWhite(const TextureFormatInfo& info)
+{
+    return (info.redMask | info.greenMask | info.blueMask) == 0;
+}
+
+uint32_t LoadPixel(const uint8_t* s, const TextureFormatInfo& info)
+{
+    uint32_t value = 0;
+    memcpy(&value, s, info.bytesPerPixel); // little-endian pixel values
+    return value;
+}
+
+void PackMasked(uint8_t* d, const TextureFormatInfo& info, const uint8_t* rgba)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        if (const uint32_t mask = ChannelMask(info, i))
+            value |= ((uint32_t(rgba[i]) >> (8 - ChannelBits(mask))) << __builtin_ctz(mask)) & mask;
+    memcpy(d, &value, info.bytesPerPixel);
+}
+
+void PackColorMasked(uint8_t* d, const TextureFormatInfo& info, const ColorRGBA& c)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        if (const uint32_t mask = ChannelMask(info, i))
+            value |= uint32_t(Quantise(c[i], (1 << ChannelBits(mask)) - 1)) << __builtin_ctz(mask);
+    memcpy(d, &value, info.bytesPerPixel);
+}
+
+// Channels narrower than a byte repeat their top bits (x 17 for four bits).
+uint32_t UnpackMasked(const uint8_t* s, const TextureFormatInfo& info)
+{
+    const uint32_t value = LoadPixel(s, info);
+    const uint32_t absentColor = ReadsAsWhite(info) ? 255 : 0;
+    uint32_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint32_t mask = ChannelMask(info, i);
+        if (mask == 0)
+        {
+            bytes[i] = i == 3 ? 255 : absentColor;
+            continue;
+        }
+        const int bits = ChannelBits(mask);
+        const uint32_t channel = (value & mask) >> __builtin_ctz(mask);
+        uint32_t widened = 0;
+        int filled = 0;
+        for (; filled < 8; filled += bits)
+            widened = widened << bits | channel;
+        bytes[i] = (widened >> (filled - 8)) & 255;
+    }
+    return Word(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+ColorRGBA UnpackColorMasked(const uint8_t* s, const TextureFormatInfo& info)
+{
+    const uint32_t value = LoadPixel(s, info);
+    const float absentColor = ReadsAsWhite(info) ? 1.0f : 0.0f;
+    ColorRGBA c(absentColor, absentColor, absentColor, 1.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint32_t mask = ChannelMask(info, i);
+        if (mask == 0)
+            continue;
+        const float channel = float((value & mask) >> __builtin_ctz(mask));
+        switch (ChannelBits(mask))
+        {
+        case 4:
+            c[i] = channel * 0.06666667f;
+            break;
+        case 5:
+            c[i] = channel * 0.032258064f;
+            break;
+        case 6:
+            c[i] = channel * 0.015873017f;
+            break;
+        case 8:
+            c[i] = channel / 255.0f;
+            break;
+        default: // the one-bit alpha
+            c[i] = channel;
+            break;
+        }
+    }
+    return c;
+}
+
 int WrapOrClamp(int v, int size, bool clamp)
 {
     if (clamp)
@@ -91,60 +195,15 @@ int WrapOrClamp(int v, int size, bool clamp)
 
 bool PackPixelFromRGBA32(uint8_t* d, const uint8_t* s, int format)
 {
-    const uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
-    switch (format)
+    if (const TextureFormatInfo* info = MaskedFormat(format))
     {
-    case kTexFormatAlpha8:
-        d[0] = uint8_t(a);
+        PackMasked(d, *info, s);
         return true;
-    case kTexFormatARGB4444:
-        Store16(d, (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
+    }
+    if (format == kTexFormatLuminance8Internal)
+    {
+        d[0] = uint8_t(0.299f * float(s[0]) + 0.587f * float(s[1]) + 0.114f * float(s[2]));
         return true;
-    case kTexFormatRGB24:
-        d[0] = uint8_t(r);
-        d[1] = uint8_t(g);
-        d[2] = uint8_t(b);
-        return true;
-    case kTexFormatRGBA32:
-        memcpy(d, s, 4);
-        return true;
-    case kTexFormatARGB32:
-        d[0] = uint8_t(a);
-        d[1] = uint8_t(r);
-        d[2] = uint8_t(g);
-        d[3] = uint8_t(b);
-        return true;
-    case kTexFormatRGB565:
-        Store16(d, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-        return true;
-    case kTexFormatBGR24:
-        d[0] = uint8_t(b);
-        d[1] = uint8_t(g);
-        d[2] = uint8_t(r);
-        return true;
-    case kTexFormatRGBA4444:
-        Store16(d, (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | a >> 4);
-        return true;
-    case kTexFormatBGRA32:
-        d[0] = uint8_t(b);
-        d[1] = uint8_t(g);
-        d[2] = uint8_t(r);
-        d[3] = uint8_t(a);
-        return true;
-    case kTexFormatABGR32Internal:
-        d[0] = uint8_t(a);
-        d[1] = uint8_t(b);
-        d[2] = uint8_t(g);
-        d[3] = uint8_t(r);
-        return true;
-    case kTexFormatLuminance8Internal:
-        d[0] = uint8_t(0.299f * float(r) + 0.587f * float(g) + 0.114f * float(b));
-        return true;
-    case kTexFormatARGB1555Internal:
-        Store16(d, (a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
-        return true;
-    default:
-        break;
     }
     if (const int halves = HalfCount(format))
     {
@@ -166,35 +225,13 @@ bool PackPixelFromRGBA32(uint8_t* d, const uint8_t* s, int format)
 
 bool PackPixelFromColor(uint8_t* d, const ColorRGBA& c, int format)
 {
+    if (const TextureFormatInfo* info = MaskedFormat(format))
+    {
+        PackColorMasked(d, *info, c);
+        return true;
+    }
     switch (format)
     {
-    case kTexFormatAlpha8:
-        d[0] = uint8_t(Quantise(c.a, 255));
-        return true;
-    case kTexFormatARGB4444:
-        Store16(d, Quantise(c.a, 15) << 12 | Quantise(c.r, 15) << 8 | Quantise(c.g, 15) << 4 | Quantise(c.b, 15));
-        return true;
-    case kTexFormatRGBA4444:
-        Store16(d, Quantise(c.r, 15) << 12 | Quantise(c.g, 15) << 8 | Quantise(c.b, 15) << 4 | Quantise(c.a, 15));
-        return true;
-    case kTexFormatRGB24:
-    case kTexFormatRGBA32:
-    case kTexFormatARGB32:
-    case kTexFormatBGR24:
-    case kTexFormatBGRA32:
-    case kTexFormatABGR32Internal:
-    {
-        const uint8_t bytes[4] = {uint8_t(Quantise(c.r, 255)), uint8_t(Quantise(c.g, 255)), uint8_t(Quantise(c.b, 255)),
-                                  uint8_t(Quantise(c.a, 255))};
-        return PackPixelFromRGBA32(d, bytes, format);
-    }
-    case kTexFormatRGB565:
-        Store16(d, Quantise(c.r, 31) << 11 | Quantise(c.g, 63) << 5 | Quantise(c.b, 31));
-        return true;
-    case kTexFormatARGB1555Internal:
-        Store16(d, uint32_t(int(std::clamp(c.a, 0.0f, 1.0f) + 0.5f)) << 15 | Quantise(c.r, 31) << 10 |
-                       Quantise(c.g, 31) << 5 | Quantise(c.b, 31));
-        return true;
     case kTexFormatLuminance8Internal:
         d[0] = uint8_t(Quantise(0.299f * c.r + 0.587f * c.g + 0.114f * c.b, 255));
         return true;
@@ -230,47 +267,10 @@ bool PackPixelFromColor(uint8_t* d, const ColorRGBA& c, int format)
 
 uint32_t UnpackPixelToRGBA32(const uint8_t* s, int format)
 {
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        return Word(255, 255, 255, s[0]);
-    case kTexFormatARGB4444:
-    {
-        const uint32_t v = Load16(s);
-        return Word((v >> 8 & 15) * 17, (v >> 4 & 15) * 17, (v & 15) * 17, (v >> 12) * 17);
-    }
-    case kTexFormatRGBA4444:
-    {
-        const uint32_t v = Load16(s);
-        return Word((v >> 12) * 17, (v >> 8 & 15) * 17, (v >> 4 & 15) * 17, (v & 15) * 17);
-    }
-    case kTexFormatRGB24:
-        return Word(s[0], s[1], s[2], 255);
-    case kTexFormatRGBA32:
-        return Word(s[0], s[1], s[2], s[3]);
-    case kTexFormatARGB32:
-        return Word(s[1], s[2], s[3], s[0]);
-    case kTexFormatRGB565:
-    {
-        const uint32_t v = Load16(s);
-        return Word(Expand5(v >> 11), Expand6(v >> 5 & 63), Expand5(v & 31), 255);
-    }
-    case kTexFormatBGR24:
-        return Word(s[2], s[1], s[0], 255);
-    case kTexFormatBGRA32:
-        return Word(s[2], s[1], s[0], s[3]);
-    case kTexFormatABGR32Internal:
-        return Word(s[3], s[2], s[1], s[0]);
-    case kTexFormatLuminance8Internal:
+    if (const TextureFormatInfo* info = MaskedFormat(format))
+        return UnpackMasked(s, *info);
+    if (format == kTexFormatLuminance8Internal)
         return Word(s[0], s[0], s[0], 255);
-    case kTexFormatARGB1555Internal:
-    {
-        const uint32_t v = Load16(s);
-        return Word(Expand5(v >> 10 & 31), Expand5(v >> 5 & 31), Expand5(v & 31), (v & 0x8000) ? 255 : 0);
-    }
-    default:
-        break;
-    }
     if (HalfCount(format) || FloatCount(format) || format == kTexFormatARGBFloat || format == kTexFormatRGB9E5)
     {
         const ColorRGBA c = UnpackPixelToColor(s, format);
@@ -282,28 +282,10 @@ uint32_t UnpackPixelToRGBA32(const uint8_t* s, int format)
 
 ColorRGBA UnpackPixelToColor(const uint8_t* s, int format)
 {
+    if (const TextureFormatInfo* info = MaskedFormat(format))
+        return UnpackColorMasked(s, *info);
     switch (format)
     {
-    case kTexFormatARGB4444:
-    case kTexFormatRGBA4444:
-    {
-        const uint32_t v = Load16(s);
-        const float k = 0.06666667f;
-        const float n[4] = {float(v >> 12) * k, float(v >> 8 & 15) * k, float(v >> 4 & 15) * k, float(v & 15) * k};
-        return format == kTexFormatARGB4444 ? ColorRGBA(n[1], n[2], n[3], n[0]) : ColorRGBA(n[0], n[1], n[2], n[3]);
-    }
-    case kTexFormatRGB565:
-    {
-        const uint32_t v = Load16(s);
-        return ColorRGBA(float(v >> 11) * 0.032258064f, float(v >> 5 & 63) * 0.015873017f, float(v & 31) * 0.032258064f,
-                         1.0f);
-    }
-    case kTexFormatARGB1555Internal:
-    {
-        const uint32_t v = Load16(s);
-        return ColorRGBA(float(v >> 10 & 31) * 0.032258064f, float(v >> 5 & 31) * 0.032258064f,
-                         float(v & 31) * 0.032258064f, (v & 0x8000) ? 1.0f : 0.0f);
-    }
     case kTexFormatARGBFloat:
     {
         float v[4];
@@ -317,19 +299,8 @@ ColorRGBA UnpackPixelToColor(const uint8_t* s, int format)
         const float scale = std::ldexp(1.0f, int(v >> 27) - 24);
         return ColorRGBA(float(v & 511) * scale, float(v >> 9 & 511) * scale, float(v >> 18 & 511) * scale, 1.0f);
     }
-    case kTexFormatAlpha8:
-    case kTexFormatRGB24:
-    case kTexFormatRGBA32:
-    case kTexFormatARGB32:
-    case kTexFormatBGR24:
-    case kTexFormatBGRA32:
-    case kTexFormatABGR32Internal:
     case kTexFormatLuminance8Internal:
-    {
-        const uint32_t w = UnpackPixelToRGBA32(s, format);
-        return ColorRGBA(float(w & 255) / 255.0f, float(w >> 8 & 255) / 255.0f, float(w >> 16 & 255) / 255.0f,
-                         float(w >> 24) / 255.0f);
-    }
+        return ColorRGBA(float(s[0]) / 255.0f, float(s[0]) / 255.0f, float(s[0]) / 255.0f, 1.0f);
     default:
         break;
     }
@@ -392,7 +363,10 @@ ColorRGBA GetImagePixel(const uint8_t* data, size_t dataBytes, int width, int he
             return White();
         }
         ColorRGBA color;
-        ReadRegionColors(region, &color, x, y, 1, 1);
+        if (region.isFloat)
+            ReadRegionColorsFloat(region, &color, x, y, 1, 1);
+        else
+            ReadRegionColors(region, &color, x, y, 1, 1);
         return color;
     }
     if (!IsBlittableTextureFormat(format))

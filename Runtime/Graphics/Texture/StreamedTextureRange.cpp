@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/Player/FileSystem/FileSystemPaths.h"
+
 bool NormalizeAbsolutePath(const core::string& path, core::string& normalized)
 {
     if (path.empty() || path[0] != '/')
@@ -64,5 +68,24 @@ bool IsStreamedTextureRangeValid(const StreamedTextureRange& range, const core::
         reason = "the range reaches past the end of the resource file";
         return false;
     }
+    return true;
+}
+
+bool ResolveStreamedTextureRead(const core::string& path, uint64_t offset, uint64_t readSize, uint64_t storedSize,
+                                core::string& absolutePath, const char*& reason)
+{
+    StreamedTextureRange range;
+    range.absolutePath = PathToAbsolute(path);
+    range.offset = offset;
+    range.readSize = readSize;
+    range.storedSize = storedSize;
+    range.fileSize = GetFileLength(range.absolutePath);
+    bool inArchive = false;
+    if (FileSystem* fileSystem = GetFileSystemPtr())
+        inArchive = fileSystem->GetArchiveHandler() != nullptr &&
+                    fileSystem->FindHandler(range.absolutePath.c_str()) == fileSystem->GetArchiveHandler();
+    if (!IsStreamedTextureRangeValid(range, TextureHookStreamingDataFolder(), inArchive, reason))
+        return false;
+    absolutePath = range.absolutePath;
     return true;
 }

@@ -22,3 +22,9 @@ bool IsStreamedTextureRangeValid(const StreamedTextureRange& range, const core::
 // Lexical normalisation of an absolute path ("." and ".." resolved); false when
 // ".." climbs above the root or the path is not absolute.
 bool NormalizeAbsolutePath(const core::string& path, core::string& normalized);
+
+// The streamed read of a texture checked against the file system: the path made
+// absolute, the data folder from the texture hooks, the mounted archive and the
+// file's length. On success absolutePath is the file to read.
+bool ResolveStreamedTextureRead(const core::string& path, uint64_t offset, uint64_t readSize, uint64_t storedSize,
+                                core::string& absolutePath, const char*& reason);

@@ -5,9 +5,13 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Texture/AsyncUploadCommand.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
@@ -115,6 +119,12 @@ void Texture::RegisterTextureID()
         s_TextureIDMap->Set(m_TexID, this);
 }
 
+void Texture::RegisterTextureIDAs(TextureID texture)
+{
+    if (s_TextureIDMap != nullptr && texture != 0)
+        s_TextureIDMap->Set(texture, this);
+}
+
 void Texture::UnregisterTextureID()
 {
     if (s_TextureIDMap != nullptr && m_TexID != 0)
@@ -154,10 +164,9 @@ void Texture::ReloadAll(bool unload, bool reload, bool force)
     // An earlier texture's reload may destroy a later one: look each up again.
     for (int32_t id : ids)
     {
-        Object* object = Object::IDToPointer(id);
-        if (object == nullptr || !object->Is<Texture>())
+        Texture* texture = ResolveTextureReference(id);
+        if (texture == nullptr || !texture->Is<Texture>())
             continue;
-        Texture* texture = static_cast<Texture*>(object);
         if (TextureHookIsProcedural(*texture))
             continue;
         if (unload)
@@ -167,6 +176,96 @@ void Texture::ReloadAll(bool unload, bool reload, bool force)
     }
     TextureHookReloadProceduralMaterials(unload, reload);
     TextureHookMarkAllSpritesDirty();
+}
+
+Texture* ResolveTextureReference(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr && instanceID >= 1)
+        object = LoadObjectByInstanceID(instanceID);
+    return static_cast<Texture*>(object);
+}
+
+AsyncUploadCommand* GetTextureAsyncUploadFence(Object* object, uint32_t& fence)
+{
+    fence = 0;
+    if (object == nullptr || !object->Is<Texture>())
+        return nullptr;
+    const Texture* texture = static_cast<const Texture*>(object);
+    if (texture->GetUploadCommand() == nullptr)
+        return nullptr;
+    fence = texture->GetUploadFence();
+    return texture->GetUploadCommand();
+}
+
+void Texture::CreateAsyncUploadCommand(uint32_t uploadFlags, int fillArgument)
+{
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (m_StreamData.path.empty() || manager == nullptr)
+        return;
+    AsyncUploadCommand* command = manager->AllocateCommand();
+    command->textureID = m_TexID;
+    command->name = GetName();
+    command->imageCount = 1;
+    command->cubemapCount = 0;
+    command->dataWidth = GetDataWidth();
+    command->dataHeight = GetDataHeight();
+    command->uploadFlags = int32_t(uploadFlags);
+    command->mipBias = m_TextureSettings.m_MipBias;
+    command->fillArgument = fillArgument;
+    AsyncUploadSettings settings;
+    settings.mipCount = GetMipmapCount();
+    settings.anisoLevel = m_TextureSettings.m_Aniso;
+    settings.dimension = GetTextureDimension();
+    settings.usageMode = m_UsageMode;
+    settings.filterMode = m_TextureSettings.m_FilterMode;
+    settings.wrapU = m_TextureSettings.m_WrapU;
+    settings.wrapV = m_TextureSettings.m_WrapV;
+    settings.wrapW = m_TextureSettings.m_WrapW;
+    command->settings = PackAsyncUploadSettings(settings);
+    const int colorSpace = TextureHookActiveColorSpace() == 1 ? m_ColorSpace : 0;
+    command->flags = uint8_t((command->flags & ~kAsyncUploadColorSpaceMask) | (colorSpace & kAsyncUploadColorSpaceMask));
+    command->owner = this;
+    command->jobScheduled = false;
+    FillUploadCommand(*command, fillArgument);
+    m_UploadFence = manager->QueueCommand(command);
+    m_UploadCommand = command;
+}
+
+bool Texture::AwaitAsyncUpload()
+{
+    if (m_StreamData.path.empty())
+        return false;
+    RegisterTextureID();
+    if (m_UploadCommand == nullptr)
+    {
+        ErrorStringObject("No texture data available. Please mark the texture readable or don't instantiate it.",
+                          GetInstanceID());
+        return true;
+    }
+    if (AsyncUploadManager::IsDone(m_UploadCommand, m_UploadFence))
+        return true;
+    if (GfxDevice* device = GetGfxDevicePointer())
+        SyncAsyncResourceUpload(*device, m_TexID, m_UploadCommand, m_UploadFence,
+                                TextureHookAsyncUploadBufferSize());
+    return true;
+}
+
+bool Texture::CanReloadFromDisk() const
+{
+    return IsPersistent() && TextureHookIsObjectOnDisk(*this);
+}
+
+bool Texture::ReloadFromDiskKeepSettings(bool hasImageData, bool readable)
+{
+    if (hasImageData || readable)
+        return false;
+    const GLTextureSettings saved = m_TextureSettings;
+    if (IsPersistent())
+        TextureHookReloadObjectFromDisk(*this);
+    m_TextureSettings = saved;
+    ApplySamplerSettings();
+    return true;
 }
 
 void Texture::InitializeClass()

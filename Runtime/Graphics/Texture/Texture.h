@@ -79,10 +79,25 @@ public:
     int GetUsageMode() const { return m_UsageMode; }
     int GetStoredColorSpace() const { return m_ColorSpace; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
+
+    // Loading thread: builds, fills and queues the streamed upload; nothing without a stream path.
+    void CreateAsyncUploadCommand(uint32_t uploadFlags, int fillArgument);
+    // After load: waits for the streamed upload. False when the texture did not stream.
+    virtual bool AwaitAsyncUpload();
+    AsyncUploadCommand* GetUploadCommand() const { return m_UploadCommand; }
+    uint32_t GetUploadFence() const { return m_UploadFence; }
+    // Whether the persistent manager can read this texture again from its file.
+    bool CanReloadFromDisk() const;
+    // False when the texture keeps image data or is readable; else reloads it from
+    // its file with the sampler settings kept.
+    bool ReloadFromDiskKeepSettings(bool hasImageData, bool readable);
 
     static Texture* FindTextureByID(TextureID texture);
     // Enters or removes this texture under its main ID.
     void RegisterTextureID();
+    // Enters this texture under another of its IDs (the unscaled one).
+    void RegisterTextureIDAs(TextureID texture);
     void UnregisterTextureID();
     static void UnregisterTextureIDOf(TextureID texture);
 
@@ -108,6 +123,12 @@ protected:
     AsyncUploadCommand* m_UploadCommand = nullptr;
     uint32_t m_UploadFence = 0;
 };
+
+// A stored texture reference: the live object, else loaded by the persistent
+// manager (null for IDs below 1). The class is not checked.
+Texture* ResolveTextureReference(int32_t instanceID);
+// The queued streamed upload of a texture object and its fence; null and 0 otherwise.
+AsyncUploadCommand* GetTextureAsyncUploadFence(Object* object, uint32_t& fence);
 
 int GetGlobalTextureMipLimit();
 void SetGlobalTextureMipLimit(int limit, bool reupload);

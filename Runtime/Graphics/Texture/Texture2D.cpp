@@ -98,9 +98,8 @@ bool Texture2D::IsReloadable() const
 {
     if (m_IsUnreloadable)
         return false;
-    // Pixels dropped after upload come back only by reloading the file, which this
-    // build does not do yet.
-    return m_TexData != nullptr || m_IsReadable;
+    // Pixels dropped after upload come back only by reloading the file.
+    return m_TexData != nullptr || m_IsReadable || CanReloadFromDisk();
 }
 
 bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, int imageCount, int mipCount,
@@ -417,8 +416,9 @@ void Texture2D::UploadToGfxDevice()
 {
     if (m_IsUnreloadable)
         return;
-    if (m_TexData == nullptr && !m_IsReadable)
-        return; // reloading dropped pixels from the file is not built yet
+    // The reload awakes the object again, which uploads it.
+    if (ReloadFromDiskKeepSettings(m_TexData != nullptr, m_IsReadable))
+        return;
     UploadTexture();
 }
 

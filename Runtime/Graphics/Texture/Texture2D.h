@@ -40,6 +40,10 @@ public:
     void UnloadFromGfxDevice(bool force) override;
     void UploadToGfxDevice() override;
     bool ExtractImage(ImageView& destination, int blitMode, bool chooseMip, int imageIndex) const override;
+    void FillUploadCommand(AsyncUploadCommand& command, int skip) override;
+    bool AwaitAsyncUpload() override;
+    void PrepareOnLoadThread() override;
+    void AwakeAfterLoad(int32_t mode) override;
     DECLARE_OBJECT_SERIALIZE()
 
     virtual void UploadTexture();
@@ -72,6 +76,10 @@ public:
     ColorRGBA GetPixelBilinear(int image, float u, float v);
     bool GetPixels(int x, int y, int width, int height, int mip, ColorRGBA* out, int image);
     bool GetPixels32(int x, int y, int width, int height, int mip, uint32_t* out, int image);
+    // Mip `mip` of image 0 as RGBA32 into a buffer of bufferPixels pixels (compressed
+    // mips decoded where a decoder exists). False without a message when there is no
+    // data, the mip does not exist or the format cannot be decoded.
+    bool GetPixels32(int mip, uint32_t* output, int bufferPixels);
     void SetPixels(int x, int y, int width, int height, int count, const ColorRGBA* colors, int mip, int image);
     void SetPixels32(int mip, const uint32_t* colors, int count);
     void ReadPixels(int image, int sourceX, int sourceY, int width, int height, int destinationX, int destinationY,

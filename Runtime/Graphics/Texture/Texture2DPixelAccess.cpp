@@ -7,7 +7,9 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
@@ -260,4 +262,62 @@ void Texture2D::ReadPixels(int image, int sourceX, int sourceY, int width, int h
     }
     if (flags >= 256 && ((m_CreationFlags & kTextureCreateMipChain) || HasMipMaps()))
         RebuildMipMap();
+}
+
+bool Texture2D::GetPixels32(int mip, uint32_t* output, int bufferPixels)
+{
+    if (m_TexData == nullptr || !m_TexData->HasStorage() || output == nullptr)
+        return false;
+    const SharedTextureData& data = *m_TexData;
+    if (data.m_Width == 0 || data.m_Height == 0)
+    {
+        char message[128];
+        std::snprintf(message, sizeof(message), "GetPixels32 called on a degenerate image (dimensions %dx%d)",
+                      data.m_Width, data.m_Height);
+        ErrorStringObject(message, GetInstanceID());
+        return false;
+    }
+    // A mip past the chain would read past the image (the compressed path reads by offset).
+    if (mip < 0 || mip >= data.m_MipCount)
+        return false;
+    auto tooSmall = [&](int width, int height) {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", bufferPixels,
+                      width, height);
+        ErrorStringObject(message, GetInstanceID());
+        return false;
+    };
+    const int format = data.m_Format;
+    const size_t offset = size_t(GetTextureMipChainSize(data.m_Width, data.m_Height, format, mip));
+    const size_t mipBytes = size_t(GetMipLevelSize(data.m_Width, data.m_Height, format, mip));
+    if (offset + mipBytes > size_t(data.m_ImageSize))
+        return false;
+    const uint8_t* pixels = data.GetImage(0) + offset;
+    if (!IsCompressedTextureFormat(format))
+    {
+        const int width = std::max(1, data.m_Width >> mip), height = std::max(1, data.m_Height >> mip);
+        if (int64_t(bufferPixels) < int64_t(width) * height)
+            return tooSmall(width, height);
+        const ImageView source(width, height, GetRowBytesFromWidthAndFormat(width, format), format,
+                               const_cast<uint8_t*>(pixels));
+        ImageView destination(width, height, width * 4, kTexFormatRGBA32, output);
+        destination.BlitImage(source, kImageBlitNoScale);
+        return true;
+    }
+    const int block = std::max(GetFormatMinBlockDimension(format), 1);
+    const int width = std::max(data.m_Width >> mip, block), height = std::max(data.m_Height >> mip, block);
+    if (int64_t(bufferPixels) < int64_t(width) * height)
+        return tooSmall(width, height);
+    if (width % block == 0 && height % block == 0)
+        return DecompressTextureImage(format, kTexFormatRGBA32, width, height, pixels, mipBytes, width, height,
+                                      reinterpret_cast<uint8_t*>(output));
+    const int paddedWidth = (width + block - 1) / block * block, paddedHeight = (height + block - 1) / block * block;
+    OwnedImage decoded(paddedWidth, paddedHeight, kTexFormatRGBA32);
+    if (!DecompressTextureImage(format, kTexFormatRGBA32, paddedWidth, paddedHeight, pixels, mipBytes, paddedWidth,
+                                paddedHeight, decoded.GetPixels()))
+        return false;
+    ImageView destination(width, height, width * 4, kTexFormatRGBA32, output);
+    destination.BlitImage(decoded.SubView(0, 0, width, height), kImageBlitNoScale);
+    return true;
 }

@@ -13,6 +13,13 @@ struct TextureDeviceCaps
     bool canFilterRenderTextureFormat1 = true;
     bool requiresPowerOfTwoCompressed = false;
     int32_t maxTextureSize = 16384;
+    int32_t maxTextureArraySlices = 2048;
+    bool hasAlpha16 = true; // format 9 can be sampled
+    bool has3DTextures = true;
+    bool has2DArrayTextures = true;
+    bool hasCubeArrayTextures = true;
+    // RGBAHalf images can be uploaded (decoded BC6H goes to them instead of RGBA32).
+    bool hasHalfTextures = true;
     // Per-format support of the half, float and two-channel formats 15-22.
     bool formatSupported[8] = {true, true, true, true, true, true, true, true};
 

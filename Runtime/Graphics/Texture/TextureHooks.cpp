@@ -1,6 +1,8 @@
 // Texture hooks with their defaults: nothing to clear, nothing procedural, gamma space.
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 
+#include "Runtime/Player/FileSystem/FileSystem.h"
+
 namespace
 {
 TextureHooks s_Hooks;
@@ -42,4 +44,29 @@ void TextureHookMarkAllSpritesDirty()
 int TextureHookActiveColorSpace()
 {
     return s_Hooks.activeColorSpace != nullptr ? s_Hooks.activeColorSpace() : 0;
+}
+
+int TextureHookAsyncUploadTimeSlice()
+{
+    return s_Hooks.asyncUploadTimeSlice != nullptr ? s_Hooks.asyncUploadTimeSlice() : 2;
+}
+
+int TextureHookAsyncUploadBufferSize()
+{
+    return s_Hooks.asyncUploadBufferSize != nullptr ? s_Hooks.asyncUploadBufferSize() : 4;
+}
+
+core::string TextureHookStreamingDataFolder()
+{
+    return s_Hooks.streamingDataFolder != nullptr ? s_Hooks.streamingDataFolder() : FileSystem::GetCurrentDirectory();
+}
+
+bool TextureHookIsObjectOnDisk(const Object& object)
+{
+    return s_Hooks.isObjectOnDisk != nullptr && s_Hooks.isObjectOnDisk(object);
+}
+
+bool TextureHookReloadObjectFromDisk(Object& object)
+{
+    return s_Hooks.reloadObjectFromDisk != nullptr && s_Hooks.reloadObjectFromDisk(object);
 }

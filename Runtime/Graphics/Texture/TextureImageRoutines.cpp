@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
 
 namespace
 {
@@ -22,6 +23,15 @@ float GammaToLinearSpaceForDecode(float v)
     if (v == 1.0f)
         return 1.0f;
     return std::pow(v, 2.2f);
+}
+
+PackedColorRGBA ColorToActiveColorSpace32(const ColorRGBA& color)
+{
+    if (TextureHookActiveColorSpace() != 1)
+        return PackedColorRGBA::FromColorRGBA(color);
+    return PackedColorRGBA::FromColorRGBA(ColorRGBA(GammaToLinearSpaceForDecode(color.r),
+                                                    GammaToLinearSpaceForDecode(color.g),
+                                                    GammaToLinearSpaceForDecode(color.b), color.a));
 }
 
 TextureDecodeValues GetTextureDecodeValues(int usageMode, bool linearDecode)

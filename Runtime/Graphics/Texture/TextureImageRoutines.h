@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
+
 struct TextureDecodeValues
 {
     float x, y, z, w;
@@ -14,6 +16,8 @@ TextureDecodeValues GetTextureDecodeValuesScaled(int usageMode, bool linearDecod
                                                  float intensity);
 // sRGB to linear for one channel; values above 1 use a plain 2.2 power.
 float GammaToLinearSpaceForDecode(float value);
+// In linear rendering the colour's R, G and B are taken to linear first; alpha stays.
+PackedColorRGBA ColorToActiveColorSpace32(const ColorRGBA& color);
 
 // Copies the block rows of a compressed image into a larger block image. Refuses
 // (false, nothing written) a source shorter than its blocks or a destination

@@ -1,5 +1,6 @@
 // Pixel conversion: the value rules of the integer and float routines, the
-// two-step converters through ARGB32, and the pairs that have no conversion.
+// two-step converters through ARGB32, the pairs that have no conversion, and the
+// channel layouts the blitter reads formats by.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Utilities/FloatToHalf.h"
+#include "Runtime/GfxDevice/formats/PixelFormatDescriptor.h"
 #include "Runtime/GfxDevice/formats/PixelRoutines.h"
 
 namespace
@@ -175,5 +177,55 @@ TEST(PixelConversion, IndirectScratchRowGrowsAndImagesConvertByRows)
             EXPECT_EQ((r5 << 3) | (r5 >> 2), p[2]);
         }
         EXPECT_EQ(0xEE, destination[y * w * 3 + (w - 1) * 3]);
+    }
+}
+
+TEST(PixelFormatDescriptor, ChannelLayoutsOfTheBlitterFormats)
+{
+    struct Case
+    {
+        int32_t format;
+        uint8_t integer, isFloat, half;
+        int32_t bytes;
+        PixelFormatChannel alpha, red, green, blue;
+    };
+    const PixelFormatChannel none = {0, 0, 0};
+    const Case cases[] = {
+        {kTexFormatAlpha8, 1, 0, 0, 1, {8, 0, 0xFF}, none, none, none},
+        {kTexFormatARGB4444, 1, 0, 0, 2, {4, 12, 0xF000}, {4, 8, 0xF00}, {4, 4, 0xF0}, {4, 0, 0xF}},
+        {kTexFormatARGB32, 1, 0, 0, 4, {8, 0, 0xFF}, {8, 8, 0xFF00}, {8, 16, 0xFF0000}, {8, 24, int32_t(0xFF000000)}},
+        {kTexFormatRGB565, 1, 0, 0, 2, none, {5, 11, 0xF800}, {6, 5, 0x7E0}, {5, 0, 0x1F}},
+        {kTexFormatBGRA32, 1, 0, 0, 4, {8, 24, int32_t(0xFF000000)}, {8, 16, 0xFF0000}, {8, 8, 0xFF00}, {8, 0, 0xFF}},
+        {kTexFormatARGBFloat, 0, 1, 0, 16, {1, 0, 1}, {1, 1, 2}, {1, 2, 4}, {1, 3, 8}},
+        {kTexFormatRGHalf, 0, 0, 1, 4, none, {1, 0, 1}, {1, 1, 2}, none},
+        {kTexFormatRGBAHalf, 0, 0, 1, 8, {1, 3, 8}, {1, 0, 1}, {1, 1, 2}, {1, 2, 4}},
+        {kTexFormatRGBFloat, 0, 1, 0, 12, none, {1, 0, 1}, {1, 1, 2}, {1, 2, 4}},
+        {kTexFormatYUV, 1, 0, 0, 2, none, {8, 8, 0xFF00}, {8, 0, 0xFF}, none},
+        {kTexFormatRG16, 1, 0, 0, 2, none, {8, 8, 0xFF00}, {8, 0, 0xFF}, none},
+        {kTexFormatR8, 1, 0, 0, 1, none, {8, 0, 0xFF}, none, none},
+        {kTexFormatABGR32Internal, 1, 0, 0, 4, {8, 0, 0xFF}, {8, 24, int32_t(0xFF000000)}, {8, 16, 0xFF0000},
+         {8, 8, 0xFF00}},
+        {kTexFormatARGB1555Internal, 1, 0, 0, 2, {1, 15, 0x8000}, {5, 10, 0x7C00}, {5, 5, 0x3E0}, {5, 0, 0x1F}},
+        // Every other format, RGBA32 among them, reads as RGBA32.
+        {kTexFormatRGBA32, 1, 0, 0, 4, {8, 24, int32_t(0xFF000000)}, {8, 0, 0xFF}, {8, 8, 0xFF00}, {8, 16, 0xFF0000}},
+        {kTexFormatDXT1, 1, 0, 0, 4, {8, 24, int32_t(0xFF000000)}, {8, 0, 0xFF}, {8, 8, 0xFF00}, {8, 16, 0xFF0000}},
+        {kTexFormatLuminance8Internal, 1, 0, 0, 4, {8, 24, int32_t(0xFF000000)}, {8, 0, 0xFF}, {8, 8, 0xFF00},
+         {8, 16, 0xFF0000}},
+        {-7, 1, 0, 0, 4, {8, 24, int32_t(0xFF000000)}, {8, 0, 0xFF}, {8, 8, 0xFF00}, {8, 16, 0xFF0000}},
+    };
+    auto same = [](const PixelFormatChannel& a, const PixelFormatChannel& b) {
+        return a.bits == b.bits && a.shift == b.shift && a.mask == b.mask;
+    };
+    for (const Case& c : cases)
+    {
+        const PixelFormatDescriptor& d = GetPixelFormatDescriptor(c.format);
+        EXPECT_EQ(c.integer, d.isInteger) << c.format;
+        EXPECT_EQ(c.isFloat, d.isFloat) << c.format;
+        EXPECT_EQ(c.half, d.isHalf) << c.format;
+        EXPECT_EQ(c.bytes, d.bytesPerPixel) << c.format;
+        EXPECT_TRUE(same(c.alpha, d.alpha)) << c.format;
+        EXPECT_TRUE(same(c.red, d.red)) << c.format;
+        EXPECT_TRUE(same(c.green, d.green)) << c.format;
+        EXPECT_TRUE(same(c.blue, d.blue)) << c.format;
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/Graphics/Texture/ImageRegionDecode.h"
 #include "Runtime/Graphics/Texture/PixelPacking.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 
@@ -41,6 +42,10 @@ TEST(PixelPacking, ByteOrdersOfTheEightBitFormats)
         {kTexFormatBGR24, {3, 2, 1}},
         {kTexFormatBGRA32, {3, 2, 1, 4}},
         {kTexFormatABGR32Internal, {4, 3, 2, 1}},
+        // Channel masks of the image format table: R in bits 8-15 of the 16-bit value.
+        {kTexFormatRG16, {2, 1}},
+        {kTexFormatYUV, {2, 1}},
+        {kTexFormatR8, {1}},
     };
     for (const auto& c : cases)
     {
@@ -82,6 +87,9 @@ TEST(PixelPacking, PackThenUnpackIsExactForRepresentableColours)
         {kTexFormatRGBAFloat, {0.3f, 0.7f, -1.0f, 9.0f}},
         {kTexFormatRGBFloat, {0.3f, 0.7f, -1.0f, 1}},
         {kTexFormatRGB9E5, {0.5f, 0.25f, 1.0f, 1}},
+        {kTexFormatRG16, {10 / 255.0f, 20 / 255.0f, 0, 1}},
+        {kTexFormatYUV, {10 / 255.0f, 20 / 255.0f, 0, 1}},
+        {kTexFormatR8, {10 / 255.0f, 0, 0, 1}},
     };
     for (const auto& c : cases)
     {
@@ -100,7 +108,7 @@ TEST(PixelPacking, UnsupportedFormatsReportAndGiveWhite)
     EXPECT_FALSE(PackPixelFromColor(out, ColorRGBA(0, 0, 0, 0), kTexFormatDXT5));
     EXPECT_TRUE(
         log.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats"));
-    const ColorRGBA white = UnpackPixelToColor(out, kTexFormatYUV);
+    const ColorRGBA white = UnpackPixelToColor(out, kTexFormatAlpha16);
     EXPECT_EQ(white, ColorRGBA(1, 1, 1, 1));
 }
 
@@ -154,3 +162,34 @@ TEST(GetImagePixel, ReadsOneTexelOfAnETCBlock)
     EXPECT_FLOAT_EQ(right.r, (0x55 + 2) / 255.0f);
 }
 } // namespace
+
+TEST(ImageRegion, FloatBuffersReadFromTheBlockOrigin)
+{
+    // An 8-pixel-wide float buffer of 4x4 blocks; pixel (i, j) holds (i, j, -1, 2).
+    std::vector<float> pixels(8 * 4 * 4);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 8; ++i)
+        {
+            float* p = &pixels[(j * 8 + i) * 4];
+            p[0] = float(i) / 8.0f;
+            p[1] = float(j) / 4.0f;
+            p[2] = -1.0f;
+            p[3] = 2.0f;
+        }
+    DecompressedRegion region;
+    region.isFloat = true;
+    region.blockEdge = 4;
+    region.rowWidth = 8;
+    region.pixels.resize(pixels.size() * 4);
+    memcpy(region.pixels.data(), pixels.data(), region.pixels.size());
+    // (5, 6) sits at (1, 2) of its block.
+    ColorRGBA colors[4];
+    ReadRegionColorsFloat(region, colors, 5, 6, 2, 2);
+    EXPECT_EQ(colors[0], ColorRGBA(1 / 8.0f, 2 / 4.0f, -1, 2));
+    EXPECT_EQ(colors[3], ColorRGBA(2 / 8.0f, 3 / 4.0f, -1, 2));
+    uint32_t words[4];
+    ConvertFloatColorsToRGBA32(pixels.data(), words, 5, 6, 4, 8, 2, 2);
+    // Clamped to [0, 1], times 255, plus one half: 0.125 -> 32, 0.5 -> 128, 0.25 -> 64, 0.75 -> 191.
+    EXPECT_EQ(words[0], 0xFF008020u);
+    EXPECT_EQ(words[3], 0xFF00BF40u);
+}

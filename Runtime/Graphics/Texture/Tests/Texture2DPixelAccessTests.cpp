@@ -1,11 +1,14 @@
 // Texture2D pixel access: access messages once per texture, wrap rules of the
-// bilinear read, index checks, SetPixels32 counts and ReadPixels clipping.
+// bilinear read, index checks, SetPixels32 counts and ReadPixels clipping; the
+// whole-mip RGBA32 read and the sprite shapes traced from it.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/SpriteTextureRoutines.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
@@ -163,4 +166,102 @@ TEST_F(PixelAccessTest, ReadPixelsClipsToTheTextureAndChecksItsArguments)
         target->ReadPixels(c.image, 0, 0, c.width, 4, c.destinationX, 0, 0);
         EXPECT_TRUE(log.Contains(c.message));
     }
+}
+
+TEST_F(PixelAccessTest, WholeMipReadsAsRGBA32)
+{
+    Texture2D* ramp = MakeRamp();
+    std::vector<uint32_t> out(4, 0xDEADBEEF);
+    {
+        LogCapture log;
+        EXPECT_FALSE(ramp->GetPixels32(0, out.data(), 3));
+        EXPECT_TRUE(log.Contains("GetPixels32 failed: insufficent pixel buffer size (3), must be at least 4 x 1"));
+    }
+    EXPECT_FALSE(ramp->GetPixels32(1, out.data(), 4)); // past the mip chain
+    ASSERT_TRUE(ramp->GetPixels32(0, out.data(), 4));
+    EXPECT_EQ(0xFF000000u | 30u, out[2]);
+
+    // A compressed format without a decoder leaves the buffer alone; ETC2 decodes.
+    Texture2D* dxt = Produce<Texture2D>();
+    ASSERT_TRUE(dxt->InitTexture(64, 64, kTexFormatDXT5, 0, 1, 1, 0));
+    std::vector<uint32_t> big(64 * 64, 0xDEADBEEF);
+    EXPECT_FALSE(dxt->GetPixels32(0, big.data(), 64 * 64));
+    EXPECT_EQ(0xDEADBEEFu, big[0]);
+    Texture2D* etc = Produce<Texture2D>();
+    ASSERT_TRUE(etc->InitTexture(8, 8, kTexFormatETC2RGBA8, 0, 1, 1, 0));
+    // Alpha blocks with base 255 and multiplier 0 decode to opaque alpha everywhere.
+    uint8_t* blocks = etc->GetTextureData()->GetImage(0);
+    for (int b = 0; b < 4; ++b)
+    {
+        std::memset(blocks + b * 16, 0, 16);
+        blocks[b * 16] = 255;
+    }
+    ASSERT_TRUE(etc->GetPixels32(0, big.data(), 64));
+    EXPECT_EQ(0xFFu, big[63] >> 24);
+}
+
+TEST_F(PixelAccessTest, SpriteCropOutlinesAndMeshBoundaries)
+{
+    const struct
+    {
+        Rectf rect;
+        bool invalid;
+        int x1, y1;
+    } crops[] = {
+        {Rectf(0, 0, 4, 4), false, 4, 4},
+        {Rectf(0.5f, 0, 4, 4), false, 4, 4}, // one pixel past: clamped
+        {Rectf(1.5f, 0, 4, 4), true, 0, 0},  // two past: rejected
+        {Rectf(-0.5f, 0, 2, 2), true, 0, 0},
+    };
+    for (const auto& c : crops)
+    {
+        int x0, y0, x1, y1;
+        EXPECT_EQ(c.invalid, ComputeSpriteCropRect(4, 4, c.rect, x0, y0, x1, y1)) << c.rect.x;
+        if (!c.invalid)
+        {
+            EXPECT_EQ(c.x1, x1);
+            EXPECT_EQ(c.y1, y1);
+        }
+    }
+
+    // Two triangles of a quad: a four-point boundary. A triangle naming a vertex
+    // past the positions is skipped instead of read.
+    const Vector3f quad[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const uint16_t indices[9] = {0, 1, 2, 0, 2, 3, 0, 3, 40};
+    dynamic_array<Vector2f> path;
+    ExtractMeshOutline(indices, 9, quad, 4, sizeof(Vector3f), path);
+    ASSERT_EQ(4u, path.size());
+    EXPECT_EQ(Vector2f(0, 0), path[0]);
+
+    EXPECT_EQ(nullptr, CreateMaskInteractionStencilState(3));
+    SetGfxDevice(&device);
+    EXPECT_NE(nullptr, CreateMaskInteractionStencilState(1));
+
+    // An opaque square inside a clear 8x8 texture traces one outline; without pixels
+    // the generation reports.
+    Texture2D* opaque = Produce<Texture2D>();
+    ASSERT_TRUE(opaque->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1, 0));
+    uint8_t* square = opaque->GetTextureData()->GetImage(0);
+    std::memset(square, 0, 8 * 8 * 4);
+    for (int y = 2; y < 6; ++y)
+        std::memset(square + (y * 8 + 2) * 4, 0xFF, 4 * 4);
+    SpriteOutlineSettings settings;
+    settings.rect = Rectf(0, 0, 8, 8);
+    settings.pivot = Vector2f(4, 4);
+    settings.mode = 1; // the generator's tight mode
+    settings.holeFlags = 1;
+    settings.tolerance = 1.0f; // detail 0: every traced point kept
+    OutlinePathArray paths;
+    SpriteOutlineMesh mesh;
+    Rectf bounds;
+    GenerateSpriteOutline(opaque->GetInstanceID(), settings, &paths, &mesh, &bounds, nullptr);
+    ASSERT_EQ(1u, paths.size());
+    EXPECT_GE(paths[0].GetPointCount(), 4);
+    EXPECT_FALSE(mesh.indices.empty());
+    opaque->DeleteGPUTexturesAndData();
+    LogCapture log;
+    OutlinePathArray none;
+    GenerateSpriteOutline(opaque->GetInstanceID(), settings, &none, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(log.Contains("Sprite outline generation failed - could not read texture pixel data. Did you forget "
+                             "to make the texture readable?"));
 }

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
@@ -15,6 +16,8 @@
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Player/FileSystem/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
@@ -298,4 +301,141 @@ TEST_F(Texture2DTest, ExtractImageCopiesALevelAndRepeatsItsEdges)
     ASSERT_TRUE(texture->ExtractImage(small, 0, true, 0));
     EXPECT_EQ(one[0], 99);
     EXPECT_FALSE(texture->ExtractImage(small, 0, false, 1));
+}
+
+namespace
+{
+// Streamed textures read through the real reader thread from a scratch data folder.
+class Texture2DStreamingTest : public Texture2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Texture2DTest::SetUp();
+        char pattern[] = "/tmp/streamed-texture-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        s_Folder = pattern;
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        InitializeAsyncUploadManager();
+        GetTextureHooks().streamingDataFolder = [] { return core::string(s_Folder.c_str()); };
+        // 256 bytes whose value is their offset.
+        std::string bytes(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            bytes[i] = char(i);
+        FILE* file = fopen((s_Folder + "/sharedassets0.resS").c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    void TearDown() override
+    {
+        CleanupAsyncUploadManager();
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+        std::remove((s_Folder + "/sharedassets0.resS").c_str());
+        rmdir(s_Folder.c_str());
+        Texture2DTest::TearDown();
+    }
+
+    // A 4x4 RGBA32 texture without mips or pixels in memory, streamed from path at offset.
+    Texture2D* StreamedTexture(const std::string& path, uint32_t offset, uint32_t storedSize)
+    {
+        Texture2D* texture = NewTexture();
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+        texture->SetReadable(false);
+        StreamingInfo info;
+        info.offset = offset;
+        info.size = storedSize;
+        info.path = path.c_str();
+        texture->SetStreamData(info);
+        return texture;
+    }
+
+    static inline std::string s_Folder;
+};
+} // namespace
+
+TEST_F(Texture2DStreamingTest, StreamedPixelsReachTheDeviceAfterLoad)
+{
+    Texture2D* texture = StreamedTexture(s_Folder + "/sharedassets0.resS", 100, 64);
+    texture->PrepareOnLoadThread();
+    uint32_t fence = 0;
+    AsyncUploadCommand* command = GetTextureAsyncUploadFence(texture, fence);
+    ASSERT_NE(nullptr, command);
+    EXPECT_NE(0u, fence);
+    texture->AwakeAfterLoad(3); // loaded from a file
+    EXPECT_TRUE(AsyncUploadManager::IsDone(command, fence));
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_EQ(texture->GetTextureID(), device.uploads[0].texture);
+    ASSERT_EQ(64u, device.uploads[0].bytes.size());
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(uint8_t(100 + i), device.uploads[0].bytes[i]);
+    EXPECT_EQ(texture, Texture::FindTextureByID(texture->GetTextureID()));
+    DestroyObjectImmediate(texture, false);
+}
+
+TEST_F(Texture2DStreamingTest, RangesOutsideTheDataOrTheFileAreNeverRead)
+{
+    const struct
+    {
+        std::string path;
+        uint32_t offset, storedSize;
+    } cases[] = {
+        {s_Folder + "/../../etc/passwd", 0, 64},
+        {"/etc/passwd", 0, 64},
+        {s_Folder + "/sharedassets0.resS", 250, 64}, // past the end of the file
+        {s_Folder + "/sharedassets0.resS", 0, 32},   // stored size below the image
+    };
+    for (const auto& c : cases)
+    {
+        GfxLogCapture log;
+        device.uploads.clear();
+        Texture2D* texture = StreamedTexture(c.path, c.offset, c.storedSize);
+        texture->PrepareOnLoadThread();
+        EXPECT_TRUE(log.Contains("Texture2D streamed data of")) << c.path << " " << c.offset;
+        uint32_t fence = 0;
+        AsyncUploadCommand* command = GetTextureAsyncUploadFence(texture, fence);
+        ASSERT_NE(nullptr, command);
+        texture->AwakeAfterLoad(3); // loaded from a file
+        EXPECT_TRUE(AsyncUploadManager::IsDone(command, fence));
+        EXPECT_TRUE(device.uploads.empty()) << c.path;
+        EXPECT_NE(std::string::npos, log.Console().find("async texture load: failed to load"));
+        DestroyObjectImmediate(texture, false);
+    }
+}
+
+TEST_F(Texture2DTest, StoredReferencesResolveAndReloadGoesThroughTheHooks)
+{
+    Texture2D* texture = NewTexture();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+    EXPECT_EQ(texture, ResolveTextureReference(texture->GetInstanceID()));
+    EXPECT_EQ(nullptr, ResolveTextureReference(0));
+    EXPECT_EQ(nullptr, ResolveTextureReference(-5000));
+    uint32_t fence = 7;
+    EXPECT_EQ(nullptr, GetTextureAsyncUploadFence(texture, fence));
+    EXPECT_EQ(0u, fence);
+
+    // A persistent texture that dropped its pixels reloads from its file, keeping its sampler settings.
+    static int s_Reloads = 0;
+    s_Reloads = 0;
+    GetTextureHooks().isObjectOnDisk = [](const Object&) { return true; };
+    GetTextureHooks().reloadObjectFromDisk = [](Object& object) {
+        ++s_Reloads;
+        static_cast<Texture&>(object).GetSettingsForWrite().m_FilterMode = 0;
+        return true;
+    };
+    texture->SetReadable(false);
+    texture->SetFilterMode(2);
+    texture->DeleteGPUTexturesAndData();
+    EXPECT_FALSE(texture->IsReloadable()); // not persistent
+    texture->SetIsPersistent(true);
+    EXPECT_TRUE(texture->IsReloadable());
+    device.uploads.clear();
+    texture->UploadToGfxDevice();
+    EXPECT_EQ(1, s_Reloads);
+    EXPECT_EQ(2, texture->GetSettings().m_FilterMode);
+    EXPECT_TRUE(device.uploads.empty()); // the reloaded object uploads when it awakes
+    texture->SetIsPersistent(false);
+    DestroyObjectImmediate(texture, false);
 }

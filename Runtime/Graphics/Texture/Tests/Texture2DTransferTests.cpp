@@ -81,14 +81,8 @@ protected:
     }
     Texture2D* SafeReadStored(StoredTexture& stored)
     {
-        TypeTree tree;
-        BuildTypeTree(stored, tree);
-        ByteArray bytes = WriteToBytes(stored);
         Texture2D* texture = Produce<Texture2D>();
-        MemoryCacheReader source(bytes);
-        SafeReadTransfer transfer(tree.Root());
-        transfer.InitReader(&source, 0, bytes.size());
-        transfer.TransferRoot(*texture, "Texture2D");
+        ReadThroughTypeTree(stored, *texture, "Texture2D");
         return texture;
     }
 };

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 
 namespace
@@ -149,3 +150,13 @@ TEST(UnpackNormalMapAG, ReconstructsZ)
     EXPECT_EQ(memcmp(pixels + 4, second, 4), 0);
 }
 } // namespace
+
+TEST(ColorToActiveColorSpace32, LinearRenderingConvertsColourNotAlpha)
+{
+    const ColorRGBA color(0.5f, 0.0f, 1.0f, 0.5f);
+    EXPECT_EQ(ColorToActiveColorSpace32(color), PackedColorRGBA(128, 0, 255, 128));
+    GetTextureHooks().activeColorSpace = [] { return 1; };
+    // sRGB 0.5 is 0.21404 linear (the published transfer function): 55 as a byte.
+    EXPECT_EQ(ColorToActiveColorSpace32(color), PackedColorRGBA(55, 0, 255, 128));
+    ResetTextureHooks();
+}

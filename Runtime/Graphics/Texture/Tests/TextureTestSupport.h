@@ -13,6 +13,19 @@
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+
+// Reads a stored form into an object through its type tree, which carries the version.
+template <class Stored, class T> void ReadThroughTypeTree(Stored& stored, T& object, const char* typeName)
+{
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    ByteArray bytes = WriteToBytes(stored);
+    MemoryCacheReader source(bytes);
+    SafeReadTransfer transfer(tree.Root());
+    transfer.InitReader(&source, 0, bytes.size());
+    transfer.TransferRoot(object, typeName);
+}
 
 template <class Device> class TextureObjectTest : public ::testing::Test
 {

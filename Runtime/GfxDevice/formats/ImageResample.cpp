@@ -1,7 +1,8 @@
 // Resampling over stb_image_resize. The library is compiled privately here so
 // that its scratch memory comes from our 16-byte aligned allocation callbacks.
-#include "Runtime/Graphics/Texture/ImageResample.h"
+#include "Runtime/GfxDevice/formats/ImageResample.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
@@ -31,6 +32,24 @@ void ResampleFree(void* pointer)
 
 namespace
 {
+// Downsampling half and float images uses the Mitchell kernel lifted to have no
+// negative lobes (k + 2/27) * 27/35, so it never rings below zero. The library has
+// no slot for another kernel: its Mitchell entry asks this thread which one to use.
+thread_local bool t_LiftedMitchell = false;
+
+float MitchellOrLifted(float x, float scale)
+{
+    const float k = stbir__filter_mitchell(x, scale);
+    if (!t_LiftedMitchell)
+        return k;
+    return std::fabs(x) < 2.0f ? (k + 2.0f / 27.0f) * (27.0f / 35.0f) : 0.0f;
+}
+
+const bool s_KernelInstalled = [] {
+    stbir__filter_info_table[STBIR_FILTER_MITCHELL].kernel = &MitchellOrLifted;
+    return true;
+}();
+
 struct ResampleLayout
 {
     int channels;
@@ -72,9 +91,25 @@ bool GetResampleLayout(int format, ResampleLayout& layout)
 
 stbir_filter FilterForAxis(int sourceSize, int destinationSize)
 {
-    // Enlarging uses the smooth B-spline; shrinking the sharper Mitchell kernel.
+    // Enlarging uses the smooth B-spline; shrinking the sharper Mitchell kernel (or its lifted form).
     return destinationSize >= sourceSize ? STBIR_FILTER_CUBICBSPLINE : STBIR_FILTER_MITCHELL;
 }
+
+class LiftedMitchellScope
+{
+public:
+    explicit LiftedMitchellScope(bool lifted) : m_Previous(t_LiftedMitchell)
+    {
+        (void)s_KernelInstalled;
+        t_LiftedMitchell = lifted;
+    }
+    ~LiftedMitchellScope() { t_LiftedMitchell = m_Previous; }
+    LiftedMitchellScope(const LiftedMitchellScope&) = delete;
+    LiftedMitchellScope& operator=(const LiftedMitchellScope&) = delete;
+
+private:
+    bool m_Previous;
+};
 } // namespace
 
 bool ResampleImage(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceRowBytes, uint8_t* destination,
@@ -87,6 +122,7 @@ bool ResampleImage(const uint8_t* source, int sourceWidth, int sourceHeight, int
     const int pixelBytes = GetBytesPerPixel(format);
     if (sourceRowBytes < sourceWidth * pixelBytes || destinationRowBytes < destinationWidth * pixelBytes)
         return false;
+    const LiftedMitchellScope kernel(layout.type == STBIR_TYPE_FLOAT);
     return stbir_resize(source, sourceWidth, sourceHeight, sourceRowBytes, destination, destinationWidth,
                         destinationHeight, destinationRowBytes, layout.type, layout.channels, layout.alphaChannel,
                         STBIR_FLAG_ALPHA_PREMULTIPLIED, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/Texture/ImageResample.h"
+#include "Runtime/GfxDevice/formats/ImageResample.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
@@ -69,5 +69,28 @@ TEST(ResampleImage, ShrinkingKeepsAnIsolatedLineWhereItWas)
     ASSERT_TRUE(ResampleImage(source.data(), 8, 1, 8, destination.data(), 4, 1, 4, kTexFormatAlpha8, false));
     EXPECT_GT(destination[1], destination[0]);
     EXPECT_GT(destination[1], destination[3]);
+}
+
+TEST(ResampleImage, ShrinkingFloatImagesNeverRingsPastTheSourceRange)
+{
+    // A step from 0 to 1: the plain Mitchell kernel's negative lobes undershoot below 0
+    // beside the edge; the lifted kernel float images use stays within [0, 1].
+    const int width = 16, shrunk = 5;
+    std::vector<float> source(size_t(width) * 4, 0.0f);
+    for (int x = width / 2; x < width; ++x)
+        for (int c = 0; c < 4; ++c)
+            source[size_t(x) * 4 + c] = 1.0f;
+    std::vector<float> destination(size_t(shrunk) * 4, -9.0f);
+    ASSERT_TRUE(ResampleImage(reinterpret_cast<const uint8_t*>(source.data()), width, 1, width * 16,
+                              reinterpret_cast<uint8_t*>(destination.data()), shrunk, 1, shrunk * 16,
+                              kTexFormatRGBAFloat, false));
+    bool between = false;
+    for (float v : destination)
+    {
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f + 1e-6f);
+        between |= v > 0.01f && v < 0.99f;
+    }
+    EXPECT_TRUE(between);
 }
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The small textures the engine creates once graphics start: plain colours, a
+// flat normal map, lighting lookups, shadow-filter noise, dither masks and one
+// default texture per dimension, bound to the device's built-in properties.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Texture/ShaderTextureProperty.h"
+
+class Texture2D;
+class Cubemap;
+
+// Once per run (later calls return at once); the render settings' class
+// initialiser calls it after the device exists.
+void InitializeBuiltinTextures();
+// Tests: forget the textures (destroying them) and start the noise generator afresh.
+void CleanupBuiltinTextures();
+
+Texture2D* GetBuiltinWhiteTexture();
+Texture2D* GetBuiltinBlackTexture();
+Texture2D* GetBuiltinAttenuationTexture();
+Texture2D* GetBuiltinHaloTexture();
+Cubemap* GetBuiltinBlackCubeTexture();
+TextureID GetBuiltinBlackTextureID();
+TextureID GetBuiltinBlackCubeTextureID();
+// Dimension 0-6; 0 outside.
+TextureID GetBuiltinDefaultTextureID(int dimension);
+const ShaderTextureProperty& GetBuiltinDefaultTexEnv(int dimension);
+// Named built-in textures, for tests and tools; null when absent.
+class Texture;
+Texture* FindBuiltinTexture(const char* name);

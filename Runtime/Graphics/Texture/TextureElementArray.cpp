@@ -1,0 +1,199 @@
+// The shared block, upload tail and streaming of the array and volume kinds.
+#include "Runtime/Graphics/Texture/TextureElementArray.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Strings/StringFormat.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/formats/ImageView.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/AsyncUploadCommand.h"
+#include "Runtime/Graphics/Texture/StreamedTextureRange.h"
+
+TextureElementArray::~TextureElementArray()
+{
+    FreeData();
+}
+
+uint8_t* TextureElementArray::AllocateBlock(uint64_t bytes, size_t spareBytes, int fill)
+{
+    const uint64_t total = bytes + spareBytes;
+    if (total == 0 || total > uint64_t(SIZE_MAX / 2))
+        return nullptr;
+    uint8_t* data = static_cast<uint8_t*>(ENGINE_MALLOC_ALIGNED(kMemTexture, size_t(total), 32));
+    if (data != nullptr && fill >= 0)
+        std::memset(data, fill, size_t(total));
+    return data;
+}
+
+void TextureElementArray::FreeData()
+{
+    if (m_Data)
+        ENGINE_FREE(kMemTexture, m_Data);
+    m_Data = nullptr;
+}
+
+void TextureElementArray::AdoptData(uint8_t* data, uint64_t dataSize, uint64_t elementSize)
+{
+    FreeData();
+    DeleteGPUTexture();
+    m_Data = data;
+    m_DataSize = dataSize;
+    m_ElementSize = elementSize;
+    m_TexelSizeX = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
+    m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+}
+
+bool TextureElementArray::CreateBlock(int width, int height, int depth, int format, int mipCount, uint64_t dataSize,
+                                      uint64_t elementSize, size_t spareBytes, int fill)
+{
+    uint8_t* block = AllocateBlock(dataSize, spareBytes, fill);
+    if (block == nullptr)
+        return false;
+    m_Width = width;
+    m_Height = height;
+    m_Depth = depth;
+    m_Format = format;
+    m_MipCount = mipCount;
+    AdoptData(block, dataSize, elementSize);
+    return true;
+}
+
+bool TextureElementArray::FailCreation(const core::string& message) const
+{
+    ErrorStringObject(message.c_str(), GetInstanceID());
+    return false;
+}
+
+void TextureElementArray::DeleteGPUTexture()
+{
+    if (!m_Uploaded)
+        return;
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->DeleteTexture(m_TexID);
+    m_Uploaded = false;
+}
+
+void TextureElementArray::FinishUpload()
+{
+    RegisterTextureID();
+    ApplySamplerSettings();
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->SetTextureName(m_TexID, GetName());
+    m_Uploaded = true;
+    if (!m_IsReadable)
+    {
+        FreeData();
+        m_DataSize = 0;
+    }
+}
+
+void TextureElementArray::CleanupBeforeDestroy()
+{
+    DeleteGPUTexture();
+    FreeData();
+    Texture::CleanupBeforeDestroy();
+}
+
+void TextureElementArray::SetDefaultValues()
+{
+    Texture::SetDefaultValues();
+    m_UsageMode = 0;
+    m_ColorSpace = 0;
+    m_TextureSettings.Reset();
+}
+
+void TextureElementArray::UnloadFromGfxDevice(bool force)
+{
+    if (m_IsUnreloadable && !force)
+        return;
+    DeleteGPUTexture();
+}
+
+void TextureElementArray::UploadToGfxDevice()
+{
+    if (m_IsUnreloadable)
+        return;
+    // A reloaded object uploads when it awakes.
+    if (ReloadFromDiskKeepSettings(m_Data != nullptr, m_IsReadable))
+        return;
+    UploadTexture();
+}
+
+bool TextureElementArray::ExtractImage(ImageView& destination, int blitMode, bool, int) const
+{
+    if (m_Data == nullptr)
+        return false;
+    const ImageView source(m_Width, m_Height, GetRowBytesFromWidthAndFormat(m_Width, m_Format), m_Format, m_Data);
+    destination.BlitImage(source, blitMode);
+    return true;
+}
+
+void TextureElementArray::AwakeAfterLoad(int32_t mode)
+{
+    Texture::AwakeAfterLoad(mode);
+    if ((mode == 0 || mode == 4) && m_Data == nullptr)
+        return;
+    if (AwaitAsyncUpload())
+        return;
+    UploadTexture();
+}
+
+void TextureElementArray::PrepareOnLoadThread()
+{
+    CreateAsyncUploadCommand(0u, m_MipCount);
+}
+
+void TextureElementArray::Apply(bool updateMipmaps)
+{
+    if (updateMipmaps)
+        RebuildMipMap();
+    UploadTexture();
+}
+
+bool TextureElementArray::ReadStoredBlock(bool shapeValid, uint64_t storedBytes, uint64_t storedDataSize, uint64_t elementSize,
+                                          uint32_t elementCount, size_t spareBytes, bool keepWithoutBytes,
+                                          const char* kindName)
+{
+    const uint64_t expected = elementSize * elementCount;
+    const bool valid = shapeValid && storedDataSize == expected && (storedBytes == expected || storedBytes == 0) &&
+                       expected < (uint64_t(1) << 31);
+    if (!valid)
+    {
+        ErrorStringObject(
+            FormatString("%s data is damaged: its stored sizes do not match its format and pixel bytes", kindName)
+                .c_str(),
+            GetInstanceID());
+        AdoptData(nullptr, 0, 0);
+        return false;
+    }
+    uint8_t* block = nullptr;
+    if (storedBytes != 0 || keepWithoutBytes)
+        block = expected != 0 ? AllocateBlock(expected, spareBytes, -1) : nullptr;
+    AdoptData(block, storedBytes != 0 ? storedBytes : (block ? expected : 0), elementSize);
+    return true;
+}
+
+void TextureElementArray::FillStreamedCommand(AsyncUploadCommand& command, uint64_t readSize)
+{
+    command.format = m_Format;
+    command.fileOffset = int64_t(m_StreamData.offset);
+    command.width = command.dataWidth = m_Width;
+    command.height = command.dataHeight = m_Height;
+    command.depth = m_Depth;
+    if (m_MipCount > 1)
+        command.flags |= kAsyncUploadHasMipMaps;
+    const char* reason = nullptr;
+    if (!ResolveStreamedTextureRead(m_StreamData.path, m_StreamData.offset, readSize, m_StreamData.size,
+                                    command.path, reason))
+    {
+        ErrorStringObject(FormatString("%s streamed data of '%s' is refused: %s", GetTypeRecord()->className,
+                                       GetName(), reason)
+                              .c_str(),
+                          GetInstanceID());
+        command.refused = true;
+    }
+    m_Uploaded = true;
+}
