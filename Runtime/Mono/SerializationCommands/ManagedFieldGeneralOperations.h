@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Mono/SerializationCommands/ManagedFieldOperations.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
+#include "Runtime/Mono/SerializationCommands/NestedCommandValues.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/BitFieldTransfer.h"
@@ -91,6 +92,19 @@ template <class V> void Nested(const SerializationCommandArgs& args, CommandRunS
         RunNestedCommands(args.nestedCommandCount, state, nested);
         transfer.EndTransfer();
     }
+    else if constexpr (IsJSONTransfer<V>())
+    {
+        NestedCommandValue value;
+        value.outer = &state;
+        value.nested = &nested;
+        value.count = args.nestedCommandCount;
+        const char* typeName = args.fieldClassName != nullptr && args.fieldClassName[0] != '\0'
+                                   ? args.fieldClassName
+                                   : "Generic Mono";
+        transfer.TransferWithTypeString(value, args.fieldName, typeName, args.metaFlags);
+        if (!value.ran)
+            SkipNestedCommands(args.nestedCommandCount, state);
+    }
     else if constexpr (V::IsRemap())
     {
         if (args.metaFlags != 0)
@@ -146,6 +160,12 @@ template <class V> void NestedArray(const SerializationCommandArgs& args, Comman
             transfer.EndArrayTransfer();
         }
         transfer.EndTransfer();
+        SkipNestedCommands(args.nestedCommandCount, state);
+    }
+    else if constexpr (IsJSONTransfer<V>())
+    {
+        NestedCommandSequence sequence(args, state, holder, elementName, V::IsWriting());
+        transfer.TransferWithTypeString(sequence, args.fieldName, "Array", args.metaFlags);
         SkipNestedCommands(args.nestedCommandCount, state);
     }
     else if constexpr (V::IsWriting())

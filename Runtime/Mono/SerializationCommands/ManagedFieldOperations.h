@@ -20,11 +20,28 @@
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 
+class JSONReadTransfer;
+class JSONWriteTransfer;
+
 namespace ManagedFieldOps
 {
 template <class V> V& TransferOf(CommandRunState& state)
 {
     return *static_cast<V*>(state.transfer);
+}
+
+// The JSON visitors name every field, arrays included, and look members up:
+// an absent member leaves strings, arrays and references as they were.
+template <class V> constexpr bool IsJSONTransfer()
+{
+    return std::is_same_v<V, JSONReadTransfer> || std::is_same_v<V, JSONWriteTransfer>;
+}
+template <class V> bool ReadTookPlace(const V& transfer)
+{
+    if constexpr (std::is_same_v<V, JSONReadTransfer>)
+        return transfer.DidReadLastProperty();
+    else
+        return true;
 }
 
 // Where a value is described or read when the owner has no storage.
@@ -65,17 +82,34 @@ template <class N> struct ElementView
     N* begin() { return elements; }
     N* end() { return elements + count; }
 };
+} // namespace ManagedFieldOps
 
-template <class V, class N> void WriteElements(V& transfer, N* elements, size_t count)
+template <class N>
+struct SerializeTraits<ManagedFieldOps::ElementView<N>> : SerializeTraitsForVector<ManagedFieldOps::ElementView<N>>
 {
-    const int32_t stored = static_cast<int32_t>(count);
-    transfer.TransferBasicData(stored);
-    if constexpr (SerializeTraits<N>::kIsBasicType)
-        transfer.GetCachedWriter().Write(elements, count * sizeof(N));
+};
+
+namespace ManagedFieldOps
+{
+template <class V, class N>
+void WriteElements(V& transfer, const SerializationCommandArgs& args, N* elements, size_t count)
+{
+    if constexpr (IsJSONTransfer<V>())
+    {
+        ElementView<N> view{elements, count};
+        transfer.Transfer(view, args.fieldName, args.metaFlags);
+    }
     else
-        for (size_t i = 0; i < count; ++i)
-            SerializeTraits<N>::Transfer(elements[i], transfer);
-    transfer.Align();
+    {
+        const int32_t stored = static_cast<int32_t>(count);
+        transfer.TransferBasicData(stored);
+        if constexpr (SerializeTraits<N>::kIsBasicType)
+            transfer.GetCachedWriter().Write(elements, count * sizeof(N));
+        else
+            for (size_t i = 0; i < count; ++i)
+                SerializeTraits<N>::Transfer(elements[i], transfer);
+        transfer.Align();
+    }
 }
 
 // Reads the stored elements into a temporary; false when the field was absent.
@@ -95,7 +129,7 @@ template <class V, class N> void Array(const SerializationCommandArgs& args, Com
     else if constexpr (V::IsWriting())
     {
         N* elements = holder.array != nullptr ? reinterpret_cast<N*>(ManagedArrayElements(holder.array)) : nullptr;
-        WriteElements(transfer, elements, holder.count > 0 ? static_cast<size_t>(holder.count) : 0);
+        WriteElements(transfer, args, elements, holder.count > 0 ? static_cast<size_t>(holder.count) : 0);
     }
     else if constexpr (std::is_same_v<V, BinaryReadTransfer> && SerializeTraits<N>::kIsBasicType)
     {
@@ -138,7 +172,7 @@ template <class V, class N> void FixedBuffer(const SerializationCommandArgs& arg
                                            : reinterpret_cast<N*>(scratch.bytes);
         const size_t capacity = static_cast<size_t>(KestromClassValueSize(args.fieldClass)) / sizeof(N);
         if constexpr (V::IsWriting())
-            WriteElements(transfer, buffer, capacity);
+            WriteElements(transfer, args, buffer, capacity);
         else if constexpr (V::IsReading())
         {
             dynamic_array<N> elements(kMemTempAlloc);
@@ -191,7 +225,7 @@ template <class V> void String(const SerializationCommandArgs& args, CommandRunS
         else if constexpr (V::IsReading())
         {
             transfer.Transfer(text, args.fieldName, args.metaFlags);
-            if (slot != nullptr)
+            if (slot != nullptr && ReadTookPlace(transfer))
                 *slot =
                     AsScriptingObject(CreateScriptingStringWithLength(text.c_str(), static_cast<int32_t>(text.size())));
         }
@@ -270,7 +304,7 @@ template <class V> void Reference(const SerializationCommandArgs& args, CommandR
     else if constexpr (V::IsReading())
     {
         transfer.Transfer(reference, args.fieldName, args.metaFlags);
-        if (slot != nullptr)
+        if (slot != nullptr && ReadTookPlace(transfer))
             *slot = InstanceIDToScriptingObject(reference.GetInstanceID(), args.valueClass, transfer.GetFlags());
     }
     else
@@ -322,7 +356,7 @@ template <class V> void ReferenceArray(const SerializationCommandArgs& args, Com
         }
         else
             transfer.Transfer(references, args.fieldName, args.metaFlags);
-        if (!reads)
+        if (!reads || !ReadTookPlace(transfer))
             return;
         ResizeManagedArrayHolder(holder, args.valueClass, static_cast<int32_t>(references.size()));
         for (size_t i = 0; holder.array != nullptr && i < references.size(); ++i)

@@ -1,15 +1,19 @@
-// Managed fields through the binary writer and reader, type trees, safe reads
-// and reference walks, via a small engine class owning a managed instance.
+// Managed fields through the binary and JSON writers and readers, type trees,
+// safe reads and reference walks, via a small engine class owning a managed instance.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingManagerCallbacks.h"
+#include "Runtime/Mono/SerializationCommands/JSONSerializeModule.h"
 #include "Runtime/Mono/SerializationCommands/ManagedArrayAccessor.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommands/Tests/ManagedFieldTestClasses.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
+#include "Runtime/Serialize/JSON/JSONReadTransfer.h"
+#include "Runtime/Serialize/JSON/JSONWriteTransfer.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
@@ -534,5 +538,211 @@ TEST_F(ManagedFieldTransferTest, ReferenceTypeNamesAreNotCut)
     TypeTree tree;
     BuildTypeTree(holder, tree);
     EXPECT_EQ(std::string(tree.Root().FindChild("target").Type()), "PPtr<$" + std::string(200, 'L') + ">");
+}
+
+std::string WriteJSON(ScriptHolder& holder, TransferInstructionFlags flags = 0)
+{
+    JSONWriteTransfer writer(flags);
+    writer.TransferRoot(holder, "");
+    core::string text;
+    writer.OutputToString(text);
+    return std::string(text.c_str());
+}
+
+void ReadJSON(const std::string& text, ScriptHolder& holder, TransferInstructionFlags flags = 0)
+{
+    JSONReadTransfer reader(text.c_str(), flags);
+    reader.TransferRoot(holder, "");
+}
+
+class ManagedFieldJSONTest : public ManagedFieldTransferTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedFieldTransferTest::SetUp();
+        BuildJSONCommandTables();
+    }
+};
+
+TEST_F(ManagedFieldJSONTest, EveryFieldKindRoundTripsThroughTheJSONWriterAndReader)
+{
+    KestromObject* source = FilledEverything();
+    ScriptHolder writer = MakeScriptHolder(source, t.everything);
+    const std::string text = WriteJSON(writer);
+    EXPECT_EQ(GetCallbackCounts().before, 3);
+    EXPECT_EQ(GetCallbackCounts().after, 0);
+    // A managed bool is a JSON boolean, a char its numeric code.
+    EXPECT_NE(text.find("\"b\":true"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"ch\":81"), std::string::npos) << text;
+
+    GetCallbackCounts() = CallbackCounts();
+    KestromObject* target = New(t.everything);
+    ScriptHolder reader = MakeScriptHolder(target, t.everything);
+    reader.m_Native = 0;
+    ReadJSON(text, reader);
+    EXPECT_EQ(reader.m_Native, 7);
+    ExpectEverythingEqual(source, target);
+    EXPECT_EQ(GetCallbackCounts().before, 0);
+    EXPECT_EQ(GetCallbackCounts().after, 3);
+    EXPECT_EQ(GetCallbackCounts().idSeenAfter, 101);
+}
+
+TEST_F(ManagedFieldJSONTest, ManagedBoolReadsTheUInt8Rules)
+{
+    const struct
+    {
+        const char* json;
+        uint8_t expected;
+    } cases[] = {
+        {"{\"b\":true}", 1},
+        {"{\"b\":1}", 1},
+        {"{\"b\":false}", 0},
+        // A string is parsed as a decimal number, so the word true is 0.
+        {"{\"b\":\"true\"}", 0},
+        {"{\"b\":\"1\"}", 1},
+    };
+    for (const auto& c : cases)
+    {
+        KestromObject* o = New(t.golden);
+        ManagedField<uint8_t>(o, "b") = 7;
+        ScriptHolder holder = MakeScriptHolder(o, t.golden);
+        ReadJSON(c.json, holder);
+        EXPECT_EQ(ManagedField<uint8_t>(o, "b"), c.expected) << c.json;
+    }
+}
+
+TEST_F(ManagedFieldJSONTest, FixedBufferTakesAtMostItsCapacity)
+{
+    const struct
+    {
+        const char* json;
+        int32_t expected[5];
+    } cases[] = {
+        {"{\"holder\":{\"buf\":[1,2,3,4,5,6],\"tail\":9}}", {1, 2, 3, 4, 9}},
+        {"{\"holder\":{\"buf\":[7,8]}}", {7, 8, 22, 23, 24}},
+        {"{\"holder\":{\"tail\":1}}", {20, 21, 22, 23, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        KestromObject* o = New(t.everything);
+        int32_t* holderField = &ManagedField<int32_t>(o, "holder");
+        for (int32_t k = 0; k < 5; ++k)
+            holderField[k] = 20 + k;
+        ScriptHolder holder = MakeScriptHolder(o, t.everything);
+        ReadJSON(c.json, holder);
+        for (int32_t k = 0; k < 5; ++k)
+            EXPECT_EQ(holderField[k], c.expected[k]) << c.json << " element " << k;
+    }
+    // Written whole: all four elements.
+    KestromObject* o = New(t.everything);
+    ScriptHolder holder = MakeScriptHolder(o, t.everything);
+    EXPECT_NE(WriteJSON(holder).find("\"buf\":[0,0,0,0]"), std::string::npos);
+}
+
+TEST_F(ManagedFieldJSONTest, ArraysAreKeptAtTheSameLengthAndAbsentMembersChangeNothing)
+{
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromObject* o = New(t.everything);
+    KestromArray* ints = Array<int32_t>(corlib.int32Class, {1, 2, 3});
+    KestromObject* text = Str("kept");
+    ManagedField<KestromArray*>(o, "ints") = ints;
+    ManagedField<KestromObject*>(o, "str") = text;
+    ManagedField<Vec3>(o, "v") = {1.0f, 2.0f, 3.0f};
+    ScriptHolder holder = MakeScriptHolder(o, t.everything);
+
+    ReadJSON("{\"ints\":[4,5,6],\"v\":{\"y\":9}}", holder);
+    EXPECT_EQ(ManagedField<KestromArray*>(o, "ints"), ints);
+    EXPECT_EQ(Element<int32_t>(ints, 2), 6);
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "str"), text);
+    // A value field keeps its previous value in a missing member.
+    EXPECT_EQ(ManagedField<Vec3>(o, "v").x, 1.0f);
+    EXPECT_EQ(ManagedField<Vec3>(o, "v").y, 9.0f);
+
+    ReadJSON("{\"ints\":[4,5]}", holder);
+    KestromArray* replaced = ManagedField<KestromArray*>(o, "ints");
+    EXPECT_NE(replaced, ints);
+    ASSERT_EQ(GetScriptingArrayLength(replaced), 2u);
+    EXPECT_EQ(Element<int32_t>(replaced, 1), 5);
+}
+
+TEST_F(ManagedFieldJSONTest, NullFieldsAreWrittenAsDefaults)
+{
+    KestromObject* o = New(t.golden);
+    ScriptHolder holder = MakeScriptHolder(o, t.golden);
+    const std::string text = WriteJSON(holder);
+    EXPECT_NE(text.find("\"nothing\":\"\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"none\":[]"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"noneList\":[]"), std::string::npos) << text;
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "nothing"), nullptr);
+    EXPECT_EQ(ManagedField<KestromArray*>(o, "none"), nullptr);
+
+    // A null class field is written with its default values and then holds
+    // the new object; so do null elements of a class list.
+    KestromObject* e = New(t.everything);
+    KestromArray* items = CreateScriptingArray(t.item, 8, 1);
+    ManagedField<KestromObject*>(e, "items") = List(FieldClass(t.everything, "items"), items, 1);
+    ScriptHolder everything = MakeScriptHolder(e, t.everything);
+    const std::string written = WriteJSON(everything);
+    EXPECT_NE(written.find("\"item\":{\"id\":0,\"name\":\"\"}"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"items\":[{\"id\":0,\"name\":\"\"}]"), std::string::npos) << written;
+    EXPECT_NE(ManagedField<KestromObject*>(e, "item"), nullptr);
+    EXPECT_NE(GetScriptingArrayObjectElement(items, 0), nullptr);
+}
+
+TEST_F(ManagedFieldJSONTest, NestedClassArraysFollowTheNodeKind)
+{
+    KestromObject* o = FilledEverything();
+    ScriptHolder holder = MakeScriptHolder(o, t.everything);
+    KestromObject* list = ManagedField<KestromObject*>(o, "items");
+    {
+        ScopedLogCapture log;
+        ReadJSON("{\"items\":5}", holder);
+        EXPECT_EQ(log.CountContaining("Unexpected node type."), 1u);
+        EXPECT_EQ(ManagedField<int32_t>(list, "_size"), 2);
+    }
+    ReadJSON("{\"items\":[{\"id\":3},{\"name\":\"n\"},{}]}", holder);
+    list = ManagedField<KestromObject*>(o, "items");
+    ASSERT_EQ(ManagedField<int32_t>(list, "_size"), 3);
+    KestromArray* items = ManagedField<KestromArray*>(list, "_items");
+    EXPECT_EQ(ManagedField<int32_t>(GetScriptingArrayObjectElement(items, 0), "id"), 3);
+    EXPECT_EQ(Utf8(ManagedField<KestromObject*>(GetScriptingArrayObjectElement(items, 1), "name")), "n");
+    ReadJSON("{\"items\":null}", holder);
+    EXPECT_EQ(ManagedField<int32_t>(ManagedField<KestromObject*>(o, "items"), "_size"), 0);
+}
+
+TEST_F(ManagedFieldJSONTest, CallbacksAreSkippedUnderTheNoCallbackFlag)
+{
+    KestromObject* source = FilledEverything();
+    ScriptHolder holder = MakeScriptHolder(source, t.everything);
+    const std::string text = WriteJSON(holder, kTransferSkipSerializationCallbacks);
+    holder.instance = New(t.everything);
+    ReadJSON(text, holder, kTransferSkipSerializationCallbacks);
+    EXPECT_EQ(GetCallbackCounts().before, 0);
+    EXPECT_EQ(GetCallbackCounts().after, 0);
+}
+
+TEST_F(ManagedFieldJSONTest, ModuleAddsBothJSONListsToEveryRecordUntilCleanedUp)
+{
+    JSONSerializeModule::Initialize();
+    GetScriptingManagerAfterLoadCallbacks().Invoke();
+    ScriptClassCommandSlot slot;
+    slot.klass = t.everything;
+    uint8_t warning = 0;
+    EXPECT_NE(GetScriptClassCommandList(&slot, kTransferKindJSONRead, warning), nullptr);
+    EXPECT_NE(GetScriptClassCommandList(&slot, kTransferKindJSONWrite, warning), nullptr);
+    ScriptHolder holder = MakeScriptHolder(FilledEverything(), t.everything);
+    holder.cache = &slot;
+    ScriptHolder temporary = holder;
+    temporary.cache = nullptr;
+    EXPECT_EQ(WriteJSON(holder), WriteJSON(temporary));
+    ReleaseScriptClassCommandSlot(slot);
+
+    JSONSerializeModule::Cleanup();
+    EXPECT_FALSE(GetScriptingManagerAfterLoadCallbacks().IsRegistered(&BuildJSONCommandTables));
+    ScriptClassCommandSlot after;
+    after.klass = t.everything;
+    EXPECT_EQ(GetScriptClassCommandList(&after, kTransferKindJSONRead, warning), nullptr);
+    ReleaseScriptClassCommandSlot(after);
 }
 } // namespace
