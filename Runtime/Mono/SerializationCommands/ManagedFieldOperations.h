@@ -22,6 +22,7 @@
 
 class JSONReadTransfer;
 class JSONWriteTransfer;
+class Gradient;
 
 namespace ManagedFieldOps
 {
@@ -42,6 +43,12 @@ template <class V> bool ReadTookPlace(const V& transfer)
         return transfer.DidReadLastProperty();
     else
         return true;
+}
+
+// The managed pointer a class-typed field holds; null when the owner has no storage.
+inline ScriptingObjectPtr* FieldObjectSlot(const SerializationCommandArgs& args, const CommandRunState& state)
+{
+    return state.owner != nullptr ? static_cast<ScriptingObjectPtr*>(CommandFieldAddress(args, state)) : nullptr;
 }
 
 // Where a value is described or read when the owner has no storage.
@@ -196,8 +203,7 @@ template <class V> void String(const SerializationCommandArgs& args, CommandRunS
         return;
     else
     {
-        ScriptingObjectPtr* slot =
-            state.owner != nullptr ? static_cast<ScriptingObjectPtr*>(CommandFieldAddress(args, state)) : nullptr;
+        ScriptingObjectPtr* slot = FieldObjectSlot(args, state);
         core::string text;
         if constexpr (V::IsWriting())
         {
@@ -265,6 +271,91 @@ template <class V> void StringArray(const SerializationCommandArgs& args, Comman
     }
 }
 
+// Engine classes that wrap a native value hold a pointer to it in their
+// first instance field; the managed constructor allocates it.
+template <class N> N* WrappedNative(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    return *reinterpret_cast<N**>(reinterpret_cast<char*>(object) + kKestromObjectHeaderSize);
+}
+
+// Copies a value read into the managed object, created and stored when null.
+template <class N> void StoreWrapped(ScriptingObjectPtr& slot, ScriptingClassPtr klass, const N& value)
+{
+    if (slot == nullptr)
+        slot = CreateConstructedObject(klass);
+    if (N* native = WrappedNative<N>(slot))
+        *native = value;
+}
+
+// Managed gradients are described as "Gradient", not by the native type's
+// historical binary name.
+template <class N> const char* WrappedTypeName(const N& value)
+{
+    if constexpr (std::is_same_v<N, Gradient>)
+        return "Gradient";
+    else
+        return SerializeTraits<N>::GetTypeString(&value);
+}
+
+// Reads start from the native default (a curve without keys, a default
+// gradient, a zero offset), so members the data lacks take default values.
+template <class V, class N> void WrappedSingle(const SerializationCommandArgs& args, CommandRunState& state)
+{
+    V& transfer = TransferOf<V>(state);
+    if constexpr (V::IsRemap())
+        return;
+    else
+    {
+        ScriptingObjectPtr* slot = FieldObjectSlot(args, state);
+        N value;
+        if constexpr (V::IsWriting())
+        {
+            if (slot != nullptr)
+                if (const N* native = WrappedNative<N>(*slot))
+                    value = *native;
+        }
+        transfer.TransferWithTypeString(value, args.fieldName, WrappedTypeName(value), args.metaFlags);
+        if constexpr (V::IsReading() || V::IsSafeRead())
+            if (slot != nullptr && transfer.DidReadLastProperty())
+                StoreWrapped(*slot, args.valueClass, value);
+    }
+}
+
+template <class V, class N> void WrappedArray(const SerializationCommandArgs& args, CommandRunState& state)
+{
+    V& transfer = TransferOf<V>(state);
+    ManagedArrayHolder& holder = *state.holder;
+    if constexpr (V::IsRemap())
+        return;
+    else
+    {
+        dynamic_array<N> values(kMemTempAlloc);
+        if constexpr (V::IsWriting())
+            for (int32_t i = 0; holder.array != nullptr && i < holder.count; ++i)
+            {
+                const N* native =
+                    WrappedNative<N>(GetScriptingArrayObjectElement(holder.array, static_cast<uint32_t>(i)));
+                values.push_back(native != nullptr ? *native : N());
+            }
+        if constexpr (V::IsReading() || V::IsSafeRead())
+        {
+            if (!ReadElements(transfer, args, values))
+                return;
+            ResizeManagedArrayHolder(holder, args.valueClass, static_cast<int32_t>(values.size()));
+            for (size_t i = 0; holder.array != nullptr && i < values.size(); ++i)
+            {
+                ScriptingObjectPtr element = GetScriptingArrayObjectElement(holder.array, static_cast<uint32_t>(i));
+                StoreWrapped(element, args.valueClass, values[i]);
+                SetScriptingArrayObjectElement(holder.array, static_cast<uint32_t>(i), element);
+            }
+        }
+        else
+            transfer.Transfer(values, args.fieldName, args.metaFlags);
+    }
+}
+
 inline core::string ReferenceTypeName(ScriptingClassPtr klass)
 {
     core::string name = "PPtr<$";
@@ -276,8 +367,7 @@ inline core::string ReferenceTypeName(ScriptingClassPtr klass)
 template <class V> void Reference(const SerializationCommandArgs& args, CommandRunState& state)
 {
     V& transfer = TransferOf<V>(state);
-    ScriptingObjectPtr* slot =
-        state.owner != nullptr ? static_cast<ScriptingObjectPtr*>(CommandFieldAddress(args, state)) : nullptr;
+    ScriptingObjectPtr* slot = FieldObjectSlot(args, state);
     PPtr<Object> reference;
     if constexpr (V::IsRemap())
     {

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Mono/ScriptingManagerCallbacks.h"
 #include "Runtime/Mono/SerializationCommands/JSONSerializeModule.h"
 #include "Runtime/Mono/SerializationCommands/ManagedArrayAccessor.h"
+#include "Runtime/Mono/SerializationCommands/ManagedValueTypes.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommands/Tests/ManagedFieldTestClasses.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
@@ -745,4 +748,188 @@ TEST_F(ManagedFieldJSONTest, ModuleAddsBothJSONListsToEveryRecordUntilCleanedUp)
     EXPECT_EQ(GetScriptClassCommandList(&after, kTransferKindJSONRead, warning), nullptr);
     ReleaseScriptClassCommandSlot(after);
 }
+
+template <class N> N* NativeOf(KestromObject* wrapper)
+{
+    return wrapper != nullptr ? *reinterpret_cast<N**>(reinterpret_cast<char*>(wrapper) + kKestromObjectHeaderSize)
+                              : nullptr;
+}
+
+class ManagedFieldShapesTest : public ManagedFieldJSONTest
+{
+protected:
+    KestromObject* Wrapper(KestromClass* klass)
+    {
+        return CreateConstructedObject(klass);
+    }
+
+    KestromObject* FilledShapes()
+    {
+        KestromObject* o = New(t.shapes);
+        ManagedField<ManagedVector2Int>(o, "cell") = {3, -4};
+        ManagedField<ManagedVector3Int>(o, "voxel") = {1, 2, 3};
+        ManagedField<ManagedBoundsInt>(o, "box") = {{-1, -2, -3}, {4, 5, 6}};
+        ManagedField<RectInt>(o, "area") = RectInt(7, 8, 9, 10);
+        ManagedField<ManagedPropertyName>(o, "prop").id = 77;
+        KestromObject* curve = Wrapper(t.animationCurve);
+        NativeOf<AnimationCurve>(curve)->AddKey(Keyframe(0.0f, 1.0f));
+        NativeOf<AnimationCurve>(curve)->AddKey(Keyframe(2.0f, 3.5f));
+        NativeOf<AnimationCurve>(curve)->SetRotationOrder(1);
+        ManagedField<KestromObject*>(o, "curve") = curve;
+        KestromObject* colors = Wrapper(t.gradient);
+        const GradientColorKey keys[3] = {{ColorRGBA(1, 0, 0, 1), 0.0f},
+                                          {ColorRGBA(0, 1, 0, 1), 0.5f},
+                                          {ColorRGBA(0, 0, 1, 1), 1.0f}};
+        NativeOf<Gradient>(colors)->SetColorKeys(keys, 3);
+        NativeOf<Gradient>(colors)->m_Mode = Gradient::kModeFixed;
+        ManagedField<KestromObject*>(o, "colors") = colors;
+        KestromObject* offset = Wrapper(t.rectOffset);
+        *NativeOf<RectOffset>(offset) = {1, 2, 3, 4};
+        ManagedField<KestromObject*>(o, "offset") = offset;
+        ManagedField<KestromArray*>(o, "cells") =
+            Array<ManagedVector2Int>(t.vector2Int, {ManagedVector2Int{1, 1}, ManagedVector2Int{-2, 2}});
+        KestromArray* curves = CreateScriptingArray(t.animationCurve, 8, 2);
+        SetScriptingArrayObjectElement(curves, 0, curve);
+        ManagedField<KestromArray*>(o, "curves") = curves; // the second element is null
+        KestromArray* offsets = CreateScriptingArray(t.rectOffset, 8, 1);
+        KestromObject* element = Wrapper(t.rectOffset);
+        *NativeOf<RectOffset>(element) = {5, 6, 7, 8};
+        SetScriptingArrayObjectElement(offsets, 0, element);
+        ManagedField<KestromArray*>(o, "offsets") = offsets;
+        return o;
+    }
+
+    void ExpectShapesEqual(KestromObject* a, KestromObject* b)
+    {
+        EXPECT_EQ(0, memcmp(&ManagedField<ManagedVector2Int>(a, "cell"), &ManagedField<ManagedVector2Int>(b, "cell"),
+                            8 + 12 + 24 + 16 + 4));
+        const AnimationCurve* curveA = NativeOf<AnimationCurve>(ManagedField<KestromObject*>(a, "curve"));
+        const AnimationCurve* curveB = NativeOf<AnimationCurve>(ManagedField<KestromObject*>(b, "curve"));
+        ASSERT_NE(curveB, nullptr);
+        ASSERT_EQ(curveB->GetKeyCount(), 2);
+        EXPECT_EQ(curveB->GetKeys()[1].value, curveA->GetKeys()[1].value);
+        EXPECT_EQ(curveB->GetRotationOrder(), 1);
+        const Gradient* gradientB = NativeOf<Gradient>(ManagedField<KestromObject*>(b, "colors"));
+        ASSERT_NE(gradientB, nullptr);
+        const Gradient* gradientA = NativeOf<Gradient>(ManagedField<KestromObject*>(a, "colors"));
+        EXPECT_EQ(gradientB->GetColorKeyCount(), 3);
+        EXPECT_EQ(gradientB->m_Mode, Gradient::kModeFixed);
+        EXPECT_EQ(0, memcmp(gradientB->m_Keys, gradientA->m_Keys, sizeof(gradientA->m_Keys)));
+        EXPECT_EQ(0, memcmp(gradientB->m_ColorTimes, gradientA->m_ColorTimes, sizeof(gradientA->m_ColorTimes)));
+        const RectOffset* offsetB = NativeOf<RectOffset>(ManagedField<KestromObject*>(b, "offset"));
+        ASSERT_NE(offsetB, nullptr);
+        EXPECT_EQ(offsetB->m_Bottom, 4);
+        KestromArray* cells = ManagedField<KestromArray*>(b, "cells");
+        ASSERT_EQ(GetScriptingArrayLength(cells), 2u);
+        EXPECT_EQ(Element<ManagedVector2Int>(cells, 1).x, -2);
+        KestromArray* curves = ManagedField<KestromArray*>(b, "curves");
+        ASSERT_EQ(GetScriptingArrayLength(curves), 2u);
+        EXPECT_EQ(NativeOf<AnimationCurve>(GetScriptingArrayObjectElement(curves, 0))->GetKeyCount(), 2);
+        // A null element was written as the default curve and reads back as one.
+        const AnimationCurve* second = NativeOf<AnimationCurve>(GetScriptingArrayObjectElement(curves, 1));
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetKeyCount(), 0);
+        EXPECT_EQ(second->GetRotationOrder(), 4);
+        KestromArray* offsets = ManagedField<KestromArray*>(b, "offsets");
+        ASSERT_EQ(GetScriptingArrayLength(offsets), 1u);
+        EXPECT_EQ(NativeOf<RectOffset>(GetScriptingArrayObjectElement(offsets, 0))->m_Top, 7);
+    }
+};
+
+TEST_F(ManagedFieldShapesTest, EngineValueTypesAndWrappedClassesRoundTripInEveryFormat)
+{
+    enum Format
+    {
+        kBinary,
+        kBinarySafe,
+        kJSON
+    };
+    for (Format format : {kBinary, kBinarySafe, kJSON})
+    {
+        KestromObject* source = FilledShapes();
+        ScriptHolder writer = MakeScriptHolder(source, t.shapes);
+        KestromObject* target = New(t.shapes);
+        ScriptHolder reader = MakeScriptHolder(target, t.shapes);
+        if (format == kJSON)
+            ReadJSON(WriteJSON(writer), reader);
+        else
+        {
+            ByteArray bytes = WriteToBytes(writer);
+            if (format == kBinary)
+                EXPECT_EQ(ReadFromBytes(bytes, reader), bytes.size());
+            else
+            {
+                TypeTree tree;
+                BuildTypeTree(writer, tree);
+                SafeReadFromBytes(tree, bytes, reader);
+            }
+        }
+        SCOPED_TRACE(format);
+        ExpectShapesEqual(source, target);
+    }
+}
+
+TEST_F(ManagedFieldShapesTest, TypeTreeNodesOfEngineValueTypesAndWrappedClasses)
+{
+    ScriptHolder holder = MakeScriptHolder(FilledShapes(), t.shapes);
+    TypeTree tree;
+    BuildTypeTree(holder, tree);
+    TypeTreeIterator root = tree.Root();
+    const struct
+    {
+        const char* field;
+        const char* type;
+        const char* firstChild;
+        uint32_t metaFlags;
+    } cases[] = {
+        {"cell", "int2_storage", "x", kSmallFixedVectorFlag},
+        {"voxel", "int3_storage", "x", kSmallFixedVectorFlag},
+        {"box", "BoundsInt", "m_Position", 0},
+        {"area", "RectInt", "x", 0},
+        {"prop", "string", "id", kAnyChildAlignsFlag},
+        {"curve", "AnimationCurve", "m_Curve", 0},
+        {"colors", "Gradient", "key0", 0},
+        {"offset", "RectOffset", "m_Left", 0},
+        {"cells", "vector", "Array", 0},
+        {"curves", "vector", "Array", 0},
+    };
+    for (const auto& c : cases)
+    {
+        TypeTreeIterator node = Child(root, c.field);
+        ASSERT_FALSE(node.IsNull()) << c.field;
+        EXPECT_STREQ(node.Type(), c.type) << c.field;
+        EXPECT_STREQ(node.Children().Name(), c.firstChild) << c.field;
+        EXPECT_EQ(node->m_MetaFlag & c.metaFlags, c.metaFlags) << c.field;
+    }
+    EXPECT_EQ(Child(root, "curve")->m_Version, 2);
+    EXPECT_STREQ(Child(Child(Child(root, "curves"), "Array"), "data").Type(), "AnimationCurve");
+    EXPECT_STREQ(Child(Child(Child(root, "cells"), "Array"), "data").Type(), "int2_storage");
+}
+
+TEST_F(ManagedFieldShapesTest, WrappedFieldsAreReplacedWholeOnlyWhenRead)
+{
+    KestromObject* o = New(t.shapes);
+    ScriptHolder holder = MakeScriptHolder(o, t.shapes);
+    // A null field holds a new object after reading; a missing member of a
+    // wrapped value takes the native default, not the previous value.
+    ReadJSON("{\"curve\":{\"m_RotationOrder\":2},\"offset\":{\"m_Left\":5}}", holder);
+    KestromObject* curve = ManagedField<KestromObject*>(o, "curve");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(NativeOf<AnimationCurve>(curve)->GetRotationOrder(), 2);
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "colors"), nullptr);
+    KestromObject* offset = ManagedField<KestromObject*>(o, "offset");
+    *NativeOf<RectOffset>(offset) = {1, 2, 3, 4};
+    ReadJSON("{\"offset\":{\"m_Left\":5}}", holder);
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "offset"), offset);
+    EXPECT_EQ(NativeOf<RectOffset>(offset)->m_Left, 5);
+    EXPECT_EQ(NativeOf<RectOffset>(offset)->m_Right, 0);
+    // Binary reading keeps a non-null object and gives it the stored keys.
+    KestromObject* source = FilledShapes();
+    ScriptHolder writer = MakeScriptHolder(source, t.shapes);
+    ByteArray bytes = WriteToBytes(writer);
+    ReadFromBytes(bytes, holder);
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "curve"), curve);
+    EXPECT_EQ(NativeOf<AnimationCurve>(curve)->GetKeyCount(), 2);
+}
+
 } // namespace
