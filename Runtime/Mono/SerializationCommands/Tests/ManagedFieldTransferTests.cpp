@@ -17,7 +17,13 @@
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "Runtime/Serialize/JSON/JSONReadTransfer.h"
 #include "Runtime/Serialize/JSON/JSONWriteTransfer.h"
+#include "Runtime/Objects/BaseClasses/ObjectDefines.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
+#include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
+#include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
@@ -932,4 +938,95 @@ TEST_F(ManagedFieldShapesTest, WrappedFieldsAreReplacedWholeOnlyWhenRead)
     EXPECT_EQ(NativeOf<AnimationCurve>(curve)->GetKeyCount(), 2);
 }
 
+
+// An engine object owning a managed instance, as a behaviour does.
+class ManagedFieldFileObject : public Object
+{
+    DECLARE_OBJECT_CLASS(ManagedFieldFileObject)
+public:
+    ManagedFieldFileObject(MemoryLabel label, ObjectCreationMode) : Object(label) {}
+    DECLARE_OBJECT_SERIALIZE()
+    int32_t m_Native = 0;
+    KestromObject* instance = nullptr;
+    KestromClass* klass = nullptr;
+};
+
+template <class V> void ManagedFieldFileObject::Transfer(V& transfer)
+{
+    transfer.Transfer(m_Native, "m_Native");
+    TransferManagedObjectFields(transfer, instance, klass, nullptr);
+}
+
+class ManagedFieldFileTest : public ManagedFieldTransferTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Scope = new ObjectRegistryTestScope();
+        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+            ManagedFieldFileObject::s_TypeRecord, Object::GetClassTypeRecord(), "ManagedFieldFileObject", "", 9301,
+            sizeof(ManagedFieldFileObject), &ProduceObjectOfClass<ManagedFieldFileObject>, false));
+        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+        ManagedFieldTransferTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ManagedFieldTransferTest::TearDown();
+        delete m_Scope;
+    }
+
+    ManagedFieldFileObject* NewFileObject(KestromObject* instance)
+    {
+        ManagedFieldFileObject* object = static_cast<ManagedFieldFileObject*>(
+            Object::Produce(ManagedFieldFileObject::GetClassTypeRecord(), ManagedFieldFileObject::GetClassTypeRecord(),
+                            0, kMemBaseObject, kCreateObjectDefault));
+        object->instance = instance;
+        object->klass = t.everything;
+        return object;
+    }
+
+    ObjectRegistryTestScope* m_Scope = nullptr;
+};
+
+TEST_F(ManagedFieldFileTest, EveryFieldKindRoundTripsThroughSerializedFilesOfBothByteOrders)
+{
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        KestromObject* source = FilledEverything();
+        ManagedFieldFileObject* written = NewFileObject(source);
+        written->m_Native = 31;
+        SerializedFileWriter writer(kSerializedFileCurrentVersion, bigEndian);
+        writer.AddObject(*written, 1);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.WriteToBytes(bytes));
+
+        MemoryCacheReader blocks(bytes);
+        SerializedFile* file = EngineNew<SerializedFile>(kMemSerialization, kMemSerialization);
+        ASSERT_EQ(file->InitializeReadFromSource(&blocks, core::string("managed.asset"), 0), kSerializedFileOpened);
+        EXPECT_EQ(file->IsBigEndian(), bigEndian);
+        KestromObject* target = New(t.everything);
+        ManagedFieldFileObject* read = NewFileObject(target);
+        const TypeTree* tree = nullptr;
+        bool layoutChanged = true;
+        GetCallbackCounts() = CallbackCounts();
+        file->ReadObject(1, kReadObjectOnMainThread, true, tree, layoutChanged, *read);
+        EXPECT_FALSE(layoutChanged);
+        EXPECT_EQ(read->m_Native, 31);
+        // Readers keep the packed colour in the byte order of the data, but the
+        // writer swaps it as a word for a big-endian file, so it comes back
+        // reversed there (native colours too; the writer is not ours to change).
+        if (bigEndian)
+        {
+            EXPECT_EQ(ManagedField<uint32_t>(target, "c32"), 0x01020304u);
+            ManagedField<uint32_t>(target, "c32") = 0x04030201u;
+        }
+        ExpectEverythingEqual(source, target);
+        EXPECT_EQ(GetCallbackCounts().after, 3);
+        file->Release();
+    }
+}
 } // namespace
+
+IMPLEMENT_OBJECT_SERIALIZE(ManagedFieldFileObject)
+ObjectTypeInfo ManagedFieldFileObject::s_TypeRecord;
