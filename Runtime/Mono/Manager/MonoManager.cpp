@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingStackTrace.h"
+#include "Runtime/Mono/Scripts/ScriptCacheMap.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
@@ -67,16 +68,39 @@ ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
-MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode) : ScriptingManager(label, mode)
+MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode), m_ScriptCaches(new ScriptCacheMap())
 {
     SetManagerInTable(kMonoManagerSlot, this);
 }
 
 MonoManager::~MonoManager()
 {
-    RemoveScriptingStackTraceHook();
+    // Only the hook this manager installed; a manager that never loaded
+    // leaves another owner's hook alone.
+    if (m_InstalledStackTraceHook)
+        RemoveScriptingStackTraceHook();
     if (GetScriptingManagerSeam().commonClasses == &m_CommonClasses)
         SetScriptingManagerSeam(nullptr);
+    delete m_ScriptCaches;
+}
+
+MonoScriptCache* MonoManager::FindScriptCache(uint64_t key)
+{
+    std::lock_guard<std::mutex> guard(m_ScriptCaches->GetLock());
+    return m_ScriptCaches->Find(key);
+}
+
+MonoScriptCache* MonoManager::RegisterScriptCache(MonoScriptCache* cache)
+{
+    std::lock_guard<std::mutex> guard(m_ScriptCaches->GetLock());
+    return m_ScriptCaches->Register(cache);
+}
+
+void MonoManager::ReleaseScriptCache(uint64_t key)
+{
+    std::lock_guard<std::mutex> guard(m_ScriptCaches->GetLock());
+    m_ScriptCaches->Release(key);
 }
 
 bool AssemblyNameMatchesImage(const char* assembly, const char* imageName)
@@ -254,6 +278,7 @@ void MonoManager::AwakeAfterLoad(int32_t mode)
     InitCommonScriptingClasses(m_CommonClasses);
     BuildNativeTypeTables();
     InstallScriptingStackTraceHook();
+    m_InstalledStackTraceHook = true;
     FillManagedSerializationClasses();
     InitSerializationCommandTables();
     GetScriptingManagerAfterLoadCallbacks().Invoke();
@@ -315,6 +340,34 @@ const ObjectTypeInfo* FindNativeTypeForScriptingClass(ScriptingClassPtr klass)
         std::lower_bound(pairs.begin(), pairs.end(), klass,
                          [](const ScriptingManager::ClassTypePair& pair, ScriptingClassPtr k) { return pair.first < k; });
     return it != pairs.end() && it->first == klass ? it->second : nullptr;
+}
+
+const ObjectTypeInfo* FindNativeTypeForManagedClass(ScriptingClassPtr klass)
+{
+    const ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
+    const ScriptingClassPtr monoBehaviour = GetCoreScriptingClasses().monoBehaviour;
+    const ScriptingClassPtr scriptableObject = GetCoreScriptingClasses().scriptableObject;
+    if (engineObject == nullptr)
+        return nullptr;
+    const bool isScript = (monoBehaviour != nullptr && ScriptingClassHasParent(klass, monoBehaviour)) ||
+                          (scriptableObject != nullptr && ScriptingClassHasParent(klass, scriptableObject));
+    const ObjectTypeInfo* nativeBehaviour = FindTypeByName("MonoBehaviour");
+    for (ScriptingClassPtr k = klass; k != nullptr && ScriptingClassHasParent(k, engineObject);
+         k = GetScriptingClassParent(k))
+    {
+        const char* name = GetScriptingClassName(k);
+        if (std::strcmp(name, "ScriptableObject") == 0 && std::strcmp(GetScriptingClassNamespace(k), "OrvixEngine") == 0)
+            name = "MonoBehaviour";
+        const ObjectTypeInfo* type = FindTypeByName(name);
+        if (type == nullptr)
+            continue;
+        const bool isBehaviourType = nativeBehaviour != nullptr &&
+                                     type->runtimeTypeIndex - nativeBehaviour->runtimeTypeIndex <
+                                         nativeBehaviour->descendantCount;
+        if (isBehaviourType == isScript)
+            return type;
+    }
+    return nullptr;
 }
 
 void RegisterMonoManagerClass()

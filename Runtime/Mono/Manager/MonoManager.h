@@ -15,6 +15,8 @@
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 struct ObjectTypeInfo;
+struct MonoScriptCache;
+class ScriptCacheMap;
 
 class ScriptingManager : public GlobalGameManager
 {
@@ -61,6 +63,16 @@ public:
     void BuildNativeTypeTables();
     // Installs this manager as the bridge's scripting-manager seam.
     void InstallSeam();
+
+    // The per-class script caches, keyed by the complement of the class pointer.
+    ScriptCacheMap& GetScriptCacheMap() { return *m_ScriptCaches; }
+    MonoScriptCache* FindScriptCache(uint64_t key);
+    MonoScriptCache* RegisterScriptCache(MonoScriptCache* cache);
+    void ReleaseScriptCache(uint64_t key);
+
+private:
+    ScriptCacheMap* m_ScriptCaches;
+    bool m_InstalledStackTraceHook = false;
 };
 
 ScriptingManager* GetScriptingManager();
@@ -70,6 +82,11 @@ MonoManager* GetMonoManagerPtr();
 ScriptingClassPtr GetScriptingClassForNativeType(const ObjectTypeInfo* type);
 // The type whose managed class is exactly the class, else null.
 const ObjectTypeInfo* FindNativeTypeForScriptingClass(ScriptingClassPtr klass);
+// The native type backing instances of a managed class: the first of the class
+// and its engine-object bases named like a registered type whose side of
+// MonoBehaviour matches the class's (a script named like a native class is not
+// taken for it); ScriptableObject counts as MonoBehaviour.
+const ObjectTypeInfo* FindNativeTypeForManagedClass(ScriptingClassPtr klass);
 // Whether an assembly name names an image file: equal, or equal to the file
 // name without directory and last extension.
 bool AssemblyNameMatchesImage(const char* assembly, const char* imageName);
