@@ -1,5 +1,6 @@
-// Script caches: classification, the checked callback slots with their
-// reports, and the references shared through the scripting manager's map.
+// Script caches and script assets: classification, the checked callback slots
+// with their reports, the references shared through the scripting manager's
+// map, and the script assets that resolve their class into a cache.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,6 +11,7 @@
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingManagerSeam.h"
+#include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Mono/Scripts/ScriptCacheMap.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
@@ -17,6 +19,10 @@
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+#include "Runtime/Serialize/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 
@@ -39,6 +45,9 @@ struct CacheClasses
     KestromClass* abstractScript;
     KestromClass* notScript;
     KestromClass* many[8];
+    KestromClass* nestedA;
+    KestromClass* nestedC;
+    KestromClass* namespacedC;
 };
 
 KestromType* T(KestromClass* klass)
@@ -92,6 +101,10 @@ const CacheClasses& Classes()
         const std::string name = "Many" + std::to_string(i);
         c->many[i] = KestromDefineClass(g, "Game", name.c_str(), c->monoBehaviour);
     }
+    c->nestedA = KestromDefineClass(g, "Game", "A", c->monoBehaviour);
+    KestromClass* b = KestromDefineNestedClass(c->nestedA, "B", c->monoBehaviour);
+    c->nestedC = KestromDefineNestedClass(b, "C", c->monoBehaviour);
+    c->namespacedC = KestromDefineClass(g, "A.B", "C", c->monoBehaviour);
     s_Classes = c;
     return *c;
 }
@@ -105,11 +118,17 @@ protected:
         m_Scope = new ObjectRegistryTestScope();
         RegisterGameManagerClasses();
         RegisterMonoManagerClass();
+        RegisterEditorExtensionClass();
+        RegisterNamedObjectClass();
+        RegisterTextAssetClass();
+        RegisterMonoScriptClass();
         GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
         InitializeManagerTypeTable();
         manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassTypeRecord(),
                                                             MonoManager::GetClassTypeRecord(), 0, kMemBaseObject,
                                                             kCreateObjectDefault));
+        manager->m_AssemblyNames.push_back(core::string("Assembly-CacheTests.dll"));
+        manager->LoadAssemblies();
         m_SavedClasses = GetManagedSerializationClasses();
         m_SavedCommon = GetCommonScriptingClasses();
         ManagedSerializationClasses& classes = GetManagedSerializationClasses();
@@ -130,6 +149,15 @@ protected:
         // user builds it again from its own.
         FreeCoreScriptingClasses();
         delete m_Scope;
+    }
+
+    MonoScript* NewScript(const char* className, const char* nameSpace, const char* assembly = "Assembly-CacheTests.dll")
+    {
+        MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetClassTypeRecord(),
+                                                                      MonoScript::GetClassTypeRecord(), 0,
+                                                                      kMemBaseObject, kCreateObjectDefault));
+        script->Init(core::string(), core::string(className), core::string(nameSpace), core::string(assembly), false);
+        return script;
     }
 
     ObjectRegistryTestScope* m_Scope = nullptr;
@@ -260,5 +288,123 @@ TEST_F(MonoScriptCacheTest, TwoThreadsAskingForTheSameClassesGetOneCacheEach)
         for (MonoScriptCache* cache : seen[thread])
             ReleaseScriptCache(cache);
     EXPECT_EQ(manager->GetScriptCacheMap().GetCount(), 0u);
+}
+
+// The layout of script assets of version 1: the assembly by identifier.
+struct OldMonoScript
+{
+    core::string m_Name;
+    core::string m_ClassName;
+    core::string m_Namespace;
+    core::string m_AssemblyIdentifier;
+    static const char* GetTypeString() { return "MonoScript"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_ClassName, "m_ClassName");
+        transfer.Transfer(m_Namespace, "m_Namespace");
+        transfer.Transfer(m_AssemblyIdentifier, "m_AssemblyIdentifier");
+    }
+};
+
+TEST_F(MonoScriptCacheTest, ScriptAssetsRoundTripAndEndWithTheEditorFlag)
+{
+    MonoScript* script = NewScript("PlainStart", "Game");
+    ByteArray bytes = WriteToBytes(*script);
+    // m_Name "", order, hash, three strings; the flag byte ends the data unaligned.
+    const size_t expected = 4 + 4 + 16 + (4 + 12) + (4 + 4) + (4 + 24) + 1;
+    ASSERT_EQ(bytes.size(), expected);
+    EXPECT_EQ(bytes[bytes.size() - 1], 0);
+    MonoScript* read = NewScript("", "");
+    ReadFromBytes(bytes, *read);
+    EXPECT_EQ(read->GetScriptClassName(), "PlainStart");
+    EXPECT_EQ(read->GetScriptFullClassName(), "Game.PlainStart");
+    EXPECT_EQ(read->GetAssemblyName(), "Assembly-CacheTests.dll");
+}
+
+TEST_F(MonoScriptCacheTest, OldAssemblyIdentifiersBecomeAssemblyNames)
+{
+    const struct
+    {
+        const char* identifier;
+        const char* nameSpace;
+        const char* assembly;
+        const char* expectedNamespace;
+    } cases[] = {
+        {"Orvix Engine Special", "", "OrvixEngine.dll", "OrvixEngine"},
+        {"Orvix Editor Special", "", "OrvixEditor.dll", "OrvixEditor"},
+        {"Scripts", "Stored", "Assembly - Scripts.dll", "Stored"},
+    };
+    for (const auto& c : cases)
+    {
+        OldMonoScript old;
+        old.m_ClassName = "Thing";
+        old.m_Namespace = c.nameSpace;
+        old.m_AssemblyIdentifier = c.identifier;
+        ByteArray bytes = WriteToBytes(old);
+        TypeTree tree;
+        BuildTypeTree(old, tree);
+        MonoScript* script = NewScript("", "");
+        MemoryCacheReader source(bytes);
+        SafeReadTransfer transfer(tree.Root());
+        transfer.InitReader(&source, 0, bytes.size());
+        script->TransferSafeRead(transfer);
+        EXPECT_EQ(script->GetScriptClassName(), "Thing") << c.identifier;
+        EXPECT_EQ(script->GetAssemblyName(), c.assembly) << c.identifier;
+        EXPECT_EQ(script->GetNamespace(), c.expectedNamespace) << c.identifier;
+    }
+}
+
+TEST_F(MonoScriptCacheTest, ScriptsResolveTheirClassAndAreFoundByClassOrName)
+{
+    const CacheClasses& c = Classes();
+    MonoScript* plain = NewScript("PlainStart", "Game");
+    MonoScript* inNamespace = NewScript("C", "A.B");
+    MonoScript* missing = NewScript("Gone", "Game");
+    for (MonoScript* script : {plain, inNamespace, missing})
+        script->AwakeAfterLoad(0);
+    EXPECT_EQ(plain->GetClass(), c.plainStart);
+    EXPECT_EQ(plain->GetScriptType(), kScriptTypeMonoBehaviour);
+    EXPECT_EQ(inNamespace->GetClass(), c.namespacedC);
+    EXPECT_EQ(missing->GetClass(), nullptr);
+    EXPECT_EQ(missing->GetScriptType(), kScriptTypeMissing);
+    // The manager's list holds each script once, in ID order.
+    EXPECT_EQ(manager->m_Scripts.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(manager->m_Scripts.begin(), manager->m_Scripts.end()));
+
+    EXPECT_EQ(FindMonoScriptForClass(c.plainStart), plain);
+    EXPECT_EQ(FindMonoScriptForClass(c.derived), nullptr);
+    EXPECT_EQ(FindMonoScriptByClassName(core::string("C")), inNamespace);
+    EXPECT_EQ(FindMonoScriptByClassName(core::string("A.B.C")), inNamespace);
+    EXPECT_EQ(FindMonoScriptByClassName(core::string("B.C")), nullptr);
+    EXPECT_EQ(FindMonoScriptByClassName(core::string("Game.PlainStart")), plain);
+    EXPECT_EQ(FindMonoScriptByClassName(core::string("Nothing")), nullptr);
+
+    // Activation mode 2 does not resolve again.
+    MonoScriptCache* before = plain->GetScriptCache();
+    plain->AwakeAfterLoad(2);
+    EXPECT_EQ(plain->GetScriptCache(), before);
+    // Script and behaviour share the class's one cache; destroying the
+    // script lets the map go.
+    EXPECT_EQ(manager->FindScriptCache(ScriptCacheKey(c.plainStart)), before);
+    plain->CleanupBeforeDestroy();
+    EXPECT_EQ(manager->FindScriptCache(ScriptCacheKey(c.plainStart)), nullptr);
+}
+
+TEST_F(MonoScriptCacheTest, NestedClassesAreNamedByTheirPath)
+{
+    const CacheClasses& c = Classes();
+    EXPECT_EQ(GetNestedClassPath(c.nestedC), "A/B/C");
+    EXPECT_EQ(GetNestedClassPath(c.namespacedC), "C");
+    MonoScript* created = CreateMonoScriptForClass(c.nestedC);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetScriptClassName(), "A/B/C");
+    // A nested class has no namespace of its own; the runtime names the
+    // assembly without its file extension.
+    EXPECT_EQ(created->GetNamespace(), "");
+    EXPECT_EQ(created->GetAssemblyName(), "Assembly-CacheTests");
+    EXPECT_NE(std::find(manager->m_Scripts.begin(), manager->m_Scripts.end(), created->GetInstanceID()),
+              manager->m_Scripts.end());
 }
 } // namespace
