@@ -1,0 +1,318 @@
+// A script behaviour on a live game object through frames driven the way the
+// player loop drives them: Awake and OnEnable on activation, Start with the
+// first coroutine step, the update passes, yields resuming in their passes,
+// OnDisable and OnDestroy on destruction; records and handles all go.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingGCHandleBackend.h"
+#include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
+#include "Runtime/Mono/Tests/ScriptingTestImages.h"
+#include "Runtime/Objects/Behaviours/BehaviourManager.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/Behaviours/FrameClock.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
+#include "StandIns/Kestrom/KestromThunks.h"
+
+namespace
+{
+std::vector<std::string> s_Events;
+int32_t s_Steps = 0;
+float s_WaitSeconds = 0.0f;
+
+struct LifecycleClasses
+{
+    KestromClass* object;
+    KestromClass* monoBehaviour;
+    KestromClass* waitForEndOfFrame;
+    KestromClass* waitForFixedUpdate;
+    KestromClass* waitForSeconds;
+    KestromClass* coroutine;
+    KestromClass* routine;
+    KestromClass* recorder;
+    KestromClass* waiter;
+};
+const LifecycleClasses& Classes();
+
+void Record(const char* event)
+{
+    s_Events.push_back(event);
+}
+
+KestromObject* NewOf(KestromClass* klass)
+{
+    return KestromAllocateObject(klass);
+}
+
+// The routine: step 1 yields null, step 2 WaitForEndOfFrame, step 3
+// WaitForFixedUpdate, step 4 ends.
+bool RoutineMoveNext(KestromObject*)
+{
+    ++s_Steps;
+    s_Events.push_back("step " + std::to_string(s_Steps));
+    return s_Steps < 4;
+}
+KestromObject* RoutineCurrent(KestromObject*)
+{
+    switch (s_Steps)
+    {
+    case 2:
+        return NewOf(Classes().waitForEndOfFrame);
+    case 3:
+        return NewOf(Classes().waitForFixedUpdate);
+    default:
+        return nullptr;
+    }
+}
+// The waiter's routine yields WaitForSeconds(s_WaitSeconds) once.
+bool WaitMoveNext(KestromObject*)
+{
+    s_Events.push_back("wait step");
+    return ++s_Steps == 1;
+}
+KestromObject* WaitCurrent(KestromObject*)
+{
+    KestromObject* wait = NewOf(Classes().waitForSeconds);
+    *reinterpret_cast<float*>(reinterpret_cast<char*>(wait) + kKestromObjectHeaderSize) = s_WaitSeconds;
+    return wait;
+}
+
+void Awake(KestromObject*) { Record("Awake"); }
+void OnEnable(KestromObject*) { Record("OnEnable"); }
+KestromObject* Start(KestromObject*)
+{
+    Record("Start");
+    return NewOf(Classes().routine);
+}
+KestromObject* WaiterStart(KestromObject*)
+{
+    return NewOf(Classes().routine->parent == nullptr ? Classes().routine : Classes().routine);
+}
+void Update(KestromObject*) { Record("Update"); }
+void LateUpdate(KestromObject*) { Record("LateUpdate"); }
+void OnDisable(KestromObject*) { Record("OnDisable"); }
+void OnDestroy(KestromObject*) { Record("OnDestroy"); }
+
+KestromType* T(KestromClass* klass)
+{
+    return &klass->type;
+}
+
+const LifecycleClasses& Classes()
+{
+    static LifecycleClasses* s_Classes = nullptr;
+    if (s_Classes != nullptr)
+        return *s_Classes;
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromClass* v = corlib.voidClass;
+    LifecycleClasses* c = new LifecycleClasses();
+    KestromImage* e = KestromDefineImage("OrvixEngine.LifecycleTests.dll");
+    KestromImage* g = KestromDefineImage("Assembly-LifecycleTests.dll");
+    c->object = KestromDefineClass(e, "OrvixEngine", "Object", nullptr);
+    KestromAddField(c->object, "m_CachedPtr", T(corlib.intPtrClass), 0x3);
+    c->monoBehaviour = KestromDefineClass(e, "OrvixEngine", "MonoBehaviour", c->object);
+    KestromClass* yield = KestromDefineClass(e, "OrvixEngine", "YieldInstruction", nullptr);
+    c->waitForEndOfFrame = KestromDefineClass(e, "OrvixEngine", "WaitForEndOfFrame", yield);
+    c->waitForFixedUpdate = KestromDefineClass(e, "OrvixEngine", "WaitForFixedUpdate", yield);
+    c->waitForSeconds = KestromDefineClass(e, "OrvixEngine", "WaitForSeconds", yield);
+    KestromAddField(c->waitForSeconds, "m_Seconds", T(corlib.singleClass));
+    c->coroutine = KestromDefineClass(e, "OrvixEngine", "Coroutine", yield);
+    KestromAddField(c->coroutine, "m_Ptr", T(corlib.intPtrClass), 0x3);
+
+    auto enumerator = [&](const char* name, KestromInvoker moveNext, KestromInvoker current)
+    {
+        KestromClass* klass = KestromDefineClass(g, "Game", name, nullptr);
+        KestromImplementInterface(klass, corlib.ienumerator);
+        for (KestromMethod* method : corlib.ienumerator->methods)
+        {
+            if (method->name == "MoveNext")
+                KestromMapInterfaceMethod(klass, method,
+                                          KestromAddMethod(klass, "MoveNext", T(corlib.booleanClass), {},
+                                                           kKestromMethodFinal, moveNext));
+            else if (method->name == "get_Current")
+                KestromMapInterfaceMethod(klass, method,
+                                          KestromAddMethod(klass, "get_Current", T(corlib.objectClass), {},
+                                                           kKestromMethodFinal, current));
+        }
+        return klass;
+    };
+    c->routine = enumerator("Routine", KestromInstanceThunk<&RoutineMoveNext>, KestromInstanceThunk<&RoutineCurrent>);
+    KestromClass* waitRoutine =
+        enumerator("WaitRoutine", KestromInstanceThunk<&WaitMoveNext>, KestromInstanceThunk<&WaitCurrent>);
+    c->recorder = KestromDefineClass(g, "Game", "Recorder", c->monoBehaviour);
+    KestromAddMethod(c->recorder, "Awake", T(v), {}, 0, KestromInstanceThunk<&Awake>);
+    KestromAddMethod(c->recorder, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
+    KestromAddMethod(c->recorder, "Start", T(corlib.ienumerator), {}, 0, KestromInstanceThunk<&Start>);
+    KestromAddMethod(c->recorder, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
+    KestromAddMethod(c->recorder, "LateUpdate", T(v), {}, 0, KestromInstanceThunk<&LateUpdate>);
+    KestromAddMethod(c->recorder, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
+    KestromAddMethod(c->recorder, "OnDestroy", T(v), {}, 0, KestromInstanceThunk<&OnDestroy>);
+    c->waiter = KestromDefineClass(g, "Game", "Waiter", c->monoBehaviour);
+    KestromAddField(c->waiter, "routine", T(waitRoutine), 0x1);
+    s_Classes = c;
+    (void)WaiterStart;
+    return *c;
+}
+
+// The frame counter and clocks the delayed calls read.
+struct TestClock : FrameClock
+{
+    int32_t frame = 0;
+    double time = 0.0;
+    double GetCurTime() const override { return time; }
+    double GetFrameTime() const override { return time; }
+    double GetFixedTime() const override { return time; }
+    int32_t GetFrameCount() const override { return frame; }
+};
+
+class MonoBehaviourLifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const LifecycleClasses& c = Classes();
+        s_Events.clear();
+        s_Steps = 0;
+        m_Scope = new ObjectRegistryTestScope();
+        InstallScriptingGCHandleBackend();
+        RegisterEditorExtensionClass();
+        RegisterComponentClass();
+        RegisterGameObjectClass();
+        RegisterTransformClass();
+        RegisterBehaviourClass();
+        RegisterMonoBehaviourClass();
+        RegisterGameManagerClasses();
+        RegisterDelayedCallManagerClass();
+        ObjectTypeRegistry* registry = GetObjectTypeRegistry();
+        registry->AssignRuntimeTypeIndices();
+        InitializeManagerTypeTable();
+        GetMessageDispatchTable().Initialize(registry, Object::GetClassTypeRecord());
+        registry->CallInitializeCallbacks();
+        GetMessageDispatchTable().BuildSupportBits();
+        m_PreviousClock = SetFrameClock(&clock);
+        SetManagerInTable(kDelayedCallManagerSlot,
+                          Object::Produce(DelayedCallManager::GetClassTypeRecord(),
+                                          DelayedCallManager::GetClassTypeRecord(), 0, kMemBaseObject,
+                                          kCreateObjectDefault));
+
+        m_SavedClasses = GetManagedSerializationClasses();
+        m_SavedCommon = GetCommonScriptingClasses();
+        ManagedSerializationClasses& classes = GetManagedSerializationClasses();
+        classes.engineObject = c.object;
+        classes.monoBehaviour = c.monoBehaviour;
+        CommonScriptingClasses& common = GetCommonScriptingClasses();
+        const KestromCorlibClasses& corlib = KestromCorlib();
+        common.iEnumerator = corlib.ienumerator;
+        for (KestromMethod* method : corlib.ienumerator->methods)
+        {
+            if (method->name == "MoveNext")
+                common.iEnumeratorMoveNext = method;
+            else if (method->name == "get_Current")
+                common.iEnumeratorGetCurrent = method;
+        }
+        // Built here without the engine's images; the missing entries are expected.
+        ScopedLogCapture quiet;
+        CoreScriptingClasses& core = GetCoreScriptingClasses();
+        core.waitForEndOfFrame = c.waitForEndOfFrame;
+        core.waitForFixedUpdate = c.waitForFixedUpdate;
+        core.waitForSeconds = c.waitForSeconds;
+        core.coroutine = c.coroutine;
+        core.setupCoroutineInvokeMoveNext = nullptr;
+    }
+    void TearDown() override
+    {
+        GetObjectTypeRegistry()->CallCleanupCallbacks();
+        GetMessageDispatchTable().Cleanup();
+        delete m_Scope;
+        SetFrameClock(m_PreviousClock);
+        GetManagedSerializationClasses() = m_SavedClasses;
+        GetCommonScriptingClasses() = m_SavedCommon;
+        FreeCoreScriptingClasses();
+        RemoveScriptingGCHandleBackend();
+    }
+
+    MonoBehaviour* NewBehaviour(KestromClass* klass)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(Object::Produce(
+            GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->SetDefaultValues();
+        gameObject->SetName("Player");
+        Object* transform = Object::Produce(Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0,
+                                            kMemBaseObject, kCreateObjectDefault);
+        gameObject->AddComponentInternal(static_cast<Orvix::Component*>(transform));
+        gameObject->Activate();
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(
+            MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
+            kCreateObjectDefault));
+        gameObject->AddComponentInternal(behaviour);
+        behaviour->SetScriptFromClass(klass, nullptr);
+        behaviour->AwakeAfterLoad(0);
+        return behaviour;
+    }
+
+    // One frame as the player loop runs it: a fixed step with its pass,
+    // Update, the frame pass, LateUpdate, the frame pass, the end of frame.
+    void Frame(int32_t number)
+    {
+        ++clock.frame;
+        clock.time += 0.02;
+        DelayedCallManager* delayed = GetDelayedCallManager();
+        s_Events.push_back("frame " + std::to_string(number));
+        delayed->Update(kRunFixedFrameRate);
+        GetFixedBehaviourManager()->Update();
+        GetBehaviourManager()->Update();
+        delayed->Update(kRunDynamicFrameRate);
+        GetLateBehaviourManager()->Update();
+        delayed->Update(kRunDynamicFrameRate);
+        delayed->Update(kEndOfFrame);
+    }
+
+    TestClock clock;
+    ObjectRegistryTestScope* m_Scope = nullptr;
+    const FrameClock* m_PreviousClock = nullptr;
+    ManagedSerializationClasses m_SavedClasses;
+    CommonScriptingClasses m_SavedCommon = {};
+};
+
+TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
+{
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& run : runs)
+    {
+        s_Events.clear();
+        s_Steps = 0;
+        MonoBehaviour* behaviour = NewBehaviour(Classes().recorder);
+        ASSERT_NE(behaviour->GetInstance(), nullptr);
+        for (int i = 1; i <= 3; ++i)
+            Frame(i);
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        EXPECT_EQ(GetLiveCoroutineCount(), 0);
+        run = s_Events;
+    }
+    const std::vector<std::string> expected = {
+        "Awake", "OnEnable",
+        "frame 1", "Start", "step 1", "Update", "LateUpdate",
+        "frame 2", "Update", "step 2", "LateUpdate", "step 3",
+        "frame 3", "step 4", "Update", "LateUpdate",
+        "OnDisable", "OnDestroy",
+    };
+    EXPECT_EQ(runs[0], expected);
+    EXPECT_EQ(runs[1], runs[0]);
+}
+} // namespace
