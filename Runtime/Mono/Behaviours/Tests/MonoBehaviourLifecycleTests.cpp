@@ -4,6 +4,7 @@
 // OnDisable and OnDestroy on destruction; records and handles all go.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromThunks.h"
 
@@ -47,6 +49,8 @@ struct LifecycleClasses
     KestromClass* routine;
     KestromClass* recorder;
     KestromClass* waiter;
+    KestromClass* thrower;
+    KestromClass* starter;
 };
 const LifecycleClasses& Classes();
 
@@ -100,11 +104,17 @@ KestromObject* Start(KestromObject*)
     Record("Start");
     return NewOf(Classes().routine);
 }
-KestromObject* WaiterStart(KestromObject*)
-{
-    return NewOf(Classes().routine->parent == nullptr ? Classes().routine : Classes().routine);
-}
 void Update(KestromObject*) { Record("Update"); }
+void ThrowingAwake(KestromObject*)
+{
+    Record("Awake");
+    KestromThrowCorlib("InvalidOperationException", "awake failed");
+}
+void PlainStart(KestromObject*) { Record("Start"); }
+KestromObject* WaiterStartRoutine(KestromObject*)
+{
+    return NewOf(Classes().waiter->nestedTypes.empty() ? nullptr : Classes().waiter->nestedTypes[0]);
+}
 void LateUpdate(KestromObject*) { Record("LateUpdate"); }
 void OnDisable(KestromObject*) { Record("OnDisable"); }
 void OnDestroy(KestromObject*) { Record("OnDestroy"); }
@@ -164,9 +174,18 @@ const LifecycleClasses& Classes()
     KestromAddMethod(c->recorder, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
     KestromAddMethod(c->recorder, "OnDestroy", T(v), {}, 0, KestromInstanceThunk<&OnDestroy>);
     c->waiter = KestromDefineClass(g, "Game", "Waiter", c->monoBehaviour);
-    KestromAddField(c->waiter, "routine", T(waitRoutine), 0x1);
+    c->waiter->nestedTypes.push_back(waitRoutine);
+    KestromAddMethod(c->waiter, "Start", T(corlib.ienumerator), {}, 0, KestromInstanceThunk<&WaiterStartRoutine>);
+    c->thrower = KestromDefineClass(g, "Game", "Thrower", c->monoBehaviour);
+    KestromAddMethod(c->thrower, "Awake", T(v), {}, 0, KestromInstanceThunk<&ThrowingAwake>);
+    KestromAddMethod(c->thrower, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
+    c->starter = KestromDefineClass(g, "Game", "Starter", c->monoBehaviour);
+    KestromAddMethod(c->starter, "Awake", T(v), {}, 0, KestromInstanceThunk<&Awake>);
+    KestromAddMethod(c->starter, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
+    KestromAddMethod(c->starter, "Start", T(v), {}, 0, KestromInstanceThunk<&PlainStart>);
+    KestromAddMethod(c->starter, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
+    KestromAddMethod(c->starter, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
     s_Classes = c;
-    (void)WaiterStart;
     return *c;
 }
 
@@ -314,5 +333,98 @@ TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
     };
     EXPECT_EQ(runs[0], expected);
     EXPECT_EQ(runs[1], runs[0]);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, LifeCycleEdges)
+{
+    enum Step
+    {
+        kNone,
+        kDisableBeforeFirstFrame,
+        kToggle,
+    };
+    const struct
+    {
+        const char* name;
+        KestromClass* klass;
+        Step step;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // A throwing Awake leaves the behaviour disabled: no OnEnable.
+        {"throwing Awake", Classes().thrower, kNone, {"Awake", "frame 1"}},
+        // Disabled in the frame it was enabled: Start waits for the next enable.
+        {"disabled before the first frame",
+         Classes().starter,
+         kDisableBeforeFirstFrame,
+         {"Awake", "OnEnable", "OnDisable", "frame 1", "OnEnable", "frame 2", "Start", "Update"}},
+        // Enabled, disabled, enabled: OnEnable twice, Awake and Start once.
+        {"toggled",
+         Classes().starter,
+         kToggle,
+         {"Awake", "OnEnable", "frame 1", "Start", "Update", "OnDisable", "OnEnable", "frame 2", "Update"}},
+    };
+    for (const auto& c : cases)
+    {
+        s_Events.clear();
+        ScopedLogCapture log;
+        MonoBehaviour* behaviour = NewBehaviour(c.klass);
+        if (c.step == kDisableBeforeFirstFrame)
+            behaviour->SetEnabled(false);
+        Frame(1);
+        if (c.step == kDisableBeforeFirstFrame)
+            behaviour->SetEnabled(true);
+        if (c.step == kToggle)
+        {
+            behaviour->SetEnabled(false);
+            behaviour->SetEnabled(true);
+        }
+        if (c.step != kNone)
+            Frame(2);
+        EXPECT_EQ(s_Events, c.expected) << c.name;
+        if (c.klass == Classes().thrower)
+        {
+            EXPECT_FALSE(behaviour->GetEnabled());
+            // The exception is logged once, with the behaviour as context (its
+            // text comes from the managed helpers, which these images lack).
+            ASSERT_EQ(log.entries.size(), 1u);
+            EXPECT_EQ(log.entries[0].instanceID, behaviour->GetInstanceID());
+        }
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+    }
+}
+
+TEST_F(MonoBehaviourLifecycleTest, NaNWaitsUntilStoppedAndNothingOutlivesItsBehaviour)
+{
+    {
+        s_Steps = 0;
+        s_WaitSeconds = std::numeric_limits<float>::quiet_NaN();
+        ScopedLogCapture log;
+        MonoBehaviour* behaviour = NewBehaviour(Classes().waiter);
+        const size_t queued = GetDelayedCallManager()->GetQueuedCount();
+        for (int i = 1; i <= 3; ++i)
+            Frame(i);
+        EXPECT_EQ(log.CountContaining("float.NaN has been passed into WaitForSeconds which will result in an infinite "
+                                      "wait time."),
+                  1u);
+        // The first step ran; the NaN never reached the delayed calls.
+        EXPECT_EQ(s_Steps, 1);
+        EXPECT_LE(GetDelayedCallManager()->GetQueuedCount(), queued);
+        EXPECT_EQ(GetLiveCoroutineCount(), 1);
+        behaviour->StopAllCoroutines();
+        EXPECT_EQ(GetLiveCoroutineCount(), 0);
+    }
+    {
+        // Destroyed while a wait is pending: the continuation goes, the record too.
+        s_Steps = 0;
+        s_WaitSeconds = 0.5f;
+        MonoBehaviour* behaviour = NewBehaviour(Classes().waiter);
+        Frame(1);
+        EXPECT_EQ(GetLiveCoroutineCount(), 1);
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        EXPECT_EQ(GetLiveCoroutineCount(), 0);
+        for (int i = 2; i <= 40; ++i)
+            Frame(i);
+        EXPECT_EQ(s_Steps, 1);
+    }
 }
 } // namespace
