@@ -14,7 +14,10 @@
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
+#include "Runtime/Mono/Scripts/MonoScript.h"
+#include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
+#include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
@@ -27,6 +30,7 @@
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
@@ -51,6 +55,8 @@ struct LifecycleClasses
     KestromClass* waiter;
     KestromClass* thrower;
     KestromClass* starter;
+    KestromClass* scriptableObject;
+    KestromClass* asset;
 };
 const LifecycleClasses& Classes();
 
@@ -124,6 +130,16 @@ KestromType* T(KestromClass* klass)
     return &klass->type;
 }
 
+template <class V> V& ManagedFieldOf(KestromObject* object, const char* name)
+{
+    for (KestromClass* k = object->klass; k != nullptr; k = k->parent)
+        for (KestromField* field : k->fields)
+            if (field->name == name)
+                return *reinterpret_cast<V*>(reinterpret_cast<char*>(object) + field->offset);
+    static V none{};
+    return none;
+}
+
 const LifecycleClasses& Classes()
 {
     static LifecycleClasses* s_Classes = nullptr;
@@ -179,6 +195,10 @@ const LifecycleClasses& Classes()
     c->thrower = KestromDefineClass(g, "Game", "Thrower", c->monoBehaviour);
     KestromAddMethod(c->thrower, "Awake", T(v), {}, 0, KestromInstanceThunk<&ThrowingAwake>);
     KestromAddMethod(c->thrower, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
+    c->scriptableObject = KestromDefineClass(e, "OrvixEngine", "ScriptableObject", c->object);
+    c->asset = KestromDefineClass(g, "Game", "Asset", c->scriptableObject);
+    KestromAddField(c->recorder, "count", T(corlib.int32Class));
+    KestromAddField(c->recorder, "label", T(corlib.stringClass));
     c->starter = KestromDefineClass(g, "Game", "Starter", c->monoBehaviour);
     KestromAddMethod(c->starter, "Awake", T(v), {}, 0, KestromInstanceThunk<&Awake>);
     KestromAddMethod(c->starter, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
@@ -218,6 +238,10 @@ protected:
         RegisterMonoBehaviourClass();
         RegisterGameManagerClasses();
         RegisterDelayedCallManagerClass();
+        RegisterMonoManagerClass();
+        RegisterNamedObjectClass();
+        RegisterTextAssetClass();
+        RegisterMonoScriptClass();
         ObjectTypeRegistry* registry = GetObjectTypeRegistry();
         registry->AssignRuntimeTypeIndices();
         InitializeManagerTypeTable();
@@ -230,11 +254,20 @@ protected:
                                           DelayedCallManager::GetClassTypeRecord(), 0, kMemBaseObject,
                                           kCreateObjectDefault));
 
+        m_Manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassTypeRecord(),
+                                                              MonoManager::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                              kCreateObjectDefault));
+        m_Manager->m_AssemblyNames.push_back(core::string("Assembly-LifecycleTests.dll"));
+        m_Manager->LoadAssemblies();
         m_SavedClasses = GetManagedSerializationClasses();
         m_SavedCommon = GetCommonScriptingClasses();
         ManagedSerializationClasses& classes = GetManagedSerializationClasses();
         classes.engineObject = c.object;
         classes.monoBehaviour = c.monoBehaviour;
+        classes.scriptableObject = c.scriptableObject;
+        classes.entries[kEntryInt32] = KestromCorlib().int32Class;
+        classes.entries[kEntryString] = KestromCorlib().stringClass;
+        InitSerializationCommandTables();
         CommonScriptingClasses& common = GetCommonScriptingClasses();
         const KestromCorlibClasses& corlib = KestromCorlib();
         common.iEnumerator = corlib.ienumerator;
@@ -256,6 +289,7 @@ protected:
     }
     void TearDown() override
     {
+        FreeSerializationCommandTables();
         GetObjectTypeRegistry()->CallCleanupCallbacks();
         GetMessageDispatchTable().Cleanup();
         delete m_Scope;
@@ -302,7 +336,19 @@ protected:
         delayed->Update(kEndOfFrame);
     }
 
+    MonoScript* NewScript(const char* className)
+    {
+        MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetClassTypeRecord(),
+                                                                      MonoScript::GetClassTypeRecord(), 0,
+                                                                      kMemBaseObject, kCreateObjectDefault));
+        script->Init(core::string(), core::string(className), core::string("Game"),
+                     core::string("Assembly-LifecycleTests.dll"), false);
+        script->AwakeAfterLoad(0);
+        return script;
+    }
+
     TestClock clock;
+    MonoManager* m_Manager = nullptr;
     ObjectRegistryTestScope* m_Scope = nullptr;
     const FrameClock* m_PreviousClock = nullptr;
     ManagedSerializationClasses m_SavedClasses;
@@ -426,5 +472,50 @@ TEST_F(MonoBehaviourLifecycleTest, NaNWaitsUntilStoppedAndNothingOutlivesItsBeha
             Frame(i);
         EXPECT_EQ(s_Steps, 1);
     }
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ScriptsGiveBehavioursTheirInstanceAndFields)
+{
+    MonoScript* recorder = NewScript("Recorder");
+    MonoScript* asset = NewScript("Asset");
+    ASSERT_EQ(recorder->GetScriptType(), kScriptTypeMonoBehaviour);
+    ASSERT_EQ(asset->GetScriptType(), kScriptTypeScriptableObject);
+
+    // A scriptable-object script cannot run on a game object.
+    MonoBehaviour* onObject = NewBehaviour(nullptr);
+    onObject->SetScript(asset->GetInstanceID(), nullptr);
+    EXPECT_EQ(onObject->GetScriptInstanceID(), 0);
+    EXPECT_EQ(onObject->GetInstance(), nullptr);
+    EXPECT_EQ(asset->GetScriptCache(), nullptr);
+
+    // The behaviour's fields, then the instance's managed fields; reading
+    // applies the script first, then fills the new instance.
+    MonoBehaviour* source = NewBehaviour(nullptr);
+    source->SetScript(recorder->GetInstanceID(), nullptr);
+    ASSERT_NE(source->GetInstance(), nullptr);
+    ManagedFieldOf<int32_t>(source->GetInstance(), "count") = 41;
+    ByteArray bytes = WriteToBytes(*source);
+    MonoBehaviour* target = static_cast<MonoBehaviour*>(Object::Produce(
+        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
+        kCreateObjectDefault));
+    EXPECT_EQ(ReadFromBytes(bytes, *target), bytes.size());
+    EXPECT_EQ(target->GetScriptInstanceID(), recorder->GetInstanceID());
+    ASSERT_NE(target->GetInstance(), nullptr);
+    EXPECT_EQ(target->GetClass(), Classes().recorder);
+    EXPECT_EQ(ManagedFieldOf<int32_t>(target->GetInstance(), "count"), 41);
+    // Reading the same script again keeps the instance.
+    ScriptingObjectPtr instance = target->GetInstance();
+    ReadFromBytes(bytes, *target);
+    EXPECT_EQ(target->GetInstance(), instance);
+    // A component answers with its game object's name; without one the
+    // behaviour keeps its own.
+    EXPECT_EQ(target->GetGameObjectPtr(), source->GetGameObjectPtr());
+    EXPECT_STREQ(target->GetName(), "Player");
+    MonoBehaviour* loose = static_cast<MonoBehaviour*>(Object::Produce(
+        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
+        kCreateObjectDefault));
+    loose->SetName("settings");
+    EXPECT_STREQ(loose->GetName(), "settings");
+    EXPECT_STREQ(source->GetName(), "Player");
 }
 } // namespace
