@@ -13,6 +13,7 @@
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Mono/SerializationCommands/TransferManagedObjectFields.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
@@ -332,6 +333,8 @@ namespace
 {
 void InitializeMonoBehaviourClass()
 {
+    GetMessageDispatchTable().RegisterScriptHandler(MonoBehaviour::GetClassTypeRecord(), &MonoBehaviour::HandleNotifyMessage,
+                                                    &MonoBehaviour::CanHandleNotifyMessage);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
 }

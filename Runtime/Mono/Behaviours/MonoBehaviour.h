@@ -15,6 +15,7 @@
 struct MonoScriptCache;
 class MonoScript;
 struct Coroutine;
+struct MessageData;
 
 class MonoBehaviour : public Behaviour
 {
@@ -70,9 +71,18 @@ public:
     bool DidStart() const { return m_DidStart != 0; }
     static int DelayedStartCall(Object* object, void* userData);
 
-    // Calls with this behaviour as the log context; true when the method ran
-    // without a managed exception.
+    // Calls a parameterless method with this behaviour as the log context;
+    // true when it ran without a managed exception.
     bool CallMethodInactive(ScriptingMethodPtr method);
+    // A parameterless method of that name in the class or its bases; true when found.
+    bool CallMethodInactiveByName(const char* name);
+    ScriptingMethodPtr FindMethod(const char* name) const;
+    // One argument, converted where a conversion is known (see the calls file).
+    ScriptingObjectPtr InvokeMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                                ScriptingExceptionPtr* exception);
+    uint32_t GetSupportedMessages() override;
+    static void HandleNotifyMessage(Object* receiver, int32_t messageID, MessageData& data);
+    static bool CanHandleNotifyMessage(Object* receiver, int32_t messageID, MessageData& data);
     // Calls the method (with the argument when it takes one); an enumerator it
     // returns is started as a coroutine (its record, when still running, in started).
     ScriptingObjectPtr InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr argument,

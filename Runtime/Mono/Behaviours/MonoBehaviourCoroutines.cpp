@@ -110,29 +110,6 @@ bool MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMeth
     return !threw;
 }
 
-ScriptingObjectPtr MonoBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr argument,
-                                                                 Coroutine** started)
-{
-    if (started != nullptr)
-        *started = nullptr;
-    ScriptingObjectPtr instance = GetInstance();
-    if (method == nullptr || instance == nullptr)
-        return nullptr;
-    ScriptingInvocation invocation(instance, method);
-    invocation.logContextInstanceID = GetInstanceID();
-    if (GetScriptingMethodParameterCount(method) == 1)
-        invocation.arguments.AddObject(argument);
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = invocation.Invoke(&exception);
-    if (exception != nullptr || result == nullptr || !ScriptMethodReturnsEnumerator(method) || !IsInstanceAlive())
-        return result;
-    Coroutine* coroutine = nullptr;
-    CreateCoroutine(result, method, coroutine);
-    if (started != nullptr)
-        *started = coroutine;
-    return result;
-}
-
 ScriptingObjectPtr MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr argument)
 {
     if (!GameObjectActive(*this))
@@ -143,7 +120,7 @@ ScriptingObjectPtr MonoBehaviour::StartCoroutineByName(const char* name, Scripti
                    0, "", 0, kLogModeError, GetInstanceID());
         return nullptr;
     }
-    ScriptingMethodPtr method = GetClass() != nullptr ? FindScriptingMethod(GetClass(), name, -1) : nullptr;
+    ScriptingMethodPtr method = FindMethod(name);
     if (method == nullptr)
     {
         LogMessage(FormatString("Coroutine '%s' couldn't be started!", name).c_str(), 0, "", 0, kLogModeError,

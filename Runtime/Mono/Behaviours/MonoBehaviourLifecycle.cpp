@@ -17,18 +17,6 @@ const int32_t kDelayedStartMode = kRunFixedFrameRate | kRunDynamicFrameRate | kR
 const float kDelayedStartDelay = -10.0f;
 } // namespace
 
-bool MonoBehaviour::CallMethodInactive(ScriptingMethodPtr method)
-{
-    ScriptingObjectPtr instance = GetInstance();
-    if (method == nullptr || instance == nullptr)
-        return true;
-    ScriptingInvocation invocation(instance, method);
-    invocation.logContextInstanceID = GetInstanceID();
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
-    return exception == nullptr;
-}
-
 void MonoBehaviour::CallAwake()
 {
     m_DidAwake = 1;

@@ -57,7 +57,9 @@ struct LifecycleClasses
     KestromClass* starter;
     KestromClass* scriptableObject;
     KestromClass* asset;
+    KestromClass* caller;
 };
+double s_Received = 0.0;
 const LifecycleClasses& Classes();
 
 void Record(const char* event)
@@ -117,6 +119,10 @@ void ThrowingAwake(KestromObject*)
     KestromThrowCorlib("InvalidOperationException", "awake failed");
 }
 void PlainStart(KestromObject*) { Record("Start"); }
+void TakeDouble(KestromObject*, double value) { s_Received = value; }
+void TakeInt(KestromObject*, int32_t value) { s_Received = value; }
+void TakeTwo(KestromObject*, int32_t, int32_t) { Record("TakeTwo"); }
+void TakeNothing(KestromObject*) { Record("TakeNothing"); }
 KestromObject* WaiterStartRoutine(KestromObject*)
 {
     return NewOf(Classes().waiter->nestedTypes.empty() ? nullptr : Classes().waiter->nestedTypes[0]);
@@ -199,6 +205,12 @@ const LifecycleClasses& Classes()
     c->asset = KestromDefineClass(g, "Game", "Asset", c->scriptableObject);
     KestromAddField(c->recorder, "count", T(corlib.int32Class));
     KestromAddField(c->recorder, "label", T(corlib.stringClass));
+    c->caller = KestromDefineClass(g, "Game", "Caller", c->monoBehaviour);
+    KestromAddMethod(c->caller, "TakeDouble", T(v), {T(corlib.doubleClass)}, 0, KestromInstanceThunk<&TakeDouble>);
+    KestromAddMethod(c->caller, "TakeInt", T(v), {T(corlib.int32Class)}, 0, KestromInstanceThunk<&TakeInt>);
+    KestromAddMethod(c->caller, "TakeTwo", T(v), {T(corlib.int32Class), T(corlib.int32Class)}, 0,
+                     KestromInstanceThunk<&TakeTwo>);
+    KestromAddMethod(c->caller, "TakeNothing", T(v), {}, 0, KestromInstanceThunk<&TakeNothing>);
     c->starter = KestromDefineClass(g, "Game", "Starter", c->monoBehaviour);
     KestromAddMethod(c->starter, "Awake", T(v), {}, 0, KestromInstanceThunk<&Awake>);
     KestromAddMethod(c->starter, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
@@ -517,5 +529,48 @@ TEST_F(MonoBehaviourLifecycleTest, ScriptsGiveBehavioursTheirInstanceAndFields)
     loose->SetName("settings");
     EXPECT_STREQ(loose->GetName(), "settings");
     EXPECT_STREQ(source->GetName(), "Player");
+}
+
+template <class V> KestromObject* Boxed(KestromClass* klass, V value)
+{
+    KestromObject* boxed = KestromAllocateObject(klass);
+    *reinterpret_cast<V*>(reinterpret_cast<char*>(boxed) + kKestromObjectHeaderSize) = value;
+    return boxed;
+}
+
+TEST_F(MonoBehaviourLifecycleTest, OneArgumentIsConvertedOrRefused)
+{
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    MonoBehaviour* behaviour = NewBehaviour(Classes().caller);
+    const struct
+    {
+        const char* method;
+        KestromObject* argument;
+        double received;
+    } cases[] = {
+        {"TakeDouble", Boxed(corlib.singleClass, 1.5f), 1.5},
+        {"TakeDouble", Boxed(corlib.int32Class, 3), 3.0},
+        {"TakeDouble", Boxed(corlib.doubleClass, 0.25), 0.25},
+        {"TakeInt", Boxed(corlib.doubleClass, 2.9), 2.0},
+        {"TakeInt", Boxed(corlib.singleClass, -2.9f), -2.0},
+    };
+    for (const auto& c : cases)
+    {
+        s_Received = -100.0;
+        ScriptingExceptionPtr exception = nullptr;
+        behaviour->InvokeMethodWithArgument(behaviour->FindMethod(c.method), c.argument, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(s_Received, c.received) << c.method;
+    }
+    s_Events.clear();
+    ScopedLogCapture log;
+    KestromObject* one = Boxed(corlib.int32Class, 1);
+    ScriptingExceptionPtr exception = nullptr;
+    behaviour->InvokeMethodWithArgument(behaviour->FindMethod("TakeTwo"), one, &exception);
+    behaviour->InvokeMethodWithArgument(behaviour->FindMethod("TakeNothing"), one, &exception);
+    EXPECT_EQ(s_Events, std::vector<std::string>{"TakeNothing"});
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].message, "Failed to call function TakeTwo of class Caller\nCalling function TakeTwo "
+                                      "with 1 parameter but the function requires 2.");
 }
 } // namespace
