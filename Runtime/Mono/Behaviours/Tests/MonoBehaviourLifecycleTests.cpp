@@ -4,12 +4,14 @@
 // OnDisable and OnDestroy on destruction; records and handles all go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
@@ -572,5 +574,49 @@ TEST_F(MonoBehaviourLifecycleTest, OneArgumentIsConvertedOrRefused)
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_EQ(log.entries[0].message, "Failed to call function TakeTwo of class Caller\nCalling function TakeTwo "
                                       "with 1 parameter but the function requires 2.");
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ScriptServicesOnGameObjects)
+{
+    // Destroy without delay disables the behaviours of the object and of its
+    // direct children at once; grandchildren wait for the destruction.
+    MonoBehaviour* parent = NewBehaviour(Classes().starter);
+    MonoBehaviour* child = NewBehaviour(Classes().starter);
+    MonoBehaviour* grandchild = NewBehaviour(Classes().starter);
+    auto transformOf = [](MonoBehaviour* b)
+    { return static_cast<Transform*>(b->GetGameObject().GetTransformComponent()); };
+    transformOf(child)->SetParent(transformOf(parent));
+    transformOf(grandchild)->SetParent(transformOf(child));
+    DestroyObjectFromScripting(parent->GetGameObject().GetInstanceID(), 0.0f);
+    EXPECT_FALSE(parent->GetEnabled());
+    EXPECT_FALSE(child->GetEnabled());
+    EXPECT_TRUE(grandchild->GetEnabled());
+
+    // A message by name reaches the behaviours of an active game object only.
+    MonoBehaviour* caller = NewBehaviour(Classes().caller);
+    s_Events.clear();
+    EXPECT_TRUE(SendScriptingMessage(caller->GetGameObject(), "TakeNothing", nullptr));
+    EXPECT_FALSE(SendScriptingMessage(caller->GetGameObject(), "Missing", nullptr));
+    {
+        ScopedLogCapture log;
+        const uint32_t previous = SetRestrictedOperationFlags(kDisallowSendMessage);
+        SendScriptingMessage(caller->GetGameObject(), "TakeNothing", nullptr);
+        SetRestrictedOperationFlags(previous);
+        EXPECT_EQ(log.CountContaining("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate."),
+                  1u);
+    }
+    caller->GetGameObject().SetActive(false);
+    EXPECT_FALSE(SendScriptingMessage(caller->GetGameObject(), "TakeNothing", nullptr));
+    caller->GetGameObject().SetActive(true);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"TakeNothing", "TakeNothing"}));
+
+    // Invoke by name runs in a later frame pass.
+    s_Events.clear();
+    InvokeDelayedFromScripting(*caller, "TakeNothing", 0.0f);
+    EXPECT_TRUE(s_Events.empty());
+    Frame(1);
+    // The frame also starts and destroys the behaviours above.
+    ASSERT_EQ(std::count(s_Events.begin(), s_Events.end(), "TakeNothing"), 1);
+    EXPECT_EQ(s_Events.front(), "frame 1");
 }
 } // namespace
