@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
@@ -60,6 +62,7 @@ struct LifecycleClasses
     KestromClass* scriptableObject;
     KestromClass* asset;
     KestromClass* caller;
+    KestromClass* subStarter;
 };
 double s_Received = 0.0;
 const LifecycleClasses& Classes();
@@ -219,6 +222,7 @@ const LifecycleClasses& Classes()
     KestromAddMethod(c->starter, "Start", T(v), {}, 0, KestromInstanceThunk<&PlainStart>);
     KestromAddMethod(c->starter, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
     KestromAddMethod(c->starter, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
+    c->subStarter = KestromDefineClass(g, "Game", "SubStarter", c->starter);
     s_Classes = c;
     return *c;
 }
@@ -618,5 +622,52 @@ TEST_F(MonoBehaviourLifecycleTest, ScriptServicesOnGameObjects)
     // The frame also starts and destroys the behaviours above.
     ASSERT_EQ(std::count(s_Events.begin(), s_Events.end(), "TakeNothing"), 1);
     EXPECT_EQ(s_Events.front(), "frame 1");
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ComponentQueriesByScriptClass)
+{
+    MonoBehaviour* parent = NewBehaviour(Classes().subStarter);
+    MonoBehaviour* child = NewBehaviour(Classes().starter);
+    Transform* parentTransform = static_cast<Transform*>(parent->GetGameObject().GetTransformComponent());
+    static_cast<Transform*>(child->GetGameObject().GetTransformComponent())->SetParent(parentTransform);
+    child->GetGameObject().SetActive(false);
+
+    ComponentQuery query;
+    query.gameObject = &parent->GetGameObject();
+    query.klass = Classes().starter;
+    query.singleResult = true;
+    // A subclass matches a query for its base script class.
+    EXPECT_EQ(GetComponentsOfType(query), parent->GetInstance());
+    query.singleResult = false;
+    query.typedResult = true;
+    query.recursive = true;
+    const struct
+    {
+        bool includeInactive;
+        int32_t direction;
+        uint32_t count;
+    } cases[] = {{false, 0, 1}, {true, 0, 2}, {true, 2, 0}, {false, 1, 1}};
+    for (const auto& c : cases)
+    {
+        query.includeInactive = c.includeInactive;
+        query.direction = c.direction;
+        ScriptingArrayPtr found = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfType(query));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(GetScriptingArrayLength(found), c.count) << c.includeInactive << " " << c.direction;
+    }
+    // A list whose item array is longer keeps it: the tail is cleared.
+    KestromObject* list = KestromAllocateObject(KestromInflateClass(KestromCorlib().genericList, {Classes().starter}));
+    KestromArray* items = CreateScriptingArray(Classes().starter, 8, 4);
+    SetScriptingArrayObjectElement(items, 3, parent->GetInstance());
+    ManagedFieldOf<KestromArray*>(list, "_items") = items;
+    query.resultList = list;
+    query.includeInactive = true;
+    query.direction = 0;
+    EXPECT_EQ(GetComponentsOfType(query), nullptr);
+    EXPECT_EQ(ManagedFieldOf<KestromArray*>(list, "_items"), items);
+    EXPECT_EQ(ManagedFieldOf<int32_t>(list, "_size"), 2);
+    EXPECT_EQ(ManagedFieldOf<int32_t>(list, "_version"), 1);
+    EXPECT_EQ(GetScriptingArrayObjectElement(items, 0), parent->GetInstance());
+    EXPECT_EQ(GetScriptingArrayObjectElement(items, 3), nullptr);
 }
 } // namespace
