@@ -25,6 +25,16 @@ void PoisonFinalizer(void* object, void* userData)
     memset(object, kKestromPoisonByte, GC_size(object));
 }
 
+void ClassFinalizer(void* object, void* userData)
+{
+    (void)userData;
+    KestromObject* managed = static_cast<KestromObject*>(object);
+    managed->klass->finalizer(managed);
+    // Registering this finaliser replaced the stress poisoning one.
+    if (KestromGetStressMode())
+        PoisonFinalizer(object, nullptr);
+}
+
 // Per-thread free lists of small scanned objects, refilled a batch at a time, so
 // the common allocation is a pop without the collector's lock or its own
 // thread-local lookup. The lists are roots while the thread lives: the objects
@@ -109,8 +119,11 @@ KestromObject* KestromAllocateObject(KestromClass* klass)
                             ? static_cast<size_t>(klass->instanceSize)
                             : kKestromObjectHeaderSize;
     KestromObject* object = static_cast<KestromObject*>(AllocateManaged(size, klass->hasReferences));
-    if (object != nullptr)
-        object->klass = klass;
+    if (object == nullptr)
+        return nullptr;
+    object->klass = klass;
+    if (klass->finalizer != nullptr)
+        GC_REGISTER_FINALIZER_NO_ORDER(object, &ClassFinalizer, nullptr, nullptr, nullptr);
     return object;
 }
 

@@ -112,6 +112,9 @@ struct KestromClass
     // Static fields live in a block the collector scans.
     void* staticData = nullptr;
     int32_t staticSize = 0;
+    // Runs (on the main thread) when an instance of exactly this class is
+    // collected: wrappers free the native value they own.
+    void (*finalizer)(KestromObject* object) = nullptr;
 };
 
 struct KestromImage

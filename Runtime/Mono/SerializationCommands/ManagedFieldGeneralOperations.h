@@ -9,11 +9,15 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Mono/SerializationCommands/ManagedFieldOperations.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
+#include "Runtime/Mono/SerializationCommands/ManagedValueTypes.h"
+#include "Runtime/Mono/SerializationCommands/NestedCommandValues.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
+#include "Runtime/Serialize/ValueTransfers/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/BitFieldTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/GeometryTransfers.h"
+#include "Runtime/Serialize/ValueTransfers/GradientTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
 
 namespace ManagedFieldOps
@@ -91,6 +95,19 @@ template <class V> void Nested(const SerializationCommandArgs& args, CommandRunS
         RunNestedCommands(args.nestedCommandCount, state, nested);
         transfer.EndTransfer();
     }
+    else if constexpr (IsJSONTransfer<V>())
+    {
+        NestedCommandValue value;
+        value.outer = &state;
+        value.nested = &nested;
+        value.count = args.nestedCommandCount;
+        const char* typeName = args.fieldClassName != nullptr && args.fieldClassName[0] != '\0'
+                                   ? args.fieldClassName
+                                   : "Generic Mono";
+        transfer.TransferWithTypeString(value, args.fieldName, typeName, args.metaFlags);
+        if (!value.ran)
+            SkipNestedCommands(args.nestedCommandCount, state);
+    }
     else if constexpr (V::IsRemap())
     {
         if (args.metaFlags != 0)
@@ -148,6 +165,12 @@ template <class V> void NestedArray(const SerializationCommandArgs& args, Comman
         transfer.EndTransfer();
         SkipNestedCommands(args.nestedCommandCount, state);
     }
+    else if constexpr (IsJSONTransfer<V>())
+    {
+        NestedCommandSequence sequence(args, state, holder, elementName, V::IsWriting());
+        transfer.TransferWithTypeString(sequence, args.fieldName, "Array", args.metaFlags);
+        SkipNestedCommands(args.nestedCommandCount, state);
+    }
     else if constexpr (V::IsWriting())
     {
         const int32_t count = holder.count > 0 ? holder.count : 0;
@@ -198,19 +221,27 @@ template <class V> void FillKindTable(SerializationCommandTable& table)
     ORVIX_PRIMITIVE_ROW(kEntrySingle, float);
     primitive(kEntryString, &String<V>, &StringArray<V>, nullptr);
     ORVIX_VALUE_ROW(kEntryVector3, Vector3f);
+    ORVIX_VALUE_ROW(kEntryVector3Int, ManagedVector3Int);
     ORVIX_VALUE_ROW(kEntryVector2, Vector2f);
+    ORVIX_VALUE_ROW(kEntryVector2Int, ManagedVector2Int);
     ORVIX_VALUE_ROW(kEntryQuaternion, Quaternionf);
     ORVIX_VALUE_ROW(kEntryColor, ColorRGBA);
     ORVIX_VALUE_ROW(kEntryBounds, AABB);
+    ORVIX_VALUE_ROW(kEntryBoundsInt, ManagedBoundsInt);
     ORVIX_PRIMITIVE_ROW(kEntryByte, uint8_t);
     ORVIX_PRIMITIVE_ROW(kEntryInt16, int16_t);
     ORVIX_PRIMITIVE_ROW(kEntryInt64, int64_t);
     ORVIX_PRIMITIVE_ROW(kEntryChar, uint16_t);
     ORVIX_VALUE_ROW(kEntryVector4, Vector4f);
     ORVIX_VALUE_ROW(kEntryRect, Rectf);
+    ORVIX_VALUE_ROW(kEntryRectInt, RectInt);
     ORVIX_VALUE_ROW(kEntryMatrix4x4, Matrix4x4f);
     ORVIX_VALUE_ROW(kEntryColor32, PackedColorRGBA);
     ORVIX_VALUE_ROW(kEntryLayerMask, BitField);
+    ORVIX_VALUE_ROW(kEntryPropertyName, ManagedPropertyName);
+    primitive(kEntryAnimationCurve, &WrappedSingle<V, AnimationCurve>, &WrappedArray<V, AnimationCurve>, nullptr);
+    primitive(kEntryGradient, &WrappedSingle<V, Gradient>, &WrappedArray<V, Gradient>, nullptr);
+    primitive(kEntryRectOffset, &WrappedSingle<V, RectOffset>, &WrappedArray<V, RectOffset>, nullptr);
     ORVIX_PRIMITIVE_ROW(kEntrySByte, int8_t);
     ORVIX_PRIMITIVE_ROW(kEntryUInt16, uint16_t);
     ORVIX_PRIMITIVE_ROW(kEntryUInt32, uint32_t);

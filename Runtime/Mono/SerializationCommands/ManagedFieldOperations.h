@@ -20,11 +20,35 @@
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 
+class JSONReadTransfer;
+class JSONWriteTransfer;
+class Gradient;
+
 namespace ManagedFieldOps
 {
 template <class V> V& TransferOf(CommandRunState& state)
 {
     return *static_cast<V*>(state.transfer);
+}
+
+// The JSON visitors name every field, arrays included, and look members up:
+// an absent member leaves strings, arrays and references as they were.
+template <class V> constexpr bool IsJSONTransfer()
+{
+    return std::is_same_v<V, JSONReadTransfer> || std::is_same_v<V, JSONWriteTransfer>;
+}
+template <class V> bool ReadTookPlace(const V& transfer)
+{
+    if constexpr (std::is_same_v<V, JSONReadTransfer>)
+        return transfer.DidReadLastProperty();
+    else
+        return true;
+}
+
+// The managed pointer a class-typed field holds; null when the owner has no storage.
+inline ScriptingObjectPtr* FieldObjectSlot(const SerializationCommandArgs& args, const CommandRunState& state)
+{
+    return state.owner != nullptr ? static_cast<ScriptingObjectPtr*>(CommandFieldAddress(args, state)) : nullptr;
 }
 
 // Where a value is described or read when the owner has no storage.
@@ -65,17 +89,34 @@ template <class N> struct ElementView
     N* begin() { return elements; }
     N* end() { return elements + count; }
 };
+} // namespace ManagedFieldOps
 
-template <class V, class N> void WriteElements(V& transfer, N* elements, size_t count)
+template <class N>
+struct SerializeTraits<ManagedFieldOps::ElementView<N>> : SerializeTraitsForVector<ManagedFieldOps::ElementView<N>>
 {
-    const int32_t stored = static_cast<int32_t>(count);
-    transfer.TransferBasicData(stored);
-    if constexpr (SerializeTraits<N>::kIsBasicType)
-        transfer.GetCachedWriter().Write(elements, count * sizeof(N));
+};
+
+namespace ManagedFieldOps
+{
+template <class V, class N>
+void WriteElements(V& transfer, const SerializationCommandArgs& args, N* elements, size_t count)
+{
+    if constexpr (IsJSONTransfer<V>())
+    {
+        ElementView<N> view{elements, count};
+        transfer.Transfer(view, args.fieldName, args.metaFlags);
+    }
     else
-        for (size_t i = 0; i < count; ++i)
-            SerializeTraits<N>::Transfer(elements[i], transfer);
-    transfer.Align();
+    {
+        const int32_t stored = static_cast<int32_t>(count);
+        transfer.TransferBasicData(stored);
+        if constexpr (SerializeTraits<N>::kIsBasicType)
+            transfer.GetCachedWriter().Write(elements, count * sizeof(N));
+        else
+            for (size_t i = 0; i < count; ++i)
+                SerializeTraits<N>::Transfer(elements[i], transfer);
+        transfer.Align();
+    }
 }
 
 // Reads the stored elements into a temporary; false when the field was absent.
@@ -95,7 +136,7 @@ template <class V, class N> void Array(const SerializationCommandArgs& args, Com
     else if constexpr (V::IsWriting())
     {
         N* elements = holder.array != nullptr ? reinterpret_cast<N*>(ManagedArrayElements(holder.array)) : nullptr;
-        WriteElements(transfer, elements, holder.count > 0 ? static_cast<size_t>(holder.count) : 0);
+        WriteElements(transfer, args, elements, holder.count > 0 ? static_cast<size_t>(holder.count) : 0);
     }
     else if constexpr (std::is_same_v<V, BinaryReadTransfer> && SerializeTraits<N>::kIsBasicType)
     {
@@ -138,7 +179,7 @@ template <class V, class N> void FixedBuffer(const SerializationCommandArgs& arg
                                            : reinterpret_cast<N*>(scratch.bytes);
         const size_t capacity = static_cast<size_t>(KestromClassValueSize(args.fieldClass)) / sizeof(N);
         if constexpr (V::IsWriting())
-            WriteElements(transfer, buffer, capacity);
+            WriteElements(transfer, args, buffer, capacity);
         else if constexpr (V::IsReading())
         {
             dynamic_array<N> elements(kMemTempAlloc);
@@ -162,8 +203,7 @@ template <class V> void String(const SerializationCommandArgs& args, CommandRunS
         return;
     else
     {
-        ScriptingObjectPtr* slot =
-            state.owner != nullptr ? static_cast<ScriptingObjectPtr*>(CommandFieldAddress(args, state)) : nullptr;
+        ScriptingObjectPtr* slot = FieldObjectSlot(args, state);
         core::string text;
         if constexpr (V::IsWriting())
         {
@@ -191,7 +231,7 @@ template <class V> void String(const SerializationCommandArgs& args, CommandRunS
         else if constexpr (V::IsReading())
         {
             transfer.Transfer(text, args.fieldName, args.metaFlags);
-            if (slot != nullptr)
+            if (slot != nullptr && ReadTookPlace(transfer))
                 *slot =
                     AsScriptingObject(CreateScriptingStringWithLength(text.c_str(), static_cast<int32_t>(text.size())));
         }
@@ -231,6 +271,91 @@ template <class V> void StringArray(const SerializationCommandArgs& args, Comman
     }
 }
 
+// Engine classes that wrap a native value hold a pointer to it in their
+// first instance field; the managed constructor allocates it.
+template <class N> N* WrappedNative(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    return *reinterpret_cast<N**>(reinterpret_cast<char*>(object) + kKestromObjectHeaderSize);
+}
+
+// Copies a value read into the managed object, created and stored when null.
+template <class N> void StoreWrapped(ScriptingObjectPtr& slot, ScriptingClassPtr klass, const N& value)
+{
+    if (slot == nullptr)
+        slot = CreateConstructedObject(klass);
+    if (N* native = WrappedNative<N>(slot))
+        *native = value;
+}
+
+// Managed gradients are described as "Gradient", not by the native type's
+// historical binary name.
+template <class N> const char* WrappedTypeName(const N& value)
+{
+    if constexpr (std::is_same_v<N, Gradient>)
+        return "Gradient";
+    else
+        return SerializeTraits<N>::GetTypeString(&value);
+}
+
+// Reads start from the native default (a curve without keys, a default
+// gradient, a zero offset), so members the data lacks take default values.
+template <class V, class N> void WrappedSingle(const SerializationCommandArgs& args, CommandRunState& state)
+{
+    V& transfer = TransferOf<V>(state);
+    if constexpr (V::IsRemap())
+        return;
+    else
+    {
+        ScriptingObjectPtr* slot = FieldObjectSlot(args, state);
+        N value;
+        if constexpr (V::IsWriting())
+        {
+            if (slot != nullptr)
+                if (const N* native = WrappedNative<N>(*slot))
+                    value = *native;
+        }
+        transfer.TransferWithTypeString(value, args.fieldName, WrappedTypeName(value), args.metaFlags);
+        if constexpr (V::IsReading() || V::IsSafeRead())
+            if (slot != nullptr && transfer.DidReadLastProperty())
+                StoreWrapped(*slot, args.valueClass, value);
+    }
+}
+
+template <class V, class N> void WrappedArray(const SerializationCommandArgs& args, CommandRunState& state)
+{
+    V& transfer = TransferOf<V>(state);
+    ManagedArrayHolder& holder = *state.holder;
+    if constexpr (V::IsRemap())
+        return;
+    else
+    {
+        dynamic_array<N> values(kMemTempAlloc);
+        if constexpr (V::IsWriting())
+            for (int32_t i = 0; holder.array != nullptr && i < holder.count; ++i)
+            {
+                const N* native =
+                    WrappedNative<N>(GetScriptingArrayObjectElement(holder.array, static_cast<uint32_t>(i)));
+                values.push_back(native != nullptr ? *native : N());
+            }
+        if constexpr (V::IsReading() || V::IsSafeRead())
+        {
+            if (!ReadElements(transfer, args, values))
+                return;
+            ResizeManagedArrayHolder(holder, args.valueClass, static_cast<int32_t>(values.size()));
+            for (size_t i = 0; holder.array != nullptr && i < values.size(); ++i)
+            {
+                ScriptingObjectPtr element = GetScriptingArrayObjectElement(holder.array, static_cast<uint32_t>(i));
+                StoreWrapped(element, args.valueClass, values[i]);
+                SetScriptingArrayObjectElement(holder.array, static_cast<uint32_t>(i), element);
+            }
+        }
+        else
+            transfer.Transfer(values, args.fieldName, args.metaFlags);
+    }
+}
+
 inline core::string ReferenceTypeName(ScriptingClassPtr klass)
 {
     core::string name = "PPtr<$";
@@ -242,8 +367,7 @@ inline core::string ReferenceTypeName(ScriptingClassPtr klass)
 template <class V> void Reference(const SerializationCommandArgs& args, CommandRunState& state)
 {
     V& transfer = TransferOf<V>(state);
-    ScriptingObjectPtr* slot =
-        state.owner != nullptr ? static_cast<ScriptingObjectPtr*>(CommandFieldAddress(args, state)) : nullptr;
+    ScriptingObjectPtr* slot = FieldObjectSlot(args, state);
     PPtr<Object> reference;
     if constexpr (V::IsRemap())
     {
@@ -270,7 +394,7 @@ template <class V> void Reference(const SerializationCommandArgs& args, CommandR
     else if constexpr (V::IsReading())
     {
         transfer.Transfer(reference, args.fieldName, args.metaFlags);
-        if (slot != nullptr)
+        if (slot != nullptr && ReadTookPlace(transfer))
             *slot = InstanceIDToScriptingObject(reference.GetInstanceID(), args.valueClass, transfer.GetFlags());
     }
     else
@@ -322,7 +446,7 @@ template <class V> void ReferenceArray(const SerializationCommandArgs& args, Com
         }
         else
             transfer.Transfer(references, args.fieldName, args.metaFlags);
-        if (!reads)
+        if (!reads || !ReadTookPlace(transfer))
             return;
         ResizeManagedArrayHolder(holder, args.valueClass, static_cast<int32_t>(references.size()));
         for (size_t i = 0; holder.array != nullptr && i < references.size(); ++i)

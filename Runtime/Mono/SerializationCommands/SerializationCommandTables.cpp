@@ -11,14 +11,11 @@
 
 namespace
 {
-// Meta flags of each row, in row order.
-constexpr uint32_t kEntryMetaFlags[kEntryTypeCount] = {
-    0,     // Int32
-    0x100, // Boolean
-    0,         0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0x2000000, // Char
-    0,         0, 0, 0, 0, 0, 0, 0, 0, 0,
-};
+// Meta flags of a row: only bool and char are marked (as a JSON boolean and a character).
+constexpr uint32_t EntryMetaFlags(int32_t entry)
+{
+    return entry == kEntryBoolean ? 0x100 : entry == kEntryChar ? 0x2000000 : 0;
+}
 
 dynamic_array<SerializationCommandTable*>& Registry()
 {
@@ -52,7 +49,7 @@ void FillSerializationCommandTable(SerializationCommandTable& table, const Seria
         entry.single = single[i];
         entry.array = array[i];
         entry.fixedBuffer = fixedBuffer[i];
-        entry.metaFlags = kEntryMetaFlags[i];
+        entry.metaFlags = EntryMetaFlags(i);
         table.entries.push_back(entry);
     }
     table.nestedClass = SerializationCommandTableEntry();

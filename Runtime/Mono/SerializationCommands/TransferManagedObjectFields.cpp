@@ -70,3 +70,15 @@ void TransferManagedObjectFields(InstanceIDRemapTransfer& transfer, ScriptingObj
 {
     RunManagedObjectCommands(&transfer, kTransferKeyRemap, object, klass, cache);
 }
+
+void TransferManagedObjectFields(JSONReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                 ScriptClassCommandSlot* cache)
+{
+    RunManagedObjectCommands(&transfer, kTransferKindJSONRead, object, klass, cache);
+}
+
+void TransferManagedObjectFields(JSONWriteTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                 ScriptClassCommandSlot* cache)
+{
+    RunManagedObjectCommands(&transfer, kTransferKindJSONWrite, object, klass, cache);
+}

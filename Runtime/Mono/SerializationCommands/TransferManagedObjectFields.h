@@ -8,6 +8,8 @@ class BinaryWriteTransfer;
 class TypeTreeBuildTransfer;
 class SafeReadTransfer;
 class InstanceIDRemapTransfer;
+class JSONReadTransfer;
+class JSONWriteTransfer;
 
 void TransferManagedObjectFields(BinaryReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
                                  ScriptClassCommandSlot* cache);
@@ -19,6 +21,12 @@ void TransferManagedObjectFields(TypeTreeBuildTransfer& transfer, ScriptingObjec
 void TransferManagedObjectFields(SafeReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
                                  ScriptClassCommandSlot* cache);
 void TransferManagedObjectFields(InstanceIDRemapTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                 ScriptClassCommandSlot* cache);
+// The JSON kinds have lists once their module is initialised; until then
+// these log that the kind has no table and change nothing.
+void TransferManagedObjectFields(JSONReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                 ScriptClassCommandSlot* cache);
+void TransferManagedObjectFields(JSONWriteTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
                                  ScriptClassCommandSlot* cache);
 
 // Runs a list with any visitor the list's kind serves.

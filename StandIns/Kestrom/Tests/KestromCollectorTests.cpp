@@ -1,5 +1,6 @@
 // The collector through handles: strong holds, weak lets go, stale handles read
-// null, an attached worker's stack is a root, and stress mode poisons.
+// null, an attached worker's stack is a root, stress mode poisons, and class
+// finalisers run for collected instances.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromHandles.h"
 #include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 #include "StandIns/Kestrom/Tests/KestromTestImage.h"
 
@@ -250,4 +252,38 @@ TEST(KestromCollector, LivenessWalkReportsReachableObjectsOfTheFilterClass)
     RuntimeLivenessEnd(state);
     ASSERT_EQ(fromStatics.found.size(), 1u);
     EXPECT_EQ(fromStatics.found[0], dog);
+}
+
+namespace
+{
+int s_Finalized = 0;
+void CountFinalized(KestromObject* object)
+{
+    // The object is still whole when its finaliser runs.
+    if (object->klass != nullptr)
+        ++s_Finalized;
+}
+
+__attribute__((noinline)) void MakeFinalizable(KestromClass* klass)
+{
+    for (int i = 0; i < kObjects; ++i)
+        RuntimeObjectNewNoThrow(klass);
+}
+} // namespace
+
+TEST(KestromCollector, ClassFinalisersRunOnTheMainThreadForCollectedInstances)
+{
+    KestromClass* klass =
+        KestromDefineClass(KestromDefineImage("FinalizerTests.dll"), "Tests", "NativeOwner", nullptr);
+    klass->finalizer = &CountFinalized;
+    s_Finalized = 0;
+    MakeFinalizable(klass);
+    EXPECT_EQ(s_Finalized, 0);
+    ChurnAndCollect();
+    EXPECT_GT(s_Finalized, kObjects / 2);
+    // Instances of other classes never reach it.
+    const int before = s_Finalized;
+    ChurnAndCollect();
+    EXPECT_LE(s_Finalized, kObjects);
+    EXPECT_GE(s_Finalized, before);
 }

@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Mono/ScriptingManagerSeam.h"
+#include "Runtime/Mono/SerializationCommands/ManagedValueTypes.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
@@ -23,6 +26,22 @@ void ItemAfter(KestromObject* self)
 {
     ++s_Counts.after;
     s_Counts.idSeenAfter = ManagedField<int32_t>(self, "id");
+}
+
+// The wrappers' constructors allocate the native value their first field
+// points to, and their finalisers free it.
+template <class N> N*& NativeOf(KestromObject* self)
+{
+    return *reinterpret_cast<N**>(reinterpret_cast<char*>(self) + kKestromObjectHeaderSize);
+}
+template <class N> void ConstructWrapper(KestromObject* self)
+{
+    NativeOf<N>(self) = new N();
+}
+template <class N> void FinalizeWrapper(KestromObject* self)
+{
+    delete NativeOf<N>(self);
+    NativeOf<N>(self) = nullptr;
 }
 
 KestromType* T(KestromClass* klass)
@@ -177,6 +196,48 @@ ManagedFieldTestClasses* Build()
     t->longRef = KestromDefineClass(g, "Game", "LongRef", t->monoBehaviour);
     KestromAddField(t->longRef, "target", T(KestromDefineClass(g, "Game", longName.c_str(), t->monoBehaviour)));
 
+    auto intStruct = [&](const char* name, std::initializer_list<const char*> fields)
+    {
+        KestromClass* klass = Struct(e, "OrvixEngine", name);
+        for (const char* field : fields)
+            KestromAddField(klass, field, T(corlib.int32Class));
+        return klass;
+    };
+    t->vector2Int = intStruct("Vector2Int", {"m_X", "m_Y"});
+    t->vector3Int = intStruct("Vector3Int", {"m_X", "m_Y", "m_Z"});
+    t->rectInt = intStruct("RectInt", {"m_XMin", "m_YMin", "m_Width", "m_Height"});
+    t->propertyName = intStruct("PropertyName", {"id"});
+    t->boundsInt = Struct(e, "OrvixEngine", "BoundsInt");
+    KestromAddField(t->boundsInt, "m_Position", T(t->vector3Int));
+    KestromAddField(t->boundsInt, "m_Size", T(t->vector3Int));
+    auto wrapper = [&](const char* name, KestromInvoker constructor, void (*finalizer)(KestromObject*))
+    {
+        KestromClass* klass = KestromDefineClass(e, "OrvixEngine", name, nullptr, 0, 0x2001);
+        KestromAddField(klass, "m_Ptr", T(corlib.intPtrClass), 0x3);
+        KestromAddMethod(klass, ".ctor", T(corlib.voidClass), {}, 0, constructor);
+        klass->finalizer = finalizer;
+        return klass;
+    };
+    t->animationCurve = wrapper("AnimationCurve", KestromInstanceThunk<&ConstructWrapper<AnimationCurve>>,
+                                &FinalizeWrapper<AnimationCurve>);
+    t->gradient =
+        wrapper("Gradient", KestromInstanceThunk<&ConstructWrapper<Gradient>>, &FinalizeWrapper<Gradient>);
+    t->rectOffset =
+        wrapper("RectOffset", KestromInstanceThunk<&ConstructWrapper<RectOffset>>, &FinalizeWrapper<RectOffset>);
+    KestromClass* sh = KestromDefineClass(g, "Game", "Shapes", t->monoBehaviour);
+    t->shapes = sh;
+    KestromAddField(sh, "cell", T(t->vector2Int));
+    KestromAddField(sh, "voxel", T(t->vector3Int));
+    KestromAddField(sh, "box", T(t->boundsInt));
+    KestromAddField(sh, "area", T(t->rectInt));
+    KestromAddField(sh, "prop", T(t->propertyName));
+    KestromAddField(sh, "curve", T(t->animationCurve));
+    KestromAddField(sh, "colors", T(t->gradient));
+    KestromAddField(sh, "offset", T(t->rectOffset));
+    KestromAddField(sh, "cells", T(KestromArrayClass(t->vector2Int, 1)));
+    KestromAddField(sh, "curves", T(KestromArrayClass(t->animationCurve, 1)));
+    KestromAddField(sh, "offsets", T(KestromArrayClass(t->rectOffset, 1)));
+
     t->golden = KestromDefineClass(g, "Game", "Golden", t->monoBehaviour);
     KestromAddField(t->golden, "b", T(corlib.booleanClass));
     KestromAddField(t->golden, "i", T(corlib.int32Class));
@@ -253,6 +314,14 @@ void InstallManagedFieldTestEnvironment(ScriptingClassPtr (*classForNativeType)(
     c.entries[kEntryUInt32] = corlib.uint32Class;
     c.entries[kEntryUInt64] = corlib.uint64Class;
     c.entries[kEntryDouble] = corlib.doubleClass;
+    c.entries[kEntryVector2Int] = t.vector2Int;
+    c.entries[kEntryVector3Int] = t.vector3Int;
+    c.entries[kEntryBoundsInt] = t.boundsInt;
+    c.entries[kEntryRectInt] = t.rectInt;
+    c.entries[kEntryPropertyName] = t.propertyName;
+    c.entries[kEntryAnimationCurve] = t.animationCurve;
+    c.entries[kEntryGradient] = t.gradient;
+    c.entries[kEntryRectOffset] = t.rectOffset;
     InitSerializationCommandTables();
     s_Counts = CallbackCounts();
 }

@@ -36,6 +36,19 @@ struct ManagedFieldTestClasses
     KestromClass* texture;     // OrvixEngine.Texture : Object
     KestromClass* longRef;     // : MonoBehaviour { a reference to a class with a 200-character name }
     KestromClass* textured;    // : MonoBehaviour { Texture none; Texture tex; List<Texture> many; }
+    // Engine value types and native-wrapping engine classes without a C++ twin elsewhere.
+    KestromClass* vector2Int;
+    KestromClass* vector3Int;
+    KestromClass* boundsInt;
+    KestromClass* rectInt;
+    KestromClass* propertyName;
+    KestromClass* animationCurve;
+    KestromClass* gradient;
+    KestromClass* rectOffset;
+    // : MonoBehaviour { Vector2Int cell; Vector3Int voxel; BoundsInt box; RectInt area; PropertyName prop;
+    //   AnimationCurve curve; Gradient colors; RectOffset offset; Vector2Int[] cells; AnimationCurve[] curves;
+    //   RectOffset[] offsets; }
+    KestromClass* shapes;
 };
 
 const ManagedFieldTestClasses& GetManagedFieldTestClasses();

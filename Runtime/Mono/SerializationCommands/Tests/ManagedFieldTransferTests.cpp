@@ -1,16 +1,29 @@
-// Managed fields through the binary writer and reader, type trees, safe reads
-// and reference walks, via a small engine class owning a managed instance.
+// Managed fields through the binary and JSON writers and readers, type trees,
+// safe reads and reference walks, via a small engine class owning a managed instance.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Mono/ScriptingManagerCallbacks.h"
+#include "Runtime/Mono/SerializationCommands/JSONSerializeModule.h"
 #include "Runtime/Mono/SerializationCommands/ManagedArrayAccessor.h"
+#include "Runtime/Mono/SerializationCommands/ManagedValueTypes.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommands/Tests/ManagedFieldTestClasses.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
+#include "Runtime/Serialize/JSON/JSONReadTransfer.h"
+#include "Runtime/Serialize/JSON/JSONWriteTransfer.h"
+#include "Runtime/Objects/BaseClasses/ObjectDefines.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
+#include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
+#include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
@@ -535,4 +548,485 @@ TEST_F(ManagedFieldTransferTest, ReferenceTypeNamesAreNotCut)
     BuildTypeTree(holder, tree);
     EXPECT_EQ(std::string(tree.Root().FindChild("target").Type()), "PPtr<$" + std::string(200, 'L') + ">");
 }
+
+std::string WriteJSON(ScriptHolder& holder, TransferInstructionFlags flags = 0)
+{
+    JSONWriteTransfer writer(flags);
+    writer.TransferRoot(holder, "");
+    core::string text;
+    writer.OutputToString(text);
+    return std::string(text.c_str());
+}
+
+void ReadJSON(const std::string& text, ScriptHolder& holder, TransferInstructionFlags flags = 0)
+{
+    JSONReadTransfer reader(text.c_str(), flags);
+    reader.TransferRoot(holder, "");
+}
+
+class ManagedFieldJSONTest : public ManagedFieldTransferTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedFieldTransferTest::SetUp();
+        BuildJSONCommandTables();
+    }
+};
+
+TEST_F(ManagedFieldJSONTest, EveryFieldKindRoundTripsThroughTheJSONWriterAndReader)
+{
+    KestromObject* source = FilledEverything();
+    ScriptHolder writer = MakeScriptHolder(source, t.everything);
+    const std::string text = WriteJSON(writer);
+    EXPECT_EQ(GetCallbackCounts().before, 3);
+    EXPECT_EQ(GetCallbackCounts().after, 0);
+    // A managed bool is a JSON boolean, a char its numeric code.
+    EXPECT_NE(text.find("\"b\":true"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"ch\":81"), std::string::npos) << text;
+
+    GetCallbackCounts() = CallbackCounts();
+    KestromObject* target = New(t.everything);
+    ScriptHolder reader = MakeScriptHolder(target, t.everything);
+    reader.m_Native = 0;
+    ReadJSON(text, reader);
+    EXPECT_EQ(reader.m_Native, 7);
+    ExpectEverythingEqual(source, target);
+    EXPECT_EQ(GetCallbackCounts().before, 0);
+    EXPECT_EQ(GetCallbackCounts().after, 3);
+    EXPECT_EQ(GetCallbackCounts().idSeenAfter, 101);
+}
+
+TEST_F(ManagedFieldJSONTest, ManagedBoolReadsTheUInt8Rules)
+{
+    const struct
+    {
+        const char* json;
+        uint8_t expected;
+    } cases[] = {
+        {"{\"b\":true}", 1},
+        {"{\"b\":1}", 1},
+        {"{\"b\":false}", 0},
+        // A string is parsed as a decimal number, so the word true is 0.
+        {"{\"b\":\"true\"}", 0},
+        {"{\"b\":\"1\"}", 1},
+    };
+    for (const auto& c : cases)
+    {
+        KestromObject* o = New(t.golden);
+        ManagedField<uint8_t>(o, "b") = 7;
+        ScriptHolder holder = MakeScriptHolder(o, t.golden);
+        ReadJSON(c.json, holder);
+        EXPECT_EQ(ManagedField<uint8_t>(o, "b"), c.expected) << c.json;
+    }
+}
+
+TEST_F(ManagedFieldJSONTest, FixedBufferTakesAtMostItsCapacity)
+{
+    const struct
+    {
+        const char* json;
+        int32_t expected[5];
+    } cases[] = {
+        {"{\"holder\":{\"buf\":[1,2,3,4,5,6],\"tail\":9}}", {1, 2, 3, 4, 9}},
+        {"{\"holder\":{\"buf\":[7,8]}}", {7, 8, 22, 23, 24}},
+        {"{\"holder\":{\"tail\":1}}", {20, 21, 22, 23, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        KestromObject* o = New(t.everything);
+        int32_t* holderField = &ManagedField<int32_t>(o, "holder");
+        for (int32_t k = 0; k < 5; ++k)
+            holderField[k] = 20 + k;
+        ScriptHolder holder = MakeScriptHolder(o, t.everything);
+        ReadJSON(c.json, holder);
+        for (int32_t k = 0; k < 5; ++k)
+            EXPECT_EQ(holderField[k], c.expected[k]) << c.json << " element " << k;
+    }
+    // Written whole: all four elements.
+    KestromObject* o = New(t.everything);
+    ScriptHolder holder = MakeScriptHolder(o, t.everything);
+    EXPECT_NE(WriteJSON(holder).find("\"buf\":[0,0,0,0]"), std::string::npos);
+}
+
+TEST_F(ManagedFieldJSONTest, ArraysAreKeptAtTheSameLengthAndAbsentMembersChangeNothing)
+{
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromObject* o = New(t.everything);
+    KestromArray* ints = Array<int32_t>(corlib.int32Class, {1, 2, 3});
+    KestromObject* text = Str("kept");
+    ManagedField<KestromArray*>(o, "ints") = ints;
+    ManagedField<KestromObject*>(o, "str") = text;
+    ManagedField<Vec3>(o, "v") = {1.0f, 2.0f, 3.0f};
+    ScriptHolder holder = MakeScriptHolder(o, t.everything);
+
+    ReadJSON("{\"ints\":[4,5,6],\"v\":{\"y\":9}}", holder);
+    EXPECT_EQ(ManagedField<KestromArray*>(o, "ints"), ints);
+    EXPECT_EQ(Element<int32_t>(ints, 2), 6);
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "str"), text);
+    // A value field keeps its previous value in a missing member.
+    EXPECT_EQ(ManagedField<Vec3>(o, "v").x, 1.0f);
+    EXPECT_EQ(ManagedField<Vec3>(o, "v").y, 9.0f);
+
+    ReadJSON("{\"ints\":[4,5]}", holder);
+    KestromArray* replaced = ManagedField<KestromArray*>(o, "ints");
+    EXPECT_NE(replaced, ints);
+    ASSERT_EQ(GetScriptingArrayLength(replaced), 2u);
+    EXPECT_EQ(Element<int32_t>(replaced, 1), 5);
+}
+
+TEST_F(ManagedFieldJSONTest, NullFieldsAreWrittenAsDefaults)
+{
+    KestromObject* o = New(t.golden);
+    ScriptHolder holder = MakeScriptHolder(o, t.golden);
+    const std::string text = WriteJSON(holder);
+    EXPECT_NE(text.find("\"nothing\":\"\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"none\":[]"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"noneList\":[]"), std::string::npos) << text;
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "nothing"), nullptr);
+    EXPECT_EQ(ManagedField<KestromArray*>(o, "none"), nullptr);
+
+    // A null class field is written with its default values and then holds
+    // the new object; so do null elements of a class list.
+    KestromObject* e = New(t.everything);
+    KestromArray* items = CreateScriptingArray(t.item, 8, 1);
+    ManagedField<KestromObject*>(e, "items") = List(FieldClass(t.everything, "items"), items, 1);
+    ScriptHolder everything = MakeScriptHolder(e, t.everything);
+    const std::string written = WriteJSON(everything);
+    EXPECT_NE(written.find("\"item\":{\"id\":0,\"name\":\"\"}"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"items\":[{\"id\":0,\"name\":\"\"}]"), std::string::npos) << written;
+    EXPECT_NE(ManagedField<KestromObject*>(e, "item"), nullptr);
+    EXPECT_NE(GetScriptingArrayObjectElement(items, 0), nullptr);
+}
+
+TEST_F(ManagedFieldJSONTest, NestedClassArraysFollowTheNodeKind)
+{
+    KestromObject* o = FilledEverything();
+    ScriptHolder holder = MakeScriptHolder(o, t.everything);
+    KestromObject* list = ManagedField<KestromObject*>(o, "items");
+    {
+        ScopedLogCapture log;
+        ReadJSON("{\"items\":5}", holder);
+        EXPECT_EQ(log.CountContaining("Unexpected node type."), 1u);
+        EXPECT_EQ(ManagedField<int32_t>(list, "_size"), 2);
+    }
+    ReadJSON("{\"items\":[{\"id\":3},{\"name\":\"n\"},{}]}", holder);
+    list = ManagedField<KestromObject*>(o, "items");
+    ASSERT_EQ(ManagedField<int32_t>(list, "_size"), 3);
+    KestromArray* items = ManagedField<KestromArray*>(list, "_items");
+    EXPECT_EQ(ManagedField<int32_t>(GetScriptingArrayObjectElement(items, 0), "id"), 3);
+    EXPECT_EQ(Utf8(ManagedField<KestromObject*>(GetScriptingArrayObjectElement(items, 1), "name")), "n");
+    ReadJSON("{\"items\":null}", holder);
+    EXPECT_EQ(ManagedField<int32_t>(ManagedField<KestromObject*>(o, "items"), "_size"), 0);
+}
+
+TEST_F(ManagedFieldJSONTest, CallbacksAreSkippedUnderTheNoCallbackFlag)
+{
+    KestromObject* source = FilledEverything();
+    ScriptHolder holder = MakeScriptHolder(source, t.everything);
+    const std::string text = WriteJSON(holder, kTransferSkipSerializationCallbacks);
+    holder.instance = New(t.everything);
+    ReadJSON(text, holder, kTransferSkipSerializationCallbacks);
+    EXPECT_EQ(GetCallbackCounts().before, 0);
+    EXPECT_EQ(GetCallbackCounts().after, 0);
+}
+
+TEST_F(ManagedFieldJSONTest, ModuleAddsBothJSONListsToEveryRecordUntilCleanedUp)
+{
+    JSONSerializeModule::Initialize();
+    GetScriptingManagerAfterLoadCallbacks().Invoke();
+    ScriptClassCommandSlot slot;
+    slot.klass = t.everything;
+    uint8_t warning = 0;
+    EXPECT_NE(GetScriptClassCommandList(&slot, kTransferKindJSONRead, warning), nullptr);
+    EXPECT_NE(GetScriptClassCommandList(&slot, kTransferKindJSONWrite, warning), nullptr);
+    ScriptHolder holder = MakeScriptHolder(FilledEverything(), t.everything);
+    holder.cache = &slot;
+    ScriptHolder temporary = holder;
+    temporary.cache = nullptr;
+    EXPECT_EQ(WriteJSON(holder), WriteJSON(temporary));
+    ReleaseScriptClassCommandSlot(slot);
+
+    JSONSerializeModule::Cleanup();
+    EXPECT_FALSE(GetScriptingManagerAfterLoadCallbacks().IsRegistered(&BuildJSONCommandTables));
+    ScriptClassCommandSlot after;
+    after.klass = t.everything;
+    EXPECT_EQ(GetScriptClassCommandList(&after, kTransferKindJSONRead, warning), nullptr);
+    ReleaseScriptClassCommandSlot(after);
+}
+
+template <class N> N* NativeOf(KestromObject* wrapper)
+{
+    return wrapper != nullptr ? *reinterpret_cast<N**>(reinterpret_cast<char*>(wrapper) + kKestromObjectHeaderSize)
+                              : nullptr;
+}
+
+class ManagedFieldShapesTest : public ManagedFieldJSONTest
+{
+protected:
+    KestromObject* Wrapper(KestromClass* klass)
+    {
+        return CreateConstructedObject(klass);
+    }
+
+    KestromObject* FilledShapes()
+    {
+        KestromObject* o = New(t.shapes);
+        ManagedField<ManagedVector2Int>(o, "cell") = {3, -4};
+        ManagedField<ManagedVector3Int>(o, "voxel") = {1, 2, 3};
+        ManagedField<ManagedBoundsInt>(o, "box") = {{-1, -2, -3}, {4, 5, 6}};
+        ManagedField<RectInt>(o, "area") = RectInt(7, 8, 9, 10);
+        ManagedField<ManagedPropertyName>(o, "prop").id = 77;
+        KestromObject* curve = Wrapper(t.animationCurve);
+        NativeOf<AnimationCurve>(curve)->AddKey(Keyframe(0.0f, 1.0f));
+        NativeOf<AnimationCurve>(curve)->AddKey(Keyframe(2.0f, 3.5f));
+        NativeOf<AnimationCurve>(curve)->SetRotationOrder(1);
+        ManagedField<KestromObject*>(o, "curve") = curve;
+        KestromObject* colors = Wrapper(t.gradient);
+        const GradientColorKey keys[3] = {{ColorRGBA(1, 0, 0, 1), 0.0f},
+                                          {ColorRGBA(0, 1, 0, 1), 0.5f},
+                                          {ColorRGBA(0, 0, 1, 1), 1.0f}};
+        NativeOf<Gradient>(colors)->SetColorKeys(keys, 3);
+        NativeOf<Gradient>(colors)->m_Mode = Gradient::kModeFixed;
+        ManagedField<KestromObject*>(o, "colors") = colors;
+        KestromObject* offset = Wrapper(t.rectOffset);
+        *NativeOf<RectOffset>(offset) = {1, 2, 3, 4};
+        ManagedField<KestromObject*>(o, "offset") = offset;
+        ManagedField<KestromArray*>(o, "cells") =
+            Array<ManagedVector2Int>(t.vector2Int, {ManagedVector2Int{1, 1}, ManagedVector2Int{-2, 2}});
+        KestromArray* curves = CreateScriptingArray(t.animationCurve, 8, 2);
+        SetScriptingArrayObjectElement(curves, 0, curve);
+        ManagedField<KestromArray*>(o, "curves") = curves; // the second element is null
+        KestromArray* offsets = CreateScriptingArray(t.rectOffset, 8, 1);
+        KestromObject* element = Wrapper(t.rectOffset);
+        *NativeOf<RectOffset>(element) = {5, 6, 7, 8};
+        SetScriptingArrayObjectElement(offsets, 0, element);
+        ManagedField<KestromArray*>(o, "offsets") = offsets;
+        return o;
+    }
+
+    void ExpectShapesEqual(KestromObject* a, KestromObject* b)
+    {
+        EXPECT_EQ(0, memcmp(&ManagedField<ManagedVector2Int>(a, "cell"), &ManagedField<ManagedVector2Int>(b, "cell"),
+                            8 + 12 + 24 + 16 + 4));
+        const AnimationCurve* curveA = NativeOf<AnimationCurve>(ManagedField<KestromObject*>(a, "curve"));
+        const AnimationCurve* curveB = NativeOf<AnimationCurve>(ManagedField<KestromObject*>(b, "curve"));
+        ASSERT_NE(curveB, nullptr);
+        ASSERT_EQ(curveB->GetKeyCount(), 2);
+        EXPECT_EQ(curveB->GetKeys()[1].value, curveA->GetKeys()[1].value);
+        EXPECT_EQ(curveB->GetRotationOrder(), 1);
+        const Gradient* gradientB = NativeOf<Gradient>(ManagedField<KestromObject*>(b, "colors"));
+        ASSERT_NE(gradientB, nullptr);
+        const Gradient* gradientA = NativeOf<Gradient>(ManagedField<KestromObject*>(a, "colors"));
+        EXPECT_EQ(gradientB->GetColorKeyCount(), 3);
+        EXPECT_EQ(gradientB->m_Mode, Gradient::kModeFixed);
+        EXPECT_EQ(0, memcmp(gradientB->m_Keys, gradientA->m_Keys, sizeof(gradientA->m_Keys)));
+        EXPECT_EQ(0, memcmp(gradientB->m_ColorTimes, gradientA->m_ColorTimes, sizeof(gradientA->m_ColorTimes)));
+        const RectOffset* offsetB = NativeOf<RectOffset>(ManagedField<KestromObject*>(b, "offset"));
+        ASSERT_NE(offsetB, nullptr);
+        EXPECT_EQ(offsetB->m_Bottom, 4);
+        KestromArray* cells = ManagedField<KestromArray*>(b, "cells");
+        ASSERT_EQ(GetScriptingArrayLength(cells), 2u);
+        EXPECT_EQ(Element<ManagedVector2Int>(cells, 1).x, -2);
+        KestromArray* curves = ManagedField<KestromArray*>(b, "curves");
+        ASSERT_EQ(GetScriptingArrayLength(curves), 2u);
+        EXPECT_EQ(NativeOf<AnimationCurve>(GetScriptingArrayObjectElement(curves, 0))->GetKeyCount(), 2);
+        // A null element was written as the default curve and reads back as one.
+        const AnimationCurve* second = NativeOf<AnimationCurve>(GetScriptingArrayObjectElement(curves, 1));
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetKeyCount(), 0);
+        EXPECT_EQ(second->GetRotationOrder(), 4);
+        KestromArray* offsets = ManagedField<KestromArray*>(b, "offsets");
+        ASSERT_EQ(GetScriptingArrayLength(offsets), 1u);
+        EXPECT_EQ(NativeOf<RectOffset>(GetScriptingArrayObjectElement(offsets, 0))->m_Top, 7);
+    }
+};
+
+TEST_F(ManagedFieldShapesTest, EngineValueTypesAndWrappedClassesRoundTripInEveryFormat)
+{
+    enum Format
+    {
+        kBinary,
+        kBinarySafe,
+        kJSON
+    };
+    for (Format format : {kBinary, kBinarySafe, kJSON})
+    {
+        KestromObject* source = FilledShapes();
+        ScriptHolder writer = MakeScriptHolder(source, t.shapes);
+        KestromObject* target = New(t.shapes);
+        ScriptHolder reader = MakeScriptHolder(target, t.shapes);
+        if (format == kJSON)
+            ReadJSON(WriteJSON(writer), reader);
+        else
+        {
+            ByteArray bytes = WriteToBytes(writer);
+            if (format == kBinary)
+                EXPECT_EQ(ReadFromBytes(bytes, reader), bytes.size());
+            else
+            {
+                TypeTree tree;
+                BuildTypeTree(writer, tree);
+                SafeReadFromBytes(tree, bytes, reader);
+            }
+        }
+        SCOPED_TRACE(format);
+        ExpectShapesEqual(source, target);
+    }
+}
+
+TEST_F(ManagedFieldShapesTest, TypeTreeNodesOfEngineValueTypesAndWrappedClasses)
+{
+    ScriptHolder holder = MakeScriptHolder(FilledShapes(), t.shapes);
+    TypeTree tree;
+    BuildTypeTree(holder, tree);
+    TypeTreeIterator root = tree.Root();
+    const struct
+    {
+        const char* field;
+        const char* type;
+        const char* firstChild;
+        uint32_t metaFlags;
+    } cases[] = {
+        {"cell", "int2_storage", "x", kSmallFixedVectorFlag},
+        {"voxel", "int3_storage", "x", kSmallFixedVectorFlag},
+        {"box", "BoundsInt", "m_Position", 0},
+        {"area", "RectInt", "x", 0},
+        {"prop", "string", "id", kAnyChildAlignsFlag},
+        {"curve", "AnimationCurve", "m_Curve", 0},
+        {"colors", "Gradient", "key0", 0},
+        {"offset", "RectOffset", "m_Left", 0},
+        {"cells", "vector", "Array", 0},
+        {"curves", "vector", "Array", 0},
+    };
+    for (const auto& c : cases)
+    {
+        TypeTreeIterator node = Child(root, c.field);
+        ASSERT_FALSE(node.IsNull()) << c.field;
+        EXPECT_STREQ(node.Type(), c.type) << c.field;
+        EXPECT_STREQ(node.Children().Name(), c.firstChild) << c.field;
+        EXPECT_EQ(node->m_MetaFlag & c.metaFlags, c.metaFlags) << c.field;
+    }
+    EXPECT_EQ(Child(root, "curve")->m_Version, 2);
+    EXPECT_STREQ(Child(Child(Child(root, "curves"), "Array"), "data").Type(), "AnimationCurve");
+    EXPECT_STREQ(Child(Child(Child(root, "cells"), "Array"), "data").Type(), "int2_storage");
+}
+
+TEST_F(ManagedFieldShapesTest, WrappedFieldsAreReplacedWholeOnlyWhenRead)
+{
+    KestromObject* o = New(t.shapes);
+    ScriptHolder holder = MakeScriptHolder(o, t.shapes);
+    // A null field holds a new object after reading; a missing member of a
+    // wrapped value takes the native default, not the previous value.
+    ReadJSON("{\"curve\":{\"m_RotationOrder\":2},\"offset\":{\"m_Left\":5}}", holder);
+    KestromObject* curve = ManagedField<KestromObject*>(o, "curve");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(NativeOf<AnimationCurve>(curve)->GetRotationOrder(), 2);
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "colors"), nullptr);
+    KestromObject* offset = ManagedField<KestromObject*>(o, "offset");
+    *NativeOf<RectOffset>(offset) = {1, 2, 3, 4};
+    ReadJSON("{\"offset\":{\"m_Left\":5}}", holder);
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "offset"), offset);
+    EXPECT_EQ(NativeOf<RectOffset>(offset)->m_Left, 5);
+    EXPECT_EQ(NativeOf<RectOffset>(offset)->m_Right, 0);
+    // Binary reading keeps a non-null object and gives it the stored keys.
+    KestromObject* source = FilledShapes();
+    ScriptHolder writer = MakeScriptHolder(source, t.shapes);
+    ByteArray bytes = WriteToBytes(writer);
+    ReadFromBytes(bytes, holder);
+    EXPECT_EQ(ManagedField<KestromObject*>(o, "curve"), curve);
+    EXPECT_EQ(NativeOf<AnimationCurve>(curve)->GetKeyCount(), 2);
+}
+
+
+// An engine object owning a managed instance, as a behaviour does.
+class ManagedFieldFileObject : public Object
+{
+    DECLARE_OBJECT_CLASS(ManagedFieldFileObject)
+public:
+    ManagedFieldFileObject(MemoryLabel label, ObjectCreationMode) : Object(label) {}
+    DECLARE_OBJECT_SERIALIZE()
+    int32_t m_Native = 0;
+    KestromObject* instance = nullptr;
+    KestromClass* klass = nullptr;
+};
+
+template <class V> void ManagedFieldFileObject::Transfer(V& transfer)
+{
+    transfer.Transfer(m_Native, "m_Native");
+    TransferManagedObjectFields(transfer, instance, klass, nullptr);
+}
+
+class ManagedFieldFileTest : public ManagedFieldTransferTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Scope = new ObjectRegistryTestScope();
+        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+            ManagedFieldFileObject::s_TypeRecord, Object::GetClassTypeRecord(), "ManagedFieldFileObject", "", 9301,
+            sizeof(ManagedFieldFileObject), &ProduceObjectOfClass<ManagedFieldFileObject>, false));
+        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+        ManagedFieldTransferTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ManagedFieldTransferTest::TearDown();
+        delete m_Scope;
+    }
+
+    ManagedFieldFileObject* NewFileObject(KestromObject* instance)
+    {
+        ManagedFieldFileObject* object = static_cast<ManagedFieldFileObject*>(
+            Object::Produce(ManagedFieldFileObject::GetClassTypeRecord(), ManagedFieldFileObject::GetClassTypeRecord(),
+                            0, kMemBaseObject, kCreateObjectDefault));
+        object->instance = instance;
+        object->klass = t.everything;
+        return object;
+    }
+
+    ObjectRegistryTestScope* m_Scope = nullptr;
+};
+
+TEST_F(ManagedFieldFileTest, EveryFieldKindRoundTripsThroughSerializedFilesOfBothByteOrders)
+{
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        KestromObject* source = FilledEverything();
+        ManagedFieldFileObject* written = NewFileObject(source);
+        written->m_Native = 31;
+        SerializedFileWriter writer(kSerializedFileCurrentVersion, bigEndian);
+        writer.AddObject(*written, 1);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.WriteToBytes(bytes));
+
+        MemoryCacheReader blocks(bytes);
+        SerializedFile* file = EngineNew<SerializedFile>(kMemSerialization, kMemSerialization);
+        ASSERT_EQ(file->InitializeReadFromSource(&blocks, core::string("managed.asset"), 0), kSerializedFileOpened);
+        EXPECT_EQ(file->IsBigEndian(), bigEndian);
+        KestromObject* target = New(t.everything);
+        ManagedFieldFileObject* read = NewFileObject(target);
+        const TypeTree* tree = nullptr;
+        bool layoutChanged = true;
+        GetCallbackCounts() = CallbackCounts();
+        file->ReadObject(1, kReadObjectOnMainThread, true, tree, layoutChanged, *read);
+        EXPECT_FALSE(layoutChanged);
+        EXPECT_EQ(read->m_Native, 31);
+        // Readers keep the packed colour in the byte order of the data, but the
+        // writer swaps it as a word for a big-endian file, so it comes back
+        // reversed there (native colours too; the writer is not ours to change).
+        if (bigEndian)
+        {
+            EXPECT_EQ(ManagedField<uint32_t>(target, "c32"), 0x01020304u);
+            ManagedField<uint32_t>(target, "c32") = 0x04030201u;
+        }
+        ExpectEverythingEqual(source, target);
+        EXPECT_EQ(GetCallbackCounts().after, 3);
+        file->Release();
+    }
+}
 } // namespace
+
+IMPLEMENT_OBJECT_SERIALIZE(ManagedFieldFileObject)
+ObjectTypeInfo ManagedFieldFileObject::s_TypeRecord;

@@ -1,0 +1,673 @@
+// A script behaviour on a live game object through frames driven the way the
+// player loop drives them: Awake and OnEnable on activation, Start with the
+// first coroutine step, the update passes, yields resuming in their passes,
+// OnDisable and OnDestroy on destruction; records and handles all go.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Behaviours/ComponentQueries.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingGCHandleBackend.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/Scripts/MonoScript.h"
+#include "Runtime/Mono/Scripts/MonoScriptCache.h"
+#include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
+#include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
+#include "Runtime/Mono/Tests/ScriptingTestImages.h"
+#include "Runtime/Objects/Behaviours/BehaviourManager.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/Behaviours/FrameClock.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
+#include "StandIns/Kestrom/KestromThunks.h"
+
+namespace
+{
+std::vector<std::string> s_Events;
+int32_t s_Steps = 0;
+float s_WaitSeconds = 0.0f;
+
+struct LifecycleClasses
+{
+    KestromClass* object;
+    KestromClass* monoBehaviour;
+    KestromClass* waitForEndOfFrame;
+    KestromClass* waitForFixedUpdate;
+    KestromClass* waitForSeconds;
+    KestromClass* coroutine;
+    KestromClass* routine;
+    KestromClass* recorder;
+    KestromClass* waiter;
+    KestromClass* thrower;
+    KestromClass* starter;
+    KestromClass* scriptableObject;
+    KestromClass* asset;
+    KestromClass* caller;
+    KestromClass* subStarter;
+};
+double s_Received = 0.0;
+const LifecycleClasses& Classes();
+
+void Record(const char* event)
+{
+    s_Events.push_back(event);
+}
+
+KestromObject* NewOf(KestromClass* klass)
+{
+    return KestromAllocateObject(klass);
+}
+
+// The routine: step 1 yields null, step 2 WaitForEndOfFrame, step 3
+// WaitForFixedUpdate, step 4 ends.
+bool RoutineMoveNext(KestromObject*)
+{
+    ++s_Steps;
+    s_Events.push_back("step " + std::to_string(s_Steps));
+    return s_Steps < 4;
+}
+KestromObject* RoutineCurrent(KestromObject*)
+{
+    switch (s_Steps)
+    {
+    case 2:
+        return NewOf(Classes().waitForEndOfFrame);
+    case 3:
+        return NewOf(Classes().waitForFixedUpdate);
+    default:
+        return nullptr;
+    }
+}
+// The waiter's routine yields WaitForSeconds(s_WaitSeconds) once.
+bool WaitMoveNext(KestromObject*)
+{
+    s_Events.push_back("wait step");
+    return ++s_Steps == 1;
+}
+KestromObject* WaitCurrent(KestromObject*)
+{
+    KestromObject* wait = NewOf(Classes().waitForSeconds);
+    *reinterpret_cast<float*>(reinterpret_cast<char*>(wait) + kKestromObjectHeaderSize) = s_WaitSeconds;
+    return wait;
+}
+
+void Awake(KestromObject*) { Record("Awake"); }
+void OnEnable(KestromObject*) { Record("OnEnable"); }
+KestromObject* Start(KestromObject*)
+{
+    Record("Start");
+    return NewOf(Classes().routine);
+}
+void Update(KestromObject*) { Record("Update"); }
+void ThrowingAwake(KestromObject*)
+{
+    Record("Awake");
+    KestromThrowCorlib("InvalidOperationException", "awake failed");
+}
+void PlainStart(KestromObject*) { Record("Start"); }
+void TakeDouble(KestromObject*, double value) { s_Received = value; }
+void TakeInt(KestromObject*, int32_t value) { s_Received = value; }
+void TakeTwo(KestromObject*, int32_t, int32_t) { Record("TakeTwo"); }
+void TakeNothing(KestromObject*) { Record("TakeNothing"); }
+KestromObject* WaiterStartRoutine(KestromObject*)
+{
+    return NewOf(Classes().waiter->nestedTypes.empty() ? nullptr : Classes().waiter->nestedTypes[0]);
+}
+void LateUpdate(KestromObject*) { Record("LateUpdate"); }
+void OnDisable(KestromObject*) { Record("OnDisable"); }
+void OnDestroy(KestromObject*) { Record("OnDestroy"); }
+
+KestromType* T(KestromClass* klass)
+{
+    return &klass->type;
+}
+
+template <class V> V& ManagedFieldOf(KestromObject* object, const char* name)
+{
+    for (KestromClass* k = object->klass; k != nullptr; k = k->parent)
+        for (KestromField* field : k->fields)
+            if (field->name == name)
+                return *reinterpret_cast<V*>(reinterpret_cast<char*>(object) + field->offset);
+    static V none{};
+    return none;
+}
+
+const LifecycleClasses& Classes()
+{
+    static LifecycleClasses* s_Classes = nullptr;
+    if (s_Classes != nullptr)
+        return *s_Classes;
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromClass* v = corlib.voidClass;
+    LifecycleClasses* c = new LifecycleClasses();
+    KestromImage* e = KestromDefineImage("OrvixEngine.LifecycleTests.dll");
+    KestromImage* g = KestromDefineImage("Assembly-LifecycleTests.dll");
+    c->object = KestromDefineClass(e, "OrvixEngine", "Object", nullptr);
+    KestromAddField(c->object, "m_CachedPtr", T(corlib.intPtrClass), 0x3);
+    c->monoBehaviour = KestromDefineClass(e, "OrvixEngine", "MonoBehaviour", c->object);
+    KestromClass* yield = KestromDefineClass(e, "OrvixEngine", "YieldInstruction", nullptr);
+    c->waitForEndOfFrame = KestromDefineClass(e, "OrvixEngine", "WaitForEndOfFrame", yield);
+    c->waitForFixedUpdate = KestromDefineClass(e, "OrvixEngine", "WaitForFixedUpdate", yield);
+    c->waitForSeconds = KestromDefineClass(e, "OrvixEngine", "WaitForSeconds", yield);
+    KestromAddField(c->waitForSeconds, "m_Seconds", T(corlib.singleClass));
+    c->coroutine = KestromDefineClass(e, "OrvixEngine", "Coroutine", yield);
+    KestromAddField(c->coroutine, "m_Ptr", T(corlib.intPtrClass), 0x3);
+
+    auto enumerator = [&](const char* name, KestromInvoker moveNext, KestromInvoker current)
+    {
+        KestromClass* klass = KestromDefineClass(g, "Game", name, nullptr);
+        KestromImplementInterface(klass, corlib.ienumerator);
+        for (KestromMethod* method : corlib.ienumerator->methods)
+        {
+            if (method->name == "MoveNext")
+                KestromMapInterfaceMethod(klass, method,
+                                          KestromAddMethod(klass, "MoveNext", T(corlib.booleanClass), {},
+                                                           kKestromMethodFinal, moveNext));
+            else if (method->name == "get_Current")
+                KestromMapInterfaceMethod(klass, method,
+                                          KestromAddMethod(klass, "get_Current", T(corlib.objectClass), {},
+                                                           kKestromMethodFinal, current));
+        }
+        return klass;
+    };
+    c->routine = enumerator("Routine", KestromInstanceThunk<&RoutineMoveNext>, KestromInstanceThunk<&RoutineCurrent>);
+    KestromClass* waitRoutine =
+        enumerator("WaitRoutine", KestromInstanceThunk<&WaitMoveNext>, KestromInstanceThunk<&WaitCurrent>);
+    c->recorder = KestromDefineClass(g, "Game", "Recorder", c->monoBehaviour);
+    KestromAddMethod(c->recorder, "Awake", T(v), {}, 0, KestromInstanceThunk<&Awake>);
+    KestromAddMethod(c->recorder, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
+    KestromAddMethod(c->recorder, "Start", T(corlib.ienumerator), {}, 0, KestromInstanceThunk<&Start>);
+    KestromAddMethod(c->recorder, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
+    KestromAddMethod(c->recorder, "LateUpdate", T(v), {}, 0, KestromInstanceThunk<&LateUpdate>);
+    KestromAddMethod(c->recorder, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
+    KestromAddMethod(c->recorder, "OnDestroy", T(v), {}, 0, KestromInstanceThunk<&OnDestroy>);
+    c->waiter = KestromDefineClass(g, "Game", "Waiter", c->monoBehaviour);
+    c->waiter->nestedTypes.push_back(waitRoutine);
+    KestromAddMethod(c->waiter, "Start", T(corlib.ienumerator), {}, 0, KestromInstanceThunk<&WaiterStartRoutine>);
+    c->thrower = KestromDefineClass(g, "Game", "Thrower", c->monoBehaviour);
+    KestromAddMethod(c->thrower, "Awake", T(v), {}, 0, KestromInstanceThunk<&ThrowingAwake>);
+    KestromAddMethod(c->thrower, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
+    c->scriptableObject = KestromDefineClass(e, "OrvixEngine", "ScriptableObject", c->object);
+    c->asset = KestromDefineClass(g, "Game", "Asset", c->scriptableObject);
+    KestromAddField(c->recorder, "count", T(corlib.int32Class));
+    KestromAddField(c->recorder, "label", T(corlib.stringClass));
+    c->caller = KestromDefineClass(g, "Game", "Caller", c->monoBehaviour);
+    KestromAddMethod(c->caller, "TakeDouble", T(v), {T(corlib.doubleClass)}, 0, KestromInstanceThunk<&TakeDouble>);
+    KestromAddMethod(c->caller, "TakeInt", T(v), {T(corlib.int32Class)}, 0, KestromInstanceThunk<&TakeInt>);
+    KestromAddMethod(c->caller, "TakeTwo", T(v), {T(corlib.int32Class), T(corlib.int32Class)}, 0,
+                     KestromInstanceThunk<&TakeTwo>);
+    KestromAddMethod(c->caller, "TakeNothing", T(v), {}, 0, KestromInstanceThunk<&TakeNothing>);
+    c->starter = KestromDefineClass(g, "Game", "Starter", c->monoBehaviour);
+    KestromAddMethod(c->starter, "Awake", T(v), {}, 0, KestromInstanceThunk<&Awake>);
+    KestromAddMethod(c->starter, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
+    KestromAddMethod(c->starter, "Start", T(v), {}, 0, KestromInstanceThunk<&PlainStart>);
+    KestromAddMethod(c->starter, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
+    KestromAddMethod(c->starter, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
+    c->subStarter = KestromDefineClass(g, "Game", "SubStarter", c->starter);
+    s_Classes = c;
+    return *c;
+}
+
+// The frame counter and clocks the delayed calls read.
+struct TestClock : FrameClock
+{
+    int32_t frame = 0;
+    double time = 0.0;
+    double GetCurTime() const override { return time; }
+    double GetFrameTime() const override { return time; }
+    double GetFixedTime() const override { return time; }
+    int32_t GetFrameCount() const override { return frame; }
+};
+
+class MonoBehaviourLifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const LifecycleClasses& c = Classes();
+        s_Events.clear();
+        s_Steps = 0;
+        m_Scope = new ObjectRegistryTestScope();
+        InstallScriptingGCHandleBackend();
+        RegisterEditorExtensionClass();
+        RegisterComponentClass();
+        RegisterGameObjectClass();
+        RegisterTransformClass();
+        RegisterBehaviourClass();
+        RegisterMonoBehaviourClass();
+        RegisterGameManagerClasses();
+        RegisterDelayedCallManagerClass();
+        RegisterMonoManagerClass();
+        RegisterNamedObjectClass();
+        RegisterTextAssetClass();
+        RegisterMonoScriptClass();
+        ObjectTypeRegistry* registry = GetObjectTypeRegistry();
+        registry->AssignRuntimeTypeIndices();
+        InitializeManagerTypeTable();
+        GetMessageDispatchTable().Initialize(registry, Object::GetClassTypeRecord());
+        registry->CallInitializeCallbacks();
+        GetMessageDispatchTable().BuildSupportBits();
+        m_PreviousClock = SetFrameClock(&clock);
+        SetManagerInTable(kDelayedCallManagerSlot,
+                          Object::Produce(DelayedCallManager::GetClassTypeRecord(),
+                                          DelayedCallManager::GetClassTypeRecord(), 0, kMemBaseObject,
+                                          kCreateObjectDefault));
+
+        m_Manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassTypeRecord(),
+                                                              MonoManager::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                              kCreateObjectDefault));
+        m_Manager->m_AssemblyNames.push_back(core::string("Assembly-LifecycleTests.dll"));
+        m_Manager->LoadAssemblies();
+        m_SavedClasses = GetManagedSerializationClasses();
+        m_SavedCommon = GetCommonScriptingClasses();
+        ManagedSerializationClasses& classes = GetManagedSerializationClasses();
+        classes.engineObject = c.object;
+        classes.monoBehaviour = c.monoBehaviour;
+        classes.scriptableObject = c.scriptableObject;
+        classes.entries[kEntryInt32] = KestromCorlib().int32Class;
+        classes.entries[kEntryString] = KestromCorlib().stringClass;
+        InitSerializationCommandTables();
+        CommonScriptingClasses& common = GetCommonScriptingClasses();
+        const KestromCorlibClasses& corlib = KestromCorlib();
+        common.iEnumerator = corlib.ienumerator;
+        for (KestromMethod* method : corlib.ienumerator->methods)
+        {
+            if (method->name == "MoveNext")
+                common.iEnumeratorMoveNext = method;
+            else if (method->name == "get_Current")
+                common.iEnumeratorGetCurrent = method;
+        }
+        // Built here without the engine's images; the missing entries are expected.
+        ScopedLogCapture quiet;
+        CoreScriptingClasses& core = GetCoreScriptingClasses();
+        core.waitForEndOfFrame = c.waitForEndOfFrame;
+        core.waitForFixedUpdate = c.waitForFixedUpdate;
+        core.waitForSeconds = c.waitForSeconds;
+        core.coroutine = c.coroutine;
+        core.setupCoroutineInvokeMoveNext = nullptr;
+    }
+    void TearDown() override
+    {
+        FreeSerializationCommandTables();
+        GetObjectTypeRegistry()->CallCleanupCallbacks();
+        GetMessageDispatchTable().Cleanup();
+        delete m_Scope;
+        SetFrameClock(m_PreviousClock);
+        GetManagedSerializationClasses() = m_SavedClasses;
+        GetCommonScriptingClasses() = m_SavedCommon;
+        FreeCoreScriptingClasses();
+        RemoveScriptingGCHandleBackend();
+    }
+
+    MonoBehaviour* NewBehaviour(KestromClass* klass)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(Object::Produce(
+            GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->SetDefaultValues();
+        gameObject->SetName("Player");
+        Object* transform = Object::Produce(Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0,
+                                            kMemBaseObject, kCreateObjectDefault);
+        gameObject->AddComponentInternal(static_cast<Orvix::Component*>(transform));
+        gameObject->Activate();
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(
+            MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
+            kCreateObjectDefault));
+        gameObject->AddComponentInternal(behaviour);
+        behaviour->SetScriptFromClass(klass, nullptr);
+        behaviour->AwakeAfterLoad(0);
+        return behaviour;
+    }
+
+    // One frame as the player loop runs it: a fixed step with its pass,
+    // Update, the frame pass, LateUpdate, the frame pass, the end of frame.
+    void Frame(int32_t number)
+    {
+        ++clock.frame;
+        clock.time += 0.02;
+        DelayedCallManager* delayed = GetDelayedCallManager();
+        s_Events.push_back("frame " + std::to_string(number));
+        delayed->Update(kRunFixedFrameRate);
+        GetFixedBehaviourManager()->Update();
+        GetBehaviourManager()->Update();
+        delayed->Update(kRunDynamicFrameRate);
+        GetLateBehaviourManager()->Update();
+        delayed->Update(kRunDynamicFrameRate);
+        delayed->Update(kEndOfFrame);
+    }
+
+    MonoScript* NewScript(const char* className)
+    {
+        MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetClassTypeRecord(),
+                                                                      MonoScript::GetClassTypeRecord(), 0,
+                                                                      kMemBaseObject, kCreateObjectDefault));
+        script->Init(core::string(), core::string(className), core::string("Game"),
+                     core::string("Assembly-LifecycleTests.dll"), false);
+        script->AwakeAfterLoad(0);
+        return script;
+    }
+
+    TestClock clock;
+    MonoManager* m_Manager = nullptr;
+    ObjectRegistryTestScope* m_Scope = nullptr;
+    const FrameClock* m_PreviousClock = nullptr;
+    ManagedSerializationClasses m_SavedClasses;
+    CommonScriptingClasses m_SavedCommon = {};
+};
+
+TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
+{
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& run : runs)
+    {
+        s_Events.clear();
+        s_Steps = 0;
+        MonoBehaviour* behaviour = NewBehaviour(Classes().recorder);
+        ASSERT_NE(behaviour->GetInstance(), nullptr);
+        for (int i = 1; i <= 3; ++i)
+            Frame(i);
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        EXPECT_EQ(GetLiveCoroutineCount(), 0);
+        run = s_Events;
+    }
+    const std::vector<std::string> expected = {
+        "Awake", "OnEnable",
+        "frame 1", "Start", "step 1", "Update", "LateUpdate",
+        "frame 2", "Update", "step 2", "LateUpdate", "step 3",
+        "frame 3", "step 4", "Update", "LateUpdate",
+        "OnDisable", "OnDestroy",
+    };
+    EXPECT_EQ(runs[0], expected);
+    EXPECT_EQ(runs[1], runs[0]);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, LifeCycleEdges)
+{
+    enum Step
+    {
+        kNone,
+        kDisableBeforeFirstFrame,
+        kToggle,
+    };
+    const struct
+    {
+        const char* name;
+        KestromClass* klass;
+        Step step;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // A throwing Awake leaves the behaviour disabled: no OnEnable.
+        {"throwing Awake", Classes().thrower, kNone, {"Awake", "frame 1"}},
+        // Disabled in the frame it was enabled: Start waits for the next enable.
+        {"disabled before the first frame",
+         Classes().starter,
+         kDisableBeforeFirstFrame,
+         {"Awake", "OnEnable", "OnDisable", "frame 1", "OnEnable", "frame 2", "Start", "Update"}},
+        // Enabled, disabled, enabled: OnEnable twice, Awake and Start once.
+        {"toggled",
+         Classes().starter,
+         kToggle,
+         {"Awake", "OnEnable", "frame 1", "Start", "Update", "OnDisable", "OnEnable", "frame 2", "Update"}},
+    };
+    for (const auto& c : cases)
+    {
+        s_Events.clear();
+        ScopedLogCapture log;
+        MonoBehaviour* behaviour = NewBehaviour(c.klass);
+        if (c.step == kDisableBeforeFirstFrame)
+            behaviour->SetEnabled(false);
+        Frame(1);
+        if (c.step == kDisableBeforeFirstFrame)
+            behaviour->SetEnabled(true);
+        if (c.step == kToggle)
+        {
+            behaviour->SetEnabled(false);
+            behaviour->SetEnabled(true);
+        }
+        if (c.step != kNone)
+            Frame(2);
+        EXPECT_EQ(s_Events, c.expected) << c.name;
+        if (c.klass == Classes().thrower)
+        {
+            EXPECT_FALSE(behaviour->GetEnabled());
+            // The exception is logged once, with the behaviour as context (its
+            // text comes from the managed helpers, which these images lack).
+            ASSERT_EQ(log.entries.size(), 1u);
+            EXPECT_EQ(log.entries[0].instanceID, behaviour->GetInstanceID());
+        }
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+    }
+}
+
+TEST_F(MonoBehaviourLifecycleTest, NaNWaitsUntilStoppedAndNothingOutlivesItsBehaviour)
+{
+    {
+        s_Steps = 0;
+        s_WaitSeconds = std::numeric_limits<float>::quiet_NaN();
+        ScopedLogCapture log;
+        MonoBehaviour* behaviour = NewBehaviour(Classes().waiter);
+        const size_t queued = GetDelayedCallManager()->GetQueuedCount();
+        for (int i = 1; i <= 3; ++i)
+            Frame(i);
+        EXPECT_EQ(log.CountContaining("float.NaN has been passed into WaitForSeconds which will result in an infinite "
+                                      "wait time."),
+                  1u);
+        // The first step ran; the NaN never reached the delayed calls.
+        EXPECT_EQ(s_Steps, 1);
+        EXPECT_LE(GetDelayedCallManager()->GetQueuedCount(), queued);
+        EXPECT_EQ(GetLiveCoroutineCount(), 1);
+        behaviour->StopAllCoroutines();
+        EXPECT_EQ(GetLiveCoroutineCount(), 0);
+    }
+    {
+        // Destroyed while a wait is pending: the continuation goes, the record too.
+        s_Steps = 0;
+        s_WaitSeconds = 0.5f;
+        MonoBehaviour* behaviour = NewBehaviour(Classes().waiter);
+        Frame(1);
+        EXPECT_EQ(GetLiveCoroutineCount(), 1);
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        EXPECT_EQ(GetLiveCoroutineCount(), 0);
+        for (int i = 2; i <= 40; ++i)
+            Frame(i);
+        EXPECT_EQ(s_Steps, 1);
+    }
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ScriptsGiveBehavioursTheirInstanceAndFields)
+{
+    MonoScript* recorder = NewScript("Recorder");
+    MonoScript* asset = NewScript("Asset");
+    ASSERT_EQ(recorder->GetScriptType(), kScriptTypeMonoBehaviour);
+    ASSERT_EQ(asset->GetScriptType(), kScriptTypeScriptableObject);
+
+    // A scriptable-object script cannot run on a game object.
+    MonoBehaviour* onObject = NewBehaviour(nullptr);
+    onObject->SetScript(asset->GetInstanceID(), nullptr);
+    EXPECT_EQ(onObject->GetScriptInstanceID(), 0);
+    EXPECT_EQ(onObject->GetInstance(), nullptr);
+    EXPECT_EQ(asset->GetScriptCache(), nullptr);
+
+    // The behaviour's fields, then the instance's managed fields; reading
+    // applies the script first, then fills the new instance.
+    MonoBehaviour* source = NewBehaviour(nullptr);
+    source->SetScript(recorder->GetInstanceID(), nullptr);
+    ASSERT_NE(source->GetInstance(), nullptr);
+    ManagedFieldOf<int32_t>(source->GetInstance(), "count") = 41;
+    ByteArray bytes = WriteToBytes(*source);
+    MonoBehaviour* target = static_cast<MonoBehaviour*>(Object::Produce(
+        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
+        kCreateObjectDefault));
+    EXPECT_EQ(ReadFromBytes(bytes, *target), bytes.size());
+    EXPECT_EQ(target->GetScriptInstanceID(), recorder->GetInstanceID());
+    ASSERT_NE(target->GetInstance(), nullptr);
+    EXPECT_EQ(target->GetClass(), Classes().recorder);
+    EXPECT_EQ(ManagedFieldOf<int32_t>(target->GetInstance(), "count"), 41);
+    // Reading the same script again keeps the instance.
+    ScriptingObjectPtr instance = target->GetInstance();
+    ReadFromBytes(bytes, *target);
+    EXPECT_EQ(target->GetInstance(), instance);
+    // A component answers with its game object's name; without one the
+    // behaviour keeps its own.
+    EXPECT_EQ(target->GetGameObjectPtr(), source->GetGameObjectPtr());
+    EXPECT_STREQ(target->GetName(), "Player");
+    MonoBehaviour* loose = static_cast<MonoBehaviour*>(Object::Produce(
+        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
+        kCreateObjectDefault));
+    loose->SetName("settings");
+    EXPECT_STREQ(loose->GetName(), "settings");
+    EXPECT_STREQ(source->GetName(), "Player");
+}
+
+template <class V> KestromObject* Boxed(KestromClass* klass, V value)
+{
+    KestromObject* boxed = KestromAllocateObject(klass);
+    *reinterpret_cast<V*>(reinterpret_cast<char*>(boxed) + kKestromObjectHeaderSize) = value;
+    return boxed;
+}
+
+TEST_F(MonoBehaviourLifecycleTest, OneArgumentIsConvertedOrRefused)
+{
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    MonoBehaviour* behaviour = NewBehaviour(Classes().caller);
+    const struct
+    {
+        const char* method;
+        KestromObject* argument;
+        double received;
+    } cases[] = {
+        {"TakeDouble", Boxed(corlib.singleClass, 1.5f), 1.5},
+        {"TakeDouble", Boxed(corlib.int32Class, 3), 3.0},
+        {"TakeDouble", Boxed(corlib.doubleClass, 0.25), 0.25},
+        {"TakeInt", Boxed(corlib.doubleClass, 2.9), 2.0},
+        {"TakeInt", Boxed(corlib.singleClass, -2.9f), -2.0},
+    };
+    for (const auto& c : cases)
+    {
+        s_Received = -100.0;
+        ScriptingExceptionPtr exception = nullptr;
+        behaviour->InvokeMethodWithArgument(behaviour->FindMethod(c.method), c.argument, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(s_Received, c.received) << c.method;
+    }
+    s_Events.clear();
+    ScopedLogCapture log;
+    KestromObject* one = Boxed(corlib.int32Class, 1);
+    ScriptingExceptionPtr exception = nullptr;
+    behaviour->InvokeMethodWithArgument(behaviour->FindMethod("TakeTwo"), one, &exception);
+    behaviour->InvokeMethodWithArgument(behaviour->FindMethod("TakeNothing"), one, &exception);
+    EXPECT_EQ(s_Events, std::vector<std::string>{"TakeNothing"});
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].message, "Failed to call function TakeTwo of class Caller\nCalling function TakeTwo "
+                                      "with 1 parameter but the function requires 2.");
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ScriptServicesOnGameObjects)
+{
+    // Destroy without delay disables the behaviours of the object and of its
+    // direct children at once; grandchildren wait for the destruction.
+    MonoBehaviour* parent = NewBehaviour(Classes().starter);
+    MonoBehaviour* child = NewBehaviour(Classes().starter);
+    MonoBehaviour* grandchild = NewBehaviour(Classes().starter);
+    auto transformOf = [](MonoBehaviour* b)
+    { return static_cast<Transform*>(b->GetGameObject().GetTransformComponent()); };
+    transformOf(child)->SetParent(transformOf(parent));
+    transformOf(grandchild)->SetParent(transformOf(child));
+    DestroyObjectFromScripting(parent->GetGameObject().GetInstanceID(), 0.0f);
+    EXPECT_FALSE(parent->GetEnabled());
+    EXPECT_FALSE(child->GetEnabled());
+    EXPECT_TRUE(grandchild->GetEnabled());
+
+    // A message by name reaches the behaviours of an active game object only.
+    MonoBehaviour* caller = NewBehaviour(Classes().caller);
+    s_Events.clear();
+    EXPECT_TRUE(SendScriptingMessage(caller->GetGameObject(), "TakeNothing", nullptr));
+    EXPECT_FALSE(SendScriptingMessage(caller->GetGameObject(), "Missing", nullptr));
+    {
+        ScopedLogCapture log;
+        const uint32_t previous = SetRestrictedOperationFlags(kDisallowSendMessage);
+        SendScriptingMessage(caller->GetGameObject(), "TakeNothing", nullptr);
+        SetRestrictedOperationFlags(previous);
+        EXPECT_EQ(log.CountContaining("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate."),
+                  1u);
+    }
+    caller->GetGameObject().SetActive(false);
+    EXPECT_FALSE(SendScriptingMessage(caller->GetGameObject(), "TakeNothing", nullptr));
+    caller->GetGameObject().SetActive(true);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"TakeNothing", "TakeNothing"}));
+
+    // Invoke by name runs in a later frame pass.
+    s_Events.clear();
+    InvokeDelayedFromScripting(*caller, "TakeNothing", 0.0f);
+    EXPECT_TRUE(s_Events.empty());
+    Frame(1);
+    // The frame also starts and destroys the behaviours above.
+    ASSERT_EQ(std::count(s_Events.begin(), s_Events.end(), "TakeNothing"), 1);
+    EXPECT_EQ(s_Events.front(), "frame 1");
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ComponentQueriesByScriptClass)
+{
+    MonoBehaviour* parent = NewBehaviour(Classes().subStarter);
+    MonoBehaviour* child = NewBehaviour(Classes().starter);
+    Transform* parentTransform = static_cast<Transform*>(parent->GetGameObject().GetTransformComponent());
+    static_cast<Transform*>(child->GetGameObject().GetTransformComponent())->SetParent(parentTransform);
+    child->GetGameObject().SetActive(false);
+
+    ComponentQuery query;
+    query.gameObject = &parent->GetGameObject();
+    query.klass = Classes().starter;
+    query.singleResult = true;
+    // A subclass matches a query for its base script class.
+    EXPECT_EQ(GetComponentsOfType(query), parent->GetInstance());
+    query.singleResult = false;
+    query.typedResult = true;
+    query.recursive = true;
+    const struct
+    {
+        bool includeInactive;
+        int32_t direction;
+        uint32_t count;
+    } cases[] = {{false, 0, 1}, {true, 0, 2}, {true, 2, 0}, {false, 1, 1}};
+    for (const auto& c : cases)
+    {
+        query.includeInactive = c.includeInactive;
+        query.direction = c.direction;
+        ScriptingArrayPtr found = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfType(query));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(GetScriptingArrayLength(found), c.count) << c.includeInactive << " " << c.direction;
+    }
+    // A list whose item array is longer keeps it: the tail is cleared.
+    KestromObject* list = KestromAllocateObject(KestromInflateClass(KestromCorlib().genericList, {Classes().starter}));
+    KestromArray* items = CreateScriptingArray(Classes().starter, 8, 4);
+    SetScriptingArrayObjectElement(items, 3, parent->GetInstance());
+    ManagedFieldOf<KestromArray*>(list, "_items") = items;
+    query.resultList = list;
+    query.includeInactive = true;
+    query.direction = 0;
+    EXPECT_EQ(GetComponentsOfType(query), nullptr);
+    EXPECT_EQ(ManagedFieldOf<KestromArray*>(list, "_items"), items);
+    EXPECT_EQ(ManagedFieldOf<int32_t>(list, "_size"), 2);
+    EXPECT_EQ(ManagedFieldOf<int32_t>(list, "_version"), 1);
+    EXPECT_EQ(GetScriptingArrayObjectElement(items, 0), parent->GetInstance());
+    EXPECT_EQ(GetScriptingArrayObjectElement(items, 3), nullptr);
+}
+} // namespace
