@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
@@ -131,6 +132,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options)
 
     // No graphics backend runs on this machine: the null device keeps the device-facing steps
     // running and draws nothing.
+    InstallGenericDynamicVBOCreation();
     SetGfxDevice(CreateGfxDeviceNull());
     InstallGraphicsServices();
     PrintConsole("Graphics: headless, on the null device (no window, nothing is drawn).\n");

@@ -50,6 +50,7 @@ void DestroyGfxDevice()
     }
     GetGraphicsCaps().ClearStrings();
     DestroyNativeTextureMap();
+    DestroyBackendTextureMap();
 }
 
 void DestroyBackendGfxDevice()
