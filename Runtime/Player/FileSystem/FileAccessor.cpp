@@ -8,20 +8,19 @@ FileAccessor::FileAccessor() : m_IsOpen(false) {}
 
 FileAccessor::~FileAccessor()
 {
-    if (m_IsOpen && m_Entry.m_AccessorHandler != nullptr)
-        Close();
+    Close();
 }
 
 bool FileAccessor::Open(const FileEntry& entry, FileOpenMode mode, uint32_t flags)
 {
-    if (m_IsOpen && m_Entry.m_NativeHandle != nullptr)
+    if (m_IsOpen)
         Close();
     m_Entry = entry;
     m_Entry.m_NativeHandle = nullptr;
-    m_IsOpen = true;
-    if (m_Entry.m_AccessorHandler == nullptr)
-        return false;
-    return m_Entry.m_AccessorHandler->Open(m_Entry, mode, flags);
+    // Only a file that opened counts as open: callers and the destructor would
+    // otherwise close, and caches keep, a file that is not there.
+    m_IsOpen = m_Entry.m_AccessorHandler != nullptr && m_Entry.m_AccessorHandler->Open(m_Entry, mode, flags);
+    return m_IsOpen;
 }
 
 bool FileAccessor::OpenPath(const char* path, FileOpenMode mode, uint32_t flags)
@@ -34,6 +33,7 @@ bool FileAccessor::Close()
 {
     if (!m_IsOpen)
         return true;
+    m_IsOpen = false;
     if (m_Entry.m_AccessorHandler == nullptr)
         return false;
     return m_Entry.m_AccessorHandler->Close(m_Entry);
@@ -41,7 +41,7 @@ bool FileAccessor::Close()
 
 void FileAccessor::AdoptOpenEntry(FileEntry& entry)
 {
-    if (m_IsOpen && m_Entry.m_NativeHandle != nullptr)
+    if (m_IsOpen)
         Close();
     m_Entry = entry;
     m_Entry.m_NativeHandle = entry.m_NativeHandle;

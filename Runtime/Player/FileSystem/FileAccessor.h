@@ -14,11 +14,12 @@ public:
     FileAccessor(const FileAccessor&) = delete;
     FileAccessor& operator=(const FileAccessor&) = delete;
 
-    // Marks the accessor open whatever the outcome. A file still open from an
+    // Open only when the handler opened the file. A file still open from an
     // earlier Open is closed first, so its handle is not lost.
     bool Open(const FileEntry& entry, FileOpenMode mode, uint32_t flags);
     bool OpenPath(const char* path, FileOpenMode mode, uint32_t flags);
-    // True when not open; the open flag stays as it was.
+    // True when not open. The accessor counts as closed afterwards even when
+    // the handler reports a failure: the handle is gone either way.
     bool Close();
 
     bool Read(uint64_t size, void* buffer, uint64_t* bytesRead);

@@ -87,9 +87,18 @@ TEST_F(FileSystemTest, AccessorStates)
 
     FileAccessor failed;
     EXPECT_FALSE(failed.OpenPath(At("missing").c_str(), kFileModeRead, 0));
-    EXPECT_TRUE(failed.IsOpen()) << "open even after a failed Open";
+    EXPECT_FALSE(failed.IsOpen()) << "a failed Open leaves nothing open";
     EXPECT_EQ(failed.GetEntry().m_LastError, kFileErrorNotFound);
     EXPECT_TRUE(failed.Close());
+
+    // A failed Open after a good one still releases the first file.
+    WriteFile("kept", "k");
+    FileAccessor reused;
+    ASSERT_TRUE(reused.OpenPath(At("kept").c_str(), kFileModeRead, 0));
+    EXPECT_TRUE(reused.IsOpen());
+    EXPECT_FALSE(reused.OpenPath(At("missing").c_str(), kFileModeRead, 0));
+    EXPECT_FALSE(reused.IsOpen());
+    EXPECT_EQ(reused.GetEntry().m_NativeHandle, nullptr);
 
     // Reopening an open accessor releases the first file.
     WriteFile("one", "1");
@@ -103,6 +112,9 @@ TEST_F(FileSystemTest, AccessorStates)
     uint64_t read = 0;
     EXPECT_TRUE(accessor.Read(1, &c, &read));
     EXPECT_EQ(c, '2');
+    EXPECT_TRUE(accessor.Close());
+    EXPECT_FALSE(accessor.IsOpen());
+    EXPECT_EQ(CountOpenDescriptors(), before);
 }
 
 TEST_F(FileSystemTest, LockHandedToAnAccessorLastsWhileItIsOpen)
