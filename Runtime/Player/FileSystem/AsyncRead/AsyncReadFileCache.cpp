@@ -4,6 +4,8 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/Player/FileSystem/AsyncRead/AsyncReadRequest.h"
+#include "Runtime/Player/FileSystem/FileEntry.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
 
 AsyncReadFileCache::AsyncReadFileCache() : m_UseCounter(0) {}
 
@@ -44,7 +46,21 @@ int32_t AsyncReadFileCache::NextStamp()
     return ++m_UseCounter;
 }
 
-File* AsyncReadFileCache::Lookup(const core::string& path)
+bool AsyncReadFileCache::OpenForRead(FileAccessor& file, const core::string& path)
+{
+    FileSystem* fileSystem = GetFileSystemPtr();
+    if (fileSystem == nullptr)
+        return false;
+    // Handlers take paths as given: a relative one would follow the process's
+    // directory instead of the file system's.
+    FileEntry entry(fileSystem->ToAbsolute(path.c_str()));
+    // Opening a folder for read can succeed; reading it cannot.
+    if (entry.IsDirectory())
+        return false;
+    return file.Open(entry, kFileModeRead, 0);
+}
+
+FileAccessor* AsyncReadFileCache::Lookup(const core::string& path)
 {
     const int32_t stamp = NextStamp();
     for (Slot& slot : m_Slots)
@@ -63,7 +79,7 @@ File* AsyncReadFileCache::Lookup(const core::string& path)
             victim = &slot;
     }
     victim->file.Close();
-    if (!victim->file.Open(path, kFileRead))
+    if (!OpenForRead(victim->file, path))
     {
         ErrorString(FormatToTempString("Could not open file %s for read", path.c_str()).c_str());
         ClearSlot(*victim);
@@ -77,11 +93,12 @@ File* AsyncReadFileCache::Lookup(const core::string& path)
 int32_t AsyncReadFileCache::Read(const AsyncReadRequest& request)
 {
     Mutex::AutoLock lock(m_Mutex);
-    File* file = Lookup(request.path);
+    FileAccessor* file = Lookup(request.path);
     if (file == nullptr)
         return kAsyncReadFailed;
-    const size_t read = file->Read(request.offset, request.buffer, size_t(request.size));
-    return uint64_t(read) == request.size ? kAsyncReadDone : kAsyncReadFailed;
+    uint64_t read = 0;
+    file->ReadAt(request.offset, request.size, request.buffer, &read);
+    return read == request.size ? kAsyncReadDone : kAsyncReadFailed;
 }
 
 void AsyncReadFileCache::CloseFile(const core::string& path)

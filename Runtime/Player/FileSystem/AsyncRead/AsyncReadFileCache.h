@@ -1,13 +1,14 @@
 #pragma once
 // The files the read manager keeps open between reads: ten slots, the least
 // recently used one replaced first, so consecutive reads of a file do not
-// reopen it. One lock covers the whole open-and-read, so no File is ever used
-// by two threads at once.
+// reopen it. One lock covers the whole open-and-read, so no open file is ever
+// used by two threads at once. Files are opened through the virtual file
+// system; relative paths resolve against its current directory.
 #include <cstdint>
 
-#include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Player/FileSystem/FileAccessor.h"
 
 struct AsyncReadRequest;
 
@@ -40,13 +41,14 @@ private:
     struct Slot
     {
         Slot() : path(kMemFile), stamp(0) {}
-        File file;
+        FileAccessor file;
         core::string path;
         int32_t stamp;
     };
 
     // Caller holds m_Mutex. Null when the file cannot be opened (logged).
-    File* Lookup(const core::string& path);
+    FileAccessor* Lookup(const core::string& path);
+    static bool OpenForRead(FileAccessor& file, const core::string& path);
     int32_t NextStamp();
     static void ClearSlot(Slot& slot);
 

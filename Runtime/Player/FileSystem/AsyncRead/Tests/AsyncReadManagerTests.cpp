@@ -1,5 +1,5 @@
-// The read manager over the local file system, seen through a backend that
-// counts opens and can hold a read until the test lets it go.
+// The read manager over the local files of a scratch folder, seen through a
+// mounted handler that counts opens and can hold a read until the test lets it go.
 #include <atomic>
 #include <gtest/gtest.h>
 #include <map>
@@ -7,37 +7,44 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Core/Files/LocalFileSystem.h"
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Player/FileSystem/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Player/FileSystem/AsyncRead/Tests/ScratchFolder.h"
+#include "Runtime/Player/FileSystem/FileEntry.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/Player/FileSystem/LocalFileSystemPosix.h"
 
 namespace
 {
-class ObservedFileSystem : public LocalFileSystem
+// Local files under one folder; the base handler's Open makes this handler the
+// entry's accessor, so reads of the files it opened come back here.
+class ObservedFolderHandler : public LocalFileSystemPosix
 {
 public:
-    FileStream* Open(const core::string& path, FilePermission permission, uint32_t flags) override
+    explicit ObservedFolderHandler(const core::string& root) : m_Root(root) {}
+
+    bool Claims(const char* path) override { return strncmp(path, m_Root.c_str(), m_Root.size()) == 0; }
+    bool AcceptsRelativePaths(const char*) override { return false; }
+
+    bool Open(FileEntry& entry, FileOpenMode mode, uint32_t flags) override
     {
         {
             Mutex::AutoLock lock(m_CountMutex);
-            ++m_Opens[std::string(path.c_str())];
+            ++m_Opens[std::string(entry.m_Path)];
         }
-        FileStream* inner = LocalFileSystem::Open(path, permission, flags);
-        if (inner == nullptr || !(m_HeldPath == path))
-            return inner;
-        return new HeldStream(inner, this);
+        return LocalFileSystemPosix::Open(entry, mode, flags);
     }
-    bool CloseFile(FileStream* stream) override
+    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override
     {
-        if (HeldStream* held = dynamic_cast<HeldStream*>(stream))
+        if (!m_HeldPath.empty() && m_HeldPath == core::string(entry.m_Path))
         {
-            bool ok = LocalFileSystem::CloseFile(held->inner);
-            delete held;
-            return ok;
+            readStarted.Signal();
+            releaseRead.WaitForSignal();
         }
-        return LocalFileSystem::CloseFile(stream);
+        return LocalFileSystemPosix::ReadAt(entry, position, size, buffer, bytesRead);
     }
 
     int Opens(const core::string& path)
@@ -60,25 +67,7 @@ public:
     Semaphore releaseRead;
 
 private:
-    struct HeldStream : FileStream
-    {
-        HeldStream(FileStream* s, ObservedFileSystem* o) : inner(s), owner(o) {}
-        bool Read(uint64_t n, void* b, uint64_t* r) override { return inner->Read(n, b, r); }
-        bool ReadAt(uint64_t p, uint64_t n, void* b, uint64_t* r) override
-        {
-            owner->readStarted.Signal();
-            owner->releaseRead.WaitForSignal();
-            return inner->ReadAt(p, n, b, r);
-        }
-        bool Write(uint64_t n, const void* b, uint64_t* w) override { return inner->Write(n, b, w); }
-        bool WriteAt(uint64_t p, uint64_t n, const void* b, uint64_t* w) override { return inner->WriteAt(p, n, b, w); }
-        bool Sync() override { return inner->Sync(); }
-        int64_t GetSize() override { return inner->GetSize(); }
-        bool Close() override { return inner->Close(); }
-        FileStream* inner;
-        ObservedFileSystem* owner;
-    };
-
+    core::string m_Root;
     Mutex m_CountMutex;
     std::map<std::string, int> m_Opens;
 };
@@ -102,9 +91,16 @@ protected:
                 bytes[p] = ExpectedByte(i, p);
             ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), FilePath(i)));
         }
-        m_Previous = SetFileSystemBackend(&m_FileSystem);
+        m_CreatedFileSystem = GetFileSystemPtr() == nullptr;
+        CreateFileSystem();
+        ASSERT_TRUE(GetFileSystem().Mount(&m_FileSystem));
     }
-    void TearDown() override { SetFileSystemBackend(m_Previous); }
+    void TearDown() override
+    {
+        GetFileSystem().Unmount(&m_FileSystem);
+        if (m_CreatedFileSystem)
+            DestroyFileSystem();
+    }
 
     core::string FilePath(int i) const { return m_Folder.At(("file" + std::to_string(i)).c_str()); }
 
@@ -127,8 +123,8 @@ protected:
     }
 
     ScratchFolder m_Folder;
-    ObservedFileSystem m_FileSystem;
-    FileSystemBackend* m_Previous = nullptr;
+    ObservedFolderHandler m_FileSystem{m_Folder.Root()};
+    bool m_CreatedFileSystem = false;
 };
 } // namespace
 
@@ -192,6 +188,54 @@ TEST_F(AsyncReadTest, ReadsAndFailuresOnBothPaths)
                 EXPECT_TRUE(log.Entries().empty());
         }
     }
+}
+
+TEST_F(AsyncReadTest, RelativePathsFollowTheFileSystemsCurrentDirectory)
+{
+    // The process's own directory stays elsewhere: only the file system's counts.
+    const core::string previous = FileSystem::SetCurrentDirectory(m_Folder.Root().c_str());
+    AsyncReadManager manager;
+    std::vector<uint8_t> buffer(kFileSize);
+    AsyncReadRequest request;
+    Fill(request, "file4", buffer.data(), 0, kFileSize);
+    manager.SyncRequest(&request);
+    FileSystem::SetCurrentDirectory(previous.c_str());
+
+    EXPECT_EQ(request.status.load(), kAsyncReadDone);
+    EXPECT_EQ(buffer[kFileSize - 1], ExpectedByte(4, kFileSize - 1));
+    EXPECT_EQ(m_FileSystem.Opens(FilePath(4)), 1);
+    EXPECT_TRUE(manager.GetFileCache().IsCached("file4")); // cached under the name it was asked by
+}
+
+TEST_F(AsyncReadTest, FolderOrNoFileSystemFailsWithTheOpenError)
+{
+    AsyncReadManager manager;
+    std::vector<uint8_t> buffer(8);
+    AsyncReadRequest request;
+    {
+        LogRecorder log;
+        Fill(request, m_Folder.Root(), buffer.data(), 0, 8);
+        manager.SyncRequest(&request);
+        EXPECT_EQ(request.status.load(), kAsyncReadFailed);
+        EXPECT_FALSE(manager.GetFileCache().IsCached(m_Folder.Root()));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+    }
+    if (!m_CreatedFileSystem)
+        return;
+    GetFileSystem().Unmount(&m_FileSystem);
+    DestroyFileSystem();
+    {
+        LogRecorder log;
+        AsyncReadRequest orphan;
+        Fill(orphan, FilePath(0), buffer.data(), 0, 8);
+        manager.SyncRequest(&orphan);
+        EXPECT_EQ(orphan.status.load(), kAsyncReadFailed);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, "Could not open file " + std::string(FilePath(0).c_str()) + " for read");
+    }
+    CreateFileSystem();
+    ASSERT_TRUE(GetFileSystem().Mount(&m_FileSystem));
 }
 
 TEST_F(AsyncReadTest, WaitingOnAFinishedOrNeverQueuedRequestReturnsAtOnce)
@@ -276,7 +320,7 @@ TEST_F(AsyncReadTest, UseCounterLimitKeepsTheReplacementOrder)
 
 TEST_F(AsyncReadTest, ShutdownCompletesEveryRequestQueuedBeforeIt)
 {
-    m_FileSystem.m_HeldPath = GetFileSystemBackend().ToAbsolute(FilePath(11));
+    m_FileSystem.m_HeldPath = FilePath(11);
     AsyncReadManager* manager = EngineNew<AsyncReadManager>(kMemFile);
 
     std::vector<uint8_t> heldBuffer(kFileSize);
