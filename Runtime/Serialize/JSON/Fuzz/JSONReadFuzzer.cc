@@ -20,7 +20,7 @@ namespace
 {
 struct Leaf
 {
-    dynamic_array<int32_t> numbers{kMemTempAlloc};
+    dynamic_array<int32_t> numbers = dynamic_array<int32_t>(kMemTempAlloc);
     static const char* GetTypeString() { return "Leaf"; }
     template <class V> void Transfer(V& transfer) { transfer.Transfer(numbers, "numbers"); }
 };
@@ -57,7 +57,7 @@ struct Everything
     float f = 0;
     double d = 0;
     core::string s;
-    dynamic_array<float> floats{kMemTempAlloc};
+    dynamic_array<float> floats = dynamic_array<float>(kMemTempAlloc);
     dynamic_array<core::string> strings{kMemTempAlloc};
     Inner inner;
     Vector3f vector;
