@@ -97,12 +97,18 @@ int32_t PathNamePersistentManager::LoadFileCompletely(const char* path)
     return PersistentManager::LoadFileCompletely(core::string(path));
 }
 
-// The preload data class belongs to the player's loading layer, which is not
-// built yet: no asset list is known, and the whole-file load that follows
-// reads every asset anyway.
-void PathNamePersistentManager::GetPreloadDataAssets(Object&, dynamic_array<int32_t>& instanceIDs)
+static PreloadDataAssetsReader s_PreloadDataAssetsReader = nullptr;
+
+PreloadDataAssetsReader SetPreloadDataAssetsReader(PreloadDataAssetsReader reader)
+{
+    return __atomic_exchange_n(&s_PreloadDataAssetsReader, reader, __ATOMIC_ACQ_REL);
+}
+
+void PathNamePersistentManager::GetPreloadDataAssets(Object& preloadData, dynamic_array<int32_t>& instanceIDs)
 {
     instanceIDs.clear();
+    if (PreloadDataAssetsReader reader = __atomic_load_n(&s_PreloadDataAssetsReader, __ATOMIC_ACQUIRE))
+        reader(preloadData, instanceIDs);
 }
 
 namespace

@@ -56,3 +56,10 @@ private:
 void InitPersistentManager();
 // Removes it from the seams and destroys it.
 void CleanupPersistentManager();
+
+// Reads the instance IDs a PreloadData object lists. PreloadData belongs to the
+// player's loading code, above this layer, which installs the reader; without
+// one the list is empty and the whole-file load that follows reads the file.
+typedef void (*PreloadDataAssetsReader)(Object& preloadData, dynamic_array<int32_t>& instanceIDs);
+// Returns the previous reader.
+PreloadDataAssetsReader SetPreloadDataAssetsReader(PreloadDataAssetsReader reader);
