@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
+#include "Runtime/Graphics/Texture/TextureTexelFill.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
@@ -93,6 +94,12 @@ void ClampWrap(Texture& texture)
     texture.ApplySamplerSettings();
 }
 
+template <class Fill>
+void CallFill(Texture2D&, uint8_t* texel, int x, int y, int width, int height, void* fill)
+{
+    (*static_cast<Fill*>(fill))(texel, x, y, width, height);
+}
+
 // fill(pixel, x, y, width, height) for every pixel of mip 0, rows from y = 0 up.
 template <class Fill>
 Texture2D* Make2D(const char* name, int width, int height, int format, uint32_t hide, int colorSpace, bool mips,
@@ -104,11 +111,7 @@ Texture2D* Make2D(const char* name, int width, int height, int format, uint32_t 
     texture->SetStoredColorSpaceNoApply(colorSpace);
     Remember(name, texture);
     texture->SetAnisoLevel(0);
-    uint8_t* pixel = texture->GetTextureData()->GetImage(0);
-    const int bytes = GetBytesPerPixel(format);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, pixel += bytes)
-            fill(pixel, x, y, width, height);
+    ForEachTexel32(*texture, &CallFill<Fill>, &fill);
     if (mips)
         texture->RebuildMipsAndUpload();
     else

@@ -1,6 +1,6 @@
 // Texture2D pixel access: access messages once per texture, wrap rules of the
 // bilinear read, index checks, SetPixels32 counts and ReadPixels clipping; the
-// whole-mip RGBA32 read and the sprite shapes traced from it.
+// whole-mip RGBA32 read and the sprite shapes traced from it; per-texel fills.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/SpriteTextureRoutines.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TextureTexelFill.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
@@ -264,4 +265,88 @@ TEST_F(PixelAccessTest, SpriteCropOutlinesAndMeshBoundaries)
     GenerateSpriteOutline(opaque->GetInstanceID(), settings, &none, nullptr, nullptr, nullptr);
     EXPECT_TRUE(log.Contains("Sprite outline generation failed - could not read texture pixel data. Did you forget "
                              "to make the texture readable?"));
+}
+
+namespace
+{
+struct TexelVisit
+{
+    ptrdiff_t offset;
+    int x, y, width, height;
+};
+
+struct TexelVisits
+{
+    const uint8_t* start = nullptr;
+    std::vector<TexelVisit> visits;
+    static void Record(Texture2D& texture, uint8_t* texel, int x, int y, int width, int height, void* context)
+    {
+        TexelVisits& self = *static_cast<TexelVisits*>(context);
+        if (self.start == nullptr)
+            self.start = texture.GetTextureData()->GetImage(0);
+        self.visits.push_back({texel - self.start, x, y, width, height});
+        texel[0] = uint8_t(x + 10 * y);
+    }
+};
+} // namespace
+
+// Each texel one texel size after the previous, x fastest; the 16-bit walk steps by the texel size
+// rounded down to even; formats without whole-byte texels and textures without data are refused.
+TEST_F(PixelAccessTest, PerTexelFillsVisitMipZeroInRowOrder)
+{
+    const struct
+    {
+        int format;
+        bool sixteen;
+        bool accepted;
+        int step;
+    } cases[] = {
+        {kTexFormatRGBA32, false, true, 4}, {kTexFormatRGB24, false, true, 3}, {kTexFormatRGB565, true, true, 2},
+        {kTexFormatRGB24, true, true, 2},   {kTexFormatAlpha8, true, false, 0}, {kTexFormatDXT1, false, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << (c.sixteen ? " 16" : " 32"));
+        Texture2D* texture = Produce<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(4, 4, c.format, 0, 1, -1, 0));
+        TexelVisits visits;
+        LogCapture log;
+        const bool done = c.sixteen ? ForEachTexel16(*texture, &TexelVisits::Record, &visits)
+                                    : ForEachTexel32(*texture, &TexelVisits::Record, &visits);
+        EXPECT_EQ(done, c.accepted);
+        if (!c.accepted)
+        {
+            EXPECT_TRUE(visits.visits.empty());
+            EXPECT_EQ(log.Messages().size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(visits.visits.size(), 16u);
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_EQ(visits.visits[i].offset, ptrdiff_t(i) * c.step);
+            EXPECT_EQ(visits.visits[i].x, i % 4);
+            EXPECT_EQ(visits.visits[i].y, i / 4);
+            EXPECT_EQ(visits.visits[i].width, 4);
+            EXPECT_EQ(visits.visits[i].height, 4);
+        }
+        EXPECT_EQ(texture->GetTextureData()->GetImage(0)[5 * c.step], 11);
+    }
+}
+
+// The fill writes the texture's own copy: an image shared with another holder is copied first.
+TEST_F(PixelAccessTest, PerTexelFillsCopySharedImagesFirst)
+{
+    Texture2D* texture = MakeRamp();
+    SharedTextureData* shared = texture->GetTextureData();
+    shared->AddRef();
+    TexelVisits visits;
+    ASSERT_TRUE(ForEachTexel32(*texture, &TexelVisits::Record, &visits));
+    EXPECT_NE(texture->GetTextureData(), shared);
+    EXPECT_EQ(shared->GetImage(0)[0], 10);
+    EXPECT_EQ(texture->GetTextureData()->GetImage(0)[4], 1);
+    shared->Release();
+
+    Texture2D* empty = Produce<Texture2D>();
+    LogCapture log;
+    EXPECT_FALSE(ForEachTexel16(*empty, &TexelVisits::Record, &visits));
 }
