@@ -645,3 +645,26 @@ TEST_F(SceneManagerTest, QuitAbandonsQueuedLoadsAndDropsTheirScenes)
     PlayerSceneTeardown();
     EXPECT_EQ(LiveObjectCount(), startCount);
 }
+
+// The persistent manager reads a PreloadData's list through the reader its class installs.
+TEST_F(SceneManagerTest, PreloadDataListsItsAssetsToThePersistentManager)
+{
+    auto* manager = dynamic_cast<PathNamePersistentManager*>(&GetPersistentManager());
+    ASSERT_NE(manager, nullptr);
+    SceneTexture* first = NewObject<SceneTexture>();
+    SceneTexture* second = NewObject<SceneTexture>();
+    PreloadData* preload = NewObject<PreloadData>();
+    preload->m_Assets.push_back(PPtr<Object>(first));
+    preload->m_Assets.push_back(PPtr<Object>(second));
+    dynamic_array<int32_t> listed(kMemTempAlloc);
+    listed.push_back(-1);
+    manager->GetPreloadDataAssets(*preload, listed);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], first->GetInstanceID());
+    EXPECT_EQ(listed[1], second->GetInstanceID());
+    listed.clear();
+    manager->GetPreloadDataAssets(*first, listed);
+    EXPECT_TRUE(listed.empty());
+    for (Object* object : {static_cast<Object*>(preload), static_cast<Object*>(first), static_cast<Object*>(second)})
+        DestroyAndFreeObject(object);
+}
