@@ -7,11 +7,13 @@
 #include "Classes/DisplayLinkTiming.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Player/Input/TouchMouse.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "StandIns/UIKit/KitApplication.h"
@@ -83,7 +85,19 @@ bool OrvixAppController::DidFinishLaunching()
         m_LaunchFailed = true;
         return false;
     }
+    SelectRenderingAPIOnce();
     return true;
+}
+
+void OrvixAppController::SelectRenderingAPIOnce()
+{
+    const BuildSettings* build = GetBuildSettings();
+    const int32_t* apis = build != nullptr ? build->m_GraphicsAPIs.data() : nullptr;
+    const size_t count = build != nullptr ? build->m_GraphicsAPIs.size() : 0;
+    // Neither backend is in this build yet: every candidate answers "not available" and the frames
+    // run on the null device.
+    const int32_t api = SelectRenderingAPI(apis, count, GetOSVersionFlags(), RenderingAPIProbes());
+    StoreSelectedRenderingAPI(api);
 }
 
 void OrvixAppController::DidBecomeActive()

@@ -50,6 +50,7 @@ public:
 
 private:
     void StartOrvix();
+    void SelectRenderingAPIOnce();
     void QuitWithExit();
     void UpdateInputAndSplash();
     bool Ignored() const;

@@ -10,6 +10,7 @@
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Player/Input/TouchSource.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
@@ -134,6 +135,7 @@ void UninstallShellServices()
     ResetPlayerStartupServices();
     ResetTouchInputState();
     ResetScreenState();
+    ResetSelectedRenderingAPI();
     SetTouchSource(nullptr);
 }
 } // namespace
