@@ -6,10 +6,13 @@
 
 #include "Classes/DisplayLinkTiming.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
+#include "Platforms/iPhone/Input/SensorInput.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
+#include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
+#include "Runtime/Core/Statics/ApplicationInfoCache.h"
 #include "Runtime/Player/Input/TouchMouse.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
@@ -78,6 +81,7 @@ bool OrvixAppController::DidFinishLaunching()
     touches.mainView = kMainView;
     touches.mainViewBounds = Vector2Plain{static_cast<float>(width), static_cast<float>(height)};
     touches.afterTouchUpdate = [] { SimulateMouseWithTouches(0); };
+    touches.clearAccelerationQueue = &ClearAccelerationEvents;
     SetTouchSource(&GetPlatformTouchSource());
     SetSystemScreenState(width, height, width >= height ? 3 : 1);
     if (!OrvixInitApplicationNoGraphics(m_BundleFolder.c_str()))
@@ -86,6 +90,9 @@ bool OrvixAppController::DidFinishLaunching()
         return false;
     }
     SelectRenderingAPIOnce();
+    // Preferences belong to an application: without a bundle identifier they stay in memory.
+    if (ApplicationInfoCache* info = GetApplicationInfoCache())
+        PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath(info->GetBundleIdentifier()));
     return true;
 }
 
@@ -208,9 +215,10 @@ void OrvixAppController::TouchEvent(const KitTouch& changed, const uintptr_t* al
     RecordTouchEvents(&touch, 1, all, allCount);
 }
 
-void OrvixAppController::Acceleration(float, float, float)
+void OrvixAppController::Acceleration(float x, float y, float z)
 {
-    // The sensor store arrives with the motion sensors; until then samples have no reader.
+    if (!Ignored())
+        QueueAccelerationEvent(x, y, z, m_Application.Now());
 }
 
 void OrvixAppController::Text(const std::string&)

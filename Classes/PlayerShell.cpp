@@ -8,6 +8,7 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerStateHash.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
+#include "Platforms/iPhone/Input/SensorInput.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
@@ -136,6 +137,8 @@ void UninstallShellServices()
     ResetTouchInputState();
     ResetScreenState();
     ResetSelectedRenderingAPI();
+    ResetSensorInput();
+    PlayerPrefs::Reset();
     SetTouchSource(nullptr);
 }
 } // namespace
