@@ -68,7 +68,11 @@ bool StartNullDevice()
     // running and draws nothing.
     SetGfxDevice(CreateGfxDeviceNull());
     InstallGraphicsServices();
-    PrintConsole("Graphics: headless, on the null device (no window, nothing is drawn).\n");
+    const KitApplication* application = KitApplication::Current();
+    if (application != nullptr && application->HasWindow())
+        PrintConsole("Graphics: in a window, on the null device (nothing is drawn in it yet).\n");
+    else
+        PrintConsole("Graphics: headless, on the null device (no window, nothing is drawn).\n");
     return true;
 }
 
@@ -195,6 +199,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     kitOptions.screenHeight = options.screenHeight;
     kitOptions.script = script;
     kitOptions.maximumLinkFirings = options.frames;
+    kitOptions.window = !options.headless;
     KitApplication application(kitOptions);
     int exitCode = 0;
     {

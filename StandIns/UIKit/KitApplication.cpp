@@ -2,6 +2,8 @@
 // fires the display link when its interval is reached; time is the refresh count, never the wall.
 #include "StandIns/UIKit/KitApplication.h"
 
+#include "StandIns/UIKit/KitWindow.h"
+
 namespace
 {
 KitApplication* s_Current = nullptr;
@@ -9,6 +11,8 @@ KitApplication* s_Current = nullptr;
 
 KitApplication::KitApplication(const KitApplicationOptions& options) : m_Options(options)
 {
+    if (options.window && HasDesktopDisplay())
+        m_Window = OpenKitWindow(options.screenWidth, options.screenHeight, options.windowTitle);
 }
 
 KitApplication::~KitApplication()
@@ -158,6 +162,14 @@ void KitApplication::Deliver(const ScriptEvent& event)
 
 void KitApplication::PumpEvents()
 {
+    if (m_Window)
+    {
+        m_WindowEvents.clear();
+        m_Window->PollEvents(Now(), m_WindowEvents);
+        for (const ScriptEvent& event : m_WindowEvents)
+            if (!m_Ended)
+                Deliver(event);
+    }
     const std::vector<ScriptEvent>& script = m_Options.script;
     while (!m_Ended && m_NextEvent < script.size() && script[m_NextEvent].seconds <= Now())
         Deliver(script[m_NextEvent++]);
@@ -189,10 +201,12 @@ int KitApplication::Run(KitApplicationDelegate& delegate)
             tick();
             ++m_LinkFirings;
         }
-        // Without a link, queued work or script events nothing can happen any more.
-        if (!m_LinkTick && m_MainQueue.empty() && m_NextEvent >= m_Options.script.size())
+        // Without a link, queued work or script events (or a window to close) nothing can happen any more.
+        if (!m_LinkTick && !m_Window && m_MainQueue.empty() && m_NextEvent >= m_Options.script.size())
             Terminate();
         ++m_Refreshes;
+        if (m_Window)
+            m_Window->WaitForRefresh(m_Refreshes);
     }
     s_Current = nullptr;
     return m_Status;

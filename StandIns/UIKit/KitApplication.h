@@ -1,10 +1,12 @@
 #pragma once
 // The application's run loop: a main queue for work posted "later", a display link that fires every
 // N-th screen refresh, and the source of the delegate's events. This build drives a virtual screen
-// headless: refreshes come from a simulated clock, 1/60 s each, and events from an input script.
+// headless or in a window: refreshes count 1/60 s each (paced by the window's timer when there is
+// one), and events come from an input script and the window.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "StandIns/UIKit/InputScript.h"
@@ -17,7 +19,12 @@ struct KitApplicationOptions
     std::vector<ScriptEvent> script;
     // Display-link firings before the application terminates; negative runs until a quit.
     int64_t maximumLinkFirings = -1;
+    // Open a window when a display exists; its events join the script's and it paces the refreshes.
+    bool window = false;
+    const char* windowTitle = "Orvix Player";
 };
+
+class KitWindow;
 
 class KitApplication
 {
@@ -49,6 +56,7 @@ public:
     int32_t ScreenWidth() const { return m_Options.screenWidth; }
     int32_t ScreenHeight() const { return m_Options.screenHeight; }
     bool IsActive() const { return m_Active; }
+    bool HasWindow() const { return static_cast<bool>(m_Window); }
 
     // The one application of the process while it runs; null otherwise.
     static KitApplication* Current();
@@ -60,6 +68,8 @@ private:
     void Terminate();
 
     KitApplicationOptions m_Options;
+    std::unique_ptr<KitWindow> m_Window;
+    std::vector<ScriptEvent> m_WindowEvents;
     KitApplicationDelegate* m_Delegate = nullptr;
     std::vector<std::function<void()>> m_MainQueue;
     std::function<void()> m_LinkTick;

@@ -2,10 +2,12 @@
 // loop's order of lifecycle events, touches, main-queue work and display-link firings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "StandIns/UIKit/KitApplication.h"
+#include "StandIns/UIKit/KitWindow.h"
 
 namespace
 {
@@ -125,6 +127,27 @@ TEST(KitApplication, BackgroundAndForegroundPassThroughTheInactiveState)
                         "0 accel 0 0 1\n0 text \"hi\"\n0 quit\n"),
               "launch@0 active@0 resign@0 background@0 foreground@0 active@0 resign@0 active@0 memory@0 "
               "accel@0 text:hi@0 terminate@0");
+}
+
+TEST(KitApplication, WindowRequestWithoutADisplayRunsHeadless)
+{
+    const std::string display = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
+    const std::string wayland = getenv("WAYLAND_DISPLAY") != nullptr ? getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    KitApplicationOptions options;
+    options.window = true;
+    options.maximumLinkFirings = 2;
+    KitApplication app(options);
+    EXPECT_FALSE(app.HasWindow());
+    EXPECT_FALSE(HasDesktopDisplay());
+    Recorder recorder(app);
+    EXPECT_EQ(app.Run(recorder), 0);
+    EXPECT_EQ(app.LinkFirings(), 2);
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty())
+        setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }
 
 TEST(KitApplication, FailedLaunchEndsWithStatusOneAndMovesForUnknownFingersAreDropped)
