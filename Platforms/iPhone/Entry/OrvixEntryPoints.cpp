@@ -77,7 +77,10 @@ bool OrvixInitApplicationNoGraphics(const char* bundleFolder)
     if (s_Services.initializeScriptingRuntime != nullptr &&
         !s_Services.initializeScriptingRuntime(managedFolder.c_str()))
         return Fail("KESTROM intialization failed");
-    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundleFolder))
+    bool (*initialize)(const char*, const char*) = s_Services.initializeEngineNoGraphics != nullptr
+                                                       ? s_Services.initializeEngineNoGraphics
+                                                       : &PlayerInitEngineNoGraphics;
+    if (!initialize(dataFolder.c_str(), bundleFolder))
         return Fail("engine intialization failed");
     const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
     const int32_t orientation = settings != nullptr ? DefaultOrientationRequest(settings->defaultScreenOrientation) : 0;
@@ -97,7 +100,9 @@ bool OrvixInitGraphics()
         return Fail("gfx device intialization failed");
     if (s_Services.createLowerResBlitTexture != nullptr)
         s_Services.createLowerResBlitTexture();
-    if (!PlayerInitEngineGraphics())
+    const bool graphics = s_Services.initializeEngineGraphics != nullptr ? s_Services.initializeEngineGraphics()
+                                                                         : PlayerInitEngineGraphics();
+    if (!graphics)
         return Fail("gfx intialization failed");
     if (s_Services.startMotionSensors != nullptr)
         s_Services.startMotionSensors();
@@ -110,15 +115,16 @@ bool OrvixInitGraphics()
 
 void OrvixLoadFirstScene()
 {
+    AsyncOperation* (*load)(bool) = s_Services.loadFirstScene != nullptr ? s_Services.loadFirstScene : &PlayerLoadFirstScene;
     if (IsSplashEnabled())
     {
-        s_HeldFirstSceneLoad = PlayerLoadFirstScene(true);
+        s_HeldFirstSceneLoad = load(true);
         if (s_HeldFirstSceneLoad != nullptr)
             s_HeldFirstSceneLoad->SetAllowSceneActivation(false);
     }
     else
     {
-        PlayerLoadFirstScene(false);
+        load(false);
     }
     if (s_Services.restartFrameTimer != nullptr)
         s_Services.restartFrameTimer();
@@ -169,6 +175,11 @@ void OrvixCleanup()
     {
         s_HeldFirstSceneLoad->Release();
         s_HeldFirstSceneLoad = nullptr;
+    }
+    if (s_Services.cleanupEngine != nullptr)
+    {
+        s_Services.cleanupEngine();
+        return;
     }
     PlayerCleanup(true);
     if (s_Services.destroyRenderingSurfaces != nullptr)

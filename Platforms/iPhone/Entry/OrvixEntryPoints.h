@@ -5,6 +5,8 @@
 // shell ends the process with status 1.
 #include <cstdint>
 
+class AsyncOperation;
+
 bool OrvixInitApplicationNoGraphics(const char* bundleFolder);
 bool OrvixInitGraphics();
 void OrvixLoadFirstScene();
@@ -40,6 +42,11 @@ struct OrvixEntryServices
     void (*setPlayerPause)(int32_t state) = nullptr;
     // The frame itself; the default is the player loop.
     void (*playerLoop)() = nullptr;
+    // The player runtime's own steps; the defaults are the player's start-up and shutdown.
+    bool (*initializeEngineNoGraphics)(const char* dataFolder, const char* bundleFolder) = nullptr;
+    bool (*initializeEngineGraphics)() = nullptr;
+    AsyncOperation* (*loadFirstScene)(bool asynchronous) = nullptr;
+    void (*cleanupEngine)() = nullptr;
     // The shell's two ends of a quit request.
     void (*quitWithExit)() = nullptr;
     void (*quitWithoutExit)() = nullptr;
