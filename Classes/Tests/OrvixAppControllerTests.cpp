@@ -47,6 +47,7 @@ std::vector<std::string> s_Log;
 int s_Frame = 0;
 int s_PauseAtFrame = -1;
 int s_QuitAtFrame = -1;
+int s_QuitWithExitAtFrame = -1;
 bool s_InFrame = false;
 
 void Record(const std::string& what)
@@ -70,6 +71,11 @@ void FakeLoop()
         OrvixCleanup();
         GetOrvixEntryServices().quitWithoutExit();
     }
+    if (s_Frame == s_QuitWithExitAtFrame)
+    {
+        OrvixCleanup();
+        GetOrvixEntryServices().quitWithExit();
+    }
 }
 
 class OrvixAppControllerTest : public ::testing::Test
@@ -85,6 +91,7 @@ protected:
         s_Frame = 0;
         s_PauseAtFrame = -1;
         s_QuitAtFrame = -1;
+        s_QuitWithExitAtFrame = -1;
         OrvixEntryServices& entry = GetOrvixEntryServices();
         entry.initializeEngineNoGraphics = [](const char*, const char*) { return Record("launch"), true; };
         entry.initializeGfxDevice = [] { return true; };
@@ -106,7 +113,7 @@ protected:
         ResetTouchInputState();
     }
 
-    static std::string Run(const char* script, int64_t firings = -1)
+    static std::string Run(const char* script, int64_t firings = -1, bool quitHandler = false, int* status = nullptr)
     {
         KitApplicationOptions options;
         std::string error;
@@ -114,8 +121,12 @@ protected:
         options.maximumLinkFirings = firings;
         KitApplication application(options);
         OrvixAppController controller(application, "/bundle");
+        if (quitHandler)
+            controller.quitHandler = [] { Record("quit handler"); };
         testing::internal::CaptureStdout();
-        application.Run(controller);
+        const int result = application.Run(controller);
+        if (status != nullptr)
+            *status = result;
         testing::internal::GetCapturedStdout();
         std::string all;
         for (const std::string& entry : s_Log)
@@ -158,4 +169,17 @@ TEST_F(OrvixAppControllerTest, QuitWithoutExitCleansUpOnceAndLaterEventsDoNotRea
               "launch, graphics, first scene, frame 1, frame 2, cleanup");
 }
 
+TEST_F(OrvixAppControllerTest, QuitEndsWithStatusZeroOrInTheQuitHandler)
+{
+    s_QuitWithExitAtFrame = 2;
+    int status = -1;
+    EXPECT_EQ(Run("5 focus-out\n", -1, false, &status), "launch, graphics, first scene, frame 1, frame 2, cleanup");
+    EXPECT_EQ(status, 0);
+
+    SetUp();
+    s_QuitWithExitAtFrame = 2;
+    // The handler runs instead of the exit; the application counts as inactive, so no frame follows.
+    EXPECT_EQ(Run("", 6, true, &status), "launch, graphics, first scene, frame 1, frame 2, cleanup, quit handler");
+    EXPECT_EQ(status, 0);
+}
 } // namespace
