@@ -145,9 +145,53 @@ void OrvixAppController::StartOrvix()
     }
     MarkDisplayListChanged();
     OrvixLoadFirstScene();
-    m_EngineReady = true;
+    ShowGameUI();
+    // A quit from inside the first frames has already cleaned up: no link may tick a gone engine.
+    if (OrvixIsCleanedUp())
+        return;
     CreateDisplayLink();
     OrvixSetFocus(true);
+}
+
+void OrvixAppController::ShowGameUI()
+{
+    CheckOrientationRequest();
+    m_EngineReady = true;
+    // The first frame is drawn but not presented, so the first frame shown is a complete second one.
+    m_SkipPresent = true;
+    if (!OrvixIsPaused())
+        OrvixRepaint();
+    m_SkipPresent = false;
+    Repaint();
+}
+
+void OrvixAppController::CheckOrientationRequest()
+{
+    if (!IsOrientationRequestPending())
+        return;
+    const int32_t requested = GetRequestedOrientation();
+    // Automatic rotation follows the device, which this screen does not have: the screen stays.
+    if (requested >= 1 && requested <= 4)
+    {
+        const int32_t width = m_Application.ScreenWidth();
+        const int32_t height = m_Application.ScreenHeight();
+        const bool portrait = requested <= 2;
+        const int32_t shortSide = width < height ? width : height;
+        const int32_t longSide = width < height ? height : width;
+        const int32_t newWidth = portrait ? shortSide : longSide;
+        const int32_t newHeight = portrait ? longSide : shortSide;
+        SetSystemScreenState(newWidth, newHeight, requested);
+        TouchServices& touches = GetTouchServices();
+        touches.screenWidth = newWidth;
+        touches.screenHeight = newHeight;
+    }
+    ClearOrientationRequest();
+}
+
+void OrvixAppController::OrvixRepaint()
+{
+    UpdateInputAndSplash();
+    OrvixPlayerLoop();
 }
 
 void OrvixAppController::WillResignActive()
@@ -259,10 +303,11 @@ void OrvixAppController::RepaintDisplayLink()
 
 void OrvixAppController::Repaint()
 {
-    if (Ignored() || OrvixIsPaused())
+    if (Ignored())
         return;
-    UpdateInputAndSplash();
-    OrvixPlayerLoop();
+    CheckOrientationRequest();
+    if (!OrvixIsPaused())
+        OrvixRepaint();
 }
 
 void OrvixAppController::UpdateInputAndSplash()

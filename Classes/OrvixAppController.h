@@ -50,6 +50,10 @@ public:
 
 private:
     void StartOrvix();
+    void ShowGameUI();
+    void CheckOrientationRequest();
+    // The engine part of a frame: input, then the player loop.
+    void OrvixRepaint();
     void SelectRenderingAPIOnce();
     void QuitWithExit();
     void UpdateInputAndSplash();

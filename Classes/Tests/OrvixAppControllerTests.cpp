@@ -48,6 +48,7 @@ int s_Frame = 0;
 int s_PauseAtFrame = -1;
 int s_QuitAtFrame = -1;
 int s_QuitWithExitAtFrame = -1;
+int s_RotateAtFrame = -1;
 bool s_InFrame = false;
 
 void Record(const std::string& what)
@@ -59,7 +60,8 @@ void FakeLoop()
 {
     ++s_Frame;
     s_InFrame = true;
-    Record("frame " + std::to_string(s_Frame));
+    const OrvixAppController* controller = OrvixAppController::Current();
+    Record("frame " + std::to_string(s_Frame) + (controller->ShouldPresent() ? "" : " unshown"));
     OrvixIOSFrameStep();
     s_InFrame = false;
     // A full-screen video pausing the player from inside the game.
@@ -71,6 +73,8 @@ void FakeLoop()
         OrvixCleanup();
         GetOrvixEntryServices().quitWithoutExit();
     }
+    if (s_Frame == s_RotateAtFrame)
+        GetScreenManagerIPhone()->RequestOrientation(1);
     if (s_Frame == s_QuitWithExitAtFrame)
     {
         OrvixCleanup();
@@ -92,6 +96,7 @@ protected:
         s_PauseAtFrame = -1;
         s_QuitAtFrame = -1;
         s_QuitWithExitAtFrame = -1;
+        s_RotateAtFrame = -1;
         OrvixEntryServices& entry = GetOrvixEntryServices();
         entry.initializeEngineNoGraphics = [](const char*, const char*) { return Record("launch"), true; };
         entry.initializeGfxDevice = [] { return true; };
@@ -137,49 +142,69 @@ protected:
 
 TEST_F(OrvixAppControllerTest, EngineStartsAtTheFirstActivationOnce)
 {
-    // 30 frames a second from the link (refreshes 0, 2, 4); the focus round trip at refresh 3 repaints
-    // once for the pause and starts nothing again.
+    // The start draws two frames, the first not shown; then 30 frames a second from the link
+    // (refreshes 0, 2, 4); the focus round trip at refresh 3 repaints once for the pause and starts
+    // nothing again.
     EXPECT_EQ(Run("0.04 focus-out\n0.04 focus-in\n", 3),
-              "launch, graphics, first scene, frame 1, frame 2, frame 3, pause in frame, frame 4, resume in frame, "
-              "cleanup");
+              "launch, graphics, first scene, frame 1 unshown, frame 2, frame 3, frame 4, frame 5, pause in frame, "
+              "frame 6, resume in frame, cleanup");
 }
 
 TEST_F(OrvixAppControllerTest, ResignWhileRunningPausesInsideOneLastFrameAndReturnResumesInTheNext)
 {
-    // Frames at 0, 1/30 s; resigned at 0.05 s: one more frame carries the pause; no frames while
+    // Link frames at 0, 1/30 s; resigned at 0.05 s: one more frame carries the pause; no frames while
     // inactive; back at 0.2 s: the next frame carries the resume; quit at 0.3 s.
     EXPECT_EQ(Run("0.05 focus-out\n0.2 focus-in\n0.3 quit\n"),
-              "launch, graphics, first scene, frame 1, frame 2, frame 3, pause in frame, frame 4, resume in frame, "
-              "frame 5, frame 6, cleanup");
+              "launch, graphics, first scene, frame 1 unshown, frame 2, frame 3, frame 4, frame 5, pause in frame, "
+              "frame 6, resume in frame, frame 7, frame 8, cleanup");
 }
 
 TEST_F(OrvixAppControllerTest, PlayerPausedBeforeResigningStaysPausedWithoutMessages)
 {
-    s_PauseAtFrame = 1;
+    s_PauseAtFrame = 3;
     const std::string log = Run("0.05 focus-out\n0.2 focus-in\n0.3 quit\n");
-    EXPECT_EQ(log, "launch, graphics, first scene, frame 1, pause outside a frame, cleanup");
+    EXPECT_EQ(log, "launch, graphics, first scene, frame 1 unshown, frame 2, frame 3, pause outside a frame, cleanup");
     EXPECT_TRUE(OrvixIsPaused());
 }
 
 TEST_F(OrvixAppControllerTest, QuitWithoutExitCleansUpOnceAndLaterEventsDoNotReachTheEngine)
 {
     // The link is gone after the quit; the later close (termination) finds the engine cleaned up.
-    s_QuitAtFrame = 2;
+    s_QuitAtFrame = 3;
     EXPECT_EQ(Run("0.5 focus-out\n0.6 focus-in\n0.7 touch-down 1 5 5\n"),
-              "launch, graphics, first scene, frame 1, frame 2, cleanup");
+              "launch, graphics, first scene, frame 1 unshown, frame 2, frame 3, cleanup");
+    // A quit inside the start's own frames leaves no link behind either.
+    SetUp();
+    s_QuitAtFrame = 2;
+    EXPECT_EQ(Run("0.5 focus-out\n"), "launch, graphics, first scene, frame 1 unshown, frame 2, cleanup");
+}
+
+TEST_F(OrvixAppControllerTest, OrientationRequestTurnsTheScreenAtTheNextTick)
+{
+    CreateScreenManagerIPhone();
+    s_RotateAtFrame = 3;
+    Run("", 2);
+    // The 1280x720 screen in portrait, for the screen manager and for touch positions alike.
+    EXPECT_EQ(GetScreenManagerIPhone()->GetScreenOrientation(), 1);
+    EXPECT_EQ(GetScreenManagerIPhone()->GetWidth(), 720);
+    EXPECT_EQ(GetScreenManagerIPhone()->GetHeight(), 1280);
+    EXPECT_EQ(GetTouchServices().screenHeight, 1280);
+    EXPECT_FALSE(IsOrientationRequestPending());
 }
 
 TEST_F(OrvixAppControllerTest, QuitEndsWithStatusZeroOrInTheQuitHandler)
 {
-    s_QuitWithExitAtFrame = 2;
+    s_QuitWithExitAtFrame = 3;
     int status = -1;
-    EXPECT_EQ(Run("5 focus-out\n", -1, false, &status), "launch, graphics, first scene, frame 1, frame 2, cleanup");
+    EXPECT_EQ(Run("5 focus-out\n", -1, false, &status),
+              "launch, graphics, first scene, frame 1 unshown, frame 2, frame 3, cleanup");
     EXPECT_EQ(status, 0);
 
     SetUp();
-    s_QuitWithExitAtFrame = 2;
+    s_QuitWithExitAtFrame = 3;
     // The handler runs instead of the exit; the application counts as inactive, so no frame follows.
-    EXPECT_EQ(Run("", 6, true, &status), "launch, graphics, first scene, frame 1, frame 2, cleanup, quit handler");
+    EXPECT_EQ(Run("", 6, true, &status),
+              "launch, graphics, first scene, frame 1 unshown, frame 2, frame 3, cleanup, quit handler");
     EXPECT_EQ(status, 0);
 }
 } // namespace

@@ -73,8 +73,8 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when frames began on the shell's 1/60 s refresh clock (the first frame at time 0).
-    const std::string pinned = "582f1a7ea8d9b1c1";
+    // Last moved when frames began on the shell's 1/60 s refresh clock, after the two frames of the start.
+    const std::string pinned = "ce22a4d18bf28d17";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         const RunOutput output = Player(std::string("-frames 120 -state-hash -job-worker-count ") + workers);
