@@ -18,6 +18,17 @@ static bool ParseCount(const char* text, int32_t minimum, int32_t maximum, int32
     return true;
 }
 
+static bool ParseScreenSize(const char* text, int32_t& width, int32_t& height)
+{
+    if (text == nullptr)
+        return false;
+    const char* x = strchr(text, 'x');
+    if (x == nullptr)
+        return false;
+    const std::string widthText(text, static_cast<size_t>(x - text));
+    return ParseCount(widthText.c_str(), 1, 16384, width) && ParseCount(x + 1, 1, 16384, height);
+}
+
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i)
@@ -56,6 +67,29 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         {
             options.printStateHash = true;
         }
+        else if (strcmp(argument, "-headless") == 0)
+        {
+            options.headless = true;
+        }
+        else if (strcmp(argument, "-screen") == 0)
+        {
+            if (!ParseScreenSize(next, options.screenWidth, options.screenHeight))
+            {
+                error = "-screen needs a size WxH, each side from 1 to 16384";
+                return false;
+            }
+            ++i;
+        }
+        else if (strcmp(argument, "-input-script") == 0)
+        {
+            if (next == nullptr || *next == '\0')
+            {
+                error = "-input-script needs a file name";
+                return false;
+            }
+            options.inputScriptPath = next;
+            ++i;
+        }
         else if (argument[0] == '-')
         {
             // Other switches belong to the engine's command line (boot configuration, batch mode).
@@ -73,7 +107,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
     }
     if (options.bundleFolder.empty())
     {
-        error = "usage: orvix-player BUNDLE [-frames N] [-screenshot FILE] [-job-worker-count N] [-state-hash]";
+        error = "usage: orvix-player BUNDLE [-frames N] [-screenshot FILE] [-job-worker-count N] [-state-hash] "
+                "[-headless] [-screen WxH] [-input-script FILE]";
         return false;
     }
     return true;

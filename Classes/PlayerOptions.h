@@ -1,7 +1,9 @@
 #pragma once
 // The player executable's command line: the bundle folder (holding "Data/"), then
 // "-frames N" (run N frames, then quit with status 0), "-screenshot FILE" (the last frame as PNG),
-// "-job-worker-count N" (0 allowed) and "-state-hash" (print the state hash at the end).
+// "-job-worker-count N" (0 allowed), "-state-hash" (print the state hash at the end), "-headless"
+// (no window even with a display), "-screen WxH" (the headless screen's size) and
+// "-input-script FILE" (timed input events for the headless screen).
 #include <cstdint>
 #include <string>
 
@@ -12,6 +14,10 @@ struct PlayerOptions
     std::string screenshotPath;
     int32_t jobWorkerCount = -1;
     bool printStateHash = false;
+    bool headless = false;
+    int32_t screenWidth = 1280;
+    int32_t screenHeight = 720;
+    std::string inputScriptPath;
 };
 
 // False with the reason in error for a malformed command line.

@@ -4,8 +4,19 @@
 
 #include <chrono>
 
+#include "Classes/OrvixAppController.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerStateHash.h"
+#include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
+#include "Platforms/iPhone/Input/SensorInput.h"
+#include "Platforms/iPhone/Input/TouchInput.h"
+#include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/Player/Input/TouchSource.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Runtime/Player/Startup/PlayerStartupServices.h"
+#include "StandIns/UIKit/KitApplication.h"
 #include "Runtime/Core/Config/BundlePath.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -17,7 +28,6 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Loading/FirstSceneLoading.h"
-#include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
@@ -25,15 +35,13 @@
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
-const double kHeadlessFrameSeconds = 1.0 / 30.0;
-
 namespace
 {
-int64_t s_HeadlessFrames;
-
+// The simulated clock: the kit's refresh count, so a run's times never depend on the machine.
 double HeadlessTime()
 {
-    return static_cast<double>(s_HeadlessFrames) * kHeadlessFrameSeconds;
+    const KitApplication* application = KitApplication::Current();
+    return application != nullptr ? application->Now() : 0.0;
 }
 
 bool DevicePresent()
@@ -43,9 +51,102 @@ bool DevicePresent()
 
 bool HeadlessScreenSize(int32_t& width, int32_t& height)
 {
-    width = 1280;
-    height = 720;
+    const KitApplication* application = KitApplication::Current();
+    width = application != nullptr ? application->ScreenWidth() : 1280;
+    height = application != nullptr ? application->ScreenHeight() : 720;
     return true;
+}
+
+void PresentIfShown()
+{
+    const OrvixAppController* controller = OrvixAppController::Current();
+    if (controller == nullptr || controller->ShouldPresent())
+        GetGfxDevice().PresentFrame();
+}
+
+bool StartNullDevice()
+{
+    // No graphics backend runs on this machine: the null device keeps the device-facing steps
+    // running and draws nothing.
+    InstallGenericDynamicVBOCreation();
+    SetGfxDevice(CreateGfxDeviceNull());
+    InstallGraphicsServices();
+    const KitApplication* application = KitApplication::Current();
+    if (application != nullptr && application->HasWindow())
+        PrintConsole("Graphics: in a window, on the null device (nothing is drawn in it yet).\n");
+    else
+        PrintConsole("Graphics: headless, on the null device (no window, nothing is drawn).\n");
+    return true;
+}
+
+void StopNullDevice()
+{
+    UninstallGraphicsServices();
+    DestroyGfxDevice();
+}
+
+struct RunState
+{
+    const PlayerOptions* options = nullptr;
+    PlayerRunResult* result = nullptr;
+    std::chrono::steady_clock::time_point coreStart;
+    bool firstFrameDone = false;
+};
+RunState s_Run;
+
+void TimedPlayerLoop()
+{
+    PlayerLoop();
+    if (!s_Run.firstFrameDone)
+    {
+        s_Run.firstFrameDone = true;
+        s_Run.result->secondsToFirstFrame =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - s_Run.coreStart).count();
+    }
+}
+
+// The last look at the engine before cleanup: the state hash and the screenshot request.
+void BeforeCleanup()
+{
+    PlayerRunResult& result = *s_Run.result;
+    const PlayerOptions& options = *s_Run.options;
+    if (!options.screenshotPath.empty())
+    {
+        PrintConsole("-screenshot: no graphics device here can produce frames (the null device draws nothing); "
+                     "%s was not written.\n",
+                     options.screenshotPath.c_str());
+        result.exitCode = 2;
+    }
+    result.stateHash = ComputePlayerStateHash();
+    if (options.printStateHash)
+        PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));
+}
+
+void InstallShellServices()
+{
+    OrvixEntryServices& entry = GetOrvixEntryServices();
+    entry.initializeGfxDevice = &StartNullDevice;
+    entry.destroyGfxDevice = &StopNullDevice;
+    entry.resetInput = &ResetInput;
+    entry.beforeCleanup = &BeforeCleanup;
+    entry.playerLoop = &TimedPlayerLoop;
+    PlayerStartupServices& startup = GetPlayerStartupServices();
+    startup.savePlayerPrefs = [] { PlayerPrefs::Save(); };
+    startup.resetPlatformInput = &CleanupInput;
+    startup.createScreenManager = &CreateScreenManagerIPhone;
+    startup.destroyScreenManager = &DestroyScreenManagerIPhone;
+}
+
+void UninstallShellServices()
+{
+    ResetOrvixEntryPoints();
+    ResetPlayerStartupServices();
+    ResetTouchInputState();
+    ResetScreenState();
+    ResetSelectedRenderingAPI();
+    ResetSensorInput();
+    PlayerPrefs::Reset();
+    SetTouchSource(nullptr);
 }
 } // namespace
 
@@ -59,7 +160,7 @@ void InstallGraphicsServices()
     frame.endFrame = [] { GetGfxDevice().EndFrame(); };
     // Both backends of this system present from the loop; the null device follows them.
     frame.presentsFromLoop = [] { return true; };
-    frame.presentFrame = [] { GetGfxDevice().PresentFrame(); };
+    frame.presentFrame = &PresentIfShown;
     frame.resetFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
     frame.doesEndOfFrameDuringRender = [] { return true; };
     frame.endOfFrameWork = &EndFrameDeviceJobs;
@@ -80,115 +181,50 @@ void UninstallGraphicsServices()
     SetGfxDevicePresenceQuery(nullptr);
 }
 
-// The platform layer's part after each frame: while the splash shows its logos nothing happens;
-// then the held fade-out waits for the first scene, which may now activate.
-static void UpdatePendingFirstScene(AsyncOperation*& pending)
+PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script)
 {
-    if (pending == nullptr || !IsSplashEnabled() || !IsSplashLogoSequenceDone())
-        return;
-    if (!pending->IsDone() && !pending->GetAllowSceneActivation())
-    {
-        pending->SetAllowSceneActivation(true);
-        // The simulated clock does not move while the loading thread reads, so the scene comes in
-        // on the frame the splash lets it, however fast the thread was: runs repeat exactly.
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        SplashBeginFadeOut();
-        SetSplashHeld(true);
-    }
-    else if (pending->IsDone())
-    {
-        pending->Release();
-        pending = nullptr;
-        SetSplashHeld(false);
-    }
-}
+    PlayerRunResult result;
+    s_Run.options = &options;
+    s_Run.result = &result;
+    SetBundlePath(options.bundleFolder.c_str());
+    SetJobWorkerCountRequest(options.jobWorkerCount);
+    const ElapsedTimeSource previousClock = SetElapsedTimeSource(&HeadlessTime);
 
-static bool QuitRequested()
-{
-    const InputManager* input = GetInputManager();
-    return input != nullptr && (input->GetQuitApplication() || input->GetShouldQuit());
+    s_Run.coreStart = std::chrono::steady_clock::now();
+    s_Run.firstFrameDone = false;
+    InitializeMainThreadAndCore();
+    InstallSceneManagerServices();
+    InstallShellServices();
+    // The frame step of this platform: pause and resume messages reach scripts inside a frame.
+    GetPlayerLoopCallbacks().steps[kOrvixIOSFrameStepSlot] = &OrvixIOSFrameStep;
+
+    KitApplicationOptions kitOptions;
+    kitOptions.screenWidth = options.screenWidth;
+    kitOptions.screenHeight = options.screenHeight;
+    kitOptions.script = script;
+    kitOptions.maximumLinkFirings = options.frames;
+    kitOptions.window = !options.headless;
+    KitApplication application(kitOptions);
+    int exitCode = 0;
+    {
+        OrvixAppController controller(application, options.bundleFolder);
+        exitCode = application.Run(controller);
+        result.framesRun = static_cast<int32_t>(application.LinkFirings());
+        if (controller.LaunchFailed())
+            ShutdownCore();
+        else if (!OrvixIsCleanedUp())
+            OrvixCleanup();
+    }
+    // A failed start or an explicit exit status wins over the screenshot's.
+    if (exitCode != 0 || result.exitCode == 0)
+        result.exitCode = exitCode;
+    UninstallShellServices();
+    SetJobWorkerCountRequest(-1);
+    SetElapsedTimeSource(previousClock);
+    return result;
 }
 
 PlayerRunResult RunPlayer(const PlayerOptions& options)
 {
-    PlayerRunResult result;
-    const std::string dataFolder = options.bundleFolder + "/Data";
-    SetBundlePath(options.bundleFolder.c_str());
-    SetJobWorkerCountRequest(options.jobWorkerCount);
-    s_HeadlessFrames = 0;
-    const ElapsedTimeSource previousClock = SetElapsedTimeSource(&HeadlessTime);
-
-    const std::chrono::steady_clock::time_point coreStart = std::chrono::steady_clock::now();
-    InitializeMainThreadAndCore();
-    InstallSceneManagerServices();
-    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), options.bundleFolder.c_str()))
-    {
-        PrintConsole("engine intialization failed\n");
-        ShutdownCore();
-        SetElapsedTimeSource(previousClock);
-        result.exitCode = 1;
-        return result;
-    }
-
-    // No graphics backend runs on this machine: the null device keeps the device-facing steps
-    // running and draws nothing.
-    InstallGenericDynamicVBOCreation();
-    SetGfxDevice(CreateGfxDeviceNull());
-    InstallGraphicsServices();
-    PrintConsole("Graphics: headless, on the null device (no window, nothing is drawn).\n");
-    if (!PlayerInitEngineGraphics())
-    {
-        PrintConsole("gfx intialization failed\n");
-        result.exitCode = 1;
-    }
-    else
-    {
-        AsyncOperation* pending = nullptr;
-        if (IsSplashEnabled())
-        {
-            BeginSplashScreen();
-            pending = PlayerLoadFirstScene(true);
-            if (pending != nullptr)
-                pending->SetAllowSceneActivation(false);
-        }
-        else
-        {
-            PlayerLoadFirstScene(false);
-        }
-
-        while (options.frames < 0 || result.framesRun < options.frames)
-        {
-            ++s_HeadlessFrames;
-            SetRenderingThisFrame(true);
-            if (GetPlayerPauseState() == 0)
-                PlayerLoop();
-            if (++result.framesRun == 1)
-                result.secondsToFirstFrame =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - coreStart).count();
-            UpdatePendingFirstScene(pending);
-            if (QuitRequested())
-                break;
-        }
-        if (pending != nullptr)
-            pending->Release();
-
-        if (!options.screenshotPath.empty())
-        {
-            PrintConsole("-screenshot: no graphics device here can produce frames (the null device draws nothing); "
-                         "%s was not written.\n",
-                         options.screenshotPath.c_str());
-            result.exitCode = 2;
-        }
-        result.stateHash = ComputePlayerStateHash();
-        if (options.printStateHash)
-            PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));
-    }
-
-    PlayerCleanup(true);
-    UninstallGraphicsServices();
-    DestroyGfxDevice();
-    ShutdownCore();
-    SetJobWorkerCountRequest(-1);
-    SetElapsedTimeSource(previousClock);
-    return result;
+    return RunPlayer(options, std::vector<ScriptEvent>());
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The composition root: installs what the layers below reach through their hooks (graphics device,
-// frame and splash services, the headless clock) and drives the player from start-up through its
-// frames to shutdown. Headless today: frames come from a fixed 1/30 s clock and render on the null
-// graphics device, which draws nothing; a window arrives with the application shell.
+// frame and splash services, the simulated clock, the platform's screen, touches and preferences)
+// and runs the application kit with the app controller as its delegate. Headless: refreshes come
+// from a simulated 1/60 s clock and frames render on the null graphics device, which draws nothing.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "StandIns/UIKit/InputScript.h"
 
 struct PlayerOptions;
 
@@ -17,10 +20,9 @@ struct PlayerRunResult
     double secondsToFirstFrame = 0.0;
 };
 
+// The script's events arrive on the headless screen at their times.
+PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script);
 PlayerRunResult RunPlayer(const PlayerOptions& options);
-
-// The seconds one headless frame advances the clock by.
-extern const double kHeadlessFrameSeconds;
 
 // Installs and removes the services over the graphics device (frame, splash, presence).
 void InstallGraphicsServices();

@@ -1,4 +1,5 @@
 // The player executable: the boot configuration and command line, then the player's whole run.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +17,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s\n", error.c_str());
         return 64;
     }
+    // A bad script line fails here, before anything starts.
+    std::vector<ScriptEvent> script;
+    if (!options.inputScriptPath.empty() && !LoadInputScript(options.inputScriptPath, script, error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 64;
+    }
+    signal(SIGPIPE, SIG_IGN);
     SetBundlePath(options.bundleFolder.c_str());
     InitBootConfigAndCommandLine(argc, argv);
-    return RunPlayer(options).exitCode;
+    return RunPlayer(options, script).exitCode;
 }

@@ -34,6 +34,14 @@ RunOutput RunCommand(const std::string& command)
     return output;
 }
 
+size_t Count(const std::string& text, const char* what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 std::string HashOf(const RunOutput& output)
 {
     const size_t at = output.text.find("state hash: ");
@@ -64,9 +72,10 @@ protected:
 TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
-    // exists), with the first scene loaded; it moves whenever a serialized form, the demo data or
-    // the time rules change, on purpose or not.
-    const std::string pinned = "97b38c1373af4491";
+    // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
+    // Last moved when the first scene began to load, after frames moved to the shell's 1/60 s refresh
+    // clock.
+    const std::string pinned = "146c0098c9ccc920";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         const RunOutput output = Player(std::string("-frames 120 -state-hash -job-worker-count ") + workers);
@@ -106,9 +115,85 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
     const RunOutput missing = RunCommand(std::string(ENGINE_PLAYER_PATH) + " /tmp/orvix-no-such-bundle -frames 1");
     EXPECT_EQ(missing.status, 1) << missing.text;
     EXPECT_NE(missing.text.find("No GlobalGameManagers file was found at /tmp/orvix-no-such-bundle/Data, quitting "
-                                "player!\nengine intialization failed\n"),
+                                "player!\n   engine intialization failed\n"),
               std::string::npos)
         << missing.text;
+}
+
+TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWorkerCounts)
+{
+    const std::string script = s_Bundle + "/taps.script";
+    FILE* file = fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("# two taps, a drag, focus lost and back, then quit\n"
+          "0.5 touch-down 1 100 200\n0.55 touch-up 1 100 200\n"
+          "0.8 touch-down 2 300 300\n0.9 touch-move 2 350 320\n1.0 touch-up 2 400 340\n"
+          "1.2 focus-out\n1.5 focus-in\n1.6 memory-warning\n2 quit\n",
+          file);
+    fclose(file);
+    std::string first;
+    for (const char* workers : {"0", "4", "0"})
+    {
+        const RunOutput output =
+            Player("-headless -screen 640x480 -state-hash -input-script " + script + " -job-worker-count " + workers);
+        EXPECT_EQ(output.status, 0) << output.text;
+        if (first.empty())
+            first = HashOf(output);
+        EXPECT_FALSE(first.empty()) << output.text;
+        EXPECT_EQ(HashOf(output), first) << workers << "\n" << output.text;
+        // The engine starts at the first activation only, and cleans up once at the quit.
+        const std::string& text = output.text;
+        EXPECT_EQ(Count(text, "-> applicationDidBecomeActive()"), 2u) << text;
+        EXPECT_NE(text.find("-> applicationWillResignActive()"), std::string::npos) << text;
+        EXPECT_NE(text.find("WARNING -> applicationDidReceiveMemoryWarning()"), std::string::npos) << text;
+        EXPECT_EQ(Count(text, "Initialize engine version"), 1u) << text;
+        EXPECT_EQ(Count(text, "state hash: "), 1u) << "one cleanup\n" << text;
+    }
+}
+
+TEST_F(PlayerExecutableTest, BadInputScriptFailsBeforeTheEngineStarts)
+{
+    const std::string script = s_Bundle + "/bad.script";
+    FILE* file = fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("0 touch-down 1 10 10\n0.5 touch-sideways 1 10 10\n", file);
+    fclose(file);
+    const RunOutput output = Player("-input-script " + script);
+    EXPECT_EQ(output.status, 64) << output.text;
+    EXPECT_NE(output.text.find(script + ":2: unknown event 'touch-sideways'"), std::string::npos) << output.text;
+    EXPECT_EQ(output.text.find("Initialize engine"), std::string::npos) << output.text;
+}
+
+TEST(PlayerOptions, HeadlessScreenAndInputScript)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool valid;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {{"player", "bundle", "-headless", "-screen", "640x480", "-input-script", "s.txt"}, true, 640, 480},
+        {{"player", "bundle"}, true, 1280, 720},
+        {{"player", "bundle", "-screen", "640"}, false, 0, 0},
+        {{"player", "bundle", "-screen", "0x480"}, false, 0, 0},
+        {{"player", "bundle", "-screen", "640x-1"}, false, 0, 0},
+        {{"player", "bundle", "-screen", "x480"}, false, 0, 0},
+        {{"player", "bundle", "-input-script"}, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerOptions options;
+        std::string error;
+        const bool valid =
+            ParsePlayerOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error);
+        EXPECT_EQ(valid, c.valid) << c.arguments.back() << " " << error;
+        if (valid && c.valid)
+        {
+            EXPECT_EQ(options.screenWidth, c.width);
+            EXPECT_EQ(options.screenHeight, c.height);
+        }
+    }
 }
 
 TEST(PlayerOptions, CommandLine)

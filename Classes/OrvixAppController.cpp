@@ -1,0 +1,335 @@
+// The delegate's callbacks print their line first, as the platform's log shows them; the engine
+// calls follow in the order the engine expects them.
+#include "Classes/OrvixAppController.h"
+
+#include <cstdio>
+
+#include "Classes/DisplayLinkTiming.h"
+#include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
+#include "Platforms/iPhone/Input/SensorInput.h"
+#include "Platforms/iPhone/Input/TouchInput.h"
+#include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/Core/Platform/PlatformQueries.h"
+#include "Runtime/Core/Statics/ApplicationInfoCache.h"
+#include "Runtime/Player/Input/TouchMouse.h"
+#include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Splash/SplashScreen.h"
+#include "StandIns/UIKit/KitApplication.h"
+
+namespace
+{
+OrvixAppController* s_Current = nullptr;
+// The main view's identity for the touch tables.
+const uintptr_t kMainView = 1;
+
+void FramerateBridge(int32_t framesPerSecond)
+{
+    if (s_Current != nullptr)
+        s_Current->CallbackFramerateChange(framesPerSecond);
+}
+} // namespace
+
+OrvixAppController::OrvixAppController(KitApplication& application, std::string bundleFolder)
+    : m_Application(application), m_BundleFolder(std::move(bundleFolder))
+{
+    s_Current = this;
+    OrvixEntryServices& entry = GetOrvixEntryServices();
+    entry.quitWithExit = [] {
+        if (s_Current != nullptr)
+            s_Current->QuitWithExit();
+    };
+    entry.quitWithoutExit = [] {
+        if (s_Current != nullptr)
+            s_Current->DestroyDisplayLink();
+    };
+    SetTargetFrameRateListener(&FramerateBridge);
+}
+
+OrvixAppController::~OrvixAppController()
+{
+    SetTargetFrameRateListener(nullptr);
+    GetOrvixEntryServices().quitWithExit = nullptr;
+    GetOrvixEntryServices().quitWithoutExit = nullptr;
+    if (s_Current == this)
+        s_Current = nullptr;
+}
+
+OrvixAppController* OrvixAppController::Current()
+{
+    return s_Current;
+}
+
+// After cleanup the engine is gone: a late platform event must not reach it.
+bool OrvixAppController::Ignored() const
+{
+    return OrvixIsCleanedUp();
+}
+
+bool OrvixAppController::DidFinishLaunching()
+{
+    puts("-> applicationDidFinishLaunching()");
+    const int32_t width = m_Application.ScreenWidth();
+    const int32_t height = m_Application.ScreenHeight();
+    TouchServices& touches = GetTouchServices();
+    touches.screenWidth = width;
+    touches.screenHeight = height;
+    touches.mainView = kMainView;
+    touches.mainViewBounds = Vector2Plain{static_cast<float>(width), static_cast<float>(height)};
+    touches.afterTouchUpdate = [] { SimulateMouseWithTouches(0); };
+    touches.clearAccelerationQueue = &ClearAccelerationEvents;
+    SetTouchSource(&GetPlatformTouchSource());
+    SetSystemScreenState(width, height, width >= height ? 3 : 1);
+    if (!OrvixInitApplicationNoGraphics(m_BundleFolder.c_str()))
+    {
+        m_LaunchFailed = true;
+        return false;
+    }
+    SelectRenderingAPIOnce();
+    // Preferences belong to an application: without a bundle identifier they stay in memory.
+    if (ApplicationInfoCache* info = GetApplicationInfoCache())
+        PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath(info->GetBundleIdentifier()));
+    return true;
+}
+
+void OrvixAppController::SelectRenderingAPIOnce()
+{
+    const BuildSettings* build = GetBuildSettings();
+    const int32_t* apis = build != nullptr ? build->m_GraphicsAPIs.data() : nullptr;
+    const size_t count = build != nullptr ? build->m_GraphicsAPIs.size() : 0;
+    // Neither backend is in this build yet: every candidate answers "not available" and the frames
+    // run on the null device.
+    const int32_t api = SelectRenderingAPI(apis, count, GetOSVersionFlags(), RenderingAPIProbes());
+    StoreSelectedRenderingAPI(api);
+}
+
+void OrvixAppController::DidBecomeActive()
+{
+    puts("-> applicationDidBecomeActive()");
+    if (Ignored())
+        return;
+    m_Application.PostToMainQueue([this] { m_SnapshotShown = false; });
+    if (m_EngineReady)
+    {
+        if (OrvixIsPaused() && !m_WasPausedOnResign)
+        {
+            OrvixDeferResumeMessage();
+            OrvixPause(false);
+        }
+        OrvixSetFocus(true);
+    }
+    else if (!m_StartScheduled)
+    {
+        m_StartScheduled = true;
+        m_Application.PostToMainQueue([this] { StartOrvix(); });
+    }
+    m_DidResignActive = false;
+}
+
+void OrvixAppController::StartOrvix()
+{
+    if (m_EngineReady)
+    {
+        fprintf(stderr, "[OrvixAppController startOrvix:] called after Orvix has been initialized\n");
+        return;
+    }
+    if (!OrvixInitGraphics())
+    {
+        OrvixCleanup();
+        m_Application.Exit(1);
+        return;
+    }
+    MarkDisplayListChanged();
+    OrvixLoadFirstScene();
+    ShowGameUI();
+    // A quit from inside the first frames has already cleaned up: no link may tick a gone engine.
+    if (OrvixIsCleanedUp())
+        return;
+    CreateDisplayLink();
+    OrvixSetFocus(true);
+}
+
+void OrvixAppController::ShowGameUI()
+{
+    CheckOrientationRequest();
+    m_EngineReady = true;
+    // The first frame is drawn but not presented, so the first frame shown is a complete second one.
+    m_SkipPresent = true;
+    if (!OrvixIsPaused())
+        OrvixRepaint();
+    m_SkipPresent = false;
+    Repaint();
+}
+
+void OrvixAppController::CheckOrientationRequest()
+{
+    if (!IsOrientationRequestPending())
+        return;
+    const int32_t requested = GetRequestedOrientation();
+    // Automatic rotation follows the device, which this screen does not have: the screen stays.
+    if (requested >= 1 && requested <= 4)
+    {
+        const int32_t width = m_Application.ScreenWidth();
+        const int32_t height = m_Application.ScreenHeight();
+        const bool portrait = requested <= 2;
+        const int32_t shortSide = width < height ? width : height;
+        const int32_t longSide = width < height ? height : width;
+        const int32_t newWidth = portrait ? shortSide : longSide;
+        const int32_t newHeight = portrait ? longSide : shortSide;
+        SetSystemScreenState(newWidth, newHeight, requested);
+        TouchServices& touches = GetTouchServices();
+        touches.screenWidth = newWidth;
+        touches.screenHeight = newHeight;
+    }
+    ClearOrientationRequest();
+}
+
+void OrvixAppController::OrvixRepaint()
+{
+    UpdateInputAndSplash();
+    OrvixPlayerLoop();
+}
+
+void OrvixAppController::WillResignActive()
+{
+    puts("-> applicationWillResignActive()");
+    if (Ignored())
+        return;
+    if (m_EngineReady)
+    {
+        OrvixSetFocus(false);
+        m_WasPausedOnResign = OrvixIsPaused();
+        const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+        const int32_t behaviour = settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+        if (!OrvixIsPaused() && (behaviour == 0 || behaviour == 1))
+        {
+            // The pause message reaches scripts inside this last frame, which shows their reaction.
+            OrvixDeferPauseMessage();
+            Repaint();
+            OrvixPause(true);
+            m_Application.PostToMainQueue([this] {
+                if (m_DidResignActive)
+                    m_SnapshotShown = true;
+            });
+        }
+    }
+    m_DidResignActive = true;
+}
+
+void OrvixAppController::DidEnterBackground()
+{
+    puts("-> applicationDidEnterBackground()");
+}
+
+void OrvixAppController::WillEnterForeground()
+{
+    puts("-> applicationWillEnterForeground()");
+}
+
+void OrvixAppController::DidReceiveMemoryWarning()
+{
+    puts("WARNING -> applicationDidReceiveMemoryWarning()");
+    if (!Ignored())
+        OrvixLowMemory();
+}
+
+void OrvixAppController::WillTerminate()
+{
+    puts("-> applicationWillTerminate()");
+    if (!m_LaunchFailed)
+        OrvixCleanup();
+}
+
+void OrvixAppController::TouchEvent(const KitTouch& changed, const uintptr_t* all, size_t allCount)
+{
+    if (Ignored())
+        return;
+    PlatformTouch touch;
+    touch.object = changed.object;
+    touch.view = kMainView;
+    touch.phase = static_cast<int32_t>(changed.phase);
+    touch.location = Vector2Plain{changed.x, changed.y};
+    touch.previousLocation = Vector2Plain{changed.previousX, changed.previousY};
+    touch.viewBounds = GetTouchServices().mainViewBounds;
+    touch.timestamp = changed.timestamp;
+    RecordTouchEvents(&touch, 1, all, allCount);
+}
+
+void OrvixAppController::Acceleration(float x, float y, float z)
+{
+    if (!Ignored())
+        QueueAccelerationEvent(x, y, z, m_Application.Now());
+}
+
+void OrvixAppController::Text(const std::string&)
+{
+    // Text reaches the engine through the on-screen keyboard, which this shell does not show yet.
+}
+
+void OrvixAppController::CreateDisplayLink()
+{
+    m_Application.CreateDisplayLink([this] { RepaintDisplayLink(); });
+    CallbackFramerateChange(-1);
+}
+
+void OrvixAppController::DestroyDisplayLink()
+{
+    m_Application.InvalidateDisplayLink();
+}
+
+void OrvixAppController::CallbackFramerateChange(int32_t framesPerSecond)
+{
+    const DisplayLinkTiming timing =
+        ComputeDisplayLinkTiming(framesPerSecond, GetTargetFrameRate(), static_cast<int32_t>(GetProcessorCount()));
+    m_PumpsInputInTick = timing.pumpsInputInTick;
+    m_Application.SetDisplayLinkInterval(timing.frameInterval);
+}
+
+void OrvixAppController::RepaintDisplayLink()
+{
+    m_Application.SetDisplayLinkPaused(true);
+    if (!m_DidResignActive)
+    {
+        Repaint();
+        if (m_PumpsInputInTick)
+            m_Application.PumpEvents();
+    }
+    m_Application.SetDisplayLinkPaused(false);
+}
+
+void OrvixAppController::Repaint()
+{
+    if (Ignored())
+        return;
+    CheckOrientationRequest();
+    if (!OrvixIsPaused())
+        OrvixRepaint();
+}
+
+void OrvixAppController::UpdateInputAndSplash()
+{
+    if (GetPlayerPauseState() != 0)
+        return;
+    // Touches made while the splash shows never reach a frame.
+    if (IsSplashEnabled() && !IsSplashFinished())
+        return;
+    if (!m_InputResetAfterSplash)
+    {
+        ResetInput();
+        m_InputResetAfterSplash = true;
+    }
+    UpdateTouchesForFrame();
+}
+
+void OrvixAppController::QuitWithExit()
+{
+    m_DidResignActive = true;
+    if (quitHandler)
+        quitHandler();
+    else
+        m_Application.Exit(0);
+}

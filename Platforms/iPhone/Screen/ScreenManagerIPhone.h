@@ -1,0 +1,79 @@
+#pragma once
+// The device screen as scripts see it: the size and orientation the shell reports, reconciled with
+// the resolution and orientation scripts request; and the frame step that delivers, from inside the
+// player loop, the events the shell must not deliver in the middle of a platform callback.
+#include <cstdint>
+
+struct ScreenResolution
+{
+    int32_t width;
+    int32_t height;
+    int32_t refreshRate;
+};
+
+class ScreenManagerIPhone
+{
+public:
+    void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate);
+    ScreenResolution GetCurrentResolution() const;
+    int32_t GetSleepTimeout() const;
+    void SetSleepTimeout(int32_t timeout);
+    int32_t GetWidth() const;
+    int32_t GetHeight() const;
+    float GetDPI() const;
+    void RequestOrientation(int32_t orientation);
+    int32_t GetScreenOrientation() const;
+    // Refused: the orientation only changes through requests the shell carries out.
+    void SetScreenOrientation(int32_t orientation);
+    bool IsFullScreen() const { return m_FullScreen; }
+
+private:
+    bool m_FullScreen = true;
+};
+
+// The one instance, created at engine start; null before and after.
+ScreenManagerIPhone* GetScreenManagerIPhone();
+void CreateScreenManagerIPhone();
+void DestroyScreenManagerIPhone();
+
+// The shell reports the screen; the size wins over an orientation that does not match it.
+int32_t SetSystemScreenState(int32_t width, int32_t height, int32_t orientation);
+void SetRenderingResolution(int32_t width, int32_t height);
+int32_t GetRequestedOrientation();
+bool IsOrientationRequestPending();
+void ClearOrientationRequest();
+bool IsAutorotating();
+
+// Marks set from platform callbacks, delivered by OrvixIOSFrameStep in the next frame.
+void MarkDisplayListChanged();
+void MarkPauseMessagePending();
+void MarkResumeMessagePending();
+bool IsPauseMessagePending();
+bool IsResumeMessagePending();
+// Display list, pause, resume: in this order when more than one is pending.
+void OrvixIOSFrameStep();
+// The player loop's step slot of OrvixIOSFrameStep.
+enum
+{
+    kOrvixIOSFrameStepSlot = 31
+};
+
+// What the frame step and the screen need from elsewhere; null entries are skipped.
+struct ScreenServices
+{
+    // Scripts' Display.FireDisplaysUpdated (the managed runtime joins later).
+    void (*fireDisplaysUpdated)() = nullptr;
+    // OnApplicationPause to every active game object; the default sends it through the object model.
+    void (*sendApplicationPause)(bool paused) = nullptr;
+    // The system's screen saver / idle timer.
+    void (*setScreenSaverEnabled)(bool enabled) = nullptr;
+    float deviceDPI = 0.0f;
+};
+ScreenServices& GetScreenServices();
+void SendApplicationPauseToAll(bool paused);
+
+bool GetScreenSleepEnabled();
+void SetScreenSleepEnabled(bool enabled);
+
+// Tests: all screen state, marks and services back to their start values.
+void ResetScreenState();

@@ -1,0 +1,113 @@
+// The screen as scripts see it: the reported size winning over a mismatched orientation, requests
+// turned to the orientation's shape, the sleep timeout, and the frame step's delivery order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+
+namespace
+{
+class ScreenManagerIPhoneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetScreenState();
+        CreateScreenManagerIPhone();
+        s_Events.clear();
+    }
+    void TearDown() override { ResetScreenState(); }
+    ScreenManagerIPhone& Screen() { return *GetScreenManagerIPhone(); }
+
+    static inline std::vector<std::string> s_Events;
+};
+
+TEST_F(ScreenManagerIPhoneTest, ReportedSizeDecidesTheOrientation)
+{
+    struct Case
+    {
+        int32_t width, height, reported, stored;
+    };
+    const Case cases[] = {
+        {2048, 1536, 1, 3}, {2048, 1536, 2, 4}, {1536, 2048, 4, 1}, {1536, 2048, 3, 2},
+        {1536, 2048, 1, 1}, {2048, 1536, 3, 3}, {1024, 1024, 1, 1}, {2048, 1536, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ResetScreenState();
+        CreateScreenManagerIPhone();
+        EXPECT_EQ(SetSystemScreenState(c.width, c.height, c.reported), c.stored) << c.width << "x" << c.height;
+        EXPECT_EQ(Screen().GetScreenOrientation(), c.stored);
+    }
+}
+
+TEST_F(ScreenManagerIPhoneTest, OrientationZeroStoresTheSizeButChangesNothingElse)
+{
+    SetSystemScreenState(640, 480, 3);
+    EXPECT_EQ(SetSystemScreenState(2048, 1536, 0), 0);
+    EXPECT_EQ(Screen().GetWidth(), 640);
+    EXPECT_EQ(Screen().GetHeight(), 480);
+}
+
+TEST_F(ScreenManagerIPhoneTest, RequestedResolutionFollowsTheOrientationsShape)
+{
+    SetSystemScreenState(1536, 2048, 1);
+    Screen().RequestResolution(1280, 720, true, 60);
+    SetSystemScreenState(1536, 2048, 1);
+    EXPECT_EQ(Screen().GetWidth(), 720);
+    EXPECT_EQ(Screen().GetHeight(), 1280);
+
+    // A pending landscape request turns it back before the shell rotates.
+    Screen().RequestOrientation(3);
+    EXPECT_TRUE(IsOrientationRequestPending());
+    EXPECT_EQ(GetRequestedOrientation(), 3);
+    SetSystemScreenState(2048, 1536, 3);
+    EXPECT_EQ(Screen().GetWidth(), 1280);
+    EXPECT_EQ(Screen().GetHeight(), 720);
+
+    Screen().RequestOrientation(5);
+    EXPECT_TRUE(IsAutorotating());
+    ClearOrientationRequest();
+    EXPECT_EQ(GetRequestedOrientation(), 3);
+}
+
+TEST_F(ScreenManagerIPhoneTest, RequestWithoutASizeReportsTheSystemSize)
+{
+    Screen().RequestResolution(0, 720, true, 60);
+    SetSystemScreenState(1334, 750, 3);
+    EXPECT_EQ(Screen().GetWidth(), 1334);
+    EXPECT_EQ(Screen().GetHeight(), 750);
+    const ScreenResolution resolution = Screen().GetCurrentResolution();
+    EXPECT_EQ(resolution.refreshRate, 60);
+    SetRenderingResolution(667, 375);
+    EXPECT_EQ(Screen().GetCurrentResolution().width, 667);
+}
+
+TEST_F(ScreenManagerIPhoneTest, SleepTimeoutDisablesTheScreenSaverOnlyForMinusOne)
+{
+    GetScreenServices().setScreenSaverEnabled = [](bool enabled) { s_Events.push_back(enabled ? "on" : "off"); };
+    Screen().SetSleepTimeout(-1);
+    EXPECT_EQ(Screen().GetSleepTimeout(), -1);
+    Screen().SetSleepTimeout(-2);
+    EXPECT_EQ(Screen().GetSleepTimeout(), 15);
+    Screen().SetSleepTimeout(300);
+    EXPECT_EQ(Screen().GetSleepTimeout(), 15);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"off", "on", "on"}));
+}
+
+TEST_F(ScreenManagerIPhoneTest, FrameStepDeliversDisplayListPauseAndResumeInOrderOnce)
+{
+    GetScreenServices().fireDisplaysUpdated = [] { s_Events.push_back("displays"); };
+    GetScreenServices().sendApplicationPause = [](bool paused) { s_Events.push_back(paused ? "pause" : "resume"); };
+    MarkResumeMessagePending();
+    MarkPauseMessagePending();
+    MarkDisplayListChanged();
+    OrvixIOSFrameStep();
+    OrvixIOSFrameStep();
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"displays", "pause", "resume"}));
+    EXPECT_FALSE(IsPauseMessagePending());
+    EXPECT_FALSE(IsResumeMessagePending());
+}
+} // namespace

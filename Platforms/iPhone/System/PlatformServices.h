@@ -1,0 +1,36 @@
+#pragma once
+// Facts the engine asks of the platform: the running system's version flags, the user's language,
+// and the fallback font families in the language's order.
+#include <cstdint>
+
+#include "Runtime/Core/Strings/CoreString.h"
+
+// Whether the running system is at least each version; set once, before anything reads them.
+struct OSVersionFlags
+{
+    bool v7_0, v8_0, v8_1, v8_2, v8_3, v9_0, v9_1, v10_0, v10_1, v10_2, v10_3;
+};
+// Numeric comparison of dotted versions ("10.3" is above "9.1"); anything not below counts as at or above.
+OSVersionFlags ComputeOSVersionFlags(const char* systemVersion);
+const OSVersionFlags& GetOSVersionFlags();
+// The system version this desktop build answers with; tests and stand-ins may change it.
+void SetSystemVersion(const char* systemVersion);
+extern const char* const kDefaultSystemVersion;
+
+// The language code of a preferred-language string such as "pt-BR", "zh-Hans" or "zh-HK"; 42 for
+// none or an unknown language.
+int32_t LanguageFromPreferredLanguage(const char* preferred);
+// "pt_BR.UTF-8" from the locale variables as "pt-BR"; Chinese regions become "zh-Hans" or "zh-Hant".
+core::string PreferredLanguageFromLocale(const char* locale);
+// From LANGUAGE, LC_ALL, LC_MESSAGES, then LANG; computed once.
+int32_t GetSystemLanguage();
+
+// 16 family names and a null entry; Korean and Chinese users get their scripts' families first.
+const char* const* BuildFallbackFontNames(const char* preferred, const char* names[17]);
+const char* const* GetFallbackFontNames();
+
+// Starts the elapsed-time clock (the player runtime's monotonic one) at process start.
+void RecordStartupTime();
+
+// Tests: cached answers forgotten.
+void ResetPlatformServices();

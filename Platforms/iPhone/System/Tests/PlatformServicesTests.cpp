@@ -1,0 +1,70 @@
+// Platform facts: version flags by numeric comparison, languages from preferred-language and locale
+// strings, and the fallback fonts' order per language.
+#include <gtest/gtest.h>
+
+#include "Platforms/iPhone/System/PlatformServices.h"
+
+namespace
+{
+TEST(PlatformServices, VersionFlagsCompareNumerically)
+{
+    const OSVersionFlags v103 = ComputeOSVersionFlags("10.3");
+    EXPECT_TRUE(v103.v7_0 && v103.v9_1 && v103.v10_3);
+    const OSVersionFlags v91 = ComputeOSVersionFlags("9.1");
+    EXPECT_TRUE(v91.v9_0 && v91.v9_1);
+    EXPECT_FALSE(v91.v10_0);
+    const OSVersionFlags v7 = ComputeOSVersionFlags("7.1.2");
+    EXPECT_TRUE(v7.v7_0);
+    EXPECT_FALSE(v7.v8_0);
+    EXPECT_FALSE(ComputeOSVersionFlags("8").v8_1);
+    EXPECT_TRUE(ComputeOSVersionFlags("8").v8_0);
+    EXPECT_FALSE(ComputeOSVersionFlags("").v7_0);
+
+    SetSystemVersion("7.1");
+    EXPECT_FALSE(GetOSVersionFlags().v8_0);
+    ResetPlatformServices();
+    EXPECT_TRUE(GetOSVersionFlags().v10_3);
+}
+
+TEST(PlatformServices, LanguageCodes)
+{
+    struct Case
+    {
+        const char* preferred;
+        int32_t language;
+    };
+    const Case cases[] = {{"zh-HK", 41}, {"zh-Hant-TW", 41}, {"zh-Hans", 40}, {"zh-CN", 6}, {"pt-BR", 28},
+                          {"xx", 42},    {"", 42},           {"hr", 31},      {"iw", 17},  {"nb-NO", 26},
+                          {"en", 10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LanguageFromPreferredLanguage(c.preferred), c.language) << c.preferred;
+    EXPECT_EQ(LanguageFromPreferredLanguage(nullptr), 42);
+
+    struct LocaleCase
+    {
+        const char* locale;
+        const char* preferred;
+    };
+    const LocaleCase locales[] = {{"pt_BR.UTF-8", "pt-BR"}, {"zh_CN.UTF-8", "zh-Hans"}, {"zh_TW", "zh-Hant"},
+                                  {"de_DE@euro", "de-DE"},  {"fr:en", "fr"},            {"C", ""},
+                                  {"POSIX", ""}};
+    for (const LocaleCase& c : locales)
+        EXPECT_EQ(PreferredLanguageFromLocale(c.locale), c.preferred) << c.locale;
+}
+
+TEST(PlatformServices, FallbackFontsPutTheLanguagesScriptsFirst)
+{
+    const char* names[17];
+    BuildFallbackFontNames("ko-KR", names);
+    EXPECT_STREQ(names[0], "Apple SD Gothic Neo");
+    EXPECT_STREQ(names[3], "Heiti SC");
+    BuildFallbackFontNames("zh-Hant", names);
+    EXPECT_STREQ(names[0], "Heiti TC");
+    EXPECT_STREQ(names[3], "Apple SD Gothic Neo");
+    BuildFallbackFontNames("en", names);
+    EXPECT_STREQ(names[0], "Hiragino Kaku Gothic ProN");
+    EXPECT_STREQ(names[15], ".LastResort");
+    EXPECT_EQ(names[16], nullptr);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Strict parsing: a number must be a whole token, times may not go backwards, touches stay inside
+// the event's shape, so a mistyped script is refused instead of running something else.
+#include "StandIns/UIKit/InputScript.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+struct EventName
+{
+    const char* name;
+    ScriptEventKind kind;
+    int numbers; // numbers after the name (a touch's id counts as one)
+};
+
+const EventName kEventNames[] = {
+    {"touch-down", ScriptEventKind::TouchDown, 3},   {"touch-move", ScriptEventKind::TouchMove, 3},
+    {"touch-up", ScriptEventKind::TouchUp, 3},       {"touch-cancel", ScriptEventKind::TouchCancel, 3},
+    {"focus-out", ScriptEventKind::FocusOut, 0},     {"focus-in", ScriptEventKind::FocusIn, 0},
+    {"background", ScriptEventKind::Background, 0},  {"foreground", ScriptEventKind::Foreground, 0},
+    {"memory-warning", ScriptEventKind::MemoryWarning, 0}, {"accel", ScriptEventKind::Accel, 3},
+    {"text", ScriptEventKind::Text, 0},              {"quit", ScriptEventKind::Quit, 0},
+};
+
+bool ParseNumber(const std::string& token, double& value)
+{
+    if (token.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = strtod(token.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(value);
+}
+
+bool ParseQuoted(const std::string& rest, std::string& text)
+{
+    size_t at = rest.find_first_not_of(" \t");
+    if (at == std::string::npos || rest[at] != '"')
+        return false;
+    text.clear();
+    for (++at; at < rest.size(); ++at)
+    {
+        const char c = rest[at];
+        if (c == '"')
+            return rest.find_first_not_of(" \t\r", at + 1) == std::string::npos;
+        if (c == '\\' && at + 1 < rest.size())
+            text.push_back(rest[++at]);
+        else
+            text.push_back(c);
+    }
+    return false;
+}
+
+bool ParseLine(const std::string& line, ScriptEvent& event, std::string& reason)
+{
+    std::istringstream in(line);
+    std::string timeToken, name;
+    in >> timeToken >> name;
+    double seconds = 0.0;
+    if (!ParseNumber(timeToken, seconds) || seconds < 0.0)
+    {
+        reason = "the line must start with a time in seconds (0 or more)";
+        return false;
+    }
+    event.seconds = seconds;
+    const EventName* found = nullptr;
+    for (const EventName& candidate : kEventNames)
+        if (name == candidate.name)
+            found = &candidate;
+    if (found == nullptr)
+    {
+        reason = name.empty() ? "an event name is missing" : "unknown event '" + name + "'";
+        return false;
+    }
+    event.kind = found->kind;
+    if (found->kind == ScriptEventKind::Text)
+    {
+        std::string rest;
+        std::getline(in, rest);
+        if (!ParseQuoted(rest, event.text))
+        {
+            reason = "text needs one \"quoted\" argument";
+            return false;
+        }
+        return true;
+    }
+    std::vector<double> numbers;
+    std::string token;
+    while (in >> token)
+    {
+        double value = 0.0;
+        if (!ParseNumber(token, value))
+        {
+            reason = "'" + token + "' is not a number";
+            return false;
+        }
+        numbers.push_back(value);
+    }
+    if (static_cast<int>(numbers.size()) != found->numbers)
+    {
+        reason = name + " needs " + std::to_string(found->numbers) + " numbers, not " + std::to_string(numbers.size());
+        return false;
+    }
+    size_t first = 0;
+    if (found->numbers == 3 && found->kind != ScriptEventKind::Accel)
+    {
+        if (numbers[0] < 0.0 || numbers[0] > 1000000.0 || numbers[0] != std::floor(numbers[0]))
+        {
+            reason = "a touch id is a whole number from 0 to 1000000";
+            return false;
+        }
+        event.touchId = static_cast<int32_t>(numbers[0]);
+        first = 1;
+    }
+    for (size_t i = first; i < numbers.size(); ++i)
+        event.values[i - first] = static_cast<float>(numbers[i]);
+    return true;
+}
+} // namespace
+
+bool ParseInputScript(const std::string& text, const std::string& name, std::vector<ScriptEvent>& events,
+                      std::string& error)
+{
+    std::vector<ScriptEvent> parsed;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        ++number;
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        ScriptEvent event;
+        std::string reason;
+        if (ParseLine(line, event, reason))
+        {
+            if (!parsed.empty() && event.seconds < parsed.back().seconds)
+                reason = "times must not go backwards";
+            else
+            {
+                parsed.push_back(event);
+                continue;
+            }
+        }
+        error = name + ":" + std::to_string(number) + ": " + reason;
+        return false;
+    }
+    events = std::move(parsed);
+    return true;
+}
+
+bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseInputScript(text.str(), path, events, error);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The headless screen's input: one event a line, "<seconds> <event> [args]", in time order.
+// Events: touch-down, touch-move, touch-up, touch-cancel (id x y), focus-out, focus-in, background,
+// foreground, memory-warning, accel (x y z), text ("quoted"), quit. "#" starts a comment line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ScriptEventKind
+{
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    FocusOut,
+    FocusIn,
+    Background,
+    Foreground,
+    MemoryWarning,
+    Accel,
+    Text,
+    Quit,
+};
+
+struct ScriptEvent
+{
+    double seconds = 0.0;
+    ScriptEventKind kind = ScriptEventKind::Quit;
+    int32_t touchId = 0;
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    std::string text;
+};
+
+// False with "<name>:<line>: <reason>" in error for the first bad line; nothing is returned then,
+// so a run never starts on half a script.
+bool ParseInputScript(const std::string& text, const std::string& name, std::vector<ScriptEvent>& events,
+                      std::string& error);
+bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);

@@ -1,0 +1,42 @@
+#pragma once
+// What the application kit tells the application: lifecycle events to its delegate, touches to the
+// main view, sensor samples and text. Touch locations are in the view's points from the top left.
+#include <cstdint>
+#include <string>
+
+enum class KitTouchPhase : int32_t
+{
+    Began = 0,
+    Moved = 1,
+    Stationary = 2,
+    Ended = 3,
+    Cancelled = 4,
+};
+
+struct KitTouch
+{
+    // Identifies the finger while it is down; the kit may reuse it for a later finger.
+    uintptr_t object = 0;
+    KitTouchPhase phase = KitTouchPhase::Began;
+    float x = 0.0f, y = 0.0f;
+    float previousX = 0.0f, previousY = 0.0f;
+    double timestamp = 0.0;
+};
+
+class KitApplicationDelegate
+{
+public:
+    virtual ~KitApplicationDelegate() {}
+    // False ends the run with status 1 (the delegate printed why).
+    virtual bool DidFinishLaunching() = 0;
+    virtual void DidBecomeActive() = 0;
+    virtual void WillResignActive() = 0;
+    virtual void DidEnterBackground() = 0;
+    virtual void WillEnterForeground() = 0;
+    virtual void DidReceiveMemoryWarning() = 0;
+    virtual void WillTerminate() = 0;
+    // One changed touch; all lists every finger the kit knows of after this event.
+    virtual void TouchEvent(const KitTouch& changed, const uintptr_t* all, size_t allCount) = 0;
+    virtual void Acceleration(float x, float y, float z) = 0;
+    virtual void Text(const std::string& text) = 0;
+};

@@ -1,0 +1,160 @@
+// The headless application: input scripts refused line by line before anything runs, and the run
+// loop's order of lifecycle events, touches, main-queue work and display-link firings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "StandIns/UIKit/KitApplication.h"
+#include "StandIns/UIKit/KitWindow.h"
+
+namespace
+{
+TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error; // empty: accepted
+    };
+    const Case cases[] = {
+        {"0 touch-down 1 10 20\n0.5 touch-move 1 12 20\n1 touch-up 1 12 20\n", ""},
+        {"# taps\n\n0 focus-out\n0 focus-in\n2 accel 0 -1 0.5\n3 text \"a \\\"b\\\"\"\n4 quit\n", ""},
+        {"0 touch-down 1 10\n", "s:1: touch-down needs 3 numbers, not 2"},
+        {"0 jump\n", "s:1: unknown event 'jump'"},
+        {"1 quit\n0 quit\n", "s:2: times must not go backwards"},
+        {"-1 quit\n", "s:1: the line must start with a time in seconds (0 or more)"},
+        {"x quit\n", "s:1: the line must start with a time in seconds (0 or more)"},
+        {"0 quit now\n", "s:1: 'now' is not a number"},
+        {"0 touch-down 1.5 1 1\n", "s:1: a touch id is a whole number from 0 to 1000000"},
+        {"0 text unquoted\n", "s:1: text needs one \"quoted\" argument"},
+        {"0 text \"open\n", "s:1: text needs one \"quoted\" argument"},
+        {"0 accel 1 nan 0\n", "s:1: 'nan' is not a number"},
+        {"0\n", "s:1: an event name is missing"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptEvent> events;
+        std::string error;
+        const bool ok = ParseInputScript(c.text, "s", events, error);
+        EXPECT_EQ(ok, c.error[0] == '\0') << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        if (!ok)
+        {
+            EXPECT_TRUE(events.empty());
+        }
+    }
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("2 accel 0 -1 0.5\n3 text \"a \\\"b\\\"\"\n", "s", events, error));
+    EXPECT_EQ(events[0].kind, ScriptEventKind::Accel);
+    EXPECT_FLOAT_EQ(events[0].values[1], -1.0f);
+    EXPECT_EQ(events[1].text, "a \"b\"");
+    EXPECT_FALSE(LoadInputScript("/nonexistent/script", events, error));
+}
+
+class Recorder : public KitApplicationDelegate
+{
+public:
+    explicit Recorder(KitApplication& app) : m_App(app) {}
+    bool DidFinishLaunching() override { return Log("launch"), m_Launches; }
+    void DidBecomeActive() override
+    {
+        Log("active");
+        if (!m_App.HasDisplayLink())
+            m_App.PostToMainQueue([this] {
+                Log("start");
+                m_App.CreateDisplayLink([this] { Log("tick"); });
+                m_App.SetDisplayLinkInterval(2);
+            });
+    }
+    void WillResignActive() override { Log("resign"); }
+    void DidEnterBackground() override { Log("background"); }
+    void WillEnterForeground() override { Log("foreground"); }
+    void DidReceiveMemoryWarning() override { Log("memory"); }
+    void WillTerminate() override { Log("terminate"); }
+    void TouchEvent(const KitTouch& touch, const uintptr_t*, size_t all) override
+    {
+        Log("touch" + std::to_string(static_cast<int>(touch.phase)) + "/" + std::to_string(all));
+    }
+    void Acceleration(float, float, float) override { Log("accel"); }
+    void Text(const std::string& text) override { Log("text:" + text); }
+
+    void Log(const std::string& what) { m_Events.push_back(what + "@" + std::to_string(m_App.LinkFirings())); }
+    std::string Events() const
+    {
+        std::string all;
+        for (const std::string& e : m_Events)
+            all += (all.empty() ? "" : " ") + e;
+        return all;
+    }
+    bool m_Launches = true;
+
+private:
+    KitApplication& m_App;
+    std::vector<std::string> m_Events;
+};
+
+std::string RunScript(const char* script, int64_t firings = -1, bool launches = true, int* status = nullptr)
+{
+    KitApplicationOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseInputScript(script, "s", options.script, error)) << error;
+    options.maximumLinkFirings = firings;
+    KitApplication app(options);
+    Recorder recorder(app);
+    recorder.m_Launches = launches;
+    const int result = app.Run(recorder);
+    if (status != nullptr)
+        *status = result;
+    return recorder.Events();
+}
+
+TEST(KitApplication, RunLoopOrdersEventsQueueAndLinkOnTheSimulatedClock)
+{
+    // The link fires on refreshes 0, 2, 4 (every 1/30 s); 0.04 s and 0.05 s are both due at refresh 3
+    // (0.05 s), 0.1 s at refresh 6, before its firing.
+    EXPECT_EQ(RunScript("0.04 touch-down 3 1 1\n0.04 touch-down 4 1 1\n0.05 touch-up 3 1 1\n0.1 quit\n"),
+              "launch@0 active@0 start@0 tick@0 tick@1 touch0/1@2 touch0/2@2 touch3/2@2 tick@2 terminate@3");
+    EXPECT_EQ(RunScript("", 3), "launch@0 active@0 start@0 tick@0 tick@1 tick@2 terminate@3");
+    EXPECT_EQ(RunScript("", 0), "launch@0 active@0 start@0 terminate@0");
+}
+
+TEST(KitApplication, BackgroundAndForegroundPassThroughTheInactiveState)
+{
+    EXPECT_EQ(RunScript("0 background\n0 foreground\n0 focus-out\n0 focus-out\n0 focus-in\n0 memory-warning\n"
+                        "0 accel 0 0 1\n0 text \"hi\"\n0 quit\n"),
+              "launch@0 active@0 resign@0 background@0 foreground@0 active@0 resign@0 active@0 memory@0 "
+              "accel@0 text:hi@0 terminate@0");
+}
+
+TEST(KitApplication, WindowRequestWithoutADisplayRunsHeadless)
+{
+    const std::string display = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
+    const std::string wayland = getenv("WAYLAND_DISPLAY") != nullptr ? getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    KitApplicationOptions options;
+    options.window = true;
+    options.maximumLinkFirings = 2;
+    KitApplication app(options);
+    EXPECT_FALSE(app.HasWindow());
+    EXPECT_FALSE(HasDesktopDisplay());
+    Recorder recorder(app);
+    EXPECT_EQ(app.Run(recorder), 0);
+    EXPECT_EQ(app.LinkFirings(), 2);
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty())
+        setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
+TEST(KitApplication, FailedLaunchEndsWithStatusOneAndMovesForUnknownFingersAreDropped)
+{
+    int status = 0;
+    EXPECT_EQ(RunScript("0 quit\n", -1, false, &status), "launch@0");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(RunScript("0 touch-move 9 1 1\n0 touch-up 9 1 1\n0 quit\n"), "launch@0 active@0 terminate@0");
+}
+} // namespace
