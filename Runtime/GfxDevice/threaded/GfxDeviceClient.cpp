@@ -20,7 +20,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
       m_Ring(std::make_unique<ThreadedStreamBuffer>(threaded ? ThreadedStreamBuffer::kModeThreaded
                                                              : ThreadedStreamBuffer::kModeGrowable,
                                                     threaded ? uint32_t(ringBytes) : 0, kMemGfxThread)),
-      m_Writer(*m_Ring), m_WriteData(kMemGfxThread)
+      m_Writer(*m_Ring),
+      m_RecordStream(std::make_unique<ThreadedStreamBuffer>(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread)),
+      m_WriteData(kMemGfxThread)
 {
     std::memset(static_cast<void*>(&m_ActiveTargets), 0, sizeof(m_ActiveTargets));
     m_ActiveTargets.colorCount = 1;
@@ -48,6 +50,7 @@ GfxDeviceClient::~GfxDeviceClient()
         m_Worker->Join();
     }
     m_Worker.reset();
+    m_Replayer.reset();
     if (m_Backend)
     {
         // Buffers and declarations handed out as proxies are freed with the client.
@@ -76,6 +79,8 @@ void GfxDeviceClient::SetRealGfxDevice(GfxDevice* backend)
     m_BackBufferDepthRecord.backend = backend->GetBackBufferDepthSurface();
     if (m_Worker)
         m_Worker = std::make_unique<GfxDeviceWorker>(*m_Ring, backend);
+    else
+        m_Replayer = std::make_unique<GfxDeviceWorker>(*m_RecordStream, backend);
 }
 
 void GfxDeviceClient::StartWorker()
@@ -84,7 +89,7 @@ void GfxDeviceClient::StartWorker()
         m_Worker->Start();
 }
 
-void GfxDeviceClient::SubmitCommands() { m_Ring->WriteSubmitData(); }
+void GfxDeviceClient::SubmitCommands() { m_Writer.GetStream().WriteSubmitData(); }
 
 void GfxDeviceClient::WaitForWorker()
 {
@@ -390,6 +395,7 @@ bool GfxDeviceClient::WriteUpload(GfxCommandId id, const Record& record, const v
         ErrorString("Texture upload: image data beyond 4 GiB");
         return false;
     }
+    NoteRunsOnce();
     m_Writer.Begin(id);
     m_Writer.Write(record, 4);
     m_Writer.WriteBufferData(data, uint32_t(size), byPointer);
@@ -681,3 +687,109 @@ void GfxDeviceClient::Handle(GfxOpTag_BeginRenderPassImpl, const RenderPassSetup
 }
 void GfxDeviceClient::Handle(GfxOpTag_NextSubPassImpl) { GfxDevice::NextSubPassImpl(); }
 void GfxDeviceClient::Handle(GfxOpTag_EndRenderPassImpl) { GfxDevice::EndRenderPassImpl(); }
+
+// Display lists.
+
+bool GfxDeviceClient::BeginRecording()
+{
+    // One recording context: a nested recording would interleave its commands with the outer one's.
+    if (m_RecordingDepth > 0)
+    {
+        ErrorString("GfxDeviceClient: display list recording is already in progress; nested recording refused");
+        return false;
+    }
+    ++m_RecordingDepth;
+    ResetRecordingContext();
+    m_Writer.SetStream(*m_RecordStream);
+    m_Serialize = true;
+    return true;
+}
+
+void GfxDeviceClient::ResetRecordingContext()
+{
+    m_RecordStream->ResetGrowable();
+    m_Patches.Clear();
+    m_NotReplayable = false;
+}
+
+bool GfxDeviceClient::AddDisplayListPatch(GfxPatchKind kind, const GfxDisplayListPatch& patch)
+{
+    if (m_RecordingDepth == 0 || kind < 0 || kind >= kGfxPatchKindCount)
+    {
+        ErrorString("GfxDeviceClient: a display list patch needs a recording and a known kind");
+        return false;
+    }
+    const uint64_t size = GfxDisplayListPatches::PatchSize(kind, patch);
+    if (patch.offset > GetRecordingPosition() || size > GetRecordingPosition() - patch.offset)
+    {
+        ErrorString("GfxDeviceClient: a display list patch lies outside the recorded commands");
+        return false;
+    }
+    m_Patches.Add(kind, patch);
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const GpuProgramPropertySource* properties)
+{
+    if (outList)
+        *outList = nullptr;
+    if (m_RecordingDepth == 0)
+    {
+        ErrorString("GfxDeviceClient: EndRecording without BeginRecording");
+        return false;
+    }
+    m_Writer.Begin(kGfxCmdEndDisplayList);
+    m_Writer.End();
+    ThreadedDisplayList* list =
+        EngineNew<ThreadedDisplayList>(kMemGfxDevice, kMemGfxDevice, *this, m_RecordStream->GetReadBuffer(),
+                                       m_RecordStream->GetAllocatedSize(), m_Patches, 0);
+    const bool replayable = !m_NotReplayable;
+    ResetRecordingContext();
+    --m_RecordingDepth;
+    m_Writer.SetStream(*m_Ring);
+    m_Serialize = m_Threaded && m_OwnershipCount == 0;
+    list->Call(properties);
+    if (!replayable)
+    {
+        // Its commands have run once through that call.
+        list->Release();
+        return false;
+    }
+    if (outList)
+        *outList = list;
+    else
+        list->Release();
+    return true;
+}
+
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const GpuProgramPropertySource* properties)
+{
+    const GfxDisplayListPatches& patches = list.GetPatches();
+    if (m_Threaded)
+    {
+        list.Retain();
+        m_Writer.Begin(kGfxCmdCallDisplayList);
+        m_Writer.WritePointer(&list);
+        for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
+        {
+            if (patches.kinds[kind].empty())
+                continue;
+            uint8_t* block = static_cast<uint8_t*>(m_Writer.Reserve(patches.BlockSize(kind)));
+            if (block == nullptr)
+                continue;
+            for (const GfxDisplayListPatch& patch : patches.kinds[kind])
+            {
+                EvaluateGfxPatch(kind, patch, *this, properties, block);
+                block += GfxDisplayListPatches::PatchSize(kind, patch);
+            }
+        }
+        m_Writer.End();
+        return;
+    }
+    uint8_t* bytes = list.GetBytes().data();
+    for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
+        for (const GfxDisplayListPatch& patch : patches.kinds[kind])
+            EvaluateGfxPatch(kind, patch, *this, properties, bytes + patch.offset);
+    if (m_Replayer)
+        m_Replayer->RunDisplayList(list);
+}

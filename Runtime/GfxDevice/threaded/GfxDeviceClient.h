@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 
 // One tag per device operation, naming it to the templates below.
@@ -93,6 +94,20 @@ GFX_CLIENT_MIRRORS_BASE(SetMaxBufferedFrames) GFX_CLIENT_MIRRORS_BASE(Invalidate
 GFX_CLIENT_MIRRORS_BASE(ResetFrameStats) GFX_CLIENT_MIRRORS_BASE(BeginStatsTiming)
 GFX_CLIENT_MIRRORS_BASE(EndStatsTiming) GFX_CLIENT_MIRRORS_BASE(SaveStatsSnapshot)
 GFX_CLIENT_MIRRORS_BASE(RestoreStatsSnapshot)
+// Operations whose effect must happen exactly once: a display list recording one is played once and dropped.
+template <typename Tag> struct GfxClientRunsOnce : std::false_type
+{
+};
+#define GFX_CLIENT_RUNS_ONCE(name)                                                                                     \
+    template <> struct GfxClientRunsOnce<GfxOpTag_##name> : std::true_type                                             \
+    {                                                                                                                  \
+    };
+GFX_CLIENT_RUNS_ONCE(UploadTexture2DArray) GFX_CLIENT_RUNS_ONCE(UploadTextureCubeArray) GFX_CLIENT_RUNS_ONCE(CopyTexture)
+GFX_CLIENT_RUNS_ONCE(CopyTextureElement) GFX_CLIENT_RUNS_ONCE(CopyTextureRegion)
+GFX_CLIENT_RUNS_ONCE(CreateSparseTexture) GFX_CLIENT_RUNS_ONCE(UploadSparseTextureTile)
+GFX_CLIENT_RUNS_ONCE(SetComputeBufferData) GFX_CLIENT_RUNS_ONCE(GetComputeBufferData)
+GFX_CLIENT_RUNS_ONCE(CreateComputeProgram)
+#undef GFX_CLIENT_RUNS_ONCE
 #undef GFX_CLIENT_HANDLES
 #undef GFX_CLIENT_MIRRORS_BASE
 
@@ -121,6 +136,21 @@ public:
     // Makes everything written so far visible to the worker.
     void SubmitCommands();
     GfxCommandWriter& GetWriter() { return m_Writer; }
+
+    // Display lists. Commands between the two go to a recording instead of
+    // the ring or the backend; recordings do not nest (false, with an error).
+    bool BeginRecording();
+    // Plays the recording once with `properties` (may be null). False with no
+    // list when it holds an operation that must run only once.
+    bool EndRecording(ThreadedDisplayList** outList, const GpuProgramPropertySource* properties);
+    bool IsRecording() const { return m_RecordingDepth > 0; }
+    // Bytes recorded so far: where the next command's values will lie.
+    uint32_t GetRecordingPosition() const { return m_RecordStream->GetAllocatedSize(); }
+    // Makes recorded bytes a value that every call fills in; false (with an
+    // error) outside a recording or when the value is not inside what was recorded.
+    bool AddDisplayListPatch(GfxPatchKind kind, const GfxDisplayListPatch& patch);
+    // What ThreadedDisplayList::Call does on this client.
+    void CallDisplayList(ThreadedDisplayList& list, const GpuProgramPropertySource* properties);
 
 #define GFX_CLIENT_Serialize(kind, result, name, params, args)                                                        \
     result name params override                                                                                        \
@@ -192,6 +222,8 @@ private:
             (void)baseCall;
             if (!WritesCommand(Family))
                 return forward();
+            if constexpr (GfxClientRunsOnce<Tag>::value)
+                NoteRunsOnce();
             if constexpr (requires { typename GfxCommandOf<Tag>::Payload; })
             {
                 typedef typename GfxCommandOf<Tag>::Payload Payload;
@@ -210,6 +242,12 @@ private:
                                               : (m_Threaded || m_Serialize);
     }
     void CommandNotCarried(const char* name);
+    void NoteRunsOnce()
+    {
+        if (m_RecordingDepth > 0)
+            m_NotReplayable = true;
+    }
+    void ResetRecordingContext();
     void WaitForWorker();
     void WriteSurfaceCommand(GfxCommandId id, RenderSurfaceBase* surface);
     // False (with an error) when the data cannot travel: beyond 4 GiB.
@@ -290,6 +328,14 @@ private:
     std::unique_ptr<ThreadedStreamBuffer> m_Ring;
     GfxCommandWriter m_Writer;
     std::unique_ptr<GfxDeviceWorker> m_Worker;
+    // Plays display lists on the calling thread when nothing is threaded.
+    std::unique_ptr<GfxDeviceWorker> m_Replayer;
+
+    // The one recording context besides the ring.
+    std::unique_ptr<ThreadedStreamBuffer> m_RecordStream;
+    int m_RecordingDepth = 0;
+    GfxDisplayListPatches m_Patches;
+    bool m_NotReplayable = false;
 
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientBlendState>> m_BlendStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientDepthState>> m_DepthStates;

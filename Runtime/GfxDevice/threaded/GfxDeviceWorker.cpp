@@ -9,6 +9,7 @@
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 
@@ -319,6 +320,39 @@ bool GfxDeviceWorker::RunReadbackImage(GfxCommandReader& reader)
         *r.result = done ? 1 : 0;
     m_SyncSemaphore.Signal();
     return false;
+}
+
+bool GfxDeviceWorker::RunCallDisplayList(GfxCommandReader& reader)
+{
+    ThreadedDisplayList* list = reader.ReadPointer<ThreadedDisplayList>();
+    if (list == nullptr)
+        return false;
+    const GfxDisplayListPatches& patches = list->GetPatches();
+    for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
+    {
+        if (patches.kinds[kind].empty())
+            continue;
+        if (const void* block = reader.ReadInline(patches.BlockSize(kind)))
+            list->ApplyBlock(kind, static_cast<const uint8_t*>(block));
+    }
+    RunDisplayList(*list);
+    // The caller's reference: the owner may have dropped its own while the call was queued.
+    list->Release();
+    return false;
+}
+
+bool GfxDeviceWorker::RunEndDisplayList(GfxCommandReader&) { return true; }
+
+void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
+{
+    const dynamic_array<uint8_t>& bytes = list.GetBytes();
+    ThreadedStreamBuffer view(bytes.data(), uint32_t(bytes.size()));
+    GfxCommandReader reader(view);
+    // Every command takes at least its 4-byte identifier, which bounds the loop
+    // even if the end were missing.
+    for (size_t left = bytes.size() / 4; left > 0; --left)
+        if (RunCommand(reader))
+            break;
 }
 
 bool GfxDeviceWorker::RunQuit(GfxCommandReader&)

@@ -14,6 +14,7 @@
 class GfxDevice;
 class GfxCommandReader;
 class ThreadedStreamBuffer;
+class ThreadedDisplayList;
 class VertexDeclaration;
 
 class GfxDeviceWorker
@@ -39,6 +40,8 @@ public:
     // True for the commands that end the loop over the current stream (Quit).
     bool RunCommand(GfxCommandReader& reader);
     virtual void CommandNotHandled(uint32_t id);
+    // Replays a display list's recorded commands up to its end.
+    void RunDisplayList(ThreadedDisplayList& list);
     virtual int32_t GetThreadProcessorMask() const { return -1; }
     virtual int32_t GetThreadPriority() const;
 

@@ -1,17 +1,19 @@
 // The device client over the null device: one scripted frame gives the same
 // backend calls direct, through an unthreaded and through a threaded client;
 // state records, fences, presents and ownership hand-over; creation through
-// the factory with a real render thread.
+// the factory with a real render thread; display lists and their patch values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
@@ -30,7 +32,96 @@ public:
         GfxDeviceNull::UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, uploadFlags,
                                        usageMode);
     }
+    std::vector<float> worldTranslations;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override
+    {
+        worldTranslations.push_back(matrix.Get(0, 3));
+        GfxDeviceNull::SetWorldMatrix(matrix);
+    }
 };
+
+// A property sheet holding values by name, and optionally packed value bytes.
+class ClientTestSheet : public GpuProgramPropertySource
+{
+public:
+    std::map<int, std::vector<uint8_t>> values; // name -> elements
+    std::map<int, uint32_t> integers;
+    std::vector<uint8_t> packed;
+
+    void SetMatrix(int name, const Matrix4x4f& m)
+    {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&m);
+        values[name].assign(bytes, bytes + sizeof(m));
+    }
+    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override
+    {
+        auto found = values.find(nameID);
+        if (found == values.end())
+            return 0;
+        const size_t element = kind == kGpuValueFloat ? 4 : kind == kGpuValueVector ? 16 : 64;
+        const int has = int(found->second.size() / element);
+        std::memcpy(out, found->second.data(), size_t(std::min(has, maxCount)) * element);
+        return has;
+    }
+    bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
+    bool GetBuffer(int nameID, uint32_t& out) const override
+    {
+        auto found = integers.find(nameID);
+        if (found == integers.end())
+            return false;
+        out = found->second;
+        return true;
+    }
+    const uint8_t* GetValueBytes(uint32_t& size) const override
+    {
+        size = uint32_t(packed.size());
+        return packed.empty() ? nullptr : packed.data();
+    }
+};
+
+Matrix4x4f TranslationX(float x)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    m.Get(0, 3) = x;
+    return m;
+}
+
+const int kClientTestWorldName = 77;
+
+// Records a world matrix filled in per call and a clear; the direct device
+// makes the same calls once for the recording and once per call.
+void RunDisplayListPart(GfxDevice& d, int frame)
+{
+    const float values[3] = {10.0f + frame, 20.0f + frame, 30.0f + frame};
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&d);
+    if (client == nullptr)
+    {
+        for (float value : values)
+        {
+            d.SetWorldMatrix(TranslationX(value));
+            d.Clear(2, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+        }
+        return;
+    }
+    ASSERT_TRUE(client->BeginRecording());
+    const uint32_t position = client->GetRecordingPosition();
+    d.SetWorldMatrix(Matrix4x4f::identity);
+    ASSERT_TRUE(client->AddDisplayListPatch(
+        kGfxPatchMatrix,
+        GfxDisplayListPatch::Value(position + 4, GfxDisplayListPatch::Named(kClientTestWorldName), 1, 1)));
+    d.Clear(2, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+    ClientTestSheet sheet;
+    sheet.SetMatrix(kClientTestWorldName, TranslationX(values[0]));
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, &sheet));
+    ASSERT_NE(nullptr, list);
+    for (int call = 1; call < 3; ++call)
+    {
+        sheet.SetMatrix(kClientTestWorldName, TranslationX(values[call]));
+        list->Call(&sheet);
+    }
+    list->Release();
+}
 
 struct FrameResult
 {
@@ -39,6 +130,7 @@ struct FrameResult
     std::vector<uint8_t> bufferBytes;
     std::vector<std::vector<uint8_t>> chunkVertices;
     std::vector<std::vector<uint16_t>> chunkIndices;
+    std::vector<float> worldTranslations;
     bool readback = true;
 };
 
@@ -108,6 +200,7 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
         d.SetViewMatrix(m);
         d.SetProjectionMatrix(m);
         d.Clear(7, ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+        RunDisplayListPart(d, frame);
 
         GfxBufferDesc desc;
         desc.size = 256;
@@ -180,6 +273,7 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
         if (Compared(name))
             result.trace.push_back(name);
     result.uploads = backend.uploads;
+    result.worldTranslations = backend.worldTranslations;
     for (const DynamicVBODrawnChunk& chunk : static_cast<DynamicVBOMemory&>(backend.GetDynamicVBO()).GetDrawnChunks())
     {
         result.chunkVertices.push_back(chunk.vertices);
@@ -231,6 +325,11 @@ TEST(GfxDeviceThreadedClient, FrameGivesTheSameBackendCallsDirectUnthreadedAndTh
     EXPECT_EQ(direct.chunkVertices, threaded.chunkVertices);
     EXPECT_EQ(direct.chunkIndices, threaded.chunkIndices);
     EXPECT_EQ(direct.chunkVertices, unthreaded.chunkVertices);
+    // The display list's world matrix carries each call's value.
+    ASSERT_EQ(12u, direct.worldTranslations.size());
+    EXPECT_EQ(21.0f, direct.worldTranslations[6]); // frame 1: its own matrix, then 11, 21, 31
+    EXPECT_EQ(direct.worldTranslations, threaded.worldTranslations);
+    EXPECT_EQ(direct.worldTranslations, unthreaded.worldTranslations);
     EXPECT_FALSE(threaded.readback);
 }
 
@@ -339,4 +438,119 @@ TEST(GfxDeviceThreadedClient, CreationThroughTheFactoryRunsTheWorker)
     ResetGfxDeviceHooks();
     SetGfxThreadingMode(kGfxThreadingModeDirect);
     SetGfxThreadID(Thread::GetCurrentThreadID());
+}
+
+// Patch values for a call, from the sheet, the built-ins or nothing.
+TEST(GfxDeviceThreadedDisplayList, PatchEvaluation)
+{
+    GfxDeviceNull device;
+    Matrix4x4f view = TranslationX(5.0f);
+    device.GetBuiltinState().matrices[kBuiltinMatView] = view;
+    ClientTestSheet sheet;
+    const float three[3] = {1.5f, 2.5f, 3.5f};
+    sheet.values[3].assign(reinterpret_cast<const uint8_t*>(three), reinterpret_cast<const uint8_t*>(three) + 12);
+    sheet.integers[9] = 0xABCD;
+    const float packed[2] = {7.0f, 8.0f};
+    sheet.packed.assign(reinterpret_cast<const uint8_t*>(packed), reinterpret_cast<const uint8_t*>(packed) + 8);
+
+    const std::vector<uint8_t> identity2 = [] {
+        std::vector<uint8_t> bytes(128);
+        std::memcpy(bytes.data(), &Matrix4x4f::identity, 64);
+        std::memcpy(bytes.data() + 64, &Matrix4x4f::identity, 64);
+        return bytes;
+    }();
+    auto floats = [](std::initializer_list<float> values) {
+        std::vector<uint8_t> bytes(values.size() * 4);
+        std::memcpy(bytes.data(), values.begin(), bytes.size());
+        return bytes;
+    };
+    auto word = [](uint32_t value) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &value, 4);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        int kind;
+        GfxDisplayListPatch patch;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"missing named matrix: identity for every element", kGfxPatchMatrix,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Named(1), 2, 2), identity2},
+        {"float[8] holding 3: the 3 values, then zeros", kGfxPatchFloat,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Named(3), 8, 8),
+         floats({1.5f, 2.5f, 3.5f, 0, 0, 0, 0, 0})},
+        {"fixed offset: the sheet's packed values, at most the array size", kGfxPatchFloat,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::AtOffset(3, 4), 1, 2), floats({8.0f, 0})},
+        {"fixed offset past the packed values: nothing copied", kGfxPatchFloat,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::AtOffset(3, 6), 2, 2), floats({0, 0})},
+        {"built-in matrix", kGfxPatchMatrix,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Builtin(kGfxPatchBuiltinMatrix, kBuiltinMatView), 1, 1),
+         std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&view), reinterpret_cast<const uint8_t*>(&view) + 64)},
+        {"built-in index past the block: identity", kGfxPatchMatrix,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Builtin(kGfxPatchBuiltinMatrix, 100000), 1, 1),
+         std::vector<uint8_t>(identity2.begin(), identity2.begin() + 64)},
+        {"named integer found", kGfxPatchInteger, GfxDisplayListPatch::Integer(0, 9, -1), word(0xABCD)},
+        {"named integer missing: 0", kGfxPatchInteger, GfxDisplayListPatch::Integer(0, 10, -1), word(0)},
+        {"integer at an offset", kGfxPatchInteger, GfxDisplayListPatch::Integer(0, 10, 4), word(0x41000000)},
+        {"named texture: a zero binding", kGfxPatchTexture,
+         GfxDisplayListPatch::Texture(0, GfxDisplayListPatch::Named(4), 1, 2), std::vector<uint8_t>(12, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> out(GfxDisplayListPatches::PatchSize(c.kind, c.patch), 0xEE);
+        EvaluateGfxPatch(c.kind, c.patch, device, &sheet, out.data());
+        EXPECT_EQ(c.expected, out) << c.what;
+    }
+}
+
+// Recording on both kinds of client: refusals, lists that must run once, and
+// a list whose owner lets go while its call is still queued.
+TEST(GfxDeviceThreadedDisplayList, RecordingRules)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        GfxLogCapture log;
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        backend->SetTraceEnabled(true);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+
+        ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(uintptr_t(1));
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        EXPECT_EQ(nullptr, list);
+        EXPECT_FALSE(client->AddDisplayListPatch(kGfxPatchFloat, GfxDisplayListPatch::Value(0, 0, 1, 1)));
+
+        // One recording context: a nested recording is refused and the outer one goes on.
+        ASSERT_TRUE(client->BeginRecording());
+        EXPECT_FALSE(client->BeginRecording());
+        EXPECT_TRUE(log.Contains("nested recording refused"));
+        client->Clear(1, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+        EXPECT_FALSE(client->AddDisplayListPatch(
+            kGfxPatchMatrix, GfxDisplayListPatch::Value(client->GetRecordingPosition() - 4, 0, 1, 1)));
+        EXPECT_TRUE(log.Contains("outside the recorded commands"));
+        ASSERT_TRUE(client->EndRecording(&list, nullptr));
+        ASSERT_NE(nullptr, list);
+        EXPECT_FALSE(client->IsRecording());
+        EXPECT_EQ(threaded, client->IsSerializing());
+        // The owner lets go before the worker has replayed the call.
+        list->Call(nullptr);
+        list->Release();
+
+        // An upload in a list runs once, at EndRecording, and no list is handed out.
+        ASSERT_TRUE(client->BeginRecording());
+        std::vector<uint8_t> image(16, 3);
+        client->UploadTexture2D(11, 2, image.data(), image.size(), 2, 2, 4, 1, 0, 0);
+        client->Clear(1, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        EXPECT_EQ(nullptr, list);
+
+        client->FinishRendering();
+        EXPECT_EQ(3u, backend->CountTraced("Clear"));
+        EXPECT_EQ(1u, backend->uploads.size());
+        EXPECT_EQ(image, backend->uploads[0]);
+        DeleteGfxDeviceObject(client);
+    }
 }
