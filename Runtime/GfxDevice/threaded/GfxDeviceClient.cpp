@@ -13,6 +13,8 @@ namespace
 {
 // Draws of the engine use at most this many vertex streams (the worker's arrays hold no more).
 const int kMaxDrawStreams = 4;
+// The worker's constant-buffer arrays hold no more.
+const int kMaxConstantBuffers = 16;
 } // namespace
 
 GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
@@ -792,4 +794,98 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const GpuProgra
             EvaluateGfxPatch(kind, patch, *this, properties, bytes + patch.offset);
     if (m_Replayer)
         m_Replayer->RunDisplayList(list);
+}
+
+// Shader bindings and compute constant buffers.
+
+bool GfxDeviceClient::WriteBindings(GfxCommandId id, ShaderType stage, int count, const void* bindings,
+                                    uint32_t bindingSize)
+{
+    if (count < 0 || (count > 0 && bindings == nullptr) ||
+        uint64_t(count) * bindingSize > m_Writer.GetStream().GetMaxDirectWriteSize())
+    {
+        ErrorString(FormatToTempString("GfxDeviceClient: %d shader bindings cannot be sent; nothing written", count).c_str());
+        return false;
+    }
+    m_Writer.Begin(id);
+    m_Writer.Write(int32_t(stage), 4);
+    m_Writer.Write(int32_t(count), 4);
+    m_Writer.WriteInline(bindings, uint32_t(count) * bindingSize);
+    m_Writer.End();
+    return true;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetTextures, ShaderType stage, int count, const GfxTextureBinding* bindings)
+{
+    if (!m_Serialize)
+        return m_Backend->SetTextures(stage, count, bindings);
+    WriteBindings(kGfxCmdSetTextures, stage, count, bindings, sizeof(GfxTextureBinding));
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetShaderBuffers, ShaderType stage, int count, const GfxBufferBinding* bindings)
+{
+    if (!m_Serialize)
+        return m_Backend->SetShaderBuffers(stage, count, bindings);
+    WriteBindings(kGfxCmdSetShaderBuffers, stage, count, bindings, sizeof(GfxBufferBinding));
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_CreateConstantBuffers, int count, const uint32_t* sizes, ConstantBufferHandle* out)
+{
+    if (count < 0 || count > kMaxConstantBuffers)
+    {
+        ErrorString(FormatToTempString("CreateConstantBuffers: %d buffers; at most %d per call, nothing created", count,
+                                       kMaxConstantBuffers).c_str());
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        ThreadedConstantBuffer* handle = EngineNew<ThreadedConstantBuffer>(kMemGfxThread);
+        handle->size = sizes[i];
+        out[i].object = handle;
+    }
+    if (m_Serialize)
+    {
+        m_Writer.Begin(kGfxCmdCreateConstantBuffers);
+        m_Writer.Write(uint32_t(count), 4);
+        for (int i = 0; i < count; ++i)
+            m_Writer.WritePointer(out[i].object);
+        m_Writer.End();
+        return;
+    }
+    ConstantBufferHandle created[kMaxConstantBuffers];
+    m_Backend->CreateConstantBuffers(count, sizes, created);
+    for (int i = 0; i < count; ++i)
+        static_cast<ThreadedConstantBuffer*>(out[i].object)->backend = created[i];
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroyConstantBuffers, int count, ConstantBufferHandle* buffers)
+{
+    if (count < 0 || count > kMaxConstantBuffers)
+    {
+        ErrorString(FormatToTempString("DestroyConstantBuffers: %d buffers; at most %d per call, nothing destroyed",
+                                       count, kMaxConstantBuffers).c_str());
+        return;
+    }
+    if (m_Serialize)
+    {
+        m_Writer.Begin(kGfxCmdDestroyConstantBuffers);
+        m_Writer.Write(uint32_t(count), 4);
+        for (int i = 0; i < count; ++i)
+            m_Writer.WritePointer(buffers[i].object);
+        m_Writer.End();
+    }
+    else
+    {
+        ConstantBufferHandle backends[kMaxConstantBuffers];
+        for (int i = 0; i < count; ++i)
+        {
+            ThreadedConstantBuffer* handle = static_cast<ThreadedConstantBuffer*>(buffers[i].object);
+            if (handle)
+                backends[i] = handle->backend;
+            EngineDelete(handle, kMemGfxThread);
+        }
+        m_Backend->DestroyConstantBuffers(count, backends);
+    }
+    for (int i = 0; i < count; ++i)
+        buffers[i].object = nullptr;
 }

@@ -84,7 +84,8 @@ GFX_CLIENT_HANDLES(ImmediateBegin) GFX_CLIENT_HANDLES(UploadTextureSubData2D) GF
 GFX_CLIENT_HANDLES(UploadTexture3D) GFX_CLIENT_HANDLES(AllocRenderSurface) GFX_CLIENT_HANDLES(DeallocRenderSurface)
 GFX_CLIENT_HANDLES(CreateColorRenderSurfacePlatform) GFX_CLIENT_HANDLES(CreateDepthRenderSurfacePlatform)
 GFX_CLIENT_HANDLES(DestroyRenderSurfacePlatform) GFX_CLIENT_HANDLES(DiscardContents)
-GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(SetTextures) GFX_CLIENT_HANDLES(SetShaderBuffers) GFX_CLIENT_HANDLES(CreateConstantBuffers)
+GFX_CLIENT_HANDLES(DestroyConstantBuffers) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -242,6 +243,8 @@ private:
                                               : (m_Threaded || m_Serialize);
     }
     void CommandNotCarried(const char* name);
+    // Stage bindings travel in place after their stage and count; false (with an error) when they cannot.
+    bool WriteBindings(GfxCommandId id, ShaderType stage, int count, const void* bindings, uint32_t bindingSize);
     void NoteRunsOnce()
     {
         if (m_RecordingDepth > 0)
@@ -319,6 +322,10 @@ public:
     void Handle(GfxOpTag_BeginRenderPassImpl, const RenderPassSetup& pass);
     void Handle(GfxOpTag_NextSubPassImpl);
     void Handle(GfxOpTag_EndRenderPassImpl);
+    void Handle(GfxOpTag_SetTextures, ShaderType stage, int count, const GfxTextureBinding* bindings);
+    void Handle(GfxOpTag_SetShaderBuffers, ShaderType stage, int count, const GfxBufferBinding* bindings);
+    void Handle(GfxOpTag_CreateConstantBuffers, int count, const uint32_t* sizes, ConstantBufferHandle* out);
+    void Handle(GfxOpTag_DestroyConstantBuffers, int count, ConstantBufferHandle* buffers);
 
 private:
     GfxDevice* m_Backend = nullptr;

@@ -355,6 +355,77 @@ void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
             break;
 }
 
+namespace
+{
+// The stage, the count and the bindings in place; null when the count is negative.
+const void* ReadBindings(GfxCommandReader& reader, int32_t& stage, int32_t& count, uint32_t bindingSize)
+{
+    reader.Read(stage, 4);
+    reader.Read(count, 4);
+    if (count <= 0)
+        return nullptr;
+    return reader.ReadInline(uint32_t(count) * bindingSize);
+}
+
+// Constant-buffer lists: a count of at most 16, then the handles.
+int ReadConstantBufferHandles(GfxCommandReader& reader, ThreadedConstantBuffer** handles)
+{
+    uint32_t count = 0;
+    reader.Read(count, 4);
+    for (uint32_t i = 0; i < count && i < 16; ++i)
+        handles[i] = reader.ReadPointer<ThreadedConstantBuffer>();
+    return int(count <= 16 ? count : 0);
+}
+} // namespace
+
+bool GfxDeviceWorker::RunSetTextures(GfxCommandReader& reader)
+{
+    int32_t stage = 0, count = 0;
+    const void* bindings = ReadBindings(reader, stage, count, sizeof(GfxTextureBinding));
+    if (count >= 0 && (bindings || count == 0))
+        m_Device->SetTextures(ShaderType(stage), count, static_cast<const GfxTextureBinding*>(bindings));
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetShaderBuffers(GfxCommandReader& reader)
+{
+    int32_t stage = 0, count = 0;
+    const void* bindings = ReadBindings(reader, stage, count, sizeof(GfxBufferBinding));
+    if (count >= 0 && (bindings || count == 0))
+        m_Device->SetShaderBuffers(ShaderType(stage), count, static_cast<const GfxBufferBinding*>(bindings));
+    return false;
+}
+
+bool GfxDeviceWorker::RunCreateConstantBuffers(GfxCommandReader& reader)
+{
+    ThreadedConstantBuffer* handles[16] = {};
+    const int count = ReadConstantBufferHandles(reader, handles);
+    uint32_t sizes[16] = {};
+    ConstantBufferHandle created[16];
+    for (int i = 0; i < count; ++i)
+        sizes[i] = handles[i] ? handles[i]->size : 0;
+    m_Device->CreateConstantBuffers(count, sizes, created);
+    for (int i = 0; i < count; ++i)
+        if (handles[i])
+            handles[i]->backend = created[i];
+    return false;
+}
+
+bool GfxDeviceWorker::RunDestroyConstantBuffers(GfxCommandReader& reader)
+{
+    ThreadedConstantBuffer* handles[16] = {};
+    const int count = ReadConstantBufferHandles(reader, handles);
+    ConstantBufferHandle backends[16];
+    for (int i = 0; i < count; ++i)
+    {
+        if (handles[i])
+            backends[i] = handles[i]->backend;
+        EngineDelete(handles[i], kMemGfxThread);
+    }
+    m_Device->DestroyConstantBuffers(count, backends);
+    return false;
+}
+
 bool GfxDeviceWorker::RunQuit(GfxCommandReader&)
 {
     m_SyncSemaphore.Signal();

@@ -42,3 +42,12 @@ struct ClientRenderSurface : RenderSurfaceBase
     int32_t tracking; // 0 nothing, 1 cleared, 2 drawn to, 3 switched away from
 };
 static_assert(sizeof(ClientRenderSurface) == 48, "client surface records are 48 bytes");
+
+// A constant buffer of a compute program: the backend buffer and the size it was made with.
+struct ThreadedConstantBuffer
+{
+    ConstantBufferHandle backend;
+    uint32_t size = 0;
+    uint32_t padding = 0;
+};
+static_assert(sizeof(ThreadedConstantBuffer) == 16, "constant-buffer handles are 16 bytes");

@@ -32,6 +32,33 @@ public:
         GfxDeviceNull::UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, uploadFlags,
                                        usageMode);
     }
+    std::vector<GfxTextureBinding> textureBindings;
+    std::vector<GfxBufferBinding> bufferBindings;
+    std::vector<uint32_t> constantBufferSizes;
+    std::vector<void*> destroyedConstantBuffers;
+    int nextConstantBuffer = 100;
+    void SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings) override
+    {
+        textureBindings.insert(textureBindings.end(), bindings, bindings + count);
+        GfxDeviceNull::SetTextures(stage, count, bindings);
+    }
+    void SetShaderBuffers(ShaderType, int count, const GfxBufferBinding* bindings) override
+    {
+        bufferBindings.insert(bufferBindings.end(), bindings, bindings + count);
+    }
+    void CreateConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* out) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            constantBufferSizes.push_back(sizes[i]);
+            out[i].object = reinterpret_cast<void*>(uintptr_t(nextConstantBuffer++));
+        }
+    }
+    void DestroyConstantBuffers(int count, ConstantBufferHandle* buffers) override
+    {
+        for (int i = 0; i < count; ++i)
+            destroyedConstantBuffers.push_back(buffers[i].object);
+    }
     std::vector<float> worldTranslations;
     void SetWorldMatrix(const Matrix4x4f& matrix) override
     {
@@ -551,6 +578,59 @@ TEST(GfxDeviceThreadedDisplayList, RecordingRules)
         EXPECT_EQ(3u, backend->CountTraced("Clear"));
         EXPECT_EQ(1u, backend->uploads.size());
         EXPECT_EQ(image, backend->uploads[0]);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// Stage bindings arrive with their values; constant buffers are made and
+// destroyed through handles, at most 16 per call.
+TEST(GfxDeviceThreadedClient, BindingsAndConstantBuffers)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        GfxLogCapture log;
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        GfxTextureBinding textures[2];
+        textures[0].texture = 11;
+        textures[1].texture = 12;
+        textures[1].unit = 3 | (4 << 16);
+        client->SetTextures(kShaderFragment, 2, textures);
+        GfxBufferBinding buffers[1];
+        buffers[0].index = 2;
+        buffers[0].buffer = 9;
+        client->SetShaderBuffers(kShaderVertex, 1, buffers);
+        if (threaded) // forwarding leaves the count to the backend
+        {
+            client->SetTextures(kShaderFragment, -1, textures);
+            EXPECT_TRUE(log.Contains("-1 shader bindings cannot be sent"));
+        }
+
+        const uint32_t sizes[17] = {64, 128};
+        ConstantBufferHandle handles[17];
+        client->CreateConstantBuffers(2, sizes, handles);
+        ASSERT_NE(nullptr, handles[0].object);
+        client->CreateConstantBuffers(17, sizes, handles + 2);
+        EXPECT_TRUE(log.Contains("CreateConstantBuffers: 17 buffers; at most 16 per call"));
+        EXPECT_EQ(nullptr, handles[2].object);
+        client->FinishRendering();
+        const void* firstBackend = static_cast<ThreadedConstantBuffer*>(handles[0].object)->backend.object;
+        client->DestroyConstantBuffers(17, handles);
+        EXPECT_TRUE(log.Contains("DestroyConstantBuffers: 17 buffers; at most 16 per call"));
+        client->DestroyConstantBuffers(2, handles);
+        EXPECT_EQ(nullptr, handles[0].object);
+        client->FinishRendering();
+
+        ASSERT_EQ(2u, backend->textureBindings.size());
+        EXPECT_EQ(12, backend->textureBindings[1].texture);
+        EXPECT_EQ(3 | (4 << 16), backend->textureBindings[1].unit);
+        ASSERT_EQ(1u, backend->bufferBindings.size());
+        EXPECT_EQ(9u, uint32_t(backend->bufferBindings[0].buffer));
+        EXPECT_EQ((std::vector<uint32_t>{64, 128}), backend->constantBufferSizes);
+        ASSERT_EQ(2u, backend->destroyedConstantBuffers.size());
+        EXPECT_EQ(firstBackend, backend->destroyedConstantBuffers[0]);
+        EXPECT_EQ(reinterpret_cast<void*>(uintptr_t(100)), firstBackend);
         DeleteGfxDeviceObject(client);
     }
 }
