@@ -889,3 +889,97 @@ void GfxDeviceClient::Handle(GfxOpTag_DestroyConstantBuffers, int count, Constan
     for (int i = 0; i < count; ++i)
         buffers[i].object = nullptr;
 }
+
+// Compute programs: the client's 8-byte handle stands for the backend's.
+
+namespace
+{
+ComputeProgramHandle BackendProgram(ComputeProgramHandle program)
+{
+    return program.object ? static_cast<ThreadedComputeProgram*>(program.object)->backend : ComputeProgramHandle();
+}
+} // namespace
+
+ComputeProgramHandle GfxDeviceClient::Handle(GfxOpTag_CreateComputeProgram, const uint8_t* code, size_t size)
+{
+    if (size > 0xFFFFFFFFu)
+    {
+        ErrorString("CreateComputeProgram: program beyond 4 GiB");
+        return ComputeProgramHandle();
+    }
+    ThreadedComputeProgram* record = EngineNew<ThreadedComputeProgram>(kMemGfxThread);
+    ComputeProgramHandle handle;
+    handle.object = record;
+    if (!m_Serialize)
+    {
+        record->backend = m_Backend->CreateComputeProgram(code, size);
+        return handle;
+    }
+    NoteRunsOnce();
+    m_Writer.Begin(kGfxCmdCreateComputeProgram);
+    m_Writer.WritePointer(record);
+    m_Writer.Write(uint64_t(size), 8);
+    m_Writer.WriteStreamed(code, uint32_t(size));
+    m_Writer.End();
+    return handle;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroyComputeProgram, ComputeProgramHandle& program)
+{
+    if (!program.object)
+        return;
+    if (m_Serialize)
+    {
+        // Replaying a destruction would free the handle twice.
+        NoteRunsOnce();
+        m_Writer.Begin(kGfxCmdDestroyComputeProgram);
+        m_Writer.WritePointer(program.object);
+        m_Writer.End();
+    }
+    else
+    {
+        ComputeProgramHandle backend = BackendProgram(program);
+        m_Backend->DestroyComputeProgram(backend);
+        EngineDelete(static_cast<ThreadedComputeProgram*>(program.object), kMemGfxThread);
+    }
+    program.object = nullptr;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetComputeProgram, ComputeProgramHandle program)
+{
+    if (!program.object)
+        return;
+    if (!m_Serialize)
+        return m_Backend->SetComputeProgram(BackendProgram(program));
+    m_Writer.Begin(kGfxCmdSetComputeProgram);
+    m_Writer.WritePointer(program.object);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DispatchComputeProgram, ComputeProgramHandle program, int x, int y, int z)
+{
+    if (!program.object)
+        return;
+    if (!m_Serialize)
+        return m_Backend->DispatchComputeProgram(BackendProgram(program), x, y, z);
+    m_Writer.Begin(kGfxCmdDispatchComputeProgram);
+    m_Writer.WritePointer(program.object);
+    m_Writer.Write(uint32_t(x), 4);
+    m_Writer.Write(uint32_t(y), 4);
+    m_Writer.Write(uint32_t(z), 4);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputeProgramHandle program,
+                             ComputeBufferID arguments, uint32_t argumentsOffset)
+{
+    if (!program.object)
+        return;
+    if (!m_Serialize)
+        return m_Backend->DispatchComputeProgramIndirect(BackendProgram(program), arguments, argumentsOffset);
+    m_Writer.Begin(kGfxCmdDispatchComputeProgramIndirect);
+    m_Writer.WritePointer(program.object);
+    m_Writer.Write(uint32_t(arguments), 4);
+    m_Writer.Write(argumentsOffset, 4);
+    m_Writer.End();
+}

@@ -85,7 +85,9 @@ GFX_CLIENT_HANDLES(UploadTexture3D) GFX_CLIENT_HANDLES(AllocRenderSurface) GFX_C
 GFX_CLIENT_HANDLES(CreateColorRenderSurfacePlatform) GFX_CLIENT_HANDLES(CreateDepthRenderSurfacePlatform)
 GFX_CLIENT_HANDLES(DestroyRenderSurfacePlatform) GFX_CLIENT_HANDLES(DiscardContents)
 GFX_CLIENT_HANDLES(SetTextures) GFX_CLIENT_HANDLES(SetShaderBuffers) GFX_CLIENT_HANDLES(CreateConstantBuffers)
-GFX_CLIENT_HANDLES(DestroyConstantBuffers) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(DestroyConstantBuffers) GFX_CLIENT_HANDLES(CreateComputeProgram) GFX_CLIENT_HANDLES(DestroyComputeProgram)
+GFX_CLIENT_HANDLES(SetComputeProgram) GFX_CLIENT_HANDLES(DispatchComputeProgram)
+GFX_CLIENT_HANDLES(DispatchComputeProgramIndirect) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -107,7 +109,6 @@ GFX_CLIENT_RUNS_ONCE(UploadTexture2DArray) GFX_CLIENT_RUNS_ONCE(UploadTextureCub
 GFX_CLIENT_RUNS_ONCE(CopyTextureElement) GFX_CLIENT_RUNS_ONCE(CopyTextureRegion)
 GFX_CLIENT_RUNS_ONCE(CreateSparseTexture) GFX_CLIENT_RUNS_ONCE(UploadSparseTextureTile)
 GFX_CLIENT_RUNS_ONCE(SetComputeBufferData) GFX_CLIENT_RUNS_ONCE(GetComputeBufferData)
-GFX_CLIENT_RUNS_ONCE(CreateComputeProgram)
 #undef GFX_CLIENT_RUNS_ONCE
 #undef GFX_CLIENT_HANDLES
 #undef GFX_CLIENT_MIRRORS_BASE
@@ -326,6 +327,12 @@ public:
     void Handle(GfxOpTag_SetShaderBuffers, ShaderType stage, int count, const GfxBufferBinding* bindings);
     void Handle(GfxOpTag_CreateConstantBuffers, int count, const uint32_t* sizes, ConstantBufferHandle* out);
     void Handle(GfxOpTag_DestroyConstantBuffers, int count, ConstantBufferHandle* buffers);
+    ComputeProgramHandle Handle(GfxOpTag_CreateComputeProgram, const uint8_t* code, size_t size);
+    void Handle(GfxOpTag_DestroyComputeProgram, ComputeProgramHandle& program);
+    void Handle(GfxOpTag_SetComputeProgram, ComputeProgramHandle program);
+    void Handle(GfxOpTag_DispatchComputeProgram, ComputeProgramHandle program, int x, int y, int z);
+    void Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputeProgramHandle program, ComputeBufferID arguments,
+                uint32_t argumentsOffset);
 
 private:
     GfxDevice* m_Backend = nullptr;

@@ -426,6 +426,66 @@ bool GfxDeviceWorker::RunDestroyConstantBuffers(GfxCommandReader& reader)
     return false;
 }
 
+bool GfxDeviceWorker::RunCreateComputeProgram(GfxCommandReader& reader)
+{
+    ThreadedComputeProgram* record = reader.ReadPointer<ThreadedComputeProgram>();
+    uint64_t size = 0;
+    reader.Read(size, 8);
+    m_Scratch.resize(size_t(size));
+    reader.ReadStreamed(m_Scratch.data(), uint32_t(size));
+    const ComputeProgramHandle program = m_Device->CreateComputeProgram(m_Scratch.data(), size_t(size));
+    if (record)
+        record->backend = program;
+    return false;
+}
+
+bool GfxDeviceWorker::RunDestroyComputeProgram(GfxCommandReader& reader)
+{
+    ThreadedComputeProgram* record = reader.ReadPointer<ThreadedComputeProgram>();
+    if (record)
+    {
+        m_Device->DestroyComputeProgram(record->backend);
+        EngineDelete(record, kMemGfxThread);
+    }
+    return false;
+}
+
+namespace
+{
+ComputeProgramHandle ReadComputeProgram(GfxCommandReader& reader)
+{
+    const ThreadedComputeProgram* record = reader.ReadPointer<ThreadedComputeProgram>();
+    return record ? record->backend : ComputeProgramHandle();
+}
+} // namespace
+
+bool GfxDeviceWorker::RunSetComputeProgram(GfxCommandReader& reader)
+{
+    m_Device->SetComputeProgram(ReadComputeProgram(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunDispatchComputeProgram(GfxCommandReader& reader)
+{
+    const ComputeProgramHandle program = ReadComputeProgram(reader);
+    uint32_t x = 0, y = 0, z = 0;
+    reader.Read(x, 4);
+    reader.Read(y, 4);
+    reader.Read(z, 4);
+    m_Device->DispatchComputeProgram(program, int(x), int(y), int(z));
+    return false;
+}
+
+bool GfxDeviceWorker::RunDispatchComputeProgramIndirect(GfxCommandReader& reader)
+{
+    const ComputeProgramHandle program = ReadComputeProgram(reader);
+    uint32_t arguments = 0, offset = 0;
+    reader.Read(arguments, 4);
+    reader.Read(offset, 4);
+    m_Device->DispatchComputeProgramIndirect(program, ComputeBufferID(arguments), offset);
+    return false;
+}
+
 bool GfxDeviceWorker::RunQuit(GfxCommandReader&)
 {
     m_SyncSemaphore.Signal();

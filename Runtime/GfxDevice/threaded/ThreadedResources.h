@@ -51,3 +51,10 @@ struct ThreadedConstantBuffer
     uint32_t padding = 0;
 };
 static_assert(sizeof(ThreadedConstantBuffer) == 16, "constant-buffer handles are 16 bytes");
+
+// A compute program: the backend's handle, filled by the worker.
+struct ThreadedComputeProgram
+{
+    ComputeProgramHandle backend;
+};
+static_assert(sizeof(ThreadedComputeProgram) == 8, "compute handles are 8 bytes");

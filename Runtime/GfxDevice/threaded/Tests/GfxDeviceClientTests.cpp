@@ -59,6 +59,28 @@ public:
         for (int i = 0; i < count; ++i)
             destroyedConstantBuffers.push_back(buffers[i].object);
     }
+    std::vector<std::vector<uint8_t>> computeCodes;
+    std::vector<std::string> computeCalls;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override
+    {
+        computeCodes.emplace_back(code, code + size);
+        ComputeProgramHandle handle;
+        handle.object = reinterpret_cast<void*>(uintptr_t(0x200 + computeCodes.size()));
+        return handle;
+    }
+    void DestroyComputeProgram(ComputeProgramHandle& program) override
+    {
+        computeCalls.push_back("destroy " + std::to_string(uintptr_t(program.object)));
+    }
+    void SetComputeProgram(ComputeProgramHandle program) override
+    {
+        computeCalls.push_back("set " + std::to_string(uintptr_t(program.object)));
+    }
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override
+    {
+        computeCalls.push_back("dispatch " + std::to_string(uintptr_t(program.object)) + " " + std::to_string(x) +
+                               " " + std::to_string(y) + " " + std::to_string(z));
+    }
     std::vector<float> worldTranslations;
     void SetWorldMatrix(const Matrix4x4f& matrix) override
     {
@@ -631,6 +653,41 @@ TEST(GfxDeviceThreadedClient, BindingsAndConstantBuffers)
         ASSERT_EQ(2u, backend->destroyedConstantBuffers.size());
         EXPECT_EQ(firstBackend, backend->destroyedConstantBuffers[0]);
         EXPECT_EQ(reinterpret_cast<void*>(uintptr_t(100)), firstBackend);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// Compute programs through the client's handles; creating one in a display
+// list runs once, and the program code arrives whole (streamed when threaded).
+TEST(GfxDeviceThreadedClient, ComputePrograms)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        std::vector<uint8_t> code(10000);
+        for (size_t i = 0; i < code.size(); ++i)
+            code[i] = uint8_t(i * 7);
+        ComputeProgramHandle program = client->CreateComputeProgram(code.data(), code.size());
+        ASSERT_TRUE(program.IsValid());
+        client->SetComputeProgram(program);
+        client->DispatchComputeProgram(program, 1, 2, 3);
+        client->SetComputeProgram(ComputeProgramHandle()); // null: nothing
+        client->DestroyComputeProgram(program);
+        EXPECT_FALSE(program.IsValid());
+
+        ASSERT_TRUE(client->BeginRecording());
+        ComputeProgramHandle recorded = client->CreateComputeProgram(code.data(), 8);
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        client->DestroyComputeProgram(recorded);
+        client->FinishRendering();
+
+        ASSERT_EQ(2u, backend->computeCodes.size());
+        EXPECT_EQ(code, backend->computeCodes[0]);
+        EXPECT_EQ((std::vector<std::string>{"set 513", "dispatch 513 1 2 3", "destroy 513", "destroy 514"}),
+                  backend->computeCalls);
         DeleteGfxDeviceObject(client);
     }
 }
