@@ -802,7 +802,7 @@ bool GfxDeviceClient::WriteBindings(GfxCommandId id, ShaderType stage, int count
                                     uint32_t bindingSize)
 {
     if (count < 0 || (count > 0 && bindings == nullptr) ||
-        uint64_t(count) * bindingSize > m_Writer.GetStream().GetMaxDirectWriteSize())
+        uint64_t(count) * bindingSize > MaxInPlaceBytes())
     {
         ErrorString(FormatToTempString("GfxDeviceClient: %d shader bindings cannot be sent; nothing written", count).c_str());
         return false;
@@ -982,4 +982,85 @@ void GfxDeviceClient::Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputePro
     m_Writer.Write(uint32_t(arguments), 4);
     m_Writer.Write(argumentsOffset, 4);
     m_Writer.End();
+}
+
+// Statistics, plugin events and object names.
+
+void GfxDeviceClient::Handle(GfxOpTag_SynchronizeStats)
+{
+    GfxDeviceStats& stats = GetFrameStats();
+    if (!m_Threaded)
+    {
+        stats.CopyDrawGroups(m_Backend->GetFrameStats());
+        stats.CopyFrameGroup(m_Backend->GetFrameStats());
+        return;
+    }
+    // The snapshot the worker took at the previous synchronization; this command asks for the next.
+    m_Worker->CopyStatsSnapshot(stats);
+    m_Writer.Begin(kGfxCmdSynchronizeStats);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_IssuePluginEvent, GfxPluginRenderEvent callback, int eventId)
+{
+    if (!m_Serialize)
+        return m_Backend->IssuePluginEvent(callback, eventId);
+    m_Writer.Begin(kGfxCmdIssuePluginEvent);
+    m_Writer.WritePointer(reinterpret_cast<const void*>(callback));
+    m_Writer.Write(int32_t(eventId), 4);
+    m_Writer.End();
+}
+
+template <typename Object> void GfxDeviceClient::WriteName(GfxCommandId id, const Object& object, const char* name)
+{
+    const size_t length = name ? std::strlen(name) : 0;
+    if (length > MaxInPlaceBytes())
+    {
+        ErrorString("GfxDeviceClient: object name too long to send; not set");
+        return;
+    }
+    NoteRunsOnce();
+    m_Writer.Begin(id);
+    if constexpr (std::is_pointer_v<Object>)
+        m_Writer.WritePointer(object);
+    else
+        m_Writer.Write(object, 4);
+    m_Writer.Write(uint32_t(length), 4);
+    m_Writer.WriteInline(name, uint32_t(length));
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetTextureName, TextureID texture, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetTextureName(texture, name);
+    WriteName(kGfxCmdSetTextureName, uint32_t(texture), name);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetRenderSurfaceName, RenderSurfaceBase* surface, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetRenderSurfaceName(GetRealRenderSurface(surface), name);
+    WriteName(kGfxCmdSetRenderSurfaceName, static_cast<const void*>(surface), name);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetBufferName, GfxBuffer* buffer, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetBufferName(BackendBuffer(buffer), name);
+    WriteName(kGfxCmdSetBufferName, static_cast<const void*>(buffer), name);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetGpuProgramName, GpuProgram* program, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetGpuProgramName(program, name);
+    WriteName(kGfxCmdSetGpuProgramName, static_cast<const void*>(program), name);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetComputeProgramName, ComputeProgramHandle program, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetComputeProgramName(BackendProgram(program), name);
+    WriteName(kGfxCmdSetComputeProgramName, static_cast<const void*>(program.object), name);
 }

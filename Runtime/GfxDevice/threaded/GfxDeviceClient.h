@@ -87,7 +87,9 @@ GFX_CLIENT_HANDLES(DestroyRenderSurfacePlatform) GFX_CLIENT_HANDLES(DiscardConte
 GFX_CLIENT_HANDLES(SetTextures) GFX_CLIENT_HANDLES(SetShaderBuffers) GFX_CLIENT_HANDLES(CreateConstantBuffers)
 GFX_CLIENT_HANDLES(DestroyConstantBuffers) GFX_CLIENT_HANDLES(CreateComputeProgram) GFX_CLIENT_HANDLES(DestroyComputeProgram)
 GFX_CLIENT_HANDLES(SetComputeProgram) GFX_CLIENT_HANDLES(DispatchComputeProgram)
-GFX_CLIENT_HANDLES(DispatchComputeProgramIndirect) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(DispatchComputeProgramIndirect) GFX_CLIENT_HANDLES(SynchronizeStats) GFX_CLIENT_HANDLES(IssuePluginEvent)
+GFX_CLIENT_HANDLES(SetTextureName) GFX_CLIENT_HANDLES(SetRenderSurfaceName) GFX_CLIENT_HANDLES(SetBufferName)
+GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -246,6 +248,14 @@ private:
     void CommandNotCarried(const char* name);
     // Stage bindings travel in place after their stage and count; false (with an error) when they cannot.
     bool WriteBindings(GfxCommandId id, ShaderType stage, int count, const void* bindings, uint32_t bindingSize);
+    // Object names follow their object's command head: false (with an error) when too long to send.
+    template <typename Object> void WriteName(GfxCommandId id, const Object& object, const char* name);
+    // The most bytes one value may take in place in the current stream: half a ring; a recording grows.
+    uint64_t MaxInPlaceBytes()
+    {
+        ThreadedStreamBuffer& stream = m_Writer.GetStream();
+        return stream.GetMode() == ThreadedStreamBuffer::kModeThreaded ? stream.GetMaxDirectWriteSize() : 0x7FFFFFFFu;
+    }
     void NoteRunsOnce()
     {
         if (m_RecordingDepth > 0)
@@ -330,6 +340,13 @@ public:
     ComputeProgramHandle Handle(GfxOpTag_CreateComputeProgram, const uint8_t* code, size_t size);
     void Handle(GfxOpTag_DestroyComputeProgram, ComputeProgramHandle& program);
     void Handle(GfxOpTag_SetComputeProgram, ComputeProgramHandle program);
+    void Handle(GfxOpTag_SynchronizeStats);
+    void Handle(GfxOpTag_IssuePluginEvent, GfxPluginRenderEvent callback, int eventId);
+    void Handle(GfxOpTag_SetTextureName, TextureID texture, const char* name);
+    void Handle(GfxOpTag_SetRenderSurfaceName, RenderSurfaceBase* surface, const char* name);
+    void Handle(GfxOpTag_SetBufferName, GfxBuffer* buffer, const char* name);
+    void Handle(GfxOpTag_SetGpuProgramName, GpuProgram* program, const char* name);
+    void Handle(GfxOpTag_SetComputeProgramName, ComputeProgramHandle program, const char* name);
     void Handle(GfxOpTag_DispatchComputeProgram, ComputeProgramHandle program, int x, int y, int z);
     void Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputeProgramHandle program, ComputeBufferID arguments,
                 uint32_t argumentsOffset);

@@ -486,6 +486,82 @@ bool GfxDeviceWorker::RunDispatchComputeProgramIndirect(GfxCommandReader& reader
     return false;
 }
 
+void GfxDeviceWorker::CopyStatsSnapshot(GfxDeviceStats& to)
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    to.CopyDrawGroups(m_StatsSnapshot);
+    to.CopyFrameGroup(m_StatsSnapshot);
+}
+
+bool GfxDeviceWorker::RunSynchronizeStats(GfxCommandReader&)
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    GfxDeviceStats& stats = m_Device->GetFrameStats();
+    stats.Prepare();
+    m_StatsSnapshot.CopyDrawGroups(stats);
+    m_StatsSnapshot.CopyFrameGroup(stats);
+    return false;
+}
+
+bool GfxDeviceWorker::RunIssuePluginEvent(GfxCommandReader& reader)
+{
+    GfxPluginRenderEvent callback = reinterpret_cast<GfxPluginRenderEvent>(reader.ReadPointer<void>());
+    int32_t eventId = 0;
+    reader.Read(eventId, 4);
+    m_Device->IssuePluginEvent(callback, eventId);
+    return false;
+}
+
+const char* GfxDeviceWorker::ReadName(GfxCommandReader& reader)
+{
+    uint32_t length = 0;
+    reader.Read(length, 4);
+    const void* bytes = reader.ReadInline(length);
+    m_Scratch.resize(size_t(length) + 1);
+    if (bytes && length)
+        std::memcpy(m_Scratch.data(), bytes, length);
+    m_Scratch[length] = 0;
+    return reinterpret_cast<const char*>(m_Scratch.data());
+}
+
+bool GfxDeviceWorker::RunSetTextureName(GfxCommandReader& reader)
+{
+    uint32_t texture = 0;
+    reader.Read(texture, 4);
+    m_Device->SetTextureName(TextureID(texture), ReadName(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetRenderSurfaceName(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = reader.ReadPointer<ClientRenderSurface>();
+    const char* name = ReadName(reader);
+    m_Device->SetRenderSurfaceName(surface ? surface->backend : nullptr, name);
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetBufferName(GfxCommandReader& reader)
+{
+    ThreadedBuffer* buffer = reader.ReadPointer<ThreadedBuffer>();
+    const char* name = ReadName(reader);
+    m_Device->SetBufferName(buffer ? buffer->backend : nullptr, name);
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetGpuProgramName(GfxCommandReader& reader)
+{
+    GpuProgram* program = reader.ReadPointer<GpuProgram>();
+    m_Device->SetGpuProgramName(program, ReadName(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetComputeProgramName(GfxCommandReader& reader)
+{
+    const ComputeProgramHandle program = ReadComputeProgram(reader);
+    m_Device->SetComputeProgramName(program, ReadName(reader));
+    return false;
+}
+
 bool GfxDeviceWorker::RunQuit(GfxCommandReader&)
 {
     m_SyncSemaphore.Signal();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
@@ -80,6 +81,15 @@ public:
     {
         computeCalls.push_back("dispatch " + std::to_string(uintptr_t(program.object)) + " " + std::to_string(x) +
                                " " + std::to_string(y) + " " + std::to_string(z));
+    }
+    std::vector<std::string> names;
+    void SetTextureName(TextureID texture, const char* name) override
+    {
+        names.push_back(std::to_string(texture) + ":" + name);
+    }
+    void SetBufferName(GfxBuffer* buffer, const char* name) override
+    {
+        names.push_back(std::string(buffer ? "buffer:" : "null:") + name);
     }
     std::vector<float> worldTranslations;
     void SetWorldMatrix(const Matrix4x4f& matrix) override
@@ -629,6 +639,14 @@ TEST(GfxDeviceThreadedClient, BindingsAndConstantBuffers)
             EXPECT_TRUE(log.Contains("-1 shader bindings cannot be sent"));
         }
 
+        // Bindings recorded into a display list: played at the end of the recording and at the call.
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetTextures(kShaderFragment, 1, textures + 1);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client->EndRecording(&list, nullptr));
+        list->Call(nullptr);
+        list->Release();
+
         const uint32_t sizes[17] = {64, 128};
         ConstantBufferHandle handles[17];
         client->CreateConstantBuffers(2, sizes, handles);
@@ -644,8 +662,9 @@ TEST(GfxDeviceThreadedClient, BindingsAndConstantBuffers)
         EXPECT_EQ(nullptr, handles[0].object);
         client->FinishRendering();
 
-        ASSERT_EQ(2u, backend->textureBindings.size());
+        ASSERT_EQ(4u, backend->textureBindings.size());
         EXPECT_EQ(12, backend->textureBindings[1].texture);
+        EXPECT_EQ(12, backend->textureBindings[3].texture);
         EXPECT_EQ(3 | (4 << 16), backend->textureBindings[1].unit);
         ASSERT_EQ(1u, backend->bufferBindings.size());
         EXPECT_EQ(9u, uint32_t(backend->bufferBindings[0].buffer));
@@ -688,6 +707,50 @@ TEST(GfxDeviceThreadedClient, ComputePrograms)
         EXPECT_EQ(code, backend->computeCodes[0]);
         EXPECT_EQ((std::vector<std::string>{"set 513", "dispatch 513 1 2 3", "destroy 513", "destroy 514"}),
                   backend->computeCalls);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+namespace
+{
+std::atomic<int> g_ClientTestPluginEvents{0};
+void ClientTestPluginEvent(int eventId) { g_ClientTestPluginEvents += eventId; }
+} // namespace
+
+// Plugin events and object names reach the backend with their values; the
+// statistics the worker synchronized reach the client at the next call.
+TEST(GfxDeviceThreadedClient, PluginEventsNamesAndStatistics)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        g_ClientTestPluginEvents = 0;
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        client->IssuePluginEvent(&ClientTestPluginEvent, 5);
+        client->SetTextureName(11, "albedo");
+        GfxBufferDesc desc;
+        desc.size = 16;
+        GfxBuffer* buffer = client->CreateBuffer(desc, nullptr, 0);
+        client->SetBufferName(buffer, "");
+        client->SetBufferName(buffer, "vertices of a longer name");
+        // A name set while recording is not replayed.
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetTextureName(12, "once");
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        client->FinishRendering();
+        EXPECT_EQ(5, g_ClientTestPluginEvents.load());
+        EXPECT_EQ((std::vector<std::string>{"11:albedo", "buffer:", "buffer:vertices of a longer name", "12:once"}),
+                  backend->names);
+
+        // The worker is idle after FinishRendering, so its device's record may be set here.
+        backend->GetFrameStats().draws.drawCalls = 42;
+        client->SynchronizeStats();
+        client->FinishRendering();
+        client->SynchronizeStats();
+        EXPECT_EQ(42, client->GetFrameStats().draws.drawCalls);
+        client->DeleteBuffer(buffer);
         DeleteGfxDeviceObject(client);
     }
 }
