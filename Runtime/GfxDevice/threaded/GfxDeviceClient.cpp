@@ -7,6 +7,8 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 
 namespace
@@ -1063,4 +1065,75 @@ void GfxDeviceClient::Handle(GfxOpTag_SetComputeProgramName, ComputeProgramHandl
     if (!m_Serialize)
         return m_Backend->SetComputeProgramName(BackendProgram(program), name);
     WriteName(kGfxCmdSetComputeProgramName, static_cast<const void*>(program.object), name);
+}
+
+// Skinning: pose buffers through proxies; the skin info travels by address.
+
+namespace
+{
+GPUSkinPoseBuffer* BackendPose(GPUSkinPoseBuffer* pose)
+{
+    return pose ? static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->backend : nullptr;
+}
+} // namespace
+
+GPUSkinPoseBuffer* GfxDeviceClient::Handle(GfxOpTag_CreateGPUSkinPoseBuffer)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = EngineNew<ThreadedGPUSkinPoseBuffer>(kMemGfxThread);
+    if (!m_Threaded)
+    {
+        proxy->backend = m_Backend->CreateGPUSkinPoseBuffer();
+        return proxy;
+    }
+    m_Writer.Begin(kGfxCmdCreateGPUSkinPoseBuffer);
+    m_Writer.WritePointer(proxy);
+    m_Writer.End();
+    return proxy;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DeleteGPUSkinPoseBuffer, GPUSkinPoseBuffer* pose)
+{
+    if (pose == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        m_Writer.Begin(kGfxCmdDeleteGPUSkinPoseBuffer);
+        m_Writer.WritePointer(pose);
+        m_Writer.End();
+        return;
+    }
+    if (GPUSkinPoseBuffer* backend = BackendPose(pose))
+        m_Backend->DeleteGPUSkinPoseBuffer(backend);
+    EngineDelete(static_cast<ThreadedGPUSkinPoseBuffer*>(pose), kMemGfxThread);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UpdateSkinPoseBuffer, GPUSkinPoseBuffer* pose, BoneMatricesRecord& bones)
+{
+    if (pose == nullptr)
+        return;
+    static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->count = uint32_t(bones.boneCount);
+    if (!m_Threaded)
+        return m_Backend->UpdateSkinPoseBuffer(BackendPose(pose), bones);
+    m_Writer.Begin(kGfxCmdUpdateSkinPoseBuffer);
+    m_Writer.WritePointer(pose);
+    m_Writer.WritePointer(&bones);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SkinOnGPU, const VertexStreamSource& source, GfxBuffer* skinBuffer,
+                             GPUSkinPoseBuffer* pose, GfxBuffer* destination, int vertexCount, int bonesPerVertex,
+                             uint32_t channelMask, bool lastThisFrame)
+{
+    if (!m_Threaded)
+    {
+        VertexStreamSource backendSource{BackendBuffer(source.buffer), source.stride};
+        return m_Backend->SkinOnGPU(backendSource, BackendBuffer(skinBuffer), BackendPose(pose),
+                                    BackendBuffer(destination), vertexCount, bonesPerVertex, channelMask,
+                                    lastThisFrame);
+    }
+    GfxSkinOnGPURecord record{source.buffer, source.stride, skinBuffer, pose, destination, vertexCount,
+                              bonesPerVertex, channelMask, uint8_t(lastThisFrame ? 1 : 0), {0, 0, 0}};
+    m_Writer.Begin(kGfxCmdSkinOnGPU);
+    m_Writer.Write(record, 8);
+    m_Writer.End();
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
@@ -559,6 +560,45 @@ bool GfxDeviceWorker::RunSetComputeProgramName(GfxCommandReader& reader)
 {
     const ComputeProgramHandle program = ReadComputeProgram(reader);
     m_Device->SetComputeProgramName(program, ReadName(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunCreateGPUSkinPoseBuffer(GfxCommandReader& reader)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+    GPUSkinPoseBuffer* backend = m_Device->CreateGPUSkinPoseBuffer();
+    if (proxy)
+        proxy->backend = backend;
+    return false;
+}
+
+bool GfxDeviceWorker::RunDeleteGPUSkinPoseBuffer(GfxCommandReader& reader)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+    if (proxy && proxy->backend)
+        m_Device->DeleteGPUSkinPoseBuffer(proxy->backend);
+    EngineDelete(proxy, kMemGfxThread);
+    return false;
+}
+
+bool GfxDeviceWorker::RunUpdateSkinPoseBuffer(GfxCommandReader& reader)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+    BoneMatricesRecord* bones = reader.ReadPointer<BoneMatricesRecord>();
+    if (proxy && bones)
+        m_Device->UpdateSkinPoseBuffer(proxy->backend, *bones);
+    return false;
+}
+
+bool GfxDeviceWorker::RunSkinOnGPU(GfxCommandReader& reader)
+{
+    GfxSkinOnGPURecord r;
+    reader.Read(r, 8);
+    auto backend = [](GfxBuffer* buffer) { return buffer ? static_cast<ThreadedBuffer*>(buffer)->backend : nullptr; };
+    VertexStreamSource source{backend(r.source), uint32_t(r.stride)};
+    GPUSkinPoseBuffer* pose = r.pose ? static_cast<ThreadedGPUSkinPoseBuffer*>(r.pose)->backend : nullptr;
+    m_Device->SkinOnGPU(source, backend(r.skinBuffer), pose, backend(r.destination), r.vertexCount, r.bonesPerVertex,
+                        r.channelMask, r.lastThisFrame != 0);
     return false;
 }
 

@@ -4,6 +4,7 @@
 // backend object and stores it in the proxy.
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GPUSkinPoseBuffer.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -58,3 +59,11 @@ struct ThreadedComputeProgram
     ComputeProgramHandle backend;
 };
 static_assert(sizeof(ThreadedComputeProgram) == 8, "compute handles are 8 bytes");
+
+// A skin pose buffer: the bone count of its last update, then the backend's buffer.
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
+{
+public:
+    uint32_t count = 0;
+    GPUSkinPoseBuffer* backend = nullptr; // written by the worker's CreateGPUSkinPoseBuffer
+};

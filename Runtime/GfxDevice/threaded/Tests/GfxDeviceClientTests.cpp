@@ -14,6 +14,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -90,6 +91,31 @@ public:
     void SetBufferName(GfxBuffer* buffer, const char* name) override
     {
         names.push_back(std::string(buffer ? "buffer:" : "null:") + name);
+    }
+    std::vector<std::string> skinCalls;
+    GPUSkinPoseBuffer skinPose;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        skinCalls.push_back("create");
+        return &skinPose;
+    }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override
+    {
+        skinCalls.push_back(pose == &skinPose ? "delete" : "delete other");
+    }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, BoneMatricesRecord& bones) override
+    {
+        skinCalls.push_back((pose == &skinPose ? "update " : "update other ") + std::to_string(bones.boneCount));
+    }
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose,
+                   GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask,
+                   bool lastThisFrame) override
+    {
+        const bool backendObjects = source.buffer && skinBuffer && destination && pose == &skinPose &&
+                                    !dynamic_cast<ThreadedBuffer*>(source.buffer);
+        skinCalls.push_back("skin " + std::to_string(backendObjects) + " " + std::to_string(source.stride) + " " +
+                            std::to_string(vertexCount) + " " + std::to_string(bonesPerVertex) + " " +
+                            std::to_string(channelMask) + " " + std::to_string(lastThisFrame));
     }
     std::vector<float> worldTranslations;
     void SetWorldMatrix(const Matrix4x4f& matrix) override
@@ -751,6 +777,37 @@ TEST(GfxDeviceThreadedClient, PluginEventsNamesAndStatistics)
         client->SynchronizeStats();
         EXPECT_EQ(42, client->GetFrameStats().draws.drawCalls);
         client->DeleteBuffer(buffer);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// Skinning through pose-buffer proxies: the backend sees its own objects and the values.
+TEST(GfxDeviceThreadedClient, SkinningThroughPoseBufferProxies)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        GPUSkinPoseBuffer* pose = client->CreateGPUSkinPoseBuffer();
+        ASSERT_NE(nullptr, pose);
+        BoneMatricesRecord bones(kMemGfxDevice);
+        bones.boneCount = 3;
+        client->UpdateSkinPoseBuffer(pose, bones);
+        EXPECT_EQ(3u, static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->count);
+        GfxBufferDesc desc;
+        desc.size = 64;
+        GfxBuffer* source = client->CreateBuffer(desc, nullptr, 0);
+        GfxBuffer* skin = client->CreateBuffer(desc, nullptr, 0);
+        GfxBuffer* destination = client->CreateBuffer(desc, nullptr, 0);
+        client->SkinOnGPU(VertexStreamSource{source, 12}, skin, pose, destination, 5, 2, 0x7, true);
+        client->FinishRendering(); // the bone record lives until the worker has read it
+        client->DeleteGPUSkinPoseBuffer(pose);
+        client->DeleteBuffer(source);
+        client->DeleteBuffer(skin);
+        client->DeleteBuffer(destination);
+        client->FinishRendering();
+        EXPECT_EQ((std::vector<std::string>{"create", "update 3", "skin 1 12 5 2 7 1", "delete"}), backend->skinCalls);
         DeleteGfxDeviceObject(client);
     }
 }
