@@ -1137,3 +1137,25 @@ void GfxDeviceClient::Handle(GfxOpTag_SkinOnGPU, const VertexStreamSource& sourc
     m_Writer.Write(record, 8);
     m_Writer.End();
 }
+
+// Program destruction runs once: a display list replaying it would destroy the program again.
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroySubProgram, ShaderSubProgram* subProgram)
+{
+    if (!m_Serialize)
+        return m_Backend->DestroySubProgram(subProgram);
+    NoteRunsOnce();
+    m_Writer.Begin(kGfxCmdDestroySubProgram);
+    m_Writer.WritePointer(subProgram);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroyGpuProgram, GpuProgram* program)
+{
+    if (!m_Threaded || IsGfxThread())
+        return m_Backend->DestroyGpuProgram(program);
+    NoteRunsOnce();
+    m_Writer.Begin(kGfxCmdDestroyGpuProgram);
+    m_Writer.WritePointer(program);
+    m_Writer.End();
+}

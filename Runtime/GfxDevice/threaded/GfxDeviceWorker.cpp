@@ -602,6 +602,18 @@ bool GfxDeviceWorker::RunSkinOnGPU(GfxCommandReader& reader)
     return false;
 }
 
+bool GfxDeviceWorker::RunDestroySubProgram(GfxCommandReader& reader)
+{
+    m_Device->DestroySubProgram(reader.ReadPointer<ShaderSubProgram>());
+    return false;
+}
+
+bool GfxDeviceWorker::RunDestroyGpuProgram(GfxCommandReader& reader)
+{
+    m_Device->DestroyGpuProgram(reader.ReadPointer<GpuProgram>());
+    return false;
+}
+
 bool GfxDeviceWorker::RunQuit(GfxCommandReader&)
 {
     m_SyncSemaphore.Signal();

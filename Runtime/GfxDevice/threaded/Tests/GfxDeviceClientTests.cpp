@@ -92,6 +92,9 @@ public:
     {
         names.push_back(std::string(buffer ? "buffer:" : "null:") + name);
     }
+    std::vector<const void*> destroyedPrograms;
+    void DestroySubProgram(ShaderSubProgram* subProgram) override { destroyedPrograms.push_back(subProgram); }
+    void DestroyGpuProgram(GpuProgram* program) override { destroyedPrograms.push_back(program); }
     std::vector<std::string> skinCalls;
     GPUSkinPoseBuffer skinPose;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
@@ -728,6 +731,25 @@ TEST(GfxDeviceThreadedClient, ComputePrograms)
         EXPECT_FALSE(client->EndRecording(&list, nullptr));
         client->DestroyComputeProgram(recorded);
         client->FinishRendering();
+
+        // Program destruction, like creation, makes a recording run once.
+        ShaderSubProgram* subProgram = reinterpret_cast<ShaderSubProgram*>(uintptr_t(0x30));
+        GpuProgram* gpuProgram = reinterpret_cast<GpuProgram*>(uintptr_t(0x40));
+        for (int which = 0; which < 2; ++which)
+        {
+            ASSERT_TRUE(client->BeginRecording());
+            if (which == 0)
+                client->DestroySubProgram(subProgram);
+            else
+                client->DestroyGpuProgram(gpuProgram);
+            // Without a render thread a GPU program is destroyed at once, recording or not.
+            const bool recorded = which == 0 || threaded;
+            EXPECT_EQ(!recorded, client->EndRecording(&list, nullptr));
+            if (list)
+                list->Release();
+        }
+        client->FinishRendering();
+        EXPECT_EQ((std::vector<const void*>{subProgram, gpuProgram}), backend->destroyedPrograms);
 
         ASSERT_EQ(2u, backend->computeCodes.size());
         EXPECT_EQ(code, backend->computeCodes[0]);
