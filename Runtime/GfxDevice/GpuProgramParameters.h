@@ -27,6 +27,13 @@ public:
     virtual bool GetTexture(int nameID, int index, int samplerIndex, GfxTextureBinding& out) const = 0;
     // The buffer (or 4-byte value) of a buffer property; false when absent.
     virtual bool GetBuffer(int nameID, uint32_t& out) const = 0;
+    // The sheet's packed value bytes, which display-list patches may address
+    // by offset; null when the sheet keeps none.
+    virtual const uint8_t* GetValueBytes(uint32_t& size) const
+    {
+        size = 0;
+        return nullptr;
+    }
 };
 
 class GpuProgramParameters

@@ -160,3 +160,19 @@ struct GfxStreamRecord
     uint32_t padding;
 };
 static_assert(sizeof(GfxStreamRecord) == 16, "stream format");
+
+class GPUSkinPoseBuffer;
+struct GfxSkinOnGPURecord
+{
+    GfxBuffer* source; // a ThreadedBuffer
+    uint64_t stride;
+    GfxBuffer* skinBuffer;        // a ThreadedBuffer
+    GPUSkinPoseBuffer* pose;      // a ThreadedGPUSkinPoseBuffer
+    GfxBuffer* destination;       // a ThreadedBuffer
+    int32_t vertexCount;
+    int32_t bonesPerVertex;
+    uint32_t channelMask;
+    uint8_t lastThisFrame;
+    uint8_t padding[3];
+};
+static_assert(sizeof(GfxSkinOnGPURecord) == 56, "stream format");

@@ -11,23 +11,23 @@ uint32_t PaddedToWords(uint32_t size) { return (size + 3u) & ~3u; }
 
 void GfxCommandWriter::Begin(GfxCommandId id)
 {
-    m_Stream.WriteValue(uint32_t(id));
+    m_Stream->WriteValue(uint32_t(id));
     m_PayloadBytes = 0;
 }
 
 void GfxCommandWriter::End()
 {
 #if GFX_COMMAND_SIZE_CHECKS
-    m_Stream.WriteValue(m_PayloadBytes);
+    m_Stream->WriteValue(m_PayloadBytes);
 #endif
-    m_Stream.WriteSubmitData();
+    m_Stream->WriteSubmitData();
 }
 
 void GfxCommandWriter::WriteInline(const void* data, uint32_t size)
 {
     if (size == 0)
         return;
-    char* destination = static_cast<char*>(m_Stream.GetWriteDataPointer(PaddedToWords(size), 4));
+    char* destination = static_cast<char*>(m_Stream->GetWriteDataPointer(PaddedToWords(size), 4));
     if (destination)
     {
         std::memcpy(destination, data, size);
@@ -38,7 +38,7 @@ void GfxCommandWriter::WriteInline(const void* data, uint32_t size)
 
 void GfxCommandWriter::WriteStreamed(const void* data, uint32_t size)
 {
-    m_Stream.WriteStreamingData(data, size, 4, kGfxStreamingPieceSize);
+    m_Stream->WriteStreamingData(data, size, 4, kGfxStreamingPieceSize);
     m_PayloadBytes += size;
 }
 
@@ -46,7 +46,7 @@ void GfxCommandWriter::WriteBufferData(const void* data, uint32_t size, bool byP
 {
     if (byPointer)
         WritePointer(data);
-    else if (GfxStreamWantsStreaming(m_Stream, size))
+    else if (GfxStreamWantsStreaming(*m_Stream, size))
         WriteStreamed(data, size);
     else
         WriteInline(data, size);

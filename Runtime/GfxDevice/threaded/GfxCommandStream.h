@@ -19,7 +19,9 @@ enum
 class GfxCommandWriter
 {
 public:
-    explicit GfxCommandWriter(ThreadedStreamBuffer& stream) : m_Stream(stream) {}
+    explicit GfxCommandWriter(ThreadedStreamBuffer& stream) : m_Stream(&stream) {}
+    // Commands go to another stream from the next one on (a display-list recording).
+    void SetStream(ThreadedStreamBuffer& stream) { m_Stream = &stream; }
 
     void Begin(GfxCommandId id);
     // Publishes the command to the reader.
@@ -28,9 +30,15 @@ public:
     template <typename T> void Write(const T& value, uint32_t alignment)
     {
         static_assert(sizeof(T) % 4 == 0, "stream values are whole 4-byte words");
-        if (void* destination = m_Stream.GetWriteDataPointer(sizeof(T), alignment))
+        if (void* destination = m_Stream->GetWriteDataPointer(sizeof(T), alignment))
             std::memcpy(destination, &value, sizeof(T));
         m_PayloadBytes += sizeof(T);
+    }
+    // Room for `size` bytes (a multiple of 4) at the next 4-aligned position, for the caller to fill.
+    void* Reserve(uint32_t size)
+    {
+        m_PayloadBytes += size;
+        return m_Stream->GetWriteDataPointer(size, 4);
     }
     void WritePointer(const void* pointer) { Write(reinterpret_cast<uint64_t>(pointer), 8); }
     // The bytes at the next 4-aligned position, zero-padded to a multiple of 4.
@@ -41,10 +49,10 @@ public:
     // Bulk data: by pointer, inline, or streamed when larger than half a ring.
     void WriteBufferData(const void* data, uint32_t size, bool byPointer);
 
-    ThreadedStreamBuffer& GetStream() { return m_Stream; }
+    ThreadedStreamBuffer& GetStream() { return *m_Stream; }
 
 private:
-    ThreadedStreamBuffer& m_Stream;
+    ThreadedStreamBuffer* m_Stream;
     uint32_t m_PayloadBytes = 0;
 };
 

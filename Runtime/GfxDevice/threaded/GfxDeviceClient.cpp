@@ -7,12 +7,16 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 
 namespace
 {
 // Draws of the engine use at most this many vertex streams (the worker's arrays hold no more).
 const int kMaxDrawStreams = 4;
+// The worker's constant-buffer arrays hold no more.
+const int kMaxConstantBuffers = 16;
 } // namespace
 
 GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
@@ -20,7 +24,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
       m_Ring(std::make_unique<ThreadedStreamBuffer>(threaded ? ThreadedStreamBuffer::kModeThreaded
                                                              : ThreadedStreamBuffer::kModeGrowable,
                                                     threaded ? uint32_t(ringBytes) : 0, kMemGfxThread)),
-      m_Writer(*m_Ring), m_WriteData(kMemGfxThread)
+      m_Writer(*m_Ring),
+      m_RecordStream(std::make_unique<ThreadedStreamBuffer>(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread)),
+      m_WriteData(kMemGfxThread)
 {
     std::memset(static_cast<void*>(&m_ActiveTargets), 0, sizeof(m_ActiveTargets));
     m_ActiveTargets.colorCount = 1;
@@ -48,6 +54,7 @@ GfxDeviceClient::~GfxDeviceClient()
         m_Worker->Join();
     }
     m_Worker.reset();
+    m_Replayer.reset();
     if (m_Backend)
     {
         // Buffers and declarations handed out as proxies are freed with the client.
@@ -76,6 +83,8 @@ void GfxDeviceClient::SetRealGfxDevice(GfxDevice* backend)
     m_BackBufferDepthRecord.backend = backend->GetBackBufferDepthSurface();
     if (m_Worker)
         m_Worker = std::make_unique<GfxDeviceWorker>(*m_Ring, backend);
+    else
+        m_Replayer = std::make_unique<GfxDeviceWorker>(*m_RecordStream, backend);
 }
 
 void GfxDeviceClient::StartWorker()
@@ -84,7 +93,7 @@ void GfxDeviceClient::StartWorker()
         m_Worker->Start();
 }
 
-void GfxDeviceClient::SubmitCommands() { m_Ring->WriteSubmitData(); }
+void GfxDeviceClient::SubmitCommands() { m_Writer.GetStream().WriteSubmitData(); }
 
 void GfxDeviceClient::WaitForWorker()
 {
@@ -390,6 +399,7 @@ bool GfxDeviceClient::WriteUpload(GfxCommandId id, const Record& record, const v
         ErrorString("Texture upload: image data beyond 4 GiB");
         return false;
     }
+    NoteRunsOnce();
     m_Writer.Begin(id);
     m_Writer.Write(record, 4);
     m_Writer.WriteBufferData(data, uint32_t(size), byPointer);
@@ -681,3 +691,471 @@ void GfxDeviceClient::Handle(GfxOpTag_BeginRenderPassImpl, const RenderPassSetup
 }
 void GfxDeviceClient::Handle(GfxOpTag_NextSubPassImpl) { GfxDevice::NextSubPassImpl(); }
 void GfxDeviceClient::Handle(GfxOpTag_EndRenderPassImpl) { GfxDevice::EndRenderPassImpl(); }
+
+// Display lists.
+
+bool GfxDeviceClient::BeginRecording()
+{
+    // One recording context: a nested recording would interleave its commands with the outer one's.
+    if (m_RecordingDepth > 0)
+    {
+        ErrorString("GfxDeviceClient: display list recording is already in progress; nested recording refused");
+        return false;
+    }
+    ++m_RecordingDepth;
+    ResetRecordingContext();
+    m_Writer.SetStream(*m_RecordStream);
+    m_Serialize = true;
+    return true;
+}
+
+void GfxDeviceClient::ResetRecordingContext()
+{
+    m_RecordStream->ResetGrowable();
+    m_Patches.Clear();
+    m_NotReplayable = false;
+}
+
+bool GfxDeviceClient::AddDisplayListPatch(GfxPatchKind kind, const GfxDisplayListPatch& patch)
+{
+    if (m_RecordingDepth == 0 || kind < 0 || kind >= kGfxPatchKindCount)
+    {
+        ErrorString("GfxDeviceClient: a display list patch needs a recording and a known kind");
+        return false;
+    }
+    const uint64_t size = GfxDisplayListPatches::PatchSize(kind, patch);
+    if (patch.offset > GetRecordingPosition() || size > GetRecordingPosition() - patch.offset)
+    {
+        ErrorString("GfxDeviceClient: a display list patch lies outside the recorded commands");
+        return false;
+    }
+    m_Patches.Add(kind, patch);
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const GpuProgramPropertySource* properties)
+{
+    if (outList)
+        *outList = nullptr;
+    if (m_RecordingDepth == 0)
+    {
+        ErrorString("GfxDeviceClient: EndRecording without BeginRecording");
+        return false;
+    }
+    m_Writer.Begin(kGfxCmdEndDisplayList);
+    m_Writer.End();
+    ThreadedDisplayList* list =
+        EngineNew<ThreadedDisplayList>(kMemGfxDevice, kMemGfxDevice, *this, m_RecordStream->GetReadBuffer(),
+                                       m_RecordStream->GetAllocatedSize(), m_Patches, 0);
+    const bool replayable = !m_NotReplayable;
+    ResetRecordingContext();
+    --m_RecordingDepth;
+    m_Writer.SetStream(*m_Ring);
+    m_Serialize = m_Threaded && m_OwnershipCount == 0;
+    list->Call(properties);
+    if (!replayable)
+    {
+        // Its commands have run once through that call.
+        list->Release();
+        return false;
+    }
+    if (outList)
+        *outList = list;
+    else
+        list->Release();
+    return true;
+}
+
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const GpuProgramPropertySource* properties)
+{
+    const GfxDisplayListPatches& patches = list.GetPatches();
+    if (m_Threaded)
+    {
+        list.Retain();
+        m_Writer.Begin(kGfxCmdCallDisplayList);
+        m_Writer.WritePointer(&list);
+        for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
+        {
+            if (patches.kinds[kind].empty())
+                continue;
+            uint8_t* block = static_cast<uint8_t*>(m_Writer.Reserve(patches.BlockSize(kind)));
+            if (block == nullptr)
+                continue;
+            for (const GfxDisplayListPatch& patch : patches.kinds[kind])
+            {
+                EvaluateGfxPatch(kind, patch, *this, properties, block);
+                block += GfxDisplayListPatches::PatchSize(kind, patch);
+            }
+        }
+        m_Writer.End();
+        return;
+    }
+    uint8_t* bytes = list.GetBytes().data();
+    for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
+        for (const GfxDisplayListPatch& patch : patches.kinds[kind])
+            EvaluateGfxPatch(kind, patch, *this, properties, bytes + patch.offset);
+    if (m_Replayer)
+        m_Replayer->RunDisplayList(list);
+}
+
+// Shader bindings and compute constant buffers.
+
+bool GfxDeviceClient::WriteBindings(GfxCommandId id, ShaderType stage, int count, const void* bindings,
+                                    uint32_t bindingSize)
+{
+    if (count < 0 || (count > 0 && bindings == nullptr) ||
+        uint64_t(count) * bindingSize > MaxInPlaceBytes())
+    {
+        ErrorString(FormatToTempString("GfxDeviceClient: %d shader bindings cannot be sent; nothing written", count).c_str());
+        return false;
+    }
+    m_Writer.Begin(id);
+    m_Writer.Write(int32_t(stage), 4);
+    m_Writer.Write(int32_t(count), 4);
+    m_Writer.WriteInline(bindings, uint32_t(count) * bindingSize);
+    m_Writer.End();
+    return true;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetTextures, ShaderType stage, int count, const GfxTextureBinding* bindings)
+{
+    if (!m_Serialize)
+        return m_Backend->SetTextures(stage, count, bindings);
+    WriteBindings(kGfxCmdSetTextures, stage, count, bindings, sizeof(GfxTextureBinding));
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetShaderBuffers, ShaderType stage, int count, const GfxBufferBinding* bindings)
+{
+    if (!m_Serialize)
+        return m_Backend->SetShaderBuffers(stage, count, bindings);
+    WriteBindings(kGfxCmdSetShaderBuffers, stage, count, bindings, sizeof(GfxBufferBinding));
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_CreateConstantBuffers, int count, const uint32_t* sizes, ConstantBufferHandle* out)
+{
+    if (count < 0 || count > kMaxConstantBuffers)
+    {
+        ErrorString(FormatToTempString("CreateConstantBuffers: %d buffers; at most %d per call, nothing created", count,
+                                       kMaxConstantBuffers).c_str());
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        ThreadedConstantBuffer* handle = EngineNew<ThreadedConstantBuffer>(kMemGfxThread);
+        handle->size = sizes[i];
+        out[i].object = handle;
+    }
+    if (m_Serialize)
+    {
+        m_Writer.Begin(kGfxCmdCreateConstantBuffers);
+        m_Writer.Write(uint32_t(count), 4);
+        for (int i = 0; i < count; ++i)
+            m_Writer.WritePointer(out[i].object);
+        m_Writer.End();
+        return;
+    }
+    ConstantBufferHandle created[kMaxConstantBuffers];
+    m_Backend->CreateConstantBuffers(count, sizes, created);
+    for (int i = 0; i < count; ++i)
+        static_cast<ThreadedConstantBuffer*>(out[i].object)->backend = created[i];
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroyConstantBuffers, int count, ConstantBufferHandle* buffers)
+{
+    if (count < 0 || count > kMaxConstantBuffers)
+    {
+        ErrorString(FormatToTempString("DestroyConstantBuffers: %d buffers; at most %d per call, nothing destroyed",
+                                       count, kMaxConstantBuffers).c_str());
+        return;
+    }
+    if (m_Serialize)
+    {
+        m_Writer.Begin(kGfxCmdDestroyConstantBuffers);
+        m_Writer.Write(uint32_t(count), 4);
+        for (int i = 0; i < count; ++i)
+            m_Writer.WritePointer(buffers[i].object);
+        m_Writer.End();
+    }
+    else
+    {
+        ConstantBufferHandle backends[kMaxConstantBuffers];
+        for (int i = 0; i < count; ++i)
+        {
+            ThreadedConstantBuffer* handle = static_cast<ThreadedConstantBuffer*>(buffers[i].object);
+            if (handle)
+                backends[i] = handle->backend;
+            EngineDelete(handle, kMemGfxThread);
+        }
+        m_Backend->DestroyConstantBuffers(count, backends);
+    }
+    for (int i = 0; i < count; ++i)
+        buffers[i].object = nullptr;
+}
+
+// Compute programs: the client's 8-byte handle stands for the backend's.
+
+namespace
+{
+ComputeProgramHandle BackendProgram(ComputeProgramHandle program)
+{
+    return program.object ? static_cast<ThreadedComputeProgram*>(program.object)->backend : ComputeProgramHandle();
+}
+} // namespace
+
+ComputeProgramHandle GfxDeviceClient::Handle(GfxOpTag_CreateComputeProgram, const uint8_t* code, size_t size)
+{
+    if (size > 0xFFFFFFFFu)
+    {
+        ErrorString("CreateComputeProgram: program beyond 4 GiB");
+        return ComputeProgramHandle();
+    }
+    ThreadedComputeProgram* record = EngineNew<ThreadedComputeProgram>(kMemGfxThread);
+    ComputeProgramHandle handle;
+    handle.object = record;
+    if (!m_Serialize)
+    {
+        record->backend = m_Backend->CreateComputeProgram(code, size);
+        return handle;
+    }
+    NoteRunsOnce();
+    m_Writer.Begin(kGfxCmdCreateComputeProgram);
+    m_Writer.WritePointer(record);
+    m_Writer.Write(uint64_t(size), 8);
+    m_Writer.WriteStreamed(code, uint32_t(size));
+    m_Writer.End();
+    return handle;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroyComputeProgram, ComputeProgramHandle& program)
+{
+    if (!program.object)
+        return;
+    if (m_Serialize)
+    {
+        // Replaying a destruction would free the handle twice.
+        NoteRunsOnce();
+        m_Writer.Begin(kGfxCmdDestroyComputeProgram);
+        m_Writer.WritePointer(program.object);
+        m_Writer.End();
+    }
+    else
+    {
+        ComputeProgramHandle backend = BackendProgram(program);
+        m_Backend->DestroyComputeProgram(backend);
+        EngineDelete(static_cast<ThreadedComputeProgram*>(program.object), kMemGfxThread);
+    }
+    program.object = nullptr;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetComputeProgram, ComputeProgramHandle program)
+{
+    if (!program.object)
+        return;
+    if (!m_Serialize)
+        return m_Backend->SetComputeProgram(BackendProgram(program));
+    m_Writer.Begin(kGfxCmdSetComputeProgram);
+    m_Writer.WritePointer(program.object);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DispatchComputeProgram, ComputeProgramHandle program, int x, int y, int z)
+{
+    if (!program.object)
+        return;
+    if (!m_Serialize)
+        return m_Backend->DispatchComputeProgram(BackendProgram(program), x, y, z);
+    m_Writer.Begin(kGfxCmdDispatchComputeProgram);
+    m_Writer.WritePointer(program.object);
+    m_Writer.Write(uint32_t(x), 4);
+    m_Writer.Write(uint32_t(y), 4);
+    m_Writer.Write(uint32_t(z), 4);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputeProgramHandle program,
+                             ComputeBufferID arguments, uint32_t argumentsOffset)
+{
+    if (!program.object)
+        return;
+    if (!m_Serialize)
+        return m_Backend->DispatchComputeProgramIndirect(BackendProgram(program), arguments, argumentsOffset);
+    m_Writer.Begin(kGfxCmdDispatchComputeProgramIndirect);
+    m_Writer.WritePointer(program.object);
+    m_Writer.Write(uint32_t(arguments), 4);
+    m_Writer.Write(argumentsOffset, 4);
+    m_Writer.End();
+}
+
+// Statistics, plugin events and object names.
+
+void GfxDeviceClient::Handle(GfxOpTag_SynchronizeStats)
+{
+    GfxDeviceStats& stats = GetFrameStats();
+    if (!m_Threaded)
+    {
+        stats.CopyDrawGroups(m_Backend->GetFrameStats());
+        stats.CopyFrameGroup(m_Backend->GetFrameStats());
+        return;
+    }
+    // The snapshot the worker took at the previous synchronization; this command asks for the next.
+    m_Worker->CopyStatsSnapshot(stats);
+    m_Writer.Begin(kGfxCmdSynchronizeStats);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_IssuePluginEvent, GfxPluginRenderEvent callback, int eventId)
+{
+    if (!m_Serialize)
+        return m_Backend->IssuePluginEvent(callback, eventId);
+    m_Writer.Begin(kGfxCmdIssuePluginEvent);
+    m_Writer.WritePointer(reinterpret_cast<const void*>(callback));
+    m_Writer.Write(int32_t(eventId), 4);
+    m_Writer.End();
+}
+
+template <typename Object> void GfxDeviceClient::WriteName(GfxCommandId id, const Object& object, const char* name)
+{
+    const size_t length = name ? std::strlen(name) : 0;
+    if (length > MaxInPlaceBytes())
+    {
+        ErrorString("GfxDeviceClient: object name too long to send; not set");
+        return;
+    }
+    NoteRunsOnce();
+    m_Writer.Begin(id);
+    if constexpr (std::is_pointer_v<Object>)
+        m_Writer.WritePointer(object);
+    else
+        m_Writer.Write(object, 4);
+    m_Writer.Write(uint32_t(length), 4);
+    m_Writer.WriteInline(name, uint32_t(length));
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetTextureName, TextureID texture, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetTextureName(texture, name);
+    WriteName(kGfxCmdSetTextureName, uint32_t(texture), name);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetRenderSurfaceName, RenderSurfaceBase* surface, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetRenderSurfaceName(GetRealRenderSurface(surface), name);
+    WriteName(kGfxCmdSetRenderSurfaceName, static_cast<const void*>(surface), name);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetBufferName, GfxBuffer* buffer, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetBufferName(BackendBuffer(buffer), name);
+    WriteName(kGfxCmdSetBufferName, static_cast<const void*>(buffer), name);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetGpuProgramName, GpuProgram* program, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetGpuProgramName(program, name);
+    WriteName(kGfxCmdSetGpuProgramName, static_cast<const void*>(program), name);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SetComputeProgramName, ComputeProgramHandle program, const char* name)
+{
+    if (!m_Serialize)
+        return m_Backend->SetComputeProgramName(BackendProgram(program), name);
+    WriteName(kGfxCmdSetComputeProgramName, static_cast<const void*>(program.object), name);
+}
+
+// Skinning: pose buffers through proxies; the skin info travels by address.
+
+namespace
+{
+GPUSkinPoseBuffer* BackendPose(GPUSkinPoseBuffer* pose)
+{
+    return pose ? static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->backend : nullptr;
+}
+} // namespace
+
+GPUSkinPoseBuffer* GfxDeviceClient::Handle(GfxOpTag_CreateGPUSkinPoseBuffer)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = EngineNew<ThreadedGPUSkinPoseBuffer>(kMemGfxThread);
+    if (!m_Threaded)
+    {
+        proxy->backend = m_Backend->CreateGPUSkinPoseBuffer();
+        return proxy;
+    }
+    m_Writer.Begin(kGfxCmdCreateGPUSkinPoseBuffer);
+    m_Writer.WritePointer(proxy);
+    m_Writer.End();
+    return proxy;
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DeleteGPUSkinPoseBuffer, GPUSkinPoseBuffer* pose)
+{
+    if (pose == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        m_Writer.Begin(kGfxCmdDeleteGPUSkinPoseBuffer);
+        m_Writer.WritePointer(pose);
+        m_Writer.End();
+        return;
+    }
+    if (GPUSkinPoseBuffer* backend = BackendPose(pose))
+        m_Backend->DeleteGPUSkinPoseBuffer(backend);
+    EngineDelete(static_cast<ThreadedGPUSkinPoseBuffer*>(pose), kMemGfxThread);
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_UpdateSkinPoseBuffer, GPUSkinPoseBuffer* pose, BoneMatricesRecord& bones)
+{
+    if (pose == nullptr)
+        return;
+    static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->count = uint32_t(bones.boneCount);
+    if (!m_Threaded)
+        return m_Backend->UpdateSkinPoseBuffer(BackendPose(pose), bones);
+    m_Writer.Begin(kGfxCmdUpdateSkinPoseBuffer);
+    m_Writer.WritePointer(pose);
+    m_Writer.WritePointer(&bones);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_SkinOnGPU, const VertexStreamSource& source, GfxBuffer* skinBuffer,
+                             GPUSkinPoseBuffer* pose, GfxBuffer* destination, int vertexCount, int bonesPerVertex,
+                             uint32_t channelMask, bool lastThisFrame)
+{
+    if (!m_Threaded)
+    {
+        VertexStreamSource backendSource{BackendBuffer(source.buffer), source.stride};
+        return m_Backend->SkinOnGPU(backendSource, BackendBuffer(skinBuffer), BackendPose(pose),
+                                    BackendBuffer(destination), vertexCount, bonesPerVertex, channelMask,
+                                    lastThisFrame);
+    }
+    GfxSkinOnGPURecord record{source.buffer, source.stride, skinBuffer, pose, destination, vertexCount,
+                              bonesPerVertex, channelMask, uint8_t(lastThisFrame ? 1 : 0), {0, 0, 0}};
+    m_Writer.Begin(kGfxCmdSkinOnGPU);
+    m_Writer.Write(record, 8);
+    m_Writer.End();
+}
+
+// Program destruction runs once: a display list replaying it would destroy the program again.
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroySubProgram, ShaderSubProgram* subProgram)
+{
+    if (!m_Serialize)
+        return m_Backend->DestroySubProgram(subProgram);
+    NoteRunsOnce();
+    m_Writer.Begin(kGfxCmdDestroySubProgram);
+    m_Writer.WritePointer(subProgram);
+    m_Writer.End();
+}
+
+void GfxDeviceClient::Handle(GfxOpTag_DestroyGpuProgram, GpuProgram* program)
+{
+    if (!m_Threaded || IsGfxThread())
+        return m_Backend->DestroyGpuProgram(program);
+    NoteRunsOnce();
+    m_Writer.Begin(kGfxCmdDestroyGpuProgram);
+    m_Writer.WritePointer(program);
+    m_Writer.End();
+}

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 
 // One tag per device operation, naming it to the templates below.
@@ -83,7 +84,13 @@ GFX_CLIENT_HANDLES(ImmediateBegin) GFX_CLIENT_HANDLES(UploadTextureSubData2D) GF
 GFX_CLIENT_HANDLES(UploadTexture3D) GFX_CLIENT_HANDLES(AllocRenderSurface) GFX_CLIENT_HANDLES(DeallocRenderSurface)
 GFX_CLIENT_HANDLES(CreateColorRenderSurfacePlatform) GFX_CLIENT_HANDLES(CreateDepthRenderSurfacePlatform)
 GFX_CLIENT_HANDLES(DestroyRenderSurfacePlatform) GFX_CLIENT_HANDLES(DiscardContents)
-GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(SetTextures) GFX_CLIENT_HANDLES(SetShaderBuffers) GFX_CLIENT_HANDLES(CreateConstantBuffers)
+GFX_CLIENT_HANDLES(DestroyConstantBuffers) GFX_CLIENT_HANDLES(CreateComputeProgram) GFX_CLIENT_HANDLES(DestroyComputeProgram)
+GFX_CLIENT_HANDLES(SetComputeProgram) GFX_CLIENT_HANDLES(DispatchComputeProgram)
+GFX_CLIENT_HANDLES(DispatchComputeProgramIndirect) GFX_CLIENT_HANDLES(CreateGPUSkinPoseBuffer) GFX_CLIENT_HANDLES(DeleteGPUSkinPoseBuffer)
+GFX_CLIENT_HANDLES(UpdateSkinPoseBuffer) GFX_CLIENT_HANDLES(SkinOnGPU) GFX_CLIENT_HANDLES(DestroySubProgram) GFX_CLIENT_HANDLES(DestroyGpuProgram) GFX_CLIENT_HANDLES(SynchronizeStats) GFX_CLIENT_HANDLES(IssuePluginEvent)
+GFX_CLIENT_HANDLES(SetTextureName) GFX_CLIENT_HANDLES(SetRenderSurfaceName) GFX_CLIENT_HANDLES(SetBufferName)
+GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -93,6 +100,19 @@ GFX_CLIENT_MIRRORS_BASE(SetMaxBufferedFrames) GFX_CLIENT_MIRRORS_BASE(Invalidate
 GFX_CLIENT_MIRRORS_BASE(ResetFrameStats) GFX_CLIENT_MIRRORS_BASE(BeginStatsTiming)
 GFX_CLIENT_MIRRORS_BASE(EndStatsTiming) GFX_CLIENT_MIRRORS_BASE(SaveStatsSnapshot)
 GFX_CLIENT_MIRRORS_BASE(RestoreStatsSnapshot)
+// Operations whose effect must happen exactly once: a display list recording one is played once and dropped.
+template <typename Tag> struct GfxClientRunsOnce : std::false_type
+{
+};
+#define GFX_CLIENT_RUNS_ONCE(name)                                                                                     \
+    template <> struct GfxClientRunsOnce<GfxOpTag_##name> : std::true_type                                             \
+    {                                                                                                                  \
+    };
+GFX_CLIENT_RUNS_ONCE(UploadTexture2DArray) GFX_CLIENT_RUNS_ONCE(UploadTextureCubeArray) GFX_CLIENT_RUNS_ONCE(CopyTexture)
+GFX_CLIENT_RUNS_ONCE(CopyTextureElement) GFX_CLIENT_RUNS_ONCE(CopyTextureRegion)
+GFX_CLIENT_RUNS_ONCE(CreateSparseTexture) GFX_CLIENT_RUNS_ONCE(UploadSparseTextureTile)
+GFX_CLIENT_RUNS_ONCE(SetComputeBufferData) GFX_CLIENT_RUNS_ONCE(GetComputeBufferData)
+#undef GFX_CLIENT_RUNS_ONCE
 #undef GFX_CLIENT_HANDLES
 #undef GFX_CLIENT_MIRRORS_BASE
 
@@ -121,6 +141,21 @@ public:
     // Makes everything written so far visible to the worker.
     void SubmitCommands();
     GfxCommandWriter& GetWriter() { return m_Writer; }
+
+    // Display lists. Commands between the two go to a recording instead of
+    // the ring or the backend; recordings do not nest (false, with an error).
+    bool BeginRecording();
+    // Plays the recording once with `properties` (may be null). False with no
+    // list when it holds an operation that must run only once.
+    bool EndRecording(ThreadedDisplayList** outList, const GpuProgramPropertySource* properties);
+    bool IsRecording() const { return m_RecordingDepth > 0; }
+    // Bytes recorded so far: where the next command's values will lie.
+    uint32_t GetRecordingPosition() const { return m_RecordStream->GetAllocatedSize(); }
+    // Makes recorded bytes a value that every call fills in; false (with an
+    // error) outside a recording or when the value is not inside what was recorded.
+    bool AddDisplayListPatch(GfxPatchKind kind, const GfxDisplayListPatch& patch);
+    // What ThreadedDisplayList::Call does on this client.
+    void CallDisplayList(ThreadedDisplayList& list, const GpuProgramPropertySource* properties);
 
 #define GFX_CLIENT_Serialize(kind, result, name, params, args)                                                        \
     result name params override                                                                                        \
@@ -192,6 +227,8 @@ private:
             (void)baseCall;
             if (!WritesCommand(Family))
                 return forward();
+            if constexpr (GfxClientRunsOnce<Tag>::value)
+                NoteRunsOnce();
             if constexpr (requires { typename GfxCommandOf<Tag>::Payload; })
             {
                 typedef typename GfxCommandOf<Tag>::Payload Payload;
@@ -210,6 +247,22 @@ private:
                                               : (m_Threaded || m_Serialize);
     }
     void CommandNotCarried(const char* name);
+    // Stage bindings travel in place after their stage and count; false (with an error) when they cannot.
+    bool WriteBindings(GfxCommandId id, ShaderType stage, int count, const void* bindings, uint32_t bindingSize);
+    // Object names follow their object's command head: false (with an error) when too long to send.
+    template <typename Object> void WriteName(GfxCommandId id, const Object& object, const char* name);
+    // The most bytes one value may take in place in the current stream: half a ring; a recording grows.
+    uint64_t MaxInPlaceBytes()
+    {
+        ThreadedStreamBuffer& stream = m_Writer.GetStream();
+        return stream.GetMode() == ThreadedStreamBuffer::kModeThreaded ? stream.GetMaxDirectWriteSize() : 0x7FFFFFFFu;
+    }
+    void NoteRunsOnce()
+    {
+        if (m_RecordingDepth > 0)
+            m_NotReplayable = true;
+    }
+    void ResetRecordingContext();
     void WaitForWorker();
     void WriteSurfaceCommand(GfxCommandId id, RenderSurfaceBase* surface);
     // False (with an error) when the data cannot travel: beyond 4 GiB.
@@ -281,6 +334,30 @@ public:
     void Handle(GfxOpTag_BeginRenderPassImpl, const RenderPassSetup& pass);
     void Handle(GfxOpTag_NextSubPassImpl);
     void Handle(GfxOpTag_EndRenderPassImpl);
+    void Handle(GfxOpTag_SetTextures, ShaderType stage, int count, const GfxTextureBinding* bindings);
+    void Handle(GfxOpTag_SetShaderBuffers, ShaderType stage, int count, const GfxBufferBinding* bindings);
+    void Handle(GfxOpTag_CreateConstantBuffers, int count, const uint32_t* sizes, ConstantBufferHandle* out);
+    void Handle(GfxOpTag_DestroyConstantBuffers, int count, ConstantBufferHandle* buffers);
+    ComputeProgramHandle Handle(GfxOpTag_CreateComputeProgram, const uint8_t* code, size_t size);
+    void Handle(GfxOpTag_DestroyComputeProgram, ComputeProgramHandle& program);
+    void Handle(GfxOpTag_SetComputeProgram, ComputeProgramHandle program);
+    void Handle(GfxOpTag_SynchronizeStats);
+    void Handle(GfxOpTag_DestroySubProgram, ShaderSubProgram* subProgram);
+    void Handle(GfxOpTag_DestroyGpuProgram, GpuProgram* program);
+    GPUSkinPoseBuffer* Handle(GfxOpTag_CreateGPUSkinPoseBuffer);
+    void Handle(GfxOpTag_DeleteGPUSkinPoseBuffer, GPUSkinPoseBuffer* pose);
+    void Handle(GfxOpTag_UpdateSkinPoseBuffer, GPUSkinPoseBuffer* pose, BoneMatricesRecord& bones);
+    void Handle(GfxOpTag_SkinOnGPU, const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose,
+                GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastThisFrame);
+    void Handle(GfxOpTag_IssuePluginEvent, GfxPluginRenderEvent callback, int eventId);
+    void Handle(GfxOpTag_SetTextureName, TextureID texture, const char* name);
+    void Handle(GfxOpTag_SetRenderSurfaceName, RenderSurfaceBase* surface, const char* name);
+    void Handle(GfxOpTag_SetBufferName, GfxBuffer* buffer, const char* name);
+    void Handle(GfxOpTag_SetGpuProgramName, GpuProgram* program, const char* name);
+    void Handle(GfxOpTag_SetComputeProgramName, ComputeProgramHandle program, const char* name);
+    void Handle(GfxOpTag_DispatchComputeProgram, ComputeProgramHandle program, int x, int y, int z);
+    void Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputeProgramHandle program, ComputeBufferID arguments,
+                uint32_t argumentsOffset);
 
 private:
     GfxDevice* m_Backend = nullptr;
@@ -290,6 +367,14 @@ private:
     std::unique_ptr<ThreadedStreamBuffer> m_Ring;
     GfxCommandWriter m_Writer;
     std::unique_ptr<GfxDeviceWorker> m_Worker;
+    // Plays display lists on the calling thread when nothing is threaded.
+    std::unique_ptr<GfxDeviceWorker> m_Replayer;
+
+    // The one recording context besides the ring.
+    std::unique_ptr<ThreadedStreamBuffer> m_RecordStream;
+    int m_RecordingDepth = 0;
+    GfxDisplayListPatches m_Patches;
+    bool m_NotReplayable = false;
 
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientBlendState>> m_BlendStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientDepthState>> m_DepthStates;

@@ -8,7 +8,9 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 
@@ -318,6 +320,297 @@ bool GfxDeviceWorker::RunReadbackImage(GfxCommandReader& reader)
     if (r.result)
         *r.result = done ? 1 : 0;
     m_SyncSemaphore.Signal();
+    return false;
+}
+
+bool GfxDeviceWorker::RunCallDisplayList(GfxCommandReader& reader)
+{
+    ThreadedDisplayList* list = reader.ReadPointer<ThreadedDisplayList>();
+    if (list == nullptr)
+        return false;
+    const GfxDisplayListPatches& patches = list->GetPatches();
+    for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
+    {
+        if (patches.kinds[kind].empty())
+            continue;
+        if (const void* block = reader.ReadInline(patches.BlockSize(kind)))
+            list->ApplyBlock(kind, static_cast<const uint8_t*>(block));
+    }
+    RunDisplayList(*list);
+    // The caller's reference: the owner may have dropped its own while the call was queued.
+    list->Release();
+    return false;
+}
+
+bool GfxDeviceWorker::RunEndDisplayList(GfxCommandReader&) { return true; }
+
+void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
+{
+    const dynamic_array<uint8_t>& bytes = list.GetBytes();
+    ThreadedStreamBuffer view(bytes.data(), uint32_t(bytes.size()));
+    GfxCommandReader reader(view);
+    // Every command takes at least its 4-byte identifier, which bounds the loop
+    // even if the end were missing.
+    for (size_t left = bytes.size() / 4; left > 0; --left)
+        if (RunCommand(reader))
+            break;
+}
+
+namespace
+{
+// The stage, the count and the bindings in place; null when the count is negative.
+const void* ReadBindings(GfxCommandReader& reader, int32_t& stage, int32_t& count, uint32_t bindingSize)
+{
+    reader.Read(stage, 4);
+    reader.Read(count, 4);
+    if (count <= 0)
+        return nullptr;
+    return reader.ReadInline(uint32_t(count) * bindingSize);
+}
+
+// Constant-buffer lists: a count of at most 16, then the handles.
+int ReadConstantBufferHandles(GfxCommandReader& reader, ThreadedConstantBuffer** handles)
+{
+    uint32_t count = 0;
+    reader.Read(count, 4);
+    for (uint32_t i = 0; i < count && i < 16; ++i)
+        handles[i] = reader.ReadPointer<ThreadedConstantBuffer>();
+    return int(count <= 16 ? count : 0);
+}
+} // namespace
+
+bool GfxDeviceWorker::RunSetTextures(GfxCommandReader& reader)
+{
+    int32_t stage = 0, count = 0;
+    const void* bindings = ReadBindings(reader, stage, count, sizeof(GfxTextureBinding));
+    if (count >= 0 && (bindings || count == 0))
+        m_Device->SetTextures(ShaderType(stage), count, static_cast<const GfxTextureBinding*>(bindings));
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetShaderBuffers(GfxCommandReader& reader)
+{
+    int32_t stage = 0, count = 0;
+    const void* bindings = ReadBindings(reader, stage, count, sizeof(GfxBufferBinding));
+    if (count >= 0 && (bindings || count == 0))
+        m_Device->SetShaderBuffers(ShaderType(stage), count, static_cast<const GfxBufferBinding*>(bindings));
+    return false;
+}
+
+bool GfxDeviceWorker::RunCreateConstantBuffers(GfxCommandReader& reader)
+{
+    ThreadedConstantBuffer* handles[16] = {};
+    const int count = ReadConstantBufferHandles(reader, handles);
+    uint32_t sizes[16] = {};
+    ConstantBufferHandle created[16];
+    for (int i = 0; i < count; ++i)
+        sizes[i] = handles[i] ? handles[i]->size : 0;
+    m_Device->CreateConstantBuffers(count, sizes, created);
+    for (int i = 0; i < count; ++i)
+        if (handles[i])
+            handles[i]->backend = created[i];
+    return false;
+}
+
+bool GfxDeviceWorker::RunDestroyConstantBuffers(GfxCommandReader& reader)
+{
+    ThreadedConstantBuffer* handles[16] = {};
+    const int count = ReadConstantBufferHandles(reader, handles);
+    ConstantBufferHandle backends[16];
+    for (int i = 0; i < count; ++i)
+    {
+        if (handles[i])
+            backends[i] = handles[i]->backend;
+        EngineDelete(handles[i], kMemGfxThread);
+    }
+    m_Device->DestroyConstantBuffers(count, backends);
+    return false;
+}
+
+bool GfxDeviceWorker::RunCreateComputeProgram(GfxCommandReader& reader)
+{
+    ThreadedComputeProgram* record = reader.ReadPointer<ThreadedComputeProgram>();
+    uint64_t size = 0;
+    reader.Read(size, 8);
+    m_Scratch.resize(size_t(size));
+    reader.ReadStreamed(m_Scratch.data(), uint32_t(size));
+    const ComputeProgramHandle program = m_Device->CreateComputeProgram(m_Scratch.data(), size_t(size));
+    if (record)
+        record->backend = program;
+    return false;
+}
+
+bool GfxDeviceWorker::RunDestroyComputeProgram(GfxCommandReader& reader)
+{
+    ThreadedComputeProgram* record = reader.ReadPointer<ThreadedComputeProgram>();
+    if (record)
+    {
+        m_Device->DestroyComputeProgram(record->backend);
+        EngineDelete(record, kMemGfxThread);
+    }
+    return false;
+}
+
+namespace
+{
+ComputeProgramHandle ReadComputeProgram(GfxCommandReader& reader)
+{
+    const ThreadedComputeProgram* record = reader.ReadPointer<ThreadedComputeProgram>();
+    return record ? record->backend : ComputeProgramHandle();
+}
+} // namespace
+
+bool GfxDeviceWorker::RunSetComputeProgram(GfxCommandReader& reader)
+{
+    m_Device->SetComputeProgram(ReadComputeProgram(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunDispatchComputeProgram(GfxCommandReader& reader)
+{
+    const ComputeProgramHandle program = ReadComputeProgram(reader);
+    uint32_t x = 0, y = 0, z = 0;
+    reader.Read(x, 4);
+    reader.Read(y, 4);
+    reader.Read(z, 4);
+    m_Device->DispatchComputeProgram(program, int(x), int(y), int(z));
+    return false;
+}
+
+bool GfxDeviceWorker::RunDispatchComputeProgramIndirect(GfxCommandReader& reader)
+{
+    const ComputeProgramHandle program = ReadComputeProgram(reader);
+    uint32_t arguments = 0, offset = 0;
+    reader.Read(arguments, 4);
+    reader.Read(offset, 4);
+    m_Device->DispatchComputeProgramIndirect(program, ComputeBufferID(arguments), offset);
+    return false;
+}
+
+void GfxDeviceWorker::CopyStatsSnapshot(GfxDeviceStats& to)
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    to.CopyDrawGroups(m_StatsSnapshot);
+    to.CopyFrameGroup(m_StatsSnapshot);
+}
+
+bool GfxDeviceWorker::RunSynchronizeStats(GfxCommandReader&)
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    GfxDeviceStats& stats = m_Device->GetFrameStats();
+    stats.Prepare();
+    m_StatsSnapshot.CopyDrawGroups(stats);
+    m_StatsSnapshot.CopyFrameGroup(stats);
+    return false;
+}
+
+bool GfxDeviceWorker::RunIssuePluginEvent(GfxCommandReader& reader)
+{
+    GfxPluginRenderEvent callback = reinterpret_cast<GfxPluginRenderEvent>(reader.ReadPointer<void>());
+    int32_t eventId = 0;
+    reader.Read(eventId, 4);
+    m_Device->IssuePluginEvent(callback, eventId);
+    return false;
+}
+
+const char* GfxDeviceWorker::ReadName(GfxCommandReader& reader)
+{
+    uint32_t length = 0;
+    reader.Read(length, 4);
+    const void* bytes = reader.ReadInline(length);
+    m_Scratch.resize(size_t(length) + 1);
+    if (bytes && length)
+        std::memcpy(m_Scratch.data(), bytes, length);
+    m_Scratch[length] = 0;
+    return reinterpret_cast<const char*>(m_Scratch.data());
+}
+
+bool GfxDeviceWorker::RunSetTextureName(GfxCommandReader& reader)
+{
+    uint32_t texture = 0;
+    reader.Read(texture, 4);
+    m_Device->SetTextureName(TextureID(texture), ReadName(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetRenderSurfaceName(GfxCommandReader& reader)
+{
+    ClientRenderSurface* surface = reader.ReadPointer<ClientRenderSurface>();
+    const char* name = ReadName(reader);
+    m_Device->SetRenderSurfaceName(surface ? surface->backend : nullptr, name);
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetBufferName(GfxCommandReader& reader)
+{
+    ThreadedBuffer* buffer = reader.ReadPointer<ThreadedBuffer>();
+    const char* name = ReadName(reader);
+    m_Device->SetBufferName(buffer ? buffer->backend : nullptr, name);
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetGpuProgramName(GfxCommandReader& reader)
+{
+    GpuProgram* program = reader.ReadPointer<GpuProgram>();
+    m_Device->SetGpuProgramName(program, ReadName(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunSetComputeProgramName(GfxCommandReader& reader)
+{
+    const ComputeProgramHandle program = ReadComputeProgram(reader);
+    m_Device->SetComputeProgramName(program, ReadName(reader));
+    return false;
+}
+
+bool GfxDeviceWorker::RunCreateGPUSkinPoseBuffer(GfxCommandReader& reader)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+    GPUSkinPoseBuffer* backend = m_Device->CreateGPUSkinPoseBuffer();
+    if (proxy)
+        proxy->backend = backend;
+    return false;
+}
+
+bool GfxDeviceWorker::RunDeleteGPUSkinPoseBuffer(GfxCommandReader& reader)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+    if (proxy && proxy->backend)
+        m_Device->DeleteGPUSkinPoseBuffer(proxy->backend);
+    EngineDelete(proxy, kMemGfxThread);
+    return false;
+}
+
+bool GfxDeviceWorker::RunUpdateSkinPoseBuffer(GfxCommandReader& reader)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+    BoneMatricesRecord* bones = reader.ReadPointer<BoneMatricesRecord>();
+    if (proxy && bones)
+        m_Device->UpdateSkinPoseBuffer(proxy->backend, *bones);
+    return false;
+}
+
+bool GfxDeviceWorker::RunSkinOnGPU(GfxCommandReader& reader)
+{
+    GfxSkinOnGPURecord r;
+    reader.Read(r, 8);
+    auto backend = [](GfxBuffer* buffer) { return buffer ? static_cast<ThreadedBuffer*>(buffer)->backend : nullptr; };
+    VertexStreamSource source{backend(r.source), uint32_t(r.stride)};
+    GPUSkinPoseBuffer* pose = r.pose ? static_cast<ThreadedGPUSkinPoseBuffer*>(r.pose)->backend : nullptr;
+    m_Device->SkinOnGPU(source, backend(r.skinBuffer), pose, backend(r.destination), r.vertexCount, r.bonesPerVertex,
+                        r.channelMask, r.lastThisFrame != 0);
+    return false;
+}
+
+bool GfxDeviceWorker::RunDestroySubProgram(GfxCommandReader& reader)
+{
+    m_Device->DestroySubProgram(reader.ReadPointer<ShaderSubProgram>());
+    return false;
+}
+
+bool GfxDeviceWorker::RunDestroyGpuProgram(GfxCommandReader& reader)
+{
+    m_Device->DestroyGpuProgram(reader.ReadPointer<GpuProgram>());
     return false;
 }
 

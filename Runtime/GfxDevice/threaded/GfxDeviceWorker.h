@@ -7,13 +7,16 @@
 #include <map>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 
 class GfxDevice;
 class GfxCommandReader;
 class ThreadedStreamBuffer;
+class ThreadedDisplayList;
 class VertexDeclaration;
 
 class GfxDeviceWorker
@@ -39,6 +42,8 @@ public:
     // True for the commands that end the loop over the current stream (Quit).
     bool RunCommand(GfxCommandReader& reader);
     virtual void CommandNotHandled(uint32_t id);
+    // Replays a display list's recorded commands up to its end.
+    void RunDisplayList(ThreadedDisplayList& list);
     virtual int32_t GetThreadProcessorMask() const { return -1; }
     virtual int32_t GetThreadPriority() const;
 
@@ -53,6 +58,8 @@ public:
     void WaitOnCPUFence(uint32_t fence);
     bool OwnsDevice() const { return m_OwnsDevice.load(std::memory_order_acquire); }
     const dynamic_array<uint8_t>& GetScratch() const { return m_Scratch; }
+    // The statistics the render thread last synchronized, copied under the worker's mutex.
+    void CopyStatsSnapshot(GfxDeviceStats& to);
 
     // Threads: the next fence value after `fence`, skipping 0.
     static uint32_t NextFence(uint32_t fence) { return fence + 1 == 0 ? 1 : fence + 1; }
@@ -75,7 +82,12 @@ private:
 #undef GFX_CMD
 #undef GFX_CUSTOM
 
+    // A name sent after its object: the bytes, terminated, in the scratch array.
+    const char* ReadName(GfxCommandReader& reader);
+
     dynamic_array<uint8_t> m_Scratch;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_StatsSnapshot;
     Semaphore m_PresentSemaphore;
     Semaphore m_FenceSemaphore;
     Semaphore m_SyncSemaphore;

@@ -4,6 +4,7 @@
 // backend object and stores it in the proxy.
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GPUSkinPoseBuffer.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -42,3 +43,27 @@ struct ClientRenderSurface : RenderSurfaceBase
     int32_t tracking; // 0 nothing, 1 cleared, 2 drawn to, 3 switched away from
 };
 static_assert(sizeof(ClientRenderSurface) == 48, "client surface records are 48 bytes");
+
+// A constant buffer of a compute program: the backend buffer and the size it was made with.
+struct ThreadedConstantBuffer
+{
+    ConstantBufferHandle backend;
+    uint32_t size = 0;
+    uint32_t padding = 0;
+};
+static_assert(sizeof(ThreadedConstantBuffer) == 16, "constant-buffer handles are 16 bytes");
+
+// A compute program: the backend's handle, filled by the worker.
+struct ThreadedComputeProgram
+{
+    ComputeProgramHandle backend;
+};
+static_assert(sizeof(ThreadedComputeProgram) == 8, "compute handles are 8 bytes");
+
+// A skin pose buffer: the bone count of its last update, then the backend's buffer.
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
+{
+public:
+    uint32_t count = 0;
+    GPUSkinPoseBuffer* backend = nullptr; // written by the worker's CreateGPUSkinPoseBuffer
+};

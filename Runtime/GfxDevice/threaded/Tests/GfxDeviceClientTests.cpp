@@ -1,17 +1,21 @@
 // The device client over the null device: one scripted frame gives the same
 // backend calls direct, through an unthreaded and through a threaded client;
 // state records, fences, presents and ownership hand-over; creation through
-// the factory with a real render thread.
+// the factory with a real render thread; display lists and their patch values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
@@ -30,7 +34,182 @@ public:
         GfxDeviceNull::UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, uploadFlags,
                                        usageMode);
     }
+    std::vector<GfxTextureBinding> textureBindings;
+    std::vector<GfxBufferBinding> bufferBindings;
+    std::vector<uint32_t> constantBufferSizes;
+    std::vector<void*> destroyedConstantBuffers;
+    int nextConstantBuffer = 100;
+    void SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings) override
+    {
+        textureBindings.insert(textureBindings.end(), bindings, bindings + count);
+        GfxDeviceNull::SetTextures(stage, count, bindings);
+    }
+    void SetShaderBuffers(ShaderType, int count, const GfxBufferBinding* bindings) override
+    {
+        bufferBindings.insert(bufferBindings.end(), bindings, bindings + count);
+    }
+    void CreateConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* out) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            constantBufferSizes.push_back(sizes[i]);
+            out[i].object = reinterpret_cast<void*>(uintptr_t(nextConstantBuffer++));
+        }
+    }
+    void DestroyConstantBuffers(int count, ConstantBufferHandle* buffers) override
+    {
+        for (int i = 0; i < count; ++i)
+            destroyedConstantBuffers.push_back(buffers[i].object);
+    }
+    std::vector<std::vector<uint8_t>> computeCodes;
+    std::vector<std::string> computeCalls;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override
+    {
+        computeCodes.emplace_back(code, code + size);
+        ComputeProgramHandle handle;
+        handle.object = reinterpret_cast<void*>(uintptr_t(0x200 + computeCodes.size()));
+        return handle;
+    }
+    void DestroyComputeProgram(ComputeProgramHandle& program) override
+    {
+        computeCalls.push_back("destroy " + std::to_string(uintptr_t(program.object)));
+    }
+    void SetComputeProgram(ComputeProgramHandle program) override
+    {
+        computeCalls.push_back("set " + std::to_string(uintptr_t(program.object)));
+    }
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override
+    {
+        computeCalls.push_back("dispatch " + std::to_string(uintptr_t(program.object)) + " " + std::to_string(x) +
+                               " " + std::to_string(y) + " " + std::to_string(z));
+    }
+    std::vector<std::string> names;
+    void SetTextureName(TextureID texture, const char* name) override
+    {
+        names.push_back(std::to_string(texture) + ":" + name);
+    }
+    void SetBufferName(GfxBuffer* buffer, const char* name) override
+    {
+        names.push_back(std::string(buffer ? "buffer:" : "null:") + name);
+    }
+    std::vector<const void*> destroyedPrograms;
+    void DestroySubProgram(ShaderSubProgram* subProgram) override { destroyedPrograms.push_back(subProgram); }
+    void DestroyGpuProgram(GpuProgram* program) override { destroyedPrograms.push_back(program); }
+    std::vector<std::string> skinCalls;
+    GPUSkinPoseBuffer skinPose;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        skinCalls.push_back("create");
+        return &skinPose;
+    }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override
+    {
+        skinCalls.push_back(pose == &skinPose ? "delete" : "delete other");
+    }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, BoneMatricesRecord& bones) override
+    {
+        skinCalls.push_back((pose == &skinPose ? "update " : "update other ") + std::to_string(bones.boneCount));
+    }
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose,
+                   GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask,
+                   bool lastThisFrame) override
+    {
+        const bool backendObjects = source.buffer && skinBuffer && destination && pose == &skinPose &&
+                                    !dynamic_cast<ThreadedBuffer*>(source.buffer);
+        skinCalls.push_back("skin " + std::to_string(backendObjects) + " " + std::to_string(source.stride) + " " +
+                            std::to_string(vertexCount) + " " + std::to_string(bonesPerVertex) + " " +
+                            std::to_string(channelMask) + " " + std::to_string(lastThisFrame));
+    }
+    std::vector<float> worldTranslations;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override
+    {
+        worldTranslations.push_back(matrix.Get(0, 3));
+        GfxDeviceNull::SetWorldMatrix(matrix);
+    }
 };
+
+// A property sheet holding values by name, and optionally packed value bytes.
+class ClientTestSheet : public GpuProgramPropertySource
+{
+public:
+    std::map<int, std::vector<uint8_t>> values; // name -> elements
+    std::map<int, uint32_t> integers;
+    std::vector<uint8_t> packed;
+
+    void SetMatrix(int name, const Matrix4x4f& m)
+    {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&m);
+        values[name].assign(bytes, bytes + sizeof(m));
+    }
+    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override
+    {
+        auto found = values.find(nameID);
+        if (found == values.end())
+            return 0;
+        const size_t element = kind == kGpuValueFloat ? 4 : kind == kGpuValueVector ? 16 : 64;
+        const int has = int(found->second.size() / element);
+        std::memcpy(out, found->second.data(), size_t(std::min(has, maxCount)) * element);
+        return has;
+    }
+    bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
+    bool GetBuffer(int nameID, uint32_t& out) const override
+    {
+        auto found = integers.find(nameID);
+        if (found == integers.end())
+            return false;
+        out = found->second;
+        return true;
+    }
+    const uint8_t* GetValueBytes(uint32_t& size) const override
+    {
+        size = uint32_t(packed.size());
+        return packed.empty() ? nullptr : packed.data();
+    }
+};
+
+Matrix4x4f TranslationX(float x)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    m.Get(0, 3) = x;
+    return m;
+}
+
+const int kClientTestWorldName = 77;
+
+// Records a world matrix filled in per call and a clear; the direct device
+// makes the same calls once for the recording and once per call.
+void RunDisplayListPart(GfxDevice& d, int frame)
+{
+    const float values[3] = {10.0f + frame, 20.0f + frame, 30.0f + frame};
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&d);
+    if (client == nullptr)
+    {
+        for (float value : values)
+        {
+            d.SetWorldMatrix(TranslationX(value));
+            d.Clear(2, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+        }
+        return;
+    }
+    ASSERT_TRUE(client->BeginRecording());
+    const uint32_t position = client->GetRecordingPosition();
+    d.SetWorldMatrix(Matrix4x4f::identity);
+    ASSERT_TRUE(client->AddDisplayListPatch(
+        kGfxPatchMatrix,
+        GfxDisplayListPatch::Value(position + 4, GfxDisplayListPatch::Named(kClientTestWorldName), 1, 1)));
+    d.Clear(2, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+    ClientTestSheet sheet;
+    sheet.SetMatrix(kClientTestWorldName, TranslationX(values[0]));
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, &sheet));
+    ASSERT_NE(nullptr, list);
+    for (int call = 1; call < 3; ++call)
+    {
+        sheet.SetMatrix(kClientTestWorldName, TranslationX(values[call]));
+        list->Call(&sheet);
+    }
+    list->Release();
+}
 
 struct FrameResult
 {
@@ -39,6 +218,7 @@ struct FrameResult
     std::vector<uint8_t> bufferBytes;
     std::vector<std::vector<uint8_t>> chunkVertices;
     std::vector<std::vector<uint16_t>> chunkIndices;
+    std::vector<float> worldTranslations;
     bool readback = true;
 };
 
@@ -108,6 +288,7 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
         d.SetViewMatrix(m);
         d.SetProjectionMatrix(m);
         d.Clear(7, ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+        RunDisplayListPart(d, frame);
 
         GfxBufferDesc desc;
         desc.size = 256;
@@ -180,6 +361,7 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
         if (Compared(name))
             result.trace.push_back(name);
     result.uploads = backend.uploads;
+    result.worldTranslations = backend.worldTranslations;
     for (const DynamicVBODrawnChunk& chunk : static_cast<DynamicVBOMemory&>(backend.GetDynamicVBO()).GetDrawnChunks())
     {
         result.chunkVertices.push_back(chunk.vertices);
@@ -231,6 +413,11 @@ TEST(GfxDeviceThreadedClient, FrameGivesTheSameBackendCallsDirectUnthreadedAndTh
     EXPECT_EQ(direct.chunkVertices, threaded.chunkVertices);
     EXPECT_EQ(direct.chunkIndices, threaded.chunkIndices);
     EXPECT_EQ(direct.chunkVertices, unthreaded.chunkVertices);
+    // The display list's world matrix carries each call's value.
+    ASSERT_EQ(12u, direct.worldTranslations.size());
+    EXPECT_EQ(21.0f, direct.worldTranslations[6]); // frame 1: its own matrix, then 11, 21, 31
+    EXPECT_EQ(direct.worldTranslations, threaded.worldTranslations);
+    EXPECT_EQ(direct.worldTranslations, unthreaded.worldTranslations);
     EXPECT_FALSE(threaded.readback);
 }
 
@@ -339,4 +526,310 @@ TEST(GfxDeviceThreadedClient, CreationThroughTheFactoryRunsTheWorker)
     ResetGfxDeviceHooks();
     SetGfxThreadingMode(kGfxThreadingModeDirect);
     SetGfxThreadID(Thread::GetCurrentThreadID());
+}
+
+// Patch values for a call, from the sheet, the built-ins or nothing.
+TEST(GfxDeviceThreadedDisplayList, PatchEvaluation)
+{
+    GfxDeviceNull device;
+    Matrix4x4f view = TranslationX(5.0f);
+    device.GetBuiltinState().matrices[kBuiltinMatView] = view;
+    ClientTestSheet sheet;
+    const float three[3] = {1.5f, 2.5f, 3.5f};
+    sheet.values[3].assign(reinterpret_cast<const uint8_t*>(three), reinterpret_cast<const uint8_t*>(three) + 12);
+    sheet.integers[9] = 0xABCD;
+    const float packed[2] = {7.0f, 8.0f};
+    sheet.packed.assign(reinterpret_cast<const uint8_t*>(packed), reinterpret_cast<const uint8_t*>(packed) + 8);
+
+    const std::vector<uint8_t> identity2 = [] {
+        std::vector<uint8_t> bytes(128);
+        std::memcpy(bytes.data(), &Matrix4x4f::identity, 64);
+        std::memcpy(bytes.data() + 64, &Matrix4x4f::identity, 64);
+        return bytes;
+    }();
+    auto floats = [](std::initializer_list<float> values) {
+        std::vector<uint8_t> bytes(values.size() * 4);
+        std::memcpy(bytes.data(), values.begin(), bytes.size());
+        return bytes;
+    };
+    auto word = [](uint32_t value) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &value, 4);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        int kind;
+        GfxDisplayListPatch patch;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"missing named matrix: identity for every element", kGfxPatchMatrix,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Named(1), 2, 2), identity2},
+        {"float[8] holding 3: the 3 values, then zeros", kGfxPatchFloat,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Named(3), 8, 8),
+         floats({1.5f, 2.5f, 3.5f, 0, 0, 0, 0, 0})},
+        {"fixed offset: the sheet's packed values, at most the array size", kGfxPatchFloat,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::AtOffset(3, 4), 1, 2), floats({8.0f, 0})},
+        {"fixed offset past the packed values: nothing copied", kGfxPatchFloat,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::AtOffset(3, 6), 2, 2), floats({0, 0})},
+        {"built-in matrix", kGfxPatchMatrix,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Builtin(kGfxPatchBuiltinMatrix, kBuiltinMatView), 1, 1),
+         std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&view), reinterpret_cast<const uint8_t*>(&view) + 64)},
+        {"built-in index past the block: identity", kGfxPatchMatrix,
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Builtin(kGfxPatchBuiltinMatrix, 100000), 1, 1),
+         std::vector<uint8_t>(identity2.begin(), identity2.begin() + 64)},
+        {"named integer found", kGfxPatchInteger, GfxDisplayListPatch::Integer(0, 9, -1), word(0xABCD)},
+        {"named integer missing: 0", kGfxPatchInteger, GfxDisplayListPatch::Integer(0, 10, -1), word(0)},
+        {"integer at an offset", kGfxPatchInteger, GfxDisplayListPatch::Integer(0, 10, 4), word(0x41000000)},
+        {"named texture: a zero binding", kGfxPatchTexture,
+         GfxDisplayListPatch::Texture(0, GfxDisplayListPatch::Named(4), 1, 2), std::vector<uint8_t>(12, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> out(GfxDisplayListPatches::PatchSize(c.kind, c.patch), 0xEE);
+        EvaluateGfxPatch(c.kind, c.patch, device, &sheet, out.data());
+        EXPECT_EQ(c.expected, out) << c.what;
+    }
+}
+
+// Recording on both kinds of client: refusals, lists that must run once, and
+// a list whose owner lets go while its call is still queued.
+TEST(GfxDeviceThreadedDisplayList, RecordingRules)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        GfxLogCapture log;
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        backend->SetTraceEnabled(true);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+
+        ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(uintptr_t(1));
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        EXPECT_EQ(nullptr, list);
+        EXPECT_FALSE(client->AddDisplayListPatch(kGfxPatchFloat, GfxDisplayListPatch::Value(0, 0, 1, 1)));
+
+        // One recording context: a nested recording is refused and the outer one goes on.
+        ASSERT_TRUE(client->BeginRecording());
+        EXPECT_FALSE(client->BeginRecording());
+        EXPECT_TRUE(log.Contains("nested recording refused"));
+        client->Clear(1, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+        EXPECT_FALSE(client->AddDisplayListPatch(
+            kGfxPatchMatrix, GfxDisplayListPatch::Value(client->GetRecordingPosition() - 4, 0, 1, 1)));
+        EXPECT_TRUE(log.Contains("outside the recorded commands"));
+        ASSERT_TRUE(client->EndRecording(&list, nullptr));
+        ASSERT_NE(nullptr, list);
+        EXPECT_FALSE(client->IsRecording());
+        EXPECT_EQ(threaded, client->IsSerializing());
+        // The owner lets go before the worker has replayed the call.
+        list->Call(nullptr);
+        list->Release();
+
+        // An upload in a list runs once, at EndRecording, and no list is handed out.
+        ASSERT_TRUE(client->BeginRecording());
+        std::vector<uint8_t> image(16, 3);
+        client->UploadTexture2D(11, 2, image.data(), image.size(), 2, 2, 4, 1, 0, 0);
+        client->Clear(1, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        EXPECT_EQ(nullptr, list);
+
+        client->FinishRendering();
+        EXPECT_EQ(3u, backend->CountTraced("Clear"));
+        EXPECT_EQ(1u, backend->uploads.size());
+        EXPECT_EQ(image, backend->uploads[0]);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// Stage bindings arrive with their values; constant buffers are made and
+// destroyed through handles, at most 16 per call.
+TEST(GfxDeviceThreadedClient, BindingsAndConstantBuffers)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        GfxLogCapture log;
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        GfxTextureBinding textures[2];
+        textures[0].texture = 11;
+        textures[1].texture = 12;
+        textures[1].unit = 3 | (4 << 16);
+        client->SetTextures(kShaderFragment, 2, textures);
+        GfxBufferBinding buffers[1];
+        buffers[0].index = 2;
+        buffers[0].buffer = 9;
+        client->SetShaderBuffers(kShaderVertex, 1, buffers);
+        if (threaded) // forwarding leaves the count to the backend
+        {
+            client->SetTextures(kShaderFragment, -1, textures);
+            EXPECT_TRUE(log.Contains("-1 shader bindings cannot be sent"));
+        }
+
+        // Bindings recorded into a display list: played at the end of the recording and at the call.
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetTextures(kShaderFragment, 1, textures + 1);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client->EndRecording(&list, nullptr));
+        list->Call(nullptr);
+        list->Release();
+
+        const uint32_t sizes[17] = {64, 128};
+        ConstantBufferHandle handles[17];
+        client->CreateConstantBuffers(2, sizes, handles);
+        ASSERT_NE(nullptr, handles[0].object);
+        client->CreateConstantBuffers(17, sizes, handles + 2);
+        EXPECT_TRUE(log.Contains("CreateConstantBuffers: 17 buffers; at most 16 per call"));
+        EXPECT_EQ(nullptr, handles[2].object);
+        client->FinishRendering();
+        const void* firstBackend = static_cast<ThreadedConstantBuffer*>(handles[0].object)->backend.object;
+        client->DestroyConstantBuffers(17, handles);
+        EXPECT_TRUE(log.Contains("DestroyConstantBuffers: 17 buffers; at most 16 per call"));
+        client->DestroyConstantBuffers(2, handles);
+        EXPECT_EQ(nullptr, handles[0].object);
+        client->FinishRendering();
+
+        ASSERT_EQ(4u, backend->textureBindings.size());
+        EXPECT_EQ(12, backend->textureBindings[1].texture);
+        EXPECT_EQ(12, backend->textureBindings[3].texture);
+        EXPECT_EQ(3 | (4 << 16), backend->textureBindings[1].unit);
+        ASSERT_EQ(1u, backend->bufferBindings.size());
+        EXPECT_EQ(9u, uint32_t(backend->bufferBindings[0].buffer));
+        EXPECT_EQ((std::vector<uint32_t>{64, 128}), backend->constantBufferSizes);
+        ASSERT_EQ(2u, backend->destroyedConstantBuffers.size());
+        EXPECT_EQ(firstBackend, backend->destroyedConstantBuffers[0]);
+        EXPECT_EQ(reinterpret_cast<void*>(uintptr_t(100)), firstBackend);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// Compute programs through the client's handles; creating one in a display
+// list runs once, and the program code arrives whole (streamed when threaded).
+TEST(GfxDeviceThreadedClient, ComputePrograms)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        std::vector<uint8_t> code(10000);
+        for (size_t i = 0; i < code.size(); ++i)
+            code[i] = uint8_t(i * 7);
+        ComputeProgramHandle program = client->CreateComputeProgram(code.data(), code.size());
+        ASSERT_TRUE(program.IsValid());
+        client->SetComputeProgram(program);
+        client->DispatchComputeProgram(program, 1, 2, 3);
+        client->SetComputeProgram(ComputeProgramHandle()); // null: nothing
+        client->DestroyComputeProgram(program);
+        EXPECT_FALSE(program.IsValid());
+
+        ASSERT_TRUE(client->BeginRecording());
+        ComputeProgramHandle recorded = client->CreateComputeProgram(code.data(), 8);
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        client->DestroyComputeProgram(recorded);
+        client->FinishRendering();
+
+        // Program destruction, like creation, makes a recording run once.
+        ShaderSubProgram* subProgram = reinterpret_cast<ShaderSubProgram*>(uintptr_t(0x30));
+        GpuProgram* gpuProgram = reinterpret_cast<GpuProgram*>(uintptr_t(0x40));
+        for (int which = 0; which < 2; ++which)
+        {
+            ASSERT_TRUE(client->BeginRecording());
+            if (which == 0)
+                client->DestroySubProgram(subProgram);
+            else
+                client->DestroyGpuProgram(gpuProgram);
+            // Without a render thread a GPU program is destroyed at once, recording or not.
+            const bool recorded = which == 0 || threaded;
+            EXPECT_EQ(!recorded, client->EndRecording(&list, nullptr));
+            if (list)
+                list->Release();
+        }
+        client->FinishRendering();
+        EXPECT_EQ((std::vector<const void*>{subProgram, gpuProgram}), backend->destroyedPrograms);
+
+        ASSERT_EQ(2u, backend->computeCodes.size());
+        EXPECT_EQ(code, backend->computeCodes[0]);
+        EXPECT_EQ((std::vector<std::string>{"set 513", "dispatch 513 1 2 3", "destroy 513", "destroy 514"}),
+                  backend->computeCalls);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+namespace
+{
+std::atomic<int> g_ClientTestPluginEvents{0};
+void ClientTestPluginEvent(int eventId) { g_ClientTestPluginEvents += eventId; }
+} // namespace
+
+// Plugin events and object names reach the backend with their values; the
+// statistics the worker synchronized reach the client at the next call.
+TEST(GfxDeviceThreadedClient, PluginEventsNamesAndStatistics)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        g_ClientTestPluginEvents = 0;
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        client->IssuePluginEvent(&ClientTestPluginEvent, 5);
+        client->SetTextureName(11, "albedo");
+        GfxBufferDesc desc;
+        desc.size = 16;
+        GfxBuffer* buffer = client->CreateBuffer(desc, nullptr, 0);
+        client->SetBufferName(buffer, "");
+        client->SetBufferName(buffer, "vertices of a longer name");
+        // A name set while recording is not replayed.
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetTextureName(12, "once");
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        client->FinishRendering();
+        EXPECT_EQ(5, g_ClientTestPluginEvents.load());
+        EXPECT_EQ((std::vector<std::string>{"11:albedo", "buffer:", "buffer:vertices of a longer name", "12:once"}),
+                  backend->names);
+
+        // The worker is idle after FinishRendering, so its device's record may be set here.
+        backend->GetFrameStats().draws.drawCalls = 42;
+        client->SynchronizeStats();
+        client->FinishRendering();
+        client->SynchronizeStats();
+        EXPECT_EQ(42, client->GetFrameStats().draws.drawCalls);
+        client->DeleteBuffer(buffer);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// Skinning through pose-buffer proxies: the backend sees its own objects and the values.
+TEST(GfxDeviceThreadedClient, SkinningThroughPoseBufferProxies)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        GPUSkinPoseBuffer* pose = client->CreateGPUSkinPoseBuffer();
+        ASSERT_NE(nullptr, pose);
+        BoneMatricesRecord bones(kMemGfxDevice);
+        bones.boneCount = 3;
+        client->UpdateSkinPoseBuffer(pose, bones);
+        EXPECT_EQ(3u, static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->count);
+        GfxBufferDesc desc;
+        desc.size = 64;
+        GfxBuffer* source = client->CreateBuffer(desc, nullptr, 0);
+        GfxBuffer* skin = client->CreateBuffer(desc, nullptr, 0);
+        GfxBuffer* destination = client->CreateBuffer(desc, nullptr, 0);
+        client->SkinOnGPU(VertexStreamSource{source, 12}, skin, pose, destination, 5, 2, 0x7, true);
+        client->FinishRendering(); // the bone record lives until the worker has read it
+        client->DeleteGPUSkinPoseBuffer(pose);
+        client->DeleteBuffer(source);
+        client->DeleteBuffer(skin);
+        client->DeleteBuffer(destination);
+        client->FinishRendering();
+        EXPECT_EQ((std::vector<std::string>{"create", "update 3", "skin 1 12 5 2 7 1", "delete"}), backend->skinCalls);
+        DeleteGfxDeviceObject(client);
+    }
 }
