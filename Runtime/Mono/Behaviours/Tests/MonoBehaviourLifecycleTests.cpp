@@ -1,10 +1,13 @@
 // A script behaviour on a live game object through frames driven the way the
 // player loop drives them: Awake and OnEnable on activation, Start with the
 // first coroutine step, the update passes, yields resuming in their passes,
-// OnDisable and OnDestroy on destruction; records and handles all go.
+// OnDisable and OnDestroy on destruction; records and handles all go. Also a
+// scene written to a file, read back and run the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,13 +30,20 @@
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Services/ObjectPersistence.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/Serialize/Persistence/LoadProgress.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -373,6 +383,18 @@ protected:
     CommonScriptingClasses m_SavedCommon = {};
 };
 
+// The recorder through activation, three frames and destruction.
+std::vector<std::string> RecorderThreeFrameEvents()
+{
+    return {
+        "Awake", "OnEnable",
+        "frame 1", "Start", "step 1", "Update", "LateUpdate",
+        "frame 2", "Update", "step 2", "LateUpdate", "step 3",
+        "frame 3", "step 4", "Update", "LateUpdate",
+        "OnDisable", "OnDestroy",
+    };
+}
+
 TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
 {
     std::vector<std::string> runs[2];
@@ -388,14 +410,146 @@ TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
         EXPECT_EQ(GetLiveCoroutineCount(), 0);
         run = s_Events;
     }
-    const std::vector<std::string> expected = {
-        "Awake", "OnEnable",
-        "frame 1", "Start", "step 1", "Update", "LateUpdate",
-        "frame 2", "Update", "step 2", "LateUpdate", "step 3",
-        "frame 3", "step 4", "Update", "LateUpdate",
-        "OnDisable", "OnDestroy",
-    };
-    EXPECT_EQ(runs[0], expected);
+    EXPECT_EQ(runs[0], RecorderThreeFrameEvents());
+    EXPECT_EQ(runs[1], runs[0]);
+}
+
+// Installed while the scene is written: references to the scene's objects are
+// stored as their file references, any other as null. (The player's loading
+// tests keep the same map, out of reach of this layer.)
+class SceneWriteReferences : public ObjectPersistence
+{
+public:
+    SceneWriteReferences() : m_Previous(SetObjectPersistence(this)) {}
+    ~SceneWriteReferences() override { SetObjectPersistence(m_Previous); }
+    SceneWriteReferences(const SceneWriteReferences&) = delete;
+    SceneWriteReferences& operator=(const SceneWriteReferences&) = delete;
+
+    void MakeObjectUnpersistent(int32_t, int32_t) override {}
+    Object* ReadObject(int32_t) override { return nullptr; }
+    Object* ReadObjectThreadSafe(int32_t) override { return nullptr; }
+    Object* FindLoadedUnintegratedObject(int32_t) override { return nullptr; }
+    bool IsObjectInFile(int32_t) override { return false; }
+    int32_t LocalFileReferenceToInstanceID(int32_t, int64_t) override { return 0; }
+    LocalFileReference InstanceIDToLocalFileReference(int32_t instanceID) override
+    {
+        auto found = references.find(instanceID);
+        return found != references.end() ? found->second : LocalFileReference{0, 0};
+    }
+
+    std::map<int32_t, LocalFileReference> references;
+
+private:
+    ObjectPersistence* m_Previous;
+};
+
+// The persistent manager and a file system over a temporary folder, for one run.
+struct SceneFolder
+{
+    SceneFolder()
+    {
+        char pattern[] = "/tmp/orvix-script-scene-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            root = pattern;
+        createdFileSystem = GetFileSystemPtr() == nullptr;
+        if (createdFileSystem)
+            CreateFileSystem();
+        InitPersistentManager();
+    }
+    ~SceneFolder()
+    {
+        CleanupPersistentManager();
+        if (createdFileSystem)
+            DestroyFileSystem();
+        if (!root.empty())
+        {
+            EXPECT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
+        }
+    }
+    std::string root;
+    bool createdFileSystem = false;
+};
+
+// The scene as the player stores it: a game object with its transform and a
+// script behaviour whose instance carries managed fields, and the script.
+TEST_F(MonoBehaviourLifecycleTest, SceneWrittenToAFileIsReadAndRunThroughItsLifeCycle)
+{
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& run : runs)
+    {
+        SceneFolder folder;
+        ASSERT_FALSE(folder.root.empty());
+        // The script lives in an asset file loaded before the scene, as the
+        // scripting manager's scripts are.
+        const core::string path((folder.root + "/level0").c_str());
+        const core::string scriptsPath((folder.root + "/scripts.assets").c_str());
+        GetPersistentManager().SetPathRemap(core::string("scripts.assets"), scriptsPath);
+        GetPersistentManager().SetPathRemap(core::string("level0"), path);
+        {
+            MonoScript* script = NewScript("Recorder");
+            MonoBehaviour* behaviour = NewBehaviour(nullptr);
+            behaviour->SetScript(script->GetInstanceID(), nullptr);
+            ASSERT_NE(behaviour->GetInstance(), nullptr);
+            ManagedFieldOf<int32_t>(behaviour->GetInstance(), "count") = 7;
+            GameObject& gameObject = behaviour->GetGameObject();
+            Object* scene[] = {&gameObject, gameObject.GetTransformComponent(), behaviour};
+            SceneWriteReferences references;
+            {
+                references.references[script->GetInstanceID()] = LocalFileReference{0, 1};
+                SerializedFileWriter writer;
+                writer.AddObject(*script, 1);
+                ASSERT_TRUE(writer.WriteToFile(scriptsPath));
+            }
+            references.references[script->GetInstanceID()] = LocalFileReference{1, 1};
+            for (size_t i = 0; i < 3; ++i)
+                references.references[scene[i]->GetInstanceID()] = LocalFileReference{0, int64_t(i + 1)};
+            SerializedFileWriter writer;
+            FileIdentifier scripts;
+            scripts.pathName = "scripts.assets";
+            writer.AddExternalReference(scripts);
+            for (size_t i = 0; i < 3; ++i)
+                writer.AddObject(*scene[i], int64_t(i + 1));
+            ASSERT_TRUE(writer.WriteToFile(path));
+            DestroyObjectImmediate(&gameObject, false);
+            DestroyObjectImmediate(script, false);
+        }
+        s_Events.clear();
+        s_Steps = 0;
+
+        PathNamePersistentManager& manager = static_cast<PathNamePersistentManager&>(GetPersistentManager());
+        ASSERT_EQ(manager.LoadFileCompletely("scripts.assets"), 0);
+        // Read as a scene is read, then awakened from one queue.
+        dynamic_array<int32_t> sceneIDs(kMemTempAlloc);
+        LoadProgress progress;
+        ASSERT_EQ(manager.LoadFileCompletelyThreaded(core::string("level0"), nullptr, -1, sceneIDs, true, progress), 0);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        manager.ExtractThreadedObjects(sceneIDs.data(), sceneIDs.size(), queue);
+        manager.UnloadStream(core::string("level0"), true);
+        queue.RegisterObjectInstanceIDs();
+        queue.PersistentManagerAwakeFromLoad();
+        ASSERT_EQ(sceneIDs.size(), 3u);
+        MonoBehaviour* behaviour = nullptr;
+        for (int32_t id : sceneIDs)
+        {
+            Object* object = PPtrResolveInstanceID(id);
+            ASSERT_NE(object, nullptr);
+            if (object->GetTypeRecord() == MonoBehaviour::GetClassTypeRecord())
+                behaviour = static_cast<MonoBehaviour*>(object);
+        }
+        ASSERT_NE(behaviour, nullptr);
+        ASSERT_NE(behaviour->GetInstance(), nullptr);
+        EXPECT_EQ(behaviour->GetClass(), Classes().recorder);
+        EXPECT_EQ(ManagedFieldOf<int32_t>(behaviour->GetInstance(), "count"), 7);
+        EXPECT_TRUE(behaviour->GetGameObject().IsActive());
+        for (int i = 1; i <= 3; ++i)
+            Frame(i);
+        Object* script = PPtrResolveInstanceID(behaviour->GetScriptInstanceID());
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        DestroyObjectImmediate(script, false);
+        EXPECT_EQ(GetLiveCoroutineCount(), 0);
+        run = s_Events;
+    }
+    EXPECT_EQ(runs[0], RecorderThreeFrameEvents());
     EXPECT_EQ(runs[1], runs[0]);
 }
 
