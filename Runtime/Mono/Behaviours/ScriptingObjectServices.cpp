@@ -7,6 +7,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/ScriptingPlayState.h"
+#include "Runtime/Mono/Scripts/ScriptMethodLookupCache.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/References/PPtr.h"
@@ -58,7 +59,7 @@ bool SendScriptingMessage(GameObject& gameObject, const char* name, ScriptingObj
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
         if (!behaviour->IsInstanceAlive())
             continue;
-        ScriptingMethodPtr method = behaviour->FindMethod(name);
+        ScriptingMethodPtr method = FindMethodCached(behaviour->GetClass(), name);
         if (method == nullptr)
             continue;
         behaviour->InvokeMethodOrCoroutineChecked(method, argument);
