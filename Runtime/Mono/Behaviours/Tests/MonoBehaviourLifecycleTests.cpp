@@ -23,6 +23,7 @@
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
+#include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
@@ -825,3 +826,43 @@ TEST_F(MonoBehaviourLifecycleTest, ComponentQueriesByScriptClass)
     EXPECT_EQ(GetScriptingArrayObjectElement(items, 3), nullptr);
 }
 } // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, ExecutionOrdersComeFromScriptsOrTheTypeTable)
+{
+    CreateObjectTypeOrderTable();
+    MonoBehaviour* early = NewBehaviour(Classes().caller);
+    MonoBehaviour* late = NewBehaviour(Classes().starter);
+    ASSERT_NE(early->GetScriptCache(), nullptr);
+    ASSERT_NE(late->GetScriptCache(), nullptr);
+    early->GetScriptCache()->executionOrder = -3;
+    late->GetScriptCache()->executionOrder = 5;
+    const int32_t transformID = late->GetGameObject().GetTransformComponent()->GetInstanceID();
+    const struct
+    {
+        const char* name;
+        int32_t instanceID;
+        int32_t expected;
+    } cases[] = {
+        {"behaviour", early->GetInstanceID(), -3},
+        {"other behaviour", late->GetInstanceID(), 5},
+        {"transform", transformID, 0},
+        {"game object", late->GetGameObject().GetInstanceID(), 0},
+        {"unresolved", 0x7ffffff0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetObjectExecutionOrder(c.instanceID), c.expected) << c.name;
+    // The caller's type is trusted for the table, not for the script cast.
+    EXPECT_EQ(GetObjectExecutionOrder(transformID, MonoBehaviour::GetClassTypeRecord()), 0);
+    EXPECT_TRUE(CompareExecutionOrder(early->GetInstanceID(), late->GetInstanceID()));
+    EXPECT_FALSE(CompareExecutionOrder(late->GetInstanceID(), early->GetInstanceID()));
+    EXPECT_FALSE(CompareExecutionOrder(transformID, late->GetGameObject().GetInstanceID()));
+
+    EXPECT_EQ(GetTypeLoadOrder(Transform::GetClassTypeRecord()), kDefaultTypeLoadOrder);
+    ObjectTypeInfo unnumbered;
+    EXPECT_EQ(GetTypeLoadOrder(&unnumbered), kDefaultTypeLoadOrder);
+    EXPECT_EQ(GetTypeLoadOrder(nullptr), kDefaultTypeLoadOrder);
+    DestroyObjectTypeOrderTable();
+    EXPECT_EQ(GetTypeLoadOrder(Transform::GetClassTypeRecord()), kDefaultTypeLoadOrder);
+    early->GetScriptCache()->executionOrder = 0;
+    late->GetScriptCache()->executionOrder = 0;
+}
