@@ -33,6 +33,7 @@
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/References/PPtr.h"
@@ -74,6 +75,9 @@ struct LifecycleClasses
     KestromClass* asset;
     KestromClass* caller;
     KestromClass* subStarter;
+    KestromClass* asyncOperation;
+    KestromClass* operationRoutine;
+    KestromClass* operationWaiter;
 };
 double s_Received = 0.0;
 const LifecycleClasses& Classes();
@@ -119,6 +123,28 @@ KestromObject* WaitCurrent(KestromObject*)
     KestromObject* wait = NewOf(Classes().waitForSeconds);
     *reinterpret_cast<float*>(reinterpret_cast<char*>(wait) + kKestromObjectHeaderSize) = s_WaitSeconds;
     return wait;
+}
+
+// The operation the operation routine yields, through a managed wrapper.
+AsyncOperation* s_YieldedOperation = nullptr;
+template <class V> V& ManagedFieldOf(KestromObject* object, const char* name);
+bool OperationMoveNext(KestromObject* self)
+{
+    int32_t& step = ManagedFieldOf<int32_t>(self, "step");
+    ++step;
+    s_Events.push_back("op step " + std::to_string(step));
+    return step < 2;
+}
+KestromObject* OperationCurrent(KestromObject*)
+{
+    KestromObject* wrapper = NewOf(Classes().asyncOperation);
+    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(wrapper) + kKestromObjectHeaderSize) =
+        s_YieldedOperation;
+    return wrapper;
+}
+KestromObject* StartOperationRoutine(KestromObject*)
+{
+    return NewOf(Classes().operationRoutine);
 }
 
 void Awake(KestromObject*) { Record("Awake"); }
@@ -234,6 +260,14 @@ const LifecycleClasses& Classes()
     KestromAddMethod(c->starter, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
     KestromAddMethod(c->starter, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
     c->subStarter = KestromDefineClass(g, "Game", "SubStarter", c->starter);
+    c->asyncOperation = KestromDefineClass(e, "OrvixEngine", "AsyncOperation", yield);
+    KestromAddField(c->asyncOperation, "m_Ptr", T(corlib.intPtrClass), 0x3);
+    c->operationRoutine = enumerator("OperationRoutine", KestromInstanceThunk<&OperationMoveNext>,
+                                     KestromInstanceThunk<&OperationCurrent>);
+    KestromAddField(c->operationRoutine, "step", T(corlib.int32Class));
+    c->operationWaiter = KestromDefineClass(g, "Game", "OperationWaiter", c->monoBehaviour);
+    KestromAddMethod(c->operationWaiter, "Wait", T(corlib.ienumerator), {}, 0,
+                     KestromInstanceThunk<&StartOperationRoutine>);
     s_Classes = c;
     return *c;
 }
@@ -314,6 +348,7 @@ protected:
         core.waitForFixedUpdate = c.waitForFixedUpdate;
         core.waitForSeconds = c.waitForSeconds;
         core.coroutine = c.coroutine;
+        core.asyncOperation = c.asyncOperation;
         core.setupCoroutineInvokeMoveNext = nullptr;
     }
     void TearDown() override
@@ -865,4 +900,97 @@ TEST_F(MonoBehaviourLifecycleTest, ExecutionOrdersComeFromScriptsOrTheTypeTable)
     EXPECT_EQ(GetTypeLoadOrder(Transform::GetClassTypeRecord()), kDefaultTypeLoadOrder);
     early->GetScriptCache()->executionOrder = 0;
     late->GetScriptCache()->executionOrder = 0;
+}
+
+namespace
+{
+struct TestOperation : AsyncOperation
+{
+    bool done = false;
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.0f; }
+};
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, YieldedOperationsResumeOnCompletionUnlessStopped)
+{
+    enum Action
+    {
+        kNoAction,
+        kSecondYielder,
+        kStopByName,
+        kStopByEnumerator,
+        kStopRecord,
+        kDestroy,
+    };
+    const struct
+    {
+        const char* name;
+        bool doneAtStart;
+        Action action;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"pending", false, kNoAction, {"op step 1", "frame 1", "complete", "op step 2", "frame 2"}},
+        {"done already: next frame", true, kNoAction, {"op step 1", "frame 1", "op step 2", "complete", "frame 2"}},
+        // The second yielder is refused the completion and resumes next frame.
+        {"yielded twice",
+         false,
+         kSecondYielder,
+         {"op step 1", "op step 1", "frame 1", "op step 2", "complete", "op step 2", "frame 2"}},
+        {"stopped by name", false, kStopByName, {"op step 1", "frame 1", "complete", "frame 2"}},
+        {"stopped by enumerator", false, kStopByEnumerator, {"op step 1", "frame 1", "complete", "frame 2"}},
+        {"stopped by record", false, kStopRecord, {"op step 1", "frame 1", "complete", "frame 2"}},
+        {"behaviour destroyed", false, kDestroy, {"op step 1", "frame 1", "complete", "frame 2"}},
+    };
+    for (const auto& c : cases)
+    {
+        s_Events.clear();
+        ScopedLogCapture log;
+        TestOperation* operation = CreateAsyncOperation<TestOperation>(kMemDefault);
+        operation->done = c.doneAtStart;
+        s_YieldedOperation = operation;
+        MonoBehaviour* behaviour = NewBehaviour(Classes().operationWaiter);
+        ScriptingMethodPtr wait = behaviour->FindMethod("Wait");
+        Coroutine* first = nullptr;
+        behaviour->InvokeMethodOrCoroutineChecked(wait, nullptr, &first);
+        ASSERT_NE(first, nullptr) << c.name;
+        if (c.action == kSecondYielder)
+            behaviour->InvokeMethodOrCoroutineChecked(wait, nullptr);
+        Frame(1);
+        switch (c.action)
+        {
+        case kStopByName:
+            behaviour->StopCoroutineByName("Wait");
+            break;
+        case kStopByEnumerator:
+            behaviour->StopCoroutineByEnumerator(first->enumerator.Resolve());
+            break;
+        case kStopRecord:
+            behaviour->StopCoroutine(first);
+            break;
+        case kDestroy:
+            DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+            behaviour = nullptr;
+            break;
+        default:
+            break;
+        }
+        s_Events.push_back("complete");
+        operation->done = true;
+        operation->InvokeCompletion();
+        Frame(2);
+        EXPECT_EQ(s_Events, c.expected) << c.name;
+        EXPECT_EQ(log.CountContaining("This asynchronous operation is already being yielded from another coroutine. "
+                                      "An asynchronous operation can only be yielded once."),
+                  c.action == kSecondYielder ? 1u : 0u)
+            << c.name;
+        EXPECT_EQ(log.CountContaining("Coroutine continue failure"), 0u) << c.name;
+        EXPECT_EQ(GetLiveCoroutineCount(), 0) << c.name;
+        // Only the creator's reference is left.
+        EXPECT_EQ(operation->GetRefCount(), 1) << c.name;
+        operation->Release();
+        if (behaviour != nullptr)
+            DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+    }
+    s_YieldedOperation = nullptr;
 }
