@@ -15,12 +15,15 @@
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/ScriptableObjectCreation.h"
 #include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
@@ -993,4 +996,109 @@ TEST_F(MonoBehaviourLifecycleTest, YieldedOperationsResumeOnCompletionUnlessStop
             DestroyObjectImmediate(&behaviour->GetGameObject(), false);
     }
     s_YieldedOperation = nullptr;
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ScriptableObjectsAndSearchesFromScripts)
+{
+    if (GetScriptingManager() == nullptr)
+        SetManagerInTable(kMonoManagerSlot, m_Manager);
+    MonoScript* assetScript = NewScript("Asset");
+    MonoScript* recorderScript = NewScript("Recorder");
+    m_Manager->m_Scripts.push_back(recorderScript->GetInstanceID());
+    m_Manager->m_Scripts.push_back(assetScript->GetInstanceID());
+
+    // By name: only a listed scriptable-object script makes one.
+    const struct
+    {
+        const char* name;
+        const char* error; // null: created
+    } byName[] = {
+        {"Missing", "Instance of Missing couldn't be created because there is no script with that name."},
+        {"Recorder",
+         "Instance of Recorder couldn't be created. The the script class needs to derive from ScriptableObject."},
+        {"Asset", nullptr},
+        {"Game.Asset", nullptr},
+    };
+    for (const auto& c : byName)
+    {
+        ScopedLogCapture log;
+        ScriptingObjectPtr created = CreateScriptableObjectByName(core::string(c.name));
+        EXPECT_EQ(created == nullptr, c.error != nullptr) << c.name;
+        if (c.error != nullptr)
+            EXPECT_EQ(log.CountContaining(c.error), 1u) << c.name;
+        else
+        {
+            EXPECT_EQ(GetScriptingObjectClass(created), Classes().asset) << c.name;
+            MonoBehaviour* native = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingObject(created));
+            ASSERT_NE(native, nullptr) << c.name;
+            EXPECT_EQ(native->GetScriptInstanceID(), assetScript->GetInstanceID()) << c.name;
+            EXPECT_NE(native->GetInstanceID(), 0) << c.name;
+        }
+    }
+
+    // From a System.Type object; null gives null.
+    EXPECT_EQ(CreateScriptableObjectFromType(nullptr, true), nullptr);
+    ScriptingObjectPtr fromType = CreateScriptableObjectFromType(GetScriptingSystemTypeOfClass(Classes().asset), true);
+    ASSERT_NE(fromType, nullptr);
+    EXPECT_NE(GetCachedPtrFromScriptingObject(fromType), nullptr);
+
+    // Made with "new": warned once, given a native object around that very instance.
+    {
+        ScopedLogCapture log;
+        ScriptingObjectPtr made = NewOf(Classes().asset);
+        CreateScriptableObjectFromManagedConstructor(made);
+        CreateScriptableObjectFromManagedConstructor(made);
+        EXPECT_EQ(log.CountContaining("Game.Asset must be instantiated using the ScriptableObject.CreateInstance "
+                                      "method instead of new Asset."),
+                  1u);
+        MonoBehaviour* native = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingObject(made));
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(native->GetInstance(), made);
+    }
+
+    // Searches skip behaviours on inactive game objects but find scriptable objects.
+    CoreScriptingClasses& core = GetCoreScriptingClasses();
+    core.object = Classes().object;
+    core.monoBehaviour = Classes().monoBehaviour;
+    core.scriptableObject = Classes().scriptableObject;
+    MonoBehaviour* active = NewBehaviour(Classes().starter);
+    MonoBehaviour* inactive = NewBehaviour(Classes().starter);
+    inactive->GetGameObject().SetActive(false);
+    ScriptingArrayPtr starters = FindAllObjectsOfType(GetScriptingSystemTypeOfClass(Classes().starter));
+    ASSERT_NE(starters, nullptr);
+    ASSERT_EQ(GetScriptingArrayLength(starters), 1u);
+    EXPECT_EQ(GetScriptingArrayObjectElement(starters, 0), active->GetInstance());
+    ScriptingArrayPtr assets = FindAllObjectsOfType(GetScriptingSystemTypeOfClass(Classes().asset));
+    ASSERT_NE(assets, nullptr);
+    EXPECT_EQ(GetScriptingArrayLength(assets), 4u); // two by name, one from the type, one made with "new"
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(FindAllObjectsOfType(nullptr), nullptr);
+        EXPECT_EQ(FindAllObjectsOfType(GetScriptingSystemTypeOfClass(Classes().routine)), nullptr);
+        EXPECT_EQ(log.CountContaining("FindAllObjectsOfType: Invalid Type"), 1u);
+        EXPECT_EQ(log.CountContaining("FindAllObjectsOfType: The type has to be derived from OrvixEngine.Object. Type "
+                                      "is OperationRoutine."),
+                  0u);
+        EXPECT_EQ(log.CountContaining("FindAllObjectsOfType: The type has to be derived from OrvixEngine.Object. Type "
+                                      "is Routine."),
+                  1u);
+    }
+
+    // Objects flagged as not destroyable now stay, with or without delay.
+    active->GetGameObject().SetHideFlags(64);
+    {
+        ScopedLogCapture log;
+        const int32_t id = active->GetGameObject().GetInstanceID();
+        DestroyObjectFromScripting(id, 0.5f);
+        DestroyImmediateFromScripting(&active->GetGameObject(), true);
+        for (int i = 1; i <= 40; ++i)
+            Frame(i);
+        EXPECT_NE(PPtrResolveInstanceID(id), nullptr);
+        EXPECT_EQ(log.CountContaining("Destroying object \"Player\" is not allowed at this time."), 2u);
+    }
+    active->GetGameObject().SetHideFlags(0);
+    const int32_t id = inactive->GetGameObject().GetInstanceID();
+    DestroyImmediateFromScripting(&inactive->GetGameObject(), false);
+    EXPECT_EQ(PPtrResolveInstanceID(id), nullptr);
+    SetManagerInTable(kMonoManagerSlot, nullptr);
 }
