@@ -22,6 +22,7 @@
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
+#include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
@@ -864,6 +865,72 @@ TEST_F(MonoBehaviourLifecycleTest, ComponentQueriesByScriptClass)
     EXPECT_EQ(GetScriptingArrayObjectElement(items, 3), nullptr);
 }
 } // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, OneComponentByClassOrByName)
+{
+    // A subclass first, then its base class, on one inactive game object.
+    MonoBehaviour* sub = NewBehaviour(Classes().subStarter);
+    GameObject& gameObject = sub->GetGameObject();
+    MonoBehaviour* base = static_cast<MonoBehaviour*>(Object::Produce(
+        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
+        kCreateObjectDefault));
+    gameObject.AddComponentInternal(base);
+    base->SetScriptFromClass(Classes().starter, nullptr);
+    base->AwakeAfterLoad(0);
+    gameObject.SetActive(false);
+
+    const bool installed = GetScriptingManager() == nullptr;
+    if (installed)
+        SetManagerInTable(kMonoManagerSlot, m_Manager);
+    EXPECT_EQ(GetComponentOfType(gameObject, Classes().starter), sub->GetInstance());
+    EXPECT_EQ(GetComponentOfType(gameObject, Classes().caller), nullptr);
+    // An engine class backed by a native type: the component of that type.
+    {
+        static KestromClass* s_ManagedTransform = KestromDefineClass(
+            KestromDefineImage("OrvixEngine.QueryTests.dll"), "OrvixEngine", "Transform", Classes().object);
+        const uint32_t index = Transform::GetClassTypeRecord()->runtimeTypeIndex;
+        m_Manager->m_ClassToType.push_back(MonoManager::ClassTypePair(s_ManagedTransform, Transform::GetClassTypeRecord()));
+        std::sort(m_Manager->m_ClassToType.begin(), m_Manager->m_ClassToType.end());
+        if (m_Manager->m_ClassForNativeType.size() <= index)
+            m_Manager->m_ClassForNativeType.resize_initialized(index + 1, nullptr);
+        m_Manager->m_ClassForNativeType[index] = s_ManagedTransform;
+        // Wrappers of engine objects are made through the manager's seam.
+        m_Manager->InstallSeam();
+        ScriptingObjectPtr transform = GetComponentOfType(gameObject, s_ManagedTransform);
+        EXPECT_NE(transform, nullptr);
+        EXPECT_EQ(GetCachedPtrFromScriptingObject(transform), gameObject.GetTransformComponent());
+        EXPECT_EQ(GetComponentByName(gameObject, core::string("Transform")), transform);
+        SetScriptingManagerSeam(nullptr);
+    }
+    const struct
+    {
+        const char* name;
+        bool listed; // the scripts are listed with the scripting manager
+        ScriptingObjectPtr expected;
+    } cases[] = {
+        // Unlisted: the class comes from the behaviours, the first instance of it or a subclass answers.
+        {"Starter", false, sub->GetInstance()},
+        {"SubStarter", false, sub->GetInstance()},
+        {"Caller", false, nullptr},
+        {"", false, nullptr},
+        {"Starter", true, sub->GetInstance()},
+        {"Game.SubStarter", true, sub->GetInstance()},
+        {"Missing", true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        m_Manager->m_Scripts.clear();
+        if (c.listed)
+        {
+            m_Manager->m_Scripts.push_back(NewScript("Starter")->GetInstanceID());
+            m_Manager->m_Scripts.push_back(NewScript("SubStarter")->GetInstanceID());
+        }
+        EXPECT_EQ(GetComponentByName(gameObject, core::string(c.name)), c.expected) << c.name << " " << c.listed;
+    }
+    m_Manager->m_Scripts.clear();
+    if (installed)
+        SetManagerInTable(kMonoManagerSlot, nullptr);
+}
 
 TEST_F(MonoBehaviourLifecycleTest, ExecutionOrdersComeFromScriptsOrTheTypeTable)
 {
