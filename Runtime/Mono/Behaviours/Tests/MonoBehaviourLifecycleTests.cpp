@@ -1062,6 +1062,31 @@ TEST_F(MonoBehaviourLifecycleTest, YieldedOperationsResumeOnCompletionUnlessStop
         if (behaviour != nullptr)
             DestroyObjectImmediate(&behaviour->GetGameObject(), false);
     }
+
+    // Stopping by name removes only the oldest coroutine of that name that
+    // waits on an operation; the newer one still resumes.
+    s_Events.clear();
+    TestOperation* older = CreateAsyncOperation<TestOperation>(kMemDefault);
+    TestOperation* newer = CreateAsyncOperation<TestOperation>(kMemDefault);
+    MonoBehaviour* behaviour = NewBehaviour(Classes().operationWaiter);
+    ScriptingMethodPtr wait = behaviour->FindMethod("Wait");
+    s_YieldedOperation = older;
+    behaviour->InvokeMethodOrCoroutineChecked(wait, nullptr);
+    s_YieldedOperation = newer;
+    behaviour->InvokeMethodOrCoroutineChecked(wait, nullptr);
+    behaviour->StopCoroutineByName("Wait");
+    EXPECT_EQ(GetLiveCoroutineCount(), 1);
+    for (TestOperation* operation : {older, newer})
+    {
+        s_Events.push_back(operation == older ? "older done" : "newer done");
+        operation->done = true;
+        operation->InvokeCompletion();
+    }
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"op step 1", "op step 1", "older done", "newer done", "op step 2"}));
+    EXPECT_EQ(GetLiveCoroutineCount(), 0);
+    older->Release();
+    newer->Release();
+    DestroyObjectImmediate(&behaviour->GetGameObject(), false);
     s_YieldedOperation = nullptr;
 }
 
