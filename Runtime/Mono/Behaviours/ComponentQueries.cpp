@@ -10,8 +10,10 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
 namespace
 {
@@ -148,5 +150,55 @@ ScriptingObjectPtr GetComponentsOfType(const ComponentQuery& query)
                                        i < count ? GetOrCreateScriptingWrapper(found[i]) : nullptr);
     size = count;
     ++version;
+    return nullptr;
+}
+
+ScriptingObjectPtr GetComponentOfType(GameObject& gameObject, ScriptingClassPtr klass)
+{
+    if (klass != nullptr)
+        if (const ObjectTypeInfo* nativeType = FindNativeTypeForScriptingClass(klass))
+            return GetOrCreateScriptingWrapper(gameObject.FindComponentOfType(nativeType));
+    ComponentQuery query;
+    query.gameObject = &gameObject;
+    query.klass = klass;
+    query.singleResult = true;
+    query.includeInactive = true;
+    query.typedResult = true;
+    return GetComponentsOfType(query);
+}
+
+ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const core::string& name)
+{
+    const ObjectTypeInfo* nativeType = FindTypeByName(name.c_str());
+    if (nativeType != nullptr && nativeType->IsDerivedFrom(Orvix::Component::GetClassTypeRecord()))
+        return GetOrCreateScriptingWrapper(gameObject.FindComponentOfType(nativeType));
+
+    ScriptingClassPtr klass = nullptr;
+    if (MonoScript* script = FindMonoScriptByClassName(name))
+        klass = script->GetClass();
+    else if (!name.empty())
+    {
+        // Scripts not listed with the scripting manager: the last behaviour of that class name.
+        for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Orvix::Component* component = gameObject.GetComponentAt(i);
+            if (component == nullptr || !component->Is<MonoBehaviour>())
+                continue;
+            ScriptingClassPtr scriptClass = static_cast<MonoBehaviour*>(component)->GetClass();
+            if (scriptClass != nullptr && name == GetScriptingClassName(scriptClass))
+                klass = scriptClass;
+        }
+    }
+    if (klass == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Orvix::Component* component = gameObject.GetComponentAt(i);
+        if (component == nullptr || !component->Is<MonoBehaviour>())
+            continue;
+        ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(component)->GetInstance();
+        if (instance != nullptr && ScriptingClassIsSubclassOf(GetScriptingObjectClass(instance), klass))
+            return instance;
+    }
     return nullptr;
 }

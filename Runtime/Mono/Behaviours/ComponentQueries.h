@@ -4,6 +4,7 @@
 // interfaces, on the object itself, its children or its parents.
 #include <cstdint>
 
+#include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 class GameObject;
@@ -33,3 +34,9 @@ enum ComponentQueryKind : int32_t
 ComponentQueryKind ClassifyComponentQueryType(ScriptingClassPtr klass, const ObjectTypeInfo*& nativeType);
 // A wrapper, a managed array, or null (after filling a list, or without a match).
 ScriptingObjectPtr GetComponentsOfType(const ComponentQuery& query);
+
+// One component of the game object itself, inactive or not; a class backed by
+// a native type is found without a managed call.
+ScriptingObjectPtr GetComponentOfType(GameObject& gameObject, ScriptingClassPtr klass);
+// By the name of a native component type, else of a script class.
+ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const core::string& name);

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 
 namespace
 {
@@ -21,8 +22,18 @@ const int32_t kNextFrame = kRunDynamicFrameRate | kWaitForNextFrame;
 const int32_t kNextFixedStep = kRunFixedFrameRate;
 const int32_t kAtEndOfFrame = kEndOfFrame;
 
+void ReleaseOperation(Coroutine* coroutine)
+{
+    if (AsyncOperation* operation = coroutine->asyncOperation)
+    {
+        coroutine->asyncOperation = nullptr;
+        operation->Release();
+    }
+}
+
 void Destroy(Coroutine* coroutine)
 {
+    ReleaseOperation(coroutine);
     delete coroutine;
     --s_LiveCoroutines;
 }
@@ -68,6 +79,32 @@ bool InvokeMoveNext(Coroutine* coroutine, bool& threw)
 bool DerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return klass != nullptr && base != nullptr && ScriptingClassHasParent(klass, base);
+}
+
+void ContinueAfterOperation(Object* target, void* userData)
+{
+    Coroutine::Continue(target, userData);
+}
+
+// The next step runs when the operation completes; an operation that is done
+// already, or that another coroutine waits for, only delays it a frame.
+void WaitForOperation(Coroutine* coroutine, AsyncOperation* operation)
+{
+    MonoBehaviour* behaviour = coroutine->behaviour;
+    if (operation->IsDone() || operation->HasCompletionCallback())
+    {
+        if (!operation->IsDone())
+            LogMessage("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                       "operation can only be yielded once.",
+                       0, "", 0, kLogModeError, behaviour->GetInstanceID());
+        Schedule(coroutine, kNextFrame, 0.0f);
+        return;
+    }
+    ++coroutine->refCount;
+    operation->SetCompletionCallback(&ContinueAfterOperation, behaviour, coroutine, &Coroutine::CleanupCallback);
+    ReleaseOperation(coroutine);
+    operation->AddRef();
+    coroutine->asyncOperation = operation;
 }
 
 void HandleYieldedValue(Coroutine* coroutine, ScriptingObjectPtr value)
@@ -124,6 +161,16 @@ void HandleYieldedValue(Coroutine* coroutine, ScriptingObjectPtr value)
         nested->waiting = coroutine;
         coroutine->awaited = nested;
         return;
+    }
+    if (DerivesFrom(klass, core.asyncOperation))
+    {
+        AsyncOperation* operation =
+            *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(value) + kKestromObjectHeaderSize);
+        if (operation != nullptr)
+        {
+            WaitForOperation(coroutine, operation);
+            return;
+        }
     }
     if (DerivesFrom(klass, core.coroutine))
     {
@@ -257,6 +304,15 @@ void Coroutine::RemoveFromBehaviour(Coroutine* coroutine)
     {
         coroutine->waitsForever = false;
         Cleanup(coroutine);
+        return;
+    }
+    // A pending completion would resume a coroutine that no longer belongs to
+    // its behaviour: take it back (its cleanup drops the waiting reference).
+    if (AsyncOperation* operation = coroutine->asyncOperation)
+    {
+        coroutine->asyncOperation = nullptr;
+        operation->CleanupCoroutine();
+        operation->Release();
     }
 }
 

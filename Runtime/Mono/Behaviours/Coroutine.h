@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Objects/Services/ScriptingGCHandle.h"
 
+class AsyncOperation;
 class MonoBehaviour;
 class Object;
 
@@ -29,6 +30,8 @@ struct Coroutine
     Coroutine* waiting = nullptr;
     Coroutine* awaited = nullptr;
     bool nested = false;
+    // The operation this one waits for (or last waited for), one reference held.
+    AsyncOperation* asyncOperation = nullptr;
 
     static bool Run(Coroutine* coroutine, bool& threw);
     static int Continue(Object* object, void* userData);

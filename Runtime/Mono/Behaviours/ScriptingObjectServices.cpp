@@ -1,12 +1,20 @@
-// Messages by name, destruction and delayed calls requested by scripts.
+// Messages by name, destruction, searches and delayed calls requested by scripts.
 #include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/ScriptingPlayState.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/Scripts/MonoScriptCache.h"
+#include "Runtime/Mono/Scripts/ScriptMethodLookupCache.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/References/PPtr.h"
@@ -38,6 +46,31 @@ void FreeName(void* userData)
 {
     std::free(userData);
 }
+
+enum
+{
+    kHideFlagSkippedBySearches = 4,
+    kHideFlagNotDestroyableNow = 64,
+};
+
+// Scene objects in use: not hidden from searches, not from an asset file, on
+// an active game object (scriptable objects have none and need none).
+bool IsFoundByScripts(const Object& object)
+{
+    if ((object.GetHideFlags() & kHideFlagSkippedBySearches) != 0 || object.IsPersistent())
+        return false;
+    if (object.Is<GameObject>())
+        return static_cast<const GameObject&>(object).IsActive();
+    if (object.Is<MonoBehaviour>() &&
+        static_cast<const MonoBehaviour&>(object).GetScriptType() == kScriptTypeScriptableObject)
+        return true;
+    if (object.Is<Orvix::Component>())
+    {
+        const GameObject* gameObject = static_cast<const Orvix::Component&>(object).GetGameObjectPtr();
+        return gameObject != nullptr && gameObject->IsActive();
+    }
+    return true;
+}
 } // namespace
 
 bool SendScriptingMessage(GameObject& gameObject, const char* name, ScriptingObjectPtr argument)
@@ -58,7 +91,7 @@ bool SendScriptingMessage(GameObject& gameObject, const char* name, ScriptingObj
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
         if (!behaviour->IsInstanceAlive())
             continue;
-        ScriptingMethodPtr method = behaviour->FindMethod(name);
+        ScriptingMethodPtr method = FindMethodCached(behaviour->GetClass(), name);
         if (method == nullptr)
             continue;
         behaviour->InvokeMethodOrCoroutineChecked(method, argument);
@@ -100,7 +133,59 @@ void DestroyObjectFromScripting(int32_t instanceID, float delay)
             }
         }
     }
-    ScheduleObjectDestruction(object, delay);
+    if (CheckScriptDestroyAllowed(object))
+        ScheduleObjectDestruction(object, delay);
+}
+
+bool CheckScriptDestroyAllowed(Object* object)
+{
+    if (object == nullptr || (object->GetHideFlags() & kHideFlagNotDestroyableNow) == 0)
+        return true;
+    LogMessage(FormatString("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(), 0, "",
+               0, kLogModeError, object->GetInstanceID());
+    return false;
+}
+
+void DestroyImmediateFromScripting(Object* object, bool)
+{
+    if (CheckScriptDestroyAllowed(object))
+        DestroyObjectImmediate(object, false);
+}
+
+ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = GetScriptingClassFromSystemType(systemType);
+    if (klass == nullptr)
+    {
+        LogMessage("FindAllObjectsOfType: Invalid Type", 0, "", 0, kLogModeError);
+        return nullptr;
+    }
+    const ObjectTypeInfo* type = FindNativeTypeForManagedClass(klass);
+    if (type == nullptr)
+    {
+        LogMessage(FormatString("FindAllObjectsOfType: The type has to be derived from OrvixEngine.Object. Type is %s.",
+                                GetScriptingClassName(klass))
+                       .c_str(),
+                   0, "", 0, kLogModeError);
+        return nullptr;
+    }
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(type, objects, true);
+    dynamic_array<ScriptingObjectPtr> kept(kMemTempAlloc);
+    for (Object* object : objects)
+    {
+        if (!IsFoundByScripts(*object))
+            continue;
+        ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object);
+        if (wrapper != nullptr && ScriptingClassIsSubclassOf(GetScriptingObjectClass(wrapper), klass))
+            kept.push_back(wrapper);
+    }
+    ScriptingArrayPtr array = CreateScriptingArray(klass, int32_t(sizeof(ScriptingObjectPtr)), int64_t(kept.size()));
+    if (array == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < kept.size(); ++i)
+        SetScriptingArrayObjectElement(array, uint32_t(i), kept[i]);
+    return array;
 }
 
 void InvokeDelayedFromScripting(MonoBehaviour& behaviour, const char* name, float delay)

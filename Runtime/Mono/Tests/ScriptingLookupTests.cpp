@@ -1,12 +1,16 @@
 // Class and method lookups by name, the common classes and the native lists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingClassLookup.h"
+#include "Runtime/Mono/Scripts/ScriptMethodLookupCache.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 
 namespace
@@ -118,6 +122,70 @@ TEST_F(ScriptingLookupTest, CorlibGenericsAndTheEnumErrorText)
     ScriptingFieldPtr legs = GetScriptingFieldByName(KestromCorlib().exceptionClass, "_message");
     EXPECT_EQ(FormatUnsupportedEnumTypeError(legs),
               "Unsupported enum type 'System.String' used for field '_message' in class 'Exception'");
+}
+
+TEST(ScriptMethodLookupCache, FindsOncePerClassAndNameAndNeverAnotherNamesMethod)
+{
+    KestromImage* image = KestromDefineImage("Assembly-LookupCacheTests.dll");
+    KestromType* v = &KestromCorlib().voidClass->type;
+    KestromClass* base = KestromDefineClass(image, "Game", "CacheBase", nullptr);
+    KestromClass* derived = KestromDefineClass(image, "Game", "CacheDerived", base);
+    KestromMethod* inBase = KestromAddMethod(base, "OnHit", v, {}, 0, nullptr);
+    // Two names with the same XXH32 (seed 0x8f37154b), found by a search over
+    // "On<n>" names.
+    ASSERT_EQ(ScriptMethodLookupCache::HashName("On93854"), ScriptMethodLookupCache::HashName("On273771"));
+    KestromMethod* first = KestromAddMethod(derived, "On93854", v, {}, 0, nullptr);
+    KestromMethod* second = KestromAddMethod(derived, "On273771", v, {}, 0, nullptr);
+
+    ScriptMethodLookupCache cache;
+    struct Case
+    {
+        KestromClass* klass;
+        const char* name;
+        KestromMethod* expected;
+        size_t searches; // total after this lookup
+    };
+    const Case cases[] = {
+        {derived, "OnMissing", nullptr, 1},
+        {derived, "OnMissing", nullptr, 1}, // the cached null
+        {derived, "OnHit", inBase, 2},      // through the base
+        {derived, "OnHit", inBase, 2},
+        {base, "OnHit", inBase, 3}, // keyed by class too
+        {derived, "On93854", first, 4},
+        {derived, "On273771", second, 5}, // same key, other name: searched
+        {derived, "On93854", first, 5},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(cache.Find(c.klass, c.name), c.expected) << c.name;
+        EXPECT_EQ(cache.GetSearchCount(), c.searches) << c.name;
+    }
+    EXPECT_EQ(cache.GetUsedCount(), 4u);
+
+    // Growth: 32 buckets hold 16 entries; the 17th rebuilds into the smallest
+    // power of two whose half exceeds the live entries plus one.
+    ScriptMethodLookupCache sized;
+    char name[16];
+    for (int i = 0; i < 17; ++i)
+    {
+        snprintf(name, sizeof(name), "Absent%d", i);
+        EXPECT_EQ(sized.Find(derived, name), nullptr);
+        EXPECT_EQ(sized.GetBucketCount(), i < 16 ? 32u : 64u) << i;
+    }
+    for (int i = 0; i < 17; ++i)
+    {
+        snprintf(name, sizeof(name), "Absent%d", i);
+        sized.Find(derived, name);
+    }
+    EXPECT_EQ(sized.GetSearchCount(), 17u);
+
+    // Outside the runtime's lifetime the search runs uncached.
+    EXPECT_EQ(GetScriptMethodLookupCache(), nullptr);
+    EXPECT_EQ(FindMethodCached(derived, "OnHit"), inBase);
+    CreateScriptMethodLookupCache();
+    EXPECT_EQ(FindMethodCached(derived, "OnHit"), inBase);
+    EXPECT_EQ(GetScriptMethodLookupCache()->GetUsedCount(), 1u);
+    DestroyScriptMethodLookupCache();
 }
 
 TEST(ScriptingNativeLists, GetterBeforeTheAssembliesLogsEachRequiredSlotAndInitRefillsTheSameBlock)

@@ -1,10 +1,13 @@
 // A script behaviour on a live game object through frames driven the way the
 // player loop drives them: Awake and OnEnable on activation, Start with the
 // first coroutine step, the update passes, yields resuming in their passes,
-// OnDisable and OnDestroy on destruction; records and handles all go.
+// OnDisable and OnDestroy on destruction; records and handles all go. Also a
+// scene written to a file, read back and run the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,14 +15,19 @@
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/ScriptableObjectCreation.h"
 #include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
+#include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
+#include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
@@ -27,13 +35,21 @@
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Services/ObjectPersistence.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/Serialize/Persistence/LoadProgress.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -63,6 +79,9 @@ struct LifecycleClasses
     KestromClass* asset;
     KestromClass* caller;
     KestromClass* subStarter;
+    KestromClass* asyncOperation;
+    KestromClass* operationRoutine;
+    KestromClass* operationWaiter;
 };
 double s_Received = 0.0;
 const LifecycleClasses& Classes();
@@ -108,6 +127,28 @@ KestromObject* WaitCurrent(KestromObject*)
     KestromObject* wait = NewOf(Classes().waitForSeconds);
     *reinterpret_cast<float*>(reinterpret_cast<char*>(wait) + kKestromObjectHeaderSize) = s_WaitSeconds;
     return wait;
+}
+
+// The operation the operation routine yields, through a managed wrapper.
+AsyncOperation* s_YieldedOperation = nullptr;
+template <class V> V& ManagedFieldOf(KestromObject* object, const char* name);
+bool OperationMoveNext(KestromObject* self)
+{
+    int32_t& step = ManagedFieldOf<int32_t>(self, "step");
+    ++step;
+    s_Events.push_back("op step " + std::to_string(step));
+    return step < 2;
+}
+KestromObject* OperationCurrent(KestromObject*)
+{
+    KestromObject* wrapper = NewOf(Classes().asyncOperation);
+    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(wrapper) + kKestromObjectHeaderSize) =
+        s_YieldedOperation;
+    return wrapper;
+}
+KestromObject* StartOperationRoutine(KestromObject*)
+{
+    return NewOf(Classes().operationRoutine);
 }
 
 void Awake(KestromObject*) { Record("Awake"); }
@@ -223,6 +264,14 @@ const LifecycleClasses& Classes()
     KestromAddMethod(c->starter, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
     KestromAddMethod(c->starter, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
     c->subStarter = KestromDefineClass(g, "Game", "SubStarter", c->starter);
+    c->asyncOperation = KestromDefineClass(e, "OrvixEngine", "AsyncOperation", yield);
+    KestromAddField(c->asyncOperation, "m_Ptr", T(corlib.intPtrClass), 0x3);
+    c->operationRoutine = enumerator("OperationRoutine", KestromInstanceThunk<&OperationMoveNext>,
+                                     KestromInstanceThunk<&OperationCurrent>);
+    KestromAddField(c->operationRoutine, "step", T(corlib.int32Class));
+    c->operationWaiter = KestromDefineClass(g, "Game", "OperationWaiter", c->monoBehaviour);
+    KestromAddMethod(c->operationWaiter, "Wait", T(corlib.ienumerator), {}, 0,
+                     KestromInstanceThunk<&StartOperationRoutine>);
     s_Classes = c;
     return *c;
 }
@@ -303,6 +352,7 @@ protected:
         core.waitForFixedUpdate = c.waitForFixedUpdate;
         core.waitForSeconds = c.waitForSeconds;
         core.coroutine = c.coroutine;
+        core.asyncOperation = c.asyncOperation;
         core.setupCoroutineInvokeMoveNext = nullptr;
     }
     void TearDown() override
@@ -373,6 +423,18 @@ protected:
     CommonScriptingClasses m_SavedCommon = {};
 };
 
+// The recorder through activation, three frames and destruction.
+std::vector<std::string> RecorderThreeFrameEvents()
+{
+    return {
+        "Awake", "OnEnable",
+        "frame 1", "Start", "step 1", "Update", "LateUpdate",
+        "frame 2", "Update", "step 2", "LateUpdate", "step 3",
+        "frame 3", "step 4", "Update", "LateUpdate",
+        "OnDisable", "OnDestroy",
+    };
+}
+
 TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
 {
     std::vector<std::string> runs[2];
@@ -388,14 +450,146 @@ TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
         EXPECT_EQ(GetLiveCoroutineCount(), 0);
         run = s_Events;
     }
-    const std::vector<std::string> expected = {
-        "Awake", "OnEnable",
-        "frame 1", "Start", "step 1", "Update", "LateUpdate",
-        "frame 2", "Update", "step 2", "LateUpdate", "step 3",
-        "frame 3", "step 4", "Update", "LateUpdate",
-        "OnDisable", "OnDestroy",
-    };
-    EXPECT_EQ(runs[0], expected);
+    EXPECT_EQ(runs[0], RecorderThreeFrameEvents());
+    EXPECT_EQ(runs[1], runs[0]);
+}
+
+// Installed while the scene is written: references to the scene's objects are
+// stored as their file references, any other as null. (The player's loading
+// tests keep the same map, out of reach of this layer.)
+class SceneWriteReferences : public ObjectPersistence
+{
+public:
+    SceneWriteReferences() : m_Previous(SetObjectPersistence(this)) {}
+    ~SceneWriteReferences() override { SetObjectPersistence(m_Previous); }
+    SceneWriteReferences(const SceneWriteReferences&) = delete;
+    SceneWriteReferences& operator=(const SceneWriteReferences&) = delete;
+
+    void MakeObjectUnpersistent(int32_t, int32_t) override {}
+    Object* ReadObject(int32_t) override { return nullptr; }
+    Object* ReadObjectThreadSafe(int32_t) override { return nullptr; }
+    Object* FindLoadedUnintegratedObject(int32_t) override { return nullptr; }
+    bool IsObjectInFile(int32_t) override { return false; }
+    int32_t LocalFileReferenceToInstanceID(int32_t, int64_t) override { return 0; }
+    LocalFileReference InstanceIDToLocalFileReference(int32_t instanceID) override
+    {
+        auto found = references.find(instanceID);
+        return found != references.end() ? found->second : LocalFileReference{0, 0};
+    }
+
+    std::map<int32_t, LocalFileReference> references;
+
+private:
+    ObjectPersistence* m_Previous;
+};
+
+// The persistent manager and a file system over a temporary folder, for one run.
+struct SceneFolder
+{
+    SceneFolder()
+    {
+        char pattern[] = "/tmp/orvix-script-scene-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            root = pattern;
+        createdFileSystem = GetFileSystemPtr() == nullptr;
+        if (createdFileSystem)
+            CreateFileSystem();
+        InitPersistentManager();
+    }
+    ~SceneFolder()
+    {
+        CleanupPersistentManager();
+        if (createdFileSystem)
+            DestroyFileSystem();
+        if (!root.empty())
+        {
+            EXPECT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
+        }
+    }
+    std::string root;
+    bool createdFileSystem = false;
+};
+
+// The scene as the player stores it: a game object with its transform and a
+// script behaviour whose instance carries managed fields, and the script.
+TEST_F(MonoBehaviourLifecycleTest, SceneWrittenToAFileIsReadAndRunThroughItsLifeCycle)
+{
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& run : runs)
+    {
+        SceneFolder folder;
+        ASSERT_FALSE(folder.root.empty());
+        // The script lives in an asset file loaded before the scene, as the
+        // scripting manager's scripts are.
+        const core::string path((folder.root + "/level0").c_str());
+        const core::string scriptsPath((folder.root + "/scripts.assets").c_str());
+        GetPersistentManager().SetPathRemap(core::string("scripts.assets"), scriptsPath);
+        GetPersistentManager().SetPathRemap(core::string("level0"), path);
+        {
+            MonoScript* script = NewScript("Recorder");
+            MonoBehaviour* behaviour = NewBehaviour(nullptr);
+            behaviour->SetScript(script->GetInstanceID(), nullptr);
+            ASSERT_NE(behaviour->GetInstance(), nullptr);
+            ManagedFieldOf<int32_t>(behaviour->GetInstance(), "count") = 7;
+            GameObject& gameObject = behaviour->GetGameObject();
+            Object* scene[] = {&gameObject, gameObject.GetTransformComponent(), behaviour};
+            SceneWriteReferences references;
+            {
+                references.references[script->GetInstanceID()] = LocalFileReference{0, 1};
+                SerializedFileWriter writer;
+                writer.AddObject(*script, 1);
+                ASSERT_TRUE(writer.WriteToFile(scriptsPath));
+            }
+            references.references[script->GetInstanceID()] = LocalFileReference{1, 1};
+            for (size_t i = 0; i < 3; ++i)
+                references.references[scene[i]->GetInstanceID()] = LocalFileReference{0, int64_t(i + 1)};
+            SerializedFileWriter writer;
+            FileIdentifier scripts;
+            scripts.pathName = "scripts.assets";
+            writer.AddExternalReference(scripts);
+            for (size_t i = 0; i < 3; ++i)
+                writer.AddObject(*scene[i], int64_t(i + 1));
+            ASSERT_TRUE(writer.WriteToFile(path));
+            DestroyObjectImmediate(&gameObject, false);
+            DestroyObjectImmediate(script, false);
+        }
+        s_Events.clear();
+        s_Steps = 0;
+
+        PathNamePersistentManager& manager = static_cast<PathNamePersistentManager&>(GetPersistentManager());
+        ASSERT_EQ(manager.LoadFileCompletely("scripts.assets"), 0);
+        // Read as a scene is read, then awakened from one queue.
+        dynamic_array<int32_t> sceneIDs(kMemTempAlloc);
+        LoadProgress progress;
+        ASSERT_EQ(manager.LoadFileCompletelyThreaded(core::string("level0"), nullptr, -1, sceneIDs, true, progress), 0);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        manager.ExtractThreadedObjects(sceneIDs.data(), sceneIDs.size(), queue);
+        manager.UnloadStream(core::string("level0"), true);
+        queue.RegisterObjectInstanceIDs();
+        queue.PersistentManagerAwakeFromLoad();
+        ASSERT_EQ(sceneIDs.size(), 3u);
+        MonoBehaviour* behaviour = nullptr;
+        for (int32_t id : sceneIDs)
+        {
+            Object* object = PPtrResolveInstanceID(id);
+            ASSERT_NE(object, nullptr);
+            if (object->GetTypeRecord() == MonoBehaviour::GetClassTypeRecord())
+                behaviour = static_cast<MonoBehaviour*>(object);
+        }
+        ASSERT_NE(behaviour, nullptr);
+        ASSERT_NE(behaviour->GetInstance(), nullptr);
+        EXPECT_EQ(behaviour->GetClass(), Classes().recorder);
+        EXPECT_EQ(ManagedFieldOf<int32_t>(behaviour->GetInstance(), "count"), 7);
+        EXPECT_TRUE(behaviour->GetGameObject().IsActive());
+        for (int i = 1; i <= 3; ++i)
+            Frame(i);
+        Object* script = PPtrResolveInstanceID(behaviour->GetScriptInstanceID());
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        DestroyObjectImmediate(script, false);
+        EXPECT_EQ(GetLiveCoroutineCount(), 0);
+        run = s_Events;
+    }
+    EXPECT_EQ(runs[0], RecorderThreeFrameEvents());
     EXPECT_EQ(runs[1], runs[0]);
 }
 
@@ -671,3 +865,332 @@ TEST_F(MonoBehaviourLifecycleTest, ComponentQueriesByScriptClass)
     EXPECT_EQ(GetScriptingArrayObjectElement(items, 3), nullptr);
 }
 } // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, OneComponentByClassOrByName)
+{
+    // A subclass first, then its base class, on one inactive game object.
+    MonoBehaviour* sub = NewBehaviour(Classes().subStarter);
+    GameObject& gameObject = sub->GetGameObject();
+    MonoBehaviour* base = static_cast<MonoBehaviour*>(Object::Produce(
+        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
+        kCreateObjectDefault));
+    gameObject.AddComponentInternal(base);
+    base->SetScriptFromClass(Classes().starter, nullptr);
+    base->AwakeAfterLoad(0);
+    gameObject.SetActive(false);
+
+    const bool installed = GetScriptingManager() == nullptr;
+    if (installed)
+        SetManagerInTable(kMonoManagerSlot, m_Manager);
+    EXPECT_EQ(GetComponentOfType(gameObject, Classes().starter), sub->GetInstance());
+    EXPECT_EQ(GetComponentOfType(gameObject, Classes().caller), nullptr);
+    // An engine class backed by a native type: the component of that type.
+    {
+        static KestromClass* s_ManagedTransform = KestromDefineClass(
+            KestromDefineImage("OrvixEngine.QueryTests.dll"), "OrvixEngine", "Transform", Classes().object);
+        const uint32_t index = Transform::GetClassTypeRecord()->runtimeTypeIndex;
+        m_Manager->m_ClassToType.push_back(MonoManager::ClassTypePair(s_ManagedTransform, Transform::GetClassTypeRecord()));
+        std::sort(m_Manager->m_ClassToType.begin(), m_Manager->m_ClassToType.end());
+        if (m_Manager->m_ClassForNativeType.size() <= index)
+            m_Manager->m_ClassForNativeType.resize_initialized(index + 1, nullptr);
+        m_Manager->m_ClassForNativeType[index] = s_ManagedTransform;
+        // Wrappers of engine objects are made through the manager's seam.
+        m_Manager->InstallSeam();
+        ScriptingObjectPtr transform = GetComponentOfType(gameObject, s_ManagedTransform);
+        EXPECT_NE(transform, nullptr);
+        EXPECT_EQ(GetCachedPtrFromScriptingObject(transform), gameObject.GetTransformComponent());
+        EXPECT_EQ(GetComponentByName(gameObject, core::string("Transform")), transform);
+        SetScriptingManagerSeam(nullptr);
+    }
+    const struct
+    {
+        const char* name;
+        bool listed; // the scripts are listed with the scripting manager
+        ScriptingObjectPtr expected;
+    } cases[] = {
+        // Unlisted: the class comes from the behaviours, the first instance of it or a subclass answers.
+        {"Starter", false, sub->GetInstance()},
+        {"SubStarter", false, sub->GetInstance()},
+        {"Caller", false, nullptr},
+        {"", false, nullptr},
+        {"Starter", true, sub->GetInstance()},
+        {"Game.SubStarter", true, sub->GetInstance()},
+        {"Missing", true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        m_Manager->m_Scripts.clear();
+        if (c.listed)
+        {
+            m_Manager->m_Scripts.push_back(NewScript("Starter")->GetInstanceID());
+            m_Manager->m_Scripts.push_back(NewScript("SubStarter")->GetInstanceID());
+        }
+        EXPECT_EQ(GetComponentByName(gameObject, core::string(c.name)), c.expected) << c.name << " " << c.listed;
+    }
+    m_Manager->m_Scripts.clear();
+    if (installed)
+        SetManagerInTable(kMonoManagerSlot, nullptr);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ExecutionOrdersComeFromScriptsOrTheTypeTable)
+{
+    CreateObjectTypeOrderTable();
+    MonoBehaviour* early = NewBehaviour(Classes().caller);
+    MonoBehaviour* late = NewBehaviour(Classes().starter);
+    ASSERT_NE(early->GetScriptCache(), nullptr);
+    ASSERT_NE(late->GetScriptCache(), nullptr);
+    early->GetScriptCache()->executionOrder = -3;
+    late->GetScriptCache()->executionOrder = 5;
+    const int32_t transformID = late->GetGameObject().GetTransformComponent()->GetInstanceID();
+    const struct
+    {
+        const char* name;
+        int32_t instanceID;
+        int32_t expected;
+    } cases[] = {
+        {"behaviour", early->GetInstanceID(), -3},
+        {"other behaviour", late->GetInstanceID(), 5},
+        {"transform", transformID, 0},
+        {"game object", late->GetGameObject().GetInstanceID(), 0},
+        {"unresolved", 0x7ffffff0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetObjectExecutionOrder(c.instanceID), c.expected) << c.name;
+    // The caller's type is trusted for the table, not for the script cast.
+    EXPECT_EQ(GetObjectExecutionOrder(transformID, MonoBehaviour::GetClassTypeRecord()), 0);
+    EXPECT_TRUE(CompareExecutionOrder(early->GetInstanceID(), late->GetInstanceID()));
+    EXPECT_FALSE(CompareExecutionOrder(late->GetInstanceID(), early->GetInstanceID()));
+    EXPECT_FALSE(CompareExecutionOrder(transformID, late->GetGameObject().GetInstanceID()));
+
+    EXPECT_EQ(GetTypeLoadOrder(Transform::GetClassTypeRecord()), kDefaultTypeLoadOrder);
+    ObjectTypeInfo unnumbered;
+    EXPECT_EQ(GetTypeLoadOrder(&unnumbered), kDefaultTypeLoadOrder);
+    EXPECT_EQ(GetTypeLoadOrder(nullptr), kDefaultTypeLoadOrder);
+    DestroyObjectTypeOrderTable();
+    EXPECT_EQ(GetTypeLoadOrder(Transform::GetClassTypeRecord()), kDefaultTypeLoadOrder);
+    early->GetScriptCache()->executionOrder = 0;
+    late->GetScriptCache()->executionOrder = 0;
+}
+
+namespace
+{
+struct TestOperation : AsyncOperation
+{
+    bool done = false;
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.0f; }
+};
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, YieldedOperationsResumeOnCompletionUnlessStopped)
+{
+    enum Action
+    {
+        kNoAction,
+        kSecondYielder,
+        kStopByName,
+        kStopByEnumerator,
+        kStopRecord,
+        kDestroy,
+    };
+    const struct
+    {
+        const char* name;
+        bool doneAtStart;
+        Action action;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"pending", false, kNoAction, {"op step 1", "frame 1", "complete", "op step 2", "frame 2"}},
+        {"done already: next frame", true, kNoAction, {"op step 1", "frame 1", "op step 2", "complete", "frame 2"}},
+        // The second yielder is refused the completion and resumes next frame.
+        {"yielded twice",
+         false,
+         kSecondYielder,
+         {"op step 1", "op step 1", "frame 1", "op step 2", "complete", "op step 2", "frame 2"}},
+        {"stopped by name", false, kStopByName, {"op step 1", "frame 1", "complete", "frame 2"}},
+        {"stopped by enumerator", false, kStopByEnumerator, {"op step 1", "frame 1", "complete", "frame 2"}},
+        {"stopped by record", false, kStopRecord, {"op step 1", "frame 1", "complete", "frame 2"}},
+        {"behaviour destroyed", false, kDestroy, {"op step 1", "frame 1", "complete", "frame 2"}},
+    };
+    for (const auto& c : cases)
+    {
+        s_Events.clear();
+        ScopedLogCapture log;
+        TestOperation* operation = CreateAsyncOperation<TestOperation>(kMemDefault);
+        operation->done = c.doneAtStart;
+        s_YieldedOperation = operation;
+        MonoBehaviour* behaviour = NewBehaviour(Classes().operationWaiter);
+        ScriptingMethodPtr wait = behaviour->FindMethod("Wait");
+        Coroutine* first = nullptr;
+        behaviour->InvokeMethodOrCoroutineChecked(wait, nullptr, &first);
+        ASSERT_NE(first, nullptr) << c.name;
+        if (c.action == kSecondYielder)
+            behaviour->InvokeMethodOrCoroutineChecked(wait, nullptr);
+        Frame(1);
+        switch (c.action)
+        {
+        case kStopByName:
+            behaviour->StopCoroutineByName("Wait");
+            break;
+        case kStopByEnumerator:
+            behaviour->StopCoroutineByEnumerator(first->enumerator.Resolve());
+            break;
+        case kStopRecord:
+            behaviour->StopCoroutine(first);
+            break;
+        case kDestroy:
+            DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+            behaviour = nullptr;
+            break;
+        default:
+            break;
+        }
+        s_Events.push_back("complete");
+        operation->done = true;
+        operation->InvokeCompletion();
+        Frame(2);
+        EXPECT_EQ(s_Events, c.expected) << c.name;
+        EXPECT_EQ(log.CountContaining("This asynchronous operation is already being yielded from another coroutine. "
+                                      "An asynchronous operation can only be yielded once."),
+                  c.action == kSecondYielder ? 1u : 0u)
+            << c.name;
+        EXPECT_EQ(log.CountContaining("Coroutine continue failure"), 0u) << c.name;
+        EXPECT_EQ(GetLiveCoroutineCount(), 0) << c.name;
+        // Only the creator's reference is left.
+        EXPECT_EQ(operation->GetRefCount(), 1) << c.name;
+        operation->Release();
+        if (behaviour != nullptr)
+            DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+    }
+
+    // Stopping by name removes only the oldest coroutine of that name that
+    // waits on an operation; the newer one still resumes.
+    s_Events.clear();
+    TestOperation* older = CreateAsyncOperation<TestOperation>(kMemDefault);
+    TestOperation* newer = CreateAsyncOperation<TestOperation>(kMemDefault);
+    MonoBehaviour* behaviour = NewBehaviour(Classes().operationWaiter);
+    ScriptingMethodPtr wait = behaviour->FindMethod("Wait");
+    s_YieldedOperation = older;
+    behaviour->InvokeMethodOrCoroutineChecked(wait, nullptr);
+    s_YieldedOperation = newer;
+    behaviour->InvokeMethodOrCoroutineChecked(wait, nullptr);
+    behaviour->StopCoroutineByName("Wait");
+    EXPECT_EQ(GetLiveCoroutineCount(), 1);
+    for (TestOperation* operation : {older, newer})
+    {
+        s_Events.push_back(operation == older ? "older done" : "newer done");
+        operation->done = true;
+        operation->InvokeCompletion();
+    }
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"op step 1", "op step 1", "older done", "newer done", "op step 2"}));
+    EXPECT_EQ(GetLiveCoroutineCount(), 0);
+    older->Release();
+    newer->Release();
+    DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+    s_YieldedOperation = nullptr;
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ScriptableObjectsAndSearchesFromScripts)
+{
+    if (GetScriptingManager() == nullptr)
+        SetManagerInTable(kMonoManagerSlot, m_Manager);
+    MonoScript* assetScript = NewScript("Asset");
+    MonoScript* recorderScript = NewScript("Recorder");
+    m_Manager->m_Scripts.push_back(recorderScript->GetInstanceID());
+    m_Manager->m_Scripts.push_back(assetScript->GetInstanceID());
+
+    // By name: only a listed scriptable-object script makes one.
+    const struct
+    {
+        const char* name;
+        const char* error; // null: created
+    } byName[] = {
+        {"Missing", "Instance of Missing couldn't be created because there is no script with that name."},
+        {"Recorder",
+         "Instance of Recorder couldn't be created. The the script class needs to derive from ScriptableObject."},
+        {"Asset", nullptr},
+        {"Game.Asset", nullptr},
+    };
+    for (const auto& c : byName)
+    {
+        ScopedLogCapture log;
+        ScriptingObjectPtr created = CreateScriptableObjectByName(core::string(c.name));
+        EXPECT_EQ(created == nullptr, c.error != nullptr) << c.name;
+        if (c.error != nullptr)
+            EXPECT_EQ(log.CountContaining(c.error), 1u) << c.name;
+        else
+        {
+            EXPECT_EQ(GetScriptingObjectClass(created), Classes().asset) << c.name;
+            MonoBehaviour* native = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingObject(created));
+            ASSERT_NE(native, nullptr) << c.name;
+            EXPECT_EQ(native->GetScriptInstanceID(), assetScript->GetInstanceID()) << c.name;
+            EXPECT_NE(native->GetInstanceID(), 0) << c.name;
+        }
+    }
+
+    // From a System.Type object; null gives null.
+    EXPECT_EQ(CreateScriptableObjectFromType(nullptr, true), nullptr);
+    ScriptingObjectPtr fromType = CreateScriptableObjectFromType(GetScriptingSystemTypeOfClass(Classes().asset), true);
+    ASSERT_NE(fromType, nullptr);
+    EXPECT_NE(GetCachedPtrFromScriptingObject(fromType), nullptr);
+
+    // Made with "new": warned once, given a native object around that very instance.
+    {
+        ScopedLogCapture log;
+        ScriptingObjectPtr made = NewOf(Classes().asset);
+        CreateScriptableObjectFromManagedConstructor(made);
+        CreateScriptableObjectFromManagedConstructor(made);
+        EXPECT_EQ(log.CountContaining("Game.Asset must be instantiated using the ScriptableObject.CreateInstance "
+                                      "method instead of new Asset."),
+                  1u);
+        MonoBehaviour* native = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingObject(made));
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(native->GetInstance(), made);
+    }
+
+    // Searches skip behaviours on inactive game objects but find scriptable objects.
+    CoreScriptingClasses& core = GetCoreScriptingClasses();
+    core.object = Classes().object;
+    core.monoBehaviour = Classes().monoBehaviour;
+    core.scriptableObject = Classes().scriptableObject;
+    MonoBehaviour* active = NewBehaviour(Classes().starter);
+    MonoBehaviour* inactive = NewBehaviour(Classes().starter);
+    inactive->GetGameObject().SetActive(false);
+    ScriptingArrayPtr starters = FindAllObjectsOfType(GetScriptingSystemTypeOfClass(Classes().starter));
+    ASSERT_NE(starters, nullptr);
+    ASSERT_EQ(GetScriptingArrayLength(starters), 1u);
+    EXPECT_EQ(GetScriptingArrayObjectElement(starters, 0), active->GetInstance());
+    ScriptingArrayPtr assets = FindAllObjectsOfType(GetScriptingSystemTypeOfClass(Classes().asset));
+    ASSERT_NE(assets, nullptr);
+    EXPECT_EQ(GetScriptingArrayLength(assets), 4u); // two by name, one from the type, one made with "new"
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(FindAllObjectsOfType(nullptr), nullptr);
+        EXPECT_EQ(FindAllObjectsOfType(GetScriptingSystemTypeOfClass(Classes().routine)), nullptr);
+        EXPECT_EQ(log.CountContaining("FindAllObjectsOfType: Invalid Type"), 1u);
+        EXPECT_EQ(log.CountContaining("FindAllObjectsOfType: The type has to be derived from OrvixEngine.Object. Type "
+                                      "is OperationRoutine."),
+                  0u);
+        EXPECT_EQ(log.CountContaining("FindAllObjectsOfType: The type has to be derived from OrvixEngine.Object. Type "
+                                      "is Routine."),
+                  1u);
+    }
+
+    // Objects flagged as not destroyable now stay, with or without delay.
+    active->GetGameObject().SetHideFlags(64);
+    {
+        ScopedLogCapture log;
+        const int32_t id = active->GetGameObject().GetInstanceID();
+        DestroyObjectFromScripting(id, 0.5f);
+        DestroyImmediateFromScripting(&active->GetGameObject(), true);
+        for (int i = 1; i <= 40; ++i)
+            Frame(i);
+        EXPECT_NE(PPtrResolveInstanceID(id), nullptr);
+        EXPECT_EQ(log.CountContaining("Destroying object \"Player\" is not allowed at this time."), 2u);
+    }
+    active->GetGameObject().SetHideFlags(0);
+    const int32_t id = inactive->GetGameObject().GetInstanceID();
+    DestroyImmediateFromScripting(&inactive->GetGameObject(), false);
+    EXPECT_EQ(PPtrResolveInstanceID(id), nullptr);
+    SetManagerInTable(kMonoManagerSlot, nullptr);
+}
