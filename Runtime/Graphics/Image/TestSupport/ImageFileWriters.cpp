@@ -1,4 +1,4 @@
-// Bare libpng and libjpeg writers; inputs are the caller's own valid images.
+// Bare libpng and libjpeg calls; inputs are the caller's own valid images.
 #include "Runtime/Graphics/Image/TestSupport/ImageFileWriters.h"
 
 #include <png.h>
@@ -86,4 +86,31 @@ std::vector<uint8_t> WriteJpegFile(int width, int height, const uint8_t* rgb, in
     std::vector<uint8_t> out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+bool ReadJpegFileRgb(const uint8_t* data, size_t size, uint8_t* pixels, size_t capacity, bool bottomUp, int& width,
+                     int& height)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, size);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    width = int(info.output_width);
+    height = int(info.output_height);
+    const size_t rowBytes = size_t(width) * 3;
+    const bool fits = rowBytes * size_t(height) <= capacity;
+    while (fits && info.output_scanline < info.output_height)
+    {
+        const size_t y = bottomUp ? size_t(height) - 1 - info.output_scanline : info.output_scanline;
+        JSAMPROW row = pixels + y * rowBytes;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    if (fits)
+        jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return fits;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// PNG and JPEG files written with the bare libraries, for tests, seeds and
-// benchmarks that need encoded input made independently of the engine's codecs.
+// PNG and JPEG files written (and JPEG read) with the bare libraries, for tests,
+// seeds and benchmarks that need a reference independent of the engine's codecs.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,3 +22,7 @@ struct PngFileSpec
 std::vector<uint8_t> WritePngFile(const PngFileSpec& spec);
 // rgb holds width * height * 3 bytes, top-down.
 std::vector<uint8_t> WriteJpegFile(int width, int height, const uint8_t* rgb, int quality);
+// Decodes a valid JPEG to RGB rows (bottom-up when asked) into pixels of at least
+// width * height * 3 bytes; false when the image needs more than capacity.
+bool ReadJpegFileRgb(const uint8_t* data, size_t size, uint8_t* pixels, size_t capacity, bool bottomUp, int& width,
+                     int& height);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -94,24 +93,8 @@ std::vector<uint8_t> SmoothRgb(int width, int height)
 // The same transforms with the bare library: the reference for the engine's decode.
 std::vector<uint8_t> BareJpegDecode(const std::vector<uint8_t>& file, int& width, int& height)
 {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), file.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    width = int(info.output_width);
-    height = int(info.output_height);
-    std::vector<uint8_t> out(size_t(width) * height * 3);
-    while (info.output_scanline < info.output_height)
-    {
-        JSAMPROW row = out.data() + size_t(info.output_scanline) * width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    std::vector<uint8_t> out(512 * 512 * 3);
+    EXPECT_TRUE(ReadJpegFileRgb(file.data(), file.size(), out.data(), out.size(), false, width, height));
     return out;
 }
 } // namespace
