@@ -126,7 +126,10 @@ TEST_F(ImageConversionTest, TextureOfTheSameSizeAndFormatKeepsItsPixelMemory)
 {
     Texture2D* texture = MakeTexture(3, 2, kTexFormatARGB32);
     const uint8_t* before = Pixels(*texture);
-    ASSERT_TRUE(Load(*texture, WritePngFile(RgbRamp(3, 2))));
+    const std::vector<uint8_t> png = WritePngFile(RgbRamp(3, 2));
+    ASSERT_TRUE(Load(*texture, png));
+    EXPECT_EQ(Pixels(*texture), before);
+    ASSERT_TRUE(Load(*texture, png)) << "and again after the upload";
     EXPECT_EQ(Pixels(*texture), before);
 
     Texture2D* mipped = Produce<Texture2D>();
