@@ -192,6 +192,18 @@ TEST_F(ImageConversionTest, PngColourTypesAndDepthsGiveFourEightBitChannels)
     }
 }
 
+TEST_F(ImageConversionTest, DamagedChecksumsAreIgnored)
+{
+    std::vector<uint8_t> png = WritePngFile(RgbRamp(3, 2));
+    // Signature (8), IHDR length and type (8) and data (13): then its CRC.
+    png[8 + 8 + 13] ^= 0xFF;
+    // The last chunk is IEND; its CRC ends the file.
+    png.back() ^= 0xFF;
+    Texture2D* texture = MakeTexture(1, 1, kTexFormatRGB24);
+    ASSERT_TRUE(Load(*texture, png));
+    EXPECT_EQ(At(*texture, 2, 1), (std::vector<uint8_t>{255, 32, 0, 200}));
+}
+
 TEST_F(ImageConversionTest, InterlacedPngDecodesEveryPixel)
 {
     PngFileSpec spec = RgbRamp(9, 11);
@@ -341,6 +353,7 @@ TEST_F(ImageConversionTest, DataThatIsNoImageLeavesTheQuestionMarkAndFalse)
         {"JPEG header only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 2), false},
         {"PNG 16385 wide", WritePngFile(wide), false},
         {"PNG 16385 high", WritePngFile(tall), false},
+        {"JPEG 16385 wide", WriteJpegFile(16385, 1, std::vector<uint8_t>(16385 * 3, 0).data(), 50), false},
     };
     for (const auto& c : cases)
     {
