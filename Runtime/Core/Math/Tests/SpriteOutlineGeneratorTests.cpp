@@ -393,3 +393,107 @@ TEST(SpriteOutlineGenerator, RandomImagesTraceCompletely)
         EXPECT_EQ(vertices.empty(), generator.GetPaths().empty()) << round;
     }
 }
+
+TEST(SpriteOutlineGenerator, OnePixelSetsAllFourCornersOfATwoByTwoGrid)
+{
+    const uint8_t solid[1] = {1};
+    SpriteOutlineGenerator generator;
+    generator.BuildCornerGrids(solid, 1, 1);
+    for (const OutlineCornerGrid* grid : {&generator.GetReferenceGrid(), &generator.GetWorkingGrid()})
+    {
+        ASSERT_EQ(grid->GetWidth(), 2);
+        ASSERT_EQ(grid->GetHeight(), 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                EXPECT_TRUE(grid->Get(x, y)) << x << ", " << y;
+    }
+}
+
+TEST(OutlinePath, EqualPointsGiveNoDirection)
+{
+    OutlinePoint same = {};
+    same.x = 3.0f;
+    same.y = 7.0f;
+    const OutlinePoint points[3] = {same, same, same};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ComputeOutlineNormal(points, 3, i), Vector2f::zero) << i;
+}
+
+TEST(OutlinePath, CollinearRunReducesToItsEndCorners)
+{
+    OutlinePointArray run(kMemTempAlloc);
+    for (int i = 0; i <= 5; ++i)
+    {
+        OutlinePoint p = {};
+        p.x = float(i);
+        p.y = float(2 * i);
+        run.push_back(p);
+    }
+    RemoveCollinearOutlinePoints(run);
+    ASSERT_EQ(run.size(), 2u);
+    const bool forward = run[0].x == 0.0f;
+    EXPECT_EQ(run[forward ? 0 : 1].y, 0.0f);
+    EXPECT_EQ(run[forward ? 1 : 0].x, 5.0f);
+    EXPECT_EQ(run[forward ? 1 : 0].y, 10.0f);
+}
+
+TEST(OutlinePath, PathInsideItsBoundsClipsUnchanged)
+{
+    const OutlineCorner corners[] = {{2, 2}, {7, 2}, {7, 6}, {4, 8}, {2, 6}};
+    OutlinePath path(corners, 5, 10, 10, '+', 30.0f, 0.0f);
+    path.Simplify(kOutlineSimplifySplit, 0.0f);
+    std::vector<Vector2f> before;
+    for (const OutlinePoint& p : path.GetPoints())
+        before.push_back(Vector2f(p.x, p.y));
+    path.ClipToBounds();
+    // The same closed polygon, though clipping may start it at another point.
+    const OutlinePointArray& after = path.GetPoints();
+    ASSERT_EQ(after.size(), before.size());
+    size_t shift = 0;
+    while (shift < after.size() && !(after[shift].x == before[0].x && after[shift].y == before[0].y))
+        ++shift;
+    ASSERT_LT(shift, after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        EXPECT_EQ(after[(i + shift) % after.size()].x, before[i].x) << i;
+        EXPECT_EQ(after[(i + shift) % after.size()].y, before[i].y) << i;
+    }
+}
+
+// Tight simplification only ever grows an outline: whatever the detail, every
+// opaque pixel of a random sprite stays inside a traced outline. A removal that
+// leaves a neighbour's cost stale cuts into opaque pixels in a few of these sprites.
+TEST(SpriteOutlineGenerator, TightOutlinesLeaveNoOpaquePixelOutside)
+{
+    uint32_t state = 77u;
+    auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        const int width = 6 + int(next() % 40);
+        const int height = 6 + int(next() % 40);
+        std::vector<uint8_t> pixels(size_t(width) * height * 4, 0);
+        for (size_t i = 0; i < size_t(width) * height; ++i)
+            pixels[4 * i + 3] = (next() % 100) < 40 ? 255 : 0;
+        const float detail = float(1 + round % 4) * 0.25f;
+        const float normalOffset = float((round / 4) % 2);
+        SpriteOutlineGenerator generator;
+        // Growing by one pixel keeps every shape above the smallest traced area.
+        generator.Generate(pixels.data(), width, height, 0, 0, 1, kOutlineSimplifyTight, detail, normalOffset);
+        int outside = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                if (pixels[(size_t(y) * width + x) * 4 + 3] == 0)
+                    continue;
+                bool inside = false;
+                for (const OutlinePath& path : generator.GetPaths())
+                    inside = inside || (!path.IsHole() && ContainsPoint(path.GetPoints(), x + 0.5f, y + 0.5f));
+                outside += inside ? 0 : 1;
+            }
+        EXPECT_EQ(outside, 0) << "round " << round;
+    }
+}
