@@ -3,16 +3,21 @@
 
 ContextRecordGLES* ContextTableGLES::Find(uintptr_t key)
 {
-    for (ContextRecordGLES& record : m_Records)
-        if (record.key == key)
-            return &record;
+    for (const std::unique_ptr<ContextRecordGLES>& record : m_Records)
+        if (record->key == key)
+            return record.get();
     return nullptr;
 }
 
-ContextRecordGLES& ContextTableGLES::Acquire(uintptr_t key, GLContextHandle context)
+ContextRecordGLES& ContextTableGLES::Acquire(uintptr_t key, GLWrapperGLES& gl, DeviceStateGLES& state)
 {
     if (ContextRecordGLES* record = Find(key))
         return *record;
-    m_Records.push_back({key, context, kNoContextObject});
-    return m_Records.back();
+    auto record = std::make_unique<ContextRecordGLES>();
+    record->key = key;
+    record->context = gl.GetCurrentContext();
+    record->vertexArray = kNoContextObject;
+    record->framebuffers = std::make_unique<FramebufferManagerGLES>(gl, state);
+    m_Records.push_back(std::move(record));
+    return *m_Records.back();
 }

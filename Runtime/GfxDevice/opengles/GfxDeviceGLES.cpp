@@ -166,10 +166,16 @@ void GfxDeviceGLES::SetDefaultFramebuffer(void* nativeFramebuffer)
     const GLContextHandle current = QueryCurrentGLContext();
     m_GL.SetCurrentContext(current);
     const uintptr_t key = reinterpret_cast<uintptr_t>(nativeFramebuffer);
-    ContextRecordGLES& record = m_Contexts->Acquire(key, current);
-    const bool switched = m_Contexts->GetActive() != &record;
+    ContextRecordGLES* previous = m_Contexts->GetActive();
+    ContextRecordGLES& record = m_Contexts->Acquire(key, m_GL, m_DeviceState);
     m_Contexts->SetActive(record);
-    if (switched && m_DeviceState.GetBlend() != nullptr)
+    if (previous == nullptr)
+    {
+        if (EAGLContext* context = EAGLContext::GetCurrentContext())
+            record.framebuffers->SetBackBufferSize(context->GetWidth(), context->GetHeight());
+        record.framebuffers->ActivateBackBuffer(false);
+    }
+    if (previous != &record && m_DeviceState.GetBlend() != nullptr)
         InvalidateState();
 }
 
@@ -177,6 +183,8 @@ void GfxDeviceGLES::BeginFrame()
 {
     m_State.insideFrame = 1;
     m_State.stateDirty = 1;
+    Framebuffers().ActivateBackBuffer(true);
+    UpdatePendingTargetInfo();
 }
 
 void GfxDeviceGLES::EndFrame()
@@ -197,7 +205,11 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::CheckPluginErrors(int line) { m_GL.CheckErrors(kPluginErrorText, kDeviceSourceFile, line); }
 
-void GfxDeviceGLES::BeforePluginRender() { CheckPluginErrors(368); }
+void GfxDeviceGLES::BeforePluginRender()
+{
+    Framebuffers().ApplyPendingActions();
+    CheckPluginErrors(368);
+}
 
 void GfxDeviceGLES::AfterPluginRender()
 {

@@ -58,9 +58,11 @@ public:
         int colorCount = 1;
     };
     PendingTargetInfo& PendingTarget() { return m_PendingTarget; }
+    FramebufferManagerGLES& Framebuffers() { return *m_Contexts->GetCurrentManager(); }
 
 private:
     void ApplyFrontFace();
+    void UpdatePendingTargetInfo();
     void CheckPluginErrors(int line);
     bool CoreEntryPointsPresent() const;
     void ReportUnavailable(const char* operation);
@@ -81,10 +83,6 @@ private:
     // The raster state last asked for, before the global bias and forced cull
     // were folded in, so that re-applying does not add the bias twice.
     const RasterStateGLES* m_RequestedRaster = nullptr;
-    RectInt m_AppliedViewport;
-    RectInt m_AppliedScissor;
-    bool m_ViewportKnown = false;
-    bool m_ScissorKnown = false;
 };
 
 // The context level for a shader renderer (8, 11 or 17) and the shell's API selection.

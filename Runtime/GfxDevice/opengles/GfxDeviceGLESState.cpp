@@ -7,14 +7,6 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
-namespace
-{
-bool SameRect(const RectInt& a, const RectInt& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-} // namespace
-
 const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
 {
     return m_DeviceState.CreateBlend(state);
@@ -139,11 +131,8 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    if (m_Stereo.singlePassMode == 1 || (m_ViewportKnown && SameRect(rect, m_AppliedViewport)))
-        return;
-    m_GL.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
-    m_AppliedViewport = rect;
-    m_ViewportKnown = true;
+    if (m_Stereo.singlePassMode != 1)
+        Framebuffers().SetViewport(rect);
 }
 RectInt GfxDeviceGLES::GetViewport() { return m_Viewport; }
 
@@ -155,11 +144,7 @@ void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
         m_ScissorEnabled = true;
     }
     m_Scissor = rect;
-    if (m_ScissorKnown && SameRect(rect, m_AppliedScissor))
-        return;
-    m_GL.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
-    m_AppliedScissor = rect;
-    m_ScissorKnown = true;
+    Framebuffers().SetScissor(rect);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -191,28 +176,12 @@ void GfxDeviceGLES::InvalidateState()
     ApplyFrontFace();
     // The wrapper's reset turned the scissor test off and left viewport and scissor unknown.
     m_ScissorEnabled = false;
-    m_ViewportKnown = false;
-    m_ScissorKnown = false;
+    if (FramebufferManagerGLES* framebuffers = m_Contexts ? m_Contexts->GetCurrentManager() : nullptr)
+        framebuffers->Invalidate();
 }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, uint32_t stencil)
 {
-    GLbitfield bits = 0;
-    if (clearFlags & kGfxClearColor)
-    {
-        // A clear writes every channel whatever the blend state masks off.
-        m_DeviceState.ApplyBlend(m_DeviceState.BlendVariantWithMask(nullptr, 15), m_PendingTarget.colorCount);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if ((clearFlags & kGfxClearDepth) && m_PendingTarget.depthHasStorage)
-    {
-        GfxDepthState writing = m_DeviceState.GetDepth()->sourceState;
-        writing.depthWrite = 1;
-        m_DeviceState.ApplyDepth(m_DeviceState.CreateDepth(writing));
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if ((clearFlags & kGfxClearStencil) && m_PendingTarget.depthHasStorage)
-        bits |= GL_STENCIL_BUFFER_BIT;
     const float rgba[4] = {color.r, color.g, color.b, color.a};
-    m_GL.Clear(bits, rgba, false, depth, int(stencil));
+    Framebuffers().Clear(clearFlags, rgba, depth, int(stencil));
 }

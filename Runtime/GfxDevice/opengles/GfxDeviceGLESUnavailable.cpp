@@ -55,10 +55,6 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle
     ReportUnavailable("ResolveColorSurface");
 }
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&) {}
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int) { return RenderSurfaceHandle(); }
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() { return RenderSurfaceHandle(); }
-int GfxDeviceGLES::GetActiveRenderTargetCount() { return 1; }
-size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) { return sizeof(RenderSurfaceBase); }
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int)
 {
     ReportUnavailable("CreateColorRenderSurfacePlatform");
@@ -70,7 +66,6 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
     return false;
 }
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase*) {}
-void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup&) { ReportUnavailable("SetRenderTargets"); }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, size_t, int, int, int, int, uint32_t, int)
 {

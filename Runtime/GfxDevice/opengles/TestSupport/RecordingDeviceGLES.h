@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         DestroyDevice();
-        const char* const noArguments[] = {"test"};
+        static const char* const noArguments[] = {"test"};
         CommandLine::Initialize(1, noArguments);
         ResetShellGLESHooks();
         SetGLCurrentContextQuery(nullptr);

@@ -63,7 +63,7 @@ TEST_F(DeviceInitTest, InitPrintsTheCreationLineWithTheContextHandleAsInt)
 
 TEST_F(DeviceInitTest, ForceClampedAndDesktopLevelsNameTheContextSo)
 {
-    const char* const arguments[] = {"player", "-force-clamped"};
+    static const char* const arguments[] = {"player", "-force-clamped"};
     CommandLine::Initialize(2, arguments);
     {
         GfxLogCapture log;
@@ -72,7 +72,7 @@ TEST_F(DeviceInitTest, ForceClampedAndDesktopLevelsNameTheContextSo)
                                                "<OpenGL ES 3.0 (no extensions)> ; Context handle 10\n");
     }
     DestroyDevice();
-    const char* const noArguments[] = {"player"};
+    static const char* const noArguments[] = {"player"};
     CommandLine::Initialize(1, noArguments);
     Rec().strings[GL_VERSION] = "4.5.0 Scripted";
     Rec().integers[GL_MAJOR_VERSION] = 4;

@@ -161,15 +161,18 @@ TEST_F(DeviceStateTest, WireframeAndSRGBWritesStayOff)
 
 TEST_F(DeviceStateTest, ViewportAndScissor)
 {
+    // While a render-target switch is pending, the viewport waits for it.
     m_Device->SetViewport(RectInt(0, 0, 64, 32));
+    EXPECT_EQ(CountCalls("glViewport"), 0u);
+    m_Device->Framebuffers().ApplyPendingActions();
     m_Device->SetViewport(RectInt(0, 0, 64, 32));
-    EXPECT_EQ(CountCalls("glViewport"), 1u);
+    EXPECT_EQ(Rec().LinesStartingWith("glViewport"), (std::vector<std::string>{"glViewport(0, 0, 64, 32)"}));
     EXPECT_EQ(m_Device->GetViewport().width, 64);
     m_Device->SetScissorRect(RectInt(1, 2, 3, 4));
     m_Device->SetScissorRect(RectInt(1, 2, 3, 4));
     EXPECT_TRUE(m_Device->IsScissorEnabled());
     EXPECT_EQ(CountCalls("glEnable(0xC11)"), 1u);
-    EXPECT_EQ(CountCalls("glScissor"), 1u);
+    EXPECT_EQ(CountCalls("glScissor(1, 2, 3, 4)"), 1u);
     m_Device->DisableScissor();
     m_Device->DisableScissor();
     EXPECT_FALSE(m_Device->IsScissorEnabled());
