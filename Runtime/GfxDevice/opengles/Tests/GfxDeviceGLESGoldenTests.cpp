@@ -5,41 +5,24 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
-#include "StandIns/EAGL/EAGLContext.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 
 namespace
 {
 constexpr int kGoldenSize = 64;
 
-class GoldenSceneTest : public ::testing::Test
+class GoldenSceneTest : public MesaDeviceTest
 {
 protected:
     void SetUp() override
     {
-        EAGLContext* probe = EAGLContext::Create(EAGLContext::kRenderingAPIOpenGLES3, nullptr, 16, 16);
-        if (probe == nullptr)
-            GTEST_SKIP() << "no OpenGL ES 3 context through EGL here: " << EAGLContext::GetLastError();
-        delete probe;
-        ResetGraphicsCaps();
-        ResetGraphicsCapsGLES();
-        GetGfxDeviceHooks().getSelectedRenderingAPI = []() { return 3; };
+        MesaDeviceTest::SetUp();
+        if (IsSkipped())
+            return;
         GfxLogCapture quiet;
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        GetGfxDeviceHooks().getSelectedRenderingAPI = nullptr;
-        ASSERT_NE(m_Device, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-            DeleteGfxDeviceObject(m_Device);
-        ResetGraphicsCaps();
-        ResetGraphicsCapsGLES();
+        ASSERT_NE(CreateDevice(), nullptr);
     }
     std::vector<uint8_t> ReadBack()
     {
@@ -49,7 +32,6 @@ protected:
                                                   pixels.data());
         return pixels;
     }
-    GfxDeviceGLES* m_Device = nullptr;
 };
 
 TEST_F(GoldenSceneTest, Clear)

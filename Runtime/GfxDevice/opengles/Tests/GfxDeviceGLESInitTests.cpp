@@ -4,7 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
-#include "StandIns/EAGL/EAGLContext.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 
 namespace
 {
@@ -151,19 +151,12 @@ TEST_F(DeviceInitTest, FrameAndPresentationAnswers)
     EXPECT_TRUE(Rec().log.empty());
 }
 
-TEST(GfxDeviceGLESMesa, CreatesOnMesaAndNamesTheDriverVersion)
+using GfxDeviceGLESMesa = MesaDeviceTest;
+
+TEST_F(GfxDeviceGLESMesa, CreatesOnMesaAndNamesTheDriverVersion)
 {
-    EAGLContext* probe = EAGLContext::Create(EAGLContext::kRenderingAPIOpenGLES3, nullptr, 16, 16);
-    if (probe == nullptr)
-        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here: " << EAGLContext::GetLastError();
-    delete probe;
-    ResetGraphicsCaps();
-    ResetGraphicsCapsGLES();
-    GetGfxDeviceHooks().getSelectedRenderingAPI = []() { return 3; };
     GfxLogCapture log;
-    GfxDevice* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
-    GetGfxDeviceHooks().getSelectedRenderingAPI = nullptr;
-    ASSERT_NE(device, nullptr);
+    ASSERT_NE(CreateDevice(), nullptr);
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     char expected[160];
     std::snprintf(expected, sizeof(expected),
@@ -171,9 +164,6 @@ TEST(GfxDeviceGLESMesa, CreatesOnMesaAndNamesTheDriverVersion)
                   caps.majorVersion, caps.minorVersion);
     EXPECT_EQ(CreationLine(log.Console()).rfind(expected, 0), 0u) << CreationLine(log.Console());
     EXPECT_GE(caps.majorVersion, 3);
-    EXPECT_EQ(static_cast<GfxDeviceGLES*>(device)->GetNativeAPILevel(), kGLContextLevelES30);
-    DeleteGfxDeviceObject(device);
-    ResetGraphicsCaps();
-    ResetGraphicsCapsGLES();
+    EXPECT_EQ(m_Device->GetNativeAPILevel(), kGLContextLevelES30);
 }
 } // namespace
