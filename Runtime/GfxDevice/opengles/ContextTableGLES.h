@@ -31,6 +31,11 @@ public:
     // Null until a context was made active.
     FramebufferManagerGLES* GetCurrentManager() { return m_Active ? m_Active->framebuffers.get() : nullptr; }
     size_t GetCount() const { return m_Records.size(); }
+    template <typename F> void ForEach(F&& visit)
+    {
+        for (const std::unique_ptr<ContextRecordGLES>& record : m_Records)
+            visit(*record);
+    }
 
 private:
     std::vector<std::unique_ptr<ContextRecordGLES>> m_Records;

@@ -2,8 +2,10 @@
 // actions: a clear that covers the whole target replaces the load-time clear.
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -251,6 +253,7 @@ void FramebufferManagerGLES::ApplyPendingActions()
     if (!m_PendingActions)
         return;
     m_Applied = m_Pending;
+    m_AppliedValid = true;
     m_GL.BindFramebuffer(kGLDrawFramebuffer, m_PendingFramebuffer);
     m_PendingActions = false;
     SetViewport(m_PendingViewport);
@@ -321,4 +324,104 @@ void FramebufferManagerGLES::ClearWithForcedMasks(GLbitfield bits, const float c
         m_State.ApplyDepth(m_State.CreateDepth(writing));
     }
     m_GL.Clear(bits, color, false, depth, stencil);
+}
+
+bool FramebufferManagerGLES::SetupUses(const RenderTargetSetup& setup, const RenderSurfaceBase* surface) const
+{
+    if (setup.depth == surface)
+        return true;
+    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+        if (setup.color[i] == surface)
+            return true;
+    return false;
+}
+
+void FramebufferManagerGLES::ForgetSurface(const RenderSurfaceGLES& surface)
+{
+    if (SetupUses(m_Pending, &surface))
+        m_PendingValid = false;
+    if (SetupUses(m_Applied, &surface))
+        m_AppliedValid = false;
+    if (surface.textureID != 0)
+        m_QueuedTextures.push_back(uint32_t(surface.textureID));
+    for (GLuint renderbuffer : {surface.renderbuffer, surface.stencilRenderbuffer})
+        if (renderbuffer != 0)
+            m_QueuedRenderbuffers.push_back(renderbuffer);
+}
+
+void FramebufferManagerGLES::DeleteQueuedFramebuffers()
+{
+    if (m_QueuedTextures.empty() && m_QueuedRenderbuffers.empty())
+        return;
+    DeleteFramebuffersUsing(m_QueuedTextures, m_QueuedRenderbuffers);
+    m_QueuedTextures.clear();
+    m_QueuedRenderbuffers.clear();
+}
+
+void FramebufferManagerGLES::DeleteFramebuffersUsing(const std::vector<uint32_t>& textures,
+                                                     const std::vector<uint32_t>& renderbuffers)
+{
+    const auto usesTexture = [&](uint32_t id) {
+        return id != 0 && std::find(textures.begin(), textures.end(), id) != textures.end();
+    };
+    const auto usesRenderbuffer = [&](uint32_t name) {
+        return name != 0 && std::find(renderbuffers.begin(), renderbuffers.end(), name) != renderbuffers.end();
+    };
+    const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    const GLenum target = caps.drawFramebufferTarget != 0 ? caps.drawFramebufferTarget : GL_FRAMEBUFFER;
+    const GLContextObject backBuffer = m_Framebuffers[MakeFramebufferKey(m_BackBufferSetup)];
+    GLContextObject previous = m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
+    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+    {
+        const FramebufferKeyGLES& key = it->first;
+        bool uses = key.hasDepth && (usesTexture(key.depthTexture) || usesRenderbuffer(key.depthRenderbuffer) ||
+                                     usesRenderbuffer(key.stencilRenderbuffer));
+        for (uint32_t i = 0; i < key.colorCount && !uses; ++i)
+            uses = usesTexture(key.colorTextures[i]) || usesRenderbuffer(key.colorRenderbuffers[i]);
+        if (!uses || it->second.name == 0)
+        {
+            ++it;
+            continue;
+        }
+        GLContextObject framebuffer = it->second;
+        m_GL.BindFramebuffer(kGLDrawFramebuffer, framebuffer);
+        for (uint32_t i = 0; i < key.colorCount; ++i)
+            m_GL.gl.glFramebufferTexture2D(target, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, 0, 0);
+        if (key.hasDepth)
+        {
+            m_GL.gl.glFramebufferRenderbuffer(target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            m_GL.gl.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        }
+        if (previous == framebuffer)
+            previous = backBuffer;
+        m_GL.DeleteFramebuffer(framebuffer, backBuffer);
+        it = m_Framebuffers.erase(it);
+    }
+    m_GL.BindFramebuffer(kGLDrawFramebuffer, previous);
+}
+
+void FramebufferManagerGLES::DestroySurfaceFramebuffers(const RenderSurfaceGLES& surface)
+{
+    std::vector<uint32_t> textures, renderbuffers;
+    if (surface.textureID != 0)
+        textures.push_back(uint32_t(surface.textureID));
+    for (GLuint renderbuffer : {surface.renderbuffer, surface.stencilRenderbuffer})
+        if (renderbuffer != 0)
+            renderbuffers.push_back(renderbuffer);
+    DeleteFramebuffersUsing(textures, renderbuffers);
+    if (m_PendingValid && SetupUses(m_Pending, &surface))
+    {
+        m_PendingValid = false;
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+    }
+    if (m_AppliedValid && SetupUses(m_Applied, &surface))
+        m_AppliedValid = false;
+    if (!m_AppliedValid)
+    {
+        if (!m_PendingValid)
+            SetRenderTargets(m_BackBufferSetup);
+        ApplyPendingActions();
+    }
+    else if (!m_PendingValid)
+        SetRenderTargets(m_BackBufferSetup);
 }

@@ -3,6 +3,7 @@
 // render-target switch deferred with its load actions until something draws.
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
@@ -47,6 +48,15 @@ public:
     // Clears with every colour channel, depth and stencil writable.
     void ClearWithForcedMasks(GLbitfield bits, const float color[4], float depth, int stencil);
 
+    // A surface destroyed while another context is current: forget it in the
+    // setups and delete its framebuffers when this context is next current.
+    void ForgetSurface(const RenderSurfaceGLES& surface);
+    // In the current context: delete every framebuffer using the surface and
+    // fall back to the back buffer where the active setup used it.
+    void DestroySurfaceFramebuffers(const RenderSurfaceGLES& surface);
+    // On becoming current: deletes the framebuffers queued by ForgetSurface.
+    void DeleteQueuedFramebuffers();
+
     const RenderTargetSetup& GetPending() const { return m_Pending; }
     bool HasPendingActions() const { return m_PendingActions; }
     void SetBackBufferSize(int width, int height);
@@ -55,6 +65,9 @@ public:
     size_t GetFramebufferCount() const { return m_Framebuffers.size(); }
 
 private:
+    // Deletes the cached framebuffers whose key uses any of these texture IDs or renderbuffers.
+    void DeleteFramebuffersUsing(const std::vector<uint32_t>& textures, const std::vector<uint32_t>& renderbuffers);
+    bool SetupUses(const RenderTargetSetup& setup, const RenderSurfaceBase* surface) const;
     void AttachTexture(GLenum attachment, GLuint texture, int mipCount, const RenderTargetSetup& setup,
                        const RenderSurfaceGLES& surface);
 
@@ -72,4 +85,7 @@ private:
     RectInt m_PendingViewport, m_PendingScissor;
     RectInt m_GLViewport, m_GLScissor;
     bool m_GLViewportKnown = false, m_GLScissorKnown = false;
+    bool m_AppliedValid = false;
+    std::vector<uint32_t> m_QueuedTextures;
+    std::vector<uint32_t> m_QueuedRenderbuffers;
 };

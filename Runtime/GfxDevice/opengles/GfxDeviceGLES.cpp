@@ -175,8 +175,12 @@ void GfxDeviceGLES::SetDefaultFramebuffer(void* nativeFramebuffer)
             record.framebuffers->SetBackBufferSize(context->GetWidth(), context->GetHeight());
         record.framebuffers->ActivateBackBuffer(false);
     }
-    if (previous != &record && m_DeviceState.GetBlend() != nullptr)
-        InvalidateState();
+    if (previous != &record)
+    {
+        record.framebuffers->DeleteQueuedFramebuffers();
+        if (m_DeviceState.GetBlend() != nullptr)
+            InvalidateState();
+    }
 }
 
 void GfxDeviceGLES::BeginFrame()

@@ -37,3 +37,17 @@ RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index)
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() { return Framebuffers().GetPending().depth; }
 int GfxDeviceGLES::GetActiveRenderTargetCount() { return Framebuffers().GetPending().colorCount; }
 size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) { return sizeof(RenderSurfaceGLES); }
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    const RenderSurfaceGLES& gles = *static_cast<const RenderSurfaceGLES*>(surface);
+    ContextRecordGLES* active = m_Contexts->GetActive();
+    m_Contexts->ForEach([&](ContextRecordGLES& record) {
+        if (&record != active)
+            record.framebuffers->ForgetSurface(gles);
+    });
+    Framebuffers().DestroySurfaceFramebuffers(gles);
+    UpdatePendingTargetInfo();
+}

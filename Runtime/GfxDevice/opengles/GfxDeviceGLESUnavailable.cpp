@@ -65,7 +65,6 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
     ReportUnavailable("CreateDepthRenderSurfacePlatform");
     return false;
 }
-void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase*) {}
 
 void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, size_t, int, int, int, int, uint32_t, int)
 {

@@ -115,4 +115,40 @@ TEST_F(RenderTargetTest, ASurfaceWithoutStorageTurnsColourOff)
     m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
     EXPECT_EQ(CountCalls("glClear("), 0u);
 }
+
+TEST_F(RenderTargetTest, ASurfaceUsedInASecondContextLosesItsFramebuffersThereOnTheNextSwitch)
+{
+    // Draw into the texture in a second context, then return to the master.
+    s_Context = 0xB;
+    m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(uintptr_t(0xB)));
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    EXPECT_EQ(CountCalls("glGenFramebuffers"), 1u);
+    s_Context = 0xA;
+    m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(ContextTableGLES::kMasterKey));
+    EXPECT_EQ(m_Device->GetContextTable()->GetCount(), 2u);
+
+    GfxLogCapture log;
+    Rec().log.clear();
+    m_Device->DestroyRenderSurfacePlatform(&m_Color);
+    EXPECT_EQ(CountCalls("glDeleteFramebuffers"), 0u); // the master never drew into it
+    s_Context = 0xB;
+    m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(uintptr_t(0xB)));
+    EXPECT_EQ(CountCalls("glDeleteFramebuffers"), 1u);
+    EXPECT_EQ(m_Device->Framebuffers().GetFramebufferCount(), 1u); // the back buffer's
+    s_Context = 0xA;
+    m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(ContextTableGLES::kMasterKey));
+}
+
+TEST_F(RenderTargetTest, DestroyingTheActiveTargetFallsBackToTheBackBuffer)
+{
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    GfxLogCapture log;
+    Rec().log.clear();
+    m_Device->DestroyRenderSurfacePlatform(&m_Color);
+    EXPECT_TRUE(log.Contains("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(CountCalls("glDeleteFramebuffers"), 1u);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), &m_Device->Framebuffers().GetBackBufferColor());
+    EXPECT_EQ(Rec().LinesStartingWith("glBindFramebuffer").back(), "glBindFramebuffer(0x8CA9, 0)");
+}
 } // namespace
