@@ -1,0 +1,93 @@
+#pragma once
+// The OpenGL ES graphics device: every device operation on top of the GL
+// wrapper, always run on the thread that owns the GL context.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+#define GFX_PURE(family, result, name, params, args) result name params override;
+#define GFX_BASE(family, result, name, params, args)
+#define GFX_DEF(family, result, name, params, args, ...)
+#define GFX_DEFN(family, result, name, params, args, ...)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef GFX_PURE
+#undef GFX_BASE
+#undef GFX_DEF
+#undef GFX_DEFN
+
+    // Operations whose base behaviour this device replaces.
+    void InvalidateState() override;
+    void BeforePluginRender() override;
+    void AfterPluginRender() override;
+    int GetNativeAPILevel() override { return m_Level; }
+    void SetInvertProjectionMatrix(bool) override {}
+    void BlendBarrier() override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    void SetDefaultFramebuffer(void* nativeFramebuffer) override;
+    int GetDefaultHDRRenderTextureFormat() override;
+
+    bool Init(int level) override;
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
+                              const uint8_t* const* values) override;
+    void OnDeviceCreated(bool) override {}
+
+    GLWrapperGLES& GetGLWrapper() { return m_GL; }
+    DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
+    ContextTableGLES* GetContextTable() { return m_Contexts; }
+
+    // What the pending render-target setup offers the state objects; the
+    // framebuffer manager keeps it current.
+    struct PendingTargetInfo
+    {
+        bool colorHasStorage = true;
+        bool depthHasStorage = true;
+        int colorCount = 1;
+    };
+    PendingTargetInfo& PendingTarget() { return m_PendingTarget; }
+    FramebufferManagerGLES& Framebuffers() { return *m_Contexts->GetCurrentManager(); }
+
+private:
+    void ApplyFrontFace();
+    void UpdatePendingTargetInfo();
+    void CheckPluginErrors(int line);
+    bool CoreEntryPointsPresent() const;
+    void ReportUnavailable(const char* operation);
+
+    ContextTableGLES* m_Contexts = nullptr;
+    GLWrapperGLES m_GL;
+    DeviceStateGLES m_DeviceState;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    bool m_ScissorEnabled = false;
+    bool m_InvertFrontFace = false;
+    bool m_SRGBWriteRequested = false;
+    bool m_SRGBWriteApplied = false;
+    int m_Level = 0;
+    bool m_Initialized = false;
+    PendingTargetInfo m_PendingTarget;
+    std::vector<const char*> m_ReportedUnavailable;
+    // The raster state last asked for, before the global bias and forced cull
+    // were folded in, so that re-applying does not add the bias twice.
+    const RasterStateGLES* m_RequestedRaster = nullptr;
+};
+
+// The context level for a shader renderer (8, 11 or 17) and the shell's API selection.
+int GLContextLevelForRenderer(int renderer, int selectedAPI);
+// " <OpenGL ES 3.0>" and the like; "force-clamped" adds " (no extensions)".
+const char* GLContextLevelDisplayName(int level, bool forceClamped);
+// The factory the device core calls for the OpenGL ES renderers: null when Init fails.
+GfxDevice* CreateGfxDeviceGLES(int renderer);

@@ -1,0 +1,53 @@
+// Render-target switches of the GLES device: the same attachments asked for
+// again cost nothing; the switch itself waits for the next draw or clear.
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+namespace
+{
+// The frame counter that counts render-target switches.
+constexpr int kRenderTargetChangeCounter = 0;
+constexpr uint32_t kSetupApplyNow = 1u << 4;
+} // namespace
+
+void GfxDeviceGLES::UpdatePendingTargetInfo()
+{
+    const RenderTargetSetup& pending = Framebuffers().GetPending();
+    m_PendingTarget.colorHasStorage = HasStorage(pending.color[0]);
+    m_PendingTarget.depthHasStorage = HasStorage(pending.depth);
+    m_PendingTarget.colorCount = pending.colorCount;
+}
+
+void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    if ((setup.flags & kSetupApplyNow) == 0 &&
+        MakeFramebufferKey(setup) == MakeFramebufferKey(framebuffers.GetPending()))
+        return;
+    ++m_Stats.frameCounters[kRenderTargetChangeCounter];
+    framebuffers.SetRenderTargets(setup);
+    UpdatePendingTargetInfo();
+    if (setup.flags & kSetupApplyNow)
+        framebuffers.ApplyPendingActions();
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < kMaxColorRenderTargets ? Framebuffers().GetPending().color[index] : nullptr;
+}
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() { return Framebuffers().GetPending().depth; }
+int GfxDeviceGLES::GetActiveRenderTargetCount() { return Framebuffers().GetPending().colorCount; }
+size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) { return sizeof(RenderSurfaceGLES); }
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    const RenderSurfaceGLES& gles = *static_cast<const RenderSurfaceGLES*>(surface);
+    ContextRecordGLES* active = m_Contexts->GetActive();
+    m_Contexts->ForEach([&](ContextRecordGLES& record) {
+        if (&record != active)
+            record.framebuffers->ForgetSurface(gles);
+    });
+    Framebuffers().DestroySurfaceFramebuffers(gles);
+    UpdatePendingTargetInfo();
+}

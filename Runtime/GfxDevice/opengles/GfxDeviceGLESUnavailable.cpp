@@ -1,0 +1,102 @@
+// Operations of command groups this device does not carry yet (programs,
+// buffers, render surfaces, texture uploads, read-backs). Each refuses, says
+// so once per device, and reports failure where the operation can.
+#include <cstring>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+void GfxDeviceGLES::ReportUnavailable(const char* operation)
+{
+    for (const char* reported : m_ReportedUnavailable)
+        if (std::strcmp(reported, operation) == 0)
+            return;
+    m_ReportedUnavailable.push_back(operation);
+    core::string message = "OpenGL ES device: ";
+    message += operation;
+    message += " is not available on this device yet";
+    ErrorString(message.c_str());
+}
+
+void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureParams&) { ReportUnavailable("SetTextureParams"); }
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&)
+{
+    ReportUnavailable("SetShaderPropertiesCopied");
+}
+void GfxDeviceGLES::SetShadersMainThread(ShaderSubProgram* const*, const ShaderPropertySheet*,
+                                         const ShaderPropertySheet*)
+{
+    ReportUnavailable("SetShadersMainThread");
+}
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
+                                         const uint8_t* const*)
+{
+    ReportUnavailable("SetShadersThreadable");
+}
+bool GfxDeviceGLES::IsShaderActive(ShaderType) { return false; }
+void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
+
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc&, const void*, uint32_t)
+{
+    ReportUnavailable("CreateBuffer");
+    return nullptr;
+}
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer*, const void*, uint32_t) { ReportUnavailable("UpdateBuffer"); }
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer*, size_t, size_t)
+{
+    ReportUnavailable("BeginBufferWrite");
+    return nullptr;
+}
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer*, size_t) {}
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer*) {}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)
+{
+    ReportUnavailable("ResolveColorSurface");
+}
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&) {}
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int)
+{
+    ReportUnavailable("CreateColorRenderSurfacePlatform");
+    return false;
+}
+bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
+{
+    ReportUnavailable("CreateDepthRenderSurfacePlatform");
+    return false;
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, size_t, int, int, int, int, uint32_t, int)
+{
+    ReportUnavailable("UploadTexture2D");
+}
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const uint8_t*, size_t, int, int, int, int, int, int)
+{
+    ReportUnavailable("UploadTextureSubData2D");
+}
+void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, size_t, int, int, int, int, uint32_t)
+{
+    ReportUnavailable("UploadTextureCube");
+}
+void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, size_t, int, int, int, int, int, uint32_t)
+{
+    ReportUnavailable("UploadTexture3D");
+}
+void GfxDeviceGLES::DeleteTexture(TextureID) {}
+
+bool GfxDeviceGLES::ReadbackImage(int, int, int, int, ImageReference&)
+{
+    ReportUnavailable("ReadbackImage");
+    return false;
+}
+bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)
+{
+    ReportUnavailable("GrabIntoRenderTexture");
+    return false;
+}
+void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int)
+{
+    ReportUnavailable("CopyBackbufferToRenderSurface");
+}
+void GfxDeviceGLES::BeforeDrawCall() {}
+void GfxDeviceGLES::ReloadResources() { ReportUnavailable("ReloadResources"); }

@@ -1,0 +1,154 @@
+// Render-target switches of the GLES device on the scripted driver: cached
+// framebuffers, deferred switches and load actions, mip clamping.
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+
+namespace
+{
+class RenderTargetTest : public RecordingDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordingDeviceTest::SetUp();
+        GfxLogCapture quiet;
+        ASSERT_TRUE(InitDevice());
+        m_Texture.name = 7;
+        m_Texture.mipCount = 2;
+        GetBackendTextureMap().Set(kTextureID, &m_Texture);
+        m_Color.textureID = kTextureID;
+        m_Color.width = 64;
+        m_Color.height = 64;
+        m_Color.samples = 1;
+        m_Color.dim = 2;
+        m_Color.colorSurface = 1;
+        m_Setup.color[0] = &m_Color;
+        m_Setup.colorCount = 1;
+        m_Setup.cubemapFace = -1;
+        m_Setup.depthSlice = -1;
+        Rec().log.clear();
+    }
+    void TearDown() override
+    {
+        GetBackendTextureMap().Remove(kTextureID);
+        RecordingDeviceTest::TearDown();
+    }
+    int64_t Switches() const { return m_Device->GetFrameStats().frameCounters[0]; }
+
+    static constexpr TextureID kTextureID = 4242;
+    TextureGLES m_Texture;
+    RenderSurfaceGLES m_Color;
+    RenderTargetSetup m_Setup = {};
+};
+
+TEST_F(RenderTargetTest, TheSameTargetsTwiceSendAndCountNothing)
+{
+    const int64_t before = Switches();
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    EXPECT_EQ(CountCalls("glGenFramebuffers"), 1u);
+    EXPECT_EQ(Switches(), before + 1);
+    Rec().log.clear();
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    EXPECT_TRUE(Rec().log.empty());
+    EXPECT_EQ(Switches(), before + 1);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), &m_Color);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetCount(), 1);
+
+    // Back to the back buffer and again to the texture: its framebuffer is reused.
+    m_Device->BeginFrame();
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    EXPECT_EQ(CountCalls("glGenFramebuffers"), 0u);
+    EXPECT_EQ(m_Device->Framebuffers().GetFramebufferCount(), 2u);
+}
+
+TEST_F(RenderTargetTest, AMipBeyondTheTextureAttachesItsLastMip)
+{
+    m_Setup.mipLevel = 3;
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    EXPECT_EQ(Rec().LinesStartingWith("glFramebufferTexture2D"),
+              (std::vector<std::string>{"glFramebufferTexture2D(0x8D40, 0x8CE0, 0xDE1, 7, 1)"}));
+}
+
+TEST_F(RenderTargetTest, TheSwitchWaitsForTheFirstClear)
+{
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    EXPECT_EQ(CountCalls("glBindFramebuffer"), 2u); // bound to attach, then the previous one restored
+    m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+    EXPECT_EQ(CountCalls("glBindFramebuffer"), 3u);
+    EXPECT_EQ(CountCalls("glClear("), 1u);
+}
+
+TEST_F(RenderTargetTest, AFullSizeClearReplacesTheLoadTimeClear)
+{
+    GetGraphicsCapsGLES().isPowerVROrMali = true;
+    struct Case
+    {
+        RectInt viewport;
+        size_t clears;
+    } const cases[] = {
+        {RectInt(0, 0, 64, 64), 1u},
+        {RectInt(0, 0, 32, 64), 2u}, // a partial clear keeps the load-time clear of the rest
+    };
+    for (const Case& c : cases)
+    {
+        m_Device->BeginFrame();
+        m_Color.loadAction = kLoadActionDontCare;
+        m_Device->SetRenderTargetsImpl(m_Setup);
+        m_Device->SetViewport(c.viewport);
+        Rec().log.clear();
+        m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+        EXPECT_EQ(CountCalls("glClear("), c.clears) << c.viewport.width;
+        EXPECT_EQ(m_Color.loadAction, kLoadActionLoad);
+    }
+}
+
+TEST_F(RenderTargetTest, ASurfaceWithoutStorageTurnsColourOff)
+{
+    m_Color.flags = kRenderSurfaceGLESNoStorage;
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()));
+    EXPECT_EQ(m_Device->GetDeviceState().GetBlend()->WriteMask(0), 0);
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+    EXPECT_EQ(CountCalls("glClear("), 0u);
+}
+
+TEST_F(RenderTargetTest, ASurfaceUsedInASecondContextLosesItsFramebuffersThereOnTheNextSwitch)
+{
+    // Draw into the texture in a second context, then return to the master.
+    s_Context = 0xB;
+    m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(uintptr_t(0xB)));
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    EXPECT_EQ(CountCalls("glGenFramebuffers"), 1u);
+    s_Context = 0xA;
+    m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(ContextTableGLES::kMasterKey));
+    EXPECT_EQ(m_Device->GetContextTable()->GetCount(), 2u);
+
+    GfxLogCapture log;
+    Rec().log.clear();
+    m_Device->DestroyRenderSurfacePlatform(&m_Color);
+    EXPECT_EQ(CountCalls("glDeleteFramebuffers"), 0u); // the master never drew into it
+    s_Context = 0xB;
+    m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(uintptr_t(0xB)));
+    EXPECT_EQ(CountCalls("glDeleteFramebuffers"), 1u);
+    EXPECT_EQ(m_Device->Framebuffers().GetFramebufferCount(), 1u); // the back buffer's
+    s_Context = 0xA;
+    m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(ContextTableGLES::kMasterKey));
+}
+
+TEST_F(RenderTargetTest, DestroyingTheActiveTargetFallsBackToTheBackBuffer)
+{
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    GfxLogCapture log;
+    Rec().log.clear();
+    m_Device->DestroyRenderSurfacePlatform(&m_Color);
+    EXPECT_TRUE(log.Contains("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(CountCalls("glDeleteFramebuffers"), 1u);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), &m_Device->Framebuffers().GetBackBufferColor());
+    EXPECT_EQ(Rec().LinesStartingWith("glBindFramebuffer").back(), "glBindFramebuffer(0x8CA9, 0)");
+}
+} // namespace
