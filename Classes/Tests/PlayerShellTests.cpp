@@ -125,10 +125,12 @@ TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWo
     const std::string script = s_Bundle + "/taps.script";
     FILE* file = fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
+    // The quit comes after the splash (2 s) has let the first scene in: a quit while the loading
+    // thread still reads would hash whatever that thread had read by then.
     fputs("# two taps, a drag, focus lost and back, then quit\n"
           "0.5 touch-down 1 100 200\n0.55 touch-up 1 100 200\n"
           "0.8 touch-down 2 300 300\n0.9 touch-move 2 350 320\n1.0 touch-up 2 400 340\n"
-          "1.2 focus-out\n1.5 focus-in\n1.6 memory-warning\n2 quit\n",
+          "1.2 focus-out\n1.5 focus-in\n1.6 memory-warning\n3 quit\n",
           file);
     fclose(file);
     std::string first;
