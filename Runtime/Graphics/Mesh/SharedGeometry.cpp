@@ -43,10 +43,10 @@ SharedGeometry* SharedGeometry::Clone() const
 
 void SharedGeometry::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Acquire-release on the count itself: every other holder's last reads are seen before the
+    // block goes, in a form ThreadSanitizer follows (it does not model a standalone fence).
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    // Every other holder's last reads must be seen before the block goes.
-    std::atomic_thread_fence(std::memory_order_acquire);
     EngineDelete(this, m_Label);
 }
 
