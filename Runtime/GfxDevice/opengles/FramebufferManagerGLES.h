@@ -74,8 +74,8 @@ private:
     GLWrapperGLES& m_GL;
     DeviceStateGLES& m_State;
     std::map<FramebufferKeyGLES, GLContextObject> m_Framebuffers;
-    RenderSurfaceGLES m_BackColor;
-    RenderSurfaceGLES m_BackDepth;
+    RenderSurfaceGLES m_BackColor{};
+    RenderSurfaceGLES m_BackDepth{};
     RenderTargetSetup m_BackBufferSetup = {};
     RenderTargetSetup m_Applied = {};
     RenderTargetSetup m_Pending = {};

@@ -41,7 +41,7 @@ protected:
 
     static constexpr TextureID kTextureID = 4242;
     TextureGLES m_Texture;
-    RenderSurfaceGLES m_Color;
+    RenderSurfaceGLES m_Color{};
     RenderTargetSetup m_Setup = {};
 };
 
