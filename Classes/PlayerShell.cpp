@@ -211,7 +211,10 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
         exitCode = application.Run(controller);
         result.framesRun = static_cast<int32_t>(application.LinkFirings());
         if (controller.LaunchFailed())
+        {
+            PlayerCleanupAfterFailedStart();
             ShutdownCore();
+        }
         else if (!OrvixIsCleanedUp())
             OrvixCleanup();
     }

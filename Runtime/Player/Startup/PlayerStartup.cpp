@@ -236,6 +236,19 @@ void CleanupEngine()
     ShutdownJobSystemThreads();
 }
 
+void PlayerCleanupAfterFailedStart()
+{
+    // What InitializeEngine started runs threads: they must end before the core's memory goes.
+    StopBatchDeleteThread();
+    if (s_AsyncReadService != nullptr)
+    {
+        SetFileReadService(nullptr);
+        delete s_AsyncReadService;
+        s_AsyncReadService = nullptr;
+    }
+    DestroyAsyncReadManager();
+}
+
 bool PlayerCleanup(bool forceQuit)
 {
     SetPlayerPauseStateDirect(2);

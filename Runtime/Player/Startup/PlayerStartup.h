@@ -16,6 +16,8 @@ AsyncOperation* PlayerLoadFirstScene(bool asynchronous);
 AsyncOperation* LoadFirstSceneFromBuildSettings(bool asynchronous);
 // False when the quit was declined.
 bool PlayerCleanup(bool forceQuit);
+// After PlayerInitEngineNoGraphics failed: ends the threads it started, before ShutdownCore.
+void PlayerCleanupAfterFailedStart();
 void CleanupEngine();
 void CleanupAllObjects();
 void CleanupEngineGraphics();
