@@ -17,7 +17,7 @@
 namespace
 {
 const size_t kFileSize = 64u << 20;
-const size_t kPiece = 64u << 10;
+const size_t kReadSize = 64u << 10;
 const uint32_t kLz4BlockSize = 128u << 10;
 
 // Words from a small vocabulary with varying numbers: compresses like text, not like zeros.
@@ -94,18 +94,18 @@ BenchArchive& LzmaArchive()
 
 void ReadThroughArchive(benchmark::State& state, BenchArchive& archive)
 {
-    std::vector<uint8_t> piece(kPiece);
+    std::vector<uint8_t> readBuffer(kReadSize);
     for (auto _ : state)
     {
-        for (uint64_t position = 0; position < kFileSize; position += kPiece)
+        for (uint64_t position = 0; position < kFileSize; position += kReadSize)
         {
             uint64_t got = 0;
-            if (!archive.reader->Read(position, kPiece, piece.data(), &got) || got != kPiece)
+            if (!archive.reader->Read(position, kReadSize, readBuffer.data(), &got) || got != kReadSize)
             {
                 state.SkipWithError("archive read failed");
                 return;
             }
-            benchmark::DoNotOptimize(piece.data());
+            benchmark::DoNotOptimize(readBuffer.data());
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
@@ -142,13 +142,13 @@ BENCHMARK(BM_DirectLz4DecompressSafe)->Unit(benchmark::kMillisecond);
 void BM_MemcpyCeiling(benchmark::State& state)
 {
     const std::string& plain = PlainBytes();
-    std::vector<char> piece(kPiece);
+    std::vector<char> readBuffer(kReadSize);
     for (auto _ : state)
     {
-        for (size_t position = 0; position < kFileSize; position += kPiece)
+        for (size_t position = 0; position < kFileSize; position += kReadSize)
         {
-            memcpy(piece.data(), plain.data() + position, kPiece);
-            benchmark::DoNotOptimize(piece.data());
+            memcpy(readBuffer.data(), plain.data() + position, kReadSize);
+            benchmark::DoNotOptimize(readBuffer.data());
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
@@ -164,7 +164,7 @@ BENCHMARK(BM_ArchiveLzmaStreamed)->Unit(benchmark::kMillisecond);
 void BM_DirectLzmaDecodeToBuf(benchmark::State& state)
 {
     const std::vector<uint8_t> stream = LzmaArchive().StoredBlocks().at(0);
-    std::vector<uint8_t> out(kPiece);
+    std::vector<uint8_t> out(kReadSize);
     for (auto _ : state)
     {
         CLzmaDec decoder;
@@ -180,7 +180,7 @@ void BM_DirectLzmaDecodeToBuf(benchmark::State& state)
         while (produced < kFileSize)
         {
             SizeT in = stream.size() - consumed;
-            SizeT outSize = std::min(kPiece, kFileSize - produced);
+            SizeT outSize = std::min(kReadSize, kFileSize - produced);
             ELzmaStatus status;
             if (LzmaDec_DecodeToBuf(&decoder, out.data(), &outSize, stream.data() + consumed, &in, LZMA_FINISH_ANY,
                                     &status) != SZ_OK ||

@@ -86,11 +86,11 @@ std::vector<uint8_t> PhotoLike(int channels)
 const std::vector<uint8_t>& RgbaPng()
 {
     static const std::vector<uint8_t> file = [] {
-        PngFileSpec spec;
-        spec.width = spec.height = kCodecEdge;
-        spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-        spec.rows = PhotoLike(4);
-        return WritePngFile(spec);
+        PngFileLayout layout;
+        layout.width = layout.height = kCodecEdge;
+        layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        layout.rows = PhotoLike(4);
+        return WritePngFile(layout);
     }();
     return file;
 }

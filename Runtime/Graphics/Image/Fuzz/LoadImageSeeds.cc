@@ -30,24 +30,24 @@ int Channels(int colorType)
     }
 }
 
-PngFileSpec MakePng(int colorType, int bitDepth, bool interlaced, uint32_t width, uint32_t height)
+PngFileLayout MakePng(int colorType, int bitDepth, bool interlaced, uint32_t width, uint32_t height)
 {
-    PngFileSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = colorType;
-    spec.bitDepth = bitDepth;
-    spec.interlaced = interlaced;
+    PngFileLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = colorType;
+    layout.bitDepth = bitDepth;
+    layout.interlaced = interlaced;
     const size_t rowBytes = (size_t(width) * Channels(colorType) * bitDepth + 7) / 8;
     for (size_t i = 0; i < rowBytes * height; ++i)
-        spec.rows.push_back(uint8_t(i * 37 + 11));
+        layout.rows.push_back(uint8_t(i * 37 + 11));
     if (colorType == 3)
     {
         for (int i = 0; i < (1 << bitDepth) * 3; ++i)
-            spec.palette.push_back(uint8_t(i * 13));
-        spec.transparency = {0, 64, 128};
+            layout.palette.push_back(uint8_t(i * 13));
+        layout.transparency = {0, 64, 128};
     }
-    return spec;
+    return layout;
 }
 } // namespace
 
@@ -69,10 +69,10 @@ int main(int argc, char** argv)
         for (int depth : type.depths)
             for (bool interlaced : {false, true})
             {
-                PngFileSpec spec = MakePng(type.colorType, depth, interlaced, 9, 7);
+                PngFileLayout layout = MakePng(type.colorType, depth, interlaced, 9, 7);
                 if (index % 3 == 0)
-                    spec.gamma = 0.45455;
-                WriteSeed(folder + "/png-" + std::to_string(index++), WritePngFile(spec));
+                    layout.gamma = 0.45455;
+                WriteSeed(folder + "/png-" + std::to_string(index++), WritePngFile(layout));
             }
     const struct
     {

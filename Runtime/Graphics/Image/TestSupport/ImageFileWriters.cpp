@@ -20,24 +20,24 @@ void FlushNothing(png_structp)
 {
 }
 
-bool GuardedWrite(png_structp png, png_infop info, const PngFileSpec* spec, std::vector<uint8_t>* out,
+bool GuardedWrite(png_structp png, png_infop info, const PngFileLayout* layout, std::vector<uint8_t>* out,
                   png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, out, AppendBytes, FlushNothing);
-    if (spec->compressionLevel >= 0)
-        png_set_compression_level(png, spec->compressionLevel);
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colorType,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    if (layout->compressionLevel >= 0)
+        png_set_compression_level(png, layout->compressionLevel);
+    png_set_IHDR(png, info, layout->width, layout->height, layout->bitDepth, layout->colorType,
+                 layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec->palette.empty())
-        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec->palette.data()),
-                     int(spec->palette.size() / 3));
-    if (!spec->transparency.empty())
-        png_set_tRNS(png, info, spec->transparency.data(), int(spec->transparency.size()), nullptr);
-    if (spec->gamma > 0.0)
-        png_set_gAMA(png, info, spec->gamma);
+    if (!layout->palette.empty())
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(layout->palette.data()),
+                     int(layout->palette.size() / 3));
+    if (!layout->transparency.empty())
+        png_set_tRNS(png, info, layout->transparency.data(), int(layout->transparency.size()), nullptr);
+    if (layout->gamma > 0.0)
+        png_set_gAMA(png, info, layout->gamma);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -45,16 +45,16 @@ bool GuardedWrite(png_structp png, png_infop info, const PngFileSpec* spec, std:
 }
 } // namespace
 
-std::vector<uint8_t> WritePngFile(const PngFileSpec& spec)
+std::vector<uint8_t> WritePngFile(const PngFileLayout& layout)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    const size_t rowBytes = spec.height > 0 ? spec.rows.size() / spec.height : 0;
-    std::vector<png_bytep> rows(spec.height);
-    for (uint32_t y = 0; y < spec.height; ++y)
-        rows[y] = const_cast<png_bytep>(spec.rows.data() + rowBytes * y);
-    if (!GuardedWrite(png, info, &spec, &out, rows.data()))
+    const size_t rowBytes = layout.height > 0 ? layout.rows.size() / layout.height : 0;
+    std::vector<png_bytep> rows(layout.height);
+    for (uint32_t y = 0; y < layout.height; ++y)
+        rows[y] = const_cast<png_bytep>(layout.rows.data() + rowBytes * y);
+    if (!GuardedWrite(png, info, &layout, &out, rows.data()))
         out.clear();
     png_destroy_write_struct(&png, &info);
     return out;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct PngFileSpec
+struct PngFileLayout
 {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -19,7 +19,7 @@ struct PngFileSpec
     double gamma = 0.0; // 0: no gamma chunk
 };
 
-std::vector<uint8_t> WritePngFile(const PngFileSpec& spec);
+std::vector<uint8_t> WritePngFile(const PngFileLayout& layout);
 // rgb holds width * height * 3 bytes, top-down.
 std::vector<uint8_t> WriteJpegFile(int width, int height, const uint8_t* rgb, int quality);
 // Decodes a valid JPEG to RGB rows (bottom-up when asked) into pixels of at least

@@ -70,15 +70,15 @@ void ExpectQuestionMark(Texture2D& texture)
 }
 
 // RGB rows where every pixel differs: r = x * 16, g = y * 16, b = 200.
-PngFileSpec RgbRamp(uint32_t width, uint32_t height)
+PngFileLayout RgbRamp(uint32_t width, uint32_t height)
 {
-    PngFileSpec spec;
-    spec.width = width;
-    spec.height = height;
+    PngFileLayout layout;
+    layout.width = width;
+    layout.height = height;
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            spec.rows.insert(spec.rows.end(), {uint8_t(x * 16), uint8_t(y * 16), 200});
-    return spec;
+            layout.rows.insert(layout.rows.end(), {uint8_t(x * 16), uint8_t(y * 16), 200});
+    return layout;
 }
 
 std::vector<uint8_t> SmoothRgb(int width, int height)
@@ -140,7 +140,7 @@ TEST_F(ImageConversionTest, TextureOfTheSameSizeAndFormatKeepsItsPixelMemory)
 
 TEST_F(ImageConversionTest, PngColourTypesAndDepthsGiveFourEightBitChannels)
 {
-    PngFileSpec palette;
+    PngFileLayout palette;
     palette.width = 4;
     palette.height = 1;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -149,21 +149,21 @@ TEST_F(ImageConversionTest, PngColourTypesAndDepthsGiveFourEightBitChannels)
     palette.transparency = {0, 128}; // entries 2 and 3 stay opaque
     palette.rows = {0b00011011};      // indices 0, 1, 2, 3
 
-    PngFileSpec grey;
+    PngFileLayout grey;
     grey.width = 4;
     grey.height = 1;
     grey.colorType = PNG_COLOR_TYPE_GRAY;
     grey.bitDepth = 1;
     grey.rows = {0b10100000};
 
-    PngFileSpec deep;
+    PngFileLayout deep;
     deep.width = 2;
     deep.height = 1;
     deep.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
     deep.bitDepth = 16;
     deep.rows = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0xFF, 0xFF, 0x00, 0x01, 0x80, 0x00, 0x7F, 0xFF};
 
-    PngFileSpec greyAlpha;
+    PngFileLayout greyAlpha;
     greyAlpha.width = 2;
     greyAlpha.height = 1;
     greyAlpha.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
@@ -172,7 +172,7 @@ TEST_F(ImageConversionTest, PngColourTypesAndDepthsGiveFourEightBitChannels)
     const struct
     {
         const char* name;
-        const PngFileSpec& spec;
+        const PngFileLayout& layout;
         std::vector<std::vector<uint8_t>> argb;
     } cases[] = {
         {"palette with transparency", palette, {{0, 10, 20, 30}, {128, 40, 50, 60}, {255, 70, 80, 90}, {255, 1, 2, 3}}},
@@ -185,7 +185,7 @@ TEST_F(ImageConversionTest, PngColourTypesAndDepthsGiveFourEightBitChannels)
     {
         SCOPED_TRACE(c.name);
         Texture2D* texture = MakeTexture(1, 1, kTexFormatRGB24);
-        ASSERT_TRUE(Load(*texture, WritePngFile(c.spec)));
+        ASSERT_TRUE(Load(*texture, WritePngFile(c.layout)));
         ASSERT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
         for (size_t x = 0; x < c.argb.size(); ++x)
             EXPECT_EQ(At(*texture, int(x), 0), c.argb[x]) << x;
@@ -206,10 +206,10 @@ TEST_F(ImageConversionTest, DamagedChecksumsAreIgnored)
 
 TEST_F(ImageConversionTest, InterlacedPngDecodesEveryPixel)
 {
-    PngFileSpec spec = RgbRamp(9, 11);
-    spec.interlaced = true;
+    PngFileLayout layout = RgbRamp(9, 11);
+    layout.interlaced = true;
     Texture2D* texture = MakeTexture(1, 1, kTexFormatRGB24);
-    ASSERT_TRUE(Load(*texture, WritePngFile(spec)));
+    ASSERT_TRUE(Load(*texture, WritePngFile(layout)));
     for (int y = 0; y < 11; ++y)
         for (int x = 0; x < 9; ++x)
             ASSERT_EQ(At(*texture, x, 10 - y), (std::vector<uint8_t>{255, uint8_t(x * 16), uint8_t(y * 16), 200}))
@@ -218,14 +218,14 @@ TEST_F(ImageConversionTest, InterlacedPngDecodesEveryPixel)
 
 TEST_F(ImageConversionTest, DecodeEncodeDecodeIsByteIdentical)
 {
-    PngFileSpec spec;
-    spec.width = 5;
-    spec.height = 3;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    PngFileLayout layout;
+    layout.width = 5;
+    layout.height = 3;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
     for (int i = 0; i < 5 * 3; ++i)
-        spec.rows.insert(spec.rows.end(), {uint8_t(i * 17), uint8_t(255 - i), uint8_t(i * 3), uint8_t(i * 11 + 1)});
+        layout.rows.insert(layout.rows.end(), {uint8_t(i * 17), uint8_t(255 - i), uint8_t(i * 3), uint8_t(i * 11 + 1)});
     Texture2D* first = MakeTexture(1, 1, kTexFormatRGB24);
-    ASSERT_TRUE(Load(*first, WritePngFile(spec)));
+    ASSERT_TRUE(Load(*first, WritePngFile(layout)));
 
     ImageView view(5, 3, 5 * 4, kTexFormatARGB32, first->GetTextureData()->GetImage(0));
     dynamic_array<uint8_t> encoded(kMemTempAlloc);
@@ -329,10 +329,10 @@ TEST_F(ImageConversionTest, DataThatIsNoImageLeavesTheQuestionMarkAndFalse)
     const std::vector<uint8_t> png = WritePngFile(RgbRamp(4, 4));
     const std::vector<uint8_t> rgb = SmoothRgb(16, 16);
     const std::vector<uint8_t> jpeg = WriteJpegFile(16, 16, rgb.data(), 90);
-    PngFileSpec wide = RgbRamp(1, 1);
+    PngFileLayout wide = RgbRamp(1, 1);
     wide.width = 16385;
     wide.rows.assign(16385 * 3, 0);
-    PngFileSpec tall;
+    PngFileLayout tall;
     tall.width = 1;
     tall.height = 16385;
     tall.colorType = PNG_COLOR_TYPE_GRAY;
