@@ -146,9 +146,9 @@ core::string ReplacePathRoot(const core::string& path, const core::string& oldRo
     return PathJoin(root, core::string(p.c_str() + cut, p.size() - cut, kMemString));
 }
 
-StringList SplitString(const char* text, size_t length, char separator)
+StringVector SplitString(const char* text, size_t length, char separator)
 {
-    StringList pieces;
+    StringVector pieces;
     SplitStringAtChar(text, length, separator, pieces, 0);
     return pieces;
 }

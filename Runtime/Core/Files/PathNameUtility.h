@@ -35,4 +35,4 @@ const char* SkipPathPrefix(const char* path, const char* prefix, size_t prefixLe
 core::string ReplacePathRoot(const core::string& path, const core::string& oldRoot, const core::string& newRoot);
 
 // The non-empty pieces between separators.
-StringList SplitString(const char* text, size_t length, char separator);
+StringVector SplitString(const char* text, size_t length, char separator);

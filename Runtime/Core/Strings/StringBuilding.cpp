@@ -45,7 +45,7 @@ core::string TrimCharacters(const core::string& text, const char* characters)
     return core::string(text.c_str() + first, last - first + 1, text.get_memory_label());
 }
 
-void SplitStringAtChar(const char* text, size_t length, char separator, StringList& out, int maxPieces)
+void SplitStringAtChar(const char* text, size_t length, char separator, StringVector& out, int maxPieces)
 {
     if (maxPieces == 1)
     {
@@ -75,7 +75,7 @@ void SplitStringAtChar(const char* text, size_t length, char separator, StringLi
     }
 }
 
-void SplitStringAtChar(const core::string& text, char separator, StringList& out, int maxPieces)
+void SplitStringAtChar(const core::string& text, char separator, StringVector& out, int maxPieces)
 {
     SplitStringAtChar(text.c_str(), text.size(), separator, out, maxPieces);
 }

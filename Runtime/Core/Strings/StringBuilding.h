@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Strings/CoreString.h"
 
-typedef std::vector<core::string> StringList;
+typedef std::vector<core::string> StringVector;
 
 core::string ConcatCStrings(const char* a, const char* b);
 core::string AppendCString(const core::string& text, const char* suffix);
@@ -18,5 +18,5 @@ core::string TrimCharacters(const core::string& text, const char* characters);
 
 // Appends the non-empty pieces between separators. With maxPieces n > 1 the n-th
 // piece is the whole remainder; 1 appends the whole text; 0 means no maximum.
-void SplitStringAtChar(const char* text, size_t length, char separator, StringList& out, int maxPieces = 0);
-void SplitStringAtChar(const core::string& text, char separator, StringList& out, int maxPieces = 0);
+void SplitStringAtChar(const char* text, size_t length, char separator, StringVector& out, int maxPieces = 0);
+void SplitStringAtChar(const core::string& text, char separator, StringVector& out, int maxPieces = 0);

@@ -17,7 +17,7 @@ namespace
 // Both files are excluded from device backups.
 const uint32_t kInfoFileFlags = 0x0A;
 
-bool ReadLines(const core::string& path, StringList& lines)
+bool ReadLines(const core::string& path, StringVector& lines)
 {
     core::string text;
     if (!ReadStringFromFile(path, text) || text.empty())
@@ -51,7 +51,7 @@ core::string GetInfoFilePath(const core::string& folder)
 
 bool ReadEntryInfoFile(const core::string& entryFolder, int64_t* time, CacheFileList* files)
 {
-    StringList lines;
+    StringVector lines;
     if (!ReadLines(GetInfoFilePath(entryFolder), lines) || ParseNumber(lines[0]) >= 0)
         return false;
     if (lines.size() > 1 && time != nullptr)
@@ -86,7 +86,7 @@ bool WriteEntryInfoFileNow(const core::string& entryFolder, const CacheFileList&
 
 bool ReadCacheInfoFile(const core::string& cacheFolder, int64_t* expiration, int64_t* oldest)
 {
-    StringList lines;
+    StringVector lines;
     if (!ReadLines(GetInfoFilePath(cacheFolder), lines))
         return false;
     *expiration = ParseNumber(lines[0]);

@@ -81,7 +81,7 @@ TEST(PathNameUtility, SkipPathPrefix)
 
 TEST(PathNameUtility, SplitString)
 {
-    StringList pieces = SplitString("a//b/c/", 7, '/');
+    StringVector pieces = SplitString("a//b/c/", 7, '/');
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_STREQ(pieces[0].c_str(), "a");
     EXPECT_STREQ(pieces[1].c_str(), "b");

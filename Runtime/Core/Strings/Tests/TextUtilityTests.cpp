@@ -179,7 +179,7 @@ TEST(StringBuilding, SplitStringAtChar)
     };
     for (const Case& c : cases)
     {
-        StringList out;
+        StringVector out;
         SplitStringAtChar(core::string(c.text), ',', out, c.maxPieces);
         std::vector<std::string> got;
         for (const core::string& piece : out)
