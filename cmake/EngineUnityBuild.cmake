@@ -1,10 +1,10 @@
-# Unity build of the test executables: their files are compiled a batch at a time,
-# so GoogleTest's precompiled header is loaded, and the engine headers the tests share
-# are parsed and instantiated, once per batch instead of once per file. This is most
-# of the cost of a cold CI run.
+# Unity build of the test executables and the engine libraries: their files are
+# compiled a batch at a time, so GoogleTest's precompiled header is loaded, and the
+# engine and standard headers the files share are parsed and instantiated, once per
+# batch instead of once per file. This is most of the cost of a cold CI run.
 #
-# Test files are full of file-local helpers with common names (Events, Str, s_Calls),
-# so the batches are not cut blindly: each file's top-level names (the lines that
+# Source files are full of file-local helpers with common names (Events, Str,
+# s_Calls, LogError), so the batches are not cut blindly: each file's top-level names (the lines that
 # start in the first column and declare a class, alias, function or variable) are
 # read, and a file joins the first batch with room that declares none of them.
 # What can still go wrong when files share a translation unit, and how it shows:
@@ -12,15 +12,17 @@
 #   name that hides a name another file's headers bring): the batch stops compiling
 #   with "redefinition of" or "is ambiguous" naming the files. Put one of them in
 #   cmake/UnityBuildSkip.cmake, which lists the files compiled on their own.
-# - A file defines a macro: every macro a test file defines is undefined again after
-#   that file, so it cannot leak into the next file of its batch.
+# - A file defines a macro: every macro a file defines is undefined again after that
+#   file, so it cannot leak into the next file of its batch.
 # - A file leans on a header an earlier file of its batch included: it compiles here
-#   but not alone. -DENGINE_UNITY_TESTS=OFF compiles every file on its own.
+#   but not alone. -DENGINE_UNITY_TESTS=OFF / -DENGINE_UNITY_LIBRARIES=OFF compile
+#   every file on its own (the fuzz build does, so that each file is still checked).
 # GCC warns about a type from an anonymous namespace used as a base outside the main
-# file (-Wsubobject-linkage); in a batch every test file is outside the main file, so
-# that warning is off for the batched tests (it still guards the files compiled alone).
+# file (-Wsubobject-linkage); in a batch every file is outside the main file, so that
+# warning is off for the batched targets (it still guards the files compiled alone).
 option(ENGINE_UNITY_TESTS "Compile the test files in batches (unity build)" ON)
-set(ENGINE_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity batch")
+option(ENGINE_UNITY_LIBRARIES "Compile the engine libraries' files in batches (unity build)" ON)
+set(ENGINE_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBuildSkip.cmake)
 
@@ -31,6 +33,8 @@ function(engine_file_scope_names source out)
   file(STRINGS ${source} lines REGEX "^[A-Za-z_]")
   set(names "")
   foreach(line IN LISTS lines)
+    # An attribute ahead of a declaration hides its name from the patterns below.
+    string(REGEX REPLACE "^(__attribute__\\(\\(([^()]|\\([^()]*\\))*\\)\\)|\\[\\[[^]]*\\]\\]) *" "" line "${line}")
     if(line MATCHES "^(TEST|TYPED_TEST|INSTANTIATE_|REGISTER_|namespace|using namespace|template|extern \"|return|static_assert)")
       continue()
     endif()
@@ -46,16 +50,16 @@ function(engine_file_scope_names source out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
-# engine_use_unity_build(<target> <sources...>): compiles the target's sources in
-# batches of files that declare no file-scope name in common; those listed in
+# engine_use_unity_build(<target> <sources...>): compiles the target's C++ sources
+# in batches of files that declare no file-scope name in common; those listed in
 # ENGINE_UNITY_SKIP (paths relative to the source root) are compiled on their own.
 function(engine_use_unity_build target)
-  if(NOT ENGINE_UNITY_TESTS)
-    return()
-  endif()
   set(undefines "")
   set(batches 0)
   foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
     if(relative IN_LIST ENGINE_UNITY_SKIP)
       continue()
