@@ -17,6 +17,8 @@ struct DisplayScreen
     double preferredModeWidth = 0.0, preferredModeHeight = 0.0;
     double currentModeWidth = 0.0, currentModeHeight = 0.0;
     int32_t overscanCompensation = 0;
+    // The window system's index of the display; -1 for virtual and injected screens.
+    int32_t platformIndex = -1;
 };
 
 // Pixels per point: the native scale when the screen answers it (1.0 for NaN or 0), else scale.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/SDLScreens.h"
 #include "Classes/Orvix/TestSupport/RecordingSurfaceKind.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
@@ -283,8 +284,8 @@ TEST_F(DisplayManagerTest, FrameStepsVisitOnlyDisplaysWithASurface)
 }
 
 // The render thread presents while the main thread rebuilds for rotations and size requests; the
-// lock keeps every present on a surface whose buffers match its sizes. ThreadSanitizer also checks
-// this test (scripts/tsan).
+// lock keeps every present on a surface whose buffers match its sizes. Without it the sanitizer
+// builds report the race (a use after free under AddressSanitizer, a data race under ThreadSanitizer).
 TEST_F(DisplayManagerTest, PresentsOnTheRenderThreadNeverSeeAHalfRebuiltSurface)
 {
     main->RecreateSurface(Params());
@@ -323,5 +324,36 @@ TEST(ScreenScaleTest, NativeScaleWinsUnlessItIsZeroOrNotANumber)
     const DisplayScreen virtualScreen = MakeVirtualScreen(1334, 750);
     EXPECT_EQ(ScreenScaleFactor(&virtualScreen), 1.0f);
     EXPECT_EQ(virtualScreen.boundsWidth, 1334.0);
+}
+} // namespace
+
+namespace
+{
+// SDL's dummy video driver has one display; the list is filled from it and polling finds no change.
+TEST(SDLScreensTest, TheDummyDriversDisplayBecomesTheMainScreen)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ScreenList list;
+    if (!FillScreenListFromSDL(list, true))
+    {
+        unsetenv("SDL_VIDEODRIVER");
+        GTEST_SKIP() << "SDL's dummy video driver is not available";
+    }
+    ASSERT_EQ(list.Screens().size(), 1u);
+    const DisplayScreen* main = list.MainScreen();
+    EXPECT_EQ(main->platformIndex, 0);
+    EXPECT_GT(main->boundsWidth, 0.0);
+    EXPECT_EQ(main->scale, 1.0);
+    GetScreenList().Clear();
+    DisplayManager::Initialize();
+    PollSDLScreenChanges(list, DisplayManager::Instance());
+    EXPECT_EQ(list.Screens().size(), 1u);
+    DisplayManager::Destroy();
+    StopSDLScreens();
+    unsetenv("SDL_VIDEODRIVER");
+    // Without a video subsystem nothing is listed.
+    ScreenList none;
+    EXPECT_FALSE(FillScreenListFromSDL(none, false));
+    EXPECT_TRUE(none.Screens().empty());
 }
 } // namespace
