@@ -8,6 +8,8 @@
 #include "Classes/UI/Orientation.h"
 #include "Classes/UI/ViewControllerNotifications.h"
 #include "Classes/UI/ViewControllers.h"
+#include "Classes/UI/WindowOrientation.h"
+#include "Classes/Orvix/DisplayManager.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
 #include "StandIns/Foundation/MainBundle.h"
@@ -230,6 +232,29 @@ TEST_F(ViewControllerTest, BeforeEightTheWillAndDidPairBracketsTheRotation)
     controller.DidRotateFromInterfaceOrientation(1);
     EXPECT_FALSE(KeyboardDelegate::Instance()->Rotating());
     EXPECT_EQ(delegate.events, (std::vector<int32_t>{103, -1, 201, -2}));
+}
+
+TEST_F(ViewControllerTest, AWindowResizeTurnsTheInterfaceOnlyWhenItsShapeFlips)
+{
+    GetViewControllerServices().engineAutorotates = [] { return true; };
+    GetViewControllerServices().autorotationAllowed = [](int32_t) { return true; };
+    OrvixDefaultViewController controller;
+    DisplayScreen screen = MakeVirtualScreen(320, 480);
+    DisplayConnection display(&screen);
+    DisplayView view;
+    view.boundsWidth = 320;
+    view.boundsHeight = 480;
+    display.CreateWithWindowAndView(nullptr, view);
+
+    HandleMainWindowResize(controller, display, 360, 640); // still taller than wide
+    EXPECT_EQ(delegate.events, (std::vector<int32_t>{101, 201}));
+    HandleMainWindowResize(controller, display, 640, 360);
+    EXPECT_EQ(delegate.events, (std::vector<int32_t>{101, 201, 103, 201}));
+    EXPECT_EQ(controller.InterfaceOrientation(), 3);
+    EXPECT_EQ(display.View().boundsWidth, 640.0);
+    HandleMainWindowResize(controller, display, 360, 640);
+    EXPECT_EQ(controller.InterfaceOrientation(), 1);
+    EXPECT_TRUE(ViewAnimationsEnabled());
 }
 
 TEST_F(ViewControllerTest, StatusBarFollowsInfoPlistAndHidesWithoutIt)
