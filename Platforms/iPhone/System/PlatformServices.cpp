@@ -6,6 +6,8 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "Runtime/Player/FileSystem/FileEntry.h"
+#include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 
 const char* const kDefaultSystemVersion = "10.3";
@@ -172,6 +174,19 @@ const char* const* GetFallbackFontNames()
         s_HasFonts = true;
     }
     return s_FontNames;
+}
+
+bool SetBackupExclusion(const char* path, bool excluded)
+{
+    return path != nullptr && SetExcludedFromBackup(path, excluded);
+}
+
+bool SetFileFlagsIPhone(const char* path, uint32_t mask, uint32_t values)
+{
+    // The local file system's handler owns the rule on which bits touch the attribute.
+    FileEntry entry(path != nullptr ? path : "");
+    LocalFileSystemiPhone handler;
+    return handler.SetFileAttributes(entry, mask, values);
 }
 
 void RecordStartupTime()
