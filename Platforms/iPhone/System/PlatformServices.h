@@ -36,6 +36,9 @@ bool SetBackupExclusion(const char* path, bool excluded);
 // matter, and true is returned when nothing had to be done.
 bool SetFileFlagsIPhone(const char* path, uint32_t mask, uint32_t values);
 
+// "UILaunchStoryboardName" of the main bundle's Info.plist, read once; null when absent.
+const char* GetLaunchStoryboardName();
+
 // Starts the elapsed-time clock (the player runtime's monotonic one) at process start.
 void RecordStartupTime();
 

@@ -9,6 +9,7 @@
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
 #include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
+#include "StandIns/Foundation/MainBundle.h"
 
 namespace
 {
@@ -108,5 +109,31 @@ TEST(PlatformServices, FileFlagsSetAndClearTheBackupAttribute)
     EXPECT_EQ(attribute(), -1);
     EXPECT_FALSE(SetBackupExclusion((folder.Path() + "/missing").c_str(), true)) << "the platform's failure is false";
     EXPECT_FALSE(SetBackupExclusion(nullptr, true));
+}
+TEST(PlatformServices, LaunchStoryboardNameIsReadOnceFromTheBundle)
+{
+    ScopedTempFolder folder;
+    const core::string bundle(folder.Path().c_str());
+    auto writeInfo = [&folder](const char* body) {
+        std::ofstream(folder.Path() + "/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" << body << "</dict></plist>";
+    };
+    ResetPlatformServices();
+    writeInfo("");
+    MainBundle::SetPath(bundle);
+    EXPECT_EQ(GetLaunchStoryboardName(), nullptr);
+    writeInfo("<key>UILaunchStoryboardName</key><string>LaunchScreen</string>");
+    MainBundle::SetPath(bundle);
+    EXPECT_EQ(GetLaunchStoryboardName(), nullptr) << "an absent name is not looked up again";
+
+    ResetPlatformServices();
+    EXPECT_STREQ(GetLaunchStoryboardName(), "LaunchScreen");
+    writeInfo("<key>UILaunchStoryboardName</key><integer>3</integer>");
+    MainBundle::SetPath(bundle);
+    EXPECT_STREQ(GetLaunchStoryboardName(), "LaunchScreen") << "kept for the life of the process";
+    ResetPlatformServices();
+    EXPECT_EQ(GetLaunchStoryboardName(), nullptr) << "a name that is no string counts as none";
+    MainBundle::SetPath(core::string("/nonexistent-bundle"));
+    ResetPlatformServices();
 }
 } // namespace
