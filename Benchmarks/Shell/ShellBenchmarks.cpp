@@ -156,8 +156,8 @@ void BM_WriteFsyncRenameSameBytes(benchmark::State& state)
     for (auto _ : state)
     {
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                             fsync(fd) == 0;
+        const bool written =
+            fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
         if (fd >= 0)
             close(fd);
         if (!written || rename(temporary.c_str(), path.c_str()) != 0)

@@ -35,7 +35,8 @@ void RegisterPlatformInternalCalls()
     RegisterInternalCall("OrvixEngine.PlayerPrefs::GetString",
                          reinterpret_cast<const void*>(&PlayerPrefs_CUSTOM_GetString));
     RegisterInternalCall("OrvixEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefs_CUSTOM_Save));
-    RegisterInternalCall("OrvixEngine.Application::OpenURL", reinterpret_cast<const void*>(&Application_CUSTOM_OpenURL));
+    RegisterInternalCall("OrvixEngine.Application::OpenURL",
+                         reinterpret_cast<const void*>(&Application_CUSTOM_OpenURL));
 }
 
 void RegisterPlatformBindings()

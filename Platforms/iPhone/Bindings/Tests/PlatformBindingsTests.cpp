@@ -63,7 +63,8 @@ TEST_F(PlatformBindingsTest, PreferencesRoundTripThroughManagedStrings)
     EXPECT_TRUE(set(CreateScriptingString("level@best"), CreateScriptingString("3 \xE2\x98\x85")));
     EXPECT_EQ(ScriptingStringToUTF8(get(CreateScriptingString("level_best"), nullptr)), "3 \xE2\x98\x85");
     EXPECT_EQ(ScriptingStringToUTF8(get(CreateScriptingString("missing"), CreateScriptingString("none"))), "none");
-    EXPECT_EQ(ScriptingStringToUTF8(get(CreateScriptingString("missing"), nullptr)), "") << "a null default reads as empty";
+    EXPECT_EQ(ScriptingStringToUTF8(get(CreateScriptingString("missing"), nullptr)), "")
+        << "a null default reads as empty";
 
     EXPECT_FALSE(PathExists(path));
     save();

@@ -35,14 +35,15 @@ TEST(SystemFontLookup, FindsTheFamilysFaceForTheTraitsAskedFor)
         {"DejaVu Sans", false, kFontTraitBold, "/DejaVuSans-Bold.ttf", "DejaVuSans-Bold", "Bold", true, false},
         {"DejaVu Sans", false, kFontTraitItalic, "/DejaVuSans-Oblique.ttf", "DejaVuSans-Oblique", "Oblique", false,
          true},
-        {"DejaVu Serif", true, kFontTraitItalic, "/DejaVuSerif-BoldItalic.ttf", "DejaVuSerif-BoldItalic",
-         "Bold Italic", true, true},
+        {"DejaVu Serif", true, kFontTraitItalic, "/DejaVuSerif-BoldItalic.ttf", "DejaVuSerif-BoldItalic", "Bold Italic",
+         true, true},
         {"dejavu sans mono", false, 0, "/DejaVuSansMono.ttf", "DejaVuSansMono", "Book", false, false},
     };
     for (const Case& c : cases)
     {
         const SystemFontInfo info = LookupSystemFont(c.family, c.bold, c.traits);
-        EXPECT_TRUE(FontPathEndsWith(info.filePath, c.file)) << c.family << " " << c.traits << ": " << info.filePath.c_str();
+        EXPECT_TRUE(FontPathEndsWith(info.filePath, c.file))
+            << c.family << " " << c.traits << ": " << info.filePath.c_str();
         EXPECT_EQ(info.fontName, c.fontName) << c.family;
         EXPECT_EQ(info.styleName, c.style) << c.family;
         EXPECT_EQ(info.bold, c.isBold) << c.family;
@@ -57,8 +58,7 @@ TEST(SystemFontLookup, AFamilyThatIsNotInstalledGivesAnEmptyRecord)
     for (const char* family : {"No Such Family 7f3a", ""})
     {
         const SystemFontInfo info = LookupSystemFont(family, true, kFontTraitItalic);
-        EXPECT_TRUE(info.fontName.empty() && info.familyName.empty() && info.styleName.empty() &&
-                    info.filePath.empty())
+        EXPECT_TRUE(info.fontName.empty() && info.familyName.empty() && info.styleName.empty() && info.filePath.empty())
             << family;
         EXPECT_FALSE(info.bold || info.italic) << family;
     }
