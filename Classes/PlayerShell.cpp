@@ -16,6 +16,9 @@
 #include "Runtime/Player/Input/TouchSource.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
+#include "Runtime/Core/Statics/ApplicationInfoCache.h"
+#include "StandIns/Foundation/InstallInformation.h"
+#include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/UIKit/KitApplication.h"
 #include "Runtime/Core/Config/BundlePath.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -135,6 +138,9 @@ void InstallShellServices()
     startup.resetPlatformInput = &CleanupInput;
     startup.createScreenManager = &CreateScreenManagerIPhone;
     startup.destroyScreenManager = &DestroyScreenManagerIPhone;
+    // The bundle's Info.plist answers the application-info questions (identifier, version, installer),
+    // so preferences are kept per bundle identifier.
+    InstallBundleApplicationInfo();
 }
 
 void UninstallShellServices()
@@ -147,6 +153,7 @@ void UninstallShellServices()
     ResetSensorInput();
     PlayerPrefs::Reset();
     SetTouchSource(nullptr);
+    SetApplicationInfoFillFunctions(nullptr);
 }
 } // namespace
 
@@ -187,6 +194,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     s_Run.options = &options;
     s_Run.result = &result;
     SetBundlePath(options.bundleFolder.c_str());
+    MainBundle::SetPath(core::string(options.bundleFolder.c_str()));
     SetJobWorkerCountRequest(options.jobWorkerCount);
     const ElapsedTimeSource previousClock = SetElapsedTimeSource(&HeadlessTime);
 

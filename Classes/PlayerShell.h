@@ -1,8 +1,9 @@
 #pragma once
 // The composition root: installs what the layers below reach through their hooks (graphics device,
-// frame and splash services, the simulated clock, the platform's screen, touches and preferences)
-// and runs the application kit with the app controller as its delegate. Headless: refreshes come
-// from a simulated 1/60 s clock and frames render on the null graphics device, which draws nothing.
+// frame and splash services, the simulated clock, the platform's screen, touches and preferences, the
+// bundle's application information) and runs the application kit with the app controller as its
+// delegate. Headless: refreshes come from a simulated 1/60 s clock and frames render on the null
+// graphics device, which draws nothing.
 #include <cstdint>
 #include <string>
 #include <vector>

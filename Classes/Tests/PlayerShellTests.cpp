@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Classes/PlayerOptions.h"
+#include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
+#include "StandIns/Foundation/MainBundle.h"
 
 namespace
 {
@@ -151,6 +153,21 @@ TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWo
         EXPECT_EQ(Count(text, "Initialize engine version"), 1u) << text;
         EXPECT_EQ(Count(text, "state hash: "), 1u) << "one cleanup\n" << text;
     }
+}
+
+// The demo bundle names its application, so its preferences get a file of their own.
+TEST_F(PlayerExecutableTest, DemoBundleInfoGivesThePreferencesTheirFile)
+{
+    MainBundle::SetPath(core::string(s_Bundle.c_str()));
+    EXPECT_EQ(MainBundle::GetBundleIdentifier(), "com.orvix.demo");
+    const PropertyListValue* version = MainBundle::ObjectForInfoDictionaryKey("CFBundleShortVersionString");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetString(), "1.0");
+    const core::string path = DefaultPlayerPrefsPath(MainBundle::GetBundleIdentifier());
+    const char suffix[] = "/Preferences/com.orvix.demo.json";
+    ASSERT_GT(path.size(), sizeof(suffix) - 1);
+    EXPECT_EQ(path.substr(path.size() - (sizeof(suffix) - 1)), suffix);
+    MainBundle::SetPath(core::string("/nonexistent-bundle"));
 }
 
 TEST_F(PlayerExecutableTest, BadInputScriptFailsBeforeTheEngineStarts)

@@ -105,9 +105,10 @@ bool ReadEmbeddedProvisioningProfile(PropertyListValue& out)
     core::string bytes;
     if (!PathExists(file) || !ReadStringFromFile(file, bytes))
         return false;
-    // The signature envelope is binary; the profile is the XML text inside it.
+    // The signature envelope is binary; the profile is the XML text inside it, from its root element on
+    // (a profile need not carry the XML declaration).
     const std::string_view all(bytes.c_str(), bytes.size());
-    const size_t begin = all.find("<?xml");
+    const size_t begin = all.find("<plist");
     const char kEnd[] = "</plist>";
     const size_t end = begin == std::string_view::npos ? begin : all.find(kEnd, begin);
     if (end == std::string_view::npos)

@@ -170,6 +170,17 @@ bool WriteText(const std::string& path, const char* text)
     return fclose(file) == 0 && written;
 }
 
+// The bundle's information dictionary: the identifier names the player preferences' file.
+const char kInfoPlist[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                          "<plist version=\"1.0\">\n<dict>\n"
+                          "\t<key>CFBundleIdentifier</key>\n\t<string>com.orvix.demo</string>\n"
+                          "\t<key>CFBundleDisplayName</key>\n\t<string>Orvix Demo</string>\n"
+                          "\t<key>CFBundleShortVersionString</key>\n\t<string>1.0</string>\n"
+                          "\t<key>CFBundleVersion</key>\n\t<string>1</string>\n"
+                          "</dict>\n</plist>\n";
+
 bool MakeFolder(const std::string& path)
 {
     if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
@@ -182,7 +193,7 @@ bool MakeFolder(const std::string& path)
 bool WriteDemoBundle(const std::string& bundleFolder)
 {
     const std::string data = bundleFolder + "/Data";
-    return MakeFolder(bundleFolder) && MakeFolder(data) &&
+    return MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
            WriteGlobalManagers(data + "/globalgamemanagers") &&
            WritePreloadOnlyFile(data + "/globalgamemanagers.assets", "globalgamemanagers.assets") &&

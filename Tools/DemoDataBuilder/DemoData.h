@@ -1,5 +1,5 @@
 #pragma once
-// The demo bundle: "<bundle>/Data/" with the boot configuration, the global managers and their
+// The demo bundle: "<bundle>/Info.plist" and "<bundle>/Data/" with the boot configuration, the global managers and their
 // assets, the first level with its shared assets, the resources file and the built-in resources,
 // written with the engine's own serialized-file writer. The same bytes every run.
 #include <string>

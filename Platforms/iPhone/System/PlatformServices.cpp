@@ -6,7 +6,10 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "Runtime/Player/FileSystem/FileEntry.h"
+#include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
+#include "StandIns/Foundation/MainBundle.h"
 
 const char* const kDefaultSystemVersion = "10.3";
 
@@ -18,6 +21,9 @@ OSVersionFlags s_Flags;
 int32_t s_Language = -1;
 bool s_HasFonts = false;
 const char* s_FontNames[17];
+bool s_HasLaunchStoryboard = false;
+core::string s_LaunchStoryboard;
+bool s_LaunchStoryboardPresent = false;
 
 // -1, 0, 1 like strcmp, comparing each dotted component as a number ("10" > "9").
 int CompareVersions(const char* a, const char* b)
@@ -174,6 +180,32 @@ const char* const* GetFallbackFontNames()
     return s_FontNames;
 }
 
+bool SetBackupExclusion(const char* path, bool excluded)
+{
+    return path != nullptr && SetExcludedFromBackup(path, excluded);
+}
+
+bool SetFileFlagsIPhone(const char* path, uint32_t mask, uint32_t values)
+{
+    // The local file system's handler owns the rule on which bits touch the attribute.
+    FileEntry entry(path != nullptr ? path : "");
+    LocalFileSystemiPhone handler;
+    return handler.SetFileAttributes(entry, mask, values);
+}
+
+const char* GetLaunchStoryboardName()
+{
+    if (!s_HasLaunchStoryboard)
+    {
+        s_HasLaunchStoryboard = true;
+        const PropertyListValue* value = MainBundle::ObjectForInfoDictionaryKey("UILaunchStoryboardName");
+        s_LaunchStoryboardPresent = value != nullptr && value->IsString();
+        if (s_LaunchStoryboardPresent)
+            s_LaunchStoryboard = value->GetString().c_str();
+    }
+    return s_LaunchStoryboardPresent ? s_LaunchStoryboard.c_str() : nullptr;
+}
+
 void RecordStartupTime()
 {
     // The player runtime's monotonic clock counts from its first reading.
@@ -186,4 +218,7 @@ void ResetPlatformServices()
     s_HasFlags = false;
     s_Language = -1;
     s_HasFonts = false;
+    s_HasLaunchStoryboard = false;
+    s_LaunchStoryboard.clear();
+    s_LaunchStoryboardPresent = false;
 }

@@ -29,6 +29,16 @@ int32_t GetSystemLanguage();
 const char* const* BuildFallbackFontNames(const char* preferred, const char* names[17]);
 const char* const* GetFallbackFontNames();
 
+// Marks a file as not to be backed up (one byte 1 in the backup attribute) or removes the mark;
+// false when the attribute could not be changed.
+bool SetBackupExclusion(const char* path, bool excluded);
+// The file-flag operation of the local file system: only the don't-backup (1) and temporary (8) bits
+// matter, and true is returned when nothing had to be done.
+bool SetFileFlagsIPhone(const char* path, uint32_t mask, uint32_t values);
+
+// "UILaunchStoryboardName" of the main bundle's Info.plist, read once; null when absent.
+const char* GetLaunchStoryboardName();
+
 // Starts the elapsed-time clock (the player runtime's monotonic one) at process start.
 void RecordStartupTime();
 

@@ -127,6 +127,29 @@ TEST_F(BundleTest, ProfileInsideTheSignatureEnvelopeIsRead)
     EXPECT_EQ(GetInstallMode(), kInstallModeAdHoc);
 }
 
+TEST_F(BundleTest, ProfileIsReadFromItsRootElementToItsEnd)
+{
+    struct Case
+    {
+        std::string contents;
+        InstallMode mode;
+    };
+    const std::string enterprise = "<dict><key>ProvisionsAllDevices</key><true/></dict>";
+    const Case cases[] = {
+        // No XML declaration: the property list starts at its root element.
+        {std::string("\x30\x82sig", 5) + "<plist version=\"1.0\">" + enterprise + "</plist>\x00", kInstallModeEnterprise},
+        // Cut before its end: no profile, so a store installation.
+        {std::string(kHeader) + enterprise, kInstallModeStore},
+        {"signature only", kInstallModeStore},
+    };
+    for (const Case& c : cases)
+    {
+        Write("embedded.mobileprovision", c.contents);
+        ResetInstallModeForTests();
+        EXPECT_EQ(GetInstallMode(), c.mode) << c.contents;
+    }
+}
+
 TEST_F(BundleTest, IdentifierAndVersionFillTheApplicationInfoCache)
 {
     Write("Info.plist", Plist("<dict><key>CFBundleIdentifier</key><string>com.example.game</string>"

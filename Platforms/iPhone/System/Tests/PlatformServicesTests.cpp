@@ -2,7 +2,14 @@
 // strings, and the fallback fonts' order per language.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
+#include <fstream>
+
 #include "Platforms/iPhone/System/PlatformServices.h"
+#include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
+#include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
+#include "StandIns/Foundation/MainBundle.h"
 
 namespace
 {
@@ -67,4 +74,66 @@ TEST(PlatformServices, FallbackFontsPutTheLanguagesScriptsFirst)
     EXPECT_EQ(names[16], nullptr);
 }
 
+// The file-flag operation on a real file: only bits 1 and 8 reach the backup attribute, and "nothing to
+// do" answers true.
+TEST(PlatformServices, FileFlagsSetAndClearTheBackupAttribute)
+{
+    ScopedTempFolder folder;
+    const std::string file = folder.Path() + "/save.dat";
+    std::ofstream(file) << "x";
+    auto attribute = [&file] {
+        char value = 0;
+        const ssize_t size = getxattr(file.c_str(), GetExcludeFromBackupAttributeName(), &value, 1);
+        return size == 1 ? int(value) : -1;
+    };
+    struct Case
+    {
+        uint32_t mask, values;
+        bool result;
+        int attributeAfter;
+    };
+    const Case cases[] = {
+        {0x2, 0x2, true, -1}, // neither bit: nothing done
+        {0x1, 0x0, true, -1}, // no value and no temporary bit: nothing done
+        {0x1, 0x1, true, 1},  // don't back up
+        {0x1, 0x0, true, 1},  // still nothing to do: the mark stays
+        {0x8, 0x0, true, -1}, // the temporary bit in the mask clears the mark
+        {0x8, 0x8, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SetFileFlagsIPhone(file.c_str(), c.mask, c.values), c.result) << c.mask << " " << c.values;
+        EXPECT_EQ(attribute(), c.attributeAfter) << c.mask << " " << c.values;
+    }
+    EXPECT_TRUE(SetBackupExclusion(file.c_str(), false));
+    EXPECT_EQ(attribute(), -1);
+    EXPECT_FALSE(SetBackupExclusion((folder.Path() + "/missing").c_str(), true)) << "the platform's failure is false";
+    EXPECT_FALSE(SetBackupExclusion(nullptr, true));
+}
+TEST(PlatformServices, LaunchStoryboardNameIsReadOnceFromTheBundle)
+{
+    ScopedTempFolder folder;
+    const core::string bundle(folder.Path().c_str());
+    auto writeInfo = [&folder](const char* body) {
+        std::ofstream(folder.Path() + "/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" << body << "</dict></plist>";
+    };
+    ResetPlatformServices();
+    writeInfo("");
+    MainBundle::SetPath(bundle);
+    EXPECT_EQ(GetLaunchStoryboardName(), nullptr);
+    writeInfo("<key>UILaunchStoryboardName</key><string>LaunchScreen</string>");
+    MainBundle::SetPath(bundle);
+    EXPECT_EQ(GetLaunchStoryboardName(), nullptr) << "an absent name is not looked up again";
+
+    ResetPlatformServices();
+    EXPECT_STREQ(GetLaunchStoryboardName(), "LaunchScreen");
+    writeInfo("<key>UILaunchStoryboardName</key><integer>3</integer>");
+    MainBundle::SetPath(bundle);
+    EXPECT_STREQ(GetLaunchStoryboardName(), "LaunchScreen") << "kept for the life of the process";
+    ResetPlatformServices();
+    EXPECT_EQ(GetLaunchStoryboardName(), nullptr) << "a name that is no string counts as none";
+    MainBundle::SetPath(core::string("/nonexistent-bundle"));
+    ResetPlatformServices();
+}
 } // namespace

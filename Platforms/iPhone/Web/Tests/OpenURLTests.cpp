@@ -1,5 +1,5 @@
 // URL opening: which addresses are handed on, that the opener gets the URL as one untouched argument
-// (no shell sees it), and the escaped error page of the web view.
+// (no shell sees it); the web view over the key window, its Close button and its escaped error page.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,6 +10,8 @@
 
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
 #include "Platforms/iPhone/Web/OpenURL.h"
+#include "Platforms/iPhone/Web/WebViewController.h"
+#include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 
 namespace
 {
@@ -69,5 +71,80 @@ TEST(OpenURL, WebViewErrorPageEscapesTheDescription)
     EXPECT_EQ(BuildWebViewErrorPage("Host <b>\"a\" & 'b'</b> not found"),
               "<html><center><font size=+5 color='red'>An error occurred:<br>"
               "Host &lt;b&gt;&quot;a&quot; &amp; &#39;b&#39;&lt;/b&gt; not found</font></center></html>");
+}
+
+class WebViewControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetKitKeyWindow().Reset();
+        ResetPlayerLifecycle();
+    }
+    void TearDown() override
+    {
+        GetKitKeyWindow().Reset();
+        ResetPlayerLifecycle();
+    }
+};
+
+TEST_F(WebViewControllerTest, ViewsHaveTheirFixedFramesAndLook)
+{
+    WebViewController controller;
+    const KitRect web = controller.WebView().Frame();
+    const KitRect button = controller.CloseButton().Frame();
+    EXPECT_TRUE(web.x == 0.0f && web.y == 16.0f && web.width == 320.0f && web.height == 432.0f);
+    EXPECT_TRUE(button.x == 0.0f && button.y == 448.0f && button.width == 320.0f && button.height == 32.0f);
+    EXPECT_EQ(controller.WebView().backgroundColor, 0xFFFFFFFFu);
+    EXPECT_TRUE(controller.WebView().scalesPageToFit);
+    EXPECT_EQ(controller.CloseButton().Type(), 1);
+    EXPECT_EQ(controller.CloseButton().Title(), "Close");
+    EXPECT_EQ(controller.CloseButton().backgroundColor, 0u);
+    EXPECT_TRUE(GetKitKeyWindow().Subviews().empty()) << "nothing shows before a load";
+}
+
+TEST_F(WebViewControllerTest, LoadShowsThePageOverTheWindowAndAFailureShowsTheEscapedError)
+{
+    WebViewController controller;
+    controller.Load("https://example.com/help");
+    const std::vector<KitView*>& views = GetKitKeyWindow().Subviews();
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0], &controller.WebView()) << "the button goes over the page";
+    EXPECT_EQ(views[1], &controller.CloseButton());
+    EXPECT_FALSE(GetKitKeyWindow().IsStatusBarHidden());
+    EXPECT_EQ(controller.WebView().RequestedURL(), "https://example.com/help");
+    // No web engine here: the load fails and the page becomes the error text with the description.
+    EXPECT_EQ(controller.WebView().Document(),
+              std::string(BuildWebViewErrorPage(kKitWebViewUnavailable).c_str()));
+
+    controller.WebViewDidFailLoad("<script>x</script>");
+    EXPECT_EQ(controller.WebView().Document(), "<html><center><font size=+5 color='red'>An error occurred:<br>"
+                                               "&lt;script&gt;x&lt;/script&gt;</font></center></html>");
+}
+
+TEST_F(WebViewControllerTest, CloseHidesThePageAndTheStatusBarAndLeavesThePlayerRunning)
+{
+    WebViewController controller;
+    controller.Load("https://example.com");
+    SetPlayerPause(1, false);
+
+    controller.CloseButton().SendActions(1);
+    EXPECT_EQ(GetKitKeyWindow().Subviews().size(), 2u) << "only a touch up inside closes";
+
+    controller.CloseButton().SendActions(kKitControlEventTouchUpInside);
+    EXPECT_TRUE(GetKitKeyWindow().Subviews().empty());
+    EXPECT_FALSE(controller.WebView().IsInKeyWindow());
+    EXPECT_TRUE(GetKitKeyWindow().IsStatusBarHidden());
+    EXPECT_EQ(GetPlayerPauseState(), 0) << "running even though it was paused before";
+}
+
+TEST_F(WebViewControllerTest, ControllerGoneTakesItsViewsOutOfTheWindow)
+{
+    {
+        WebViewController controller;
+        controller.Load("https://example.com");
+        ASSERT_EQ(GetKitKeyWindow().Subviews().size(), 2u);
+    }
+    EXPECT_TRUE(GetKitKeyWindow().Subviews().empty());
 }
 } // namespace

@@ -1,0 +1,87 @@
+// The managed API's preference and URL calls, found by their managed names as the runtime finds them
+// and called with managed strings.
+#include <gtest/gtest.h>
+
+#include "Platforms/iPhone/Bindings/PlatformBindings.h"
+#include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
+#include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
+
+// Fake stacks would hide the managed strings' roots from the collector.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_stack_use_after_return=0";
+}
+
+namespace
+{
+typedef bool (*SetStringCall)(ScriptingStringPtr, ScriptingStringPtr);
+typedef ScriptingStringPtr (*GetStringCall)(ScriptingStringPtr, ScriptingStringPtr);
+typedef void (*NoArgumentCall)();
+typedef void (*StringCall)(ScriptingStringPtr);
+
+template <class Call> Call Lookup(const char* name)
+{
+    return reinterpret_cast<Call>(RuntimeLookupInternalCall(name));
+}
+
+class PlatformBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterPlatformBindings();
+        RegisterPlatformBindings();
+        ScriptingRuntime::RegisterInternalCalls();
+        PlayerPrefs::Reset();
+    }
+    void TearDown() override { PlayerPrefs::Reset(); }
+};
+
+TEST_F(PlatformBindingsTest, RegistersOnceUnderTheManagedNames)
+{
+    EXPECT_EQ(ScriptingRuntime::GetInternalCallRegistrations().GetNumRegistered(), 1u);
+    for (const char* name : {"OrvixEngine.PlayerPrefs::TrySetSetString", "OrvixEngine.PlayerPrefs::GetString",
+                             "OrvixEngine.PlayerPrefs::Save", "OrvixEngine.Application::OpenURL"})
+        EXPECT_NE(RuntimeLookupInternalCall(name), nullptr) << name;
+}
+
+TEST_F(PlatformBindingsTest, PreferencesRoundTripThroughManagedStrings)
+{
+    ScopedTempFolder folder;
+    const core::string path = (folder.Path() + "/prefs.json").c_str();
+    PlayerPrefs::SetStoragePath(path);
+    const auto set = Lookup<SetStringCall>("OrvixEngine.PlayerPrefs::TrySetSetString");
+    const auto get = Lookup<GetStringCall>("OrvixEngine.PlayerPrefs::GetString");
+    const auto save = Lookup<NoArgumentCall>("OrvixEngine.PlayerPrefs::Save");
+    ASSERT_TRUE(set != nullptr && get != nullptr && save != nullptr);
+
+    // Non-ASCII text survives the UTF-16 to UTF-8 conversion both ways.
+    EXPECT_TRUE(set(CreateScriptingString("level@best"), CreateScriptingString("3 \xE2\x98\x85")));
+    EXPECT_EQ(ScriptingStringToUTF8(get(CreateScriptingString("level_best"), nullptr)), "3 \xE2\x98\x85");
+    EXPECT_EQ(ScriptingStringToUTF8(get(CreateScriptingString("missing"), CreateScriptingString("none"))), "none");
+    EXPECT_EQ(ScriptingStringToUTF8(get(CreateScriptingString("missing"), nullptr)), "")
+        << "a null default reads as empty";
+
+    EXPECT_FALSE(PathExists(path));
+    save();
+    EXPECT_TRUE(PathExists(path));
+    PlayerPrefs::SetStoragePath(path);
+    EXPECT_EQ(PlayerPrefs::GetString("level_best", ""), "3 \xE2\x98\x85");
+}
+
+TEST_F(PlatformBindingsTest, OpenURLForwardsToTheCheckedOpener)
+{
+    const auto open = Lookup<StringCall>("OrvixEngine.Application::OpenURL");
+    ASSERT_NE(open, nullptr);
+    ShellLogRecord log;
+    open(CreateScriptingString("file:///etc/passwd"));
+    EXPECT_TRUE(ShellLogRecord::Has("OpenURL refused"));
+    ShellLogRecord::Messages().clear();
+    open(nullptr);
+    EXPECT_TRUE(ShellLogRecord::Messages().empty()) << "a null URL opens nothing, silently";
+}
+} // namespace

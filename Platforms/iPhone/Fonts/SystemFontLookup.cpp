@@ -1,0 +1,110 @@
+// fontconfig always answers with its best substitute; a lookup here wants the family itself, so a
+// match of another family counts as none.
+#include "Platforms/iPhone/Fonts/SystemFontLookup.h"
+
+#include <cstring>
+#include <strings.h>
+
+#if ENGINE_HAS_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace
+{
+const size_t kFilePathBufferSize = 256;
+
+core::string TextOrEmpty(const char* text)
+{
+    return core::string(text != nullptr ? text : "");
+}
+
+#if ENGINE_HAS_FONTCONFIG
+const char* PatternString(FcPattern* pattern, const char* object, int index)
+{
+    FcChar8* value = nullptr;
+    return FcPatternGetString(pattern, object, index, &value) == FcResultMatch ? reinterpret_cast<const char*>(value)
+                                                                               : nullptr;
+}
+
+// A font may list its family under several names ("DejaVu Sans", "DejaVu Sans Condensed").
+const char* MatchingFamily(FcPattern* font, const char* family)
+{
+    for (int i = 0;; ++i)
+    {
+        const char* name = PatternString(font, FC_FAMILY, i);
+        if (name == nullptr)
+            return nullptr;
+        if (strcasecmp(name, family) == 0)
+            return name;
+    }
+}
+#endif
+} // namespace
+
+SystemFontInfo MakeSystemFontInfo(const char* fontName, const char* familyName, const char* styleName,
+                                  const char* filePath, uint32_t fontTraits)
+{
+    SystemFontInfo info;
+    info.fontName = TextOrEmpty(fontName);
+    info.familyName = TextOrEmpty(familyName);
+    info.styleName = TextOrEmpty(styleName);
+    if (filePath != nullptr && strlen(filePath) < kFilePathBufferSize)
+        info.filePath = filePath;
+    info.bold = (fontTraits & kFontTraitBold) != 0;
+    info.italic = (fontTraits & kFontTraitItalic) != 0;
+    return info;
+}
+
+#if ENGINE_HAS_FONTCONFIG
+bool IsSystemFontLookupAvailable()
+{
+    return true;
+}
+
+SystemFontInfo LookupSystemFont(const core::string& familyName, bool bold, uint32_t symbolicTraits)
+{
+    if (familyName.empty())
+        return SystemFontInfo();
+    const uint32_t traits = symbolicTraits | (bold ? kFontTraitBold : 0u);
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return SystemFontInfo();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
+    if (traits & kFontTraitBold)
+        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+    if (traits & kFontTraitItalic)
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (font == nullptr)
+        return SystemFontInfo();
+
+    SystemFontInfo info;
+    if (const char* family = MatchingFamily(font, familyName.c_str()))
+    {
+        int weight = FC_WEIGHT_REGULAR;
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        const uint32_t fontTraits =
+            (weight >= FC_WEIGHT_BOLD ? kFontTraitBold : 0u) | (slant != FC_SLANT_ROMAN ? kFontTraitItalic : 0u);
+        info = MakeSystemFontInfo(PatternString(font, FC_POSTSCRIPT_NAME, 0), family, PatternString(font, FC_STYLE, 0),
+                                  PatternString(font, FC_FILE, 0), fontTraits);
+    }
+    FcPatternDestroy(font);
+    return info;
+}
+#else
+bool IsSystemFontLookupAvailable()
+{
+    return false;
+}
+
+SystemFontInfo LookupSystemFont(const core::string&, bool, uint32_t)
+{
+    return SystemFontInfo();
+}
+#endif

@@ -1,0 +1,80 @@
+// System font lookups against the DejaVu fonts the build machine carries (fonts-dejavu-core): their
+// file, PostScript and style names are the package's own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platforms/iPhone/Fonts/SystemFontLookup.h"
+
+namespace
+{
+bool FontPathEndsWith(const core::string& path, const char* suffix)
+{
+    const std::string text(path.c_str(), path.size());
+    const size_t length = strlen(suffix);
+    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+TEST(SystemFontLookup, FindsTheFamilysFaceForTheTraitsAskedFor)
+{
+    if (!IsSystemFontLookupAvailable() || LookupSystemFont("DejaVu Sans", false, 0).filePath.empty())
+        GTEST_SKIP() << "no fontconfig or no DejaVu fonts on this machine";
+    struct Case
+    {
+        const char* family;
+        bool bold;
+        uint32_t traits;
+        const char* file;
+        const char* fontName;
+        const char* style;
+        bool isBold, isItalic;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", false, 0, "/DejaVuSans.ttf", "DejaVuSans", "Book", false, false},
+        {"DejaVu Sans", true, 0, "/DejaVuSans-Bold.ttf", "DejaVuSans-Bold", "Bold", true, false},
+        {"DejaVu Sans", false, kFontTraitBold, "/DejaVuSans-Bold.ttf", "DejaVuSans-Bold", "Bold", true, false},
+        {"DejaVu Sans", false, kFontTraitItalic, "/DejaVuSans-Oblique.ttf", "DejaVuSans-Oblique", "Oblique", false,
+         true},
+        {"DejaVu Serif", true, kFontTraitItalic, "/DejaVuSerif-BoldItalic.ttf", "DejaVuSerif-BoldItalic", "Bold Italic",
+         true, true},
+        {"dejavu sans mono", false, 0, "/DejaVuSansMono.ttf", "DejaVuSansMono", "Book", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const SystemFontInfo info = LookupSystemFont(c.family, c.bold, c.traits);
+        EXPECT_TRUE(FontPathEndsWith(info.filePath, c.file))
+            << c.family << " " << c.traits << ": " << info.filePath.c_str();
+        EXPECT_EQ(info.fontName, c.fontName) << c.family;
+        EXPECT_EQ(info.styleName, c.style) << c.family;
+        EXPECT_EQ(info.bold, c.isBold) << c.family;
+        EXPECT_EQ(info.italic, c.isItalic) << c.family;
+    }
+    // The family's own name as installed, not as asked.
+    EXPECT_EQ(LookupSystemFont("dejavu sans mono", false, 0).familyName, "DejaVu Sans Mono");
+}
+
+TEST(SystemFontLookup, AFamilyThatIsNotInstalledGivesAnEmptyRecord)
+{
+    for (const char* family : {"No Such Family 7f3a", ""})
+    {
+        const SystemFontInfo info = LookupSystemFont(family, true, kFontTraitItalic);
+        EXPECT_TRUE(info.fontName.empty() && info.familyName.empty() && info.styleName.empty() && info.filePath.empty())
+            << family;
+        EXPECT_FALSE(info.bold || info.italic) << family;
+    }
+}
+
+TEST(SystemFontLookup, APathThatDoesNotFitItsBufferIsLeftEmptyButTheNamesStay)
+{
+    const std::string fits = "/" + std::string(254, 'f');
+    const std::string tooLong = "/" + std::string(255, 'f');
+    EXPECT_EQ(MakeSystemFontInfo("N", "F", "S", fits.c_str(), 0).filePath, fits.c_str());
+    const SystemFontInfo info = MakeSystemFontInfo("N-Bold", "F", "Bold", tooLong.c_str(), kFontTraitBold);
+    EXPECT_TRUE(info.filePath.empty());
+    EXPECT_EQ(info.fontName, "N-Bold");
+    EXPECT_EQ(info.familyName, "F");
+    EXPECT_EQ(info.styleName, "Bold");
+    EXPECT_TRUE(info.bold);
+    EXPECT_FALSE(info.italic);
+}
+} // namespace
