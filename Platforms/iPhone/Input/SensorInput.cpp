@@ -16,6 +16,8 @@ struct SensorReadings
     Vector3Plain gravity{};
     Vector3Plain userAcceleration{};
     float attitude[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    LocationReading location{};
+    HeadingReading heading{};
 };
 
 struct AccelerationQueue
@@ -90,6 +92,28 @@ void GetGyroAttitude(float attitude[4])
 {
     for (int i = 0; i < 4; ++i)
         attitude[i] = s_Readings.attitude[i];
+}
+
+void SetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                     float verticalAccuracy)
+{
+    s_Readings.location = LocationReading{timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy};
+}
+
+void SetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp)
+{
+    const float accuracy = s_Readings.heading.headingAccuracy;
+    s_Readings.heading = HeadingReading{magneticHeading, trueHeading, accuracy, rawX, rawY, rawZ, timestamp};
+}
+
+LocationReading GetLastLocation()
+{
+    return s_Readings.location;
+}
+
+HeadingReading GetLastHeading()
+{
+    return s_Readings.heading;
 }
 
 void QueueAccelerationEvent(float x, float y, float z, double sampleTime)
