@@ -7,6 +7,7 @@
 
 #include "Platforms/iPhone/CrashReport/CrashTimeInfo.h"
 #include "Platforms/iPhone/CrashReport/Tests/CrashReportTestSupport.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
 
 namespace
 {
@@ -173,7 +174,8 @@ TEST_F(CrashReportTest, AnUnhandledManagedExceptionStopsTheProcessWithItsTexts)
         InitCrashReporter();
         std::thread other([] { StoreManagedExceptionForCrash("Other", "thread", "ignored"); });
         other.join();
-        StoreManagedExceptionForCrash("NullReferenceException", "Object reference not set", nullptr);
+        StoreManagedExceptionForCrash(CreateScriptingString("NullReferenceException"),
+                                      CreateScriptingString("Object reference not set"), ScriptingStringPtr());
         ForceCrashAfterUpload();
     });
     ASSERT_TRUE(WIFSIGNALED(crash.status));
