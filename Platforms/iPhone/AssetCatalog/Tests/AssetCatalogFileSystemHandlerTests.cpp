@@ -88,6 +88,12 @@ TEST_F(AssetCatalogTest, PathsAfterTheRootNameTheAsset)
         }
     }
     EXPECT_TRUE(s_CatalogConsole.empty()) << "an unknown name is absent without a message";
+
+    // A name is taken whole: one with a NUL inside does not stop at the NUL and find "levels".
+    DataAsset* whole = CreateDataAsset("levels", 6);
+    EXPECT_NE(whole, nullptr);
+    ReleaseDataAsset(whole);
+    EXPECT_EQ(CreateDataAsset("levels\0.bak", 11), nullptr);
 }
 
 TEST_F(AssetCatalogTest, ReadsStopAtTheEndAndMoveThePosition)
