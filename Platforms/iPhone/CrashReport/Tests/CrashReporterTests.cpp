@@ -1,5 +1,6 @@
 // Crash capture: the engine record's bytes, the crash callback before and after set-up, and real
 // crashes of forked children: the live report they leave and what the next start does with it.
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -7,7 +8,14 @@
 
 #include "Platforms/iPhone/CrashReport/CrashTimeInfo.h"
 #include "Platforms/iPhone/CrashReport/Tests/CrashReportTestSupport.h"
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (its allocator interface; GCC ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
+#endif
 
 namespace
 {
@@ -117,6 +125,36 @@ TEST_F(CrashReportTest, PathsAndTheCallbackBeforeSetUp)
     WriteCrashTimeInfo(nullptr, nullptr, nullptr);
     EXPECT_EQ(ReadBytes(LivePath()), "<missing>");
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<int> s_CrashTimeAllocations{0};
+
+void CountCrashTimeAllocation(const volatile void*, size_t)
+{
+    s_CrashTimeAllocations.fetch_add(1);
+}
+
+void IgnoreCrashTimeFree(const volatile void*) {}
+
+TEST_F(CrashReportTest, TheCrashCallbackAllocatesNothing)
+{
+    // In a child, since the allocation hook stays for the life of the process.
+    const ChildResult child = RunChild([] {
+        InitCrashTimeInfo();
+        SetCrashManagedException("E", "message", "trace");
+        const core::string live = GetLiveCrashReportPath();
+        CreateDirectoryRecursive(core::string(live.c_str(), live.size() - std::strlen("/live_report.tarbel")));
+        close(open(live.c_str(), O_WRONLY | O_CREAT, 0600));
+        __sanitizer_install_malloc_and_free_hooks(&CountCrashTimeAllocation, &IgnoreCrashTimeFree);
+        WriteCrashTimeInfo(nullptr, nullptr, nullptr);
+        const int allocations = s_CrashTimeAllocations.load();
+        CrashReporterPrint("allocations %d\n", allocations);
+    });
+    EXPECT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(child.output, "allocations 0\n");
+    EXPECT_GT(ReadBytes(LivePath()).size(), 100u) << "the record was written";
+}
+#endif
 
 TEST_F(CrashReportTest, NoPendingReportMeansOnlyEnableAndHandler)
 {
