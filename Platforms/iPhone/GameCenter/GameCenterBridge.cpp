@@ -3,7 +3,7 @@
 #include "Platforms/iPhone/GameCenter/GameCenterBridge.h"
 
 #include "Platforms/iPhone/GameCenter/GameCenterCallbackQueue.h"
-#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingClassLookup.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Objects/Services/ScriptingGCHandle.h"
 
@@ -14,17 +14,13 @@ GameCenterEmptyImageFactory s_EmptyImageFactory = nullptr;
 ScriptingGCHandle s_UserImage;
 bool s_ShowCompletionBanner = false;
 
-// An empty managed array of a Game Center record class; null when the class is not loaded.
-ScriptingArrayPtr EmptyRecordArray(ScriptingClassPtr klass)
+// An empty managed array of a Game Center record class; null when the Game Center module's managed
+// classes are not loaded (looked up quietly: a build without them simply gets no array).
+ScriptingArrayPtr EmptyRecordArray(const char* className)
 {
-    if (klass == nullptr)
-        return nullptr;
-    return CreateScriptingArray(klass, 0, 0);
-}
-
-ScriptingClassPtr GameCenterClass(ScriptingClassPtr GameCenterScriptingClasses::*slot)
-{
-    return GetGameCenterScriptingClasses().*slot;
+    ScriptingClassPtr klass = FindScriptingClassByName("OrvixEngine.GameCenterModule.dll",
+                                                       "OrvixEngine.SocialPlatforms.GameCenter", className);
+    return klass != nullptr ? CreateScriptingArray(klass, 0, 0) : nullptr;
 }
 } // namespace
 
@@ -108,7 +104,7 @@ void GameCenterLoadAchievements(ScriptingObjectPtr callback)
 {
     ScriptingArguments arguments;
     arguments.AddObject(callback);
-    arguments.AddArray(EmptyRecordArray(GameCenterClass(&GameCenterScriptingClasses::gcAchievementData)));
+    arguments.AddArray(EmptyRecordArray("GcAchievementData"));
     InvokeGameCenterPlatformMethod("AchievementCallbackWrapper", arguments);
 }
 
@@ -127,7 +123,7 @@ void GameCenterLoadScores(const core::string&, ScriptingObjectPtr callback)
 {
     ScriptingArguments arguments;
     arguments.AddObject(callback);
-    arguments.AddArray(EmptyRecordArray(GameCenterClass(&GameCenterScriptingClasses::gcScoreData)));
+    arguments.AddArray(EmptyRecordArray("GcScoreData"));
     InvokeGameCenterPlatformMethod("ScoreLoaderCallbackWrapper", arguments);
 }
 

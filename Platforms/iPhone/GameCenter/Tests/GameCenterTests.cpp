@@ -105,8 +105,20 @@ TEST_F(GameCenterTest, QueuedCallbacksArriveOneAFrameInOrder)
     EXPECT_EQ(s_GameCenterCalls.size(), expected.size()) << "an empty queue delivers nothing";
 }
 
-TEST_F(GameCenterTest, ReportsFailAndLeaderboardLoadsEndAtOnce)
+TEST_F(GameCenterTest, LoadsComeBackEmptyAndReportsFail)
 {
+    // Without the module's managed record classes there is no array to fill: null, in its place.
+    GameCenterLoadAchievements(nullptr);
+    GameCenterLoadScores(core::string("board"), nullptr);
+    GameCenterLoadAchievementDescriptions(nullptr);
+    EXPECT_EQ(s_GameCenterCalls, (std::vector<std::string>{"AchievementCallbackWrapper(null, null)",
+                                                          "ScoreLoaderCallbackWrapper(null, null)",
+                                                          "ClearAchievementDescriptions(0)"}));
+    s_GameCenterCalls.clear();
+    DispatchPendingGameCenterCallback();
+    EXPECT_EQ(s_GameCenterCalls, std::vector<std::string>{"TriggerAchievementDescriptionCallback(null)"});
+    s_GameCenterCalls.clear();
+
     GameCenterReportProgress(core::string("first"), 60.0, nullptr);
     GcLeaderboardRecord record;
     record.loading = true;
