@@ -2,6 +2,7 @@
 // other readings are written on the main thread.
 #include "Platforms/iPhone/Input/SensorInput.h"
 
+#include "Platforms/iPhone/Input/MotionSensors.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -179,6 +180,11 @@ int32_t KeyCodeFromName(const char* name)
     if (name == nullptr || name[0] == '\0')
         return 0;
     return KeyNameToCode(core::string(name));
+}
+
+bool IsGyroAvailable()
+{
+    return IsGyroscopeAvailable();
 }
 
 void ResetSensorInput()

@@ -67,5 +67,8 @@ void SetKeyState(int32_t key, bool pressed);
 // 0 for an empty name or one that is not a key.
 int32_t KeyCodeFromName(const char* name);
 
+// Whether the shell's motion manager exists and reports a gyroscope.
+bool IsGyroAvailable();
+
 // Tests: every reading and the queue back to their start values.
 void ResetSensorInput();

@@ -201,5 +201,6 @@ TEST_F(MotionSensorsTest, OnlyANewManagerStartsTheAccelerometer)
     EXPECT_EQ(Manager().gyroStarts, 1);
     EXPECT_EQ(Manager().deviceMotionStarts, 1);
     EXPECT_TRUE(IsGyroscopeAvailable());
+    EXPECT_TRUE(IsGyroAvailable()) << "the input store asks the motion manager";
 }
 } // namespace
