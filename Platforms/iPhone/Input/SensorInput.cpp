@@ -2,6 +2,7 @@
 // other readings are written on the main thread.
 #include "Platforms/iPhone/Input/SensorInput.h"
 
+#include "Platforms/iPhone/Input/MotionSensors.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -16,6 +17,8 @@ struct SensorReadings
     Vector3Plain gravity{};
     Vector3Plain userAcceleration{};
     float attitude[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    LocationReading location{};
+    HeadingReading heading{};
 };
 
 struct AccelerationQueue
@@ -92,6 +95,28 @@ void GetGyroAttitude(float attitude[4])
         attitude[i] = s_Readings.attitude[i];
 }
 
+void SetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                     float verticalAccuracy)
+{
+    s_Readings.location = LocationReading{timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy};
+}
+
+void SetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp)
+{
+    const float accuracy = s_Readings.heading.headingAccuracy;
+    s_Readings.heading = HeadingReading{magneticHeading, trueHeading, accuracy, rawX, rawY, rawZ, timestamp};
+}
+
+LocationReading GetLastLocation()
+{
+    return s_Readings.location;
+}
+
+HeadingReading GetLastHeading()
+{
+    return s_Readings.heading;
+}
+
 void QueueAccelerationEvent(float x, float y, float z, double sampleTime)
 {
     Mutex::AutoLock lock(s_Queue.mutex);
@@ -155,6 +180,11 @@ int32_t KeyCodeFromName(const char* name)
     if (name == nullptr || name[0] == '\0')
         return 0;
     return KeyNameToCode(core::string(name));
+}
+
+bool IsGyroAvailable()
+{
+    return IsGyroscopeAvailable();
 }
 
 void ResetSensorInput()

@@ -34,6 +34,26 @@ Vector3Plain GetGyroUserAcceleration();
 // (x, y, z, w); (0, 0, 0, 1) until a reading arrives.
 void GetGyroAttitude(float attitude[4]);
 
+struct LocationReading
+{
+    double timestamp; // seconds since 1970
+    float latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy;
+};
+
+struct HeadingReading
+{
+    float magneticHeading, trueHeading; // degrees
+    float headingAccuracy;              // kept for the record's layout; never written here
+    float rawX, rawY, rawZ;
+    double timestamp; // seconds since 1970
+};
+
+void SetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                     float verticalAccuracy);
+void SetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+LocationReading GetLastLocation();
+HeadingReading GetLastHeading();
+
 // Queues the sample for the current touch frame (a new frame drops the previous frame's samples).
 void QueueAccelerationEvent(float x, float y, float z, double sampleTime);
 void ClearAccelerationEvents();
@@ -46,6 +66,9 @@ void SetJoystickAxis(int32_t joystick, int32_t axis, float value);
 void SetKeyState(int32_t key, bool pressed);
 // 0 for an empty name or one that is not a key.
 int32_t KeyCodeFromName(const char* name);
+
+// Whether the shell's motion manager exists and reports a gyroscope.
+bool IsGyroAvailable();
 
 // Tests: every reading and the queue back to their start values.
 void ResetSensorInput();

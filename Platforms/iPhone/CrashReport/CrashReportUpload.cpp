@@ -1,0 +1,216 @@
+// libcurl carries the request; it is restricted to HTTPS (redirects too) and verifies the peer and
+// host name. The gate is a binary semaphore, since the completion thread releases what the main
+// thread took.
+#include "Platforms/iPhone/CrashReport/CrashReportUpload.h"
+
+#include <cctype>
+#include <condition_variable>
+#include <cstring>
+#include <curl/curl.h>
+#include <mutex>
+#include <thread>
+#include <zlib.h>
+
+#include "Platforms/iPhone/CrashReport/CrashReporterOutput.h"
+#include "Platforms/iPhone/CrashReport/CrashReporterPackage.h"
+
+const char* const kCrashReportBoundary = "----------C9oyFYi95mvypmSTfHQ4ak";
+
+namespace
+{
+// Taken by one thread, released by another; releasing a free gate changes nothing.
+class UploadGateState
+{
+public:
+    void Take()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return !m_Busy; });
+        m_Busy = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Busy = false;
+        }
+        m_Changed.notify_all();
+    }
+    void WaitUntilFree()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return !m_Busy; });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Busy = false;
+};
+
+UploadGateState& UploadGate()
+{
+    static UploadGateState gate;
+    return gate;
+}
+
+std::string s_CertificateAuthorityFile;
+
+void Append(std::vector<uint8_t>& out, const std::string& text)
+{
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+size_t CollectResponse(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+void SendAndComplete(CrashReportRequest request)
+{
+    CURL* curl = curl_easy_init();
+    std::string data;
+    long status = 0;
+    bool haveResponse = false;
+    std::string error;
+    if (curl == nullptr)
+        error = "could not start the transfer";
+    else
+    {
+        curl_slist* headers = nullptr;
+        for (const std::string& header : request.headers)
+            headers = curl_slist_append(headers, header.c_str());
+        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!s_CertificateAuthorityFile.empty())
+            curl_easy_setopt(curl, CURLOPT_CAINFO, s_CertificateAuthorityFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(request.body.data()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectResponse);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
+        const CURLcode result = curl_easy_perform(curl);
+        if (result != CURLE_OK)
+            error = curl_easy_strerror(result);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        haveResponse = status != 0;
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(curl);
+    }
+    const CrashReportResponse response{status};
+    OnCrashReportSubmitted(haveResponse ? &response : nullptr, data.empty() && !haveResponse ? nullptr : &data,
+                           error.empty() ? nullptr : error.c_str());
+}
+} // namespace
+
+bool GzipCrashReport(const uint8_t* data, size_t size, std::vector<uint8_t>& out)
+{
+    out.clear();
+    out.reserve(10000);
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    uint8_t chunk[2048];
+    int result;
+    do
+    {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof(chunk);
+        result = deflate(&stream, Z_FINISH);
+        out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
+    } while (stream.avail_out == 0 && result != Z_STREAM_ERROR);
+    deflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+std::vector<uint8_t> BuildCrashReportBody(const std::vector<uint8_t>& compressed)
+{
+    const std::string boundary = kCrashReportBoundary;
+    std::vector<uint8_t> body;
+    const char* const fields[][2] = {{"ver", "1.0"}, {"lan", "en"}};
+    for (const auto& field : fields)
+    {
+        Append(body, "--" + boundary + "\r\n");
+        Append(body, std::string("Content-Disposition: form-data; name=\"") + field[0] + "\"\r\n\r\n");
+        Append(body, std::string(field[1]) + "\r\n");
+    }
+    Append(body, "--" + boundary + "\r\n");
+    Append(body, "Content-Disposition: form-data; name=\"file\"; filename=\"data.tarbel.gz\"\r\n");
+    Append(body, "Content-Type: application/octet-stream\r\n\r\n");
+    body.insert(body.end(), compressed.begin(), compressed.end());
+    Append(body, "\r\n");
+    Append(body, "--" + boundary + "--\r\n");
+    return body;
+}
+
+CrashReportRequest BuildCrashReportRequest(const std::string& url, const std::vector<uint8_t>& compressed)
+{
+    CrashReportRequest request;
+    request.url = url;
+    request.body = BuildCrashReportBody(compressed);
+    request.headers.push_back(std::string("Content-Type: multipart/form-data; boundary=") + kCrashReportBoundary);
+    request.headers.push_back("Content-Length: " + std::to_string(request.body.size()));
+    // No cached answer and no cookies: libcurl keeps neither unless asked; say so to proxies too.
+    request.headers.push_back("Cache-Control: no-cache");
+    request.headers.push_back("Expect:");
+    return request;
+}
+
+bool IsCrashReportUploadURL(const std::string& url)
+{
+    static const char kScheme[] = "https://";
+    if (url.size() <= sizeof(kScheme) - 1)
+        return false;
+    for (size_t i = 0; i < sizeof(kScheme) - 1; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i])
+            return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+void OnCrashReportSubmitted(const CrashReportResponse* response, const std::string* data, const char* error)
+{
+    if (data != nullptr)
+        CrashReporterSystemLog("%s", data->c_str());
+    if (data == nullptr && error != nullptr)
+        CrashReporterPrint("CrashReporter: couldn't submit: %s\n", error);
+    const long status = response != nullptr ? response->statusCode : 0;
+    if (status >= 200 && status <= 299)
+    {
+        CrashReporterPrint("CrashReporter: submit complete, status: %d\n", static_cast<int>(status));
+        core::string purgeError;
+        if (!CrashReporterPackage::Shared().PurgePendingReport(purgeError))
+            CrashReporterPrint("CrashReporter: couldn't remove pending report: %s\n", purgeError.c_str());
+    }
+    else
+        CrashReporterPrint("CrashReporter: submit failed, status: %d\n", static_cast<int>(status));
+    UploadGate().Release();
+}
+
+void SendCrashReportAsynchronously(CrashReportRequest request)
+{
+    UploadGate().Take();
+    std::thread(&SendAndComplete, std::move(request)).detach();
+}
+
+void WaitForCrashReportUpload()
+{
+    UploadGate().WaitUntilFree();
+}
+
+void SetCrashReportCertificateAuthorityFile(const std::string& path)
+{
+    s_CertificateAuthorityFile = path;
+}
