@@ -27,11 +27,11 @@
 #include "Runtime/Mono/ScriptingStringArg.h"
 #include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 #include "StandIns/Foundation/MainBundle.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
 
 namespace
 {
 const char* const kPlaceholderLivePath = "/tmp/dummy.log";
-const char* const kEngineVersion = "3016.4.1f5";
 const uint32_t kRuntimePlatform = 8;
 
 std::atomic<bool> s_CrashSetUp{false};
@@ -151,10 +151,10 @@ void InitCrashTimeInfo()
     const std::string shortVersion = InfoString("CFBundleShortVersionString");
     const std::string projectID = InfoString("OrvixCloudProjectID");
     const std::string bundleVersion = InfoString("CFBundleVersion");
-    const std::string sdkVersion = std::string("u") + kEngineVersion;
+    const std::string sdkVersion = std::string("u") + kEngineVersionString;
     FillCrashTimeInfo(CrashTimeInfoValues{bundleIdentifier.c_str(), displayName.c_str(), shortVersion.c_str(),
                                           projectID.c_str(), bundleVersion.c_str(), sdkVersion.c_str(),
-                                          kRuntimePlatform, kEngineVersion, os.c_str(), model.c_str(),
+                                          kRuntimePlatform, kEngineVersionString, os.c_str(), model.c_str(),
                                           ProcessorName()});
 }
 
