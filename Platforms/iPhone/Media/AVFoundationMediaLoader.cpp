@@ -80,7 +80,6 @@ struct AVFoundationMediaLoader::Probe
     bool http = false;
     std::unique_ptr<MediaDecoder> decoder;
     bool loaded = false;
-    std::atomic<bool> abort{false};
 };
 
 std::shared_ptr<AVFoundationMediaLoader> AVFoundationMediaLoader::Create(PlayerPriv* playerPriv, bool hasSplitAlpha)
@@ -89,7 +88,8 @@ std::shared_ptr<AVFoundationMediaLoader> AVFoundationMediaLoader::Create(PlayerP
 }
 
 AVFoundationMediaLoader::AVFoundationMediaLoader(PlayerPriv* playerPriv, bool hasSplitAlpha)
-    : m_AssetURL(kMemVideo), m_HasSplitAlpha(hasSplitAlpha), m_PlayerPriv(playerPriv), m_Clock(SteadySeconds)
+    : m_AssetURL(kMemVideo), m_HasSplitAlpha(hasSplitAlpha), m_PlayerPriv(playerPriv), m_AudioTaps(kMemVideo),
+      m_DirectAudioInfos(kMemVideo), m_Clock(SteadySeconds)
 {
 }
 
@@ -190,7 +190,7 @@ bool AVFoundationMediaLoader::Open(const core::string& urlText)
         std::string source = probe->url;
         if (StartsWithNoCase(source, "file://"))
             source = PercentUnescape(source.substr(7));
-        probe->loaded = probe->decoder->Open(source, handler, &probe->abort);
+        probe->loaded = probe->decoder->Open(source, handler);
         if (std::shared_ptr<AVFoundationMediaLoader> self = weak.lock())
             PostToMediaMainQueue([self = std::move(self), probe] {
                 if (!self->IsTerminated() && self->m_Probe == probe)
@@ -267,6 +267,7 @@ void AVFoundationMediaLoader::ConfigureOutput()
     if (m_OutputConfigured || !m_PlayerExists)
         return;
     m_OutputConfigured = true;
+    ConfigureAudioOutput();
     m_PlayerReady = true;
     if (m_ReadyCallback != nullptr)
         m_ReadyCallback(m_ReadyCallbackTarget);
@@ -559,19 +560,16 @@ bool AVFoundationMediaLoader::ShouldWaitForLoadingOfRequestedResource(MediaLoadi
     return AnswerVideoDataRequest(*m_DataProvider, m_AssetTracksReady, request);
 }
 
-void AVFoundationMediaLoader::StopOutput()
-{
-    m_PlayerPriv.store(nullptr, std::memory_order_release);
-}
 
 void AVFoundationMediaLoader::Close()
 {
-    if (m_Probe != nullptr)
-        m_Probe->abort.store(true, std::memory_order_relaxed);
+    if (m_Probe != nullptr && m_Probe->decoder != nullptr)
+        m_Probe->decoder->Abort();
     WaitForKeyLoading();
     m_Probe.reset();
     if (m_PlayerExists)
         SetPlayerRate(0.0f);
+    ReleaseAudioTaps();
     m_Decoder.reset();
     m_AssetExists = false;
     m_PlayerExists = false;

@@ -8,8 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "Platforms/iPhone/Media/MediaAudioTap.h"
 #include "Platforms/iPhone/Media/MediaTime.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
 class MediaDecoder;
@@ -17,6 +20,13 @@ class MediaLoadingRequest;
 class VideoDataFileProvider;
 struct MediaPixelBuffer;
 struct PlayerPriv;
+
+// Volume and mute (0 or 1) of an audio track that plays directly.
+struct DirectAudioInfo
+{
+    float volume = 1.0f;
+    float mute = 0.0f;
+};
 
 class AVFoundationMediaLoader : public std::enable_shared_from_this<AVFoundationMediaLoader>
 {
@@ -79,8 +89,29 @@ public:
     // The custom scheme's resource loader: never reads through a provider Close is destroying.
     bool ShouldWaitForLoadingOfRequestedResource(MediaLoadingRequest& request);
 
-    // Cuts the loader off from the engine (see the audio output); terminated from then on.
+    // Audio output: taps for tracks the engine takes, the mix for tracks that play directly.
+    bool ConfigureAudioOutput();
+    // Terminates the loader and stops every tap of the current mix; when it returns no tap is in, or
+    // can start, a call into the engine's playback object.
     void StopOutput();
+    uint16_t GetNumAudioTracks() const { return static_cast<uint16_t>(m_AudioTaps.size()); }
+    core::string GetAudioLanguageCode(uint16_t track) const;
+    uint16_t GetNumAudioChannels(uint16_t track) const;
+    void SetDirectAudioVolume(float volume, uint16_t track);
+    float GetDirectAudioVolume(uint16_t track) const;
+    void SetDirectAudioMute(bool mute, uint16_t track);
+    bool GetDirectAudioMute(uint16_t track) const;
+    // The mix installed on the item (empty when none), and how often one was installed.
+    const std::vector<MediaAudioMixInputParameters>& GetAudioMix() const { return m_AudioMix; }
+    int GetAudioMixInstallCount() const { return m_AudioMixInstalls; }
+    const dynamic_array<DirectAudioInfo>& GetDirectAudioInfos() const { return m_DirectAudioInfos; }
+    MediaAudioTap* GetAudioTap(uint16_t track) const { return track < m_AudioTaps.size() ? m_AudioTaps[track] : nullptr; }
+    bool IsAudioTrackEnabledOnItem(uint16_t track) const
+    {
+        return track < m_AudioTrackEnabledOnItem.size() && m_AudioTrackEnabledOnItem[track];
+    }
+    // Decodes the item's frames up to `mediaSeconds` so its audio reaches the taps without a picture.
+    void PumpAudioTo(double mediaSeconds);
 
     // Tests and engine: the clock of the player (default: steady clock), joining the probe job.
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
@@ -107,6 +138,8 @@ private:
     void PlayerSeek(double itemSeconds);
     void SetPlayerRate(float rate);
     void PostIfAlive(std::function<void(AVFoundationMediaLoader&)> work);
+    void InstallDirectMix(uint16_t track, float volume);
+    void ReleaseAudioTaps();
 
     // Asset, item, player.
     std::shared_ptr<Probe> m_Probe;
@@ -142,6 +175,12 @@ private:
          *m_SeekCompletedCallbackTarget = nullptr;
     bool m_Looping = false;
     std::atomic<PlayerPriv*> m_PlayerPriv;
+
+    dynamic_array<MediaAudioTap*> m_AudioTaps;
+    dynamic_array<DirectAudioInfo> m_DirectAudioInfos;
+    std::vector<MediaAudioMixInputParameters> m_AudioMix;
+    int m_AudioMixInstalls = 0;
+    std::vector<bool> m_AudioTrackEnabledOnItem;
 
     // Player clock state.
     Clock m_Clock;

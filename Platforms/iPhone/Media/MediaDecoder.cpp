@@ -55,7 +55,7 @@ struct MediaDecoder::State
     // Custom-scheme source.
     RequestHandler handler;
     std::string url;
-    const std::atomic<bool>* abort = nullptr;
+    std::atomic<bool> abort{false};
     uint64_t size = 0;
     uint64_t position = 0;
     std::deque<MediaDataChunk*> chunks; // contiguous bytes from chunkStart
@@ -73,7 +73,7 @@ struct MediaDecoder::State
     static int Read(void* opaque, uint8_t* out, int wanted)
     {
         State& s = *static_cast<State*>(opaque);
-        if (s.abort != nullptr && s.abort->load(std::memory_order_relaxed))
+        if (s.abort.load(std::memory_order_relaxed))
             return AVERROR_EXIT;
         if (s.chunks.empty())
         {
@@ -127,8 +127,7 @@ struct MediaDecoder::State
 
     static int Interrupt(void* opaque)
     {
-        const std::atomic<bool>* abort = static_cast<State*>(opaque)->abort;
-        return abort != nullptr && abort->load(std::memory_order_relaxed) ? 1 : 0;
+        return static_cast<State*>(opaque)->abort.load(std::memory_order_relaxed) ? 1 : 0;
     }
 };
 
@@ -157,10 +156,14 @@ MediaDecoder::~MediaDecoder()
     delete m_State;
 }
 
-bool MediaDecoder::Open(const std::string& url, RequestHandler handler, const std::atomic<bool>* abort)
+void MediaDecoder::Abort()
+{
+    m_State->abort.store(true, std::memory_order_relaxed);
+}
+
+bool MediaDecoder::Open(const std::string& url, RequestHandler handler)
 {
     State& s = *m_State;
-    s.abort = abort;
     s.format = avformat_alloc_context();
     s.format->interrupt_callback.callback = &State::Interrupt;
     s.format->interrupt_callback.opaque = &s;

@@ -42,8 +42,10 @@ public:
     MediaDecoder& operator=(const MediaDecoder&) = delete;
 
     // Opens and probes the container. With a handler, bytes come through loading requests for `url`.
-    // `abort` is polled by blocking reads. Returns false when nothing readable was found.
-    bool Open(const std::string& url, RequestHandler handler, const std::atomic<bool>* abort);
+    // Returns false when nothing readable was found.
+    bool Open(const std::string& url, RequestHandler handler);
+    // From any thread: blocking reads in progress give up, and so does every later one.
+    void Abort();
     bool HasVideoTrack() const { return m_VideoStream >= 0; }
     const MediaTrackInfo& GetVideoTrack() const { return m_Video; }
     double GetContainerDuration() const { return m_ContainerDuration; }
