@@ -190,6 +190,9 @@ bool AVFoundationMediaLoader::Open(const core::string& urlText)
         std::string source = probe->url;
         if (StartsWithNoCase(source, "file://"))
             source = PercentUnescape(source.substr(7));
+        else if (probe->http) // the demuxer knows its protocols by lower-case names only
+            for (size_t i = 0; i < source.size() && source[i] != ':'; ++i)
+                source[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(source[i])));
         probe->loaded = probe->decoder->Open(source, handler);
         if (std::shared_ptr<AVFoundationMediaLoader> self = weak.lock())
             PostToMediaMainQueue([self = std::move(self), probe] {

@@ -6,6 +6,7 @@
 #include "Platforms/iPhone/Media/AVFoundationMediaLoader.h"
 #include "Platforms/iPhone/Media/MediaMainQueue.h"
 #include "Platforms/iPhone/Media/MediaPixelBuffer.h"
+#include "Platforms/iPhone/Media/Tests/MediaTestHttpServer.h"
 #include "Platforms/iPhone/Media/VideoDataBufferPool.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
 #include "Tools/ClipAuthor/ClipAuthoring.h"
@@ -287,6 +288,21 @@ TEST_F(MediaLoaderTest, OpeningRules)
     EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader->GetStatus());
     EXPECT_FALSE(loader->OpenWithURL(""));
     EXPECT_FALSE(loader->OpenWithFile("", 0, 0));
+}
+
+TEST_F(MediaLoaderTest, HttpURLsOpenUnchangedAndBecomeReady)
+{
+    ClipDescription clip;
+    clip.width = 48;
+    MediaTestHttpServer server(Author("remote.mp4", clip));
+    std::string url = server.URL("remote.mp4");
+    url.replace(0, 4, "HTTP");
+    ASSERT_TRUE(loader->OpenWithURL(url.c_str()));
+    EXPECT_EQ(url, std::string(loader->GetAssetURL().c_str()));
+    Settle();
+    ASSERT_TRUE(loader->IsReady());
+    EXPECT_EQ(48u, loader->GetWidth());
+    loader->Close();
 }
 
 TEST_F(MediaLoaderTest, CloseTwiceAndCloseDuringKeyLoadingReleaseNothingTwice)
