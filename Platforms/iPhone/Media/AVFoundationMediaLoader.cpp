@@ -13,6 +13,7 @@
 #include "Platforms/iPhone/Media/MediaLoadingRequest.h"
 #include "Platforms/iPhone/Media/MediaMainQueue.h"
 #include "Platforms/iPhone/Media/MediaPixelBuffer.h"
+#include "Platforms/iPhone/Media/MediaURL.h"
 #include "Platforms/iPhone/Media/VideoDataFileProvider.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -21,56 +22,6 @@
 namespace
 {
 const int32_t kTimeScaleBeforeTracks = 1000000000;
-
-bool StartsWithNoCase(const std::string& text, const char* prefix)
-{
-    size_t i = 0;
-    for (; prefix[i] != '\0'; ++i)
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-
-bool IsHTTPURL(const std::string& url)
-{
-    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-}
-
-std::string PercentEscape(const std::string& text)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~' || c == ':')
-            out += static_cast<char>(c);
-        else
-            out += '%', out += hex[c >> 4], out += hex[c & 15];
-    }
-    return out;
-}
-
-std::string PercentUnescape(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-        {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-        else
-            out += text[i];
-    }
-    return out;
-}
-
-double SteadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 } // namespace
 
 // One key load: the decoder it opened and whether that worked. Owned by the loader and the thread.
@@ -89,7 +40,7 @@ std::shared_ptr<AVFoundationMediaLoader> AVFoundationMediaLoader::Create(PlayerP
 
 AVFoundationMediaLoader::AVFoundationMediaLoader(PlayerPriv* playerPriv, bool hasSplitAlpha)
     : m_AssetURL(kMemVideo), m_HasSplitAlpha(hasSplitAlpha), m_PlayerPriv(playerPriv), m_AudioTaps(kMemVideo),
-      m_DirectAudioInfos(kMemVideo), m_Clock(SteadySeconds)
+      m_DirectAudioInfos(kMemVideo), m_Clock(MediaSteadySeconds)
 {
 }
 
@@ -187,12 +138,7 @@ bool AVFoundationMediaLoader::Open(const core::string& urlText)
         MediaDecoder::RequestHandler handler;
         if (custom)
             handler = [this](MediaLoadingRequest& request) { return ShouldWaitForLoadingOfRequestedResource(request); };
-        std::string source = probe->url;
-        if (StartsWithNoCase(source, "file://"))
-            source = PercentUnescape(source.substr(7));
-        else if (probe->http) // the demuxer knows its protocols by lower-case names only
-            for (size_t i = 0; i < source.size() && source[i] != ':'; ++i)
-                source[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(source[i])));
+        std::string source = DemuxerSourceOfURL(probe->url);
         probe->loaded = probe->decoder->Open(source, handler);
         if (std::shared_ptr<AVFoundationMediaLoader> self = weak.lock())
             PostToMediaMainQueue([self = std::move(self), probe] {

@@ -2,34 +2,19 @@
 // decoder for texture playback, timed by the player's clock.
 #include "Platforms/iPhone/Media/VideoPlayer.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "Platforms/iPhone/Media/MediaDecoder.h"
 #include "Platforms/iPhone/Media/MediaMainQueue.h"
 #include "Platforms/iPhone/Media/MediaPixelBuffer.h"
+#include "Platforms/iPhone/Media/MediaURL.h"
 
 namespace
 {
 // Every route change counts; each player acts on a change once (see CurFrameTexture).
 std::atomic<uint32_t> s_AudioRouteChanges{0};
 VideoTextureHooks s_TextureHooks;
-
-bool IsFileURL(const std::string& url)
-{
-    return url.compare(0, 7, "file://") == 0;
-}
-
-std::string PathOfURL(const std::string& url)
-{
-    return IsFileURL(url) ? url.substr(7) : url;
-}
-
-double SteadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 int64_t Compare(MediaTime a, MediaTime b)
 {
@@ -85,7 +70,7 @@ intptr_t GetVideoSamplingTexture(const CMVideoSampling& sampling)
     return sampling.cvTextureCacheTexture;
 }
 
-VideoPlayer::VideoPlayer() : m_Clock(SteadySeconds), m_Alive(std::make_shared<bool>(true)) {}
+VideoPlayer::VideoPlayer() : m_Clock(MediaSteadySeconds), m_Alive(std::make_shared<bool>(true)) {}
 
 VideoPlayer::~VideoPlayer()
 {
@@ -119,7 +104,7 @@ bool VideoPlayer::LoadVideo(const std::string& url)
     m_Load = load;
     std::weak_ptr<bool> alive = m_Alive;
     m_LoadThread = std::thread([this, load, alive] {
-        load->loaded = load->decoder->Open(PathOfURL(load->url), nullptr);
+        load->loaded = load->decoder->Open(DemuxerSourceOfURL(load->url), nullptr);
         PostToMediaMainQueue([this, load, alive] {
             if (alive.lock() && m_Load == load)
                 PrepareAsset(load);
@@ -243,7 +228,7 @@ bool VideoPlayer::PrepareReader()
         return false;
     }
     m_Reader.reset(new MediaDecoder());
-    if (!m_Reader->Open(PathOfURL(m_URL), nullptr))
+    if (!m_Reader->Open(DemuxerSourceOfURL(m_URL), nullptr))
         ReportError(VideoPlayerError{"The operation could not be completed", "Cannot read " + m_URL},
                     "prepareReader");
     if (!m_Reader->HasVideoTrack())
