@@ -15,5 +15,8 @@ struct MediaPixelBuffer
 
     static MediaPixelBuffer* Create(int width, int height);
     void Retain() { references.fetch_add(1, std::memory_order_relaxed); }
+    // The last reference keeps the buffer as the one spare for the next Create of its size.
     void Release();
+    // Frees the spare (at shutdown, and for allocation checks).
+    static void FreeSpare();
 };
