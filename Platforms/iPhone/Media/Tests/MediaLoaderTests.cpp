@@ -290,6 +290,93 @@ TEST_F(MediaLoaderTest, OpeningRules)
     EXPECT_FALSE(loader->OpenWithFile("", 0, 0));
 }
 
+TEST_F(MediaLoaderTest, SeeksCompleteOnTheMainQueueAndStopDropsTheStoredCallback)
+{
+    ClipDescription clip;
+    clip.frameCount = 50;
+    ASSERT_TRUE(loader->OpenWithURL(Author("seek.mp4", clip).c_str()));
+    Settle();
+    ASSERT_TRUE(loader->IsReady());
+    loader->SeekTo(MediaTime::FromSeconds(1.5, 1000), true, LoaderEvents::Seek, &events, MediaTime::Zero(),
+                   MediaTime::Zero());
+    EXPECT_EQ(0, events.seeks);
+    DrainMediaMainQueue();
+    EXPECT_EQ(1, events.seeks);
+    EXPECT_DOUBLE_EQ(1.5, loader->GetCurrentTime().Seconds());
+    // A seek without callbacks keeps the stored one but does not call it.
+    loader->SeekTo(MediaTime::FromSeconds(0.5, 1000));
+    DrainMediaMainQueue();
+    EXPECT_EQ(1, events.seeks);
+    loader->Stop(); // asks for callbacks with none: the stored callback goes
+    DrainMediaMainQueue();
+    EXPECT_EQ(1, events.seeks);
+    EXPECT_DOUBLE_EQ(0.0, loader->GetCurrentTime().Seconds());
+    loader->SeekTo(MediaTime::FromSeconds(1.0, 1000), true, LoaderEvents::Seek, &events, MediaTime::Zero(),
+                   MediaTime::Zero());
+    loader->StopOutput(); // terminated before the completion runs: it is dropped
+    DrainMediaMainQueue();
+    EXPECT_EQ(1, events.seeks);
+}
+
+TEST_F(MediaLoaderTest, LoopingSeeksBackAtTheEndAndStillReportsIt)
+{
+    ClipDescription clip;
+    clip.frameCount = 25;
+    ASSERT_TRUE(loader->OpenWithURL(Author("loop.mp4", clip).c_str()));
+    Settle();
+    loader->SetLoop(true);
+    EXPECT_TRUE(loader->GetLoop());
+    loader->Play();
+    now += 1.5;
+    MediaTime time = MediaTime::FromSeconds(0.9, 1000);
+    if (MediaPixelBuffer* frame = loader->CopyPixelBufferForItemTime(&time))
+        frame->Release();
+    DrainMediaMainQueue();
+    EXPECT_EQ(1, events.reachedEnd);
+    EXPECT_DOUBLE_EQ(0.0, loader->GetCurrentTime().Seconds());
+}
+
+TEST_F(MediaLoaderTest, ErrorsFromOtherThreadsArriveOnTheMainQueueUnlessTerminated)
+{
+    std::thread([this] { loader->ReportError("from %s", "elsewhere"); }).join();
+    EXPECT_TRUE(events.errors.empty());
+    DrainMediaMainQueue();
+    ASSERT_EQ(1u, events.errors.size());
+    EXPECT_EQ("from elsewhere", events.errors[0]);
+    std::thread([this] { loader->ReportError("late"); }).join();
+    loader->StopOutput();
+    DrainMediaMainQueue();
+    EXPECT_EQ(1u, events.errors.size());
+}
+
+TEST_F(MediaLoaderTest, AClipWithoutVideoNeverBecomesReady)
+{
+    ClipDescription clip;
+    clip.videoCodec = ClipDescription::kVideoNone;
+    clip.audioTracks = 1;
+    std::string path = Author("audio-only.mov", clip);
+    ASSERT_TRUE(loader->OpenWithURL(path.c_str()));
+    Settle();
+    ASSERT_EQ(1u, events.errors.size());
+    EXPECT_EQ("No video tracks found in file://" + path, events.errors[0]);
+    EXPECT_FALSE(loader->IsReady());
+    EXPECT_EQ(0u, loader->GetWidth());
+}
+
+TEST_F(MediaLoaderTest, SplitAlphaHalvesTheWidthAndReportsAlpha)
+{
+    auto split = AVFoundationMediaLoader::Create(FakePlayerPriv(), true);
+    EXPECT_EQ(1, split->GetPixelFormat());
+    ClipDescription clip;
+    clip.width = 64;
+    ASSERT_TRUE(split->OpenWithURL(Author("split.mp4", clip).c_str()));
+    split->WaitForKeyLoading();
+    DrainMediaMainQueue();
+    DrainMediaMainQueue();
+    EXPECT_EQ(32u, split->GetWidth());
+    EXPECT_TRUE(split->HasSplitAlpha());
+}
+
 TEST_F(MediaLoaderTest, HttpURLsOpenUnchangedAndBecomeReady)
 {
     ClipDescription clip;
