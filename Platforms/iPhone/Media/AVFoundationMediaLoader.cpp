@@ -117,6 +117,7 @@ bool AVFoundationMediaLoader::Open(const core::string& urlText)
     if (m_AssetExists || IsTerminated())
         return false;
     std::string url(urlText.c_str(), urlText.size());
+    WaitForKeyLoading(); // a finished probe of an earlier asset may not have been joined yet
     m_AssetExists = true;
     m_AssetURL = core::string(url.c_str(), kMemVideo);
     m_PlayerReady = m_PlayerItemReady = false;

@@ -110,6 +110,12 @@ TEST_F(MediaAudioOutputTest, ATrackWithATargetReachesTheEngineExactlyInterleaved
     for (size_t i = 0; i < samples.size(); ++i)
         ASSERT_EQ(ClipAudioSample(0, static_cast<int>(i % 2), static_cast<int64_t>(i / 2)) / 32768.0f, samples[i])
             << i;
+
+    // Cut off: later blocks are decoded and dropped, none reaches the engine.
+    loader->StopOutput();
+    const int pushes = playback.pushes.load();
+    loader->PumpAudioTo(0.8);
+    EXPECT_EQ(pushes, playback.pushes.load());
 }
 
 TEST_F(MediaAudioOutputTest, DisabledTracksAndClipsWithoutAudio)

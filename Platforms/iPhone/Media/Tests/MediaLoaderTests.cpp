@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Platforms/iPhone/Media/AVFoundationMediaLoader.h"
+#include "Platforms/iPhone/Media/MediaLoadingRequest.h"
 #include "Platforms/iPhone/Media/MediaMainQueue.h"
 #include "Platforms/iPhone/Media/MediaPixelBuffer.h"
 #include "Platforms/iPhone/Media/Tests/MediaTestHttpServer.h"
@@ -407,6 +408,31 @@ TEST_F(MediaLoaderTest, CloseTwiceAndCloseDuringKeyLoadingReleaseNothingTwice)
     loader->Close();
     DrainMediaMainQueue();
     EXPECT_FALSE(loader->IsReady());
+}
+
+TEST_F(MediaLoaderTest, CloseDuringRequestsFromAnotherThreadNeverReadsAFreedProvider)
+{
+    ClipDescription clip;
+    std::string path = Author("racing.mp4", clip);
+    ASSERT_TRUE(loader->OpenWithFile(path.c_str(), 0, 0));
+    Settle();
+    const std::string url = std::string(loader->GetAssetURL().c_str());
+    std::atomic<int> answered{0};
+    std::thread requester([&] {
+        for (int i = 0; i < 400; ++i)
+        {
+            MediaLoadingRequest request(url, true, true, 0, 1048576);
+            if (loader->ShouldWaitForLoadingOfRequestedResource(request))
+                answered.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    for (int spin = 0; spin < 1000000 && answered.load(std::memory_order_relaxed) == 0; ++spin)
+        std::this_thread::yield();
+    loader->Close();
+    requester.join();
+    EXPECT_GT(answered.load(), 0);
+    MediaLoadingRequest after(url, true, true, 0, 10);
+    EXPECT_FALSE(loader->ShouldWaitForLoadingOfRequestedResource(after));
 }
 
 TEST_F(MediaLoaderTest, ATerminatedLoaderIgnoresItsPendingMainQueueWork)
