@@ -26,6 +26,12 @@ int16_t ClipAudioSample(int track, int channel, int64_t index)
     return static_cast<int16_t>(((index * 97 + channel * 4000 + track * 9000) % 60000) - 30000);
 }
 
+const char* ClipAudioLanguage(int track)
+{
+    static const char* languages[] = {"eng", "fra", "deu", "spa"};
+    return languages[track % 4];
+}
+
 namespace
 {
 struct ClipStream
@@ -156,6 +162,7 @@ bool AuthorClip(const std::string& path, const ClipDescription& clip, std::strin
         ok = avcodec_open2(s.codec, codec, nullptr) >= 0 &&
              avcodec_parameters_from_context(s.stream->codecpar, s.codec) >= 0;
         s.stream->time_base = s.codec->time_base;
+        av_dict_set(&s.stream->metadata, "language", ClipAudioLanguage(t), 0);
         s.frame = av_frame_alloc();
         s.frame->format = AV_SAMPLE_FMT_S16;
         s.frame->nb_samples = 1024;

@@ -29,5 +29,8 @@ void ClipFrameColour(int frame, uint8_t bgra[4]);
 // The 16-bit sample of track `track`, channel `channel` at sample frame `index`.
 int16_t ClipAudioSample(int track, int channel, int64_t index);
 
+// The language code written for audio track `track` (ISO 639-2).
+const char* ClipAudioLanguage(int track);
+
 // The container follows the extension (".mov", ".mp4"). False with a message on failure.
 bool AuthorClip(const std::string& path, const ClipDescription& description, std::string* error = nullptr);

@@ -433,6 +433,17 @@ void AVFoundationMediaLoader::PlayerReachedEnd()
     });
 }
 
+void AVFoundationMediaLoader::HandleStallNotification()
+{
+    MediaTime now = GetCurrentTime();
+    char message[256];
+    std::snprintf(message, sizeof(message),
+                  "Video playback stalled at %.2fs. Forcing resume.\n\nUnable to maintain real-time playback of clip.",
+                  now.Seconds());
+    WarningString(message);
+    SeekTo(now);
+}
+
 // ---- queries ----
 
 bool AVFoundationMediaLoader::IsPlaying() const

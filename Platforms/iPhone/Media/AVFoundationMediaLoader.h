@@ -85,6 +85,8 @@ public:
     MediaPixelBuffer* CopyPixelBufferForItemTime(MediaTime* time);
     static bool SchemeSupported(const char* scheme);
     void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Playback could not keep up: logged, and resumed by seeking to where it stands.
+    void HandleStallNotification();
 
     // The custom scheme's resource loader: never reads through a provider Close is destroying.
     bool ShouldWaitForLoadingOfRequestedResource(MediaLoadingRequest& request);

@@ -91,6 +91,9 @@ TEST_F(MediaAudioOutputTest, ATrackWithATargetReachesTheEngineExactlyInterleaved
     OpenClip(2);
     ASSERT_EQ(2, loader->GetNumAudioTracks());
     EXPECT_EQ(2, loader->GetNumAudioChannels(0));
+    EXPECT_EQ(std::string(ClipAudioLanguage(1)), loader->GetAudioLanguageCode(1).c_str());
+    EXPECT_EQ("", std::string(loader->GetAudioLanguageCode(2).c_str()));
+    EXPECT_EQ(0, loader->GetNumAudioChannels(2));
     ASSERT_EQ(1u, playback.setups.size());
     EXPECT_EQ(2, playback.setups[0].first);
     EXPECT_EQ(48000u, playback.setups[0].second);

@@ -337,6 +337,22 @@ TEST_F(MediaLoaderTest, LoopingSeeksBackAtTheEndAndStillReportsIt)
     EXPECT_DOUBLE_EQ(0.0, loader->GetCurrentTime().Seconds());
 }
 
+TEST_F(MediaLoaderTest, AStallLogsTheWarningAndSeeksToWhereThePlayerStands)
+{
+    ClipDescription clip;
+    clip.frameCount = 50;
+    ASSERT_TRUE(loader->OpenWithURL(Author("stall.mp4", clip).c_str()));
+    Settle();
+    loader->Play();
+    now += 1.25;
+    ShellLogRecord log;
+    loader->HandleStallNotification();
+    EXPECT_TRUE(ShellLogRecord::Has("Video playback stalled at 1.25s. Forcing resume.\n\nUnable to maintain "
+                                    "real-time playback of clip."));
+    EXPECT_TRUE(loader->IsPlaying());
+    EXPECT_DOUBLE_EQ(1.25, loader->GetCurrentTime().Seconds());
+}
+
 TEST_F(MediaLoaderTest, ErrorsFromOtherThreadsArriveOnTheMainQueueUnlessTerminated)
 {
     std::thread([this] { loader->ReportError("from %s", "elsewhere"); }).join();
