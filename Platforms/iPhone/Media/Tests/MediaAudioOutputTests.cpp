@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Platforms/iPhone/Media/AVFoundationMediaLoader.h"
 #include "Platforms/iPhone/Media/AVFoundationVideoPlayback.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "Platforms/iPhone/Media/AVFoundationMediaLoader.h"
 #include "Platforms/iPhone/Media/MediaLoadingRequest.h"

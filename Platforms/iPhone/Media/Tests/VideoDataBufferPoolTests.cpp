@@ -1,6 +1,9 @@
 // The buffer pool: last-in first-out reuse and the age rule of the trim tick.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "Platforms/iPhone/Media/VideoDataBufferPool.h"
 
 namespace
