@@ -24,7 +24,6 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/ScriptingStringArg.h"
 #include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 #include "StandIns/Foundation/MainBundle.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
@@ -214,14 +213,6 @@ void StoreManagedExceptionForCrash(const char* first, const char* second, const 
     if (!Thread::CurrentThreadIsMainThread())
         return;
     SetCrashManagedException(first, second, third);
-}
-
-void StoreManagedExceptionForCrash(ScriptingStringPtr first, ScriptingStringPtr second, ScriptingStringPtr third)
-{
-    if (!Thread::CurrentThreadIsMainThread())
-        return;
-    SetCrashManagedException(ScriptingStringArg{first}.ToUTF8().c_str(), ScriptingStringArg{second}.ToUTF8().c_str(),
-                             ScriptingStringArg{third}.ToUTF8().c_str());
 }
 
 void ForceCrashAfterUpload()

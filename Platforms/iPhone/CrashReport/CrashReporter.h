@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "Runtime/Core/Strings/CoreString.h"
-#include "Runtime/Mono/ScriptingTypes.h"
 
 // Process start, in this order, on the main thread.
 void InitCrashReportFiles();
@@ -20,8 +19,6 @@ void WriteCrashTimeInfo(siginfo_t* info, void* machineContext, void* context);
 
 // Main thread only (elsewhere nothing happens): keeps the three texts and sets the flag.
 void StoreManagedExceptionForCrash(const char* first, const char* second, const char* third);
-// The managed handler's three strings as it received them; a null string is an empty text.
-void StoreManagedExceptionForCrash(ScriptingStringPtr first, ScriptingStringPtr second, ScriptingStringPtr third);
 [[noreturn]] void ForceCrashAfterUpload();
 // The terminate handler: logs the exception, then calls the handler installed before.
 void HandleUncaughtException();

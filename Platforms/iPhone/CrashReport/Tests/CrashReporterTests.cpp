@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <thread>
 
+#include "Platforms/iPhone/Bindings/CrashReportBindings.h"
 #include "Platforms/iPhone/CrashReport/CrashTimeInfo.h"
 #include "Platforms/iPhone/CrashReport/Tests/CrashReportTestSupport.h"
 #include "Runtime/Core/Files/FileUtilities.h"

@@ -179,6 +179,8 @@ TEST_F(GameCenterTest, ModuleInitialisationInstallsTheGameCenterStep)
 
 TEST(GameCenterLeaderboardRecordTest, ANewScoreLoadFreesTheRecordItReplaces)
 {
+    // Until the allocators exist, blocks come from the start-up pool, which a free does not poison.
+    GetMemoryManager().CreateAllocators();
     GcLeaderboardRecord* field = nullptr;
     GcLeaderboardRecord* first = EngineNew<GcLeaderboardRecord>(kMemNewDelete);
     GcLeaderboardReplaceRecord(field, first);
