@@ -1,6 +1,7 @@
 // The serialized form of a mesh: the stored layout (bind pose rows, record
 // sizes), round trips through the binary and safe readers, compressed and
-// in-memory forms, older layouts, and damaged geometry refused after reading.
+// in-memory forms, older layouts and the other byte order, and damaged geometry
+// refused after reading.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
@@ -204,6 +206,44 @@ TEST_F(MeshTransferTest, BinaryAndSafeReadsGiveTheSameMeshBack)
     Destroy(safe);
     Destroy(binary);
     Destroy(mesh);
+}
+
+// A big-endian writer stores every scalar in its byte order and the index and vertex
+// bytes as they lay in its memory: 16-bit indices and float channels reversed. Both
+// readers must swap all of them back.
+TEST_F(MeshTransferTest, BigEndianIndicesAndVertexBytesAreSwappedWhenRead)
+{
+    Mesh* reference = NewStoredMesh();
+    Mesh* bigEndian = NewStoredMesh();
+    bigEndian->UnshareSharedData();
+    bigEndian->SwapIndexBytes();
+    // The test owns this unshared geometry: turn it into what the other machine held.
+    const_cast<VertexData&>(bigEndian->GetVertexData()).SwapEndianess();
+    ASSERT_NE(0, std::memcmp(reference->GetIndexBuffer().data(), bigEndian->GetIndexBuffer().data(),
+                             reference->GetIndexBuffer().size()));
+    TypeTree tree;
+    BuildObjectTypeTree(*reference, tree);
+    ByteArray bytes = WriteObjectBytes(*bigEndian);
+    ASSERT_TRUE(SwapObjectBytes(tree, bytes.data(), bytes.size()));
+
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "safe read" : "binary read");
+        ByteArray copy = bytes;
+        Mesh* read = NewMesh("r");
+        if (safe)
+            SafeReadObjectBytes(*read, tree, copy, kTransferSwapEndianness);
+        else
+            ReadObjectBytes(*read, copy, kTransferSwapEndianness);
+        ExpectSameGeometry(*reference, *read);
+        Vector3f positions[4];
+        read->GetVertices(positions);
+        EXPECT_EQ(Vector3f(1, 1, 0), positions[2]);
+        EXPECT_TRUE(log.Messages().empty());
+        Destroy(read);
+    }
+    Destroy(bigEndian);
+    Destroy(reference);
 }
 
 TEST_F(MeshTransferTest, CompressedMeshesTravelPackedUnlessCopiedInMemory)
