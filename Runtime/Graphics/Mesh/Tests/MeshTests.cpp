@@ -1,6 +1,7 @@
 // The mesh object: a new mesh's state, copy-on-write sharing with holders on
 // other threads, skinning caches, loading (format fix, dropped CPU data, IDs),
-// layout changes, transformed copies and the physics and bounds hooks.
+// layout changes, transformed copies, the physics and bounds hooks, and the
+// messages users receive.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +10,10 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/IndexPool.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectUserList.h"
 
 namespace
 {
@@ -350,3 +354,116 @@ TEST_F(MeshTest, DestroyingReleasesDeviceBuffersWhileHoldersKeepTheGeometry)
     node->Release();
 }
 } // namespace
+
+namespace
+{
+// An object that uses a mesh (as a renderer or filter would) and records what it hears.
+class MeshUserProbe : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(MeshUserProbe)
+public:
+    MeshUserProbe(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode), link(this) {}
+    ObjectUserLink link;
+    std::vector<std::string> heard;
+    Object* deletedMesh = nullptr;
+
+protected:
+    ~MeshUserProbe() override = default;
+};
+ObjectTypeInfo MeshUserProbe::s_TypeRecord;
+
+void MeshProbeHeardModify(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshUserProbe*>(receiver)->heard.push_back("OnDidModifyMesh");
+}
+void MeshProbeHeardBounds(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshUserProbe*>(receiver)->heard.push_back("OnDidModifyMeshBounds");
+}
+void MeshProbeHeardDelete(Object* receiver, int32_t, MessageData& data)
+{
+    MeshUserProbe* probe = static_cast<MeshUserProbe*>(receiver);
+    probe->heard.push_back("OnDidModifyMeshDelete");
+    probe->deletedMesh = data.GetData<Object*>();
+}
+
+class MeshMessageTest : public MeshObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        MeshObjectTest::SetUp();
+        m_Messages = new MessageDescriptorListTestScope();
+        for (MessageDescriptor* message : {&kDidModifyMeshMessage, &kDidModifyMeshBoundsMessage, &kDidDeleteMeshMessage})
+            GetMessageDescriptorList().push_back(message);
+        AssignMessageIDs();
+        MessageDispatchTable& table = GetMessageDispatchTable();
+        table.Initialize(GetObjectTypeRegistry(), Object::GetClassTypeRecord());
+        const ObjectTypeInfo* probe = MeshUserProbe::GetClassTypeRecord();
+        table.RegisterMessageCallback(probe, kDidModifyMeshMessage, &MeshProbeHeardModify, nullptr);
+        table.RegisterMessageCallback(probe, kDidModifyMeshBoundsMessage, &MeshProbeHeardBounds, nullptr);
+        table.RegisterMessageCallback(probe, kDidDeleteMeshMessage, &MeshProbeHeardDelete, Mesh::GetClassTypeRecord());
+        table.BuildSupportBits();
+    }
+    void TearDown() override
+    {
+        GetMessageDispatchTable().Cleanup();
+        delete m_Messages;
+        m_Messages = nullptr;
+        MeshObjectTest::TearDown();
+    }
+    void RegisterExtraClasses() override
+    {
+        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+            MeshUserProbe::s_TypeRecord, EditorExtension::GetClassTypeRecord(), "MeshUserProbe", "", 9120,
+            sizeof(MeshUserProbe), &ProduceObjectOfClass<MeshUserProbe>, false));
+    }
+    static MeshUserProbe* NewProbe()
+    {
+        return static_cast<MeshUserProbe*>(Object::Produce(MeshUserProbe::GetClassTypeRecord(),
+                                                           MeshUserProbe::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                           kCreateObjectDefault));
+    }
+    MessageDescriptorListTestScope* m_Messages = nullptr;
+};
+} // namespace
+
+TEST_F(MeshMessageTest, UsersHearChangesBoundsAndTheMeshGoing)
+{
+    Mesh* mesh = NewQuadMesh();
+    MeshUserProbe* probe = NewProbe();
+    mesh->GetUsers().AddUser(probe->link);
+    static const Vector3f s_Moved[4] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    static const Vector3f s_Five[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}};
+    static const Vector3f s_Normals[5] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    static const int32_t s_Triangle[3] = {0, 1, 4};
+    const struct
+    {
+        const char* what;
+        void (*change)(Mesh&);
+        std::vector<std::string> heard;
+    } cases[] = {
+        // The same vertex count leaves the bounds alone.
+        {"same count of vertices", [](Mesh& m) { m.SetVertices(s_Moved, 4); }, {"OnDidModifyMesh"}},
+        {"a new count of vertices", [](Mesh& m) { m.SetVertices(s_Five, 5); },
+         {"OnDidModifyMesh", "OnDidModifyMeshBounds"}},
+        {"normals", [](Mesh& m) { m.SetNormals(s_Normals, 5); }, {"OnDidModifyMesh"}},
+        // The sub-mesh's bounds change with its indices, then the indices are reported.
+        {"triangles", [](Mesh& m) { m.SetTriangles(0, s_Triangle, 3); }, {"OnDidModifyMeshBounds", "OnDidModifyMesh"}},
+        {"recalculated bounds", [](Mesh& m) { m.RecalculateBoundsAndNotify(); }, {"OnDidModifyMeshBounds"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        probe->heard.clear();
+        c.change(*mesh);
+        EXPECT_EQ(c.heard, probe->heard);
+    }
+
+    probe->heard.clear();
+    Destroy(mesh);
+    EXPECT_EQ(std::vector<std::string>{"OnDidModifyMeshDelete"}, probe->heard);
+    EXPECT_EQ(static_cast<Object*>(mesh), probe->deletedMesh);
+    EXPECT_FALSE(probe->link.IsRegistered()); // the mesh unlinked its users
+    DestroyObjectImmediate(probe, false);
+}
