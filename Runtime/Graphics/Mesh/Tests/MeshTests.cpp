@@ -1,7 +1,7 @@
 // The mesh object: a new mesh's state, copy-on-write sharing with holders on
 // other threads, skinning caches, loading (format fix, dropped CPU data, IDs),
-// layout changes, transformed copies, the physics and bounds hooks, and the
-// messages users receive.
+// layout changes, transformed copies, the physics and bounds hooks, skinning
+// records, and the messages users receive.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/IndexPool.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
+#include "Runtime/Graphics/Mesh/SkinMeshRecord.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Registry/ObjectUserList.h"
@@ -20,6 +21,24 @@ namespace
 class MeshTest : public MeshObjectTest
 {
 };
+
+// Eight holders drop their references at the same moment (all threads started first).
+template <class ReleaseFunction> void ReleaseFromEightThreadsAtOnce(ReleaseFunction release)
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back(
+            [&]
+            {
+                ready.fetch_add(1);
+                while (ready.load() < 8)
+                    std::this_thread::yield();
+                release();
+            });
+    for (std::thread& t : threads)
+        t.join();
+}
 
 TEST_F(MeshTest, NewMeshHasOneEmptySubMeshZeroBoundsAndBothDirtyBits)
 {
@@ -91,19 +110,7 @@ TEST_F(MeshTest, ConcurrentReleasesFreeTheBlockOnce)
         SharedGeometry* geometry = SharedGeometry::Create(kMemGeometry);
         for (int i = 0; i < 7; ++i)
             geometry->AddRef();
-        std::atomic<int> ready{0};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < 8; ++i)
-            threads.emplace_back(
-                [&]
-                {
-                    ready.fetch_add(1);
-                    while (ready.load() < 8)
-                        std::this_thread::yield();
-                    geometry->Release();
-                });
-        for (std::thread& t : threads)
-            t.join();
+        ReleaseFromEightThreadsAtOnce([geometry] { geometry->Release(); });
     }
 }
 
@@ -466,4 +473,74 @@ TEST_F(MeshMessageTest, UsersHearChangesBoundsAndTheMeshGoing)
     EXPECT_EQ(static_cast<Object*>(mesh), probe->deletedMesh);
     EXPECT_FALSE(probe->link.IsRegistered()); // the mesh unlinked its users
     DestroyObjectImmediate(probe, false);
+}
+
+TEST(SkinMeshRecordTest, OneBlockHoldsTheRecordItsMatricesAndItsWeights)
+{
+    const struct
+    {
+        int32_t bones, weights;
+        bool forceOneMatrix;
+        int32_t matrixSlots;
+    } cases[] = {
+        {3, 2, false, 3},
+        {0, 2, false, 1}, // weights without bones still get one matrix
+        {0, 0, true, 1},
+        {0, 0, false, 0},
+        {2, 0, false, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bones << " bones, " << c.weights << " weights");
+        SkinMeshRecord* record = SkinMeshRecord::Create(c.bones, c.weights, c.forceOneMatrix);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(record) % 64);
+        EXPECT_EQ(c.bones, record->boneCount);
+        EXPECT_EQ(c.weights, record->blendShapeWeightCount);
+        EXPECT_EQ(1, record->refCount.load());
+        EXPECT_EQ(nullptr, record->geometry);
+        EXPECT_FALSE(record->fence.IsSet());
+        const uint8_t* end = reinterpret_cast<const uint8_t*>(record + 1);
+        EXPECT_EQ(c.matrixSlots > 0, record->boneMatrices != nullptr);
+        if (record->boneMatrices)
+        {
+            EXPECT_GE(reinterpret_cast<const uint8_t*>(record->boneMatrices), end);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(record->boneMatrices) % 16);
+            end = reinterpret_cast<const uint8_t*>(record->boneMatrices + c.matrixSlots);
+            const float* m = reinterpret_cast<const float*>(record->boneMatrices);
+            for (int i = 0; i < 16 * c.matrixSlots; ++i)
+                EXPECT_EQ(0.0f, m[i]);
+            record->boneMatrices[c.matrixSlots - 1].SetIdentity(); // the last slot is writable
+        }
+        EXPECT_EQ(c.weights > 0, record->blendShapeWeights != nullptr);
+        if (record->blendShapeWeights)
+        {
+            EXPECT_GE(reinterpret_cast<const uint8_t*>(record->blendShapeWeights), end);
+            for (int i = 0; i < c.weights; ++i)
+                EXPECT_EQ(0.0f, record->blendShapeWeights[i]);
+            record->blendShapeWeights[c.weights - 1] = 1.0f;
+        }
+        SkinMeshRecord::Release(record);
+    }
+    EXPECT_EQ(nullptr, SkinMeshRecord::Create(-1, 0, false));
+    SkinMeshRecord::Release(nullptr);
+}
+
+TEST(SkinMeshRecordTest, TheLastReleaseOnAnyThreadDropsTheGeometryOnce)
+{
+    // Eight holders (the draw and its skinning jobs) release at once, for many records;
+    // under ASan a double free or a read after free fails the run.
+    for (int round = 0; round < 8; ++round)
+    {
+        SharedGeometry* geometry = SharedGeometry::Create(kMemGeometry);
+        geometry->AddRef(); // the record's reference
+        SkinMeshRecord* record = SkinMeshRecord::Create(4, 0, false);
+        ASSERT_NE(nullptr, record);
+        record->geometry = geometry;
+        for (int i = 0; i < 7; ++i)
+            record->AddRef();
+        ReleaseFromEightThreadsAtOnce([record] { SkinMeshRecord::Release(record); });
+        EXPECT_EQ(1, geometry->GetRefCount()) << "the record's reference went with it";
+        geometry->Release();
+    }
 }
