@@ -1,7 +1,7 @@
 // The mesh object: a new mesh's state, copy-on-write sharing with holders on
 // other threads, skinning caches, loading (format fix, dropped CPU data, IDs),
 // layout changes, transformed copies, the physics and bounds hooks, skinning
-// records, and the messages users receive.
+// records, the messages users receive and a filter's private copy.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/IndexPool.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshInstantiation.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Graphics/Mesh/SkinMeshRecord.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
@@ -78,7 +79,10 @@ TEST_F(MeshTest, HoldersKeepReadingTheOldBlockWhileAScriptChangeCopiesIt)
 {
     Mesh* mesh = NewQuadMesh();
     // A skinning record and a render node hold the geometry.
-    SharedGeometry* skin = mesh->AcquireSharedData();
+    SkinMeshRecord* record = SkinMeshRecord::Create(1, 0, false);
+    ASSERT_NE(nullptr, record);
+    record->geometry = mesh->AcquireSharedData();
+    SharedGeometry* skin = record->geometry;
     SharedGeometry* node = mesh->AcquireSharedData();
     ASSERT_EQ(skin, node);
     EXPECT_EQ(3, skin->GetRefCount());
@@ -93,7 +97,7 @@ TEST_F(MeshTest, HoldersKeepReadingTheOldBlockWhileAScriptChangeCopiesIt)
 
     // The holders drop the old block from other threads; it goes exactly once (ASan catches a second free).
     std::atomic<bool> go{false};
-    std::thread first([&] { while (!go.load()) std::this_thread::yield(); skin->Release(); });
+    std::thread first([&] { while (!go.load()) std::this_thread::yield(); SkinMeshRecord::Release(record); });
     std::thread second([&] { while (!go.load()) std::this_thread::yield(); node->Release(); });
     go.store(true);
     first.join();
@@ -370,6 +374,7 @@ class MeshUserProbe : public EditorExtension
     DECLARE_OBJECT_CLASS(MeshUserProbe)
 public:
     MeshUserProbe(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode), link(this) {}
+    const char* GetName() const override { return "Filter"; }
     ObjectUserLink link;
     std::vector<std::string> heard;
     Object* deletedMesh = nullptr;
@@ -543,4 +548,46 @@ TEST(SkinMeshRecordTest, TheLastReleaseOnAnyThreadDropsTheGeometryOnce)
         EXPECT_EQ(1, geometry->GetRefCount()) << "the record's reference went with it";
         geometry->Release();
     }
+}
+
+// The probe stands in for a mesh filter: an object with an instance ID and a name.
+TEST_F(MeshMessageTest, AFilterGetsItsOwnCopyOnceAndTakesMeshesWithoutBytes)
+{
+    MeshUserProbe* filter = NewProbe();
+    Mesh* shared = NewQuadMesh();
+    Mesh* own = GetInstantiatedMesh(shared, *filter);
+    ASSERT_NE(nullptr, own);
+    EXPECT_NE(shared, own);
+    EXPECT_STREQ("quad Instance", own->GetName());
+    EXPECT_EQ(filter->GetInstanceID(), own->GetOwnerInstanceID());
+    EXPECT_EQ(0, shared->GetOwnerInstanceID());
+    ASSERT_EQ(4u, own->GetVertexCount());
+    EXPECT_EQ(shared->GetIndexBuffer().size(), own->GetIndexBuffer().size());
+    EXPECT_EQ(Vector3f(1, 1, 0), own->GetChannelIterator<Vector3f>(kShaderChannelVertex)[2]);
+    // A change to the copy leaves the shared mesh alone; asking again gives the same copy.
+    const Vector3f moved[4] = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
+    own->SetVertices(moved, 4);
+    EXPECT_EQ(0.0f, shared->GetChannelIterator<Vector3f>(kShaderChannelVertex)[0].x);
+    EXPECT_EQ(own, GetInstantiatedMesh(own, *filter));
+
+    // No mesh: a new empty one named after the filter.
+    Mesh* fresh = GetInstantiatedMesh(nullptr, *filter);
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_STREQ("Filter", fresh->GetName());
+    EXPECT_EQ(filter->GetInstanceID(), fresh->GetOwnerInstanceID());
+    EXPECT_EQ(0u, fresh->GetVertexCount());
+
+    // A mesh whose vertex bytes went after upload has nothing to copy: the filter takes it.
+    Mesh* dropped = NewQuadMesh();
+    dropped->SetIsReadable(false);
+    dropped->AwakeAfterLoad(0);
+    ASSERT_EQ(nullptr, dropped->GetVertexData().GetDataPtr());
+    EXPECT_EQ(dropped, GetInstantiatedMesh(dropped, *filter));
+    EXPECT_STREQ("Filter", dropped->GetName());
+    EXPECT_EQ(filter->GetInstanceID(), dropped->GetOwnerInstanceID());
+    EXPECT_TRUE(log.Messages().empty()); // the player is playing: no edit-mode error
+
+    for (Mesh* mesh : {shared, own, fresh, dropped})
+        Destroy(mesh);
+    DestroyObjectImmediate(filter, false);
 }
