@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/AsyncUploadCommand.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
@@ -235,6 +236,30 @@ TEST_F(ElementTextureTest, CubemapArrayFillsUploadsAndDropsUnreadableFaces)
     EXPECT_EQ(0u, device.uploads.size());
     DestroyObjectImmediate(cubes, false);
     DestroyObjectImmediate(read, false);
+}
+
+TEST_F(ElementTextureTest, CubemapArrayStreamsEveryFaceWithItsMips)
+{
+    CubemapArray* cubes = Produce<CubemapArray>();
+    ASSERT_TRUE(cubes->InitTexture(8, 8, 2, kTexFormatRGBA32, true));
+    const int64_t face = GetTextureMipChainSize(8, 8, kTexFormatRGBA32, 4);
+    AsyncUploadCommand command;
+    LogCapture log; // the stored stream path is empty here: only the sizes matter
+    cubes->FillUploadCommand(command, 4);
+    EXPECT_EQ(face, command.layerDataSize);
+    EXPECT_EQ(face, command.dataSize); // one face; the read covers it once per face
+    EXPECT_EQ(12, command.imageCount);
+    EXPECT_EQ(12, command.depth);
+    EXPECT_EQ(2, command.cubemapCount);
+    EXPECT_EQ(8, command.width);
+    EXPECT_EQ(8, command.height);
+    EXPECT_EQ(kTexFormatRGBA32, command.format);
+    EXPECT_NE(0, command.flags & kAsyncUploadHasMipMaps);
+    // Fewer mips asked for: each face reads only those levels.
+    AsyncUploadCommand top;
+    cubes->FillUploadCommand(top, 1);
+    EXPECT_EQ(8 * 8 * 4, top.dataSize);
+    DestroyObjectImmediate(cubes, false);
 }
 
 TEST_F(ElementTextureTest, CubemapArrayStoredFormRoundTripsAndRefusesDisagreeingSizes)
