@@ -228,6 +228,17 @@ TEST_F(ElementTextureTest, CubemapArrayFillsUploadsAndDropsUnreadableFaces)
     EXPECT_EQ(8, read->GetDataWidth());
     EXPECT_EQ(12, read->GetImageCount());
 
+    // Compressed faces keep their bytes: their mips cannot be rebuilt here.
+    CubemapArray* compressed = Produce<CubemapArray>();
+    ASSERT_TRUE(compressed->InitTexture(16, 16, 1, kTexFormatDXT1, true));
+    {
+        GfxLogCapture log;
+        compressed->RebuildMipMap();
+        EXPECT_TRUE(log.Contains("Rebuilding mipmaps of compressed CubemapArray textures is not supported"));
+        EXPECT_TRUE(AllBytes(compressed->GetData(), compressed->GetDataSize(), 0xFF));
+    }
+    DestroyObjectImmediate(compressed, false);
+
     // Without device support the upload does nothing.
     GetTextureDeviceCaps().hasCubeArrayTextures = false;
     cubes->SetReadable(true);
