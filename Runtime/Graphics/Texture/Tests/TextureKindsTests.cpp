@@ -311,7 +311,7 @@ TEST_F(ElementTextureTest, CubemapArrayStoredFormRoundTripsAndRefusesDisagreeing
         uint32_t storedDataSize;
     } damaged[] = {
         {"inflated data size", dataSize * 2},
-        // The Part's face size would be 0 here; a zero data size beside stored bytes is refused.
+        // A zero data size beside stored bytes leaves no face size to read them by: refused.
         {"zero data size with bytes", 0},
     };
     for (const auto& c : damaged)
