@@ -139,11 +139,7 @@ SharedGeometry* Mesh::AcquireSharedData()
 
 void Mesh::UnshareSharedData()
 {
-    if (!m_SharedData->IsShared())
-        return;
-    SharedGeometry* copy = m_SharedData->Clone();
-    m_SharedData->Release();
-    m_SharedData = copy;
+    UnshareGeometryReference(m_SharedData);
 }
 
 SharedGeometry& Mesh::GetWritableSharedData()

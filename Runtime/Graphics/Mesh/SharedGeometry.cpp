@@ -61,3 +61,12 @@ uint16_t* SharedGeometry::GetSubMeshIndexPointer(size_t subMesh)
 {
     return const_cast<uint16_t*>(static_cast<const SharedGeometry*>(this)->GetSubMeshIndexPointer(subMesh));
 }
+
+void UnshareGeometryReference(SharedGeometry*& geometry)
+{
+    if (!geometry->IsShared())
+        return;
+    SharedGeometry* copy = geometry->Clone();
+    geometry->Release();
+    geometry = copy;
+}

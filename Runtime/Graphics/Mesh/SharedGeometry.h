@@ -50,6 +50,10 @@ private:
     std::atomic<int32_t> m_RefCount{1};
 };
 
+// A holder's reference made its own: when anyone else holds the block, the holder
+// drops its reference and keeps a deep copy instead.
+void UnshareGeometryReference(SharedGeometry*& geometry);
+
 // The channel layout of the source without vertices: what a copy of vertex data
 // whose bytes were dropped (or never made) holds.
 void CopyVertexLayout(const VertexData& source, VertexData& destination);

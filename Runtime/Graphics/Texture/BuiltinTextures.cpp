@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
@@ -282,6 +283,13 @@ void InitializeBuiltinTextures()
         default2DArray =
             MakeDefaultElements("OrvixDefault2DArray", array, array->InitTexture(1, 1, 1, kTexFormatRGBA32, false));
     }
+    CubemapArray* defaultCubeArray = nullptr;
+    if (caps.hasCubeArrayTextures)
+    {
+        CubemapArray* cubes = Produce<CubemapArray>();
+        defaultCubeArray =
+            MakeDefaultElements("OrvixDefaultCubeArray", cubes, cubes->InitTexture(1, 1, 1, kTexFormatRGBA32, false));
+    }
     Cubemap* defaultCube = MakeCube("OrvixDefaultCube", 128);
 
     TextureID* ids = s_Builtins.defaultIDs;
@@ -289,7 +297,7 @@ void InitializeBuiltinTextures()
     ids[3] = default3D ? default3D->GetTextureID() : 0;
     ids[4] = defaultCube->GetTextureID();
     ids[5] = default2DArray ? default2DArray->GetTextureID() : 0;
-    ids[6] = 0; // cubemap arrays are not built
+    ids[6] = defaultCubeArray ? defaultCubeArray->GetTextureID() : 0;
     for (int i = 0; i < 7; ++i)
         s_Builtins.defaultTexEnvs[i].SetTexture(ids[i], i, 0, "default TexEnvs");
 

@@ -53,9 +53,7 @@ void Texture2DArray::UploadTexture()
     GfxDevice* device = GetGfxDevicePointer();
     if (!GetTextureDeviceCaps().has2DArrayTextures || m_Data == nullptr || m_ElementSize == 0 || device == nullptr)
         return;
-    const bool sRGB = TextureHookActiveColorSpace() == 1 && m_ColorSpace != 0;
-    const int sRGBFormat = sRGB ? GetGraphicsFormat(m_Format, true) : 0;
-    const int deviceFormat = sRGBFormat != 0 ? sRGBFormat : GetGraphicsFormat(m_Format, false);
+    const int deviceFormat = GetLayeredDeviceFormat();
     device->UploadTexture2DArray(m_TexID, m_Data, size_t(m_ElementSize), m_Width, m_Height, m_Depth, deviceFormat,
                                  m_MipCount, 0);
     FinishUpload();
@@ -63,15 +61,7 @@ void Texture2DArray::UploadTexture()
 
 void Texture2DArray::RebuildMipMap()
 {
-    if (m_MipCount == 1 || m_Data == nullptr)
-        return;
-    if (IsCompressedTextureFormat(m_Format))
-    {
-        ErrorStringObject("Rebuilding mipmaps of compressed 2DArray textures is not supported", GetInstanceID());
-        return;
-    }
-    for (int layer = 0; layer < m_Depth; ++layer)
-        CreateMipMaps(m_Data + m_ElementSize * uint64_t(layer), m_Width, m_Height, 1, m_Format);
+    RebuildElementMips("Rebuilding mipmaps of compressed 2DArray textures is not supported");
 }
 
 void Texture2DArray::FillUploadCommand(AsyncUploadCommand& command, int fillArgument)

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
@@ -45,7 +46,7 @@ ElementData GetTextureElementData(Texture& texture, int element)
             return result;
         return {data.m_Data.data() + offset, t.GetTextureFormat(), size_t(data.m_Data.size() - offset)};
     }
-    if (texture.Is<Texture2DArray>() || texture.Is<Texture3D>())
+    if (texture.Is<Texture2DArray>() || texture.Is<CubemapArray>() || texture.Is<Texture3D>())
     {
         TextureElementArray& t = static_cast<TextureElementArray&>(texture);
         const uint64_t offset = texture.Is<Texture3D>() ? 0 : uint64_t(element) * t.GetElementSize();
@@ -80,7 +81,7 @@ uint8_t* WholeData(Texture& texture)
 bool SameDataKind(Texture& a, Texture& b)
 {
     return (a.Is<Texture2D>() && b.Is<Texture2D>()) || (a.Is<Texture2DArray>() && b.Is<Texture2DArray>()) ||
-           (a.Is<Texture3D>() && b.Is<Texture3D>());
+           (a.Is<CubemapArray>() && b.Is<CubemapArray>()) || (a.Is<Texture3D>() && b.Is<Texture3D>());
 }
 
 bool CheckCopyTextureNotNull(const Texture* source, const Texture* destination)

@@ -14,6 +14,7 @@ struct TextureDeviceCaps
     bool requiresPowerOfTwoCompressed = false;
     int32_t maxTextureSize = 16384;
     int32_t maxTextureArraySlices = 2048;
+    int32_t maxCubemapSize = 16384;
     bool hasAlpha16 = true; // format 9 can be sampled
     bool has3DTextures = true;
     bool has2DArrayTextures = true;

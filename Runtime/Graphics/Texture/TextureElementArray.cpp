@@ -10,7 +10,10 @@
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/AsyncUploadCommand.h"
+#include "Runtime/Graphics/Texture/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/Graphics/Texture/StreamedTextureRange.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
 
 TextureElementArray::~TextureElementArray()
 {
@@ -90,6 +93,26 @@ void TextureElementArray::FinishUpload()
     }
 }
 
+int TextureElementArray::GetLayeredDeviceFormat() const
+{
+    const bool sRGB = TextureHookActiveColorSpace() == 1 && m_ColorSpace != 0;
+    const int sRGBFormat = sRGB ? GetGraphicsFormat(m_Format, true) : 0;
+    return sRGBFormat != 0 ? sRGBFormat : GetGraphicsFormat(m_Format, false);
+}
+
+void TextureElementArray::RebuildElementMips(const char* compressedMessage)
+{
+    if (m_MipCount == 1 || m_Data == nullptr)
+        return;
+    if (IsCompressedTextureFormat(m_Format))
+    {
+        ErrorStringObject(compressedMessage, GetInstanceID());
+        return;
+    }
+    for (int element = 0; element < m_Depth; ++element)
+        CreateMipMaps(m_Data + m_ElementSize * uint64_t(element), m_Width, m_Height, 1, m_Format);
+}
+
 void TextureElementArray::CleanupBeforeDestroy()
 {
     DeleteGPUTexture();
@@ -158,6 +181,12 @@ bool TextureElementArray::ReadStoredBlock(bool shapeValid, uint64_t storedBytes,
                                           const char* kindName)
 {
     const uint64_t expected = elementSize * elementCount;
+    // What an unreadable texture writes after its upload dropped the pixels: no data, nothing to upload.
+    if (shapeValid && storedDataSize == 0 && storedBytes == 0)
+    {
+        AdoptData(nullptr, 0, 0);
+        return true;
+    }
     const bool valid = shapeValid && storedDataSize == expected && (storedBytes == expected || storedBytes == 0) &&
                        expected < (uint64_t(1) << 31);
     if (!valid)

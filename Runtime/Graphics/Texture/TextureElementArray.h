@@ -64,6 +64,11 @@ protected:
     }
     // After the device upload: ID map, sampler settings, name; unreadable data is dropped.
     void FinishUpload();
+    // The device format of the layered kinds: the sRGB entry in a linear colour space
+    // for colour data, when the format has one.
+    int GetLayeredDeviceFormat() const;
+    // Every element's mips from its own level 0; compressed formats are refused with the message.
+    void RebuildElementMips(const char* compressedMessage);
     // Reading: the stored byte count and the stored data size must both be the
     // whole mip chain of every element (or the bytes absent), else no data is kept.
     bool ReadStoredBlock(bool shapeValid, uint64_t storedBytes, uint64_t storedDataSize, uint64_t elementSize, uint32_t elementCount,

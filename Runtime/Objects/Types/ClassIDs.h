@@ -10,3 +10,6 @@ const int32_t kMonoBehaviourClassID = 114;
 const int32_t kMonoScriptClassID = 115;
 // The class that script components of the built-in extra resources are migrated to on load.
 const int32_t kBuiltinExtraBehaviourClassID = 218;
+// The cube-array texture kind. Stored files carry no number for it, so this one is our own,
+// the next free after the 2D array texture's 187.
+const int32_t kCubemapArrayClassID = 188;

@@ -51,8 +51,10 @@ protected:
         RegisterEditorExtensionClass();
         RegisterNamedObjectClass();
         RegisterMeshClass();
+        RegisterExtraClasses();
         GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
     }
+    virtual void RegisterExtraClasses() {}
     void TearDown() override
     {
         delete m_Scope;

@@ -1,6 +1,7 @@
 // The mesh object: a new mesh's state, copy-on-write sharing with holders on
 // other threads, skinning caches, loading (format fix, dropped CPU data, IDs),
-// layout changes, transformed copies and the physics and bounds hooks.
+// layout changes, transformed copies, the physics and bounds hooks, skinning
+// records, the messages users receive and a filter's private copy.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,13 +10,36 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/IndexPool.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshInstantiation.h"
+#include "Runtime/Graphics/Mesh/MeshMessages.h"
+#include "Runtime/Graphics/Mesh/SkinMeshRecord.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectUserList.h"
 
 namespace
 {
 class MeshTest : public MeshObjectTest
 {
 };
+
+// Eight holders drop their references at the same moment (all threads started first).
+template <class ReleaseFunction> void ReleaseFromEightThreadsAtOnce(ReleaseFunction release)
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back(
+            [&]
+            {
+                ready.fetch_add(1);
+                while (ready.load() < 8)
+                    std::this_thread::yield();
+                release();
+            });
+    for (std::thread& t : threads)
+        t.join();
+}
 
 TEST_F(MeshTest, NewMeshHasOneEmptySubMeshZeroBoundsAndBothDirtyBits)
 {
@@ -55,7 +79,10 @@ TEST_F(MeshTest, HoldersKeepReadingTheOldBlockWhileAScriptChangeCopiesIt)
 {
     Mesh* mesh = NewQuadMesh();
     // A skinning record and a render node hold the geometry.
-    SharedGeometry* skin = mesh->AcquireSharedData();
+    SkinMeshRecord* record = SkinMeshRecord::Create(1, 0, false);
+    ASSERT_NE(nullptr, record);
+    record->geometry = mesh->AcquireSharedData();
+    SharedGeometry* skin = record->geometry;
     SharedGeometry* node = mesh->AcquireSharedData();
     ASSERT_EQ(skin, node);
     EXPECT_EQ(3, skin->GetRefCount());
@@ -70,7 +97,7 @@ TEST_F(MeshTest, HoldersKeepReadingTheOldBlockWhileAScriptChangeCopiesIt)
 
     // The holders drop the old block from other threads; it goes exactly once (ASan catches a second free).
     std::atomic<bool> go{false};
-    std::thread first([&] { while (!go.load()) std::this_thread::yield(); skin->Release(); });
+    std::thread first([&] { while (!go.load()) std::this_thread::yield(); SkinMeshRecord::Release(record); });
     std::thread second([&] { while (!go.load()) std::this_thread::yield(); node->Release(); });
     go.store(true);
     first.join();
@@ -87,19 +114,7 @@ TEST_F(MeshTest, ConcurrentReleasesFreeTheBlockOnce)
         SharedGeometry* geometry = SharedGeometry::Create(kMemGeometry);
         for (int i = 0; i < 7; ++i)
             geometry->AddRef();
-        std::atomic<int> ready{0};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < 8; ++i)
-            threads.emplace_back(
-                [&]
-                {
-                    ready.fetch_add(1);
-                    while (ready.load() < 8)
-                        std::this_thread::yield();
-                    geometry->Release();
-                });
-        for (std::thread& t : threads)
-            t.join();
+        ReleaseFromEightThreadsAtOnce([geometry] { geometry->Release(); });
     }
 }
 
@@ -350,3 +365,229 @@ TEST_F(MeshTest, DestroyingReleasesDeviceBuffersWhileHoldersKeepTheGeometry)
     node->Release();
 }
 } // namespace
+
+namespace
+{
+// An object that uses a mesh (as a renderer or filter would) and records what it hears.
+class MeshUserProbe : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(MeshUserProbe)
+public:
+    MeshUserProbe(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode), link(this) {}
+    const char* GetName() const override { return "Filter"; }
+    ObjectUserLink link;
+    std::vector<std::string> heard;
+    Object* deletedMesh = nullptr;
+
+protected:
+    ~MeshUserProbe() override = default;
+};
+ObjectTypeInfo MeshUserProbe::s_TypeRecord;
+
+void MeshProbeHeardModify(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshUserProbe*>(receiver)->heard.push_back("OnDidModifyMesh");
+}
+void MeshProbeHeardBounds(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshUserProbe*>(receiver)->heard.push_back("OnDidModifyMeshBounds");
+}
+void MeshProbeHeardDelete(Object* receiver, int32_t, MessageData& data)
+{
+    MeshUserProbe* probe = static_cast<MeshUserProbe*>(receiver);
+    probe->heard.push_back("OnDidModifyMeshDelete");
+    probe->deletedMesh = data.GetData<Object*>();
+}
+
+class MeshMessageTest : public MeshObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        MeshObjectTest::SetUp();
+        m_Messages = new MessageDescriptorListTestScope();
+        for (MessageDescriptor* message : {&kDidModifyMeshMessage, &kDidModifyMeshBoundsMessage, &kDidDeleteMeshMessage})
+            GetMessageDescriptorList().push_back(message);
+        AssignMessageIDs();
+        MessageDispatchTable& table = GetMessageDispatchTable();
+        table.Initialize(GetObjectTypeRegistry(), Object::GetClassTypeRecord());
+        const ObjectTypeInfo* probe = MeshUserProbe::GetClassTypeRecord();
+        table.RegisterMessageCallback(probe, kDidModifyMeshMessage, &MeshProbeHeardModify, nullptr);
+        table.RegisterMessageCallback(probe, kDidModifyMeshBoundsMessage, &MeshProbeHeardBounds, nullptr);
+        table.RegisterMessageCallback(probe, kDidDeleteMeshMessage, &MeshProbeHeardDelete, Mesh::GetClassTypeRecord());
+        table.BuildSupportBits();
+    }
+    void TearDown() override
+    {
+        GetMessageDispatchTable().Cleanup();
+        delete m_Messages;
+        m_Messages = nullptr;
+        MeshObjectTest::TearDown();
+    }
+    void RegisterExtraClasses() override
+    {
+        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+            MeshUserProbe::s_TypeRecord, EditorExtension::GetClassTypeRecord(), "MeshUserProbe", "", 9120,
+            sizeof(MeshUserProbe), &ProduceObjectOfClass<MeshUserProbe>, false));
+    }
+    static MeshUserProbe* NewProbe()
+    {
+        return static_cast<MeshUserProbe*>(Object::Produce(MeshUserProbe::GetClassTypeRecord(),
+                                                           MeshUserProbe::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                           kCreateObjectDefault));
+    }
+    MessageDescriptorListTestScope* m_Messages = nullptr;
+};
+} // namespace
+
+TEST_F(MeshMessageTest, UsersHearChangesBoundsAndTheMeshGoing)
+{
+    Mesh* mesh = NewQuadMesh();
+    MeshUserProbe* probe = NewProbe();
+    mesh->GetUsers().AddUser(probe->link);
+    static const Vector3f s_Moved[4] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    static const Vector3f s_Five[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}};
+    static const Vector3f s_Normals[5] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    static const int32_t s_Triangle[3] = {0, 1, 4};
+    const struct
+    {
+        const char* what;
+        void (*change)(Mesh&);
+        std::vector<std::string> heard;
+    } cases[] = {
+        // The same vertex count leaves the bounds alone.
+        {"same count of vertices", [](Mesh& m) { m.SetVertices(s_Moved, 4); }, {"OnDidModifyMesh"}},
+        {"a new count of vertices", [](Mesh& m) { m.SetVertices(s_Five, 5); },
+         {"OnDidModifyMesh", "OnDidModifyMeshBounds"}},
+        {"normals", [](Mesh& m) { m.SetNormals(s_Normals, 5); }, {"OnDidModifyMesh"}},
+        // The sub-mesh's bounds change with its indices, then the indices are reported.
+        {"triangles", [](Mesh& m) { m.SetTriangles(0, s_Triangle, 3); }, {"OnDidModifyMeshBounds", "OnDidModifyMesh"}},
+        {"recalculated bounds", [](Mesh& m) { m.RecalculateBoundsAndNotify(); }, {"OnDidModifyMeshBounds"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        probe->heard.clear();
+        c.change(*mesh);
+        EXPECT_EQ(c.heard, probe->heard);
+    }
+
+    probe->heard.clear();
+    Destroy(mesh);
+    EXPECT_EQ(std::vector<std::string>{"OnDidModifyMeshDelete"}, probe->heard);
+    EXPECT_EQ(static_cast<Object*>(mesh), probe->deletedMesh);
+    EXPECT_FALSE(probe->link.IsRegistered()); // the mesh unlinked its users
+    DestroyObjectImmediate(probe, false);
+}
+
+TEST(SkinMeshRecordTest, OneBlockHoldsTheRecordItsMatricesAndItsWeights)
+{
+    const struct
+    {
+        int32_t bones, weights;
+        bool forceOneMatrix;
+        int32_t matrixSlots;
+    } cases[] = {
+        {3, 2, false, 3},
+        {0, 2, false, 1}, // weights without bones still get one matrix
+        {0, 0, true, 1},
+        {0, 0, false, 0},
+        {2, 0, false, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bones << " bones, " << c.weights << " weights");
+        SkinMeshRecord* record = SkinMeshRecord::Create(c.bones, c.weights, c.forceOneMatrix);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(record) % 64);
+        EXPECT_EQ(c.bones, record->boneCount);
+        EXPECT_EQ(c.weights, record->blendShapeWeightCount);
+        EXPECT_EQ(1, record->refCount.load());
+        EXPECT_EQ(nullptr, record->geometry);
+        EXPECT_FALSE(record->fence.IsSet());
+        const uint8_t* end = reinterpret_cast<const uint8_t*>(record + 1);
+        EXPECT_EQ(c.matrixSlots > 0, record->boneMatrices != nullptr);
+        if (record->boneMatrices)
+        {
+            EXPECT_GE(reinterpret_cast<const uint8_t*>(record->boneMatrices), end);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(record->boneMatrices) % 16);
+            end = reinterpret_cast<const uint8_t*>(record->boneMatrices + c.matrixSlots);
+            const float* m = reinterpret_cast<const float*>(record->boneMatrices);
+            for (int i = 0; i < 16 * c.matrixSlots; ++i)
+                EXPECT_EQ(0.0f, m[i]);
+            record->boneMatrices[c.matrixSlots - 1].SetIdentity(); // the last slot is writable
+        }
+        EXPECT_EQ(c.weights > 0, record->blendShapeWeights != nullptr);
+        if (record->blendShapeWeights)
+        {
+            EXPECT_GE(reinterpret_cast<const uint8_t*>(record->blendShapeWeights), end);
+            for (int i = 0; i < c.weights; ++i)
+                EXPECT_EQ(0.0f, record->blendShapeWeights[i]);
+            record->blendShapeWeights[c.weights - 1] = 1.0f;
+        }
+        SkinMeshRecord::Release(record);
+    }
+    EXPECT_EQ(nullptr, SkinMeshRecord::Create(-1, 0, false));
+    SkinMeshRecord::Release(nullptr);
+}
+
+TEST(SkinMeshRecordTest, TheLastReleaseOnAnyThreadDropsTheGeometryOnce)
+{
+    // Eight holders (the draw and its skinning jobs) release at once, for many records;
+    // under ASan a double free or a read after free fails the run.
+    for (int round = 0; round < 8; ++round)
+    {
+        SharedGeometry* geometry = SharedGeometry::Create(kMemGeometry);
+        geometry->AddRef(); // the record's reference
+        SkinMeshRecord* record = SkinMeshRecord::Create(4, 0, false);
+        ASSERT_NE(nullptr, record);
+        record->geometry = geometry;
+        for (int i = 0; i < 7; ++i)
+            record->AddRef();
+        ReleaseFromEightThreadsAtOnce([record] { SkinMeshRecord::Release(record); });
+        EXPECT_EQ(1, geometry->GetRefCount()) << "the record's reference went with it";
+        geometry->Release();
+    }
+}
+
+// The probe stands in for a mesh filter: an object with an instance ID and a name.
+TEST_F(MeshMessageTest, AFilterGetsItsOwnCopyOnceAndTakesMeshesWithoutBytes)
+{
+    MeshUserProbe* filter = NewProbe();
+    Mesh* shared = NewQuadMesh();
+    Mesh* own = GetInstantiatedMesh(shared, *filter);
+    ASSERT_NE(nullptr, own);
+    EXPECT_NE(shared, own);
+    EXPECT_STREQ("quad Instance", own->GetName());
+    EXPECT_EQ(filter->GetInstanceID(), own->GetOwnerInstanceID());
+    EXPECT_EQ(0, shared->GetOwnerInstanceID());
+    ASSERT_EQ(4u, own->GetVertexCount());
+    EXPECT_EQ(shared->GetIndexBuffer().size(), own->GetIndexBuffer().size());
+    EXPECT_EQ(Vector3f(1, 1, 0), own->GetChannelIterator<Vector3f>(kShaderChannelVertex)[2]);
+    // A change to the copy leaves the shared mesh alone; asking again gives the same copy.
+    const Vector3f moved[4] = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
+    own->SetVertices(moved, 4);
+    EXPECT_EQ(0.0f, shared->GetChannelIterator<Vector3f>(kShaderChannelVertex)[0].x);
+    EXPECT_EQ(own, GetInstantiatedMesh(own, *filter));
+
+    // No mesh: a new empty one named after the filter.
+    Mesh* fresh = GetInstantiatedMesh(nullptr, *filter);
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_STREQ("Filter", fresh->GetName());
+    EXPECT_EQ(filter->GetInstanceID(), fresh->GetOwnerInstanceID());
+    EXPECT_EQ(0u, fresh->GetVertexCount());
+
+    // A mesh whose vertex bytes went after upload has nothing to copy: the filter takes it.
+    Mesh* dropped = NewQuadMesh();
+    dropped->SetIsReadable(false);
+    dropped->AwakeAfterLoad(0);
+    ASSERT_EQ(nullptr, dropped->GetVertexData().GetDataPtr());
+    EXPECT_EQ(dropped, GetInstantiatedMesh(dropped, *filter));
+    EXPECT_STREQ("Filter", dropped->GetName());
+    EXPECT_EQ(filter->GetInstanceID(), dropped->GetOwnerInstanceID());
+    EXPECT_TRUE(log.Messages().empty()); // the player is playing: no edit-mode error
+
+    for (Mesh* mesh : {shared, own, fresh, dropped})
+        Destroy(mesh);
+    DestroyObjectImmediate(filter, false);
+}

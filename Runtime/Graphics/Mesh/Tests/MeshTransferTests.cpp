@@ -1,12 +1,14 @@
 // The serialized form of a mesh: the stored layout (bind pose rows, record
 // sizes), round trips through the binary and safe readers, compressed and
-// in-memory forms, older layouts, and damaged geometry refused after reading.
+// in-memory forms, older layouts and the other byte order, and damaged geometry
+// refused after reading.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
@@ -204,6 +207,44 @@ TEST_F(MeshTransferTest, BinaryAndSafeReadsGiveTheSameMeshBack)
     Destroy(safe);
     Destroy(binary);
     Destroy(mesh);
+}
+
+// A big-endian writer stores every scalar in its byte order and the index and vertex
+// bytes as they lay in its memory: 16-bit indices and float channels reversed. Both
+// readers must swap all of them back.
+TEST_F(MeshTransferTest, BigEndianIndicesAndVertexBytesAreSwappedWhenRead)
+{
+    Mesh* reference = NewStoredMesh();
+    Mesh* bigEndian = NewStoredMesh();
+    bigEndian->UnshareSharedData();
+    bigEndian->SwapIndexBytes();
+    // The test owns this unshared geometry: turn it into what the other machine held.
+    const_cast<VertexData&>(bigEndian->GetVertexData()).SwapEndianess();
+    ASSERT_NE(0, std::memcmp(reference->GetIndexBuffer().data(), bigEndian->GetIndexBuffer().data(),
+                             reference->GetIndexBuffer().size()));
+    TypeTree tree;
+    BuildObjectTypeTree(*reference, tree);
+    ByteArray bytes = WriteObjectBytes(*bigEndian);
+    ASSERT_TRUE(SwapObjectBytes(tree, bytes.data(), bytes.size()));
+
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "safe read" : "binary read");
+        ByteArray copy = bytes;
+        Mesh* read = NewMesh("r");
+        if (safe)
+            SafeReadObjectBytes(*read, tree, copy, kTransferSwapEndianness);
+        else
+            ReadObjectBytes(*read, copy, kTransferSwapEndianness);
+        ExpectSameGeometry(*reference, *read);
+        Vector3f positions[4];
+        read->GetVertices(positions);
+        EXPECT_EQ(Vector3f(1, 1, 0), positions[2]);
+        EXPECT_TRUE(log.Messages().empty());
+        Destroy(read);
+    }
+    Destroy(bigEndian);
+    Destroy(reference);
 }
 
 TEST_F(MeshTransferTest, CompressedMeshesTravelPackedUnlessCopiedInMemory)
@@ -408,6 +449,64 @@ TEST_F(MeshTransferTest, ChannelsThatWouldMisalignLaterFloatsAreReadAsFloats)
     EXPECT_EQ(Vector3f(1, 1, 0), positions[2]);
     EXPECT_EQ(Vector3f(0, 0, 1), normals[3]);
     Destroy(read);
+    Destroy(mesh);
+}
+
+namespace
+{
+struct BakedCollisionSeen
+{
+    int calls = 0;
+    std::vector<uint8_t> convex, triangles;
+};
+BakedCollisionSeen* s_BakedCollisionSeen = nullptr;
+} // namespace
+
+// Stored meshes may carry collision meshes baked offline; physics takes them when present.
+TEST_F(MeshTransferTest, BakedCollisionBytesGoToPhysicsOrAreDropped)
+{
+    Mesh* mesh = NewStoredMesh();
+    ByteArray bytes = WriteObjectBytes(*mesh);
+    // The two collision arrays are the last fields: written empty, as two zero counts.
+    ASSERT_GE(bytes.size(), 8u);
+    ASSERT_EQ(0u, WordAt(bytes, bytes.size() - 8));
+    ASSERT_EQ(0u, WordAt(bytes, bytes.size() - 4));
+    bytes.resize(bytes.size() - 8);
+    const uint8_t baked[] = {3, 0, 0, 0, 1, 2, 3, 0, 2, 0, 0, 0, 7, 8, 0, 0}; // each array padded to 4
+    bytes.insert(bytes.end(), std::begin(baked), std::end(baked));
+
+    for (bool installed : {false, true})
+    {
+        SCOPED_TRACE(installed ? "physics present" : "no physics");
+        BakedCollisionSeen seen;
+        s_BakedCollisionSeen = &seen;
+        ResetMeshPhysicsHooks();
+        if (installed)
+        {
+            MeshPhysicsHooks hooks;
+            hooks.takeBakedCollisionData = [](Mesh&, const uint8_t* convex, size_t convexSize, const uint8_t* triangles,
+                                              size_t trianglesSize)
+            {
+                ++s_BakedCollisionSeen->calls;
+                s_BakedCollisionSeen->convex.assign(convex, convex + convexSize);
+                s_BakedCollisionSeen->triangles.assign(triangles, triangles + trianglesSize);
+            };
+            SetMeshPhysicsHooks(hooks);
+        }
+        Mesh* read = NewMesh("r");
+        ReadObjectBytes(*read, bytes);
+        ExpectSameGeometry(*mesh, *read);
+        EXPECT_EQ(installed ? 1 : 0, seen.calls);
+        if (installed)
+        {
+            EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), seen.convex);
+            EXPECT_EQ((std::vector<uint8_t>{7, 8}), seen.triangles);
+        }
+        EXPECT_TRUE(log.Messages().empty());
+        Destroy(read);
+    }
+    s_BakedCollisionSeen = nullptr;
+    ResetMeshPhysicsHooks();
     Destroy(mesh);
 }
 

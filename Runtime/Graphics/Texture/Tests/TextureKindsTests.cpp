@@ -1,4 +1,4 @@
-// The texture kinds beside Texture2D (cubemaps, arrays, volumes): creation limits,
+// The texture kinds beside Texture2D (cubemaps, cube arrays, arrays, volumes): creation limits,
 // fill bytes, uploads on a recording device, stored forms whose sizes disagree
 // refused before upload, copies between them, and the built-in textures.
 #include <gtest/gtest.h>
@@ -9,8 +9,10 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/AsyncUploadCommand.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
@@ -48,6 +50,11 @@ public:
     {
         uploads.push_back({"Cube", texture, size, faceSize, mipCount});
     }
+    void UploadTextureCubeArray(TextureID texture, const uint8_t*, size_t size, int, int elements, int, int mipCount,
+                                uint32_t) override
+    {
+        uploads.push_back({"CubeArray", texture, size, elements, mipCount});
+    }
     std::vector<ElementUpload> uploads;
 };
 
@@ -59,6 +66,7 @@ protected:
         RegisterTexture2DArrayClass();
         RegisterTexture3DClass();
         RegisterCubemapClass();
+        RegisterCubemapArrayClass();
     }
 };
 
@@ -129,6 +137,199 @@ TEST_F(ElementTextureTest, Texture2DArrayFillsUploadsAndDropsUnreadableLayers)
     EXPECT_EQ(nullptr, array->GetData()); // not readable: dropped after upload
     EXPECT_FALSE(array->IsReloadable());
     DestroyObjectImmediate(array, false);
+}
+
+TEST_F(ElementTextureTest, CubemapArrayCreationLimits)
+{
+    const struct
+    {
+        int width, height, cubemaps, format;
+        bool mips;
+        const char* message;
+    } cases[] = {
+        {16, 16, 0, 4, false, "TextureCubeArray has out of range cubemap count (got 0 max supported 341)"},
+        // 2048 layers hold 341 cubemaps (2046 faces); one more is refused.
+        {16, 16, 342, 4, false, "TextureCubeArray has out of range cubemap count (got 342 max supported 341)"},
+        {0, 16, 1, 4, false, "TextureCubeArray has out of range width (got 0 max supported 16384)"},
+        {16, 16385, 1, 4, false, "TextureCubeArray has out of range height (got 16385 max supported 16384)"},
+        {16, 16, 1, 28, false, "Invalid texture format (28) for TextureCubeArray"},
+        // 16 MiB faces of RGBA32 at 2048 (about 21.3 MiB with mips): 17 cubemaps reach 2 GiB.
+        {2048, 2048, 17, 4, true, "TextureCubeArray is too large; only support up to 2GB sizes"},
+        // 16384-wide RGBAFloat faces are 4 GiB each: sized in 64 bits, never wrapped into range.
+        {16384, 16384, 1, 20, false, "TextureCubeArray is too large; only support up to 2GB sizes"},
+    };
+    for (const auto& c : cases)
+    {
+        GfxLogCapture log;
+        CubemapArray* cubes = Produce<CubemapArray>();
+        EXPECT_FALSE(cubes->InitTexture(c.width, c.height, c.cubemaps, c.format, c.mips)) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        EXPECT_EQ(nullptr, cubes->GetData());
+        DestroyObjectImmediate(cubes, false);
+    }
+    CubemapArray* cubes = Produce<CubemapArray>();
+    EXPECT_TRUE(cubes->InitTexture(16, 16, 341, kTexFormatRGBA32, false));
+    // A height unlike the width passes when in range; the faces use the width.
+    EXPECT_TRUE(cubes->InitTexture(8, 16, 1, kTexFormatRGBA32, false));
+    EXPECT_EQ(8, cubes->GetDataHeight());
+    EXPECT_EQ(size_t(8 * 8 * 4 * 6), cubes->GetDataSize());
+    DestroyObjectImmediate(cubes, false);
+
+    GetTextureDeviceCaps().hasCubeArrayTextures = false;
+    GfxLogCapture log;
+    cubes = Produce<CubemapArray>();
+    EXPECT_FALSE(cubes->InitTexture(4, 4, 1, kTexFormatRGBA32, false));
+    EXPECT_TRUE(log.Contains("TextureCubeArray is not supported on this platform/GPU"));
+    DestroyObjectImmediate(cubes, false);
+}
+
+TEST_F(ElementTextureTest, CubemapArrayFillsUploadsAndDropsUnreadableFaces)
+{
+    CubemapArray* cubes = Produce<CubemapArray>();
+    ASSERT_TRUE(cubes->InitTexture(16, 16, 2, kTexFormatRGBA32, false));
+    EXPECT_EQ(12288u, cubes->GetDataSize());
+    EXPECT_EQ(1024u, cubes->GetElementSize());
+    EXPECT_EQ(12, cubes->GetImageCount());
+    EXPECT_EQ(2, cubes->GetCubemapCount());
+    EXPECT_EQ(6, cubes->GetTextureDimension());
+    EXPECT_TRUE(AllBytes(cubes->GetData(), cubes->GetDataSize(), 0xFF));
+
+    // Level 1 of face 7 (cubemap 1, face 1) is rebuilt from its own level 0.
+    ASSERT_TRUE(cubes->InitTexture(8, 8, 2, kTexFormatRGBA32, true));
+    EXPECT_EQ(4, cubes->GetMipmapCount());
+    const uint64_t face = uint64_t(GetTextureMipChainSize(8, 8, kTexFormatRGBA32, 4));
+    EXPECT_EQ(face, cubes->GetElementSize());
+    uint8_t* face7 = cubes->GetData() + face * 7;
+    std::memset(face7, 0x10, 8 * 8 * 4);
+    cubes->Apply(true);
+    EXPECT_EQ(0x10, face7[8 * 8 * 4]);
+    EXPECT_EQ(0xFF, face7[-1]); // face 6 keeps its bytes
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_STREQ("CubeArray", device.uploads[0].kind);
+    EXPECT_EQ(size_t(face), device.uploads[0].size);
+    EXPECT_EQ(2, device.uploads[0].depth);
+    EXPECT_EQ(4, device.uploads[0].mipCount);
+    EXPECT_EQ(cubes, Texture::FindTextureByID(cubes->GetTextureID()));
+
+    // Not readable: the block goes after the upload, and writing stores no bytes.
+    cubes->SetReadable(false);
+    cubes->UploadTexture();
+    EXPECT_EQ(nullptr, cubes->GetData());
+    ByteArray bytes = WriteToBytes(*cubes);
+    CubemapArray* read = Produce<CubemapArray>();
+    {
+        // Reading that back is no damage: there is simply nothing to upload.
+        LogCapture log;
+        ReadFromBytes(bytes, *read);
+        EXPECT_FALSE(log.Contains("damaged"));
+    }
+    EXPECT_EQ(nullptr, read->GetData());
+    EXPECT_EQ(0u, read->GetElementSize());
+    EXPECT_EQ(8, read->GetDataWidth());
+    EXPECT_EQ(12, read->GetImageCount());
+
+    // Compressed faces keep their bytes: their mips cannot be rebuilt here.
+    CubemapArray* compressed = Produce<CubemapArray>();
+    ASSERT_TRUE(compressed->InitTexture(16, 16, 1, kTexFormatDXT1, true));
+    {
+        GfxLogCapture log;
+        compressed->RebuildMipMap();
+        EXPECT_TRUE(log.Contains("Rebuilding mipmaps of compressed CubemapArray textures is not supported"));
+        EXPECT_TRUE(AllBytes(compressed->GetData(), compressed->GetDataSize(), 0xFF));
+    }
+    DestroyObjectImmediate(compressed, false);
+
+    // Without device support the upload does nothing.
+    GetTextureDeviceCaps().hasCubeArrayTextures = false;
+    cubes->SetReadable(true);
+    device.uploads.clear();
+    read->UploadTexture();
+    EXPECT_EQ(0u, device.uploads.size());
+    DestroyObjectImmediate(cubes, false);
+    DestroyObjectImmediate(read, false);
+}
+
+TEST_F(ElementTextureTest, CubemapArrayStreamsEveryFaceWithItsMips)
+{
+    CubemapArray* cubes = Produce<CubemapArray>();
+    ASSERT_TRUE(cubes->InitTexture(8, 8, 2, kTexFormatRGBA32, true));
+    const int64_t face = GetTextureMipChainSize(8, 8, kTexFormatRGBA32, 4);
+    AsyncUploadCommand command;
+    LogCapture log; // the stored stream path is empty here: only the sizes matter
+    cubes->FillUploadCommand(command, 4);
+    EXPECT_EQ(face, command.layerDataSize);
+    EXPECT_EQ(face, command.dataSize); // one face; the read covers it once per face
+    EXPECT_EQ(12, command.imageCount);
+    EXPECT_EQ(12, command.depth);
+    EXPECT_EQ(2, command.cubemapCount);
+    EXPECT_EQ(8, command.width);
+    EXPECT_EQ(8, command.height);
+    EXPECT_EQ(kTexFormatRGBA32, command.format);
+    EXPECT_NE(0, command.flags & kAsyncUploadHasMipMaps);
+    // Fewer mips asked for: each face reads only those levels.
+    AsyncUploadCommand top;
+    cubes->FillUploadCommand(top, 1);
+    EXPECT_EQ(8 * 8 * 4, top.dataSize);
+    DestroyObjectImmediate(cubes, false);
+}
+
+TEST_F(ElementTextureTest, CubemapArrayStoredFormRoundTripsAndRefusesDisagreeingSizes)
+{
+    CubemapArray* source = Produce<CubemapArray>();
+    ASSERT_TRUE(source->InitTexture(4, 4, 1, kTexFormatRGBA32, true));
+    source->GetData()[5] = 0x42;
+    ByteArray bytes = WriteToBytes(*source);
+    const uint32_t dataSize = uint32_t(source->GetDataSize());
+    {
+        CubemapArray* read = Produce<CubemapArray>();
+        ReadFromBytes(bytes, *read);
+        ASSERT_NE(nullptr, read->GetData());
+        EXPECT_EQ(dataSize, read->GetDataSize());
+        EXPECT_EQ(source->GetElementSize(), read->GetElementSize());
+        EXPECT_EQ(3, read->GetMipmapCount());
+        EXPECT_EQ(0x42, read->GetData()[5]);
+        read->AwakeAfterLoad(3);
+        EXPECT_EQ(1u, device.uploads.size());
+        DestroyObjectImmediate(read, false);
+    }
+    // Find the stored data size (it follows width 4, count 1, format 4, mips 3) and damage it.
+    size_t at = 0;
+    for (size_t i = 0; i + 20 <= bytes.size(); i += 4)
+    {
+        int32_t v[5];
+        std::memcpy(v, &bytes[i], 20);
+        if (v[0] == 4 && v[1] == 1 && v[2] == 4 && v[3] == 3 && uint32_t(v[4]) == dataSize)
+        {
+            at = i + 16;
+            break;
+        }
+    }
+    ASSERT_NE(0u, at);
+    const struct
+    {
+        const char* what;
+        uint32_t storedDataSize;
+    } damaged[] = {
+        {"inflated data size", dataSize * 2},
+        // A zero data size beside stored bytes leaves no face size to read them by: refused.
+        {"zero data size with bytes", 0},
+    };
+    for (const auto& c : damaged)
+    {
+        SCOPED_TRACE(c.what);
+        ByteArray copy = bytes;
+        std::memcpy(&copy[at], &c.storedDataSize, 4);
+        LogCapture log;
+        device.uploads.clear();
+        CubemapArray* read = Produce<CubemapArray>();
+        ReadFromBytes(copy, *read);
+        EXPECT_TRUE(log.Contains("CubemapArray data is damaged"));
+        EXPECT_EQ(nullptr, read->GetData());
+        read->AwakeAfterLoad(3);
+        EXPECT_EQ(0u, device.uploads.size());
+        DestroyObjectImmediate(read, false);
+    }
+    DestroyObjectImmediate(source, false);
 }
 
 TEST_F(ElementTextureTest, Texture3DCreationLimits)
@@ -525,6 +726,72 @@ TEST_F(TextureCopyTest, RegionsFitInSixtyFourBitsAndSkipCompressedPixels)
 
 namespace
 {
+// Stands in for a depth render texture: only the depth flag, the size and the mips matter
+// to the copy checks, and there are no CPU pixels.
+class CopyDepthTexture : public Texture
+{
+    DECLARE_OBJECT_CLASS(CopyDepthTexture)
+public:
+    CopyDepthTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) { m_MipCount = 2; }
+    int GetDataWidth() const override { return 8; }
+    int GetDataHeight() const override { return 8; }
+    int GetTextureDimension() const override { return 2; }
+    bool HasDepthFormat() const override { return true; }
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
+    bool ExtractImage(ImageView&, int, bool, int) const override { return false; }
+};
+ObjectTypeInfo CopyDepthTexture::s_TypeRecord;
+
+class DepthCopyTest : public TextureCopyTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        TextureCopyTest::RegisterExtraClasses();
+        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+            CopyDepthTexture::s_TypeRecord, Texture::GetClassTypeRecord(), "CopyDepthTexture", "", 9110,
+            sizeof(CopyDepthTexture), &ProduceObjectOfClass<CopyDepthTexture>, false));
+    }
+};
+} // namespace
+
+TEST_F(DepthCopyTest, DepthSourcesCopyOnlyWholeMipsAtTheOrigin)
+{
+    CopyDepthTexture* source = Produce<CopyDepthTexture>();
+    CopyDepthTexture* destination = Produce<CopyDepthTexture>();
+    const struct
+    {
+        int mip, x, y, width, height, dx, dy;
+        bool ok;
+    } cases[] = {
+        {0, 0, 0, 8, 8, 0, 0, true},
+        {1, 0, 0, 4, 4, 0, 0, true},  // the whole of mip 1
+        {0, 0, 0, 4, 4, 0, 0, false}, // part of the mip
+        {0, 4, 4, 4, 4, 4, 4, false},
+        {1, 0, 0, 4, 4, 0, 0, true},
+        {0, 0, 0, 8, 4, 0, 4, false}, // whole width, not at the origin
+    };
+    size_t copies = 0;
+    for (const auto& c : cases)
+    {
+        GfxLogCapture log;
+        EXPECT_EQ(c.ok, CopyTextureRegion(source, 0, c.mip, c.x, c.y, c.width, c.height, destination, 0, c.mip, c.dx,
+                                          c.dy))
+            << c.mip << " " << c.x << " " << c.width;
+        EXPECT_EQ(!c.ok,
+                  log.Contains("Graphics.CopyTexture called with depth resource with region not fitting whole subresource"));
+        copies += c.ok;
+    }
+    // Whole-mip copies go to the device as element copies, never as regions.
+    EXPECT_EQ(copies, device.CountTraced("CopyTextureElement"));
+    EXPECT_EQ(0u, device.CountTraced("CopyTextureRegion"));
+    DestroyObjectImmediate(source, false);
+    DestroyObjectImmediate(destination, false);
+}
+
+namespace
+{
 class BuiltinTexturesTest : public ElementTextureTest
 {
 protected:
@@ -592,6 +859,17 @@ TEST_F(BuiltinTexturesTest, ColoursLookupsAndMasksHaveTheirExactPixels)
     ASSERT_NE(nullptr, mask3D);
     EXPECT_EQ(0, std::memcmp(dither, mask3D->GetData(), 256));
 
+    // The default cube array: one cubemap of 1x1 faces, every face grey 128.
+    CubemapArray* cubes = static_cast<CubemapArray*>(FindBuiltinTexture("OrvixDefaultCubeArray"));
+    ASSERT_NE(nullptr, cubes);
+    EXPECT_EQ(6, cubes->GetImageCount());
+    EXPECT_TRUE(AllBytes(cubes->GetData(), cubes->GetDataSize(), 128));
+    EXPECT_EQ(24u, cubes->GetDataSize());
+    EXPECT_EQ(cubes->GetTextureID(), GetBuiltinDefaultTextureID(6));
+    EXPECT_EQ(6, GetBuiltinDefaultTexEnv(6).dimension);
+    EXPECT_EQ(cubes->GetTextureID(), GetBuiltinDefaultTexEnv(6).texture);
+    EXPECT_TRUE(cubes->IsUploaded());
+
     // The first noise pixel comes from the generator's first output after the seed.
     const uint32_t w = 0x714ACB3Fu ^ (0x714ACB3Fu >> 19);
     const float angle = float(w & 0x7FFFFF) * 1.192093e-7f * 6.2831855f;
@@ -603,12 +881,15 @@ TEST_F(BuiltinTexturesTest, ColoursLookupsAndMasksHaveTheirExactPixels)
 TEST_F(BuiltinTexturesTest, DefaultsAndDevicePropertiesFollowTheDevice)
 {
     GetTextureDeviceCaps().has3DTextures = false;
+    GetTextureDeviceCaps().hasCubeArrayTextures = false;
     GetTextureDeviceCaps().hasAlpha16 = false;
     GfxDeviceState& state = device.GetBuiltinState();
     const BuiltinTextureEntry untouched = state.textures[21];
     InitializeBuiltinTextures();
     EXPECT_EQ(nullptr, FindBuiltinTexture("OrvixDefault3D"));
     EXPECT_EQ(0, GetBuiltinDefaultTextureID(3));
+    EXPECT_EQ(nullptr, FindBuiltinTexture("OrvixDefaultCubeArray"));
+    EXPECT_EQ(0, GetBuiltinDefaultTextureID(6));
     EXPECT_EQ(0, state.textures[16].texture); // "_DitherMaskLOD" without 3D
     EXPECT_EQ(FindBuiltinTexture("OrvixDefault2D")->GetTextureID(), GetBuiltinDefaultTextureID(1));
     EXPECT_EQ(FindBuiltinTexture("OrvixDefaultCube")->GetTextureID(), GetBuiltinDefaultTextureID(4));
