@@ -22,6 +22,7 @@ void MTLGpuTimeline::Submit(std::function<void()> work)
         ++m_Submitted;
     }
     m_Wake.notify_all();
+    m_Done.notify_all();
 }
 
 void MTLGpuTimeline::Pause()
@@ -55,6 +56,12 @@ size_t MTLGpuTimeline::GetQueuedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Queue.size();
+}
+
+void MTLGpuTimeline::WaitUntilQueued(size_t count)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Done.wait(lock, [&] { return m_Queue.size() >= count; });
 }
 
 void MTLGpuTimeline::Drain()

@@ -25,6 +25,8 @@ public:
     // Runs up to count queued items and returns once they are done; returns how many ran.
     size_t Step(size_t count = 1);
     size_t GetQueuedCount() const;
+    // Blocks until at least count items wait in the queue (they come from another thread).
+    void WaitUntilQueued(size_t count);
     // Waits until everything submitted so far has run (the timeline must not be paused).
     void Drain();
 

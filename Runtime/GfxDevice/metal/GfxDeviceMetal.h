@@ -1,0 +1,152 @@
+#pragma once
+// The graphics device on Metal: one command buffer per frame, at most four
+// frames ahead of the GPU, state recorded and resolved into pipeline and
+// depth-stencil states at the draw. Operations this backend does not carry yet
+// keep the in-memory behaviour of the null device it derives from.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
+#include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+
+class MTLDevice;
+class GpuProgramMetal;
+
+// Capabilities the Metal Parts read beyond the shared record.
+struct GraphicsCapsMetal
+{
+    bool family2 = false, family3 = false, family3v2 = false;
+    bool hasStoreAndMultisampleResolve = false;
+    bool hasNativeDepthResolve = false;
+    bool swapsStencilFacesWhenFlipped = false;
+    bool hasWideColorFormats = false;
+    uint64_t sampleCountMask = 0;
+};
+GraphicsCapsMetal& GetGraphicsCapsMetal();
+
+class GfxDeviceMetal : public GfxDeviceNull
+{
+public:
+    explicit GfxDeviceMetal(MTLDevice& device);
+    ~GfxDeviceMetal() override;
+
+    void InvalidateState() override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, uint32_t stencil) override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserInvertWinding(bool invert) override;
+    void SetForceCullMode(int mode) override;
+    void SetInvertWinding(bool invert) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() override { return m_FillMode != 0; }
+    void SetUserDepthBias(float bias, float slopeBias) override;
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
+                              const uint8_t* const* values) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetCount() override { return m_Targets.colorCount; }
+    size_t RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceMetal); }
+
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+
+    int ShouldPresentAtEndOfFrame() override { return 1; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    void Flush() override;
+    void FinishRendering() override;
+    void ReloadResources() override {}
+    void* GetNativeDevicePointer() override { return &m_Device; }
+
+    // The draw-time state: pipeline, depth-stencil, cull, winding, bias and fill
+    // applied to the render encoder. False: the draw is skipped.
+    bool PrepareDrawState(const uint8_t* vertexLayout, const uint8_t* strides, int streamCount, uint32_t channelMask,
+                          MetalPipelineKey* outKey = nullptr);
+    // Frame start: next frame number, a command buffer, the display's surfaces as the back buffer.
+    void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+    MTLDevice& GetMTLDevice() { return m_Device; }
+    MetalCommandContext& GetCommandContext() { return m_Context; }
+    MetalPipelineCache& GetPipelineCache() { return m_Pipelines; }
+    MetalFrameSemaphore& GetFrameSemaphore() { return *m_FrameSemaphore; }
+    int GetCurrentFormatSetIndex() const { return m_FormatSetIndex; }
+
+private:
+    // Opens the render pass of the current targets when none is open; the load
+    // actions come from the targets unless a clear asks for clearing.
+    MTLRenderCommandEncoder* EnsureRenderPass();
+    void EndRenderPass();
+    void SubmitFrame();
+    RenderSurfaceMetal* ResolveColorTarget(int index) const;
+    RenderSurfaceMetal* ResolveDepthTarget() const;
+    void ClearWithQuad(uint32_t clearFlags);
+
+    MTLDevice& m_Device;
+    MetalCommandContext m_Context;
+    MetalPipelineCache m_Pipelines;
+    // Shared with the completion handlers, which may run after the device is gone.
+    std::shared_ptr<MetalFrameSemaphore> m_FrameSemaphore = std::make_shared<MetalFrameSemaphore>(0, 4);
+
+    template <typename Device, typename Description> struct StateObjects
+    {
+        std::map<std::vector<uint8_t>, std::unique_ptr<Device>> objects;
+        const Device* Get(const Description& description);
+    };
+    StateObjects<DeviceBlendState, GfxBlendState> m_BlendStates;
+    StateObjects<DeviceDepthState, GfxDepthState> m_DepthStates;
+    StateObjects<DeviceStencilState, GfxStencilState> m_StencilStates;
+    StateObjects<DeviceRasterState, GfxRasterState> m_RasterStates;
+
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    int m_CurrentStencilRef = 0;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    int m_ForcedCullMode = -1;
+    bool m_UserBackface = false;
+    bool m_InvertFrontFace = false;
+    bool m_ProjectionFlipped = false;
+    float m_GlobalDepthBias = 0.0f, m_GlobalSlopeBias = 0.0f;
+    uint8_t m_FillMode = 0;
+    bool m_SRGBWrite = false;
+    uint64_t m_SubpassRemap = kMetalNoRemapKey;
+    int m_FormatSetIndex = -1;
+    MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    GpuProgramMetal* m_Programs[kShaderStageCount] = {};
+
+    RenderTargetSetup m_Targets;
+    // Clears asked for before the pass opened become its load actions.
+    uint32_t m_PendingClear = 0;
+    ColorRGBA m_PendingClearColor{0, 0, 0, 0};
+    float m_PendingClearDepth = 1.0f;
+    uint32_t m_PendingClearStencil = 0;
+    bool m_PassHasDraws = false;
+    std::map<std::vector<uint32_t>, MTLRef<MTLRenderPipelineState>> m_ClearPipelines; // by target formats
+
+    MTLRef<MTLBuffer> m_DefaultAttributeBuffer;
+};
+
+// Creates the device over the shell's Metal device (null when the shell has none).
+GfxDevice* CreateGfxDeviceMetal();
+// The device's open command buffer, for the shell's presentDrawable.
+MTLCommandBuffer* GetMetalCommandBufferForPresent();
