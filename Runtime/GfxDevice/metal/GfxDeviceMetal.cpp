@@ -86,11 +86,14 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device) : m_Device(device), m_Context(
     ResetFrameStats();
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultAttributeBuffer = m_Device.newBufferWithBytes(ones, sizeof(ones), 0);
+    m_SharedPool = std::make_unique<MetalScratchBuffer>(m_Device, m_DeferredPages, 0, 0x400000u, 16u, 4u);
     g_MetalDevice = this;
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    // Buffers of this device go through its own DeleteBuffer while it still exists.
+    ReleaseBaseResources();
     // Nothing may still be recording into this device's command buffer.
     m_Context.EndRenderEncoder();
     m_Context.EndAuxEncoder();
@@ -98,6 +101,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
         m_Context.Commit(kMetalCommitNoWait);
     if (g_MetalDevice == this)
         g_MetalDevice = nullptr;
+    m_SharedPool.reset();
+    m_DeferredPages.Release(true);
 }
 
 void GfxDeviceMetal::InvalidateState()
@@ -256,6 +261,8 @@ void GfxDeviceMetal::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* dep
     setup.colorCount = 1;
     setup.cubemapFace = -1;
     SetRenderTargetsImpl(setup);
+    m_SharedPool->FrameTick();
+    m_DeferredPages.Release(false);
 }
 
 void GfxDeviceMetal::SubmitFrame()

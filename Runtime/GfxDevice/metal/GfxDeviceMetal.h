@@ -12,10 +12,12 @@
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 class MTLDevice;
 class GpuProgramMetal;
+class BufferMetal;
 
 // Capabilities the Metal Parts read beyond the shared record.
 struct GraphicsCapsMetal
@@ -64,6 +66,18 @@ public:
     int GetActiveRenderTargetCount() override { return m_Targets.colorCount; }
     size_t RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceMetal); }
 
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override { return GetNativeVertexBufferPointer(buffer); }
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
 
     int ShouldPresentAtEndOfFrame() override { return 1; }
@@ -88,6 +102,9 @@ public:
     MetalPipelineCache& GetPipelineCache() { return m_Pipelines; }
     MetalFrameSemaphore& GetFrameSemaphore() { return *m_FrameSemaphore; }
     int GetCurrentFormatSetIndex() const { return m_FormatSetIndex; }
+    MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedPool; }
+    MetalDeferredPages& GetDeferredPages() { return m_DeferredPages; }
+    BufferMetal* FindComputeBuffer(ComputeBufferID id) const;
 
 private:
     // Opens the render pass of the current targets when none is open; the load
@@ -102,6 +119,9 @@ private:
     MTLDevice& m_Device;
     MetalCommandContext m_Context;
     MetalPipelineCache m_Pipelines;
+    MetalDeferredPages m_DeferredPages; // before every pool: pools hand it their busy pages
+    std::unique_ptr<MetalScratchBuffer> m_SharedPool;
+    std::map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
     // Shared with the completion handlers, which may run after the device is gone.
     std::shared_ptr<MetalFrameSemaphore> m_FrameSemaphore = std::make_shared<MetalFrameSemaphore>(0, 4);
 
