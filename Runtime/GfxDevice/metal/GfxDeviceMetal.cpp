@@ -7,8 +7,10 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
+#include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 namespace
@@ -27,8 +29,18 @@ MTLCommandBuffer* GetMetalCommandBufferForPresent()
     return g_MetalDevice ? g_MetalDevice->GetCommandContext().GetCommandBuffer() : nullptr;
 }
 
+// Texture formats the device samples; others are decompressed on upload.
+static bool MetalSupportsTextureFormat(int format)
+{
+    if ((format >= 1 && format <= 9) || (format >= 13 && format <= 22) || (format >= 30 && format <= 33) ||
+        (format >= 41 && format <= 47))
+        return true;
+    return format >= 48 && format <= 59 && GetGraphicsCapsMetal().family2;
+}
+
 static void InitializeMetalCaps(MTLDevice& device)
 {
+    SetCompressedFormatSupportQuery(&MetalSupportsTextureFormat);
     PrintConsole("Initializing Metal device caps: %s\n", device.name().c_str());
     GraphicsCapsMetal& metal = GetGraphicsCapsMetal();
     metal = GraphicsCapsMetal();
@@ -101,6 +113,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
         m_Context.Commit(kMetalCommitNoWait);
     if (g_MetalDevice == this)
         g_MetalDevice = nullptr;
+    for (TextureID id : m_Textures)
+        UnregisterMetalTexture(id);
     m_SharedPool.reset();
     m_DeferredPages.Release(true);
 }

@@ -5,6 +5,7 @@
 // keep the in-memory behaviour of the null device it derives from.
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -78,6 +79,21 @@ public:
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override { return GetNativeVertexBufferPointer(buffer); }
     void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
 
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, size_t size, int width, int height,
+                         int format, int mipCount, uint32_t uploadFlags, int usageMode) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t size, int mip, int x, int y, int width,
+                                int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int faceDataSize, int edgeSize,
+                           int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height,
+                              int elements, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
+                                int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
 
     int ShouldPresentAtEndOfFrame() override { return 1; }
@@ -122,6 +138,7 @@ private:
     MetalDeferredPages m_DeferredPages; // before every pool: pools hand it their busy pages
     std::unique_ptr<MetalScratchBuffer> m_SharedPool;
     std::map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
+    std::set<TextureID> m_Textures; // IDs this device registered, unregistered with it
     // Shared with the completion handlers, which may run after the device is gone.
     std::shared_ptr<MetalFrameSemaphore> m_FrameSemaphore = std::make_shared<MetalFrameSemaphore>(0, 4);
 
