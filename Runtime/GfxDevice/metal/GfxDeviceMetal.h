@@ -19,6 +19,7 @@
 class MTLDevice;
 class GpuProgramMetal;
 class BufferMetal;
+class ImageView;
 
 // Capabilities the Metal Parts read beyond the shared record.
 struct GraphicsCapsMetal
@@ -106,6 +107,14 @@ public:
     void ReloadResources() override {}
     void* GetNativeDevicePointer() override { return &m_Device; }
 
+    // Read-backs: the active colour target (its resolve texture when it has one)
+    // into an image at (destX, destY), flipped to top-down rows. False, with nothing
+    // written, for framebuffer-only or memoryless targets.
+    bool ReadPixelsIntoImage(ImageView& image, int x, int y, int width, int height, int destX, int destY);
+    // A rectangle of the active colour target into a render surface's texture.
+    void CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                                       int height) override;
+
     // The draw-time state: pipeline, depth-stencil, cull, winding, bias and fill
     // applied to the render encoder. False: the draw is skipped.
     bool PrepareDrawState(const uint8_t* vertexLayout, const uint8_t* strides, int streamCount, uint32_t channelMask,
@@ -131,6 +140,10 @@ private:
     RenderSurfaceMetal* ResolveColorTarget(int index) const;
     RenderSurfaceMetal* ResolveDepthTarget() const;
     void ClearWithQuad(uint32_t clearFlags);
+    // Ends the pass, waits for the GPU and reads the surface's pixels (rows as the texture stores them).
+    bool ReadSurfacePixels(RenderSurfaceMetal& surface, int x, int y, int width, int height, int& format,
+                           std::vector<uint8_t>& pixels);
+    void ResetPendingLoadActions();
 
     MTLDevice& m_Device;
     MetalCommandContext m_Context;
