@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalColorGamut.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "StandIns/Metal/MTLDevice.h"
@@ -329,4 +330,9 @@ void GfxDeviceMetal::FinishRendering()
     EndRenderPass();
     m_Context.Commit(kMetalCommitWaitCompleted);
     m_Context.EnsureCommandBuffer();
+}
+
+int GfxDeviceMetal::GetDefaultRenderTextureFormat()
+{
+    return GetActiveColorGamut() == 3 ? 27 : 0;
 }

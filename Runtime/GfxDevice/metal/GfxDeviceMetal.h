@@ -106,6 +106,8 @@ public:
     void FinishRendering() override;
     void ReloadResources() override {}
     void* GetNativeDevicePointer() override { return &m_Device; }
+    int GetDefaultRenderTextureFormat() override;
+    int GetDefaultHDRRenderTextureFormat() override { return 2; }
 
     // Read-backs: the active colour target (its resolve texture when it has one)
     // into an image at (destX, destY), flipped to top-down rows. False, with nothing
