@@ -117,6 +117,11 @@ public:
     void CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                        int height) override;
 
+    // A plug-in ends the open render pass: the back buffer becomes the target again.
+    void EndPluginRenderPass();
+    void BeforePluginRender() override { InvalidateState(); }
+    void AfterPluginRender() override { InvalidateState(); }
+
     // The draw-time state: pipeline, depth-stencil, cull, winding, bias and fill
     // applied to the render encoder. False: the draw is skipped.
     bool PrepareDrawState(const uint8_t* vertexLayout, const uint8_t* strides, int streamCount, uint32_t channelMask,

@@ -165,3 +165,17 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
     encoder->drawPrimitives(4 /* triangle strip */, 0, 4);
     m_CurrentPipeline = nullptr; // the next draw sets its own pipeline again
 }
+
+void GfxDeviceMetal::EndPluginRenderPass()
+{
+    if (!m_Context.GetRenderEncoder())
+        return;
+    EndRenderPass();
+    RenderTargetSetup setup;
+    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
+    setup.color[0] = m_BackBufferColor;
+    setup.depth = m_BackBufferDepth;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    SetRenderTargetsImpl(setup);
+}
