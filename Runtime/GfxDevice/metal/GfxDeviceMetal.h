@@ -67,6 +67,10 @@ public:
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
     int GetActiveRenderTargetCount() override { return m_Targets.colorCount; }
     size_t RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceMetal); }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
@@ -159,6 +163,10 @@ private:
     std::unique_ptr<MetalScratchBuffer> m_SharedPool;
     std::map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
     std::set<TextureID> m_Textures; // IDs this device registered, unregistered with it
+    // The textures behind each render-surface record (records are copied bytewise, so they hold plain pointers).
+    std::map<const RenderSurfaceBase*, std::vector<MTLRef<MTLTexture>>> m_SurfaceTextures;
+    MTLTextureDescriptor MakeSurfaceDescriptor(const RenderSurfaceMetal& surface, MTLPixelFormat format) const;
+    MTLRef<MTLTexture> MakeResolveTexture(const MTLTextureDescriptor& descriptor);
     // Shared with the completion handlers, which may run after the device is gone.
     std::shared_ptr<MetalFrameSemaphore> m_FrameSemaphore = std::make_shared<MetalFrameSemaphore>(0, 4);
 

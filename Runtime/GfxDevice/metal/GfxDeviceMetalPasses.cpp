@@ -79,9 +79,12 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
             // Reversed depth: the far plane is 0.
             pass.depthAttachment.clearDepth = 1.0 - double(m_PendingClearDepth);
         }
-        if (info.stencil)
+        const bool separateStencil = depth->stencilTexture != nullptr;
+        if (info.stencil || separateStencil)
         {
-            pass.stencilAttachment.texture = texture;
+            pass.stencilAttachment.texture =
+                separateStencil ? std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), depth->stencilTexture)
+                                : texture;
             pass.stencilAttachment.storeAction = MTLStoreActionStore;
             pass.stencilAttachment.loadAction =
                 (m_PendingClear & kGfxClearStencil) ? MTLLoadActionClear : MTLLoadActionLoad;

@@ -10,7 +10,8 @@ class MTLTexture;
 struct RenderSurfaceMetal : RenderSurfaceBase
 {
     MTLTexture* texture;        // what passes render into (multisampled when samples > 1)
-    MTLTexture* resolveTexture; // the single-sample texture a multisampled surface resolves into
+    MTLTexture* resolveTexture; // the single-sample texture a multisampled colour surface resolves into
+    MTLTexture* stencilTexture; // the separate stencil texture of a depth surface
     MTLPixelFormat colorFormat;
     MTLPixelFormat depthFormat;
     MTLPixelFormat stencilFormat;
