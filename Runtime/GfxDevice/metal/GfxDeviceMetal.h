@@ -58,6 +58,9 @@ public:
     void SetWireframe(bool wire) override;
     bool GetWireframe() override { return m_FillMode != 0; }
     void SetUserDepthBias(float bias, float slopeBias) override;
+    void SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings) override;
+    // What IDs without a texture sample: 4x4 transparent black.
+    MTLTexture& GetDefaultTexture();
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -209,6 +212,10 @@ private:
     std::map<std::vector<uint32_t>, MTLRef<MTLRenderPipelineState>> m_ClearPipelines; // by target formats
 
     MTLRef<MTLBuffer> m_DefaultAttributeBuffer;
+    MTLRef<MTLTexture> m_DefaultTexture;
+    // Fragment textures by unit, sent to the encoder at the next draw.
+    MTLTexture* m_FragmentTextures[kMTLMaxBufferBindings] = {};
+    void ApplyTextures(MTLRenderCommandEncoder& encoder);
 };
 
 // Creates the device over the shell's Metal device (null when the shell has none).

@@ -103,6 +103,7 @@ void GfxDeviceMetal::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount
     MTLRenderCommandEncoder* encoder = EnsureRenderPass();
     if (!encoder || !PrepareDrawState(nullptr, nullptr, 0, 0))
         return;
+    ApplyTextures(*encoder);
     encoder->drawPrimitives(MetalPrimitiveType(topology), 0, size_t(vertexCount), size_t(instanceCount));
     m_PassHasDraws = true;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextureUpload.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "StandIns/Metal/MTLDevice.h"
 
 void GfxDeviceMetal::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, size_t, int width,
                                      int height, int format, int mipCount, uint32_t, int usageMode)
@@ -60,6 +61,11 @@ void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* da
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
+    // Bound textures are plain pointers: none may outlive its record.
+    if (TextureMetal* record = FindMetalTexture(texture))
+        for (MTLTexture*& bound : m_FragmentTextures)
+            if (bound == record->texture.get() || bound == record->secondary.get())
+                bound = nullptr;
     UnregisterMetalTexture(texture);
     m_Textures.erase(texture);
 }
@@ -68,4 +74,39 @@ void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
 {
     TextureMetal* record = FindMetalTexture(texture);
     return record ? record->texture.get() : nullptr;
+}
+
+MTLTexture& GfxDeviceMetal::GetDefaultTexture()
+{
+    if (!m_DefaultTexture)
+    {
+        MTLTextureDescriptor d;
+        d.width = d.height = 4;
+        d.pixelFormat = MTLPixelFormatRGBA8Unorm;
+        m_DefaultTexture = m_Device.newTextureWithDescriptor(d); // starts zeroed: transparent black
+    }
+    return *m_DefaultTexture;
+}
+
+void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings)
+{
+    if (stage != kShaderFragment || !bindings)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const int unit = bindings[i].unit & 0xFFFF;
+        if (unit >= kMTLMaxBufferBindings)
+            continue;
+        TextureMetal* record = FindMetalTexture(bindings[i].texture);
+        MTLTexture* texture = record ? (record->secondary ? record->secondary.get() : record->texture.get()) : nullptr;
+        m_FragmentTextures[unit] = texture ? texture : &GetDefaultTexture();
+    }
+}
+
+void GfxDeviceMetal::ApplyTextures(MTLRenderCommandEncoder& encoder)
+{
+    for (int unit = 0; unit < kMTLMaxBufferBindings; ++unit)
+        if (m_FragmentTextures[unit])
+            encoder.setFragmentTexture(std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), m_FragmentTextures[unit]),
+                                       size_t(unit));
 }

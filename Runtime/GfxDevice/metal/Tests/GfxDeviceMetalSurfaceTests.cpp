@@ -57,3 +57,29 @@ TEST_F(GfxDeviceMetalSurfaceTest, SampleCountsMemorylessStencilAndTexturelessSur
     device->DestroyRenderSurface(memoryless);
     device->DestroyRenderSurface(none);
 }
+
+TEST_F(GfxDeviceMetalSurfaceTest, DrawsSampleTheResolvedImageAndUnknownIDsATransparentBlackTexture)
+{
+    const TextureID id = device->CreateTextureID();
+    RenderSurfaceHandle surface = device->CreateRenderColorSurface(id, 8, 8, 4, 1, 2, 7, 0);
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    GfxTextureBinding bindings[2];
+    bindings[0].texture = id;
+    bindings[0].unit = 0;
+    bindings[1].texture = 12345; // never registered
+    bindings[1].unit = 3;
+    device->SetTextures(kShaderFragment, 2, bindings);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fragmentTextures[0], static_cast<RenderSurfaceMetal*>(surface)->resolveTexture);
+    const MTLTexture* fallback = records[0].fragmentTextures[3];
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->width(), 4u);
+    EXPECT_EQ(fallback->height(), 4u);
+    std::vector<uint8_t> bytes(64, 0xAB);
+    fallback->getBytes(bytes.data(), 16, MTLRegionMake2D(0, 0, 4, 4), 0);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(64, 0));
+    device->DestroyRenderSurface(surface);
+}
