@@ -79,8 +79,7 @@ GfxDevice* CreateGfxDeviceMetal()
 template <typename Device, typename Description>
 const Device* GfxDeviceMetal::StateObjects<Device, Description>::Get(const Description& description)
 {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&description);
-    std::vector<uint8_t> key(bytes, bytes + sizeof(Description));
+    const std::string key(reinterpret_cast<const char*>(&description), sizeof(Description));
     std::unique_ptr<Device>& slot = objects[key];
     if (!slot)
         slot = std::make_unique<Device>(Device{description});

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -175,7 +176,7 @@ private:
 
     template <typename Device, typename Description> struct StateObjects
     {
-        std::map<std::vector<uint8_t>, std::unique_ptr<Device>> objects;
+        std::map<std::string, std::unique_ptr<Device>> objects; // by the description's bytes
         const Device* Get(const Description& description);
     };
     StateObjects<DeviceBlendState, GfxBlendState> m_BlendStates;

@@ -65,7 +65,8 @@ TEST_F(GfxDeviceMetalFrameTest, FinishRenderingWaitsForTheGpuAndLeavesAFreshComm
 {
     Timeline().Pause();
     device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
-    MTLCommandBuffer* before = device->GetCommandContext().GetCommandBuffer();
+    // Held, so a new command buffer cannot take its address.
+    MTLRef<MTLCommandBuffer> before = device->GetCommandContext().GetCommandBuffer()->shared_from_this();
     std::atomic<bool> returned{false};
     bool returnedBeforeTheGpuRan = true;
     std::thread gpu([&] {
@@ -79,7 +80,8 @@ TEST_F(GfxDeviceMetalFrameTest, FinishRenderingWaitsForTheGpuAndLeavesAFreshComm
     EXPECT_FALSE(returnedBeforeTheGpuRan);
     EXPECT_EQ(ProxyPixel(display->GetProxyTexture(0)), Bgra(255, 0, 0, 255));
     ASSERT_NE(device->GetCommandContext().GetCommandBuffer(), nullptr);
-    EXPECT_NE(device->GetCommandContext().GetCommandBuffer(), before);
+    EXPECT_NE(device->GetCommandContext().GetCommandBuffer(), before.get());
+    EXPECT_EQ(before->status(), MTLCommandBufferStatusCompleted);
 }
 
 TEST_F(GfxDeviceMetalFrameTest, FlushCommitsWithoutWaiting)
