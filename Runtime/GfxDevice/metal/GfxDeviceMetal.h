@@ -1,0 +1,225 @@
+#pragma once
+// The graphics device on Metal: one command buffer per frame, at most four
+// frames ahead of the GPU, state recorded and resolved into pipeline and
+// depth-stencil states at the draw. Operations this backend does not carry yet
+// keep the in-memory behaviour of the null device it derives from.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
+#include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+
+class MTLDevice;
+class GpuProgramMetal;
+class BufferMetal;
+class ImageView;
+
+// Capabilities the Metal Parts read beyond the shared record.
+struct GraphicsCapsMetal
+{
+    bool family2 = false, family3 = false, family3v2 = false;
+    bool hasStoreAndMultisampleResolve = false;
+    bool hasNativeDepthResolve = false;
+    bool swapsStencilFacesWhenFlipped = false;
+    bool hasWideColorFormats = false;
+    uint64_t sampleCountMask = 0;
+};
+GraphicsCapsMetal& GetGraphicsCapsMetal();
+
+class GfxDeviceMetal : public GfxDeviceNull
+{
+public:
+    explicit GfxDeviceMetal(MTLDevice& device);
+    ~GfxDeviceMetal() override;
+
+    void InvalidateState() override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, uint32_t stencil) override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserInvertWinding(bool invert) override;
+    void SetForceCullMode(int mode) override;
+    void SetInvertWinding(bool invert) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() override { return m_FillMode != 0; }
+    void SetUserDepthBias(float bias, float slopeBias) override;
+    void SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings) override;
+    // What IDs without a texture sample: 4x4 transparent black.
+    MTLTexture& GetDefaultTexture();
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
+                              const uint8_t* const* values) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetCount() override { return m_Targets.colorCount; }
+    size_t RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceMetal); }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override { return GetNativeVertexBufferPointer(buffer); }
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, size_t size, int width, int height,
+                         int format, int mipCount, uint32_t uploadFlags, int usageMode) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t size, int mip, int x, int y, int width,
+                                int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int faceDataSize, int edgeSize,
+                           int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height,
+                              int elements, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
+                                int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+
+    int ShouldPresentAtEndOfFrame() override { return 1; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    void Flush() override;
+    void FinishRendering() override;
+    void ReloadResources() override {}
+    void* GetNativeDevicePointer() override { return &m_Device; }
+    int GetDefaultRenderTextureFormat() override;
+    int GetDefaultHDRRenderTextureFormat() override { return 2; }
+
+    // Read-backs: the active colour target (its resolve texture when it has one)
+    // into an image at (destX, destY), flipped to top-down rows. False, with nothing
+    // written, for framebuffer-only or memoryless targets.
+    bool ReadPixelsIntoImage(ImageView& image, int x, int y, int width, int height, int destX, int destY);
+    // A rectangle of the active colour target into a render surface's texture.
+    void CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                                       int height) override;
+
+    // A plug-in ends the open render pass: the back buffer becomes the target again.
+    void EndPluginRenderPass();
+    void BeforePluginRender() override { InvalidateState(); }
+    void AfterPluginRender() override { InvalidateState(); }
+
+    // The draw-time state: pipeline, depth-stencil, cull, winding, bias and fill
+    // applied to the render encoder. False: the draw is skipped.
+    bool PrepareDrawState(const uint8_t* vertexLayout, const uint8_t* strides, int streamCount, uint32_t channelMask,
+                          MetalPipelineKey* outKey = nullptr);
+    // Frame start: next frame number, a command buffer, the display's surfaces as the back buffer.
+    void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+    MTLDevice& GetMTLDevice() { return m_Device; }
+    MetalCommandContext& GetCommandContext() { return m_Context; }
+    MetalPipelineCache& GetPipelineCache() { return m_Pipelines; }
+    MetalFrameSemaphore& GetFrameSemaphore() { return *m_FrameSemaphore; }
+    int GetCurrentFormatSetIndex() const { return m_FormatSetIndex; }
+    MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedPool; }
+    MetalDeferredPages& GetDeferredPages() { return m_DeferredPages; }
+    BufferMetal* FindComputeBuffer(ComputeBufferID id) const;
+
+private:
+    // Opens the render pass of the current targets when none is open; the load
+    // actions come from the targets unless a clear asks for clearing.
+    MTLRenderCommandEncoder* EnsureRenderPass();
+    void EndRenderPass();
+    void SubmitFrame();
+    RenderSurfaceMetal* ResolveColorTarget(int index) const;
+    RenderSurfaceMetal* ResolveDepthTarget() const;
+    void ClearWithQuad(uint32_t clearFlags);
+    // Ends the pass, waits for the GPU and reads the surface's pixels (rows as the texture stores them).
+    bool ReadSurfacePixels(RenderSurfaceMetal& surface, int x, int y, int width, int height, int& format,
+                           std::vector<uint8_t>& pixels);
+    void ResetPendingLoadActions();
+
+    MTLDevice& m_Device;
+    MetalCommandContext m_Context;
+    MetalPipelineCache m_Pipelines;
+    MetalDeferredPages m_DeferredPages; // before every pool: pools hand it their busy pages
+    std::unique_ptr<MetalScratchBuffer> m_SharedPool;
+    std::map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
+    std::set<TextureID> m_Textures; // IDs this device registered, unregistered with it
+    // The textures behind each render-surface record (records are copied bytewise, so they hold plain pointers).
+    std::map<const RenderSurfaceBase*, std::vector<MTLRef<MTLTexture>>> m_SurfaceTextures;
+    MTLTextureDescriptor MakeSurfaceDescriptor(const RenderSurfaceMetal& surface, MTLPixelFormat format) const;
+    MTLRef<MTLTexture> MakeResolveTexture(const MTLTextureDescriptor& descriptor);
+    // Shared with the completion handlers, which may run after the device is gone.
+    std::shared_ptr<MetalFrameSemaphore> m_FrameSemaphore = std::make_shared<MetalFrameSemaphore>(0, 4);
+
+    template <typename Device, typename Description> struct StateObjects
+    {
+        std::map<std::string, std::unique_ptr<Device>> objects; // by the description's bytes
+        const Device* Get(const Description& description);
+    };
+    StateObjects<DeviceBlendState, GfxBlendState> m_BlendStates;
+    StateObjects<DeviceDepthState, GfxDepthState> m_DepthStates;
+    StateObjects<DeviceStencilState, GfxStencilState> m_StencilStates;
+    StateObjects<DeviceRasterState, GfxRasterState> m_RasterStates;
+
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    int m_CurrentStencilRef = 0;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    int m_ForcedCullMode = -1;
+    bool m_UserBackface = false;
+    bool m_InvertFrontFace = false;
+    bool m_ProjectionFlipped = false;
+    float m_GlobalDepthBias = 0.0f, m_GlobalSlopeBias = 0.0f;
+    uint8_t m_FillMode = 0;
+    bool m_SRGBWrite = false;
+    uint64_t m_SubpassRemap = kMetalNoRemapKey;
+    int m_FormatSetIndex = -1;
+    MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    GpuProgramMetal* m_Programs[kShaderStageCount] = {};
+
+    RenderTargetSetup m_Targets;
+    // Clears asked for before the pass opened become its load actions.
+    uint32_t m_PendingClear = 0;
+    ColorRGBA m_PendingClearColor{0, 0, 0, 0};
+    float m_PendingClearDepth = 1.0f;
+    uint32_t m_PendingClearStencil = 0;
+    bool m_PassHasDraws = false;
+    std::map<std::vector<uint32_t>, MTLRef<MTLRenderPipelineState>> m_ClearPipelines; // by target formats
+
+    MTLRef<MTLBuffer> m_DefaultAttributeBuffer;
+    MTLRef<MTLTexture> m_DefaultTexture;
+    // Fragment textures by unit, sent to the encoder at the next draw.
+    MTLTexture* m_FragmentTextures[kMTLMaxBufferBindings] = {};
+    void ApplyTextures(MTLRenderCommandEncoder& encoder);
+};
+
+// Creates the device over the shell's Metal device (null when the shell has none).
+GfxDevice* CreateGfxDeviceMetal();
+// The device's open command buffer, for the shell's presentDrawable.
+MTLCommandBuffer* GetMetalCommandBufferForPresent();

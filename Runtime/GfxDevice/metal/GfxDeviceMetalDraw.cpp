@@ -1,0 +1,109 @@
+// The draw-time state of the Metal device: the pipeline key with its format set,
+// and depth-stencil, cull, winding, bias and fill sent only when they changed.
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxStates.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalTranslation.h"
+#include "StandIns/Metal/MTLDevice.h"
+
+bool GfxDeviceMetal::PrepareDrawState(const uint8_t* vertexLayout, const uint8_t* strides, int streamCount,
+                                      uint32_t channelMask, MetalPipelineKey* outKey)
+{
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (!encoder)
+        return false;
+    RenderSurfaceMetal* depthSurface = ResolveDepthTarget();
+    const bool hasDepth = depthSurface && depthSurface->depthFormat != MTLPixelFormatInvalid;
+    const bool hasStencil = depthSurface && depthSurface->stencilFormat != MTLPixelFormatInvalid;
+
+    if (m_FormatSetIndex < 0)
+    {
+        MetalFormatSet set;
+        std::memset(&set, 0, sizeof(set));
+        set.colorCount = uint8_t(m_Targets.colorCount);
+        for (int i = 0; i < m_Targets.colorCount && i < kMaxColorRenderTargets; ++i)
+            if (RenderSurfaceMetal* color = ResolveColorTarget(i))
+                set.colorFormats[i] = uint16_t(color->colorFormat);
+        RenderSurfaceMetal* first = ResolveColorTarget(0);
+        set.sampleCount = uint8_t(first && first->samples > 0 ? first->samples : 1);
+        if (first && (first->backendFlags & 4u) && !GetGraphicsCapsMetal().hasStoreAndMultisampleResolve)
+            set.sampleCount = 1;
+        if (depthSurface)
+        {
+            set.depthFormat = uint16_t(depthSurface->depthFormat);
+            set.stencilFormat = uint16_t(depthSurface->stencilFormat);
+        }
+        m_FormatSetIndex = m_Pipelines.GetFormatSetIndex(set);
+        if (m_FormatSetIndex < 0)
+            return false;
+    }
+
+    MetalPipelineKey key;
+    std::memset(&key, 0, sizeof(key));
+    key.vertexProgram = m_Programs[kShaderVertex];
+    key.fragmentProgram = m_Programs[kShaderFragment];
+    key.vertexLayout = vertexLayout;
+    key.blendState = m_BlendState;
+    key.remapKey = m_SubpassRemap;
+    for (int s = 0; s < streamCount && s < 4; ++s)
+        key.strides[s] = strides[s];
+    bool needsDefault = false;
+    for (int c = 0; c < 8; ++c)
+        if ((channelMask & (1u << c)) && (!vertexLayout || vertexLayout[4 * c + 3] == 0))
+            needsDefault = true;
+    const GpuProgramMetal* vertex = key.vertexProgram;
+    const uint32_t firstBuffer = vertex ? uint32_t(vertex->m_ConstantBufferCount + vertex->m_BufferParamCount) : 0;
+    key.packed = MetalPipelineKey::Pack(needsDefault, firstBuffer, channelMask, uint32_t(m_FormatSetIndex));
+    if (outKey)
+        *outKey = key;
+
+    MTLRenderPipelineState* pipeline = m_Pipelines.GetRenderPipelineState(m_Device, key);
+    if (!pipeline)
+        return false;
+    BeforeDrawCall();
+    if (pipeline != m_CurrentPipeline)
+    {
+        m_CurrentPipeline = pipeline;
+        // The cache owns the state; the encoder gets a non-owning reference.
+        encoder->setRenderPipelineState(std::shared_ptr<MTLRenderPipelineState>(std::shared_ptr<MTLRenderPipelineState>(), pipeline));
+    }
+    if (needsDefault)
+        encoder->setVertexBuffer(m_DefaultAttributeBuffer, 0, firstBuffer + 4);
+    if (m_DepthStencilDirty)
+    {
+        m_DepthStencilDirty = false;
+        MTLDepthStencilState* state = m_Pipelines.GetDepthStencilState(
+            m_Device, MetalDepthStencilKey{m_DepthState, m_StencilState, m_ProjectionFlipped, hasDepth, hasStencil},
+            GetGraphicsCapsMetal().swapsStencilFacesWhenFlipped);
+        if (hasDepth)
+            encoder->setDepthStencilState(std::shared_ptr<MTLDepthStencilState>(std::shared_ptr<MTLDepthStencilState>(), state));
+        encoder->setStencilReferenceValue(uint32_t(m_CurrentStencilRef));
+    }
+    if (m_RasterDirty && m_RasterState)
+    {
+        m_RasterDirty = false;
+        const GfxRasterState& raster = m_RasterState->sourceState;
+        const int cull = m_ForcedCullMode != -1 ? m_ForcedCullMode : raster.cullMode;
+        uint32_t winding = 0; // clockwise
+        if (cull != 0)
+            winding = ((int(m_InvertFrontFace) ^ int(m_UserBackface) ^ 1) == int(m_ProjectionFlipped)) ? 1 : 0;
+        encoder->setCullMode(MetalCullMode(cull));
+        encoder->setFrontFacingWinding(winding);
+        encoder->setDepthBias(-(float(raster.depthBias) + m_GlobalDepthBias),
+                              -(raster.slopeScaledDepthBias + m_GlobalSlopeBias), 0.0f);
+        encoder->setTriangleFillMode(m_FillMode);
+    }
+    return true;
+}
+
+void GfxDeviceMetal::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    MTLRenderCommandEncoder* encoder = EnsureRenderPass();
+    if (!encoder || !PrepareDrawState(nullptr, nullptr, 0, 0))
+        return;
+    ApplyTextures(*encoder);
+    encoder->drawPrimitives(MetalPrimitiveType(topology), 0, size_t(vertexCount), size_t(instanceCount));
+    m_PassHasDraws = true;
+}

@@ -1,0 +1,44 @@
+// The Metal plug-in interface: its GUID, its nine functions and what they answer.
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+
+namespace
+{
+PluginInterfaceGUID gRegisteredGUID{};
+void* gRegisteredTable = nullptr;
+} // namespace
+
+using MetalPluginInterfaceTest = MetalDeviceTest;
+
+TEST_F(MetalPluginInterfaceTest, TheTableIsRegisteredUnderItsGUIDAndReadsTheDevice)
+{
+    RegisterMetalPluginInterface([](const PluginInterfaceGUID& guid, void* table) {
+        gRegisteredGUID = guid;
+        gRegisteredTable = table;
+    });
+    EXPECT_EQ(gRegisteredGUID.high, 0x992c8eaea95811e5ull);
+    EXPECT_EQ(gRegisteredGUID.low, 0x9a62c4b5b9876117ull);
+    ASSERT_NE(gRegisteredTable, nullptr);
+    const MetalPluginInterface& api = *static_cast<MetalPluginInterface*>(gRegisteredTable);
+
+    SetBackendGfxDevice(device);
+    EXPECT_EQ(api.GetDevice(), &Mtl());
+    EXPECT_EQ(api.GetCommandBuffer(), device->GetCommandContext().GetCommandBuffer());
+    EXPECT_EQ(api.GetRenderEncoder(), nullptr); // no pass open yet
+    device->Clear(kGfxClearColor, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_NE(api.GetRenderEncoder(), nullptr);
+    api.EndRenderPass();
+    EXPECT_EQ(api.GetRenderEncoder(), nullptr);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+
+    RenderSurfaceMetal& color = display->GetColorSurface();
+    RenderSurfaceMetal& depth = display->GetDepthSurface();
+    EXPECT_EQ(api.GetSurfaceTexture(&color), color.texture);
+    EXPECT_EQ(api.GetResolveTexture(&depth), nullptr);
+    EXPECT_EQ(api.GetStencilTexture(&color), nullptr);
+    EXPECT_EQ(api.GetStencilTexture(&depth), depth.texture);
+    SetBackendGfxDevice(nullptr);
+}
