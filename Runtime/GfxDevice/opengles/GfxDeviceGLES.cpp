@@ -151,6 +151,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_DeviceState.ConstantBuffers().Clear();
         m_DeviceState.DestroySamplers();
     }
+    m_VertexDeclarations.Clear();
     delete m_Contexts;
     m_Contexts = nullptr;
     if (m_Initialized)

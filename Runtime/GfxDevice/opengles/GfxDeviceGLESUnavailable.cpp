@@ -1,5 +1,5 @@
 // Operations of command groups this device does not carry yet (programs,
-// buffers, render surfaces, texture uploads, read-backs). Each refuses, says
+// render surfaces, texture uploads, read-backs). Each refuses, says
 // so once per device, and reports failure where the operation can.
 #include <cstring>
 
@@ -35,20 +35,6 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const*, const GpuProgramPar
 }
 bool GfxDeviceGLES::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
-
-GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc&, const void*, uint32_t)
-{
-    ReportUnavailable("CreateBuffer");
-    return nullptr;
-}
-void GfxDeviceGLES::UpdateBuffer(GfxBuffer*, const void*, uint32_t) { ReportUnavailable("UpdateBuffer"); }
-void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer*, size_t, size_t)
-{
-    ReportUnavailable("BeginBufferWrite");
-    return nullptr;
-}
-void GfxDeviceGLES::EndBufferWrite(GfxBuffer*, size_t) {}
-void GfxDeviceGLES::DeleteBuffer(GfxBuffer*) {}
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)
 {
@@ -98,5 +84,4 @@ void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle, RenderSur
 {
     ReportUnavailable("CopyBackbufferToRenderSurface");
 }
-void GfxDeviceGLES::BeforeDrawCall() {}
 void GfxDeviceGLES::ReloadResources() { ReportUnavailable("ReloadResources"); }
