@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellGLES.h"
 #include "StandIns/EAGL/EAGLContext.h"
@@ -150,6 +151,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DeleteDynamicVBO();
         m_DeviceState.ConstantBuffers().Clear();
         m_DeviceState.DestroySamplers();
+        // The pooled GL buffers belong to this device's context: a later device
+        // must not be handed names that mean nothing in its own.
+        BufferManagerGLES::Destroy();
     }
     m_VertexDeclarations.Clear();
     delete m_Contexts;

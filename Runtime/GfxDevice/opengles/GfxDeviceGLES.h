@@ -48,6 +48,10 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      int channelMask) override;
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height, int elements,
+                              int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
+                                int format, int mipCount, uint32_t uploadFlags) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
 
     // Points the GL vertex attributes at the streams: channel k of the mask takes

@@ -1,5 +1,5 @@
 // Operations of command groups this device does not carry yet (programs,
-// render surfaces, texture uploads, read-backs). Each refuses, says
+// render surfaces, read-backs). Each refuses, says
 // so once per device, and reports failure where the operation can.
 #include <cstring>
 
@@ -51,24 +51,6 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
     ReportUnavailable("CreateDepthRenderSurfacePlatform");
     return false;
 }
-
-void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, size_t, int, int, int, int, uint32_t, int)
-{
-    ReportUnavailable("UploadTexture2D");
-}
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const uint8_t*, size_t, int, int, int, int, int, int)
-{
-    ReportUnavailable("UploadTextureSubData2D");
-}
-void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, size_t, int, int, int, int, uint32_t)
-{
-    ReportUnavailable("UploadTextureCube");
-}
-void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, size_t, int, int, int, int, int, uint32_t)
-{
-    ReportUnavailable("UploadTexture3D");
-}
-void GfxDeviceGLES::DeleteTexture(TextureID) {}
 
 bool GfxDeviceGLES::ReadbackImage(int, int, int, int, ImageReference&)
 {

@@ -25,10 +25,8 @@ protected:
     void SetUp() override
     {
         RecordingDeviceTest::SetUp();
-        GfxLogCapture quiet;
-        ASSERT_TRUE(InitDevice());
+        InitDeviceWithEmptyLog();
         GetGraphicsCapsGLES().hasDrawBaseVertex = false;
-        Rec().log.clear();
         Rec().hook = [this](const RecordingGL::Call& call, uint64_t&) {
             if (std::strcmp(call.name, "glVertexAttribPointer") == 0)
                 m_Pointers.push_back({call.args[0], call.args[5]});

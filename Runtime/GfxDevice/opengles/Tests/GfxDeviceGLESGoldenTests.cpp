@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
@@ -23,6 +24,34 @@ protected:
             return;
         GfxLogCapture quiet;
         ASSERT_NE(CreateDevice(), nullptr);
+    }
+    // A program reading position from attribute 0 and texture coordinates from
+    // attribute 1, sampling unit 0; made with the wrapper and made current.
+    GLuint UseTexturedProgram()
+    {
+        static const char* const kVertex = "#version 300 es\n"
+                                           "layout(location = 0) in vec3 position;\n"
+                                           "layout(location = 1) in vec2 uv;\n"
+                                           "out vec2 texcoord;\n"
+                                           "void main() { texcoord = uv; gl_Position = vec4(position, 1.0); }\n";
+        static const char* const kFragment = "#version 300 es\n"
+                                             "precision mediump float;\n"
+                                             "uniform sampler2D image;\n"
+                                             "in vec2 texcoord;\n"
+                                             "out vec4 color;\n"
+                                             "void main() { color = texture(image, texcoord); }\n";
+        GLWrapperGLES& gl = m_Device->GetGLWrapper();
+        GLuint vertex = gl.CreateShader(0, kVertex);
+        GLuint fragment = gl.CreateShader(4, kFragment);
+        EXPECT_TRUE(gl.CheckShader(vertex));
+        EXPECT_TRUE(gl.CheckShader(fragment));
+        GLuint program = gl.CreateGraphicsProgram(vertex, 0, 0, 0, fragment);
+        gl.LinkProgram(program);
+        EXPECT_TRUE(gl.CheckProgram(program));
+        gl.DeleteShader(vertex);
+        gl.DeleteShader(fragment);
+        gl.UseProgram(program);
+        return program;
     }
     std::vector<uint8_t> ReadBack()
     {
@@ -48,6 +77,75 @@ TEST_F(GoldenSceneTest, Clear)
     const uint8_t expected[4] = {64, 128, 191, 255};
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_NEAR(pixels[(32 * kGoldenSize + 32) * 4 + channel], expected[channel], 1) << channel;
+}
+
+TEST_F(GoldenSceneTest, TexturedQuad)
+{
+    // A 2x2 texture (red, green / blue, white; first row at the bottom) on a quad
+    // filling the viewport, drawn as two indexed triangles through DrawBuffers.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TextureID texture = 501;
+    m_Device->UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, 8, 1, 0, 0);
+    const GfxTextureBinding binding = {texture, 2, 0};
+    m_Device->SetTextures(kShaderFragment, 1, &binding);
+    GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const float vertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    GfxBufferDesc desc;
+    desc.size = sizeof(vertices);
+    desc.target = kGfxBufferTargetVertex;
+    GfxBuffer* vertexBuffer = m_Device->CreateBuffer(desc, vertices, 0);
+    desc.size = sizeof(indices);
+    desc.target = kGfxBufferTargetIndex;
+    GfxBuffer* indexBuffer = m_Device->CreateBuffer(desc, indices, 0);
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
+    layout.channels[4] = {0, 12, kVertexFormatFloat32, 2};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    const VertexStreamSource stream{vertexBuffer, 20};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    range.instanceCount = 1;
+
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    // The device winds front faces clockwise; the quad is drawn with culling and the depth test off.
+    GfxDepthState always;
+    always.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    GLuint program = UseTexturedProgram();
+    m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, (1 << 0) | (1 << 4));
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("TexturedQuad", "", 0));
+
+    // The golden was written by this device; the quadrant colours below are what
+    // nearest sampling of the four texels must give, independent of it.
+    EXPECT_EQ(golden::Compare("textured-quad", pixels, kGoldenSize, kGoldenSize), "");
+    const struct
+    {
+        int x, y;
+        uint8_t rgba[4];
+    } quadrants[] = {{16, 16, {255, 0, 0, 255}}, {48, 16, {0, 255, 0, 255}}, {16, 48, {0, 0, 255, 255}},
+                     {48, 48, {255, 255, 255, 255}}};
+    for (const auto& q : quadrants)
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(pixels[(q.y * kGoldenSize + q.x) * 4 + channel], q.rgba[channel]) << q.x << "," << q.y;
+    EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
+
+    m_Device->GetGLWrapper().UseProgram(0);
+    m_Device->GetGLWrapper().DeleteProgram(program);
+    m_Device->DeleteBuffer(vertexBuffer);
+    m_Device->DeleteBuffer(indexBuffer);
+    m_Device->DeleteTexture(texture);
 }
 } // namespace
 

@@ -12,9 +12,7 @@ protected:
     void SetUp() override
     {
         RecordingDeviceTest::SetUp();
-        GfxLogCapture quiet;
-        ASSERT_TRUE(InitDevice());
-        Rec().log.clear();
+        InitDeviceWithEmptyLog();
     }
     static GfxBlendState Blend(uint8_t writeMask, uint8_t sourceFactor = 1, uint8_t destinationFactor = 0)
     {
