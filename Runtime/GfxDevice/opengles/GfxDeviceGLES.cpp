@@ -131,6 +131,7 @@ bool GfxDeviceGLES::Init(int level)
 
     m_DeviceState.Init(m_GL);
     InvalidateState();
+    InstallGlslProgramFactoryGLES(true);
 
     m_State.userDepthBias = 0.0f;
     m_State.userSlopeDepthBias = 0.0f;
@@ -147,6 +148,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         ShellMakeMasterContextCurrent();
         SendDeviceEvent(1);
+        InstallGlslProgramFactoryGLES(false);
         ReleaseBaseResources();
         DeleteDynamicVBO();
         m_DeviceState.ConstantBuffers().Clear();

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
+class GlslGpuProgramGLES;
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -62,6 +64,8 @@ public:
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
     void OnDeviceCreated(bool) override {}
+    void DestroyGpuProgram(GpuProgram* program) override;
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
 
     GLWrapperGLES& GetGLWrapper() { return m_GL; }
     DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
@@ -97,6 +101,7 @@ private:
 
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;
+    GlslGpuProgramGLES* m_CurrentProgram = nullptr;
     GLWrapperGLES m_GL;
     DeviceStateGLES m_DeviceState;
     RectInt m_Viewport;
@@ -118,6 +123,8 @@ private:
 int GLContextLevelForRenderer(int renderer, int selectedAPI);
 // " <OpenGL ES 3.0>" and the like; "force-clamped" adds " (no extensions)".
 const char* GLContextLevelDisplayName(int level, bool forceClamped);
+// Installs (or removes) the GLSL program constructor the device core's factory calls.
+void InstallGlslProgramFactoryGLES(bool install);
 // Primitives a draw of count vertices or indices makes with a topology.
 int64_t CountPrimitivesGLES(int topology, uint32_t count);
 // The factory the device core calls for the OpenGL ES renderers: null when Init fails.

@@ -28,12 +28,6 @@ void GfxDeviceGLES::SetShadersMainThread(ShaderSubProgram* const*, const ShaderP
 {
     ReportUnavailable("SetShadersMainThread");
 }
-void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
-                                         const uint8_t* const*)
-{
-    ReportUnavailable("SetShadersThreadable");
-}
-bool GfxDeviceGLES::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)

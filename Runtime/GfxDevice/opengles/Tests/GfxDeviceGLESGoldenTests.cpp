@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 
@@ -25,33 +26,32 @@ protected:
         GfxLogCapture quiet;
         ASSERT_NE(CreateDevice(), nullptr);
     }
-    // A program reading position from attribute 0 and texture coordinates from
-    // attribute 1, sampling unit 0; made with the wrapper and made current.
-    GLuint UseTexturedProgram()
+    // A GLSL program of both stages reading position and the first texture
+    // coordinates and sampling unit 0, made current through the device.
+    GlslGpuProgramGLES* UseTexturedProgram(uint32_t& channelMask)
     {
-        static const char* const kVertex = "#version 300 es\n"
-                                           "layout(location = 0) in vec3 position;\n"
-                                           "layout(location = 1) in vec2 uv;\n"
+        static const char* const kSource = "#version 300 es\n"
+                                           "#ifdef VERTEX\n"
+                                           "in vec4 _glesVertex;\n"
+                                           "in vec4 _glesMultiTexCoord0;\n"
                                            "out vec2 texcoord;\n"
-                                           "void main() { texcoord = uv; gl_Position = vec4(position, 1.0); }\n";
-        static const char* const kFragment = "#version 300 es\n"
-                                             "precision mediump float;\n"
-                                             "uniform sampler2D image;\n"
-                                             "in vec2 texcoord;\n"
-                                             "out vec4 color;\n"
-                                             "void main() { color = texture(image, texcoord); }\n";
-        GLWrapperGLES& gl = m_Device->GetGLWrapper();
-        GLuint vertex = gl.CreateShader(0, kVertex);
-        GLuint fragment = gl.CreateShader(4, kFragment);
-        EXPECT_TRUE(gl.CheckShader(vertex));
-        EXPECT_TRUE(gl.CheckShader(fragment));
-        GLuint program = gl.CreateGraphicsProgram(vertex, 0, 0, 0, fragment);
-        gl.LinkProgram(program);
-        EXPECT_TRUE(gl.CheckProgram(program));
-        gl.DeleteShader(vertex);
-        gl.DeleteShader(fragment);
-        gl.UseProgram(program);
-        return program;
+                                           "void main() { texcoord = _glesMultiTexCoord0.xy; gl_Position = _glesVertex; }\n"
+                                           "#endif\n"
+                                           "#ifdef FRAGMENT\n"
+                                           "uniform sampler2D image;\n"
+                                           "in vec2 texcoord;\n"
+                                           "out vec4 color;\n"
+                                           "void main() { color = texture(image, texcoord); }\n"
+                                           "#endif\n";
+        CreateGpuProgramOutput output;
+        GpuProgram* program = m_Device->CreateGpuProgram(4, kSource, output); // the ES 3.0 program type
+        EXPECT_NE(program, nullptr);
+        GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(program);
+        EXPECT_TRUE(glsl != nullptr && glsl->IsSupported());
+        channelMask = uint32_t(output.value);
+        GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+        return glsl;
     }
     std::vector<uint8_t> ReadBack()
     {
@@ -103,7 +103,7 @@ TEST_F(GoldenSceneTest, TexturedQuad)
     GfxBuffer* indexBuffer = m_Device->CreateBuffer(desc, indices, 0);
     VertexChannelsLayout layout;
     layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
-    layout.channels[4] = {0, 12, kVertexFormatFloat32, 2};
+    layout.channels[3] = {0, 12, kVertexFormatFloat32, 2};
     VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
     const VertexStreamSource stream{vertexBuffer, 20};
     DrawBuffersRange range;
@@ -121,8 +121,11 @@ TEST_F(GoldenSceneTest, TexturedQuad)
     GfxRasterState noCull;
     noCull.cullMode = 0;
     m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    GLuint program = UseTexturedProgram();
-    m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, (1 << 0) | (1 << 4));
+    uint32_t channelMask = 0;
+    GlslGpuProgramGLES* program = UseTexturedProgram(channelMask);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(channelMask, (1u << 0) | (1u << 3));
+    m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, int(channelMask));
     const std::vector<uint8_t> pixels = ReadBack();
     m_Device->EndFrame();
     EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("TexturedQuad", "", 0));
@@ -141,8 +144,7 @@ TEST_F(GoldenSceneTest, TexturedQuad)
             EXPECT_EQ(pixels[(q.y * kGoldenSize + q.x) * 4 + channel], q.rgba[channel]) << q.x << "," << q.y;
     EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
 
-    m_Device->GetGLWrapper().UseProgram(0);
-    m_Device->GetGLWrapper().DeleteProgram(program);
+    m_Device->DestroyGpuProgram(program);
     m_Device->DeleteBuffer(vertexBuffer);
     m_Device->DeleteBuffer(indexBuffer);
     m_Device->DeleteTexture(texture);
