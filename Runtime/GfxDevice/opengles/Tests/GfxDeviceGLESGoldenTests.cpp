@@ -53,6 +53,77 @@ protected:
         m_Device->SetShadersThreadable(stages, nullptr, nullptr);
         return glsl;
     }
+    // A program passing position and vertex colour through, current on the device.
+    GlslGpuProgramGLES* UseColorProgram()
+    {
+        static const char* const kSource = "#version 300 es\n"
+                                           "#ifdef VERTEX\n"
+                                           "in vec4 _glesVertex;\n"
+                                           "in vec4 _glesColor;\n"
+                                           "out vec4 vertexColor;\n"
+                                           "void main() { vertexColor = _glesColor; gl_Position = _glesVertex; }\n"
+                                           "#endif\n"
+                                           "#ifdef FRAGMENT\n"
+                                           "in vec4 vertexColor;\n"
+                                           "out vec4 color;\n"
+                                           "void main() { color = vertexColor; }\n"
+                                           "#endif\n";
+        CreateGpuProgramOutput output;
+        GpuProgram* program = m_Device->CreateGpuProgram(4, kSource, output);
+        GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+        return dynamic_cast<GlslGpuProgramGLES*>(program);
+    }
+    // A rectangle in clip space at depth z, one colour, drawn through DrawBuffers
+    // (position and colour channels).
+    void DrawColorQuad(float x0, float y0, float x1, float y1, float z, const float rgba[4])
+    {
+        float vertices[4 * 7];
+        const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}; // strip order
+        for (int i = 0; i < 4; ++i)
+        {
+            float* v = vertices + i * 7;
+            v[0] = corners[i][0];
+            v[1] = corners[i][1];
+            v[2] = z;
+            for (int c = 0; c < 4; ++c)
+                v[3 + c] = rgba[c];
+        }
+        GfxBufferDesc desc;
+        desc.size = sizeof(vertices);
+        desc.target = kGfxBufferTargetVertex;
+        GfxBuffer* buffer = m_Device->CreateBuffer(desc, vertices, 0);
+        VertexChannelsLayout layout;
+        layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
+        layout.channels[2] = {0, 12, kVertexFormatFloat32, 4};
+        const VertexStreamSource stream{buffer, 28};
+        DrawBuffersRange range;
+        range.topology = kPrimitiveTriangleStrip;
+        range.vertexCount = 4;
+        range.instanceCount = 1;
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout),
+                              (1 << 0) | (1 << 2));
+        m_Device->DeleteBuffer(buffer);
+    }
+    void SetDepth(uint8_t function, bool write)
+    {
+        GfxDepthState depth;
+        depth.depthFunc = function;
+        depth.depthWrite = write ? 1 : 0;
+        m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+    }
+    void SetNoCulling()
+    {
+        GfxRasterState noCull;
+        noCull.cullMode = 0;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    }
+    static void ExpectPixel(const std::vector<uint8_t>& pixels, int x, int y, const uint8_t (&rgba)[4])
+    {
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(pixels[(y * kGoldenSize + x) * 4 + channel], rgba[channel], 1)
+                << "(" << x << ", " << y << ") channel " << channel;
+    }
     std::vector<uint8_t> ReadBack()
     {
         m_Device->FinishRendering();
@@ -148,6 +219,87 @@ TEST_F(GoldenSceneTest, TexturedQuad)
     m_Device->DeleteBuffer(vertexBuffer);
     m_Device->DeleteBuffer(indexBuffer);
     m_Device->DeleteTexture(texture);
+}
+
+TEST_F(GoldenSceneTest, Blend)
+{
+    // Opaque red on the left half of a blue clear, then green at alpha 0.5 over
+    // the middle with source-alpha blending.
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+    SetNoCulling();
+    SetDepth(8, false);
+    GlslGpuProgramGLES* program = UseColorProgram();
+    ASSERT_NE(program, nullptr);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 0.5f};
+    DrawColorQuad(-1, -1, 0, 1, 0, red);
+    GfxBlendState blend;
+    for (auto& target : blend.renderTargetBlend)
+    {
+        target[1] = 5;  // source alpha
+        target[2] = 10; // one minus source alpha
+        target[3] = 1;
+        target[4] = 0;
+        target[7] = 15;
+    }
+    m_Device->SetBlendState(m_Device->CreateBlendState(blend));
+    DrawColorQuad(-0.5f, -1, 0.5f, 1, 0, green);
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    m_Device->DestroyGpuProgram(program);
+
+    // The golden was written by this device; the pixels checked below hold without it.
+    EXPECT_EQ(golden::Compare("blend", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: c = a * green + (1 - a) * destination, a = 0.5;
+    // alpha takes the source's (factors one and zero).
+    ExpectPixel(pixels, 8, 32, {255, 0, 0, 255});
+    ExpectPixel(pixels, 24, 32, {128, 128, 0, 128});
+    ExpectPixel(pixels, 40, 32, {0, 128, 128, 128});
+    ExpectPixel(pixels, 56, 32, {0, 0, 255, 255});
+}
+
+TEST_F(GoldenSceneTest, DepthAndStencil)
+{
+    // Red on the left half at depth 0.75 marks stencil 1; green over everything
+    // at depth 0.9 with less-or-equal stays behind the red; blue over the bottom
+    // half only where the stencil holds 1.
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    SetNoCulling();
+    GlslGpuProgramGLES* program = UseColorProgram();
+    ASSERT_NE(program, nullptr);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+
+    GfxStencilState mark;
+    mark.stencilEnable = 1;
+    mark.front[0] = mark.back[0] = 8; // always
+    mark.front[1] = mark.back[1] = 2; // replace on pass
+    m_Device->SetStencilState(m_Device->CreateStencilState(mark), 1);
+    SetDepth(4, true);
+    DrawColorQuad(-1, -1, 0, 1, 0.5f, red);
+
+    GfxStencilState off;
+    m_Device->SetStencilState(m_Device->CreateStencilState(off), 0);
+    DrawColorQuad(-1, -1, 1, 1, 0.8f, green);
+
+    GfxStencilState equal;
+    equal.stencilEnable = 1;
+    equal.front[0] = equal.back[0] = 3; // equal
+    m_Device->SetStencilState(m_Device->CreateStencilState(equal), 1);
+    SetDepth(8, false);
+    DrawColorQuad(-1, -1, 1, 0, 0, blue);
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    m_Device->DestroyGpuProgram(program);
+
+    // The golden was written by this device; the pixels checked below hold without it.
+    EXPECT_EQ(golden::Compare("depth-stencil", pixels, kGoldenSize, kGoldenSize), "");
+    ExpectPixel(pixels, 16, 48, {255, 0, 0, 255}); // top left: red, nearer than the green
+    ExpectPixel(pixels, 16, 16, {0, 0, 255, 255}); // bottom left: stencil 1
+    ExpectPixel(pixels, 48, 48, {0, 255, 0, 255}); // right: green, stencil 0 keeps the blue out
+    ExpectPixel(pixels, 48, 16, {0, 255, 0, 255});
 }
 } // namespace
 
