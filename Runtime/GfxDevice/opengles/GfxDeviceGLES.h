@@ -50,6 +50,10 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      int channelMask) override;
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    // The last argument is the first index the draw reads.
+    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int firstIndex) override;
     void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height, int elements,
                               int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,

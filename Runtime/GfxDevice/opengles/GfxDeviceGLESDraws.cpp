@@ -191,3 +191,20 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     for (int i = 0; i < streamCount; ++i)
         MarkBufferUsed(streams[i].buffer);
 }
+
+void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    BeforeDrawCall();
+    m_GL.DrawArrays(topology, 0, vertexCount, instanceCount);
+}
+
+void GfxDeviceGLES::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
+                                            int instanceCount, int firstIndex)
+{
+    if (indexBuffer == nullptr)
+        return;
+    BeforeDrawCall();
+    m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
+    // 16-bit indices: the first index is a byte offset of twice its value.
+    m_GL.DrawElements(topology, uintptr_t(firstIndex) * 2, indexCount, 0, instanceCount);
+}

@@ -30,6 +30,8 @@ protected:
         Rec().hook = [this](const RecordingGL::Call& call, uint64_t&) {
             if (std::strcmp(call.name, "glVertexAttribPointer") == 0)
                 m_Pointers.push_back({call.args[0], call.args[5]});
+            if (std::strcmp(call.name, "glDrawElements") == 0)
+                m_IndexOffsets.push_back(call.args[3]);
             return false;
         };
     }
@@ -77,6 +79,7 @@ protected:
 
     std::vector<GfxBuffer*> m_Buffers;
     std::vector<AttributePointer> m_Pointers;
+    std::vector<uint64_t> m_IndexOffsets; // byte offsets of glDrawElements
 };
 
 TEST_F(DeviceDrawTest, CountersFollowTopologyAndInstances)
@@ -260,6 +263,30 @@ TEST_F(DeviceDrawTest, TooManyAttributesAreReportedNotBound)
     EXPECT_EQ(log.Console(), "OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n");
     ASSERT_EQ(m_Pointers.size(), 1u);
     EXPECT_EQ(m_Pointers[0].index, 0u);
+}
+
+TEST_F(DeviceDrawTest, DrawsWithoutGeometry)
+{
+    GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
+    GfxBuffer* indices = MakeBuffer(64, kGfxBufferTargetIndex);
+    const uint8_t zeros[64] = {};
+    m_Device->UpdateBuffer(indices, zeros, 0); // storage gets its GL name when first written
+    m_Device->GetGLWrapper().Invalidate(); // forget the binding made while filling the buffer
+    Rec().log.clear();
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    m_Device->DrawNullGeometry(kPrimitiveLines, 4, 5);
+    // 16-bit indices: first index 10 is byte 20.
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangles, indices, 6, 1, 10);
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangles, nullptr, 6, 1, 0); // no index buffer: nothing
+    std::vector<std::string> draws;
+    for (const std::string& line : Rec().Commands())
+        if (line.compare(0, 6, "glDraw") == 0)
+            draws.push_back(line);
+    EXPECT_EQ(draws, (std::vector<std::string>{"glDrawArrays(4, 0, 3)", "glDrawArraysInstanced(1, 0, 4, 5)",
+                                               "glDrawElements(4, 6, 0x1403, ptr)"}));
+    EXPECT_EQ(m_IndexOffsets, (std::vector<uint64_t>{20}));
+    EXPECT_EQ(Rec().LinesStartingWith("glBindBuffer(0x8893"),
+              (std::vector<std::string>{"glBindBuffer(0x8893, " + std::to_string(NameOf(indices)) + ")"}));
 }
 
 class DeviceBufferWriteTest : public DeviceDrawTest
