@@ -97,6 +97,7 @@ private:
     };
     void DrawRecordsGLES(GfxBuffer* indexBuffer, const DrawBuffersRange* ranges, int rangeCount,
                          const VertexInputArgsGLES& input, bool stereoInstancing);
+    void CheckGeometryTopology(int topology);
     void ApplyFrontFace();
     void UpdatePendingTargetInfo();
     void CheckPluginErrors(int line);
@@ -106,6 +107,7 @@ private:
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    bool m_ReportedTopologyMismatch = false;
     GLWrapperGLES m_GL;
     DeviceStateGLES m_DeviceState;
     RectInt m_Viewport;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
@@ -121,6 +122,16 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_DeviceState.ConstantBuffers().Update(eye, false);
 }
 
+void GfxDeviceGLES::CheckGeometryTopology(int topology)
+{
+    // Drawn anyway: the driver decides what a mismatch gives; the message comes once.
+    if (m_CurrentProgram == nullptr || !m_CurrentProgram->HasGeometry() ||
+        m_CurrentProgram->GetGeometryInputPrimitive() == topology || m_ReportedTopologyMismatch)
+        return;
+    m_ReportedTopologyMismatch = true;
+    ErrorString("The given primitive topology does not match with the topology expected by the geometry shader");
+}
+
 void GfxDeviceGLES::DrawRecordsGLES(GfxBuffer* indexBuffer, const DrawBuffersRange* ranges, int rangeCount,
                                     const VertexInputArgsGLES& input, bool stereoInstancing)
 {
@@ -141,6 +152,7 @@ void GfxDeviceGLES::DrawRecordsGLES(GfxBuffer* indexBuffer, const DrawBuffersRan
             lastBaseVertex = r.baseVertex;
             baseVertex = 0;
         }
+        CheckGeometryTopology(r.topology);
         const bool points = r.topology == kPrimitivePoints && caps.hasProgramPointSize;
         if (points)
             m_GL.Enable(kGLProgramPointSize);

@@ -184,4 +184,52 @@ TEST_F(GlslProgramTest, TheVertexStageProgramBecomesCurrent)
     m_Device->SetShadersThreadable(none, nullptr, nullptr);
     EXPECT_FALSE(m_Device->IsShaderActive(kShaderVertex));
 }
+
+TEST_F(GlslProgramTest, GeometryStageTopologyMismatchIsReportedOnceAndDrawn)
+{
+    GetGraphicsCaps().shaderCaps |= 0x1000; // geometry stages
+    Rec().integers[0x8917] = GL_TRIANGLES;  // the linked program's geometry input
+    GlslGpuProgramGLES* program = Build("#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef GEOMETRY\nvoid main(){}\n#endif\n"
+                                        "#ifdef FRAGMENT\nvoid main(){}\n#endif\n");
+    ASSERT_TRUE(program->HasGeometry());
+    EXPECT_EQ(program->GetGeometryInputPrimitive(), int(kPrimitiveTriangles));
+    GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+    m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+    EXPECT_TRUE(m_Device->IsShaderActive(ShaderType(3)));
+
+    VertexChannelsLayout layout;
+    layout.channels[0].dimension = 3;
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    GfxLogCapture log;
+    Rec().log.clear();
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    range.instanceCount = 1;
+    m_Device->DrawBuffers(nullptr, nullptr, 0, &range, 1, declaration, 0); // triangles: as expected
+    EXPECT_TRUE(log.Messages().empty());
+    range.topology = kPrimitiveLines;
+    range.vertexCount = 2;
+    m_Device->DrawBuffers(nullptr, nullptr, 0, &range, 1, declaration, 0);
+    m_Device->DrawBuffers(nullptr, nullptr, 0, &range, 1, declaration, 0);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_NE(log.Messages()[0].find("The given primitive topology does not match with the topology expected by the "
+                                     "geometry shader"),
+              std::string::npos);
+    EXPECT_EQ(CountCalls("glDrawArrays"), 3u);
+    GpuProgram* none[6] = {};
+    m_Device->SetShadersThreadable(none, nullptr, nullptr);
+    delete program;
+}
+
+TEST_F(GlslProgramTest, UnsupportedGeometryInputFailsTheProgram)
+{
+    GetGraphicsCaps().shaderCaps |= 0x1000;
+    Rec().integers[0x8917] = 0x000A; // lines with adjacency
+    GfxLogCapture log;
+    GlslGpuProgramGLES* program = Build("#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef GEOMETRY\nvoid main(){}\n#endif\n"
+                                        "#ifdef FRAGMENT\nvoid main(){}\n#endif\n");
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_TRUE(log.Contains("GLSL shader program has a geometry shader with unsupported primitive input type"));
+    delete program;
+}
 } // namespace
