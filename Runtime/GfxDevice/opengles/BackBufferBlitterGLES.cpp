@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 
@@ -159,10 +160,19 @@ void BackBufferBlitterGLES::Draw(GfxDevice& device, TextureID texture, const flo
             return;
     }
     GLWrapperGLES& gl = *GetCurrentGLWrapper();
-    gl.UseProgram(m_Program);
+    // Through the device's state when a GLES device runs, so its own records of
+    // the program and of unit 0 stay true and its next bind is not skipped.
+    DeviceStateGLES* state = GetCurrentDeviceStateGLES();
+    if (state != nullptr)
+        state->SetProgram(m_Program, false, 0, 0);
+    else
+        gl.UseProgram(m_Program);
     gl.SetVertexAttribute(0, m_VertexBuffer, 0, 4, 0, 0);
     gl.BindElementArrayBuffer(m_IndexBuffer);
-    gl.BindTexture(0, name, target);
+    if (state != nullptr)
+        state->BindTexture(name, target, 0, -1);
+    else
+        gl.BindTexture(0, name, target);
     gl.gl.glUniform1i(m_TexLocation, 0);
     gl.gl.glUniform4fv(m_OffsetScaleLocation, 1, offsetAndScale);
     device.SetBlendState(m_BlendState);

@@ -54,13 +54,26 @@ public:
     uint32_t GetUsage() const { return m_Usage; }
     ComputeBufferGLES* GetComputeRecord() const { return m_Compute; }
 
+    // A write begun by the device: the mapped range, or the CPU copy it fills
+    // when the driver cannot map, and where the write starts.
+    DataBufferGLES*& DataSlot() { return m_Data; }
+    std::vector<uint8_t>& WriteBytes() { return m_WriteBytes; }
+    uint64_t GetWriteOffset() const { return m_WriteOffset; }
+    bool IsWriteMapped() const { return m_WriteMapped; }
+    void BeginWrite(uint64_t offset, bool mapped)
+    {
+        m_WriteOffset = offset;
+        m_WriteMapped = mapped;
+    }
+
 private:
     DataBufferGLES* m_Data = nullptr;
     DataBufferGLES* m_Counter = nullptr;
     uint32_t m_Usage = 0;
     ComputeBufferGLES* m_Compute = nullptr;
     std::vector<uint8_t> m_WriteBytes;
-    uint32_t m_WriteWord = 0;
+    uint64_t m_WriteOffset = 0;
+    bool m_WriteMapped = false;
 };
 
 // The usage kind of the pooled storage for a buffer description.

@@ -273,6 +273,13 @@ void DeviceStateGLES::ApplyRaster(const RasterStateGLES* next)
     }
 }
 
+void DeviceStateGLES::ForgetTextureName(GLuint name)
+{
+    for (TextureUnit& unit : m_Units)
+        if (unit.name == name)
+            unit.name = kInvalidGLName;
+}
+
 void DeviceStateGLES::BindTexture(GLuint name, GLenum target, int unit, int sampler)
 {
     if (unit < 0 || unit >= kGLMaxTextureUnits)

@@ -70,6 +70,8 @@ public:
     const BlendStateGLES* BlendVariantWithMask(const BlendStateGLES* state, uint8_t writeMask);
 
     void BindTexture(GLuint name, GLenum target, int unit, int sampler);
+    // Units holding a deleted texture's name are marked unknown, so the next bind is sent.
+    void ForgetTextureName(GLuint name);
     void SetProgram(GLuint program, bool tessellation, int patchVertices, uint32_t clipMask);
 
     // Forgets the per-context caches, then ApplyDefaults.

@@ -9,14 +9,26 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "StandIns/EAGL/EAGLContext.h"
 
 namespace
 {
 const char* const kPluginErrorText = "OPENGL NATIVE PLUG-IN ERROR";
 const char* const kDeviceSourceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
+
+// What the back-buffer blitter needs of this device's texture records.
+bool ReadTextureRecordGLES(const void* record, GLuint& name, GLenum& target)
+{
+    const TextureGLES* texture = static_cast<const TextureGLES*>(record);
+    name = texture->name;
+    target = texture->target;
+    return true;
+}
 
 void SendDeviceEvent(int eventType)
 {
@@ -130,6 +142,8 @@ bool GfxDeviceGLES::Init(int level)
 
     m_DeviceState.Init(m_GL);
     InvalidateState();
+    InstallGlslProgramFactoryGLES(true);
+    SetGLTextureRecordReader(&ReadTextureRecordGLES);
 
     m_State.userDepthBias = 0.0f;
     m_State.userSlopeDepthBias = 0.0f;
@@ -146,11 +160,17 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         ShellMakeMasterContextCurrent();
         SendDeviceEvent(1);
+        InstallGlslProgramFactoryGLES(false);
+        SetGLTextureRecordReader(nullptr);
         ReleaseBaseResources();
         DeleteDynamicVBO();
         m_DeviceState.ConstantBuffers().Clear();
         m_DeviceState.DestroySamplers();
+        // The pooled GL buffers belong to this device's context: a later device
+        // must not be handed names that mean nothing in its own.
+        BufferManagerGLES::Destroy();
     }
+    m_VertexDeclarations.Clear();
     delete m_Contexts;
     m_Contexts = nullptr;
     if (m_Initialized)

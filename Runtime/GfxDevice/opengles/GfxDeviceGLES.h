@@ -8,6 +8,9 @@
 #include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
+
+class GlslGpuProgramGLES;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -41,9 +44,32 @@ public:
     int GetDefaultHDRRenderTextureFormat() override;
 
     bool Init(int level) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    // The last argument is the mask of shader channels the current program reads.
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     int channelMask) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    // The last argument is the first index the draw reads.
+    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int firstIndex) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height, int elements,
+                              int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
+                                int format, int mipCount, uint32_t uploadFlags) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+
+    // Points the GL vertex attributes at the streams: channel k of the mask takes
+    // the next attribute slot; stream index streamCount reads default values.
+    void SetupVertexInputGLES(uint32_t channelMask, const VertexDeclaration* declaration,
+                              const VertexStreamSource* streams, uint32_t baseVertex, int streamCount,
+                              int defaultVertexCount);
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
     void OnDeviceCreated(bool) override {}
+    void DestroyGpuProgram(GpuProgram* program) override;
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
 
     GLWrapperGLES& GetGLWrapper() { return m_GL; }
     DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
@@ -61,6 +87,17 @@ public:
     FramebufferManagerGLES& Framebuffers() { return *m_Contexts->GetCurrentManager(); }
 
 private:
+    struct VertexInputArgsGLES
+    {
+        uint32_t channelMask;
+        const VertexDeclaration* declaration;
+        const VertexStreamSource* streams;
+        int streamCount;
+        int defaultVertexCount;
+    };
+    void DrawRecordsGLES(GfxBuffer* indexBuffer, const DrawBuffersRange* ranges, int rangeCount,
+                         const VertexInputArgsGLES& input, bool stereoInstancing);
+    void CheckGeometryTopology(int topology);
     void ApplyFrontFace();
     void UpdatePendingTargetInfo();
     void CheckPluginErrors(int line);
@@ -68,6 +105,9 @@ private:
     void ReportUnavailable(const char* operation);
 
     ContextTableGLES* m_Contexts = nullptr;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+    GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    bool m_ReportedTopologyMismatch = false;
     GLWrapperGLES m_GL;
     DeviceStateGLES m_DeviceState;
     RectInt m_Viewport;
@@ -89,5 +129,9 @@ private:
 int GLContextLevelForRenderer(int renderer, int selectedAPI);
 // " <OpenGL ES 3.0>" and the like; "force-clamped" adds " (no extensions)".
 const char* GLContextLevelDisplayName(int level, bool forceClamped);
+// Installs (or removes) the GLSL program constructor the device core's factory calls.
+void InstallGlslProgramFactoryGLES(bool install);
+// Primitives a draw of count vertices or indices makes with a topology.
+int64_t CountPrimitivesGLES(int topology, uint32_t count);
 // The factory the device core calls for the OpenGL ES renderers: null when Init fails.
 GfxDevice* CreateGfxDeviceGLES(int renderer);

@@ -1,5 +1,5 @@
 // Operations of command groups this device does not carry yet (programs,
-// buffers, render surfaces, texture uploads, read-backs). Each refuses, says
+// render surfaces, read-backs). Each refuses, says
 // so once per device, and reports failure where the operation can.
 #include <cstring>
 
@@ -28,27 +28,7 @@ void GfxDeviceGLES::SetShadersMainThread(ShaderSubProgram* const*, const ShaderP
 {
     ReportUnavailable("SetShadersMainThread");
 }
-void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
-                                         const uint8_t* const*)
-{
-    ReportUnavailable("SetShadersThreadable");
-}
-bool GfxDeviceGLES::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
-
-GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc&, const void*, uint32_t)
-{
-    ReportUnavailable("CreateBuffer");
-    return nullptr;
-}
-void GfxDeviceGLES::UpdateBuffer(GfxBuffer*, const void*, uint32_t) { ReportUnavailable("UpdateBuffer"); }
-void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer*, size_t, size_t)
-{
-    ReportUnavailable("BeginBufferWrite");
-    return nullptr;
-}
-void GfxDeviceGLES::EndBufferWrite(GfxBuffer*, size_t) {}
-void GfxDeviceGLES::DeleteBuffer(GfxBuffer*) {}
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)
 {
@@ -66,24 +46,6 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
     return false;
 }
 
-void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, size_t, int, int, int, int, uint32_t, int)
-{
-    ReportUnavailable("UploadTexture2D");
-}
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const uint8_t*, size_t, int, int, int, int, int, int)
-{
-    ReportUnavailable("UploadTextureSubData2D");
-}
-void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, size_t, int, int, int, int, uint32_t)
-{
-    ReportUnavailable("UploadTextureCube");
-}
-void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, size_t, int, int, int, int, int, uint32_t)
-{
-    ReportUnavailable("UploadTexture3D");
-}
-void GfxDeviceGLES::DeleteTexture(TextureID) {}
-
 bool GfxDeviceGLES::ReadbackImage(int, int, int, int, ImageReference&)
 {
     ReportUnavailable("ReadbackImage");
@@ -98,5 +60,4 @@ void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle, RenderSur
 {
     ReportUnavailable("CopyBackbufferToRenderSurface");
 }
-void GfxDeviceGLES::BeforeDrawCall() {}
 void GfxDeviceGLES::ReloadResources() { ReportUnavailable("ReloadResources"); }

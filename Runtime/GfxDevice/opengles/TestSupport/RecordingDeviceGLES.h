@@ -59,6 +59,13 @@ protected:
         m_Device->GetGLWrapper().SetFunctionLookup(&RecordingGL::Lookup);
         return m_Device->Init(level);
     }
+    // InitDevice without its start-up messages, then an empty call log.
+    void InitDeviceWithEmptyLog()
+    {
+        GfxLogCapture quiet;
+        ASSERT_TRUE(InitDevice());
+        Rec().log.clear();
+    }
     void DestroyDevice()
     {
         delete m_Device;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 
@@ -23,6 +25,104 @@ protected:
             return;
         GfxLogCapture quiet;
         ASSERT_NE(CreateDevice(), nullptr);
+    }
+    // A GLSL program of both stages reading position and the first texture
+    // coordinates and sampling unit 0, made current through the device.
+    GlslGpuProgramGLES* UseTexturedProgram(uint32_t& channelMask)
+    {
+        static const char* const kSource = "#version 300 es\n"
+                                           "#ifdef VERTEX\n"
+                                           "in vec4 _glesVertex;\n"
+                                           "in vec4 _glesMultiTexCoord0;\n"
+                                           "out vec2 texcoord;\n"
+                                           "void main() { texcoord = _glesMultiTexCoord0.xy; gl_Position = _glesVertex; }\n"
+                                           "#endif\n"
+                                           "#ifdef FRAGMENT\n"
+                                           "uniform sampler2D image;\n"
+                                           "in vec2 texcoord;\n"
+                                           "out vec4 color;\n"
+                                           "void main() { color = texture(image, texcoord); }\n"
+                                           "#endif\n";
+        CreateGpuProgramOutput output;
+        GpuProgram* program = m_Device->CreateGpuProgram(4, kSource, output); // the ES 3.0 program type
+        EXPECT_NE(program, nullptr);
+        GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(program);
+        EXPECT_TRUE(glsl != nullptr && glsl->IsSupported());
+        channelMask = uint32_t(output.value);
+        GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+        return glsl;
+    }
+    // A program passing position and vertex colour through, current on the device.
+    GlslGpuProgramGLES* UseColorProgram()
+    {
+        static const char* const kSource = "#version 300 es\n"
+                                           "#ifdef VERTEX\n"
+                                           "in vec4 _glesVertex;\n"
+                                           "in vec4 _glesColor;\n"
+                                           "out vec4 vertexColor;\n"
+                                           "void main() { vertexColor = _glesColor; gl_Position = _glesVertex; }\n"
+                                           "#endif\n"
+                                           "#ifdef FRAGMENT\n"
+                                           "in vec4 vertexColor;\n"
+                                           "out vec4 color;\n"
+                                           "void main() { color = vertexColor; }\n"
+                                           "#endif\n";
+        CreateGpuProgramOutput output;
+        GpuProgram* program = m_Device->CreateGpuProgram(4, kSource, output);
+        GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+        return dynamic_cast<GlslGpuProgramGLES*>(program);
+    }
+    // A rectangle in clip space at depth z, one colour, drawn through DrawBuffers
+    // (position and colour channels).
+    void DrawColorQuad(float x0, float y0, float x1, float y1, float z, const float rgba[4])
+    {
+        float vertices[4 * 7];
+        const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}; // strip order
+        for (int i = 0; i < 4; ++i)
+        {
+            float* v = vertices + i * 7;
+            v[0] = corners[i][0];
+            v[1] = corners[i][1];
+            v[2] = z;
+            for (int c = 0; c < 4; ++c)
+                v[3 + c] = rgba[c];
+        }
+        GfxBufferDesc desc;
+        desc.size = sizeof(vertices);
+        desc.target = kGfxBufferTargetVertex;
+        GfxBuffer* buffer = m_Device->CreateBuffer(desc, vertices, 0);
+        VertexChannelsLayout layout;
+        layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
+        layout.channels[2] = {0, 12, kVertexFormatFloat32, 4};
+        const VertexStreamSource stream{buffer, 28};
+        DrawBuffersRange range;
+        range.topology = kPrimitiveTriangleStrip;
+        range.vertexCount = 4;
+        range.instanceCount = 1;
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout),
+                              (1 << 0) | (1 << 2));
+        m_Device->DeleteBuffer(buffer);
+    }
+    void SetDepth(uint8_t function, bool write)
+    {
+        GfxDepthState depth;
+        depth.depthFunc = function;
+        depth.depthWrite = write ? 1 : 0;
+        m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+    }
+    void SetNoCulling()
+    {
+        GfxRasterState noCull;
+        noCull.cullMode = 0;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    }
+    static void ExpectPixel(const std::vector<uint8_t>& pixels, int x, int y, const uint8_t (&rgba)[4])
+    {
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(pixels[(y * kGoldenSize + x) * 4 + channel], rgba[channel], 1)
+                << "(" << x << ", " << y << ") channel " << channel;
     }
     std::vector<uint8_t> ReadBack()
     {
@@ -48,6 +148,158 @@ TEST_F(GoldenSceneTest, Clear)
     const uint8_t expected[4] = {64, 128, 191, 255};
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_NEAR(pixels[(32 * kGoldenSize + 32) * 4 + channel], expected[channel], 1) << channel;
+}
+
+TEST_F(GoldenSceneTest, TexturedQuad)
+{
+    // A 2x2 texture (red, green / blue, white; first row at the bottom) on a quad
+    // filling the viewport, drawn as two indexed triangles through DrawBuffers.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TextureID texture = 501;
+    m_Device->UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, 8, 1, 0, 0);
+    const GfxTextureBinding binding = {texture, 2, 0};
+    m_Device->SetTextures(kShaderFragment, 1, &binding);
+    GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const float vertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    GfxBufferDesc desc;
+    desc.size = sizeof(vertices);
+    desc.target = kGfxBufferTargetVertex;
+    GfxBuffer* vertexBuffer = m_Device->CreateBuffer(desc, vertices, 0);
+    desc.size = sizeof(indices);
+    desc.target = kGfxBufferTargetIndex;
+    GfxBuffer* indexBuffer = m_Device->CreateBuffer(desc, indices, 0);
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
+    layout.channels[3] = {0, 12, kVertexFormatFloat32, 2};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    const VertexStreamSource stream{vertexBuffer, 20};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    range.instanceCount = 1;
+
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    // The device winds front faces clockwise; the quad is drawn with culling and the depth test off.
+    GfxDepthState always;
+    always.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    uint32_t channelMask = 0;
+    GlslGpuProgramGLES* program = UseTexturedProgram(channelMask);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(channelMask, (1u << 0) | (1u << 3));
+    m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, int(channelMask));
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("TexturedQuad", "", 0));
+
+    // The golden was written by this device; the quadrant colours below are what
+    // nearest sampling of the four texels must give, independent of it.
+    EXPECT_EQ(golden::Compare("textured-quad", pixels, kGoldenSize, kGoldenSize), "");
+    const struct
+    {
+        int x, y;
+        uint8_t rgba[4];
+    } quadrants[] = {{16, 16, {255, 0, 0, 255}}, {48, 16, {0, 255, 0, 255}}, {16, 48, {0, 0, 255, 255}},
+                     {48, 48, {255, 255, 255, 255}}};
+    for (const auto& q : quadrants)
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(pixels[(q.y * kGoldenSize + q.x) * 4 + channel], q.rgba[channel]) << q.x << "," << q.y;
+    EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
+
+    m_Device->DestroyGpuProgram(program);
+    m_Device->DeleteBuffer(vertexBuffer);
+    m_Device->DeleteBuffer(indexBuffer);
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(GoldenSceneTest, Blend)
+{
+    // Opaque red on the left half of a blue clear, then green at alpha 0.5 over
+    // the middle with source-alpha blending.
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+    SetNoCulling();
+    SetDepth(8, false);
+    GlslGpuProgramGLES* program = UseColorProgram();
+    ASSERT_NE(program, nullptr);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 0.5f};
+    DrawColorQuad(-1, -1, 0, 1, 0, red);
+    GfxBlendState blend;
+    for (auto& target : blend.renderTargetBlend)
+    {
+        target[1] = 5;  // source alpha
+        target[2] = 10; // one minus source alpha
+        target[3] = 1;
+        target[4] = 0;
+        target[7] = 15;
+    }
+    m_Device->SetBlendState(m_Device->CreateBlendState(blend));
+    DrawColorQuad(-0.5f, -1, 0.5f, 1, 0, green);
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    m_Device->DestroyGpuProgram(program);
+
+    // The golden was written by this device; the pixels checked below hold without it.
+    EXPECT_EQ(golden::Compare("blend", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: c = a * green + (1 - a) * destination, a = 0.5;
+    // alpha takes the source's (factors one and zero).
+    ExpectPixel(pixels, 8, 32, {255, 0, 0, 255});
+    ExpectPixel(pixels, 24, 32, {128, 128, 0, 128});
+    ExpectPixel(pixels, 40, 32, {0, 128, 128, 128});
+    ExpectPixel(pixels, 56, 32, {0, 0, 255, 255});
+}
+
+TEST_F(GoldenSceneTest, DepthAndStencil)
+{
+    // Red on the left half at depth 0.75 marks stencil 1; green over everything
+    // at depth 0.9 with less-or-equal stays behind the red; blue over the bottom
+    // half only where the stencil holds 1.
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    SetNoCulling();
+    GlslGpuProgramGLES* program = UseColorProgram();
+    ASSERT_NE(program, nullptr);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+
+    GfxStencilState mark;
+    mark.stencilEnable = 1;
+    mark.front[0] = mark.back[0] = 8; // always
+    mark.front[1] = mark.back[1] = 2; // replace on pass
+    m_Device->SetStencilState(m_Device->CreateStencilState(mark), 1);
+    SetDepth(4, true);
+    DrawColorQuad(-1, -1, 0, 1, 0.5f, red);
+
+    GfxStencilState off;
+    m_Device->SetStencilState(m_Device->CreateStencilState(off), 0);
+    DrawColorQuad(-1, -1, 1, 1, 0.8f, green);
+
+    GfxStencilState equal;
+    equal.stencilEnable = 1;
+    equal.front[0] = equal.back[0] = 3; // equal
+    m_Device->SetStencilState(m_Device->CreateStencilState(equal), 1);
+    SetDepth(8, false);
+    DrawColorQuad(-1, -1, 1, 0, 0, blue);
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    m_Device->DestroyGpuProgram(program);
+
+    // The golden was written by this device; the pixels checked below hold without it.
+    EXPECT_EQ(golden::Compare("depth-stencil", pixels, kGoldenSize, kGoldenSize), "");
+    ExpectPixel(pixels, 16, 48, {255, 0, 0, 255}); // top left: red, nearer than the green
+    ExpectPixel(pixels, 16, 16, {0, 0, 255, 255}); // bottom left: stencil 1
+    ExpectPixel(pixels, 48, 48, {0, 255, 0, 255}); // right: green, stencil 0 keeps the blue out
+    ExpectPixel(pixels, 48, 16, {0, 255, 0, 255});
 }
 } // namespace
 

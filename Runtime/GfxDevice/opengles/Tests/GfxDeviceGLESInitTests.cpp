@@ -2,7 +2,9 @@
 // device without a usable context, and native plug-in error reporting.
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 
@@ -165,5 +167,25 @@ TEST_F(GfxDeviceGLESMesa, CreatesOnMesaAndNamesTheDriverVersion)
     EXPECT_EQ(CreationLine(log.Console()).rfind(expected, 0), 0u) << CreationLine(log.Console());
     EXPECT_GE(caps.majorVersion, 3);
     EXPECT_EQ(m_Device->GetNativeAPILevel(), kGLContextLevelES30);
+}
+
+TEST_F(GfxDeviceGLESMesa, TheShellEntryPointsCreateOnlyForOpenGLES)
+{
+    // The selection's probe: ES 3 works here (the fixture checked), Metal's API number never does.
+    EXPECT_TRUE(CanCreateGLESContext(3));
+    EXPECT_FALSE(CanCreateGLESContext(4));
+    EXPECT_EQ(CreateGfxDeviceGLESForRenderer(kGfxRendererMetal), nullptr);
+
+    // Through the device core, as the shell would run it with the factory installed.
+    GfxLogCapture quiet;
+    GetGfxDeviceHooks().createBackend = &CreateGfxDeviceGLESForRenderer;
+    GetGfxDeviceHooks().getSelectedRenderingAPI = []() { return 3; };
+    GfxDevice* device = CreateBackendGfxDevice(kGfxRendererOpenGLES3x);
+    GetGfxDeviceHooks().createBackend = nullptr;
+    GetGfxDeviceHooks().getSelectedRenderingAPI = nullptr;
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(dynamic_cast<GfxDeviceGLES*>(device), nullptr);
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
+    DeleteGfxDeviceObject(device);
 }
 } // namespace

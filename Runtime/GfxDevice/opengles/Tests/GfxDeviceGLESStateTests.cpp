@@ -2,7 +2,10 @@
 // records, what each set sends, winding, culling, bias and texture units.
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
 namespace
 {
@@ -12,9 +15,7 @@ protected:
     void SetUp() override
     {
         RecordingDeviceTest::SetUp();
-        GfxLogCapture quiet;
-        ASSERT_TRUE(InitDevice());
-        Rec().log.clear();
+        InitDeviceWithEmptyLog();
     }
     static GfxBlendState Blend(uint8_t writeMask, uint8_t sourceFactor = 1, uint8_t destinationFactor = 0)
     {
@@ -214,5 +215,32 @@ TEST_F(DeviceStateTest, InvalidateForgetsTheCaches)
     EXPECT_TRUE(state.objectMatricesDirty);
     EXPECT_EQ(state.GetDepth(), state.GetDefaultDepth());
     EXPECT_EQ(state.GetRaster()->sourceState.cullMode, 2);
+}
+TEST_F(DeviceStateTest, BackBufferBlitsGoThroughTheDeviceState)
+{
+    // The blitter binds its texture on unit 0; done behind the device state's
+    // back, the device would skip re-binding its own texture there afterwards.
+    Rec().integers[GL_COMPILE_STATUS] = 1;
+    Rec().integers[GL_LINK_STATUS] = 1;
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    const TextureID drawn = 611, blitted = 612;
+    m_Device->UploadTexture2D(drawn, 2, texel, sizeof(texel), 1, 1, 8, 1, 0, 0);
+    m_Device->UploadTexture2D(blitted, 2, texel, sizeof(texel), 1, 1, 8, 1, 0, 0);
+    const GfxTextureBinding binding = {drawn, 2, 0};
+    m_Device->SetTextures(kShaderFragment, 1, &binding);
+    BackBufferBlitterGLES blitter;
+    ASSERT_TRUE(blitter.Create(*m_Device, false, false));
+    Rec().log.clear();
+    blitter.Blit(*m_Device, blitted);
+    // The device's record of the texture reached the blitter.
+    EXPECT_EQ(CountCalls("glDrawElements"), 1u);
+    Rec().log.clear();
+    m_Device->SetTextures(kShaderFragment, 1, &binding);
+    const GLuint name = static_cast<const TextureGLES*>(GetBackendTextureMap().Get(drawn))->name;
+    EXPECT_EQ(Rec().LinesStartingWith("glBindTexture"),
+              (std::vector<std::string>{"glBindTexture(0xDE1, " + std::to_string(name) + ")"}));
+    blitter.Destroy();
+    m_Device->DeleteTexture(drawn);
+    m_Device->DeleteTexture(blitted);
 }
 } // namespace

@@ -1,0 +1,382 @@
+// The GLES device's draw path and device buffers on the scripted driver:
+// attribute slots, base vertices, counters, points and buffer writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
+
+namespace
+{
+// One vertex attribute setup as the driver saw it.
+struct AttributePointer
+{
+    uint64_t index;
+    uint64_t offset;
+};
+
+class DeviceDrawTest : public RecordingDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordingDeviceTest::SetUp();
+        InitDeviceWithEmptyLog();
+        GetGraphicsCapsGLES().hasDrawBaseVertex = false;
+        Rec().hook = [this](const RecordingGL::Call& call, uint64_t&) {
+            if (std::strcmp(call.name, "glVertexAttribPointer") == 0)
+                m_Pointers.push_back({call.args[0], call.args[5]});
+            if (std::strcmp(call.name, "glDrawElements") == 0)
+                m_IndexOffsets.push_back(call.args[3]);
+            return false;
+        };
+    }
+    void TearDown() override
+    {
+        for (GfxBuffer* buffer : m_Buffers)
+            m_Device->DeleteBuffer(buffer);
+        Rec().hook = nullptr;
+        RecordingDeviceTest::TearDown();
+    }
+    GfxBuffer* MakeBuffer(uint64_t size, uint32_t target = kGfxBufferTargetVertex, uint32_t usage = 0)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        desc.usage = usage;
+        m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
+        return m_Buffers.back();
+    }
+    // Channels given as {channel, stream, offset}; three floats each.
+    VertexDeclaration* Declaration(std::initializer_list<std::array<int, 3>> channels)
+    {
+        VertexChannelsLayout layout;
+        for (const auto& c : channels)
+        {
+            layout.channels[c[0]].stream = uint8_t(c[1]);
+            layout.channels[c[0]].offset = uint8_t(c[2]);
+            layout.channels[c[0]].format = 0;
+            layout.channels[c[0]].dimension = 3;
+        }
+        return m_Device->GetVertexDeclaration(layout);
+    }
+    static DrawBuffersRange Range(GfxPrimitiveType topology, uint32_t count, uint32_t instances = 1,
+                                  uint32_t baseVertex = 0)
+    {
+        DrawBuffersRange r;
+        r.topology = topology;
+        r.indexCount = count;
+        r.vertexCount = count;
+        r.instanceCount = instances;
+        r.baseVertex = baseVertex;
+        return r;
+    }
+    static GLuint NameOf(GfxBuffer* buffer) { return static_cast<BufferGLES*>(buffer)->GetDataBuffer()->GetName(); }
+
+    std::vector<GfxBuffer*> m_Buffers;
+    std::vector<AttributePointer> m_Pointers;
+    std::vector<uint64_t> m_IndexOffsets; // byte offsets of glDrawElements
+};
+
+TEST_F(DeviceDrawTest, CountersFollowTopologyAndInstances)
+{
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        uint32_t count, instances;
+        int64_t primitives, vertices;
+    };
+    // Primitive rules: triangles n/3, strip n-2, quads (n/4)*2, lines n/2, line strip n-1, points n;
+    // instance counts 0 and 1 both count once.
+    const Case cases[] = {
+        {kPrimitiveTriangles, 7, 1, 2, 7},  {kPrimitiveTriangles, 7, 2, 4, 14}, {kPrimitiveTriangles, 6, 0, 2, 6},
+        {kPrimitiveTriangleStrip, 5, 1, 3, 5}, {kPrimitiveQuads, 8, 1, 4, 8},  {kPrimitiveLines, 5, 1, 2, 5},
+        {kPrimitiveLineStrip, 4, 1, 3, 4},  {kPrimitivePoints, 3, 3, 9, 9},
+    };
+    GfxBuffer* vertices = MakeBuffer(1024);
+    VertexStreamSource stream{vertices, 12};
+    VertexDeclaration* declaration = Declaration({{0, 0, 0}});
+    for (const Case& c : cases)
+    {
+        m_Device->GetFrameStats().ResetAll();
+        const DrawBuffersRange range = Range(c.topology, c.count, c.instances);
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+        const GfxDeviceCounters& draws = m_Device->GetFrameStats().draws;
+        EXPECT_EQ(draws.triangles, c.primitives) << int(c.topology) << " x" << c.instances;
+        EXPECT_EQ(draws.vertices, c.vertices) << int(c.topology) << " x" << c.instances;
+        EXPECT_EQ(draws.drawCalls, 1);
+        EXPECT_EQ(draws.batches, 1);
+    }
+    // Several records in one call: one batch, a draw call each.
+    m_Device->GetFrameStats().ResetAll();
+    const DrawBuffersRange two[] = {Range(kPrimitiveTriangles, 3), Range(kPrimitiveTriangles, 6)};
+    m_Device->DrawBuffers(nullptr, &stream, 1, two, 2, declaration, 1);
+    EXPECT_EQ(m_Device->GetFrameStats().draws.batches, 1);
+    EXPECT_EQ(m_Device->GetFrameStats().draws.drawCalls, 2);
+    EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 3);
+}
+
+TEST_F(DeviceDrawTest, NothingIsDrawnWithoutADeclaration)
+{
+    GfxBuffer* vertices = MakeBuffer(256);
+    VertexStreamSource stream{vertices, 12};
+    const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
+    Rec().log.clear();
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, 1);
+    EXPECT_TRUE(Rec().Commands().empty());
+    EXPECT_EQ(m_Device->GetFrameStats().draws.drawCalls, 0);
+}
+
+TEST_F(DeviceDrawTest, StereoInstancingDoublesTheInstances)
+{
+    GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
+    GfxBuffer* vertices = MakeBuffer(256);
+    VertexStreamSource stream{vertices, 12};
+    VertexDeclaration* declaration = Declaration({{0, 0, 0}});
+    m_Device->SetSinglePassStereo(2);
+    const DrawBuffersRange ranges[] = {Range(kPrimitiveTriangles, 3, 0), Range(kPrimitiveTriangles, 3, 3)};
+    Rec().log.clear();
+    m_Device->DrawBuffers(nullptr, &stream, 1, ranges, 2, declaration, 1);
+    EXPECT_EQ(Rec().LinesStartingWith("glDrawArrays"),
+              (std::vector<std::string>{"glDrawArraysInstanced(4, 0, 3, 2)", "glDrawArraysInstanced(4, 0, 3, 6)"}));
+}
+
+TEST_F(DeviceDrawTest, PointsAreBracketedByProgramPointSize)
+{
+    GfxBuffer* vertices = MakeBuffer(256);
+    VertexStreamSource stream{vertices, 12};
+    VertexDeclaration* declaration = Declaration({{0, 0, 0}});
+    const DrawBuffersRange range = Range(kPrimitivePoints, 4);
+    Rec().log.clear();
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+    std::vector<std::string> around;
+    for (const std::string& line : Rec().Commands())
+        if (line.find("0x8642") != std::string::npos || line.compare(0, 12, "glDrawArrays") == 0)
+            around.push_back(line);
+    EXPECT_EQ(around, (std::vector<std::string>{"glEnable(0x8642)", "glDrawArrays(0, 0, 4)", "glDisable(0x8642)"}));
+
+    // Triangles leave it alone.
+    Rec().log.clear();
+    const DrawBuffersRange triangles = Range(kPrimitiveTriangles, 3);
+    m_Device->DrawBuffers(nullptr, &stream, 1, &triangles, 1, declaration, 1);
+    EXPECT_EQ(CountCalls("glEnable(0x8642)"), 0u);
+}
+
+TEST_F(DeviceDrawTest, WithoutBaseVertexDrawsTheInputIsPointedPerBaseVertex)
+{
+    GfxBuffer* vertices = MakeBuffer(4096);
+    GfxBuffer* indices = MakeBuffer(64, kGfxBufferTargetIndex);
+    VertexStreamSource stream{vertices, 12};
+    VertexDeclaration* declaration = Declaration({{0, 0, 0}});
+    const DrawBuffersRange ranges[] = {Range(kPrimitiveTriangles, 3, 1, 0), Range(kPrimitiveTriangles, 3, 1, 100),
+                                       Range(kPrimitiveTriangles, 3, 1, 100)};
+    m_Device->DrawBuffers(indices, &stream, 1, ranges, 3, declaration, 1);
+    // Base vertex 0, then 100 vertices of 12 bytes further on; the third record repeats the second's base.
+    ASSERT_EQ(m_Pointers.size(), 2u);
+    EXPECT_EQ(m_Pointers[0].offset, 0u);
+    EXPECT_EQ(m_Pointers[1].offset, 1200u);
+    // The draws themselves start at vertex 0 of the re-pointed input.
+    EXPECT_EQ(CountCalls("glDrawElementsBaseVertex"), 0u);
+    EXPECT_EQ(CountCalls("glDrawElements("), 3u);
+
+    // With base-vertex draws the input is set up once for the whole call.
+    GetGraphicsCapsGLES().hasDrawBaseVertex = true;
+    m_Pointers.clear();
+    m_Device->GetGLWrapper().Invalidate();
+    Rec().log.clear();
+    m_Device->DrawBuffers(indices, &stream, 1, ranges, 3, declaration, 1);
+    ASSERT_EQ(m_Pointers.size(), 1u);
+    EXPECT_EQ(m_Pointers[0].offset, 0u);
+    EXPECT_EQ(CountCalls("glDrawElementsBaseVertex"), 2u);
+}
+
+TEST_F(DeviceDrawTest, ChannelMaskAssignsSlotsInChannelOrder)
+{
+    GfxBuffer* first = MakeBuffer(256);
+    GfxBuffer* second = MakeBuffer(256);
+    VertexStreamSource streams[] = {{first, 12}, {second, 24}};
+    // Channel 0 from stream 0, channel 3 from stream 1 at byte 12; channel 1 is in the layout but not asked for.
+    VertexDeclaration* declaration = Declaration({{0, 0, 0}, {1, 0, 0}, {3, 1, 12}});
+    const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
+    m_Device->DrawBuffers(nullptr, streams, 2, &range, 1, declaration, (1 << 0) | (1 << 3));
+    ASSERT_EQ(m_Pointers.size(), 2u);
+    EXPECT_EQ(m_Pointers[0].index, 0u);
+    EXPECT_EQ(m_Pointers[1].index, 1u);
+    EXPECT_EQ(m_Pointers[1].offset, 12u);
+    EXPECT_EQ(Rec().LinesStartingWith("glVertexAttribPointer(1"), (std::vector<std::string>{"glVertexAttribPointer(1, 3, 0x1406, 0, 24, ptr)"}));
+
+    // Channel 0's stream has no buffer: channel 3 keeps slot 1 and slot 0 is left as it was.
+    m_Pointers.clear();
+    m_Device->GetGLWrapper().Invalidate();
+    Rec().log.clear();
+    VertexStreamSource missing[] = {{nullptr, 12}, {second, 24}};
+    m_Device->DrawBuffers(nullptr, missing, 2, &range, 1, declaration, (1 << 0) | (1 << 3));
+    ASSERT_EQ(m_Pointers.size(), 1u);
+    EXPECT_EQ(m_Pointers[0].index, 1u);
+    EXPECT_EQ(CountCalls("glDisableVertexAttribArray(0)"), 0u);
+}
+
+TEST_F(DeviceDrawTest, UnboundSlotsAreDisabledExceptSlotZero)
+{
+    GfxBuffer* vertices = MakeBuffer(256);
+    VertexStreamSource stream{vertices, 24};
+    VertexDeclaration* both = Declaration({{0, 0, 0}, {2, 0, 12}});
+    const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, both, (1 << 0) | (1 << 2));
+    EXPECT_EQ(CountCalls("glEnableVertexAttribArray(1)"), 1u);
+    // The next program reads only the position: slot 1 goes off, slot 0 stays.
+    Rec().log.clear();
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, both, 1 << 0);
+    EXPECT_EQ(Rec().LinesStartingWith("glDisableVertexAttribArray"),
+              (std::vector<std::string>{"glDisableVertexAttribArray(1)"}));
+}
+
+TEST_F(DeviceDrawTest, StreamIndexEqualToTheCountReadsDefaultValues)
+{
+    GfxBuffer* vertices = MakeBuffer(256);
+    VertexStreamSource stream{vertices, 12};
+    // Channel 1 (normal) names stream 1 of a one-stream draw: the default-vertex buffer of kind 1.
+    VertexDeclaration* declaration = Declaration({{0, 0, 0}, {1, 1, 0}});
+    const DrawBuffersRange range = Range(kPrimitiveTriangles, 6);
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, (1 << 0) | (1 << 1));
+    ASSERT_EQ(m_Pointers.size(), 2u);
+    EXPECT_EQ(m_Pointers[1].index, 1u);
+    GfxBuffer* defaults = m_Device->GetDefaultVertexBuffer(1, 6);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(Rec().LinesStartingWith("glBindBuffer(0x8892").back(),
+              "glBindBuffer(0x8892, " + std::to_string(NameOf(defaults)) + ")");
+}
+
+TEST_F(DeviceDrawTest, TooManyAttributesAreReportedNotBound)
+{
+    GetGraphicsCapsGLES().maxVertexAttributes = 1;
+    GfxBuffer* vertices = MakeBuffer(256);
+    VertexStreamSource stream{vertices, 24};
+    VertexDeclaration* declaration = Declaration({{0, 0, 0}, {2, 0, 12}});
+    const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
+    GfxLogCapture log;
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, (1 << 0) | (1 << 2));
+    EXPECT_EQ(log.Console(), "OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n");
+    ASSERT_EQ(m_Pointers.size(), 1u);
+    EXPECT_EQ(m_Pointers[0].index, 0u);
+}
+
+TEST_F(DeviceDrawTest, DrawsWithoutGeometry)
+{
+    GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
+    GfxBuffer* indices = MakeBuffer(64, kGfxBufferTargetIndex);
+    const uint8_t zeros[64] = {};
+    m_Device->UpdateBuffer(indices, zeros, 0); // storage gets its GL name when first written
+    m_Device->GetGLWrapper().Invalidate(); // forget the binding made while filling the buffer
+    Rec().log.clear();
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    m_Device->DrawNullGeometry(kPrimitiveLines, 4, 5);
+    // 16-bit indices: first index 10 is byte 20.
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangles, indices, 6, 1, 10);
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangles, nullptr, 6, 1, 0); // no index buffer: nothing
+    std::vector<std::string> draws;
+    for (const std::string& line : Rec().Commands())
+        if (line.compare(0, 6, "glDraw") == 0)
+            draws.push_back(line);
+    EXPECT_EQ(draws, (std::vector<std::string>{"glDrawArrays(4, 0, 3)", "glDrawArraysInstanced(1, 0, 4, 5)",
+                                               "glDrawElements(4, 6, 0x1403, ptr)"}));
+    EXPECT_EQ(m_IndexOffsets, (std::vector<uint64_t>{20}));
+    EXPECT_EQ(Rec().LinesStartingWith("glBindBuffer(0x8893"),
+              (std::vector<std::string>{"glBindBuffer(0x8893, " + std::to_string(NameOf(indices)) + ")"}));
+}
+
+class DeviceBufferWriteTest : public DeviceDrawTest
+{
+};
+
+TEST_F(DeviceBufferWriteTest, MappedWritesByMode)
+{
+    ASSERT_TRUE(GetGraphicsCapsGLES().hasMapBufferRange);
+    struct Case
+    {
+        uint32_t usage;
+        size_t offset, size;
+        const char* map; // the glMapBufferRange line, or null when the write is refused
+    };
+    // Access bits: write 0x2, invalidate-buffer 0x8, flush-explicit 0x10, unsynchronized 0x20 (58 and 50).
+    // Pooled storage is written through the copy-write binding.
+    const Case cases[] = {
+        {1, 64, 0, "glMapBufferRange(0x8F37, 64, 192, 58)"}, // size 0: from the offset to the end
+        {1, 0, 16, "glMapBufferRange(0x8F37, 0, 16, 58)"},
+        {2, 0, 0, "glMapBufferRange(0x8F37, 0, 256, 50)"},
+        {0, 0, 16, nullptr}, // static buffers cannot be mapped for writing
+    };
+    for (const Case& c : cases)
+    {
+        GfxBuffer* buffer = MakeBuffer(256, kGfxBufferTargetVertex, c.usage);
+        Rec().log.clear();
+        void* p = m_Device->BeginBufferWrite(buffer, c.offset, c.size);
+        if (c.map == nullptr)
+        {
+            EXPECT_EQ(p, nullptr);
+            EXPECT_EQ(CountCalls("glMapBufferRange"), 0u);
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << c.map;
+        EXPECT_EQ(Rec().LinesStartingWith("glMapBufferRange"), (std::vector<std::string>{c.map}));
+        m_Device->EndBufferWrite(buffer, 8);
+        EXPECT_EQ(Rec().LinesStartingWith("glFlushMappedBufferRange"),
+                  (std::vector<std::string>{"glFlushMappedBufferRange(0x8F37, 0, 8)"}));
+        EXPECT_EQ(CountCalls("glUnmapBuffer"), 1u);
+    }
+}
+
+TEST_F(DeviceBufferWriteTest, WithoutMappingTheCopyIsUploadedAtTheOffset)
+{
+    GetGraphicsCapsGLES().hasMapBufferRange = false;
+    GfxBuffer* buffer = MakeBuffer(256, kGfxBufferTargetVertex, 1);
+    uint8_t* p = static_cast<uint8_t*>(m_Device->BeginBufferWrite(buffer, 32, 16));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 7, 16);
+    Rec().log.clear();
+    m_Device->EndBufferWrite(buffer, 16);
+    EXPECT_EQ(Rec().LinesStartingWith("glBufferSubData"),
+              (std::vector<std::string>{"glBufferSubData(0x8F37, 32, 16, ptr)"}));
+    EXPECT_EQ(CountCalls("glMapBufferRange"), 0u);
+}
+
+TEST_F(DeviceBufferWriteTest, RangesOutsideTheBufferAreRefused)
+{
+    // A write past the end would hand out memory the buffer does not own.
+    GfxBuffer* buffer = MakeBuffer(256, kGfxBufferTargetVertex, 1);
+    GfxLogCapture log;
+    EXPECT_EQ(m_Device->BeginBufferWrite(buffer, 300, 0), nullptr);
+    EXPECT_EQ(m_Device->BeginBufferWrite(buffer, 200, 100), nullptr);
+    EXPECT_TRUE(log.Contains("BeginBufferWrite: the range lies outside the buffer"));
+    EXPECT_EQ(CountCalls("glMapBufferRange"), 0u);
+}
+
+TEST_F(DeviceBufferWriteTest, CreationUpdateDeletionAndNativeNames)
+{
+    const uint8_t bytes[16] = {1, 2, 3};
+    GfxBufferDesc desc;
+    desc.size = sizeof(bytes);
+    desc.target = kGfxBufferTargetIndex;
+    Rec().log.clear();
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc, bytes, 0);
+    EXPECT_TRUE(buffer->IsInList());
+    const GLuint name = NameOf(buffer);
+    EXPECT_EQ(m_Device->GetNativeIndexBufferPointer(buffer), reinterpret_cast<void*>(uintptr_t(name)));
+    EXPECT_EQ(m_Device->GetNativeVertexBufferPointer(nullptr), nullptr);
+    // The initial bytes reach the pooled storage (which may be larger than asked).
+    EXPECT_EQ(Rec().LinesStartingWith("glBufferSubData"),
+              (std::vector<std::string>{"glBufferSubData(0x8F37, 0, 16, ptr)"}));
+    Rec().log.clear();
+    m_Device->UpdateBuffer(buffer, bytes, 0);
+    EXPECT_EQ(Rec().LinesStartingWith("glBufferSubData"),
+              (std::vector<std::string>{"glBufferSubData(0x8F37, 0, 16, ptr)"}));
+    EXPECT_EQ(NameOf(buffer), name); // not in flight: the same storage is rewritten
+    const GfxListLink* head = &m_Device->GetBufferListHead();
+    m_Device->DeleteBuffer(buffer);
+    EXPECT_TRUE(head->next == head || head->next == nullptr);
+}
+} // namespace
