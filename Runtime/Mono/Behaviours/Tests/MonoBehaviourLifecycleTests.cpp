@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Modules/ModuleSlot.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Behaviours/IIMGUI.h"
 #include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/ScriptableObjectCreation.h"
@@ -82,6 +86,7 @@ struct LifecycleClasses
     KestromClass* asyncOperation;
     KestromClass* operationRoutine;
     KestromClass* operationWaiter;
+    KestromClass* drawer;
 };
 double s_Received = 0.0;
 const LifecycleClasses& Classes();
@@ -174,6 +179,8 @@ KestromObject* WaiterStartRoutine(KestromObject*)
     return NewOf(Classes().waiter->nestedTypes.empty() ? nullptr : Classes().waiter->nestedTypes[0]);
 }
 void LateUpdate(KestromObject*) { Record("LateUpdate"); }
+void OnGUI(KestromObject*) { Record("OnGUI"); }
+void OnRenderObject(KestromObject*) { Record("OnRenderObject"); }
 void OnDisable(KestromObject*) { Record("OnDisable"); }
 void OnDestroy(KestromObject*) { Record("OnDestroy"); }
 
@@ -272,6 +279,10 @@ const LifecycleClasses& Classes()
     c->operationWaiter = KestromDefineClass(g, "Game", "OperationWaiter", c->monoBehaviour);
     KestromAddMethod(c->operationWaiter, "Wait", T(corlib.ienumerator), {}, 0,
                      KestromInstanceThunk<&StartOperationRoutine>);
+    c->drawer = KestromDefineClass(g, "Game", "Drawer", c->monoBehaviour);
+    KestromAddMethod(c->drawer, "Start", T(v), {}, 0, KestromInstanceThunk<&PlainStart>);
+    KestromAddMethod(c->drawer, "OnGUI", T(v), {}, 0, KestromInstanceThunk<&OnGUI>);
+    KestromAddMethod(c->drawer, "OnRenderObject", T(v), {}, 0, KestromInstanceThunk<&OnRenderObject>);
     s_Classes = c;
     return *c;
 }
@@ -591,6 +602,109 @@ TEST_F(MonoBehaviourLifecycleTest, SceneWrittenToAFileIsReadAndRunThroughItsLife
     }
     EXPECT_EQ(runs[0], RecorderThreeFrameEvents());
     EXPECT_EQ(runs[1], runs[0]);
+}
+
+// Console text while alive (the hook is a plain function, hence the static).
+class LifecycleConsoleCapture
+{
+public:
+    explicit LifecycleConsoleCapture(std::string& text) : m_Previous(GetConsoleHook())
+    {
+        s_Text = &text;
+        SetConsoleHook(&Hook);
+    }
+    ~LifecycleConsoleCapture()
+    {
+        SetConsoleHook(m_Previous);
+        s_Text = nullptr;
+    }
+
+private:
+    static bool Hook(int, const char* format, va_list args)
+    {
+        char buffer[512];
+        vsnprintf(buffer, sizeof(buffer), format, args);
+        if (s_Text != nullptr)
+            *s_Text += buffer;
+        return false;
+    }
+    static inline std::string* s_Text = nullptr;
+    ConsoleHookFunc m_Previous;
+};
+
+// Stands in for the immediate-mode GUI module: keeps the GUI nodes it is
+// handed and calls OnGUI the way the module does.
+class LifecycleFakeGUIModule : public IIMGUI
+{
+public:
+    LifecycleFakeGUIModule() { m_List.MakeEmptyHead(); }
+    ~LifecycleFakeGUIModule() override { m_List.DetachAll(); }
+    bool DoBehaviourGUI(int32_t display, MonoBehaviour& behaviour, int32_t useLayout, ScriptingObjectPtr,
+                        ScriptingMethodPtr onGUI, int32_t instanceID) override
+    {
+        Record(("GUI display " + std::to_string(display) + " layout " + std::to_string(useLayout)).c_str());
+        EXPECT_EQ(instanceID, behaviour.GetInstanceID());
+        behaviour.CallMethodInactive(onGUI);
+        return false;
+    }
+    void AddGUIBehaviour(BehaviourListNode& node) override { node.InsertBefore(&m_List); }
+    int32_t GetTargetDisplayMask(ScriptingClassPtr) override { return 4; }
+    size_t Count() const
+    {
+        size_t count = 0;
+        for (const BehaviourListNode* node = m_List.GetNext(); node != &m_List; node = node->GetNext())
+            ++count;
+        return count;
+    }
+    BehaviourListNode m_List;
+};
+
+TEST_F(MonoBehaviourLifecycleTest, GUIAndRenderObjectCallbacksReachTheirModulesWhenPresent)
+{
+    for (bool present : {false, true})
+    {
+        SCOPED_TRACE(present ? "module present" : "module absent");
+        s_Events.clear();
+        LifecycleFakeGUIModule gui;
+        BehaviourListNode renderObjects;
+        renderObjects.MakeEmptyHead();
+        if (present)
+        {
+            ModuleSlot<IIMGUI>::Set(&gui);
+            MonoBehaviour::SetRenderObjectList(&renderObjects);
+        }
+        std::string console;
+        {
+            LifecycleConsoleCapture capture(console);
+            MonoBehaviour* behaviour = NewBehaviour(Classes().drawer);
+            // The module's list and the render manager's hold the behaviour while it is enabled.
+            EXPECT_EQ(gui.Count(), present ? 1u : 0u);
+            EXPECT_EQ(renderObjects.GetNext() != &renderObjects, present);
+            EXPECT_EQ(behaviour->GetGUITargetDisplayMask(), present ? 4 : 1);
+            // Start comes before the first GUI call, whichever comes first.
+            EXPECT_EQ(behaviour->DoGUI(1, nullptr, 0), false);
+            behaviour->CallOnRenderObject();
+            behaviour->SetEnabled(false);
+            EXPECT_EQ(gui.Count(), 0u);
+            EXPECT_EQ(renderObjects.GetNext(), &renderObjects);
+            DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        }
+        ModuleSlot<IIMGUI>::Set(nullptr);
+        MonoBehaviour::SetRenderObjectList(nullptr);
+        const std::string stripped =
+            "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n";
+        if (present)
+        {
+            EXPECT_EQ(console, "");
+            EXPECT_EQ(s_Events, (std::vector<std::string>{"Start", "GUI display 0 layout 1", "OnGUI", "OnRenderObject"}));
+        }
+        else
+        {
+            EXPECT_EQ(console, stripped);
+            // Without the module OnGUI is never called; the render manager's call still runs.
+            EXPECT_EQ(s_Events, (std::vector<std::string>{"Start", "OnRenderObject"}));
+        }
+    }
 }
 
 TEST_F(MonoBehaviourLifecycleTest, LifeCycleEdges)
