@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Runtime/Mono/TestSupport/FileReferenceMap.h"
+
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -365,6 +367,42 @@ MonoScript* ScriptLifecycleWorld::NewScript(const char* className)
                  core::string("Assembly-LifecycleTests.dll"), false);
     script->AwakeAfterLoad(0);
     return script;
+}
+
+bool ScriptLifecycleWorld::WriteRecorderScene(const core::string& scriptsPath, const char* scriptsName,
+                                              const core::string& levelPath)
+{
+    MonoScript* script = NewScript("Recorder");
+    MonoBehaviour* behaviour = NewBehaviour(nullptr);
+    behaviour->SetScript(script->GetInstanceID(), nullptr);
+    bool written = behaviour->GetInstance() != nullptr;
+    if (written)
+        ManagedFieldOf<int32_t>(behaviour->GetInstance(), "count") = 7;
+    GameObject& gameObject = behaviour->GetGameObject();
+    Object* scene[] = {&gameObject, gameObject.GetTransformComponent(), behaviour};
+    {
+        FileReferenceMap references;
+        references.references[script->GetInstanceID()] = LocalFileReference{0, 1};
+        SerializedFileWriter writer;
+        writer.AddObject(*script, 1);
+        written = written && writer.WriteToFile(scriptsPath);
+    }
+    {
+        FileReferenceMap references;
+        references.references[script->GetInstanceID()] = LocalFileReference{1, 1};
+        for (size_t i = 0; i < 3; ++i)
+            references.references[scene[i]->GetInstanceID()] = LocalFileReference{0, int64_t(i + 1)};
+        SerializedFileWriter writer;
+        FileIdentifier scripts;
+        scripts.pathName = scriptsName;
+        writer.AddExternalReference(scripts);
+        for (size_t i = 0; i < 3; ++i)
+            writer.AddObject(*scene[i], int64_t(i + 1));
+        written = written && writer.WriteToFile(levelPath);
+    }
+    DestroyObjectImmediate(&gameObject, false);
+    DestroyObjectImmediate(script, false);
+    return written;
 }
 
 std::vector<std::string> RecorderThreeFrameEvents()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
@@ -93,6 +94,12 @@ public:
     // Update, the frame pass, LateUpdate, the frame pass, the end of frame.
     void Frame(int32_t number);
     MonoScript* NewScript(const char* className);
+    // Writes a Recorder script (local ID 1) to scriptsPath and, to levelPath, a
+    // scene of an active game object, its transform and a Recorder behaviour
+    // whose managed field "count" is 7 (local IDs 1 to 3), referring to the
+    // script through the external file named scriptsName; the objects written
+    // are destroyed again. False when a file was not written.
+    bool WriteRecorderScene(const core::string& scriptsPath, const char* scriptsName, const core::string& levelPath);
 
     TestClock clock;
     MonoManager* m_Manager = nullptr;

@@ -95,35 +95,6 @@ TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
     EXPECT_EQ(runs[1], runs[0]);
 }
 
-// Installed while the scene is written: references to the scene's objects are
-// stored as their file references, any other as null. (The player's loading
-// tests keep the same map, out of reach of this layer.)
-class SceneWriteReferences : public ObjectPersistence
-{
-public:
-    SceneWriteReferences() : m_Previous(SetObjectPersistence(this)) {}
-    ~SceneWriteReferences() override { SetObjectPersistence(m_Previous); }
-    SceneWriteReferences(const SceneWriteReferences&) = delete;
-    SceneWriteReferences& operator=(const SceneWriteReferences&) = delete;
-
-    void MakeObjectUnpersistent(int32_t, int32_t) override {}
-    Object* ReadObject(int32_t) override { return nullptr; }
-    Object* ReadObjectThreadSafe(int32_t) override { return nullptr; }
-    Object* FindLoadedUnintegratedObject(int32_t) override { return nullptr; }
-    bool IsObjectInFile(int32_t) override { return false; }
-    int32_t LocalFileReferenceToInstanceID(int32_t, int64_t) override { return 0; }
-    LocalFileReference InstanceIDToLocalFileReference(int32_t instanceID) override
-    {
-        auto found = references.find(instanceID);
-        return found != references.end() ? found->second : LocalFileReference{0, 0};
-    }
-
-    std::map<int32_t, LocalFileReference> references;
-
-private:
-    ObjectPersistence* m_Previous;
-};
-
 // The persistent manager and a file system over a temporary folder, for one run.
 struct SceneFolder
 {
@@ -166,34 +137,7 @@ TEST_F(MonoBehaviourLifecycleTest, SceneWrittenToAFileIsReadAndRunThroughItsLife
         const core::string scriptsPath((folder.root + "/scripts.assets").c_str());
         GetPersistentManager().SetPathRemap(core::string("scripts.assets"), scriptsPath);
         GetPersistentManager().SetPathRemap(core::string("level0"), path);
-        {
-            MonoScript* script = NewScript("Recorder");
-            MonoBehaviour* behaviour = NewBehaviour(nullptr);
-            behaviour->SetScript(script->GetInstanceID(), nullptr);
-            ASSERT_NE(behaviour->GetInstance(), nullptr);
-            ManagedFieldOf<int32_t>(behaviour->GetInstance(), "count") = 7;
-            GameObject& gameObject = behaviour->GetGameObject();
-            Object* scene[] = {&gameObject, gameObject.GetTransformComponent(), behaviour};
-            SceneWriteReferences references;
-            {
-                references.references[script->GetInstanceID()] = LocalFileReference{0, 1};
-                SerializedFileWriter writer;
-                writer.AddObject(*script, 1);
-                ASSERT_TRUE(writer.WriteToFile(scriptsPath));
-            }
-            references.references[script->GetInstanceID()] = LocalFileReference{1, 1};
-            for (size_t i = 0; i < 3; ++i)
-                references.references[scene[i]->GetInstanceID()] = LocalFileReference{0, int64_t(i + 1)};
-            SerializedFileWriter writer;
-            FileIdentifier scripts;
-            scripts.pathName = "scripts.assets";
-            writer.AddExternalReference(scripts);
-            for (size_t i = 0; i < 3; ++i)
-                writer.AddObject(*scene[i], int64_t(i + 1));
-            ASSERT_TRUE(writer.WriteToFile(path));
-            DestroyObjectImmediate(&gameObject, false);
-            DestroyObjectImmediate(script, false);
-        }
+        ASSERT_TRUE(WriteRecorderScene(scriptsPath, "scripts.assets", path));
         s_Events.clear();
         s_Steps = 0;
 
