@@ -70,6 +70,15 @@ public:
     bool DidAwake() const { return m_DidAwake != 0; }
     bool DidStart() const { return m_DidStart != 0; }
     static int DelayedStartCall(Object* object, void* userData);
+    // Called by the render manager for each entry of its render-object list.
+    void CallOnRenderObject();
+    // Called by the immediate-mode GUI module; false without instance or OnGUI.
+    virtual bool DoGUI(int32_t useLayout, ScriptingObjectPtr skin, int32_t display);
+    int32_t GetUseGUILayout() const { return m_UseGUILayout; }
+    int32_t GetGUITargetDisplayMask() const { return m_GUITargetDisplayMask; }
+    // The render manager's list this behaviour's render-object node joins while
+    // registered; installed by the rendering layer (null: no render manager).
+    static void SetRenderObjectList(BehaviourListNode* head);
 
     // Calls a parameterless method with this behaviour as the log context;
     // true when it ran without a managed exception.
@@ -107,6 +116,7 @@ protected:
 
 private:
     void AddToManagerLists();
+    void CallWhileGameObjectActive(ScriptingMethodPtr method);
     void UnlinkNodes();
     void ReleaseInstanceAndCache();
 

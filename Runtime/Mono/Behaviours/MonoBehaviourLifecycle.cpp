@@ -2,6 +2,8 @@
 // Start once before its first per-frame call, the update passes, OnDisable
 // and OnDestroy on the way out.
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Modules/ModuleSlot.h"
+#include "Runtime/Mono/Behaviours/IIMGUI.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -15,6 +17,7 @@ namespace
 // Fixed-step, frame and start-up passes: Start runs in the first of them.
 const int32_t kDelayedStartMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame;
 const float kDelayedStartDelay = -10.0f;
+BehaviourListNode* s_RenderObjectList = nullptr;
 } // namespace
 
 void MonoBehaviour::CallAwake()
@@ -50,9 +53,12 @@ void MonoBehaviour::CallUpdateMethod(int32_t slot)
     if (IsStateMachineBehaviour() || GetInstance() == nullptr)
         return;
     StartIfNeeded();
-    if (!IsInstanceAlive())
-        return;
-    ScriptingMethodPtr method = GetMethod(slot);
+    if (IsInstanceAlive())
+        CallWhileGameObjectActive(GetMethod(slot));
+}
+
+void MonoBehaviour::CallWhileGameObjectActive(ScriptingMethodPtr method)
+{
     GameObject* gameObject = GetGameObjectPtr();
     if (method != nullptr && gameObject != nullptr && gameObject->IsActive())
         CallMethodInactive(method);
@@ -70,9 +76,48 @@ void MonoBehaviour::AddToManagerLists()
     if (GetMethod(kSlotLateUpdate) != nullptr)
         if (LateBehaviourManager* manager = GetLateBehaviourManager())
             manager->AddBehaviour(m_LateUpdateNode, order);
-    // Rendering and the immediate-mode GUI are not part of this player.
+    if (GetMethod(kSlotRenderObject) != nullptr && s_RenderObjectList != nullptr)
+    {
+        m_RenderObjectNode.RemoveFromList();
+        m_RenderObjectNode.InsertBefore(s_RenderObjectList->GetNext());
+    }
     if (GetMethod(kSlotGUI) != nullptr)
-        PrintConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    {
+        IIMGUI* gui = ModuleSlot<IIMGUI>::Get();
+        if (gui == nullptr)
+            PrintConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+        else
+        {
+            m_GUITargetDisplayMask = gui->GetTargetDisplayMask(GetClass());
+            gui->AddGUIBehaviour(m_GUINode);
+        }
+    }
+}
+
+void MonoBehaviour::SetRenderObjectList(BehaviourListNode* head)
+{
+    s_RenderObjectList = head;
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    if (GetInstance() == nullptr)
+        return;
+    StartIfNeeded();
+    if (IsInstanceAlive())
+        CallWhileGameObjectActive(GetMethod(kSlotRenderObject));
+}
+
+bool MonoBehaviour::DoGUI(int32_t useLayout, ScriptingObjectPtr skin, int32_t display)
+{
+    ScriptingMethodPtr onGUI = GetMethod(kSlotGUI);
+    if (GetInstance() == nullptr || onGUI == nullptr)
+        return false;
+    StartIfNeeded();
+    IIMGUI* gui = ModuleSlot<IIMGUI>::Get();
+    if (!IsInstanceAlive() || gui == nullptr)
+        return false;
+    return gui->DoBehaviourGUI(display, *this, useLayout, skin, onGUI, GetInstanceID());
 }
 
 void MonoBehaviour::RegisterWithManager()

@@ -50,7 +50,6 @@ void FreeName(void* userData)
 enum
 {
     kHideFlagSkippedBySearches = 4,
-    kHideFlagNotDestroyableNow = 64,
 };
 
 // Scene objects in use: not hidden from searches, not from an asset file, on
@@ -133,22 +132,13 @@ void DestroyObjectFromScripting(int32_t instanceID, float delay)
             }
         }
     }
-    if (CheckScriptDestroyAllowed(object))
+    if (CheckDestroyAllowed(object))
         ScheduleObjectDestruction(object, delay);
-}
-
-bool CheckScriptDestroyAllowed(Object* object)
-{
-    if (object == nullptr || (object->GetHideFlags() & kHideFlagNotDestroyableNow) == 0)
-        return true;
-    LogMessage(FormatString("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(), 0, "",
-               0, kLogModeError, object->GetInstanceID());
-    return false;
 }
 
 void DestroyImmediateFromScripting(Object* object, bool)
 {
-    if (CheckScriptDestroyAllowed(object))
+    if (CheckDestroyAllowed(object))
         DestroyObjectImmediate(object, false);
 }
 

@@ -16,8 +16,6 @@ bool SendScriptingMessage(GameObject& gameObject, const char* name, ScriptingObj
 void DestroyObjectFromScripting(int32_t instanceID, float delay);
 // The destroying-assets flag scripts pass is not used: assets are never destroyed here.
 void DestroyImmediateFromScripting(Object* object, bool allowDestroyingAssets);
-// False (logged) for an object flagged as not destroyable now.
-bool CheckScriptDestroyAllowed(Object* object);
 // A managed array of the class with the wrappers of the live, usable objects
 // of its native type, by instance ID; null (logged) for a bad type.
 ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType);

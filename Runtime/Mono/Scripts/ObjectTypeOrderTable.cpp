@@ -41,6 +41,11 @@ void DestroyObjectTypeOrderTable()
     s_TypeOrders = nullptr;
 }
 
+bool HasObjectTypeOrderTable()
+{
+    return s_TypeOrders != nullptr;
+}
+
 int32_t GetTypeLoadOrder(const ObjectTypeInfo* type)
 {
     const TypeOrder* order = FindTypeOrder(type);

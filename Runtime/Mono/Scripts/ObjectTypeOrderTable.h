@@ -15,6 +15,7 @@ enum
 // One entry per runtime type registered at the time of the call.
 void CreateObjectTypeOrderTable();
 void DestroyObjectTypeOrderTable();
+bool HasObjectTypeOrderTable();
 
 // Types outside the table (or without one) answer the defaults.
 int32_t GetTypeLoadOrder(const ObjectTypeInfo* type);

@@ -2,6 +2,7 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
@@ -124,4 +125,14 @@ void DestroyObjectImmediate(Object* object, bool allowRemovingRequiredComponents
         return;
     }
     DestroyAndFreeObject(object);
+}
+
+bool CheckDestroyAllowed(Object* object)
+{
+    const uint32_t kHideFlagNotDestroyableNow = 64;
+    if (object == nullptr || (object->GetHideFlags() & kHideFlagNotDestroyableNow) == 0)
+        return true;
+    ErrorStringObject(FormatString("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(),
+                      object->GetInstanceID());
+    return false;
 }

@@ -48,6 +48,10 @@ private:
 // to the destroy path, except asset bundles, which are refused. Null is ignored.
 void DestroyObjectImmediate(Object* object, bool allowRemovingRequiredComponents);
 
+// Game code (scripts, modules) asks this before destroying: false, logged, when
+// the object exists and carries hide flag 64 (flags-word bit 19).
+bool CheckDestroyAllowed(Object* object);
+
 typedef void (*DestroyImmediateHandler)(Object* object, bool allowRemovingRequiredComponents);
 // The first handler whose type the object derives from takes over. False when
 // the table (8 entries) is full.

@@ -14,7 +14,6 @@ namespace
 {
 enum : uint32_t
 {
-    kHideFlagNotDestroyableNow = 64,
     kMainCameraTag = 5,
 };
 
@@ -27,15 +26,6 @@ GameObject* GameObjectOf(Object* object)
     return nullptr;
 }
 } // namespace
-
-bool CheckDestroyAllowed(Object* object)
-{
-    if (object == nullptr || (object->GetHideFlags() & kHideFlagNotDestroyableNow) == 0)
-        return true;
-    ErrorStringObject(FormatString("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(),
-                      object->GetInstanceID());
-    return false;
-}
 
 ScriptTagLookup LookUpTagForScript(const char* name)
 {

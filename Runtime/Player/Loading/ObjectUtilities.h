@@ -1,7 +1,5 @@
 #pragma once
-// Small object utilities the managed API and the modules share: the check that
-// refuses a script's destruction of an object flagged as not destroyable now,
-// tag lookups, the main camera, components in a hierarchy, an object's text
+// Small object utilities the managed API and the modules share: tag lookups, the main camera, components in a hierarchy, an object's text
 // form and its path in the scene hierarchy. Main thread only.
 #include <cstdint>
 
@@ -16,9 +14,6 @@ namespace Orvix
 {
 class Component;
 }
-
-// False (logged) when the object exists and carries hide flag 64 (flags-word bit 19).
-bool CheckDestroyAllowed(Object* object);
 
 // The tag of a name as scripts ask for it. The bridge raises the failure as a
 // managed exception: an argument exception for a null or empty name, an engine

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Managers/GameManagerLoading.h"
@@ -75,6 +76,8 @@ bool InitializeEngine()
     StartBatchDeleteThread();
     RegisterAllClasses();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+    // One entry per runtime type, so only after the indices are assigned.
+    CreateObjectTypeOrderTable();
     Call(Services().createScriptingTables);
 
     CreateAsyncReadManager();
@@ -223,6 +226,7 @@ void CleanupEngine()
     Call(Services().finishDeviceWork);
     CleanupAllObjects();
     Call(Services().freeScriptingTables);
+    DestroyObjectTypeOrderTable();
     GetMessageDispatchTable().Cleanup();
     GetObjectTypeRegistry()->CallCleanupCallbacks();
     ModuleCallbacks& modules = GetModuleCallbacks();

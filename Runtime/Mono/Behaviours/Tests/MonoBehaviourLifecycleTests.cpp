@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Modules/ModuleSlot.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Behaviours/IIMGUI.h"
 #include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/ScriptableObjectCreation.h"
@@ -30,6 +34,7 @@
 #include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
+#include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
@@ -58,382 +63,18 @@
 
 namespace
 {
-std::vector<std::string> s_Events;
-int32_t s_Steps = 0;
-float s_WaitSeconds = 0.0f;
+using namespace ScriptLifecycle;
 
-struct LifecycleClasses
-{
-    KestromClass* object;
-    KestromClass* monoBehaviour;
-    KestromClass* waitForEndOfFrame;
-    KestromClass* waitForFixedUpdate;
-    KestromClass* waitForSeconds;
-    KestromClass* coroutine;
-    KestromClass* routine;
-    KestromClass* recorder;
-    KestromClass* waiter;
-    KestromClass* thrower;
-    KestromClass* starter;
-    KestromClass* scriptableObject;
-    KestromClass* asset;
-    KestromClass* caller;
-    KestromClass* subStarter;
-    KestromClass* asyncOperation;
-    KestromClass* operationRoutine;
-    KestromClass* operationWaiter;
-};
-double s_Received = 0.0;
-const LifecycleClasses& Classes();
-
-void Record(const char* event)
-{
-    s_Events.push_back(event);
-}
-
-KestromObject* NewOf(KestromClass* klass)
-{
-    return KestromAllocateObject(klass);
-}
-
-// The routine: step 1 yields null, step 2 WaitForEndOfFrame, step 3
-// WaitForFixedUpdate, step 4 ends.
-bool RoutineMoveNext(KestromObject*)
-{
-    ++s_Steps;
-    s_Events.push_back("step " + std::to_string(s_Steps));
-    return s_Steps < 4;
-}
-KestromObject* RoutineCurrent(KestromObject*)
-{
-    switch (s_Steps)
-    {
-    case 2:
-        return NewOf(Classes().waitForEndOfFrame);
-    case 3:
-        return NewOf(Classes().waitForFixedUpdate);
-    default:
-        return nullptr;
-    }
-}
-// The waiter's routine yields WaitForSeconds(s_WaitSeconds) once.
-bool WaitMoveNext(KestromObject*)
-{
-    s_Events.push_back("wait step");
-    return ++s_Steps == 1;
-}
-KestromObject* WaitCurrent(KestromObject*)
-{
-    KestromObject* wait = NewOf(Classes().waitForSeconds);
-    *reinterpret_cast<float*>(reinterpret_cast<char*>(wait) + kKestromObjectHeaderSize) = s_WaitSeconds;
-    return wait;
-}
-
-// The operation the operation routine yields, through a managed wrapper.
-AsyncOperation* s_YieldedOperation = nullptr;
-template <class V> V& ManagedFieldOf(KestromObject* object, const char* name);
-bool OperationMoveNext(KestromObject* self)
-{
-    int32_t& step = ManagedFieldOf<int32_t>(self, "step");
-    ++step;
-    s_Events.push_back("op step " + std::to_string(step));
-    return step < 2;
-}
-KestromObject* OperationCurrent(KestromObject*)
-{
-    KestromObject* wrapper = NewOf(Classes().asyncOperation);
-    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(wrapper) + kKestromObjectHeaderSize) =
-        s_YieldedOperation;
-    return wrapper;
-}
-KestromObject* StartOperationRoutine(KestromObject*)
-{
-    return NewOf(Classes().operationRoutine);
-}
-
-void Awake(KestromObject*) { Record("Awake"); }
-void OnEnable(KestromObject*) { Record("OnEnable"); }
-KestromObject* Start(KestromObject*)
-{
-    Record("Start");
-    return NewOf(Classes().routine);
-}
-void Update(KestromObject*) { Record("Update"); }
-void ThrowingAwake(KestromObject*)
-{
-    Record("Awake");
-    KestromThrowCorlib("InvalidOperationException", "awake failed");
-}
-void PlainStart(KestromObject*) { Record("Start"); }
-void TakeDouble(KestromObject*, double value) { s_Received = value; }
-void TakeInt(KestromObject*, int32_t value) { s_Received = value; }
-void TakeTwo(KestromObject*, int32_t, int32_t) { Record("TakeTwo"); }
-void TakeNothing(KestromObject*) { Record("TakeNothing"); }
-KestromObject* WaiterStartRoutine(KestromObject*)
-{
-    return NewOf(Classes().waiter->nestedTypes.empty() ? nullptr : Classes().waiter->nestedTypes[0]);
-}
-void LateUpdate(KestromObject*) { Record("LateUpdate"); }
-void OnDisable(KestromObject*) { Record("OnDisable"); }
-void OnDestroy(KestromObject*) { Record("OnDestroy"); }
-
-KestromType* T(KestromClass* klass)
-{
-    return &klass->type;
-}
-
-template <class V> V& ManagedFieldOf(KestromObject* object, const char* name)
-{
-    for (KestromClass* k = object->klass; k != nullptr; k = k->parent)
-        for (KestromField* field : k->fields)
-            if (field->name == name)
-                return *reinterpret_cast<V*>(reinterpret_cast<char*>(object) + field->offset);
-    static V none{};
-    return none;
-}
-
-const LifecycleClasses& Classes()
-{
-    static LifecycleClasses* s_Classes = nullptr;
-    if (s_Classes != nullptr)
-        return *s_Classes;
-    const KestromCorlibClasses& corlib = KestromCorlib();
-    KestromClass* v = corlib.voidClass;
-    LifecycleClasses* c = new LifecycleClasses();
-    KestromImage* e = KestromDefineImage("OrvixEngine.LifecycleTests.dll");
-    KestromImage* g = KestromDefineImage("Assembly-LifecycleTests.dll");
-    c->object = KestromDefineClass(e, "OrvixEngine", "Object", nullptr);
-    KestromAddField(c->object, "m_CachedPtr", T(corlib.intPtrClass), 0x3);
-    c->monoBehaviour = KestromDefineClass(e, "OrvixEngine", "MonoBehaviour", c->object);
-    KestromClass* yield = KestromDefineClass(e, "OrvixEngine", "YieldInstruction", nullptr);
-    c->waitForEndOfFrame = KestromDefineClass(e, "OrvixEngine", "WaitForEndOfFrame", yield);
-    c->waitForFixedUpdate = KestromDefineClass(e, "OrvixEngine", "WaitForFixedUpdate", yield);
-    c->waitForSeconds = KestromDefineClass(e, "OrvixEngine", "WaitForSeconds", yield);
-    KestromAddField(c->waitForSeconds, "m_Seconds", T(corlib.singleClass));
-    c->coroutine = KestromDefineClass(e, "OrvixEngine", "Coroutine", yield);
-    KestromAddField(c->coroutine, "m_Ptr", T(corlib.intPtrClass), 0x3);
-
-    auto enumerator = [&](const char* name, KestromInvoker moveNext, KestromInvoker current)
-    {
-        KestromClass* klass = KestromDefineClass(g, "Game", name, nullptr);
-        KestromImplementInterface(klass, corlib.ienumerator);
-        for (KestromMethod* method : corlib.ienumerator->methods)
-        {
-            if (method->name == "MoveNext")
-                KestromMapInterfaceMethod(klass, method,
-                                          KestromAddMethod(klass, "MoveNext", T(corlib.booleanClass), {},
-                                                           kKestromMethodFinal, moveNext));
-            else if (method->name == "get_Current")
-                KestromMapInterfaceMethod(klass, method,
-                                          KestromAddMethod(klass, "get_Current", T(corlib.objectClass), {},
-                                                           kKestromMethodFinal, current));
-        }
-        return klass;
-    };
-    c->routine = enumerator("Routine", KestromInstanceThunk<&RoutineMoveNext>, KestromInstanceThunk<&RoutineCurrent>);
-    KestromClass* waitRoutine =
-        enumerator("WaitRoutine", KestromInstanceThunk<&WaitMoveNext>, KestromInstanceThunk<&WaitCurrent>);
-    c->recorder = KestromDefineClass(g, "Game", "Recorder", c->monoBehaviour);
-    KestromAddMethod(c->recorder, "Awake", T(v), {}, 0, KestromInstanceThunk<&Awake>);
-    KestromAddMethod(c->recorder, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
-    KestromAddMethod(c->recorder, "Start", T(corlib.ienumerator), {}, 0, KestromInstanceThunk<&Start>);
-    KestromAddMethod(c->recorder, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
-    KestromAddMethod(c->recorder, "LateUpdate", T(v), {}, 0, KestromInstanceThunk<&LateUpdate>);
-    KestromAddMethod(c->recorder, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
-    KestromAddMethod(c->recorder, "OnDestroy", T(v), {}, 0, KestromInstanceThunk<&OnDestroy>);
-    c->waiter = KestromDefineClass(g, "Game", "Waiter", c->monoBehaviour);
-    c->waiter->nestedTypes.push_back(waitRoutine);
-    KestromAddMethod(c->waiter, "Start", T(corlib.ienumerator), {}, 0, KestromInstanceThunk<&WaiterStartRoutine>);
-    c->thrower = KestromDefineClass(g, "Game", "Thrower", c->monoBehaviour);
-    KestromAddMethod(c->thrower, "Awake", T(v), {}, 0, KestromInstanceThunk<&ThrowingAwake>);
-    KestromAddMethod(c->thrower, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
-    c->scriptableObject = KestromDefineClass(e, "OrvixEngine", "ScriptableObject", c->object);
-    c->asset = KestromDefineClass(g, "Game", "Asset", c->scriptableObject);
-    KestromAddField(c->recorder, "count", T(corlib.int32Class));
-    KestromAddField(c->recorder, "label", T(corlib.stringClass));
-    c->caller = KestromDefineClass(g, "Game", "Caller", c->monoBehaviour);
-    KestromAddMethod(c->caller, "TakeDouble", T(v), {T(corlib.doubleClass)}, 0, KestromInstanceThunk<&TakeDouble>);
-    KestromAddMethod(c->caller, "TakeInt", T(v), {T(corlib.int32Class)}, 0, KestromInstanceThunk<&TakeInt>);
-    KestromAddMethod(c->caller, "TakeTwo", T(v), {T(corlib.int32Class), T(corlib.int32Class)}, 0,
-                     KestromInstanceThunk<&TakeTwo>);
-    KestromAddMethod(c->caller, "TakeNothing", T(v), {}, 0, KestromInstanceThunk<&TakeNothing>);
-    c->starter = KestromDefineClass(g, "Game", "Starter", c->monoBehaviour);
-    KestromAddMethod(c->starter, "Awake", T(v), {}, 0, KestromInstanceThunk<&Awake>);
-    KestromAddMethod(c->starter, "OnEnable", T(v), {}, 0, KestromInstanceThunk<&OnEnable>);
-    KestromAddMethod(c->starter, "Start", T(v), {}, 0, KestromInstanceThunk<&PlainStart>);
-    KestromAddMethod(c->starter, "Update", T(v), {}, 0, KestromInstanceThunk<&Update>);
-    KestromAddMethod(c->starter, "OnDisable", T(v), {}, 0, KestromInstanceThunk<&OnDisable>);
-    c->subStarter = KestromDefineClass(g, "Game", "SubStarter", c->starter);
-    c->asyncOperation = KestromDefineClass(e, "OrvixEngine", "AsyncOperation", yield);
-    KestromAddField(c->asyncOperation, "m_Ptr", T(corlib.intPtrClass), 0x3);
-    c->operationRoutine = enumerator("OperationRoutine", KestromInstanceThunk<&OperationMoveNext>,
-                                     KestromInstanceThunk<&OperationCurrent>);
-    KestromAddField(c->operationRoutine, "step", T(corlib.int32Class));
-    c->operationWaiter = KestromDefineClass(g, "Game", "OperationWaiter", c->monoBehaviour);
-    KestromAddMethod(c->operationWaiter, "Wait", T(corlib.ienumerator), {}, 0,
-                     KestromInstanceThunk<&StartOperationRoutine>);
-    s_Classes = c;
-    return *c;
-}
-
-// The frame counter and clocks the delayed calls read.
-struct TestClock : FrameClock
-{
-    int32_t frame = 0;
-    double time = 0.0;
-    double GetCurTime() const override { return time; }
-    double GetFrameTime() const override { return time; }
-    double GetFixedTime() const override { return time; }
-    int32_t GetFrameCount() const override { return frame; }
-};
-
-class MonoBehaviourLifecycleTest : public ::testing::Test
+class MonoBehaviourLifecycleTest : public ::testing::Test, protected ScriptLifecycleWorld
 {
 protected:
     void SetUp() override
     {
-        const LifecycleClasses& c = Classes();
-        s_Events.clear();
-        s_Steps = 0;
-        m_Scope = new ObjectRegistryTestScope();
-        InstallScriptingGCHandleBackend();
-        RegisterEditorExtensionClass();
-        RegisterComponentClass();
-        RegisterGameObjectClass();
-        RegisterTransformClass();
-        RegisterBehaviourClass();
-        RegisterMonoBehaviourClass();
-        RegisterGameManagerClasses();
-        RegisterDelayedCallManagerClass();
-        RegisterMonoManagerClass();
-        RegisterNamedObjectClass();
-        RegisterTextAssetClass();
-        RegisterMonoScriptClass();
-        ObjectTypeRegistry* registry = GetObjectTypeRegistry();
-        registry->AssignRuntimeTypeIndices();
-        InitializeManagerTypeTable();
-        GetMessageDispatchTable().Initialize(registry, Object::GetClassTypeRecord());
-        registry->CallInitializeCallbacks();
-        GetMessageDispatchTable().BuildSupportBits();
-        m_PreviousClock = SetFrameClock(&clock);
-        SetManagerInTable(kDelayedCallManagerSlot,
-                          Object::Produce(DelayedCallManager::GetClassTypeRecord(),
-                                          DelayedCallManager::GetClassTypeRecord(), 0, kMemBaseObject,
-                                          kCreateObjectDefault));
-
-        m_Manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassTypeRecord(),
-                                                              MonoManager::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                              kCreateObjectDefault));
-        m_Manager->m_AssemblyNames.push_back(core::string("Assembly-LifecycleTests.dll"));
-        m_Manager->LoadAssemblies();
-        m_SavedClasses = GetManagedSerializationClasses();
-        m_SavedCommon = GetCommonScriptingClasses();
-        ManagedSerializationClasses& classes = GetManagedSerializationClasses();
-        classes.engineObject = c.object;
-        classes.monoBehaviour = c.monoBehaviour;
-        classes.scriptableObject = c.scriptableObject;
-        classes.entries[kEntryInt32] = KestromCorlib().int32Class;
-        classes.entries[kEntryString] = KestromCorlib().stringClass;
-        InitSerializationCommandTables();
-        CommonScriptingClasses& common = GetCommonScriptingClasses();
-        const KestromCorlibClasses& corlib = KestromCorlib();
-        common.iEnumerator = corlib.ienumerator;
-        for (KestromMethod* method : corlib.ienumerator->methods)
-        {
-            if (method->name == "MoveNext")
-                common.iEnumeratorMoveNext = method;
-            else if (method->name == "get_Current")
-                common.iEnumeratorGetCurrent = method;
-        }
-        // Built here without the engine's images; the missing entries are expected.
         ScopedLogCapture quiet;
-        CoreScriptingClasses& core = GetCoreScriptingClasses();
-        core.waitForEndOfFrame = c.waitForEndOfFrame;
-        core.waitForFixedUpdate = c.waitForFixedUpdate;
-        core.waitForSeconds = c.waitForSeconds;
-        core.coroutine = c.coroutine;
-        core.asyncOperation = c.asyncOperation;
-        core.setupCoroutineInvokeMoveNext = nullptr;
+        Start();
     }
-    void TearDown() override
-    {
-        FreeSerializationCommandTables();
-        GetObjectTypeRegistry()->CallCleanupCallbacks();
-        GetMessageDispatchTable().Cleanup();
-        delete m_Scope;
-        SetFrameClock(m_PreviousClock);
-        GetManagedSerializationClasses() = m_SavedClasses;
-        GetCommonScriptingClasses() = m_SavedCommon;
-        FreeCoreScriptingClasses();
-        RemoveScriptingGCHandleBackend();
-    }
-
-    MonoBehaviour* NewBehaviour(KestromClass* klass)
-    {
-        GameObject* gameObject = static_cast<GameObject*>(Object::Produce(
-            GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        gameObject->SetDefaultValues();
-        gameObject->SetName("Player");
-        Object* transform = Object::Produce(Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0,
-                                            kMemBaseObject, kCreateObjectDefault);
-        gameObject->AddComponentInternal(static_cast<Orvix::Component*>(transform));
-        gameObject->Activate();
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(
-            MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
-            kCreateObjectDefault));
-        gameObject->AddComponentInternal(behaviour);
-        behaviour->SetScriptFromClass(klass, nullptr);
-        behaviour->AwakeAfterLoad(0);
-        return behaviour;
-    }
-
-    // One frame as the player loop runs it: a fixed step with its pass,
-    // Update, the frame pass, LateUpdate, the frame pass, the end of frame.
-    void Frame(int32_t number)
-    {
-        ++clock.frame;
-        clock.time += 0.02;
-        DelayedCallManager* delayed = GetDelayedCallManager();
-        s_Events.push_back("frame " + std::to_string(number));
-        delayed->Update(kRunFixedFrameRate);
-        GetFixedBehaviourManager()->Update();
-        GetBehaviourManager()->Update();
-        delayed->Update(kRunDynamicFrameRate);
-        GetLateBehaviourManager()->Update();
-        delayed->Update(kRunDynamicFrameRate);
-        delayed->Update(kEndOfFrame);
-    }
-
-    MonoScript* NewScript(const char* className)
-    {
-        MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetClassTypeRecord(),
-                                                                      MonoScript::GetClassTypeRecord(), 0,
-                                                                      kMemBaseObject, kCreateObjectDefault));
-        script->Init(core::string(), core::string(className), core::string("Game"),
-                     core::string("Assembly-LifecycleTests.dll"), false);
-        script->AwakeAfterLoad(0);
-        return script;
-    }
-
-    TestClock clock;
-    MonoManager* m_Manager = nullptr;
-    ObjectRegistryTestScope* m_Scope = nullptr;
-    const FrameClock* m_PreviousClock = nullptr;
-    ManagedSerializationClasses m_SavedClasses;
-    CommonScriptingClasses m_SavedCommon = {};
+    void TearDown() override { Stop(); }
 };
-
-// The recorder through activation, three frames and destruction.
-std::vector<std::string> RecorderThreeFrameEvents()
-{
-    return {
-        "Awake", "OnEnable",
-        "frame 1", "Start", "step 1", "Update", "LateUpdate",
-        "frame 2", "Update", "step 2", "LateUpdate", "step 3",
-        "frame 3", "step 4", "Update", "LateUpdate",
-        "OnDisable", "OnDestroy",
-    };
-}
 
 TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
 {
@@ -453,35 +94,6 @@ TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
     EXPECT_EQ(runs[0], RecorderThreeFrameEvents());
     EXPECT_EQ(runs[1], runs[0]);
 }
-
-// Installed while the scene is written: references to the scene's objects are
-// stored as their file references, any other as null. (The player's loading
-// tests keep the same map, out of reach of this layer.)
-class SceneWriteReferences : public ObjectPersistence
-{
-public:
-    SceneWriteReferences() : m_Previous(SetObjectPersistence(this)) {}
-    ~SceneWriteReferences() override { SetObjectPersistence(m_Previous); }
-    SceneWriteReferences(const SceneWriteReferences&) = delete;
-    SceneWriteReferences& operator=(const SceneWriteReferences&) = delete;
-
-    void MakeObjectUnpersistent(int32_t, int32_t) override {}
-    Object* ReadObject(int32_t) override { return nullptr; }
-    Object* ReadObjectThreadSafe(int32_t) override { return nullptr; }
-    Object* FindLoadedUnintegratedObject(int32_t) override { return nullptr; }
-    bool IsObjectInFile(int32_t) override { return false; }
-    int32_t LocalFileReferenceToInstanceID(int32_t, int64_t) override { return 0; }
-    LocalFileReference InstanceIDToLocalFileReference(int32_t instanceID) override
-    {
-        auto found = references.find(instanceID);
-        return found != references.end() ? found->second : LocalFileReference{0, 0};
-    }
-
-    std::map<int32_t, LocalFileReference> references;
-
-private:
-    ObjectPersistence* m_Previous;
-};
 
 // The persistent manager and a file system over a temporary folder, for one run.
 struct SceneFolder
@@ -525,34 +137,7 @@ TEST_F(MonoBehaviourLifecycleTest, SceneWrittenToAFileIsReadAndRunThroughItsLife
         const core::string scriptsPath((folder.root + "/scripts.assets").c_str());
         GetPersistentManager().SetPathRemap(core::string("scripts.assets"), scriptsPath);
         GetPersistentManager().SetPathRemap(core::string("level0"), path);
-        {
-            MonoScript* script = NewScript("Recorder");
-            MonoBehaviour* behaviour = NewBehaviour(nullptr);
-            behaviour->SetScript(script->GetInstanceID(), nullptr);
-            ASSERT_NE(behaviour->GetInstance(), nullptr);
-            ManagedFieldOf<int32_t>(behaviour->GetInstance(), "count") = 7;
-            GameObject& gameObject = behaviour->GetGameObject();
-            Object* scene[] = {&gameObject, gameObject.GetTransformComponent(), behaviour};
-            SceneWriteReferences references;
-            {
-                references.references[script->GetInstanceID()] = LocalFileReference{0, 1};
-                SerializedFileWriter writer;
-                writer.AddObject(*script, 1);
-                ASSERT_TRUE(writer.WriteToFile(scriptsPath));
-            }
-            references.references[script->GetInstanceID()] = LocalFileReference{1, 1};
-            for (size_t i = 0; i < 3; ++i)
-                references.references[scene[i]->GetInstanceID()] = LocalFileReference{0, int64_t(i + 1)};
-            SerializedFileWriter writer;
-            FileIdentifier scripts;
-            scripts.pathName = "scripts.assets";
-            writer.AddExternalReference(scripts);
-            for (size_t i = 0; i < 3; ++i)
-                writer.AddObject(*scene[i], int64_t(i + 1));
-            ASSERT_TRUE(writer.WriteToFile(path));
-            DestroyObjectImmediate(&gameObject, false);
-            DestroyObjectImmediate(script, false);
-        }
+        ASSERT_TRUE(WriteRecorderScene(scriptsPath, "scripts.assets", path));
         s_Events.clear();
         s_Steps = 0;
 
@@ -591,6 +176,109 @@ TEST_F(MonoBehaviourLifecycleTest, SceneWrittenToAFileIsReadAndRunThroughItsLife
     }
     EXPECT_EQ(runs[0], RecorderThreeFrameEvents());
     EXPECT_EQ(runs[1], runs[0]);
+}
+
+// Console text while alive (the hook is a plain function, hence the static).
+class LifecycleConsoleCapture
+{
+public:
+    explicit LifecycleConsoleCapture(std::string& text) : m_Previous(GetConsoleHook())
+    {
+        s_Text = &text;
+        SetConsoleHook(&Hook);
+    }
+    ~LifecycleConsoleCapture()
+    {
+        SetConsoleHook(m_Previous);
+        s_Text = nullptr;
+    }
+
+private:
+    static bool Hook(int, const char* format, va_list args)
+    {
+        char buffer[512];
+        vsnprintf(buffer, sizeof(buffer), format, args);
+        if (s_Text != nullptr)
+            *s_Text += buffer;
+        return false;
+    }
+    static inline std::string* s_Text = nullptr;
+    ConsoleHookFunc m_Previous;
+};
+
+// Stands in for the immediate-mode GUI module: keeps the GUI nodes it is
+// handed and calls OnGUI the way the module does.
+class LifecycleFakeGUIModule : public IIMGUI
+{
+public:
+    LifecycleFakeGUIModule() { m_List.MakeEmptyHead(); }
+    ~LifecycleFakeGUIModule() override { m_List.DetachAll(); }
+    bool DoBehaviourGUI(int32_t display, MonoBehaviour& behaviour, int32_t useLayout, ScriptingObjectPtr,
+                        ScriptingMethodPtr onGUI, int32_t instanceID) override
+    {
+        Record(("GUI display " + std::to_string(display) + " layout " + std::to_string(useLayout)).c_str());
+        EXPECT_EQ(instanceID, behaviour.GetInstanceID());
+        behaviour.CallMethodInactive(onGUI);
+        return false;
+    }
+    void AddGUIBehaviour(BehaviourListNode& node) override { node.InsertBefore(&m_List); }
+    int32_t GetTargetDisplayMask(ScriptingClassPtr) override { return 4; }
+    size_t Count() const
+    {
+        size_t count = 0;
+        for (const BehaviourListNode* node = m_List.GetNext(); node != &m_List; node = node->GetNext())
+            ++count;
+        return count;
+    }
+    BehaviourListNode m_List;
+};
+
+TEST_F(MonoBehaviourLifecycleTest, GUIAndRenderObjectCallbacksReachTheirModulesWhenPresent)
+{
+    for (bool present : {false, true})
+    {
+        SCOPED_TRACE(present ? "module present" : "module absent");
+        s_Events.clear();
+        LifecycleFakeGUIModule gui;
+        BehaviourListNode renderObjects;
+        renderObjects.MakeEmptyHead();
+        if (present)
+        {
+            ModuleSlot<IIMGUI>::Set(&gui);
+            MonoBehaviour::SetRenderObjectList(&renderObjects);
+        }
+        std::string console;
+        {
+            LifecycleConsoleCapture capture(console);
+            MonoBehaviour* behaviour = NewBehaviour(Classes().drawer);
+            // The module's list and the render manager's hold the behaviour while it is enabled.
+            EXPECT_EQ(gui.Count(), present ? 1u : 0u);
+            EXPECT_EQ(renderObjects.GetNext() != &renderObjects, present);
+            EXPECT_EQ(behaviour->GetGUITargetDisplayMask(), present ? 4 : 1);
+            // Start comes before the first GUI call, whichever comes first.
+            EXPECT_EQ(behaviour->DoGUI(1, nullptr, 0), false);
+            behaviour->CallOnRenderObject();
+            behaviour->SetEnabled(false);
+            EXPECT_EQ(gui.Count(), 0u);
+            EXPECT_EQ(renderObjects.GetNext(), &renderObjects);
+            DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        }
+        ModuleSlot<IIMGUI>::Set(nullptr);
+        MonoBehaviour::SetRenderObjectList(nullptr);
+        const std::string stripped =
+            "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n";
+        if (present)
+        {
+            EXPECT_EQ(console, "");
+            EXPECT_EQ(s_Events, (std::vector<std::string>{"Start", "GUI display 0 layout 1", "OnGUI", "OnRenderObject"}));
+        }
+        else
+        {
+            EXPECT_EQ(console, stripped);
+            // Without the module OnGUI is never called; the render manager's call still runs.
+            EXPECT_EQ(s_Events, (std::vector<std::string>{"Start", "OnRenderObject"}));
+        }
+    }
 }
 
 TEST_F(MonoBehaviourLifecycleTest, LifeCycleEdges)

@@ -1,11 +1,9 @@
 #pragma once
 // Tests and benchmarks of scene loading: objects made directly through the
-// factory, class registration in one line, and the file references the
-// serialized-file writer stores for the objects it is given.
-#include <map>
-
+// factory, class registration in one line, and (from the scripting layer's
+// test support) the file references the serialized-file writer stores.
+#include "Runtime/Mono/TestSupport/FileReferenceMap.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
-#include "Runtime/Objects/Services/ObjectPersistence.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
@@ -20,31 +18,3 @@ template <typename T> void RegisterTestObjectClass(const char* name, const Objec
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(T::s_TypeRecord, base, name, "", classID, sizeof(T),
                                                                     &ProduceObjectOfClass<T>, false));
 }
-
-// Installed while files are written: references to listed objects are stored
-// as the given file references, any other as null.
-class FileReferenceMap : public ObjectPersistence
-{
-public:
-    FileReferenceMap() : m_Previous(SetObjectPersistence(this)) {}
-    ~FileReferenceMap() override { SetObjectPersistence(m_Previous); }
-    FileReferenceMap(const FileReferenceMap&) = delete;
-    FileReferenceMap& operator=(const FileReferenceMap&) = delete;
-
-    void MakeObjectUnpersistent(int32_t, int32_t) override {}
-    Object* ReadObject(int32_t) override { return nullptr; }
-    Object* ReadObjectThreadSafe(int32_t) override { return nullptr; }
-    Object* FindLoadedUnintegratedObject(int32_t) override { return nullptr; }
-    bool IsObjectInFile(int32_t) override { return false; }
-    int32_t LocalFileReferenceToInstanceID(int32_t, int64_t) override { return 0; }
-    LocalFileReference InstanceIDToLocalFileReference(int32_t instanceID) override
-    {
-        auto found = references.find(instanceID);
-        return found != references.end() ? found->second : LocalFileReference{0, 0};
-    }
-
-    std::map<int32_t, LocalFileReference> references;
-
-private:
-    ObjectPersistence* m_Previous;
-};

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Player/Loading/ObjectUtilities.h"

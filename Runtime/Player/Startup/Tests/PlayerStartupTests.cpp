@@ -12,6 +12,7 @@
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -249,12 +250,14 @@ TEST_F(PlayerStartupTest, StartFramesAndCleanupRunEveryStepInOrder)
     StartCapturing();
 
     ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Root.c_str(), "/app"));
+    EXPECT_TRUE(HasObjectTypeOrderTable());
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     for (int frame = 0; frame < 3; ++frame)
         PlayerLoop();
     ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_FALSE(HasObjectTypeOrderTable());
     SetConsoleHook(m_PreviousConsole);
 
     const std::vector<std::string> expected = {
