@@ -1,6 +1,7 @@
 #pragma once
 // What the application kit tells the application: lifecycle events to its delegate, touches to the
-// main view, sensor samples, text, the window's keys and clipboard, and its size. Touch locations are in the view's points from the top left.
+// main view, sensor samples, text, the window's keys and clipboard, and its size. Touch locations
+// are in the view's points from the top left.
 #include <cstdint>
 #include <string>
 
