@@ -15,6 +15,7 @@
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Modules/ModuleCallbacks.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/SensorInput.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
@@ -161,11 +162,19 @@ void InstallShellServices()
     InstallBundleApplicationInfo();
     s_PreviousModules = SetStaticallyLinkedModulesRegistration(&RegisterPlayerModules);
     InstallShellParts();
+    // The crash record's session facts; no connect client runs here, so there is no cloud user ID.
+    CrashReportServices& crash = GetCrashReportServices();
+    crash.buildGUID = [] {
+        const BuildSettings* build = GetBuildSettings();
+        return build != nullptr ? GUIDToString(build->buildGUID) : core::string();
+    };
+    crash.deviceID = [] { return core::string(VendorIdentifier()); };
 }
 
 void UninstallShellServices()
 {
     UninstallShellParts();
+    GetCrashReportServices() = CrashReportServices();
     SetStaticallyLinkedModulesRegistration(s_PreviousModules);
     ResetMotionSensors();
     ResetOrvixEntryPoints();
