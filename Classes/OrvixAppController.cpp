@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "Classes/DisplayLinkTiming.h"
+#include "Classes/Orvix/RenderPluginDelegate.h"
+#include "Classes/ShellParts.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/SensorInput.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
@@ -80,19 +82,26 @@ bool OrvixAppController::DidFinishLaunching()
     touches.screenHeight = height;
     touches.mainView = kMainView;
     touches.mainViewBounds = Vector2Plain{static_cast<float>(width), static_cast<float>(height)};
-    touches.afterTouchUpdate = [] { SimulateMouseWithTouches(0); };
+    touches.afterTouchUpdate = [] {
+        SimulateMouseWithTouches(0);
+        RunShellAfterTouchSteps();
+    };
     touches.clearAccelerationQueue = &ClearAccelerationEvents;
     SetTouchSource(&GetPlatformTouchSource());
-    SetSystemScreenState(width, height, width >= height ? 3 : 1);
+    const int32_t orientation = width >= height ? 3 : 1;
+    SetSystemScreenState(width, height, orientation);
     if (!OrvixInitApplicationNoGraphics(m_BundleFolder.c_str()))
     {
         m_LaunchFailed = true;
         return false;
     }
     SelectRenderingAPIOnce();
+    // The launch screen reports the same screen state again, so the engine's view stays as above.
+    LaunchShellParts(m_Application, m_BundleFolder, orientation);
     // Preferences belong to an application: without a bundle identifier they stay in memory.
     if (ApplicationInfoCache* info = GetApplicationInfoCache())
         PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath(info->GetBundleIdentifier()));
+    ShellPartsLifeCycleEvent(kDidFinishLaunching);
     return true;
 }
 
@@ -128,6 +137,7 @@ void OrvixAppController::DidBecomeActive()
         m_Application.PostToMainQueue([this] { StartOrvix(); });
     }
     m_DidResignActive = false;
+    ShellPartsLifeCycleEvent(kDidBecomeActive);
 }
 
 void OrvixAppController::StartOrvix()
@@ -155,6 +165,7 @@ void OrvixAppController::StartOrvix()
 
 void OrvixAppController::ShowGameUI()
 {
+    ShellPartsShowGame();
     CheckOrientationRequest();
     m_EngineReady = true;
     // The first frame is drawn but not presented, so the first frame shown is a complete second one.
@@ -190,6 +201,7 @@ void OrvixAppController::CheckOrientationRequest()
 
 void OrvixAppController::OrvixRepaint()
 {
+    RunShellFrameSteps();
     UpdateInputAndSplash();
     OrvixPlayerLoop();
 }
@@ -218,16 +230,19 @@ void OrvixAppController::WillResignActive()
         }
     }
     m_DidResignActive = true;
+    ShellPartsLifeCycleEvent(kWillResignActive);
 }
 
 void OrvixAppController::DidEnterBackground()
 {
     puts("-> applicationDidEnterBackground()");
+    ShellPartsLifeCycleEvent(kDidEnterBackground);
 }
 
 void OrvixAppController::WillEnterForeground()
 {
     puts("-> applicationWillEnterForeground()");
+    ShellPartsLifeCycleEvent(kWillEnterForeground);
 }
 
 void OrvixAppController::DidReceiveMemoryWarning()
@@ -240,6 +255,7 @@ void OrvixAppController::DidReceiveMemoryWarning()
 void OrvixAppController::WillTerminate()
 {
     puts("-> applicationWillTerminate()");
+    ShellPartsLifeCycleEvent(kWillTerminate);
     if (!m_LaunchFailed)
         OrvixCleanup();
 }
@@ -265,9 +281,34 @@ void OrvixAppController::Acceleration(float x, float y, float z)
         QueueAccelerationEvent(x, y, z, m_Application.Now());
 }
 
-void OrvixAppController::Text(const std::string&)
+void OrvixAppController::Text(const std::string& text)
 {
-    // Text reaches the engine through the on-screen keyboard, which this shell does not show yet.
+    if (!Ignored())
+        ShellPartsText(text);
+}
+
+void OrvixAppController::KeyReturn()
+{
+    if (!Ignored())
+        ShellPartsKeyReturn();
+}
+
+void OrvixAppController::KeyEscape()
+{
+    if (!Ignored())
+        ShellPartsKeyEscape();
+}
+
+void OrvixAppController::Paste(const std::string& text)
+{
+    if (!Ignored())
+        ShellPartsPaste(text);
+}
+
+void OrvixAppController::WindowResized(int32_t width, int32_t height)
+{
+    if (!Ignored())
+        ShellPartsWindowResized(width, height);
 }
 
 void OrvixAppController::CreateDisplayLink()
@@ -292,6 +333,7 @@ void OrvixAppController::CallbackFramerateChange(int32_t framesPerSecond)
 void OrvixAppController::RepaintDisplayLink()
 {
     m_Application.SetDisplayLinkPaused(true);
+    RunShellTickSteps();
     if (!m_DidResignActive)
     {
         Repaint();

@@ -27,6 +27,10 @@ public:
     void TouchEvent(const KitTouch& changed, const uintptr_t* all, size_t allCount) override;
     void Acceleration(float x, float y, float z) override;
     void Text(const std::string& text) override;
+    void KeyReturn() override;
+    void KeyEscape() override;
+    void Paste(const std::string& text) override;
+    void WindowResized(int32_t width, int32_t height) override;
 
     // Rendering side.
     void CreateDisplayLink();

@@ -29,6 +29,15 @@ static bool ParseScreenSize(const char* text, int32_t& width, int32_t& height)
     return ParseCount(widthText.c_str(), 1, 16384, width) && ParseCount(x + 1, 1, 16384, height);
 }
 
+// A switch's text value: present and not empty.
+static bool TakeText(const char* text, std::string& value)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    value = text;
+    return true;
+}
+
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i)
@@ -55,12 +64,11 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         }
         else if (strcmp(argument, "-screenshot") == 0)
         {
-            if (next == nullptr || *next == '\0')
+            if (!TakeText(next, options.screenshotPath))
             {
                 error = "-screenshot needs a file name";
                 return false;
             }
-            options.screenshotPath = next;
             ++i;
         }
         else if (strcmp(argument, "-state-hash") == 0)
@@ -82,12 +90,20 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         }
         else if (strcmp(argument, "-input-script") == 0)
         {
-            if (next == nullptr || *next == '\0')
+            if (!TakeText(next, options.inputScriptPath))
             {
                 error = "-input-script needs a file name";
                 return false;
             }
-            options.inputScriptPath = next;
+            ++i;
+        }
+        else if (strcmp(argument, "-device-model") == 0)
+        {
+            if (!TakeText(next, options.deviceModel))
+            {
+                error = "-device-model needs a machine identifier";
+                return false;
+            }
             ++i;
         }
         else if (argument[0] == '-')
@@ -108,7 +124,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
     if (options.bundleFolder.empty())
     {
         error = "usage: orvix-player BUNDLE [-frames N] [-screenshot FILE] [-job-worker-count N] [-state-hash] "
-                "[-headless] [-screen WxH] [-input-script FILE]";
+                "[-headless] [-screen WxH] [-input-script FILE] [-device-model ID]";
         return false;
     }
     return true;

@@ -3,7 +3,8 @@
 // "-frames N" (run N frames, then quit with status 0), "-screenshot FILE" (the last frame as PNG),
 // "-job-worker-count N" (0 allowed), "-state-hash" (print the state hash at the end), "-headless"
 // (no window even with a display), "-screen WxH" (the headless screen's size) and
-// "-input-script FILE" (timed input events for the headless screen).
+// "-input-script FILE" (timed input events for the headless screen) and "-device-model ID" (the
+// machine identifier the device facts answer, e.g. "iPhone9,1").
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,8 @@ struct PlayerOptions
     int32_t screenWidth = 1280;
     int32_t screenHeight = 720;
     std::string inputScriptPath;
+    // Empty: the machine's own identifier.
+    std::string deviceModel;
 };
 
 // False with the reason in error for a malformed command line.

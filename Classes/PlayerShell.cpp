@@ -7,6 +7,15 @@
 #include "Classes/OrvixAppController.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerStateHash.h"
+#include "Classes/ShellParts.h"
+#include "Platforms/iPhone/CrashReport/CrashReporter.h"
+#include "Platforms/iPhone/Device/DeviceIdentification.h"
+#include "Platforms/iPhone/GameCenter/GameCenterInternalCalls.h"
+#include "Platforms/iPhone/Input/MotionSensors.h"
+#include "Platforms/iPhone/System/PlatformServices.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Player/Modules/ModuleCallbacks.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/SensorInput.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
@@ -74,6 +83,7 @@ bool StartNullDevice()
     InstallGenericDynamicVBOCreation();
     SetGfxDevice(CreateGfxDeviceNull());
     InstallGraphicsServices();
+    GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
     const KitApplication* application = KitApplication::Current();
     if (application != nullptr && application->HasWindow())
         PrintConsole("Graphics: in a window, on the null device (nothing is drawn in it yet).\n");
@@ -123,7 +133,15 @@ void BeforeCleanup()
     result.stateHash = ComputePlayerStateHash();
     if (options.printStateHash)
         PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));
+    TerminateShellParts();
 }
+
+// The modules linked into the player.
+void RegisterPlayerModules()
+{
+    RegisterGameCenterModule();
+}
+StaticModuleRegistration s_PreviousModules = nullptr;
 
 void InstallShellServices()
 {
@@ -133,6 +151,7 @@ void InstallShellServices()
     entry.resetInput = &ResetInput;
     entry.beforeCleanup = &BeforeCleanup;
     entry.playerLoop = &TimedPlayerLoop;
+    entry.startMotionSensors = &StartMotionSensors;
     PlayerStartupServices& startup = GetPlayerStartupServices();
     startup.savePlayerPrefs = [] { PlayerPrefs::Save(); };
     startup.resetPlatformInput = &CleanupInput;
@@ -141,10 +160,23 @@ void InstallShellServices()
     // The bundle's Info.plist answers the application-info questions (identifier, version, installer),
     // so preferences are kept per bundle identifier.
     InstallBundleApplicationInfo();
+    s_PreviousModules = SetStaticallyLinkedModulesRegistration(&RegisterPlayerModules);
+    InstallShellParts();
+    // The crash record's session facts; no connect client runs here, so there is no cloud user ID.
+    CrashReportServices& crash = GetCrashReportServices();
+    crash.buildGUID = [] {
+        const BuildSettings* build = GetBuildSettings();
+        return build != nullptr ? GUIDToString(build->buildGUID) : core::string();
+    };
+    crash.deviceID = [] { return core::string(VendorIdentifier()); };
 }
 
 void UninstallShellServices()
 {
+    UninstallShellParts();
+    GetCrashReportServices() = CrashReportServices();
+    SetStaticallyLinkedModulesRegistration(s_PreviousModules);
+    ResetMotionSensors();
     ResetOrvixEntryPoints();
     ResetPlayerStartupServices();
     ResetTouchInputState();
@@ -188,6 +220,12 @@ void UninstallGraphicsServices()
     SetGfxDevicePresenceQuery(nullptr);
 }
 
+void ApplyDeviceOptions(const PlayerOptions& options)
+{
+    SetMachineIdentifier(options.deviceModel.empty() ? nullptr : options.deviceModel.c_str());
+    SetDeviceSystemVersion(GetSystemVersion());
+}
+
 PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script)
 {
     PlayerRunResult result;
@@ -196,11 +234,15 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     SetBundlePath(options.bundleFolder.c_str());
     MainBundle::SetPath(core::string(options.bundleFolder.c_str()));
     SetJobWorkerCountRequest(options.jobWorkerCount);
+    ApplyDeviceOptions(options);
     const ElapsedTimeSource previousClock = SetElapsedTimeSource(&HeadlessTime);
 
     s_Run.coreStart = std::chrono::steady_clock::now();
     s_Run.firstFrameDone = false;
     InitializeMainThreadAndCore();
+    // A report left by an earlier crash is sent or kept, and this run's crashes are captured.
+    InitCrashReportFiles();
+    InitCrashReporter();
     InstallSceneManagerServices();
     InstallShellServices();
     // The frame step of this platform: pause and resume messages reach scripts inside a frame.
@@ -220,6 +262,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
         result.framesRun = static_cast<int32_t>(application.LinkFirings());
         if (controller.LaunchFailed())
         {
+            TerminateShellParts();
             PlayerCleanupAfterFailedStart();
             ShutdownCore();
         }

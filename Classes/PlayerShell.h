@@ -25,6 +25,10 @@ struct PlayerRunResult
 PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script);
 PlayerRunResult RunPlayer(const PlayerOptions& options);
 
+// The device facts answer the "-device-model" identifier (the machine's own without one) and the
+// platform's system version.
+void ApplyDeviceOptions(const PlayerOptions& options);
+
 // Installs and removes the services over the graphics device (frame, splash, presence).
 void InstallGraphicsServices();
 void UninstallGraphicsServices();

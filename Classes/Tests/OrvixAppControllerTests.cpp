@@ -1,6 +1,7 @@
 // The app controller over a scripted kit with the engine's own steps replaced by recorders: when the
-// engine starts, which pause messages reach scripts inside which frame, and how a quit ends; and the
-// display link's frame interval for the engine's target frame rates.
+// engine starts, which pause messages reach scripts inside which frame, how a quit ends, and where the
+// shell parts' steps run around the frames; and the display link's frame interval for the engine's
+// target frame rates.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "Classes/DisplayLinkTiming.h"
 #include "Classes/OrvixAppController.h"
+#include "Classes/ShellParts.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
@@ -112,6 +114,7 @@ protected:
     }
     void TearDown() override
     {
+        GetShellTickSteps() = ShellTickSteps();
         ResetOrvixEntryPoints();
         ResetScreenState();
         ResetPlayerLifecycle();
@@ -206,5 +209,27 @@ TEST_F(OrvixAppControllerTest, QuitEndsWithStatusZeroOrInTheQuitHandler)
     EXPECT_EQ(Run("", 6, true, &status),
               "launch, graphics, first scene, frame 1 unshown, frame 2, frame 3, cleanup, quit handler");
     EXPECT_EQ(status, 0);
+}
+// Every tick polls the screens and shows a deferred keyboard, drawn or not; every frame updates the
+// motion sensors and drains the media queue before its touches, and the controllers follow the
+// touches' simulated mouse.
+TEST_F(OrvixAppControllerTest, ShellStepsRunEveryTickAndEveryFrameInOrder)
+{
+    ShellTickSteps& steps = GetShellTickSteps();
+    steps.pollScreens = [] { Record("screens"); };
+    steps.showDeferredKeyboard = [] { Record("keyboard"); };
+    steps.updateMotionSensors = [] { Record("sensors"); };
+    steps.drainMediaQueue = [] { Record("media"); };
+    steps.updateGameControllers = [] { Record("controllers"); };
+    // The start's two frames, then one link tick with its frame.
+    EXPECT_EQ(Run("", 1), "launch, graphics, first scene, sensors, media, controllers, frame 1 unshown, sensors, "
+                          "media, controllers, frame 2, screens, keyboard, sensors, media, controllers, frame 3, "
+                          "cleanup");
+    // Paused from inside the game at frame 2: the ticks go on, the frames and their steps do not.
+    SetUp();
+    s_PauseAtFrame = 2;
+    EXPECT_EQ(Run("", 2), "launch, graphics, first scene, sensors, media, controllers, frame 1 unshown, sensors, "
+                          "media, controllers, frame 2, pause outside a frame, screens, keyboard, screens, keyboard, "
+                          "cleanup");
 }
 } // namespace

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "Classes/PlayerOptions.h"
+#include "Classes/PlayerShell.h"
+#include "Platforms/iPhone/Device/DeviceIdentification.h"
+#include "Platforms/iPhone/System/PlatformServices.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "StandIns/Foundation/MainBundle.h"
 
@@ -224,6 +227,7 @@ TEST(PlayerOptions, CommandLine)
         int32_t frames;
         int32_t workers;
         bool hash;
+        const char* model = "";
     };
     const Case cases[] = {
         {{"player", "bundle"}, true, -1, -1, false},
@@ -234,6 +238,11 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "bundle", "-screenshot"}, false, 0, 0, false},
         {{"player", "bundle", "other"}, false, 0, 0, false},
         {{"player"}, false, 0, 0, false},
+        // The machine identifier is the switch's value, never the bundle folder.
+        {{"player", "bundle", "-device-model", "iPhone9,1"}, true, -1, -1, false, "iPhone9,1"},
+        {{"player", "-device-model", "iPad6,11", "bundle"}, true, -1, -1, false, "iPad6,11"},
+        {{"player", "bundle", "-device-model"}, false, 0, 0, false},
+        {{"player", "bundle", "-device-model", ""}, false, 0, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -251,6 +260,28 @@ TEST(PlayerOptions, CommandLine)
         EXPECT_EQ(options.frames, c.frames);
         EXPECT_EQ(options.jobWorkerCount, c.workers);
         EXPECT_EQ(options.printStateHash, c.hash);
+        EXPECT_EQ(options.deviceModel, c.model);
     }
+}
+
+// The device facts answer the "-device-model" identifier, and the platform's system version.
+TEST(PlayerOptions, DeviceModelReachesTheDeviceFacts)
+{
+    ResetDeviceIdentification();
+    const std::string machine = MachineIdentifier();
+    PlayerOptions options;
+    options.deviceModel = "iPad6,11";
+    SetSystemVersion("9.1");
+    ApplyDeviceOptions(options);
+    EXPECT_STREQ(MachineIdentifier(), "iPad6,11");
+    // From the device table: "iPad6,11" is generation 34 at 264 DPI.
+    EXPECT_EQ(DeviceGeneration(), 34);
+    EXPECT_EQ(DeviceDPI(), 264.0f);
+    EXPECT_STREQ(SystemVersion(), "9.1") << "one system version for the flags and the device facts";
+    options.deviceModel.clear();
+    ApplyDeviceOptions(options);
+    EXPECT_EQ(std::string(MachineIdentifier()), machine);
+    ResetPlatformServices();
+    ResetDeviceIdentification();
 }
 } // namespace

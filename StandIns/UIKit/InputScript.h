@@ -20,6 +20,12 @@ enum class ScriptEventKind
     Accel,
     Text,
     Quit,
+    // From the window only (no script line gives them): the Return and Escape keys, text pasted
+    // with Ctrl+V (in text), and a new window size (values[0] by values[1]).
+    KeyReturn,
+    KeyEscape,
+    Paste,
+    Resize,
 };
 
 struct ScriptEvent

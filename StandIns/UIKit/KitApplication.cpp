@@ -31,6 +31,18 @@ double KitApplication::Now() const
     return static_cast<double>(m_Refreshes) * kRefreshSeconds;
 }
 
+void* KitApplication::NativeWindow() const
+{
+    return m_Window ? m_Window->NativeHandle() : nullptr;
+}
+
+void KitApplication::SetTextInputActive(bool active)
+{
+    m_TextInputActive = active;
+    if (m_Window)
+        m_Window->SetTextInputActive(active);
+}
+
 void KitApplication::PostToMainQueue(std::function<void()> task)
 {
     m_MainQueue.push_back(std::move(task));
@@ -157,6 +169,15 @@ void KitApplication::Deliver(const ScriptEvent& event)
     case ScriptEventKind::Accel: m_Delegate->Acceleration(event.values[0], event.values[1], event.values[2]); break;
     case ScriptEventKind::Text: m_Delegate->Text(event.text); break;
     case ScriptEventKind::Quit: Terminate(); break;
+    case ScriptEventKind::KeyReturn: m_Delegate->KeyReturn(); break;
+    case ScriptEventKind::KeyEscape: m_Delegate->KeyEscape(); break;
+    case ScriptEventKind::Paste: m_Delegate->Paste(event.text); break;
+    case ScriptEventKind::Resize:
+        // The frame's screen size follows the window before anyone hears of the change.
+        m_Options.screenWidth = static_cast<int32_t>(event.values[0]);
+        m_Options.screenHeight = static_cast<int32_t>(event.values[1]);
+        m_Delegate->WindowResized(m_Options.screenWidth, m_Options.screenHeight);
+        break;
     }
 }
 

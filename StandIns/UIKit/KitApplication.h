@@ -19,7 +19,8 @@ struct KitApplicationOptions
     std::vector<ScriptEvent> script;
     // Display-link firings before the application terminates; negative runs until a quit.
     int64_t maximumLinkFirings = -1;
-    // Open a window when a display exists; its events join the script's and it paces the refreshes.
+    // Open a window when a display exists (resizable: its shape is the orientation); its events join
+    // the script's and it paces the refreshes.
     bool window = false;
     const char* windowTitle = "Orvix Player";
 };
@@ -57,6 +58,11 @@ public:
     int32_t ScreenHeight() const { return m_Options.screenHeight; }
     bool IsActive() const { return m_Active; }
     bool HasWindow() const { return static_cast<bool>(m_Window); }
+    // The window system's window; null headless.
+    void* NativeWindow() const;
+    // Switches the window's text input; headless only the state is kept.
+    void SetTextInputActive(bool active);
+    bool IsTextInputActive() const { return m_TextInputActive; }
 
     // The one application of the process while it runs; null otherwise.
     static KitApplication* Current();
@@ -79,6 +85,7 @@ private:
     int64_t m_Refreshes = 0;
     size_t m_NextEvent = 0;
     bool m_Active = false;
+    bool m_TextInputActive = false;
     bool m_Ended = false;
     int m_Status = 0;
     uintptr_t m_NextTouchObject = 1;

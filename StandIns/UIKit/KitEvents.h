@@ -1,6 +1,7 @@
 #pragma once
 // What the application kit tells the application: lifecycle events to its delegate, touches to the
-// main view, sensor samples and text. Touch locations are in the view's points from the top left.
+// main view, sensor samples, text, the window's keys and clipboard, and its size. Touch locations
+// are in the view's points from the top left.
 #include <cstdint>
 #include <string>
 
@@ -39,4 +40,9 @@ public:
     virtual void TouchEvent(const KitTouch& changed, const uintptr_t* all, size_t allCount) = 0;
     virtual void Acceleration(float x, float y, float z) = 0;
     virtual void Text(const std::string& text) = 0;
+    // The window's keys, clipboard and size; a headless screen never sends them.
+    virtual void KeyReturn() {}
+    virtual void KeyEscape() {}
+    virtual void Paste(const std::string&) {}
+    virtual void WindowResized(int32_t, int32_t) {}
 };

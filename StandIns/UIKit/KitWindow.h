@@ -17,6 +17,10 @@ public:
     virtual void WaitForRefresh(int64_t refresh) = 0;
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
+    // The window's text input (typed text arrives as text events only while it is on).
+    virtual void SetTextInputActive(bool active) = 0;
+    // The window system's own window object (an SDL_Window).
+    virtual void* NativeHandle() const = 0;
 };
 
 // Null (with the reason printed) when no display is there or no window can be made.

@@ -17,6 +17,8 @@ public:
     SDLKitWindow(SDL_Window* window, int32_t width, int32_t height)
         : m_Window(window), m_Width(width), m_Height(height), m_Start(SDL_GetTicks64())
     {
+        // Text input starts off: the keyboard turns it on while a text field is being edited.
+        SDL_StopTextInput();
     }
     ~SDLKitWindow() override
     {
@@ -47,6 +49,16 @@ public:
     int32_t Width() const override { return m_Width; }
     int32_t Height() const override { return m_Height; }
 
+    void SetTextInputActive(bool active) override
+    {
+        if (active)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
+    void* NativeHandle() const override { return m_Window; }
+
 private:
     bool Translate(const SDL_Event& event, ScriptEvent& out)
     {
@@ -61,6 +73,16 @@ private:
             case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = ScriptEventKind::FocusIn; return true;
             case SDL_WINDOWEVENT_MINIMIZED: out.kind = ScriptEventKind::Background; return true;
             case SDL_WINDOWEVENT_RESTORED: out.kind = ScriptEventKind::Foreground; return true;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (event.window.data1 <= 0 || event.window.data2 <= 0)
+                    return false;
+                // Touches are normalised to the window: the new size scales them from now on.
+                m_Width = event.window.data1;
+                m_Height = event.window.data2;
+                out.kind = ScriptEventKind::Resize;
+                out.values[0] = static_cast<float>(m_Width);
+                out.values[1] = static_cast<float>(m_Height);
+                return true;
             default: return false;
             }
         case SDL_MOUSEBUTTONDOWN:
@@ -83,12 +105,41 @@ private:
             // Touch coordinates are normalised to the window.
             return Point(out, static_cast<int32_t>(event.tfinger.fingerId & 0xFFFFF),
                          event.tfinger.x * static_cast<float>(m_Width), event.tfinger.y * static_cast<float>(m_Height));
+        case SDL_KEYDOWN: return TranslateKey(event.key, out);
         case SDL_TEXTINPUT:
             out.kind = ScriptEventKind::Text;
             out.text = event.text.text;
             return true;
         default: return false;
         }
+    }
+
+    static bool TranslateKey(const SDL_KeyboardEvent& key, ScriptEvent& out)
+    {
+        const SDL_Keycode code = key.keysym.sym;
+        if (code == SDLK_RETURN || code == SDLK_KP_ENTER)
+        {
+            out.kind = ScriptEventKind::KeyReturn;
+            return true;
+        }
+        if (code == SDLK_ESCAPE)
+        {
+            out.kind = ScriptEventKind::KeyEscape;
+            return true;
+        }
+        if (code == SDLK_v && (key.keysym.mod & KMOD_CTRL) != 0 && key.repeat == 0)
+        {
+            char* text = SDL_GetClipboardText();
+            const bool any = text != nullptr && text[0] != '\0';
+            if (any)
+            {
+                out.kind = ScriptEventKind::Paste;
+                out.text = text;
+            }
+            SDL_free(text);
+            return any;
+        }
+        return false;
     }
 
     static bool Point(ScriptEvent& out, int32_t finger, float x, float y)
@@ -121,7 +172,8 @@ std::unique_ptr<KitWindow> OpenKitWindow(int32_t width, int32_t height, const ch
         return nullptr;
     }
     SDL_Window* window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
     {
         printf("No window: %s\n", SDL_GetError());

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
 {
@@ -24,6 +25,8 @@ struct ScreenState
     int32_t requestedHeight = 0;
     int32_t requestedOrientation = 0;
     bool autorotate = false;
+    bool hasAutorotationMask = false;
+    uint32_t autorotationMask = 0;
     bool orientationRequestPending = false;
     bool displayListChanged = false;
     bool pauseMessagePending = false;
@@ -175,6 +178,30 @@ void ClearOrientationRequest()
 bool IsAutorotating()
 {
     return s_State.autorotate;
+}
+
+uint32_t GetAutorotationAllowedMask()
+{
+    if (s_State.hasAutorotationMask)
+        return s_State.autorotationMask;
+    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+    if (settings == nullptr)
+        return 0;
+    return (settings->allowedAutorotateToPortrait ? 1u : 0u) |
+           (settings->allowedAutorotateToPortraitUpsideDown ? 2u : 0u) |
+           (settings->allowedAutorotateToLandscapeLeft ? 4u : 0u) |
+           (settings->allowedAutorotateToLandscapeRight ? 8u : 0u);
+}
+
+void SetAutorotationAllowedMask(uint32_t mask)
+{
+    s_State.autorotationMask = mask & 15u;
+    s_State.hasAutorotationMask = true;
+}
+
+bool IsAutorotationAllowed(int32_t orientation)
+{
+    return orientation >= 1 && orientation <= 4 && (GetAutorotationAllowedMask() & (1u << (orientation - 1))) != 0;
 }
 
 void MarkDisplayListChanged()

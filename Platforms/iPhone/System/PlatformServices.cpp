@@ -105,6 +105,11 @@ void SetSystemVersion(const char* systemVersion)
     s_HasFlags = false;
 }
 
+const char* GetSystemVersion()
+{
+    return s_SystemVersion.c_str();
+}
+
 int32_t LanguageFromPreferredLanguage(const char* preferred)
 {
     if (preferred == nullptr || preferred[0] == '\0')

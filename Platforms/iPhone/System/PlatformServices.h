@@ -15,6 +15,8 @@ OSVersionFlags ComputeOSVersionFlags(const char* systemVersion);
 const OSVersionFlags& GetOSVersionFlags();
 // The system version this desktop build answers with; tests and stand-ins may change it.
 void SetSystemVersion(const char* systemVersion);
+// The version the flags are computed from ("10.3" unless set); the device facts answer it too.
+const char* GetSystemVersion();
 extern const char* const kDefaultSystemVersion;
 
 // The language code of a preferred-language string such as "pt-BR", "zh-Hans" or "zh-HK"; 42 for

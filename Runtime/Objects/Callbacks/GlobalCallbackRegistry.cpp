@@ -28,7 +28,7 @@ static CallbackArrayBase* const* GetOwnMembers()
         &r.beforeGraphicsDeviceCreated,
         &r.graphicsInitialized,
         &r.playerGraphicsReady,
-        &r.member16,
+        &r.graphicsDeviceCreated,
         &r.member17,
         &r.beforeObjectsTeardown,
         &r.objectsDeleted,
@@ -72,7 +72,7 @@ static CallbackArrayBase* const* GetOwnMembers()
         &r.member57,
         &r.lightProbesChanged,
         &r.loadingProgress,
-        &r.member60,
+        &r.analyticsSessionStateChanged,
     };
     return kMembers;
 }

@@ -41,7 +41,8 @@ struct GlobalCallbackRegistry
     CallbackArray<void()> graphicsInitialized;
     // 15: end of the player start with graphics.
     CallbackArray<void()> playerGraphicsReady;
-    CallbackArray<void()> member16;
+    // 16: the graphics device and its capabilities are set up (the crash record's renderer text).
+    CallbackArray<void()> graphicsDeviceCreated;
     CallbackArray<void()> member17;
     // 18: start of the clean-up of all objects.
     CallbackArray<void()> beforeObjectsTeardown;
@@ -86,7 +87,8 @@ struct GlobalCallbackRegistry
     CallbackArray<void()> lightProbesChanged;
     // 59: load operation steps and preload integration.
     CallbackArray<void(bool isLoading)> loadingProgress;
-    CallbackArray<void()> member60;
+    // 60: the analytics session changed state (state, session ID, elapsed time).
+    CallbackArray<void(int32_t state, uint64_t sessionID, double elapsedTime)> analyticsSessionStateChanged;
 };
 
 // Never null; it exists from process start and is never destroyed.

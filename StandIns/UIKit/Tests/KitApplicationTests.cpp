@@ -1,8 +1,12 @@
 // The headless application: input scripts refused line by line before anything runs, and the run
-// loop's order of lifecycle events, touches, main-queue work and display-link firings.
+// loop's order of lifecycle events, touches, main-queue work and display-link firings; and the
+// window's keys, clipboard and resizes as the kit's events (on SDL's dummy video driver).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +152,76 @@ TEST(KitApplication, WindowRequestWithoutADisplayRunsHeadless)
         setenv("DISPLAY", display.c_str(), 1);
     if (!wayland.empty())
         setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
+void PushKey(SDL_Keycode code, uint16_t modifiers = KMOD_NONE, uint8_t repeat = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = code;
+    event.key.keysym.mod = modifiers;
+    event.key.repeat = repeat;
+    SDL_PushEvent(&event);
+}
+
+TEST(KitWindow, KeysClipboardAndResizesBecomeKitEvents)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<KitWindow> window = OpenKitWindow(640, 480, "test");
+    ASSERT_NE(window, nullptr);
+    std::vector<ScriptEvent> events;
+    window->PollEvents(0.0, events); // whatever the window's creation queued
+    events.clear();
+
+    ASSERT_EQ(SDL_SetClipboardText("pasted"), 0);
+    PushKey(SDLK_RETURN);
+    PushKey(SDLK_KP_ENTER);
+    PushKey(SDLK_ESCAPE);
+    PushKey(SDLK_a);                  // other keys arrive as text input, not as keys
+    PushKey(SDLK_v);                  // v without Ctrl is typing
+    PushKey(SDLK_v, KMOD_LCTRL);      // paste
+    PushKey(SDLK_v, KMOD_RCTRL, 1);   // a held Ctrl+V pastes once
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 480;
+    resize.window.data2 = 640;
+    SDL_PushEvent(&resize);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    SDL_PushEvent(&finger);
+    window->PollEvents(1.0, events);
+
+    using Kind = ScriptEventKind;
+    const Kind expected[] = {Kind::KeyReturn, Kind::KeyReturn, Kind::KeyEscape,
+                             Kind::Paste,     Kind::Resize,    Kind::TouchDown};
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i].kind, expected[i]) << i;
+    EXPECT_EQ(events[3].text, "pasted");
+    EXPECT_EQ(events[4].values[0], 480.0f);
+    EXPECT_EQ(events[4].values[1], 640.0f);
+    // Touches are normalised to the window: after the resize they scale to its new size.
+    EXPECT_EQ(events[5].values[0], 240.0f);
+    EXPECT_EQ(events[5].values[1], 160.0f);
+    EXPECT_EQ(window->Width(), 480);
+
+    // An empty clipboard pastes nothing.
+    ASSERT_EQ(SDL_SetClipboardText(""), 0);
+    PushKey(SDLK_v, KMOD_LCTRL);
+    events.clear();
+    window->PollEvents(2.0, events);
+    EXPECT_TRUE(events.empty());
+
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "text input starts off";
+    window->SetTextInputActive(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    window->SetTextInputActive(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    window.reset();
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(KitApplication, FailedLaunchEndsWithStatusOneAndMovesForUnknownFingersAreDropped)

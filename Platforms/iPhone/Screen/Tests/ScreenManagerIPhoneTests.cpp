@@ -97,6 +97,18 @@ TEST_F(ScreenManagerIPhoneTest, SleepTimeoutDisablesTheScreenSaverOnlyForMinusOn
     EXPECT_EQ(s_Events, (std::vector<std::string>{"off", "on", "on"}));
 }
 
+// Bit o - 1 of the mask allows orientation o; orientations outside 1 to 4 never rotate.
+TEST_F(ScreenManagerIPhoneTest, AutorotationMaskAllowsOrientationsOneToFourByBit)
+{
+    EXPECT_EQ(GetAutorotationAllowedMask(), 0u) << "no player settings loaded, nothing set";
+    SetAutorotationAllowedMask(0x15u); // portrait, landscape left, and a bit above orientation 4
+    EXPECT_EQ(GetAutorotationAllowedMask(), 0x5u);
+    const bool expected[] = {false, true, false, true, false, false};
+    for (int32_t orientation = 0; orientation <= 5; ++orientation)
+        EXPECT_EQ(IsAutorotationAllowed(orientation), expected[orientation]) << orientation;
+    EXPECT_FALSE(IsAutorotationAllowed(-1));
+}
+
 TEST_F(ScreenManagerIPhoneTest, FrameStepDeliversDisplayListPauseAndResumeInOrderOnce)
 {
     GetScreenServices().fireDisplaysUpdated = [] { s_Events.push_back("displays"); };

@@ -29,8 +29,10 @@ TEST(PlatformServices, VersionFlagsCompareNumerically)
 
     SetSystemVersion("7.1");
     EXPECT_FALSE(GetOSVersionFlags().v8_0);
+    EXPECT_STREQ(GetSystemVersion(), "7.1");
     ResetPlatformServices();
     EXPECT_TRUE(GetOSVersionFlags().v10_3);
+    EXPECT_STREQ(GetSystemVersion(), "10.3");
 }
 
 TEST(PlatformServices, LanguageCodes)

@@ -1,0 +1,314 @@
+// The parts live from launch to termination; every entry point checks that they were installed and
+// launched, so a late platform event after termination (or a bare kit in tests) reaches nothing.
+#include "Classes/ShellParts.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/RenderPluginDelegate.h"
+#include "Classes/Orvix/SDLScreens.h"
+#include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/UI/LaunchScreen.h"
+#include "Classes/UI/ViewControllers.h"
+#include "Classes/UI/WindowOrientation.h"
+#include "Platforms/iPhone/AssetCatalog/AssetCatalogFileSystemHandler.h"
+#include "Platforms/iPhone/Device/DeviceIdentification.h"
+#include "Platforms/iPhone/Input/GameControllers.h"
+#include "Platforms/iPhone/Input/MotionSensors.h"
+#include "Platforms/iPhone/Input/TouchInput.h"
+#include "Platforms/iPhone/Keyboard/Keyboard.h"
+#include "Platforms/iPhone/Media/MediaMainQueue.h"
+#include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Platforms/iPhone/System/PlatformServices.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "StandIns/Foundation/MainBundle.h"
+#include "StandIns/UIKit/KitApplication.h"
+
+namespace
+{
+ShellTickSteps s_Steps;
+bool s_Installed = false;
+
+// Rotations end in the engine's screen state and the touch and keyboard geometry.
+class ShellOrientationDelegate : public OrientationDelegate
+{
+public:
+    void InterfaceWillChangeOrientationTo(int32_t) override {}
+    void InterfaceDidChangeOrientationFrom(int32_t) override;
+    void UpdateAppOrientation(int32_t orientation) override { m_Orientation = orientation; }
+    int32_t Orientation() const { return m_Orientation; }
+
+private:
+    int32_t m_Orientation = 0;
+};
+
+struct LaunchedParts
+{
+    KitApplication* application = nullptr;
+    std::unique_ptr<OrvixViewControllerBase> rootController;
+    ShellOrientationDelegate orientation;
+    AssetCatalogFileSystemHandler assetCatalog{"res:"};
+    bool assetCatalogMounted = false;
+};
+std::unique_ptr<LaunchedParts> s_Parts;
+
+bool Launched()
+{
+    return s_Installed && s_Parts != nullptr;
+}
+
+// The main view's size: the main display's view bounds (the kit's screen before there is one).
+void MainViewSize(double& width, double& height)
+{
+    width = s_Parts->application->ScreenWidth();
+    height = s_Parts->application->ScreenHeight();
+    if (DisplayManager::Exists())
+        if (const DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        {
+            width = main->View().boundsWidth;
+            height = main->View().boundsHeight;
+        }
+}
+
+void ShellOrientationDelegate::InterfaceDidChangeOrientationFrom(int32_t)
+{
+    if (!Launched())
+        return;
+    m_Orientation = ControllerOrientation(*s_Parts->rootController);
+    double width = 0.0, height = 0.0;
+    MainViewSize(width, height);
+    const int32_t w = static_cast<int32_t>(width);
+    const int32_t h = static_cast<int32_t>(height);
+    SetSystemScreenState(w, h, m_Orientation);
+    TouchServices& touches = GetTouchServices();
+    touches.screenWidth = w;
+    touches.screenHeight = h;
+    touches.mainViewBounds = Vector2Plain{static_cast<float>(width), static_cast<float>(height)};
+    GetKeyboardServices().mainViewHeight = height;
+    UpdateSplashScreenOrientation(m_Orientation);
+}
+
+void PollScreens()
+{
+    if (DisplayManager::Exists())
+        PollSDLScreenChanges(GetScreenList(), DisplayManager::Instance());
+}
+
+int32_t MainViewContentOrientation()
+{
+    return Launched() ? ControllerOrientation(*s_Parts->rootController) : GetContentOrientation();
+}
+
+void SetTextInputActive(bool active)
+{
+    if (Launched())
+        s_Parts->application->SetTextInputActive(active);
+}
+
+// A name the device facts give a pad is shown the pad's launch pictures.
+int32_t DeviceIdiom()
+{
+    const char* machine = MachineIdentifier();
+    return machine != nullptr && std::string(machine).rfind("iPad", 0) == 0 ? 1 : 0;
+}
+
+int32_t ActivityIndicatorStyleSetting()
+{
+    const PropertyListValue* value = MainBundle::ObjectForInfoDictionaryKey("Orvix_LoadingActivityIndicatorStyle");
+    if (value == nullptr)
+        return -1;
+    return value->IsString() ? static_cast<int32_t>(std::atoi(value->GetString().c_str()))
+                             : static_cast<int32_t>(value->GetInteger());
+}
+
+std::unique_ptr<OrvixViewControllerBase> CreateRootViewController(int32_t interfaceOrientation)
+{
+    std::unique_ptr<OrvixViewControllerBase> controller;
+    if (IsAutorotating())
+        controller = std::make_unique<OrvixDefaultViewController>();
+    else
+        controller = std::make_unique<OrvixLockedViewController>(interfaceOrientation);
+    controller->SetInterfaceOrientation(interfaceOrientation);
+    return controller;
+}
+} // namespace
+
+ShellTickSteps& GetShellTickSteps()
+{
+    return s_Steps;
+}
+
+void RunShellTickSteps()
+{
+    if (s_Steps.pollScreens != nullptr)
+        s_Steps.pollScreens();
+    if (s_Steps.showDeferredKeyboard != nullptr)
+        s_Steps.showDeferredKeyboard();
+}
+
+void RunShellFrameSteps()
+{
+    if (s_Steps.updateMotionSensors != nullptr)
+        s_Steps.updateMotionSensors();
+    if (s_Steps.drainMediaQueue != nullptr)
+        s_Steps.drainMediaQueue();
+}
+
+void RunShellAfterTouchSteps()
+{
+    if (s_Steps.updateGameControllers != nullptr)
+        s_Steps.updateGameControllers();
+}
+
+void InstallShellParts()
+{
+    s_Installed = true;
+    s_Steps.pollScreens = &PollScreens;
+    s_Steps.showDeferredKeyboard = &KeyboardShowIfDeferred;
+    s_Steps.updateMotionSensors = &UpdateMotionSensors;
+    s_Steps.drainMediaQueue = [] { DrainMediaMainQueue(); };
+    s_Steps.updateGameControllers = &UpdateGameControllers;
+}
+
+void UninstallShellParts()
+{
+    TerminateShellParts();
+    s_Steps = ShellTickSteps();
+    s_Installed = false;
+}
+
+bool AreShellPartsInstalled()
+{
+    return s_Installed;
+}
+
+void LaunchShellParts(KitApplication& application, const std::string& bundleFolder, int32_t interfaceOrientation)
+{
+    if (!s_Installed || s_Parts != nullptr)
+        return;
+    s_Parts = std::make_unique<LaunchedParts>();
+    s_Parts->application = &application;
+    const int32_t width = application.ScreenWidth();
+    const int32_t height = application.ScreenHeight();
+
+    // Screens: the window system's displays with a window, else the one virtual screen.
+    ScreenList& screens = GetScreenList();
+    screens.Clear();
+    if (!application.HasWindow() || !FillScreenListFromSDL(screens, false) || screens.MainScreen() == nullptr)
+        screens.Add(MakeVirtualScreen(width, height));
+    DisplayManagerServices& displays = GetDisplayManagerServices();
+    displays.updateDisplayList = [](DisplayConnection* const*, size_t) { MarkDisplayListChanged(); };
+    displays.disableDepthAndStencil = []
+    {
+        const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+        return settings != nullptr && settings->disableDepthAndStencilBuffers;
+    };
+    DisplayManager::Initialize();
+    DisplayView view;
+    view.boundsWidth = width;
+    view.boundsHeight = height;
+    view.contentScaleFactor = ScreenScaleFactor(screens.MainScreen());
+    if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        main->CreateWithWindowAndView(application.NativeWindow(), view);
+    InstallSDLDisplayWindows();
+
+    KeyboardServices& keyboard = GetKeyboardServices();
+    keyboard.setTextInputActive = &SetTextInputActive;
+    keyboard.mainViewHeight = height;
+    keyboard.deviceDPI = &DeviceDPI;
+    KeyboardDelegate::Initialize();
+
+    ViewControllerServices& controllers = GetViewControllerServices();
+    controllers.delegate = &s_Parts->orientation;
+    controllers.engineAutorotates = &IsAutorotating;
+    controllers.autorotationAllowed = &IsAutorotationAllowed;
+    s_Parts->rootController = CreateRootViewController(interfaceOrientation);
+    s_Parts->orientation.UpdateAppOrientation(interfaceOrientation);
+
+    GetLaunchScreenServices().setSystemScreenState = [](uint32_t w, uint32_t h, int32_t orientation)
+    { SetSystemScreenState(static_cast<int32_t>(w), static_cast<int32_t>(h), orientation); };
+    LaunchScreenDevice device;
+    device.idiom = DeviceIdiom();
+    device.boundsWidth = width;
+    device.boundsHeight = height;
+    device.scale = ScreenScaleFactor(screens.MainScreen());
+    device.system7 = GetOSVersionFlags().v7_0;
+    device.system8 = GetOSVersionFlags().v8_0;
+    ShowSplashScreen(device, bundleFolder.c_str(), GetLaunchStoryboardName(), interfaceOrientation);
+    ShowActivityIndicator(ActivityIndicatorStyleSetting());
+
+    s_Parts->assetCatalogMounted = GetFileSystemPtr() != nullptr && GetFileSystem().Mount(&s_Parts->assetCatalog);
+    GetMotionSensorServices().contentOrientation = &MainViewContentOrientation;
+}
+
+void ShellPartsShowGame()
+{
+    if (!Launched())
+        return;
+    HideActivityIndicator();
+    HideSplashScreen();
+}
+
+void ShellPartsText(const std::string& text)
+{
+    if (Launched())
+        KeyboardDelegate::Instance()->InsertText(text.c_str());
+}
+
+void ShellPartsKeyReturn()
+{
+    if (Launched())
+        KeyboardDelegate::Instance()->KeyReturn();
+}
+
+void ShellPartsKeyEscape()
+{
+    if (Launched())
+        KeyboardDelegate::Instance()->KeyEscape();
+}
+
+void ShellPartsPaste(const std::string& text)
+{
+    // Pasted text takes the typed text's way, through the emoji filter.
+    ShellPartsText(text);
+}
+
+void ShellPartsWindowResized(int32_t width, int32_t height)
+{
+    if (!Launched() || !DisplayManager::Exists())
+        return;
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    if (main == nullptr)
+        return;
+    HandleMainWindowResize(*s_Parts->rootController, *main, width, height);
+    // A resize that is no turn still changes the size the engine and the touches see.
+    s_Parts->orientation.InterfaceDidChangeOrientationFrom(s_Parts->orientation.Orientation());
+}
+
+void ShellPartsLifeCycleEvent(uint32_t method)
+{
+    if (s_Installed)
+        PostApplicationLifeCycleEvent(method);
+}
+
+void TerminateShellParts()
+{
+    if (!Launched())
+        return;
+    StopMotionSensors();
+    GetMotionSensorServices().contentOrientation = nullptr;
+    if (s_Parts->assetCatalogMounted && GetFileSystemPtr() != nullptr)
+        GetFileSystem().Unmount(&s_Parts->assetCatalog);
+    HideActivityIndicator();
+    HideSplashScreen();
+    GetLaunchScreenServices() = LaunchScreenServices();
+    KeyboardDelegate::Destroy();
+    ResetViewControllers();
+    DisplayManager::Destroy();
+    GetDisplayManagerServices() = DisplayManagerServices();
+    GetScreenList().Clear();
+    StopSDLScreens();
+    s_Parts.reset();
+}

@@ -1,0 +1,205 @@
+// What the player wires around the engine, over a headless kit: the launched parts (virtual screen,
+// main display, launch screen), the window's text and keys reaching the keyboard, a resize that
+// turns the screen, termination; and the crash record's refreshers on the global callback lists.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Classes/CrashTimeInfoCallbacks.h"
+#include "Classes/Orvix/DisplayManager.h"
+#include "Classes/ShellParts.h"
+#include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/UI/LaunchScreen.h"
+#include "Platforms/iPhone/CrashReport/CrashReporter.h"
+#include "Platforms/iPhone/CrashReport/CrashTimeInfo.h"
+#include "Platforms/iPhone/Input/MotionSensors.h"
+#include "Platforms/iPhone/Input/TouchInput.h"
+#include "Platforms/iPhone/Keyboard/Keyboard.h"
+#include "Platforms/iPhone/Keyboard/TouchScreenKeyboardNative.h"
+#include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "StandIns/UIKit/KitApplication.h"
+
+namespace
+{
+class ShellPartsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetScreenState();
+        ResetTouchInputState();
+        ResetKeyboard();
+        CreateScreenManagerIPhone();
+        KitApplicationOptions options;
+        options.screenWidth = 640;
+        options.screenHeight = 480;
+        m_Application = std::make_unique<KitApplication>(options);
+        InstallShellParts();
+        // Landscape, as the app controller reports a wider-than-tall screen at launch.
+        SetSystemScreenState(640, 480, 3);
+        LaunchShellParts(*m_Application, "/nonexistent-bundle", 3);
+    }
+    void TearDown() override
+    {
+        UninstallShellParts();
+        ResetKeyboard();
+        ResetTouchInputState();
+        ResetScreenState();
+    }
+
+    std::unique_ptr<KitApplication> m_Application;
+};
+
+TEST_F(ShellPartsTest, LaunchMakesTheVirtualScreenTheMainDisplayAndTerminationUndoesIt)
+{
+    ASSERT_EQ(GetScreenList().Screens().size(), 1u);
+    ASSERT_TRUE(DisplayManager::Exists());
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Screen(), GetScreenList().MainScreen());
+    EXPECT_EQ(main->View().boundsWidth, 640.0);
+    EXPECT_EQ(main->View().boundsHeight, 480.0);
+    EXPECT_EQ(main->Window(), nullptr) << "headless: no window";
+    // The launch screen reported the state the controller had reported: nothing turned.
+    EXPECT_TRUE(GetSplashScreenState().shown);
+    EXPECT_EQ(GetScreenManagerIPhone()->GetScreenOrientation(), 3);
+    EXPECT_EQ(GetScreenManagerIPhone()->GetWidth(), 640);
+    EXPECT_EQ(GetKeyboardBackend(), KeyboardDelegate::Instance());
+    EXPECT_EQ(GetContentOrientation(), 3) << "the main view's orientation";
+
+    ShellPartsShowGame();
+    EXPECT_FALSE(GetSplashScreenState().shown);
+
+    TerminateShellParts();
+    EXPECT_FALSE(DisplayManager::Exists());
+    EXPECT_TRUE(GetScreenList().Screens().empty());
+    EXPECT_EQ(GetKeyboardBackend(), nullptr);
+    // Late window events after termination reach nothing.
+    ShellPartsText("late");
+    ShellPartsWindowResized(480, 640);
+    EXPECT_EQ(GetScreenManagerIPhone()->GetScreenOrientation(), 3);
+}
+
+TEST_F(ShellPartsTest, WindowTextKeysAndPasteReachTheKeyboardThroughTheTick)
+{
+    TouchScreenKeyboardNative native("start", 0, true, false, false, false, "hint");
+    EXPECT_FALSE(m_Application->IsTextInputActive()) << "the show waits for the tick";
+    RunShellTickSteps();
+    EXPECT_TRUE(m_Application->IsTextInputActive());
+    ShellPartsText(" more");
+    ShellPartsPaste("\xF0\x9F\x98\x80"); // an emoji: refused whole
+    EXPECT_EQ(KeyboardGetText(), "start more");
+    ShellPartsKeyEscape();
+    EXPECT_TRUE(KeyboardWasCanceled());
+    EXPECT_EQ(KeyboardGetText(), "start");
+    EXPECT_FALSE(m_Application->IsTextInputActive());
+
+    TouchScreenKeyboardNative again("start", 0, true, false, false, false, "hint");
+    RunShellTickSteps();
+    ShellPartsPaste("!");
+    ShellPartsKeyReturn();
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_EQ(KeyboardGetText(), "start!");
+}
+
+// A window that turns from wider to taller is a quarter turn out of landscape (3 - 90 degrees: 1),
+// when the engine autorotates and allows portrait; the engine's screen and the touches follow.
+TEST(ShellPartsResize, TurningTheWindowTurnsTheScreenWhenAutorotationAllowsIt)
+{
+    struct Case
+    {
+        bool autorotate;
+        uint32_t allowed;
+        int32_t orientation, width, height;
+    };
+    const Case cases[] = {
+        {true, 15u, 1, 480, 640},
+        {true, 4u | 8u, 3, 480, 640}, // portrait not allowed: no turn, the size still changes
+        {false, 15u, 3, 480, 640},    // locked to landscape
+    };
+    for (const Case& c : cases)
+    {
+        ResetScreenState();
+        ResetTouchInputState();
+        CreateScreenManagerIPhone();
+        if (c.autorotate)
+            GetScreenManagerIPhone()->RequestOrientation(5);
+        SetAutorotationAllowedMask(c.allowed);
+        KitApplicationOptions options;
+        options.screenWidth = 640;
+        options.screenHeight = 480;
+        KitApplication application(options);
+        InstallShellParts();
+        SetSystemScreenState(640, 480, 3);
+        LaunchShellParts(application, "/nonexistent-bundle", 3);
+        ShellPartsWindowResized(480, 640);
+        // The size wins over an orientation that does not match it (the screen manager's rule).
+        const int32_t expected = c.orientation == 3 ? 2 : c.orientation;
+        EXPECT_EQ(GetScreenManagerIPhone()->GetScreenOrientation(), expected) << c.autorotate << " " << c.allowed;
+        EXPECT_EQ(GetScreenManagerIPhone()->GetWidth(), c.width);
+        EXPECT_EQ(GetScreenManagerIPhone()->GetHeight(), c.height);
+        EXPECT_EQ(GetTouchServices().screenHeight, c.height);
+        EXPECT_EQ(DisplayManager::Instance().MainDisplay()->View().boundsHeight, 640.0);
+        UninstallShellParts();
+        ResetKeyboard();
+    }
+    ResetTouchInputState();
+    ResetScreenState();
+}
+
+// The record's bytes as the crash callback appends them.
+std::string CrashRecordBytes()
+{
+    char path[] = "/tmp/orvix-crash-record-XXXXXX";
+    const int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    EXPECT_TRUE(WriteCrashTimeInfoRecord(fd));
+    std::string bytes;
+    char buffer[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t got; (got = read(fd, buffer, sizeof(buffer))) > 0;)
+        bytes.append(buffer, static_cast<size_t>(got));
+    close(fd);
+    unlink(path);
+    return bytes;
+}
+
+TEST(CrashTimeInfoCallbacks, RefreshersFollowTheGraphicsAndSessionListsUntilUnregistered)
+{
+    ResetCrashReporter();
+    FillCrashTimeInfo(CrashTimeInfoValues{"id", "", "", "", "", "", 8, "v", "", "", ""});
+    GetCrashReportServices().deviceID = [] { return core::string("device-one"); };
+    const core::string savedRenderer = GetGraphicsCaps().rendererString;
+    GlobalCallbackRegistry& registry = GetGlobalCallbackRegistry();
+
+    RegisterCrashTimeInfoCallbacks();
+    RegisterCrashTimeInfoCallbacks(); // a second registration adds nothing
+    EXPECT_EQ(registry.graphicsDeviceCreated.GetNumRegistered(), 1u);
+    EXPECT_EQ(registry.analyticsSessionStateChanged.GetNumRegistered(), 1u);
+    EXPECT_NE(CrashRecordBytes().find("Unknown"), std::string::npos) << "the graphics text before a device";
+    GetGraphicsCaps().rendererString = "Null Renderer One";
+    registry.graphicsDeviceCreated.Invoke();
+    registry.analyticsSessionStateChanged.Invoke(1, 77, 0.0);
+    std::string record = CrashRecordBytes();
+    EXPECT_NE(record.find("Null Renderer One"), std::string::npos);
+    EXPECT_NE(record.find("device-one"), std::string::npos);
+
+    UnregisterCrashTimeInfoCallbacks();
+    EXPECT_EQ(registry.graphicsDeviceCreated.GetNumRegistered(), 0u);
+    EXPECT_EQ(registry.analyticsSessionStateChanged.GetNumRegistered(), 0u);
+    GetGraphicsCaps().rendererString = "Null Renderer Two";
+    registry.graphicsDeviceCreated.Invoke();
+    record = CrashRecordBytes();
+    EXPECT_EQ(record.find("Null Renderer Two"), std::string::npos);
+    EXPECT_NE(record.find("Null Renderer One"), std::string::npos);
+
+    GetGraphicsCaps().rendererString = savedRenderer;
+    ResetCrashReporter();
+}
+} // namespace
