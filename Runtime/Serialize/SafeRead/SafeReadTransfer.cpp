@@ -85,7 +85,7 @@ uint64_t SafeReadTransfer::SkipStoredField(const TypeTreeIterator& node, uint64_
         {
             const int32_t count = ReadStoredInt32(position);
             position += 4;
-            const TypeTreeIterator element = node.Children().Next();
+            const TypeTreeIterator element = m_TreeIndex.Next(m_TreeIndex.Children(node));
             const uint64_t end = GetDataEnd();
             // A count that cannot fit in the object is corrupt: walking it could
             // take billions of steps. Skip to the end; reads there fail the range check.
@@ -101,7 +101,7 @@ uint64_t SafeReadTransfer::SkipStoredField(const TypeTreeIterator& node, uint64_
         }
         else
         {
-            for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+            for (TypeTreeIterator child = m_TreeIndex.Children(node); !child.IsNull(); child = m_TreeIndex.Next(child))
                 position = SkipStoredField(child, position);
         }
     }
@@ -156,9 +156,10 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     {
         if (m_OldBaseType.IsNull())
             return kFieldAbsent;
-        if (strcmp(name, m_OldBaseType.Name()) != 0)
+        m_TreeIndex.Update(m_OldBaseType.GetTree());
+        if (strcmp(name, m_TreeIndex.Name(m_OldBaseType)) != 0)
             ErrorString("name != m_OldBaseType.Name()");
-        FieldEntry root{m_OldBaseType, expectedType, m_DataStart, 1, m_DataStart, m_OldBaseType.Children()};
+        FieldEntry root{m_OldBaseType, expectedType, m_DataStart, 1, m_DataStart, m_TreeIndex.Children(m_OldBaseType)};
         m_FieldStack.push_back(root);
         return kFieldPresent;
     }
@@ -168,9 +169,9 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     uint64_t position = parent.cachedChildPosition;
 
     // Fields come in stored order nearly always: continue after the last match.
-    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.Next())
+    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = m_TreeIndex.Next(child))
     {
-        if (SameName(child.Name(), name))
+        if (SameName(m_TreeIndex.Name(child), name))
         {
             found = child;
             break;
@@ -180,9 +181,9 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     if (found.IsNull())
     {
         position = parent.position;
-        for (TypeTreeIterator child = parent.node.Children(); !child.IsNull(); child = child.Next())
+        for (TypeTreeIterator child = m_TreeIndex.Children(parent.node); !child.IsNull(); child = m_TreeIndex.Next(child))
         {
-            const char* storedName = child.Name();
+            const char* storedName = m_TreeIndex.Name(child);
             if (SameName(storedName, name) || MatchesRenamedField(parent.expectedType, name, storedName))
             {
                 found = child;
@@ -197,21 +198,21 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     parent.cachedChild = found;
     parent.cachedChildPosition = position;
 
-    if (parent.node->IsArray() && found != parent.node.Children() && !m_ArrayStack.empty())
+    if (parent.node->IsArray() && found != m_TreeIndex.Children(parent.node) && !m_ArrayStack.empty())
     {
         ArrayEntry& array = m_ArrayStack.back();
         position = PositionOfElement(parent, found, position, array.elementCounter);
         array.elementCounter++;
     }
 
-    FieldEntry entry{found, expectedType, position, 1, position, found.Children()};
+    FieldEntry entry{found, expectedType, position, 1, position, m_TreeIndex.Children(found)};
     m_FieldStack.push_back(entry);
 
     const TypeTreeNode& stored = found.GetNode();
-    if (allowTypeMismatch || SameName(found.Type(), expectedType))
+    if (allowTypeMismatch || SameName(m_TreeIndex.Type(found), expectedType))
         return IsDirectlyAddressable(stored) ? kFieldDirectBytes : kFieldPresent;
     if (conversion != nullptr)
-        *conversion = FindTypeConversion(found.Type(), expectedType);
+        *conversion = FindTypeConversion(m_TreeIndex.Type(found), expectedType);
     return kFieldConverted;
 }
 
@@ -245,7 +246,7 @@ bool SafeReadTransfer::BeginArrayTransfer(const char* name, const char* expected
         EndTransfer();
         // Checked before the caller allocates: every element takes at least one
         // byte (or its fixed stored size) of what remains of the object.
-        const TypeTreeIterator element = GetCurrentNode().Children().Next();
+        const TypeTreeIterator element = m_TreeIndex.Next(m_TreeIndex.Children(GetCurrentNode()));
         uint64_t minElementSize = 1;
         if (!element.IsNull() && IsDirectlyAddressable(element.GetNode()) && element->m_ByteSize > 0)
             minElementSize = uint64_t(element->m_ByteSize);
@@ -282,7 +283,7 @@ void SafeReadTransfer::MoveToDirectElement(uint64_t firstPosition, int32_t index
 {
     FieldEntry& entry = m_FieldStack.back();
     entry.position = firstPosition + uint64_t(index) * uint64_t(entry.node->m_ByteSize);
-    entry.cachedChild = entry.node.Children();
+    entry.cachedChild = m_TreeIndex.Children(entry.node);
     entry.cachedChildPosition = entry.position;
 }
 

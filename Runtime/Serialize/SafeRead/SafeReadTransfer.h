@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Serialize/Streams/CachedBlockReader.h"
+#include "Runtime/Serialize/SafeRead/StoredTreeIndex.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/TransferBase.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -206,5 +207,7 @@ private:
     dynamic_array<FieldEntry> m_FieldStack;
     dynamic_array<ArrayEntry> m_ArrayStack;
     const RenamedFieldRegistry* m_RenamedFields;
+    // Kept from object to object: a reader serves every object of its tree.
+    StoredTreeIndex m_TreeIndex;
     bool m_DidRead;
 };

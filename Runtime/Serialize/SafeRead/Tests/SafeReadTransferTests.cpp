@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
+#include "Runtime/Serialize/SafeRead/StoredTreeIndex.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
@@ -669,4 +670,73 @@ TEST_F(SafeReadTest, RootNameMismatchIsReportedAndReadingGoesOn)
     untouched.number = 8;
     SafeReadFromBytes(empty, bytes, untouched);
     EXPECT_EQ(untouched.number, 8);
+}
+
+// The reader's navigation tables must agree with walking the node levels, for
+// well-formed trees and for stored ones whose levels jump or stop early.
+TEST(SafeReadStoredTreeIndex, ChildrenAndSiblingsMatchTheLevelWalk)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> levels;
+    } cases[] = {
+        {"root only", {0}},
+        {"flat fields", {0, 1, 1, 1}},
+        {"nested array after a string", {0, 1, 1, 2, 3, 3, 1, 2, 3, 3, 1}},
+        {"deep then back to the top", {0, 1, 2, 3, 4, 1, 2, 1}},
+        {"level jumps by two", {0, 1, 3, 3, 1, 2}},
+        {"second root", {0, 1, 0, 1, 1}},
+        {"starts below the top", {2, 3, 1, 2, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TypeTree tree;
+        tree.GetNodes().clear();
+        for (uint8_t level : c.levels)
+        {
+            TypeTreeNode node{};
+            node.m_Level = level;
+            node.m_NameStrOffset = tree.StoreString(level == 1 ? "m_Field" : "other");
+            node.m_TypeStrOffset = tree.StoreString("int");
+            node.m_ByteSize = 4;
+            tree.GetNodes().push_back(node);
+        }
+        StoredTreeIndex index;
+        index.Update(&tree);
+        for (size_t i = 0; i < c.levels.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const TypeTreeIterator node(&tree, i);
+            EXPECT_EQ(index.Next(node), node.Next());
+            EXPECT_EQ(index.Children(node), node.Children());
+            EXPECT_STREQ(index.Name(node), node.Name());
+            EXPECT_STREQ(index.Type(node), node.Type());
+        }
+        EXPECT_TRUE(index.Next(TypeTreeIterator()).IsNull());
+        EXPECT_TRUE(index.Children(TypeTreeIterator()).IsNull());
+    }
+}
+
+// One reader serves object after object; when its tree grows in between (new
+// storage, new nodes), the tables follow instead of pointing into the old nodes.
+TEST(SafeReadStoredTreeIndex, FollowsATreeThatGrew)
+{
+    TypeTree tree;
+    StoredTreeIndex index;
+    index.Update(&tree);
+    EXPECT_TRUE(index.Children(tree.Root()).IsNull());
+    for (int i = 0; i < 100; ++i)
+    {
+        TypeTreeNode node{};
+        node.m_Level = 1;
+        node.m_NameStrOffset = tree.StoreString("m_Grown");
+        tree.GetNodes().push_back(node);
+    }
+    index.Update(&tree);
+    const TypeTreeIterator first = index.Children(tree.Root());
+    ASSERT_FALSE(first.IsNull());
+    EXPECT_STREQ(index.Name(first), "m_Grown");
+    EXPECT_EQ(index.Next(first), TypeTreeIterator(&tree, 2));
 }

@@ -1,0 +1,54 @@
+// Building the safe reader's navigation tables of a stored type tree.
+#include "Runtime/Serialize/SafeRead/StoredTreeIndex.h"
+
+StoredTreeIndex::StoredTreeIndex()
+    : m_Tree(nullptr), m_NodeData(nullptr), m_StringData(nullptr), m_NodeCount(0), m_StringBytes(0),
+      m_NextSibling(kMemSerialization), m_FirstChild(kMemSerialization), m_Names(kMemSerialization), m_Types(kMemSerialization)
+{
+}
+
+void StoredTreeIndex::Update(const TypeTree* tree)
+{
+    if (tree == nullptr)
+        return;
+    const dynamic_array<TypeTreeNode>& nodes = tree->GetNodes();
+    const dynamic_array<char>& strings = tree->GetStringBuffer();
+    if (tree == m_Tree && nodes.data() == m_NodeData && nodes.size() == m_NodeCount &&
+        strings.data() == m_StringData && strings.size() == m_StringBytes)
+        return;
+    m_Tree = tree;
+    m_NodeData = nodes.data();
+    m_NodeCount = nodes.size();
+    m_StringData = strings.data();
+    m_StringBytes = strings.size();
+
+    const size_t count = nodes.size();
+    m_NextSibling.resize(count);
+    m_FirstChild.resize(count);
+    m_Names.resize(count);
+    m_Types.resize(count);
+    // The last node seen at each level whose next sibling is still open. A
+    // shallower node closes every deeper level: what follows it there belongs
+    // to another parent.
+    uint32_t open[256];
+    int deepest = -1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int level = nodes[i].m_Level;
+        for (int l = deepest; l > level; --l)
+            if (open[l] != kNone)
+                m_NextSibling[open[l]] = kNone;
+        for (int l = deepest + 1; l < level; ++l)
+            open[l] = kNone;
+        if (level <= deepest && open[level] != kNone)
+            m_NextSibling[open[level]] = static_cast<uint32_t>(i);
+        open[level] = static_cast<uint32_t>(i);
+        deepest = level;
+        m_FirstChild[i] = i + 1 < count && nodes[i + 1].m_Level == level + 1 ? static_cast<uint32_t>(i + 1) : kNone;
+        m_Names[i] = tree->GetString(nodes[i].m_NameStrOffset);
+        m_Types[i] = tree->GetString(nodes[i].m_TypeStrOffset);
+    }
+    for (int l = deepest; l >= 0; --l)
+        if (open[l] != kNone)
+            m_NextSibling[open[l]] = kNone;
+}
