@@ -147,9 +147,9 @@ static void BM_ReadWorldPositions(benchmark::State& state)
 }
 BENCHMARK(BM_ReadWorldPositions)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-// 100 trees of 100 transforms, all changed; the argument is the processor count
+// Trees of 100 transforms, all changed; the argument is the processor count
 // the job system is sized for (0: no job system, work on the calling thread).
-static void BM_CollectChangedTransforms(benchmark::State& state)
+static void CollectChangedTransforms(benchmark::State& state, int treeCount)
 {
     const int processors = int(state.range(0));
     if (processors > 0)
@@ -160,7 +160,7 @@ static void BM_CollectChangedTransforms(benchmark::State& state)
     {
         TransformEnvironment environment;
         std::vector<Transform*> roots;
-        for (int tree = 0; tree < 100; ++tree)
+        for (int tree = 0; tree < treeCount; ++tree)
         {
             Transform* root = environment.NewTransform(nullptr);
             roots.push_back(root);
@@ -189,4 +189,17 @@ static void BM_CollectChangedTransforms(benchmark::State& state)
         SetProcessorCountOverride(0);
     }
 }
+
+// 10,000 transforms.
+static void BM_CollectChangedTransforms(benchmark::State& state)
+{
+    CollectChangedTransforms(state, 100);
+}
 BENCHMARK(BM_CollectChangedTransforms)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// 100,000 transforms: where the workers should pay for themselves.
+static void BM_CollectChangedTransforms100k(benchmark::State& state)
+{
+    CollectChangedTransforms(state, 1000);
+}
+BENCHMARK(BM_CollectChangedTransforms100k)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
