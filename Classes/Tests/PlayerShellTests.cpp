@@ -78,9 +78,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the first scene began to load, after frames moved to the shell's 1/60 s refresh
-    // clock.
-    const std::string pinned = "146c0098c9ccc920";
+    // Last moved when the scripting manager joined the player's global managers (the demo data
+    // writes it and the player loads it).
+    const std::string pinned = "bc6f2b1fd0e4598e";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         const RunOutput output = Player(std::string("-frames 120 -state-hash -job-worker-count ") + workers);
