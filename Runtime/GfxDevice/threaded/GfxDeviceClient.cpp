@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 
@@ -90,7 +91,12 @@ void GfxDeviceClient::SetRealGfxDevice(GfxDevice* backend)
 void GfxDeviceClient::StartWorker()
 {
     if (m_Worker && m_Backend && !m_Worker->IsRunning())
+    {
+        // Until the worker is the graphics thread, the creating thread would
+        // still count as it and make GPU programs itself, racing the worker.
         m_Worker->Start();
+        m_Worker->WaitUntilStarted();
+    }
 }
 
 void GfxDeviceClient::SubmitCommands() { m_Writer.GetStream().WriteSubmitData(); }
@@ -1148,6 +1154,25 @@ void GfxDeviceClient::Handle(GfxOpTag_DestroySubProgram, ShaderSubProgram* subPr
     m_Writer.Begin(kGfxCmdDestroySubProgram);
     m_Writer.WritePointer(subProgram);
     m_Writer.End();
+}
+
+// The caller needs the program at once: it waits for the render thread, which
+// serves every queued request when it reaches the command. The command goes to
+// the ring even while a display list records, so it is never replayed.
+GpuProgram* GfxDeviceClient::Handle(GfxOpTag_CreateGpuProgram, int programType, const char* source,
+                                    CreateGpuProgramOutput& output)
+{
+    if (!m_Threaded || IsGfxThread())
+        return m_Backend->CreateGpuProgram(programType, source, output);
+    GpuProgram* program = nullptr;
+    GpuProgramRequest* request = EngineNew<GpuProgramRequest>(kMemTempJobAlloc, programType, source, output, &program);
+    m_Worker->EnqueueProgramRequest(*request);
+    GfxCommandWriter ringWriter(*m_Ring);
+    ringWriter.Begin(kGfxCmdCreateGpuProgram);
+    ringWriter.End();
+    request->done.WaitForSignal();
+    EngineDelete(request, kMemTempJobAlloc);
+    return program;
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_DestroyGpuProgram, GpuProgram* program)

@@ -90,7 +90,7 @@ GFX_CLIENT_HANDLES(SetComputeProgram) GFX_CLIENT_HANDLES(DispatchComputeProgram)
 GFX_CLIENT_HANDLES(DispatchComputeProgramIndirect) GFX_CLIENT_HANDLES(CreateGPUSkinPoseBuffer) GFX_CLIENT_HANDLES(DeleteGPUSkinPoseBuffer)
 GFX_CLIENT_HANDLES(UpdateSkinPoseBuffer) GFX_CLIENT_HANDLES(SkinOnGPU) GFX_CLIENT_HANDLES(DestroySubProgram) GFX_CLIENT_HANDLES(DestroyGpuProgram) GFX_CLIENT_HANDLES(SynchronizeStats) GFX_CLIENT_HANDLES(IssuePluginEvent)
 GFX_CLIENT_HANDLES(SetTextureName) GFX_CLIENT_HANDLES(SetRenderSurfaceName) GFX_CLIENT_HANDLES(SetBufferName)
-GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(CreateGpuProgram) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -344,6 +344,7 @@ public:
     void Handle(GfxOpTag_SynchronizeStats);
     void Handle(GfxOpTag_DestroySubProgram, ShaderSubProgram* subProgram);
     void Handle(GfxOpTag_DestroyGpuProgram, GpuProgram* program);
+    GpuProgram* Handle(GfxOpTag_CreateGpuProgram, int programType, const char* source, CreateGpuProgramOutput& output);
     GPUSkinPoseBuffer* Handle(GfxOpTag_CreateGPUSkinPoseBuffer);
     void Handle(GfxOpTag_DeleteGPUSkinPoseBuffer, GPUSkinPoseBuffer* pose);
     void Handle(GfxOpTag_UpdateSkinPoseBuffer, GPUSkinPoseBuffer* pose, BoneMatricesRecord& bones);

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -119,6 +120,16 @@ public:
         skinCalls.push_back("skin " + std::to_string(backendObjects) + " " + std::to_string(source.stride) + " " +
                             std::to_string(vertexCount) + " " + std::to_string(bonesPerVertex) + " " +
                             std::to_string(channelMask) + " " + std::to_string(lastThisFrame));
+    }
+    // Which thread made each program: the test's own or another.
+    pthread_t callerThread = pthread_self();
+    std::vector<std::string> programCalls;
+    GpuProgram* CreateGpuProgram(int programType, const char* source, CreateGpuProgramOutput& output) override
+    {
+        const bool here = pthread_equal(pthread_self(), callerThread) != 0;
+        programCalls.push_back(std::to_string(programType) + " " + source + (here ? " here" : " elsewhere"));
+        output.value = int32_t(programCalls.size());
+        return reinterpret_cast<GpuProgram*>(uintptr_t(0x500 + programCalls.size()));
     }
     std::vector<float> worldTranslations;
     void SetWorldMatrix(const Matrix4x4f& matrix) override
@@ -755,6 +766,41 @@ TEST(GfxDeviceThreadedClient, ComputePrograms)
         EXPECT_EQ(code, backend->computeCodes[0]);
         EXPECT_EQ((std::vector<std::string>{"set 513", "dispatch 513 1 2 3", "destroy 513", "destroy 514"}),
                   backend->computeCalls);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// The caller gets its GPU program at once; a threaded client has the render
+// thread make it, also while a display list records, where it neither enters
+// the list (no second program when the list is called) nor makes it run once.
+TEST(GfxDeviceThreadedClient, GpuProgramsAreMadeOnTheRenderThreadAndNeverRecorded)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        CreateGpuProgramOutput firstOutput;
+        EXPECT_EQ(reinterpret_cast<GpuProgram*>(uintptr_t(0x501)),
+                  client->CreateGpuProgram(23, "vertex main", firstOutput));
+        EXPECT_EQ(1, firstOutput.value);
+
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetViewport(RectInt(0, 0, 8, 8));
+        CreateGpuProgramOutput secondOutput;
+        EXPECT_EQ(reinterpret_cast<GpuProgram*>(uintptr_t(0x502)),
+                  client->CreateGpuProgram(24, "fragment main", secondOutput));
+        EXPECT_EQ(2, secondOutput.value);
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_TRUE(client->EndRecording(&list, nullptr));
+        ASSERT_NE(nullptr, list);
+        list->Call(nullptr);
+        list->Release();
+        client->FinishRendering();
+
+        const std::string where = threaded ? " elsewhere" : " here";
+        EXPECT_EQ((std::vector<std::string>{"23 vertex main" + where, "24 fragment main" + where}),
+                  backend->programCalls);
         DeleteGfxDeviceObject(client);
     }
 }
