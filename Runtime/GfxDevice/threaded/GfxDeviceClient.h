@@ -90,7 +90,11 @@ GFX_CLIENT_HANDLES(SetComputeProgram) GFX_CLIENT_HANDLES(DispatchComputeProgram)
 GFX_CLIENT_HANDLES(DispatchComputeProgramIndirect) GFX_CLIENT_HANDLES(CreateGPUSkinPoseBuffer) GFX_CLIENT_HANDLES(DeleteGPUSkinPoseBuffer)
 GFX_CLIENT_HANDLES(UpdateSkinPoseBuffer) GFX_CLIENT_HANDLES(SkinOnGPU) GFX_CLIENT_HANDLES(DestroySubProgram) GFX_CLIENT_HANDLES(DestroyGpuProgram) GFX_CLIENT_HANDLES(SynchronizeStats) GFX_CLIENT_HANDLES(IssuePluginEvent)
 GFX_CLIENT_HANDLES(SetTextureName) GFX_CLIENT_HANDLES(SetRenderSurfaceName) GFX_CLIENT_HANDLES(SetBufferName)
-GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(CreateGpuProgram) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(CreateGpuProgram)
+GFX_CLIENT_HANDLES(SetComputeBufferData) GFX_CLIENT_HANDLES(GetComputeBufferData)
+GFX_CLIENT_HANDLES(UpdateComputeConstantBuffers) GFX_CLIENT_HANDLES(UpdateSkinBonesCompute)
+GFX_CLIENT_HANDLES(IssuePluginEventAndData) GFX_CLIENT_HANDLES(IssuePluginCustomBlit)
+GFX_CLIENT_HANDLES(IssuePluginCustomTextureUpdate) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -111,7 +115,6 @@ template <typename Tag> struct GfxClientRunsOnce : std::false_type
 GFX_CLIENT_RUNS_ONCE(UploadTexture2DArray) GFX_CLIENT_RUNS_ONCE(UploadTextureCubeArray) GFX_CLIENT_RUNS_ONCE(CopyTexture)
 GFX_CLIENT_RUNS_ONCE(CopyTextureElement) GFX_CLIENT_RUNS_ONCE(CopyTextureRegion)
 GFX_CLIENT_RUNS_ONCE(CreateSparseTexture) GFX_CLIENT_RUNS_ONCE(UploadSparseTextureTile)
-GFX_CLIENT_RUNS_ONCE(SetComputeBufferData) GFX_CLIENT_RUNS_ONCE(GetComputeBufferData)
 #undef GFX_CLIENT_RUNS_ONCE
 #undef GFX_CLIENT_HANDLES
 #undef GFX_CLIENT_MIRRORS_BASE
@@ -357,6 +360,17 @@ public:
     void Handle(GfxOpTag_SetGpuProgramName, GpuProgram* program, const char* name);
     void Handle(GfxOpTag_SetComputeProgramName, ComputeProgramHandle program, const char* name);
     void Handle(GfxOpTag_DispatchComputeProgram, ComputeProgramHandle program, int x, int y, int z);
+    void Handle(GfxOpTag_SetComputeBufferData, ComputeBufferID buffer, const void* data, size_t size, size_t offset);
+    void Handle(GfxOpTag_GetComputeBufferData, ComputeBufferID buffer, void* destination, size_t size, size_t offset);
+    void Handle(GfxOpTag_UpdateComputeConstantBuffers, int count, const ConstantBufferHandle* buffers,
+                uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                const int* bindPoints);
+    void Handle(GfxOpTag_UpdateSkinBonesCompute, ComputeBufferID buffer, BoneMatricesRecord& bones);
+    void Handle(GfxOpTag_IssuePluginEventAndData, GfxPluginRenderEventAndData callback, int eventId, void* data,
+                size_t dataSize);
+    void Handle(GfxOpTag_IssuePluginCustomBlit, GfxPluginRenderEventAndData callback, void* blitData);
+    void Handle(GfxOpTag_IssuePluginCustomTextureUpdate, GfxPluginTextureUpdate callback,
+                GfxTextureUpdateParams* params);
     void Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputeProgramHandle program, ComputeBufferID arguments,
                 uint32_t argumentsOffset);
 
