@@ -720,6 +720,16 @@ void GfxDeviceClient::ResetRecordingContext()
     m_RecordStream->ResetGrowable();
     m_Patches.Clear();
     m_NotReplayable = false;
+    m_RecordingStencilRef = 0;
+}
+
+// The reference travels with SetStencilState; the client only keeps it, and a
+// recording keeps the one a call of its list must leave behind.
+void GfxDeviceClient::Handle(GfxOpTag_SetStencilRef, int stencilRef)
+{
+    GfxDevice::SetStencilRef(stencilRef);
+    if (m_RecordingDepth > 0)
+        m_RecordingStencilRef = stencilRef;
 }
 
 bool GfxDeviceClient::AddDisplayListPatch(GfxPatchKind kind, const GfxDisplayListPatch& patch)
@@ -752,7 +762,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const GpuProgr
     m_Writer.End();
     ThreadedDisplayList* list =
         EngineNew<ThreadedDisplayList>(kMemGfxDevice, kMemGfxDevice, *this, m_RecordStream->GetReadBuffer(),
-                                       m_RecordStream->GetAllocatedSize(), m_Patches, 0);
+                                       m_RecordStream->GetAllocatedSize(), m_Patches, m_RecordingStencilRef);
     const bool replayable = !m_NotReplayable;
     ResetRecordingContext();
     --m_RecordingDepth;
@@ -794,6 +804,7 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const GpuProgra
             }
         }
         m_Writer.End();
+        RestoreAfterDisplayList(list);
         return;
     }
     uint8_t* bytes = list.GetBytes().data();
@@ -802,6 +813,13 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const GpuProgra
             EvaluateGfxPatch(kind, patch, *this, properties, bytes + patch.offset);
     if (m_Replayer)
         m_Replayer->RunDisplayList(list);
+    RestoreAfterDisplayList(list);
+}
+
+void GfxDeviceClient::RestoreAfterDisplayList(const ThreadedDisplayList& list)
+{
+    // What the list did to the stencil reference is what the client must answer afterwards.
+    SetStencilRef(list.GetStencilRef());
 }
 
 // Shader bindings and compute constant buffers.

@@ -94,7 +94,7 @@ GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) 
 GFX_CLIENT_HANDLES(SetComputeBufferData) GFX_CLIENT_HANDLES(GetComputeBufferData)
 GFX_CLIENT_HANDLES(UpdateComputeConstantBuffers) GFX_CLIENT_HANDLES(UpdateSkinBonesCompute)
 GFX_CLIENT_HANDLES(IssuePluginEventAndData) GFX_CLIENT_HANDLES(IssuePluginCustomBlit)
-GFX_CLIENT_HANDLES(IssuePluginCustomTextureUpdate) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(IssuePluginCustomTextureUpdate) GFX_CLIENT_HANDLES(SetStencilRef) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -266,6 +266,7 @@ private:
             m_NotReplayable = true;
     }
     void ResetRecordingContext();
+    void RestoreAfterDisplayList(const ThreadedDisplayList& list);
     void WaitForWorker();
     void WriteSurfaceCommand(GfxCommandId id, RenderSurfaceBase* surface);
     // False (with an error) when the data cannot travel: beyond 4 GiB.
@@ -290,6 +291,7 @@ public:
     void Handle(GfxOpTag_SetBlendState, const DeviceBlendState* state);
     void Handle(GfxOpTag_SetDepthState, const DeviceDepthState* state);
     void Handle(GfxOpTag_SetStencilState, const DeviceStencilState* state, int stencilRef);
+    void Handle(GfxOpTag_SetStencilRef, int stencilRef);
     void Handle(GfxOpTag_SetRasterState, const DeviceRasterState* state);
     void Handle(GfxOpTag_SetViewport, const RectInt& rect);
     void Handle(GfxOpTag_SetScissorRect, const RectInt& rect);
@@ -390,6 +392,8 @@ private:
     int m_RecordingDepth = 0;
     GfxDisplayListPatches m_Patches;
     bool m_NotReplayable = false;
+    // The stencil reference last given while recording; a call of the list leaves it in force.
+    int m_RecordingStencilRef = 0;
 
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientBlendState>> m_BlendStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientDepthState>> m_DepthStates;

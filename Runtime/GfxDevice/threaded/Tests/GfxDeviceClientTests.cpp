@@ -698,8 +698,21 @@ TEST(GfxDeviceThreadedDisplayList, RecordingRules)
         EXPECT_FALSE(client->EndRecording(&list, nullptr));
         EXPECT_EQ(nullptr, list);
 
+        // The stencil reference a list leaves in force is the client's after every call; it sends no command.
+        client->SetStencilRef(1);
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetStencilRef(5);
+        client->Clear(1, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+        ASSERT_TRUE(client->EndRecording(&list, nullptr));
+        EXPECT_EQ(5, client->GetStencilRef());
+        client->SetStencilRef(2);
+        list->Call(nullptr);
+        EXPECT_EQ(5, client->GetStencilRef());
+        list->Release();
+        EXPECT_FALSE(log.Contains("SetStencilRef"));
+
         client->FinishRendering();
-        EXPECT_EQ(3u, backend->CountTraced("Clear"));
+        EXPECT_EQ(5u, backend->CountTraced("Clear"));
         EXPECT_EQ(1u, backend->uploads.size());
         EXPECT_EQ(image, backend->uploads[0]);
         DeleteGfxDeviceObject(client);
