@@ -7,10 +7,12 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclarationCache.h"
 
 namespace
 {
@@ -27,7 +29,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
                                                     threaded ? uint32_t(ringBytes) : 0, kMemGfxThread)),
       m_Writer(*m_Ring),
       m_RecordStream(std::make_unique<ThreadedStreamBuffer>(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread)),
-      m_WriteData(kMemGfxThread)
+      m_Declarations(ThreadedVertexDeclarationCache::Acquire()), m_WriteData(kMemGfxThread)
 {
     std::memset(static_cast<void*>(&m_ActiveTargets), 0, sizeof(m_ActiveTargets));
     m_ActiveTargets.colorCount = 1;
@@ -46,6 +48,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    m_Declarations.MergePending();
     ReleaseBaseResources();
     if (m_Worker && m_Worker->IsRunning())
     {
@@ -56,11 +59,10 @@ GfxDeviceClient::~GfxDeviceClient()
     }
     m_Worker.reset();
     m_Replayer.reset();
+    // Only now: commands still queued before Quit may have named a declaration of the cache.
+    ThreadedVertexDeclarationCache::Release();
     if (m_Backend)
     {
-        // Buffers and declarations handed out as proxies are freed with the client.
-        for (auto& declaration : m_Declarations)
-            declaration.second.reset();
         if (GetBackendGfxDevicePointer() == m_Backend)
             SetBackendGfxDevice(nullptr);
         DeleteGfxDeviceObject(m_Backend);
@@ -363,10 +365,22 @@ void GfxDeviceClient::Handle(GfxOpTag_DeleteBuffer, GfxBuffer* buffer)
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
 {
-    std::unique_ptr<ThreadedVertexDeclaration>& declaration = m_Declarations[layout];
-    if (!declaration)
-        declaration = std::make_unique<ThreadedVertexDeclaration>(layout);
-    return declaration.get();
+    return m_Declarations.GetVertexDeclaration(layout);
+}
+
+void GfxDeviceClient::MergePendingVertexDeclarations() { m_Declarations.MergePending(); }
+
+// Without graphics jobs nothing else reads the declaration cache at the end of a frame.
+void GfxDeviceClient::Handle(GfxOpTag_EndFrame)
+{
+    if (!m_Serialize)
+        m_Backend->EndFrame();
+    else
+        WriteGfxCommand(m_Writer, GfxCmdEndFrame{});
+    GfxPlayerSettings* (*settings)() = GetGfxDeviceHooks().getPlayerSettings;
+    GfxPlayerSettings* playerSettings = settings ? settings() : nullptr;
+    if (!playerSettings || !playerSettings->graphicsJobs)
+        MergePendingVertexDeclarations();
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_DrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams,

@@ -94,7 +94,7 @@ GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) 
 GFX_CLIENT_HANDLES(SetComputeBufferData) GFX_CLIENT_HANDLES(GetComputeBufferData)
 GFX_CLIENT_HANDLES(UpdateComputeConstantBuffers) GFX_CLIENT_HANDLES(UpdateSkinBonesCompute)
 GFX_CLIENT_HANDLES(IssuePluginEventAndData) GFX_CLIENT_HANDLES(IssuePluginCustomBlit)
-GFX_CLIENT_HANDLES(IssuePluginCustomTextureUpdate) GFX_CLIENT_HANDLES(SetStencilRef) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(IssuePluginCustomTextureUpdate) GFX_CLIENT_HANDLES(SetStencilRef) GFX_CLIENT_HANDLES(EndFrame) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -201,6 +201,7 @@ public:
 
     // Local operations with main-thread work.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void MergePendingVertexDeclarations() override;
     uint64_t GetDeviceIdentity() override { return m_DeviceIdentity; }
     // The client's records stand for the backend's back buffer.
     RenderSurfaceHandle GetBackBufferColorSurface() override { return &m_BackBufferColorRecord; }
@@ -316,6 +317,7 @@ public:
     bool Handle(GfxOpTag_ReadbackImage, int left, int bottom, int width, int height, ImageReference& image);
     void Handle(GfxOpTag_SetRenderTargetsImpl, const RenderTargetSetup& setup);
     void Handle(GfxOpTag_BeginFrame);
+    void Handle(GfxOpTag_EndFrame);
     void Handle(GfxOpTag_PresentFrame);
     void Handle(GfxOpTag_PresentFrameForDisplay, int display);
     int Handle(GfxOpTag_ShouldPresentAtEndOfFrame);
@@ -399,7 +401,8 @@ private:
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientDepthState>> m_DepthStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientStencilState>> m_StencilStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientRasterState>> m_RasterStates;
-    std::map<VertexChannelsLayout, std::unique_ptr<ThreadedVertexDeclaration>> m_Declarations;
+    // The process's shared declaration proxies (ThreadedVertexDeclarationCache).
+    VertexDeclarationCache& m_Declarations;
 
     RectInt m_Viewport;
     RectInt m_ScissorRect;

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclarationCache.h"
 
 namespace
 {
@@ -941,6 +942,43 @@ TEST(GfxDeviceThreadedClient, CallerDataReachesTheBackend)
         client->DestroyConstantBuffers(2, handles);
         DeleteGfxDeviceObject(client);
     }
+}
+
+// Every client hands out the same proxy for a layout from one cache that lives
+// while any client does; the end of a frame merges what was added, and a
+// declaration that is never drawn with never reaches a backend.
+TEST(GfxDeviceThreadedClient, VertexDeclarationsAreSharedByAllClients)
+{
+    ASSERT_EQ(0, ThreadedVertexDeclarationCache::GetReferenceCount());
+    FrameDevice* firstBackend = EngineNew<FrameDevice>(kMemGfxDevice);
+    FrameDevice* secondBackend = EngineNew<FrameDevice>(kMemGfxDevice);
+    GfxDeviceClient* unthreaded = MakeClient(false, firstBackend);
+    GfxDeviceClient* threaded = MakeClient(true, secondBackend);
+    EXPECT_EQ(2, ThreadedVertexDeclarationCache::GetReferenceCount());
+
+    VertexChannelsLayout position{}, positionAndColor{};
+    position.channels[0].dimension = 3;
+    positionAndColor.channels[0].dimension = 3;
+    positionAndColor.channels[2].dimension = 4;
+    VertexDeclaration* first = unthreaded->GetVertexDeclaration(position);
+    EXPECT_EQ(first, threaded->GetVertexDeclaration(position));
+    EXPECT_NE(first, threaded->GetVertexDeclaration(positionAndColor));
+
+    ThreadedVertexDeclarationCache& cache = ThreadedVertexDeclarationCache::Acquire();
+    EXPECT_EQ(2u, cache.GetPendingCount());
+    threaded->EndFrame();
+    EXPECT_EQ(0u, cache.GetPendingCount());
+    EXPECT_EQ(2u, cache.GetMergedCount());
+    EXPECT_EQ(first, unthreaded->GetVertexDeclaration(position));
+    ThreadedVertexDeclarationCache::Release();
+
+    threaded->FinishRendering();
+    EXPECT_EQ(0u, firstBackend->GetVertexDeclarationCreateCount());
+    EXPECT_EQ(0u, secondBackend->GetVertexDeclarationCreateCount());
+    DeleteGfxDeviceObject(unthreaded);
+    EXPECT_EQ(1, ThreadedVertexDeclarationCache::GetReferenceCount());
+    DeleteGfxDeviceObject(threaded);
+    EXPECT_EQ(0, ThreadedVertexDeclarationCache::GetReferenceCount());
 }
 
 namespace
