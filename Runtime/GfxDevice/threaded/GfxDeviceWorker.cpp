@@ -178,10 +178,13 @@ const void* GfxDeviceWorker::ReadBufferData(GfxCommandReader& reader, uint32_t s
     return reader.ReadInline(size);
 }
 
+// The scratch memory stays for the rest of the frame: freed and taken again per
+// upload, every streamed upload faulted in its pages anew, which cost more than
+// the copy itself. PresentFrame gives it back.
 void GfxDeviceWorker::ReleaseBufferData(GfxCommandReader& reader)
 {
     reader.Release();
-    m_Scratch.clear_dealloc();
+    m_Scratch.clear();
 }
 
 VertexDeclaration* GfxDeviceWorker::ResolveDeclaration(void* proxy)
@@ -332,6 +335,7 @@ bool GfxDeviceWorker::RunPresentFrame(GfxCommandReader& reader)
         m_PresentSemaphore.Signal();
     m_PresentedFrame.store(r.frame, std::memory_order_seq_cst);
     reader.Release();
+    m_Scratch.clear_dealloc();
     return false;
 }
 
