@@ -42,6 +42,20 @@ void GfxCommandWriter::End()
     m_Stream->WriteValue(m_PayloadBytes);
 #endif
     m_Stream->WriteSubmitData();
+    m_DeferredCommands = 0;
+    m_DeferredBytes = 0;
+}
+
+void GfxCommandWriter::EndDeferred()
+{
+    // Only a large ring can hold unpublished commands without a writer waiting for space it cannot get.
+    m_DeferredBytes += m_PayloadBytes + 2 * sizeof(uint32_t);
+    if (StreamingBatchBytes(*m_Stream) == 0 || ++m_DeferredCommands >= kGfxDeferredCommandLimit ||
+        m_DeferredBytes >= kGfxDeferredByteLimit)
+        return End();
+#if GFX_COMMAND_SIZE_CHECKS
+    m_Stream->WriteValue(m_PayloadBytes);
+#endif
 }
 
 void GfxCommandWriter::WriteInline(const void* data, uint32_t size)

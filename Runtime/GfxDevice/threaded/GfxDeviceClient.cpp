@@ -101,7 +101,14 @@ void GfxDeviceClient::StartWorker()
     }
 }
 
-void GfxDeviceClient::SubmitCommands() { m_Writer.GetStream().WriteSubmitData(); }
+// The ring too while a list records: small commands written before the
+// recording began may still wait there for a publication.
+void GfxDeviceClient::SubmitCommands()
+{
+    m_Writer.GetStream().WriteSubmitData();
+    if (m_Threaded && &m_Writer.GetStream() != m_Ring.get())
+        m_Ring->WriteSubmitData();
+}
 
 void GfxDeviceClient::WaitForWorker()
 {
@@ -198,7 +205,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetViewport, const RectInt& rect)
     m_Viewport = rect;
     if (!m_Serialize)
         return m_Backend->SetViewport(rect);
-    WriteGfxCommand(m_Writer, GfxCmdSetViewport{rect});
+    WriteGfxCommand(m_Writer, GfxCmdSetViewport{rect}, false);
 }
 RectInt GfxDeviceClient::GetViewport() { return m_Viewport; }
 
@@ -208,14 +215,14 @@ void GfxDeviceClient::Handle(GfxOpTag_SetScissorRect, const RectInt& rect)
     m_ScissorState = 1;
     if (!m_Serialize)
         return m_Backend->SetScissorRect(rect);
-    WriteGfxCommand(m_Writer, GfxCmdSetScissorRect{rect});
+    WriteGfxCommand(m_Writer, GfxCmdSetScissorRect{rect}, false);
 }
 void GfxDeviceClient::Handle(GfxOpTag_DisableScissor)
 {
     m_ScissorState = 0;
     if (!m_Serialize)
         return m_Backend->DisableScissor();
-    WriteGfxCommand(m_Writer, GfxCmdDisableScissor{});
+    WriteGfxCommand(m_Writer, GfxCmdDisableScissor{}, false);
 }
 bool GfxDeviceClient::IsScissorEnabled() { return m_ScissorState == 1; }
 RectInt GfxDeviceClient::GetScissorRect() { return m_ScissorRect; }
@@ -225,7 +232,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetSRGBWrite, bool enable)
     m_SRGBWrite = enable;
     if (!m_Serialize)
         return m_Backend->SetSRGBWrite(enable);
-    WriteGfxCommand(m_Writer, GfxCmdSetSRGBWrite{enable});
+    WriteGfxCommand(m_Writer, GfxCmdSetSRGBWrite{enable}, false);
 }
 bool GfxDeviceClient::GetSRGBWrite() { return m_SRGBWrite; }
 
@@ -234,7 +241,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetWireframe, bool wire)
     m_Wireframe = wire;
     if (!m_Serialize)
         return m_Backend->SetWireframe(wire);
-    WriteGfxCommand(m_Writer, GfxCmdSetWireframe{wire});
+    WriteGfxCommand(m_Writer, GfxCmdSetWireframe{wire}, false);
 }
 bool GfxDeviceClient::GetWireframe() { return m_Wireframe; }
 
@@ -376,7 +383,7 @@ void GfxDeviceClient::Handle(GfxOpTag_EndFrame)
     if (!m_Serialize)
         m_Backend->EndFrame();
     else
-        WriteGfxCommand(m_Writer, GfxCmdEndFrame{});
+        WriteGfxCommand(m_Writer, GfxCmdEndFrame{}, false);
     GfxPlayerSettings* (*settings)() = GetGfxDeviceHooks().getPlayerSettings;
     GfxPlayerSettings* playerSettings = settings ? settings() : nullptr;
     if (!playerSettings || !playerSettings->graphicsJobs)
@@ -408,7 +415,8 @@ void GfxDeviceClient::Handle(GfxOpTag_DrawBuffers, GfxBuffer* indexBuffer, const
     for (int i = 0; i < streamCount; ++i)
         m_Writer.Write(GfxStreamRecord{streams[i].buffer, streams[i].stride, 0}, 8);
     m_Writer.WriteInline(ranges, uint32_t(rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
-    m_Writer.End();
+    // Draws come in runs: the render thread gets them in batches, publishing each cost more than writing it.
+    m_Writer.EndDeferred();
 }
 
 template <typename Record>
@@ -497,7 +505,7 @@ void GfxDeviceClient::Handle(GfxOpTag_BeginFrame)
         m_Worker->WaitForPresent();
         m_PresentPending = false;
     }
-    WriteGfxCommand(m_Writer, GfxCmdBeginFrame{});
+    WriteGfxCommand(m_Writer, GfxCmdBeginFrame{}, false);
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_PresentFrame) { Handle(GfxOpTag_PresentFrameForDisplay{}, -1); }
@@ -591,7 +599,7 @@ void GfxDeviceClient::Handle(GfxOpTag_LinkConstantBuffers, int a, int b, int c, 
 {
     if (!m_Serialize)
         return m_Backend->LinkConstantBuffers(a, b, c, size);
-    WriteGfxCommand(m_Writer, GfxCmdLinkConstantBuffers{{a, b, c, 0, uint64_t(int64_t(size))}});
+    WriteGfxCommand(m_Writer, GfxCmdLinkConstantBuffers{{a, b, c, 0, uint64_t(int64_t(size))}}, false);
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_SetStereoScissorRects, const RectInt* rects)
@@ -601,7 +609,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetStereoScissorRects, const RectInt* rect
     GfxStereoScissorRecord record{};
     if (rects)
         std::copy(rects, rects + 2, record.rects);
-    WriteGfxCommand(m_Writer, GfxCmdSetStereoScissorRects{record});
+    WriteGfxCommand(m_Writer, GfxCmdSetStereoScissorRects{record}, false);
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_RegisterNativeTexture, TextureID texture, intptr_t nativeTexture, int dimension)

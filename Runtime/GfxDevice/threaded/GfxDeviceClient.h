@@ -115,6 +115,19 @@ template <typename Tag> struct GfxClientRunsOnce : std::false_type
 GFX_CLIENT_RUNS_ONCE(UploadTexture2DArray) GFX_CLIENT_RUNS_ONCE(UploadTextureCubeArray) GFX_CLIENT_RUNS_ONCE(CopyTexture)
 GFX_CLIENT_RUNS_ONCE(CopyTextureElement) GFX_CLIENT_RUNS_ONCE(CopyTextureRegion)
 GFX_CLIENT_RUNS_ONCE(CreateSparseTexture) GFX_CLIENT_RUNS_ONCE(UploadSparseTextureTile)
+// Generated commands the render thread should see at once; the rest wait for the next publication.
+template <typename Tag> struct GfxClientPublishes : std::false_type
+{
+};
+#define GFX_CLIENT_PUBLISHES(name)                                                                                     \
+    template <> struct GfxClientPublishes<GfxOpTag_##name> : std::true_type                                            \
+    {                                                                                                                  \
+    };
+GFX_CLIENT_PUBLISHES(Clear) GFX_CLIENT_PUBLISHES(UnregisterNativeTexture) GFX_CLIENT_PUBLISHES(ImmediateVertex)
+GFX_CLIENT_PUBLISHES(ImmediateEnd) GFX_CLIENT_PUBLISHES(SetActiveDisplay) GFX_CLIENT_PUBLISHES(ProcessAsyncResourceUploads)
+GFX_CLIENT_PUBLISHES(EndDynamicVBOFrame) GFX_CLIENT_PUBLISHES(EndGeometryJobFrame)
+GFX_CLIENT_PUBLISHES(EndDynamicBatching)
+#undef GFX_CLIENT_PUBLISHES
 #undef GFX_CLIENT_RUNS_ONCE
 #undef GFX_CLIENT_HANDLES
 #undef GFX_CLIENT_MIRRORS_BASE
@@ -237,7 +250,7 @@ private:
             {
                 typedef typename GfxCommandOf<Tag>::Payload Payload;
                 static_assert(requires { Payload{args...}; }, "payload differs from the arguments: handle it by hand");
-                WriteGfxCommand(m_Writer, Payload{args...});
+                WriteGfxCommand(m_Writer, Payload{args...}, GfxClientPublishes<Tag>::value);
             }
             else
                 CommandNotCarried(Tag::kName);
