@@ -380,6 +380,9 @@ void GfxDeviceClient::MergePendingVertexDeclarations() { m_Declarations.MergePen
 // Without graphics jobs nothing else reads the declaration cache at the end of a frame.
 void GfxDeviceClient::Handle(GfxOpTag_EndFrame)
 {
+    if (!IsInsideFrame())
+        return;
+    m_State.insideFrame = 0;
     if (!m_Serialize)
         m_Backend->EndFrame();
     else
@@ -496,6 +499,7 @@ bool GfxDeviceClient::Handle(GfxOpTag_ReadbackImage, int left, int bottom, int w
 
 void GfxDeviceClient::Handle(GfxOpTag_BeginFrame)
 {
+    m_State.insideFrame = 1;
     if (!m_Serialize)
         return m_Backend->BeginFrame();
     // At most one presented frame ahead of the render thread.

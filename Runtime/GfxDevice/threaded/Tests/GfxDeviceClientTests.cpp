@@ -945,7 +945,7 @@ TEST(GfxDeviceThreadedClient, CallerDataReachesTheBackend)
 }
 
 // Every client hands out the same proxy for a layout from one cache that lives
-// while any client does; the end of a frame merges what was added, and a
+// while any client does; the end of an open frame merges what was added, and a
 // declaration that is never drawn with never reaches a backend.
 TEST(GfxDeviceThreadedClient, VertexDeclarationsAreSharedByAllClients)
 {
@@ -966,6 +966,9 @@ TEST(GfxDeviceThreadedClient, VertexDeclarationsAreSharedByAllClients)
 
     ThreadedVertexDeclarationCache& cache = ThreadedVertexDeclarationCache::Acquire();
     EXPECT_EQ(2u, cache.GetPendingCount());
+    threaded->EndFrame(); // no frame is open: nothing
+    EXPECT_EQ(2u, cache.GetPendingCount());
+    threaded->BeginFrame();
     threaded->EndFrame();
     EXPECT_EQ(0u, cache.GetPendingCount());
     EXPECT_EQ(2u, cache.GetMergedCount());
