@@ -918,6 +918,13 @@ TEST(GfxDeviceThreadedClient, CallerDataReachesTheBackend)
         client->IssuePluginEventAndData(nullptr, 4, &callerOwned, 0);
         client->FinishRendering();
         EXPECT_EQ(&callerOwned, backend->lastEventData);
+        if (threaded)
+        {
+            // Event data travels in place; more than half the ring cannot, and is refused whole.
+            std::vector<uint8_t> tooLarge((size_t(4) << 20) + 4);
+            client->IssuePluginEventAndData(nullptr, 9, tooLarge.data(), tooLarge.size());
+            EXPECT_TRUE(log.Contains("event 9 not sent"));
+        }
 
         RenderSurfaceBase* surface = client->AllocRenderSurface(true);
         GfxPluginBlitRecord blit = {5, 0, surface, {6, 0, 0, 0}};
