@@ -1,6 +1,6 @@
 // The threaded device: small commands through the ring to a worker on the null
 // device beside a memcpy of the same bytes, a 64 MiB upload streamed through the
-// ring beside memcpy, and a frame of 10,000 draws direct and through the client
+// ring (into a device that keeps no copy) beside memcpy, and a frame of 10,000 draws direct and through the client
 // (main-thread time), with draws that cost 200 ns on the device and free ones.
 #include <benchmark/benchmark.h>
 
@@ -31,6 +31,18 @@ public:
         while (std::chrono::steady_clock::now() < end)
         {
         }
+    }
+};
+
+// A device that takes uploads without keeping a copy: the null device's own
+// texture storage would add a 64 MiB copy that is no part of the ring.
+class UploadSinkDevice : public GfxDeviceNull
+{
+public:
+    void UploadTexture2D(TextureID, int, const uint8_t* data, size_t size, int, int, int, int, uint32_t,
+                         int) override
+    {
+        benchmark::DoNotOptimize(data[0] + data[size - 1]);
     }
 };
 
@@ -127,8 +139,11 @@ BENCHMARK(BM_MemcpySmallCommandBytes)->Arg(4 << 20)->Unit(benchmark::kMillisecon
 
 void BM_StreamedUpload64MiB(benchmark::State& state)
 {
-    GfxDeviceClient* client = MakeThreadedClient(EngineNew<GfxDeviceNull>(kMemGfxDevice));
+    GfxDeviceClient* client = MakeThreadedClient(EngineNew<UploadSinkDevice>(kMemGfxDevice));
     std::vector<uint8_t> image(kUploadBytes, 3);
+    // Once outside the timing, as memcpy's destination is touched before it is timed.
+    client->UploadTexture2D(11, 2, image.data(), image.size(), 4096, 4096, 4, 1, 0, 0);
+    client->FinishRendering();
     for (auto _ : state)
     {
         client->UploadTexture2D(11, 2, image.data(), image.size(), 4096, 4096, 4, 1, 0, 0);

@@ -18,13 +18,15 @@
 #undef F
 #undef GFX_CMD
 
+// `publish` false: a small state command that the next publication carries (EndDeferred).
 #define F(alignment, type, name) writer.Write(payload.name, alignment);
 #define GFX_CMD(Name, Id, Fields, Action)                                                                              \
-    inline void WriteGfxCommand(GfxCommandWriter& writer, const GfxCmd##Name& payload)                                 \
+    inline void WriteGfxCommand(GfxCommandWriter& writer, const GfxCmd##Name& payload, bool publish = true)            \
     {                                                                                                                  \
         (void)payload;                                                                                                 \
         writer.Begin(GfxCmd##Name::kId);                                                                               \
-        Fields writer.End();                                                                                           \
+        Fields if (publish) writer.End();                                                                              \
+        else writer.EndDeferred();                                                                                     \
     }
 #undef GFX_CUSTOM
 #define GFX_CUSTOM(Name, Id)

@@ -3,6 +3,8 @@
 // position check). Their sizes are part of the stream's byte format.
 #include <cstdint>
 
+struct RenderSurfaceBase;
+
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/RectInt.h"
@@ -176,3 +178,22 @@ struct GfxSkinOnGPURecord
     uint8_t padding[3];
 };
 static_assert(sizeof(GfxSkinOnGPURecord) == 56, "stream format");
+
+// The parameters of a plugin's custom blit: the source texture, the
+// destination surface (a client record in the stream), the command and two
+// values of the caller.
+struct GfxPluginBlitRecord
+{
+    uint32_t sourceTexture;
+    uint32_t padding;
+    RenderSurfaceBase* destination;
+    uint32_t values[4];
+};
+static_assert(sizeof(GfxPluginBlitRecord) == 32, "stream format");
+
+// A plugin's texture update parameters travel as they are.
+struct GfxPluginTextureUpdateRecord
+{
+    uint64_t words[4];
+};
+static_assert(sizeof(GfxPluginTextureUpdateRecord) == 32, "stream format");

@@ -14,6 +14,10 @@
 enum
 {
     kGfxStreamingPieceSize = 4096,
+    // Commands and bytes left unpublished at most: far below what a
+    // reservation waiting for ring space needs the reader to have consumed.
+    kGfxDeferredCommandLimit = 128,
+    kGfxDeferredByteLimit = 16 * 1024,
 };
 
 class GfxCommandWriter
@@ -26,6 +30,11 @@ public:
     void Begin(GfxCommandId id);
     // Publishes the command to the reader.
     void End();
+    // Leaves the command for the next publication, which comes at the latest
+    // after kGfxDeferredCommandLimit such commands or kGfxDeferredByteLimit
+    // bytes: publishing per small command
+    // cost more than writing it. Whoever waits for the reader publishes first.
+    void EndDeferred();
 
     template <typename T> void Write(const T& value, uint32_t alignment)
     {
@@ -54,6 +63,8 @@ public:
 private:
     ThreadedStreamBuffer* m_Stream;
     uint32_t m_PayloadBytes = 0;
+    uint32_t m_DeferredCommands = 0;
+    uint32_t m_DeferredBytes = 0;
 };
 
 class GfxCommandReader

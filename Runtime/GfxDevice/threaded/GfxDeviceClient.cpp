@@ -7,9 +7,12 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclarationCache.h"
 
 namespace
 {
@@ -26,7 +29,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
                                                     threaded ? uint32_t(ringBytes) : 0, kMemGfxThread)),
       m_Writer(*m_Ring),
       m_RecordStream(std::make_unique<ThreadedStreamBuffer>(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread)),
-      m_WriteData(kMemGfxThread)
+      m_Declarations(ThreadedVertexDeclarationCache::Acquire()), m_WriteData(kMemGfxThread)
 {
     std::memset(static_cast<void*>(&m_ActiveTargets), 0, sizeof(m_ActiveTargets));
     m_ActiveTargets.colorCount = 1;
@@ -45,6 +48,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, size_t ringBytes)
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    m_Declarations.MergePending();
     ReleaseBaseResources();
     if (m_Worker && m_Worker->IsRunning())
     {
@@ -55,11 +59,10 @@ GfxDeviceClient::~GfxDeviceClient()
     }
     m_Worker.reset();
     m_Replayer.reset();
+    // Only now: commands still queued before Quit may have named a declaration of the cache.
+    ThreadedVertexDeclarationCache::Release();
     if (m_Backend)
     {
-        // Buffers and declarations handed out as proxies are freed with the client.
-        for (auto& declaration : m_Declarations)
-            declaration.second.reset();
         if (GetBackendGfxDevicePointer() == m_Backend)
             SetBackendGfxDevice(nullptr);
         DeleteGfxDeviceObject(m_Backend);
@@ -90,10 +93,22 @@ void GfxDeviceClient::SetRealGfxDevice(GfxDevice* backend)
 void GfxDeviceClient::StartWorker()
 {
     if (m_Worker && m_Backend && !m_Worker->IsRunning())
+    {
+        // Until the worker is the graphics thread, the creating thread would
+        // still count as it and make GPU programs itself, racing the worker.
         m_Worker->Start();
+        m_Worker->WaitUntilStarted();
+    }
 }
 
-void GfxDeviceClient::SubmitCommands() { m_Writer.GetStream().WriteSubmitData(); }
+// The ring too while a list records: small commands written before the
+// recording began may still wait there for a publication.
+void GfxDeviceClient::SubmitCommands()
+{
+    m_Writer.GetStream().WriteSubmitData();
+    if (m_Threaded && &m_Writer.GetStream() != m_Ring.get())
+        m_Ring->WriteSubmitData();
+}
 
 void GfxDeviceClient::WaitForWorker()
 {
@@ -190,7 +205,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetViewport, const RectInt& rect)
     m_Viewport = rect;
     if (!m_Serialize)
         return m_Backend->SetViewport(rect);
-    WriteGfxCommand(m_Writer, GfxCmdSetViewport{rect});
+    WriteGfxCommand(m_Writer, GfxCmdSetViewport{rect}, false);
 }
 RectInt GfxDeviceClient::GetViewport() { return m_Viewport; }
 
@@ -200,14 +215,14 @@ void GfxDeviceClient::Handle(GfxOpTag_SetScissorRect, const RectInt& rect)
     m_ScissorState = 1;
     if (!m_Serialize)
         return m_Backend->SetScissorRect(rect);
-    WriteGfxCommand(m_Writer, GfxCmdSetScissorRect{rect});
+    WriteGfxCommand(m_Writer, GfxCmdSetScissorRect{rect}, false);
 }
 void GfxDeviceClient::Handle(GfxOpTag_DisableScissor)
 {
     m_ScissorState = 0;
     if (!m_Serialize)
         return m_Backend->DisableScissor();
-    WriteGfxCommand(m_Writer, GfxCmdDisableScissor{});
+    WriteGfxCommand(m_Writer, GfxCmdDisableScissor{}, false);
 }
 bool GfxDeviceClient::IsScissorEnabled() { return m_ScissorState == 1; }
 RectInt GfxDeviceClient::GetScissorRect() { return m_ScissorRect; }
@@ -217,7 +232,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetSRGBWrite, bool enable)
     m_SRGBWrite = enable;
     if (!m_Serialize)
         return m_Backend->SetSRGBWrite(enable);
-    WriteGfxCommand(m_Writer, GfxCmdSetSRGBWrite{enable});
+    WriteGfxCommand(m_Writer, GfxCmdSetSRGBWrite{enable}, false);
 }
 bool GfxDeviceClient::GetSRGBWrite() { return m_SRGBWrite; }
 
@@ -226,7 +241,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetWireframe, bool wire)
     m_Wireframe = wire;
     if (!m_Serialize)
         return m_Backend->SetWireframe(wire);
-    WriteGfxCommand(m_Writer, GfxCmdSetWireframe{wire});
+    WriteGfxCommand(m_Writer, GfxCmdSetWireframe{wire}, false);
 }
 bool GfxDeviceClient::GetWireframe() { return m_Wireframe; }
 
@@ -357,10 +372,25 @@ void GfxDeviceClient::Handle(GfxOpTag_DeleteBuffer, GfxBuffer* buffer)
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
 {
-    std::unique_ptr<ThreadedVertexDeclaration>& declaration = m_Declarations[layout];
-    if (!declaration)
-        declaration = std::make_unique<ThreadedVertexDeclaration>(layout);
-    return declaration.get();
+    return m_Declarations.GetVertexDeclaration(layout);
+}
+
+void GfxDeviceClient::MergePendingVertexDeclarations() { m_Declarations.MergePending(); }
+
+// Without graphics jobs nothing else reads the declaration cache at the end of a frame.
+void GfxDeviceClient::Handle(GfxOpTag_EndFrame)
+{
+    if (!IsInsideFrame())
+        return;
+    m_State.insideFrame = 0;
+    if (!m_Serialize)
+        m_Backend->EndFrame();
+    else
+        WriteGfxCommand(m_Writer, GfxCmdEndFrame{}, false);
+    GfxPlayerSettings* (*settings)() = GetGfxDeviceHooks().getPlayerSettings;
+    GfxPlayerSettings* playerSettings = settings ? settings() : nullptr;
+    if (!playerSettings || !playerSettings->graphicsJobs)
+        MergePendingVertexDeclarations();
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_DrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams,
@@ -388,7 +418,8 @@ void GfxDeviceClient::Handle(GfxOpTag_DrawBuffers, GfxBuffer* indexBuffer, const
     for (int i = 0; i < streamCount; ++i)
         m_Writer.Write(GfxStreamRecord{streams[i].buffer, streams[i].stride, 0}, 8);
     m_Writer.WriteInline(ranges, uint32_t(rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
-    m_Writer.End();
+    // Draws come in runs: the render thread gets them in batches, publishing each cost more than writing it.
+    m_Writer.EndDeferred();
 }
 
 template <typename Record>
@@ -468,6 +499,7 @@ bool GfxDeviceClient::Handle(GfxOpTag_ReadbackImage, int left, int bottom, int w
 
 void GfxDeviceClient::Handle(GfxOpTag_BeginFrame)
 {
+    m_State.insideFrame = 1;
     if (!m_Serialize)
         return m_Backend->BeginFrame();
     // At most one presented frame ahead of the render thread.
@@ -477,7 +509,7 @@ void GfxDeviceClient::Handle(GfxOpTag_BeginFrame)
         m_Worker->WaitForPresent();
         m_PresentPending = false;
     }
-    WriteGfxCommand(m_Writer, GfxCmdBeginFrame{});
+    WriteGfxCommand(m_Writer, GfxCmdBeginFrame{}, false);
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_PresentFrame) { Handle(GfxOpTag_PresentFrameForDisplay{}, -1); }
@@ -571,7 +603,7 @@ void GfxDeviceClient::Handle(GfxOpTag_LinkConstantBuffers, int a, int b, int c, 
 {
     if (!m_Serialize)
         return m_Backend->LinkConstantBuffers(a, b, c, size);
-    WriteGfxCommand(m_Writer, GfxCmdLinkConstantBuffers{{a, b, c, 0, uint64_t(int64_t(size))}});
+    WriteGfxCommand(m_Writer, GfxCmdLinkConstantBuffers{{a, b, c, 0, uint64_t(int64_t(size))}}, false);
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_SetStereoScissorRects, const RectInt* rects)
@@ -581,7 +613,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetStereoScissorRects, const RectInt* rect
     GfxStereoScissorRecord record{};
     if (rects)
         std::copy(rects, rects + 2, record.rects);
-    WriteGfxCommand(m_Writer, GfxCmdSetStereoScissorRects{record});
+    WriteGfxCommand(m_Writer, GfxCmdSetStereoScissorRects{record}, false);
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_RegisterNativeTexture, TextureID texture, intptr_t nativeTexture, int dimension)
@@ -714,6 +746,16 @@ void GfxDeviceClient::ResetRecordingContext()
     m_RecordStream->ResetGrowable();
     m_Patches.Clear();
     m_NotReplayable = false;
+    m_RecordingStencilRef = 0;
+}
+
+// The reference travels with SetStencilState; the client only keeps it, and a
+// recording keeps the one a call of its list must leave behind.
+void GfxDeviceClient::Handle(GfxOpTag_SetStencilRef, int stencilRef)
+{
+    GfxDevice::SetStencilRef(stencilRef);
+    if (m_RecordingDepth > 0)
+        m_RecordingStencilRef = stencilRef;
 }
 
 bool GfxDeviceClient::AddDisplayListPatch(GfxPatchKind kind, const GfxDisplayListPatch& patch)
@@ -746,7 +788,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const GpuProgr
     m_Writer.End();
     ThreadedDisplayList* list =
         EngineNew<ThreadedDisplayList>(kMemGfxDevice, kMemGfxDevice, *this, m_RecordStream->GetReadBuffer(),
-                                       m_RecordStream->GetAllocatedSize(), m_Patches, 0);
+                                       m_RecordStream->GetAllocatedSize(), m_Patches, m_RecordingStencilRef);
     const bool replayable = !m_NotReplayable;
     ResetRecordingContext();
     --m_RecordingDepth;
@@ -788,6 +830,7 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const GpuProgra
             }
         }
         m_Writer.End();
+        RestoreAfterDisplayList(list);
         return;
     }
     uint8_t* bytes = list.GetBytes().data();
@@ -796,6 +839,13 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const GpuProgra
             EvaluateGfxPatch(kind, patch, *this, properties, bytes + patch.offset);
     if (m_Replayer)
         m_Replayer->RunDisplayList(list);
+    RestoreAfterDisplayList(list);
+}
+
+void GfxDeviceClient::RestoreAfterDisplayList(const ThreadedDisplayList& list)
+{
+    // What the list did to the stencil reference is what the client must answer afterwards.
+    SetStencilRef(list.GetStencilRef());
 }
 
 // Shader bindings and compute constant buffers.
@@ -1148,6 +1198,25 @@ void GfxDeviceClient::Handle(GfxOpTag_DestroySubProgram, ShaderSubProgram* subPr
     m_Writer.Begin(kGfxCmdDestroySubProgram);
     m_Writer.WritePointer(subProgram);
     m_Writer.End();
+}
+
+// The caller needs the program at once: it waits for the render thread, which
+// serves every queued request when it reaches the command. The command goes to
+// the ring even while a display list records, so it is never replayed.
+GpuProgram* GfxDeviceClient::Handle(GfxOpTag_CreateGpuProgram, int programType, const char* source,
+                                    CreateGpuProgramOutput& output)
+{
+    if (!m_Threaded || IsGfxThread())
+        return m_Backend->CreateGpuProgram(programType, source, output);
+    GpuProgram* program = nullptr;
+    GpuProgramRequest* request = EngineNew<GpuProgramRequest>(kMemTempJobAlloc, programType, source, output, &program);
+    m_Worker->EnqueueProgramRequest(*request);
+    GfxCommandWriter ringWriter(*m_Ring);
+    ringWriter.Begin(kGfxCmdCreateGpuProgram);
+    ringWriter.End();
+    request->done.WaitForSignal();
+    EngineDelete(request, kMemTempJobAlloc);
+    return program;
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_DestroyGpuProgram, GpuProgram* program)

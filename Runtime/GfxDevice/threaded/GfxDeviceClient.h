@@ -90,7 +90,11 @@ GFX_CLIENT_HANDLES(SetComputeProgram) GFX_CLIENT_HANDLES(DispatchComputeProgram)
 GFX_CLIENT_HANDLES(DispatchComputeProgramIndirect) GFX_CLIENT_HANDLES(CreateGPUSkinPoseBuffer) GFX_CLIENT_HANDLES(DeleteGPUSkinPoseBuffer)
 GFX_CLIENT_HANDLES(UpdateSkinPoseBuffer) GFX_CLIENT_HANDLES(SkinOnGPU) GFX_CLIENT_HANDLES(DestroySubProgram) GFX_CLIENT_HANDLES(DestroyGpuProgram) GFX_CLIENT_HANDLES(SynchronizeStats) GFX_CLIENT_HANDLES(IssuePluginEvent)
 GFX_CLIENT_HANDLES(SetTextureName) GFX_CLIENT_HANDLES(SetRenderSurfaceName) GFX_CLIENT_HANDLES(SetBufferName)
-GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
+GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(CreateGpuProgram)
+GFX_CLIENT_HANDLES(SetComputeBufferData) GFX_CLIENT_HANDLES(GetComputeBufferData)
+GFX_CLIENT_HANDLES(UpdateComputeConstantBuffers) GFX_CLIENT_HANDLES(UpdateSkinBonesCompute)
+GFX_CLIENT_HANDLES(IssuePluginEventAndData) GFX_CLIENT_HANDLES(IssuePluginCustomBlit)
+GFX_CLIENT_HANDLES(IssuePluginCustomTextureUpdate) GFX_CLIENT_HANDLES(SetStencilRef) GFX_CLIENT_HANDLES(EndFrame) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(UpdateViewProjectionMatrix)
 GFX_CLIENT_MIRRORS_BASE(SetInvertProjectionMatrix) GFX_CLIENT_MIRRORS_BASE(SetStereoMatrix)
@@ -111,7 +115,19 @@ template <typename Tag> struct GfxClientRunsOnce : std::false_type
 GFX_CLIENT_RUNS_ONCE(UploadTexture2DArray) GFX_CLIENT_RUNS_ONCE(UploadTextureCubeArray) GFX_CLIENT_RUNS_ONCE(CopyTexture)
 GFX_CLIENT_RUNS_ONCE(CopyTextureElement) GFX_CLIENT_RUNS_ONCE(CopyTextureRegion)
 GFX_CLIENT_RUNS_ONCE(CreateSparseTexture) GFX_CLIENT_RUNS_ONCE(UploadSparseTextureTile)
-GFX_CLIENT_RUNS_ONCE(SetComputeBufferData) GFX_CLIENT_RUNS_ONCE(GetComputeBufferData)
+// Generated commands the render thread should see at once; the rest wait for the next publication.
+template <typename Tag> struct GfxClientPublishes : std::false_type
+{
+};
+#define GFX_CLIENT_PUBLISHES(name)                                                                                     \
+    template <> struct GfxClientPublishes<GfxOpTag_##name> : std::true_type                                            \
+    {                                                                                                                  \
+    };
+GFX_CLIENT_PUBLISHES(Clear) GFX_CLIENT_PUBLISHES(UnregisterNativeTexture) GFX_CLIENT_PUBLISHES(ImmediateVertex)
+GFX_CLIENT_PUBLISHES(ImmediateEnd) GFX_CLIENT_PUBLISHES(SetActiveDisplay) GFX_CLIENT_PUBLISHES(ProcessAsyncResourceUploads)
+GFX_CLIENT_PUBLISHES(EndDynamicVBOFrame) GFX_CLIENT_PUBLISHES(EndGeometryJobFrame)
+GFX_CLIENT_PUBLISHES(EndDynamicBatching)
+#undef GFX_CLIENT_PUBLISHES
 #undef GFX_CLIENT_RUNS_ONCE
 #undef GFX_CLIENT_HANDLES
 #undef GFX_CLIENT_MIRRORS_BASE
@@ -198,6 +214,7 @@ public:
 
     // Local operations with main-thread work.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void MergePendingVertexDeclarations() override;
     uint64_t GetDeviceIdentity() override { return m_DeviceIdentity; }
     // The client's records stand for the backend's back buffer.
     RenderSurfaceHandle GetBackBufferColorSurface() override { return &m_BackBufferColorRecord; }
@@ -233,7 +250,7 @@ private:
             {
                 typedef typename GfxCommandOf<Tag>::Payload Payload;
                 static_assert(requires { Payload{args...}; }, "payload differs from the arguments: handle it by hand");
-                WriteGfxCommand(m_Writer, Payload{args...});
+                WriteGfxCommand(m_Writer, Payload{args...}, GfxClientPublishes<Tag>::value);
             }
             else
                 CommandNotCarried(Tag::kName);
@@ -263,6 +280,7 @@ private:
             m_NotReplayable = true;
     }
     void ResetRecordingContext();
+    void RestoreAfterDisplayList(const ThreadedDisplayList& list);
     void WaitForWorker();
     void WriteSurfaceCommand(GfxCommandId id, RenderSurfaceBase* surface);
     // False (with an error) when the data cannot travel: beyond 4 GiB.
@@ -287,6 +305,7 @@ public:
     void Handle(GfxOpTag_SetBlendState, const DeviceBlendState* state);
     void Handle(GfxOpTag_SetDepthState, const DeviceDepthState* state);
     void Handle(GfxOpTag_SetStencilState, const DeviceStencilState* state, int stencilRef);
+    void Handle(GfxOpTag_SetStencilRef, int stencilRef);
     void Handle(GfxOpTag_SetRasterState, const DeviceRasterState* state);
     void Handle(GfxOpTag_SetViewport, const RectInt& rect);
     void Handle(GfxOpTag_SetScissorRect, const RectInt& rect);
@@ -311,6 +330,7 @@ public:
     bool Handle(GfxOpTag_ReadbackImage, int left, int bottom, int width, int height, ImageReference& image);
     void Handle(GfxOpTag_SetRenderTargetsImpl, const RenderTargetSetup& setup);
     void Handle(GfxOpTag_BeginFrame);
+    void Handle(GfxOpTag_EndFrame);
     void Handle(GfxOpTag_PresentFrame);
     void Handle(GfxOpTag_PresentFrameForDisplay, int display);
     int Handle(GfxOpTag_ShouldPresentAtEndOfFrame);
@@ -344,6 +364,7 @@ public:
     void Handle(GfxOpTag_SynchronizeStats);
     void Handle(GfxOpTag_DestroySubProgram, ShaderSubProgram* subProgram);
     void Handle(GfxOpTag_DestroyGpuProgram, GpuProgram* program);
+    GpuProgram* Handle(GfxOpTag_CreateGpuProgram, int programType, const char* source, CreateGpuProgramOutput& output);
     GPUSkinPoseBuffer* Handle(GfxOpTag_CreateGPUSkinPoseBuffer);
     void Handle(GfxOpTag_DeleteGPUSkinPoseBuffer, GPUSkinPoseBuffer* pose);
     void Handle(GfxOpTag_UpdateSkinPoseBuffer, GPUSkinPoseBuffer* pose, BoneMatricesRecord& bones);
@@ -356,6 +377,17 @@ public:
     void Handle(GfxOpTag_SetGpuProgramName, GpuProgram* program, const char* name);
     void Handle(GfxOpTag_SetComputeProgramName, ComputeProgramHandle program, const char* name);
     void Handle(GfxOpTag_DispatchComputeProgram, ComputeProgramHandle program, int x, int y, int z);
+    void Handle(GfxOpTag_SetComputeBufferData, ComputeBufferID buffer, const void* data, size_t size, size_t offset);
+    void Handle(GfxOpTag_GetComputeBufferData, ComputeBufferID buffer, void* destination, size_t size, size_t offset);
+    void Handle(GfxOpTag_UpdateComputeConstantBuffers, int count, const ConstantBufferHandle* buffers,
+                uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                const int* bindPoints);
+    void Handle(GfxOpTag_UpdateSkinBonesCompute, ComputeBufferID buffer, BoneMatricesRecord& bones);
+    void Handle(GfxOpTag_IssuePluginEventAndData, GfxPluginRenderEventAndData callback, int eventId, void* data,
+                size_t dataSize);
+    void Handle(GfxOpTag_IssuePluginCustomBlit, GfxPluginRenderEventAndData callback, void* blitData);
+    void Handle(GfxOpTag_IssuePluginCustomTextureUpdate, GfxPluginTextureUpdate callback,
+                GfxTextureUpdateParams* params);
     void Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputeProgramHandle program, ComputeBufferID arguments,
                 uint32_t argumentsOffset);
 
@@ -375,12 +407,15 @@ private:
     int m_RecordingDepth = 0;
     GfxDisplayListPatches m_Patches;
     bool m_NotReplayable = false;
+    // The stencil reference last given while recording; a call of the list leaves it in force.
+    int m_RecordingStencilRef = 0;
 
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientBlendState>> m_BlendStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientDepthState>> m_DepthStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientStencilState>> m_StencilStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientRasterState>> m_RasterStates;
-    std::map<VertexChannelsLayout, std::unique_ptr<ThreadedVertexDeclaration>> m_Declarations;
+    // The process's shared declaration proxies (ThreadedVertexDeclarationCache).
+    VertexDeclarationCache& m_Declarations;
 
     RectInt m_Viewport;
     RectInt m_ScissorRect;

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
@@ -22,12 +25,54 @@ const int32_t kMaxRangesRead = 1 << 16;
 } // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer& stream, GfxDevice* device)
-    : m_Scratch(kMemDynamicArray), m_Device(device), m_Stream(stream)
+    : m_Scratch(kMemDynamicArray), m_ProgramQueue(CreateAtomicQueue(kMemThread)), m_Device(device), m_Stream(stream)
 {
     m_FenceSemaphore.Signal();
 }
 
-GfxDeviceWorker::~GfxDeviceWorker() { Join(); }
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    Join();
+    // A request nobody served would leave its requester waiting forever; serve it on the way out.
+    if (!m_ProgramQueue->IsEmpty())
+        ProcessProgramRequests();
+    DestroyAtomicQueue(m_ProgramQueue, kMemThread);
+}
+
+GpuProgramRequest::GpuProgramRequest(int32_t programType, const char* programSource,
+                                     CreateGpuProgramOutput& programOutput, GpuProgram** resultSlot)
+    : type(programType), source(kMemDynamicArray), output(&programOutput), result(resultSlot)
+{
+    const size_t length = programSource ? std::strlen(programSource) : 0;
+    source.resize(length + 1);
+    if (length)
+        std::memcpy(source.data(), programSource, length);
+    source[length] = 0;
+}
+
+void GfxDeviceWorker::EnqueueProgramRequest(GpuProgramRequest& request)
+{
+    AtomicNode* node = EngineNew<AtomicNode>(kMemThread);
+    node->data[0] = &request;
+    m_ProgramQueue->Enqueue(node);
+}
+
+void GfxDeviceWorker::ProcessProgramRequests()
+{
+    while (AtomicNode* node = m_ProgramQueue->Dequeue())
+    {
+        GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->data[0]);
+        EngineDelete(node, kMemThread);
+        *request->result = m_Device->CreateGpuProgram(request->type, request->source.data(), *request->output);
+        request->done.Signal();
+    }
+}
+
+bool GfxDeviceWorker::RunCreateGpuProgram(GfxCommandReader&)
+{
+    ProcessProgramRequests();
+    return false;
+}
 
 int32_t GfxDeviceWorker::GetThreadPriority() const { return kRealtimePriority; }
 
@@ -47,6 +92,7 @@ void* GfxDeviceWorker::ThreadMain(void* data)
     GfxDeviceWorker& worker = *static_cast<GfxDeviceWorker*>(data);
     worker.m_Device->AcquireThreadOwnership();
     SetGfxThreadID(Thread::GetCurrentThreadID());
+    worker.m_StartedSemaphore.Signal();
     worker.RunCommands(worker.m_Stream);
     return nullptr;
 }
@@ -132,10 +178,13 @@ const void* GfxDeviceWorker::ReadBufferData(GfxCommandReader& reader, uint32_t s
     return reader.ReadInline(size);
 }
 
+// The scratch memory stays for the rest of the frame: freed and taken again per
+// upload, every streamed upload faulted in its pages anew, which cost more than
+// the copy itself. PresentFrame gives it back.
 void GfxDeviceWorker::ReleaseBufferData(GfxCommandReader& reader)
 {
     reader.Release();
-    m_Scratch.clear_dealloc();
+    m_Scratch.clear();
 }
 
 VertexDeclaration* GfxDeviceWorker::ResolveDeclaration(void* proxy)
@@ -286,6 +335,7 @@ bool GfxDeviceWorker::RunPresentFrame(GfxCommandReader& reader)
         m_PresentSemaphore.Signal();
     m_PresentedFrame.store(r.frame, std::memory_order_seq_cst);
     reader.Release();
+    m_Scratch.clear_dealloc();
     return false;
 }
 

@@ -13,11 +13,28 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
+class AtomicQueue;
 class GfxDevice;
 class GfxCommandReader;
+class GpuProgram;
+struct CreateGpuProgramOutput;
 class ThreadedStreamBuffer;
 class ThreadedDisplayList;
 class VertexDeclaration;
+
+// A GPU program the main thread waits for; it owns the request, the worker
+// fills the result and signals.
+struct GpuProgramRequest
+{
+    explicit GpuProgramRequest(int32_t programType, const char* programSource, CreateGpuProgramOutput& programOutput,
+                               GpuProgram** resultSlot);
+
+    int32_t type;
+    dynamic_array<char> source;
+    CreateGpuProgramOutput* output;
+    GpuProgram** result;
+    Semaphore done;
+};
 
 class GfxDeviceWorker
 {
@@ -35,6 +52,8 @@ public:
 
     // Starts "OrvixGfxDeviceWorker", which takes the device and runs the commands until Quit.
     void Start();
+    // Returns once the thread has taken the device and become the graphics thread.
+    void WaitUntilStarted() { m_StartedSemaphore.WaitForSignal(); }
     void Join();
     bool IsRunning() const { return m_Thread.IsRunning(); }
 
@@ -58,6 +77,10 @@ public:
     void WaitOnCPUFence(uint32_t fence);
     bool OwnsDevice() const { return m_OwnsDevice.load(std::memory_order_acquire); }
     const dynamic_array<uint8_t>& GetScratch() const { return m_Scratch; }
+    // Queues a program for the next CreateGpuProgram command (any thread).
+    void EnqueueProgramRequest(GpuProgramRequest& request);
+    // Creates every queued program, also those queued while it runs.
+    void ProcessProgramRequests();
     // The statistics the render thread last synchronized, copied under the worker's mutex.
     void CopyStatsSnapshot(GfxDeviceStats& to);
 
@@ -86,11 +109,13 @@ private:
     const char* ReadName(GfxCommandReader& reader);
 
     dynamic_array<uint8_t> m_Scratch;
+    AtomicQueue* m_ProgramQueue;
     Mutex m_StatsMutex;
     GfxDeviceStats m_StatsSnapshot;
     Semaphore m_PresentSemaphore;
     Semaphore m_FenceSemaphore;
     Semaphore m_SyncSemaphore;
+    Semaphore m_StartedSemaphore;
     uint32_t m_LastCommand = 0;
     GfxDevice* m_Device;
     Thread m_Thread;

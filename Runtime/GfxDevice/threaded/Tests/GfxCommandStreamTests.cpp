@@ -118,3 +118,48 @@ TEST(GfxDeviceThreadedStream, SetRenderTargetsGoldenBytes)
     AppendTrailer(expected, 112);
     EXPECT_EQ(expected, ClearPadding(bytes, 4));
 }
+
+// Small commands wait for a publication, but never more than the command and
+// byte limits allow: a ring full of unpublished commands would leave a writer
+// waiting for space the reader can never free. Streams that are not large
+// rings publish every command.
+TEST(GfxDeviceThreadedStream, DeferredCommandsArePublishedWithinTheLimits)
+{
+    ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 8u << 20, kMemGfxThread);
+    GfxCommandWriter writer(ring);
+    WriteGfxCommand(writer, GfxCmdSetViewport{RectInt(0, 0, 8, 8)}, false);
+    EXPECT_EQ(0u, ring.GetBytesWritten());
+    WriteGfxCommand(writer, GfxCmdBeginFrame{});
+    const uint32_t published = ring.GetBytesWritten();
+    EXPECT_GT(published, 0u);
+
+    int commands = 0;
+    while (ring.GetBytesWritten() == published && commands < 1000)
+    {
+        WriteGfxCommand(writer, GfxCmdSetViewport{RectInt(0, 0, 8, 8)}, false);
+        ++commands;
+    }
+    EXPECT_EQ(int(kGfxDeferredCommandLimit), commands);
+
+    // Larger commands reach the byte limit first.
+    const uint32_t before = ring.GetBytesWritten();
+    std::vector<uint8_t> ranges(4096);
+    commands = 0;
+    while (ring.GetBytesWritten() == before && commands < 1000)
+    {
+        writer.Begin(kGfxCmdDrawBuffers);
+        writer.WriteInline(ranges.data(), uint32_t(ranges.size()));
+        writer.EndDeferred();
+        ++commands;
+    }
+    EXPECT_EQ(int(kGfxDeferredByteLimit / ranges.size()), commands);
+
+    for (uint32_t capacity : {0u, 64u * 1024})
+    {
+        ThreadedStreamBuffer other(capacity ? ThreadedStreamBuffer::kModeThreaded : ThreadedStreamBuffer::kModeGrowable,
+                                   capacity, kMemGfxThread);
+        GfxCommandWriter otherWriter(other);
+        WriteGfxCommand(otherWriter, GfxCmdSetViewport{RectInt(0, 0, 8, 8)}, false);
+        EXPECT_GT(other.GetBytesWritten(), 0u) << capacity;
+    }
+}

@@ -15,10 +15,13 @@
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclarationCache.h"
 
 namespace
 {
@@ -119,6 +122,67 @@ public:
         skinCalls.push_back("skin " + std::to_string(backendObjects) + " " + std::to_string(source.stride) + " " +
                             std::to_string(vertexCount) + " " + std::to_string(bonesPerVertex) + " " +
                             std::to_string(channelMask) + " " + std::to_string(lastThisFrame));
+    }
+    // Which thread made each program: the test's own or another.
+    pthread_t callerThread = pthread_self();
+    std::vector<std::string> programCalls;
+    GpuProgram* CreateGpuProgram(int programType, const char* source, CreateGpuProgramOutput& output) override
+    {
+        const bool here = pthread_equal(pthread_self(), callerThread) != 0;
+        programCalls.push_back(std::to_string(programType) + " " + source + (here ? " here" : " elsewhere"));
+        output.value = int32_t(programCalls.size());
+        return reinterpret_cast<GpuProgram*>(uintptr_t(0x500 + programCalls.size()));
+    }
+    // Caller data as the backend received it.
+    std::vector<std::string> dataCalls;
+    std::vector<uint8_t> lastData;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override
+    {
+        dataCalls.push_back("set " + std::to_string(buffer) + " " + std::to_string(offset));
+        lastData.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    }
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override
+    {
+        dataCalls.push_back("get " + std::to_string(buffer) + " " + std::to_string(offset));
+        for (size_t i = 0; i < size; ++i)
+            static_cast<uint8_t*>(destination)[i] = uint8_t(0xA0 + i);
+    }
+    void UpdateComputeConstantBuffers(int count, const ConstantBufferHandle* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override
+    {
+        std::string call = "constants " + std::to_string(dirtyMask);
+        for (int i = 0; i < count; ++i)
+        {
+            call += " " + std::to_string(uintptr_t(buffers[i].object)) + "@" + std::to_string(bindPoints[i]) + ":";
+            for (uint32_t b = 0; b < sizes[i]; ++b)
+                call += char('a' + data[offsets[i] + b] % 26);
+        }
+        dataCalls.push_back(call);
+    }
+    void UpdateSkinBonesCompute(ComputeBufferID buffer, BoneMatricesRecord& bones) override
+    {
+        dataCalls.push_back("bones " + std::to_string(buffer) + " " + std::to_string(bones.boneCount));
+    }
+    void IssuePluginEventAndData(GfxPluginRenderEventAndData, int eventId, void* data, size_t dataSize) override
+    {
+        dataCalls.push_back("event " + std::to_string(eventId) + " " + std::to_string(dataSize));
+        lastEventData = data;
+        if (eventId == 3)
+            lastData.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + 12);
+    }
+    const void* lastEventData = nullptr;
+    void IssuePluginCustomBlit(GfxPluginRenderEventAndData, void* blitData) override
+    {
+        const GfxPluginBlitRecord& record = *static_cast<const GfxPluginBlitRecord*>(blitData);
+        blitDestination = record.destination;
+        dataCalls.push_back("blit " + std::to_string(record.sourceTexture) + " " + std::to_string(record.values[0]));
+    }
+    const void* blitDestination = nullptr;
+    void IssuePluginCustomTextureUpdate(GfxPluginTextureUpdate, GfxTextureUpdateParams* params) override
+    {
+        const uint32_t* words = reinterpret_cast<const uint32_t*>(params);
+        dataCalls.push_back("texture update " + std::to_string(words[2]) + " " + std::to_string(words[3]));
     }
     std::vector<float> worldTranslations;
     void SetWorldMatrix(const Matrix4x4f& matrix) override
@@ -635,8 +699,21 @@ TEST(GfxDeviceThreadedDisplayList, RecordingRules)
         EXPECT_FALSE(client->EndRecording(&list, nullptr));
         EXPECT_EQ(nullptr, list);
 
+        // The stencil reference a list leaves in force is the client's after every call; it sends no command.
+        client->SetStencilRef(1);
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetStencilRef(5);
+        client->Clear(1, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+        ASSERT_TRUE(client->EndRecording(&list, nullptr));
+        EXPECT_EQ(5, client->GetStencilRef());
+        client->SetStencilRef(2);
+        list->Call(nullptr);
+        EXPECT_EQ(5, client->GetStencilRef());
+        list->Release();
+        EXPECT_FALSE(log.Contains("SetStencilRef"));
+
         client->FinishRendering();
-        EXPECT_EQ(3u, backend->CountTraced("Clear"));
+        EXPECT_EQ(5u, backend->CountTraced("Clear"));
         EXPECT_EQ(1u, backend->uploads.size());
         EXPECT_EQ(image, backend->uploads[0]);
         DeleteGfxDeviceObject(client);
@@ -757,6 +834,161 @@ TEST(GfxDeviceThreadedClient, ComputePrograms)
                   backend->computeCalls);
         DeleteGfxDeviceObject(client);
     }
+}
+
+// The caller gets its GPU program at once; a threaded client has the render
+// thread make it, also while a display list records, where it neither enters
+// the list (no second program when the list is called) nor makes it run once.
+TEST(GfxDeviceThreadedClient, GpuProgramsAreMadeOnTheRenderThreadAndNeverRecorded)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        CreateGpuProgramOutput firstOutput;
+        EXPECT_EQ(reinterpret_cast<GpuProgram*>(uintptr_t(0x501)),
+                  client->CreateGpuProgram(23, "vertex main", firstOutput));
+        EXPECT_EQ(1, firstOutput.value);
+
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetViewport(RectInt(0, 0, 8, 8));
+        CreateGpuProgramOutput secondOutput;
+        EXPECT_EQ(reinterpret_cast<GpuProgram*>(uintptr_t(0x502)),
+                  client->CreateGpuProgram(24, "fragment main", secondOutput));
+        EXPECT_EQ(2, secondOutput.value);
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_TRUE(client->EndRecording(&list, nullptr));
+        ASSERT_NE(nullptr, list);
+        list->Call(nullptr);
+        list->Release();
+        client->FinishRendering();
+
+        const std::string where = threaded ? " elsewhere" : " here";
+        EXPECT_EQ((std::vector<std::string>{"23 vertex main" + where, "24 fragment main" + where}),
+                  backend->programCalls);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// Caller data reaches the backend whole: compute buffer contents both ways,
+// constant buffers with the backend's own handles, bone matrices, plugin data
+// (copied when it has a size, the caller's pointer when not) and a custom
+// blit whose destination is the backend's surface. Writing buffer contents
+// inside a recording makes it run once; over 16 constant buffers is refused.
+TEST(GfxDeviceThreadedClient, CallerDataReachesTheBackend)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        GfxLogCapture log;
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        std::vector<uint8_t> contents(9000); // past two 4096-byte pieces
+        for (size_t i = 0; i < contents.size(); ++i)
+            contents[i] = uint8_t(i * 13);
+        client->SetComputeBufferData(7, contents.data(), contents.size(), 16);
+        client->FinishRendering();
+        EXPECT_EQ(contents, backend->lastData);
+        uint8_t readBack[4] = {};
+        client->GetComputeBufferData(7, readBack, sizeof(readBack), 4);
+        EXPECT_EQ(0xA3, readBack[3]);
+
+        ConstantBufferHandle handles[2];
+        const uint32_t createSizes[2] = {4, 8};
+        client->CreateConstantBuffers(2, createSizes, handles);
+        const uint8_t constants[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        const uint32_t sizes[2] = {4, 8}, offsets[2] = {8, 0};
+        const int bindPoints[2] = {0, 3};
+        client->UpdateComputeConstantBuffers(2, handles, 0x3, constants, sizes, offsets, bindPoints);
+        client->UpdateComputeConstantBuffers(0, handles, 0x3, constants, sizes, offsets, bindPoints);
+        ConstantBufferHandle many[17];
+        client->UpdateComputeConstantBuffers(17, many, 0x3, constants, sizes, offsets, bindPoints);
+        EXPECT_TRUE(log.Contains("UpdateComputeConstantBuffers: 17 buffers; at most 16 per call, nothing updated"));
+
+        BoneMatricesRecord bones(kMemGfxDevice);
+        bones.boneCount = 4;
+        client->UpdateSkinBonesCompute(9, bones);
+
+        const uint8_t eventData[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        uint8_t callerOwned = 0;
+        client->IssuePluginEventAndData(nullptr, 3, const_cast<uint8_t*>(eventData), sizeof(eventData));
+        client->FinishRendering();
+        EXPECT_EQ(std::vector<uint8_t>(eventData, eventData + 12), backend->lastData);
+        client->IssuePluginEventAndData(nullptr, 4, &callerOwned, 0);
+        client->FinishRendering();
+        EXPECT_EQ(&callerOwned, backend->lastEventData);
+        if (threaded)
+        {
+            // Event data travels in place; more than half the ring cannot, and is refused whole.
+            std::vector<uint8_t> tooLarge((size_t(4) << 20) + 4);
+            client->IssuePluginEventAndData(nullptr, 9, tooLarge.data(), tooLarge.size());
+            EXPECT_TRUE(log.Contains("event 9 not sent"));
+        }
+
+        RenderSurfaceBase* surface = client->AllocRenderSurface(true);
+        GfxPluginBlitRecord blit = {5, 0, surface, {6, 0, 0, 0}};
+        client->IssuePluginCustomBlit(nullptr, &blit);
+        uint32_t update[8] = {0, 0, 21, 22, 0, 0, 0, 0};
+        client->IssuePluginCustomTextureUpdate(nullptr, reinterpret_cast<GfxTextureUpdateParams*>(update));
+        client->FinishRendering();
+        EXPECT_NE(nullptr, backend->blitDestination);
+        EXPECT_EQ(client->GetRealRenderSurface(surface), backend->blitDestination);
+
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetComputeBufferData(8, contents.data(), 4, 0);
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        client->FinishRendering();
+
+        EXPECT_EQ((std::vector<std::string>{"set 7 16", "get 7 4", "constants 3 100@0:ijkl 101@3:abcdefgh",
+                                            "bones 9 4", "event 3 0", "event 4 0", "blit 5 6",
+                                            "texture update 21 22", "set 8 0"}),
+                  backend->dataCalls);
+        client->DeallocRenderSurface(surface);
+        client->DestroyConstantBuffers(2, handles);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// Every client hands out the same proxy for a layout from one cache that lives
+// while any client does; the end of an open frame merges what was added, and a
+// declaration that is never drawn with never reaches a backend.
+TEST(GfxDeviceThreadedClient, VertexDeclarationsAreSharedByAllClients)
+{
+    ASSERT_EQ(0, ThreadedVertexDeclarationCache::GetReferenceCount());
+    FrameDevice* firstBackend = EngineNew<FrameDevice>(kMemGfxDevice);
+    FrameDevice* secondBackend = EngineNew<FrameDevice>(kMemGfxDevice);
+    GfxDeviceClient* unthreaded = MakeClient(false, firstBackend);
+    GfxDeviceClient* threaded = MakeClient(true, secondBackend);
+    EXPECT_EQ(2, ThreadedVertexDeclarationCache::GetReferenceCount());
+
+    VertexChannelsLayout position{}, positionAndColor{};
+    position.channels[0].dimension = 3;
+    positionAndColor.channels[0].dimension = 3;
+    positionAndColor.channels[2].dimension = 4;
+    VertexDeclaration* first = unthreaded->GetVertexDeclaration(position);
+    EXPECT_EQ(first, threaded->GetVertexDeclaration(position));
+    EXPECT_NE(first, threaded->GetVertexDeclaration(positionAndColor));
+
+    ThreadedVertexDeclarationCache& cache = ThreadedVertexDeclarationCache::Acquire();
+    EXPECT_EQ(2u, cache.GetPendingCount());
+    threaded->EndFrame(); // no frame is open: nothing
+    EXPECT_EQ(2u, cache.GetPendingCount());
+    threaded->BeginFrame();
+    threaded->EndFrame();
+    EXPECT_EQ(0u, cache.GetPendingCount());
+    EXPECT_EQ(2u, cache.GetMergedCount());
+    EXPECT_EQ(first, unthreaded->GetVertexDeclaration(position));
+    ThreadedVertexDeclarationCache::Release();
+
+    threaded->FinishRendering();
+    EXPECT_EQ(0u, firstBackend->GetVertexDeclarationCreateCount());
+    EXPECT_EQ(0u, secondBackend->GetVertexDeclarationCreateCount());
+    DeleteGfxDeviceObject(unthreaded);
+    EXPECT_EQ(1, ThreadedVertexDeclarationCache::GetReferenceCount());
+    DeleteGfxDeviceObject(threaded);
+    EXPECT_EQ(0, ThreadedVertexDeclarationCache::GetReferenceCount());
 }
 
 namespace

@@ -290,8 +290,16 @@ TEST_F(GfxDeviceThreadedWorkerTest, UploadsOf4MiBInlineAndLargerStreamedArriveIn
         writer.End();
         worker.WaitForSync();
         EXPECT_TRUE(device.uploaded == data) << size;
-        EXPECT_EQ(0u, worker.GetScratch().capacity()) << size;
+        // Streamed data lands in scratch memory that is kept for the rest of the frame.
+        EXPECT_EQ(size > (size_t(4) << 20), worker.GetScratch().capacity() >= size) << size;
     }
+    writer.Begin(kGfxCmdPresentFrame);
+    writer.Write(GfxPresentFrameRecord{0, {0, 0, 0}, -1, 1}, 4);
+    writer.End();
+    writer.Begin(kGfxCmdFinishRendering);
+    writer.End();
+    worker.WaitForSync();
+    EXPECT_EQ(0u, worker.GetScratch().capacity());
     Quit();
     EXPECT_EQ(3, device.uploads);
 }
