@@ -282,7 +282,8 @@ void DrawRenderNodeRun(GfxDevice& device, const RenderNodeView* nodes, const Ren
 {
     if (run.count <= 0)
         return;
-    if (run.instancing)
+    // Without device support the run is drawn as if no instancing were asked for.
+    if (run.instancing && IsInstancingSupported())
     {
         DrawRenderNodeRunInstanced(device, nodes, run);
         return;

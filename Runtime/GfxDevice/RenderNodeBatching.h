@@ -79,7 +79,7 @@ struct RenderNodeRun
     int count = 0;
     bool dynamicBatchingAllowed = true;
     int instanceFactor = 1;
-    const RenderNodeInstancing* instancing = nullptr; // set: the run is drawn instanced
+    const RenderNodeInstancing* instancing = nullptr; // set: drawn instanced where the device supports it
 };
 
 enum

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
 #include "Runtime/GfxDevice/RenderNodeInstancing.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
@@ -415,6 +416,23 @@ public:
     void SetBaseInstance(GfxDevice&, float base) override { baseInstances.push_back(base); }
 };
 
+// Instancing as the capabilities report it, restored afterwards.
+struct InstancingSupportScope
+{
+    explicit InstancingSupportScope(bool supported)
+    {
+        ResetGraphicsCaps();
+        if (supported)
+            GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
+        UpdateInstancingSupportFromCaps();
+    }
+    ~InstancingSupportScope()
+    {
+        ResetGraphicsCaps();
+        UpdateInstancingSupportFromCaps();
+    }
+};
+
 InstancingLayout MakeInstancingLayout(int maxInstances, uint32_t builtins, std::vector<InstancedProperty> user)
 {
     InstancingLayout layout;
@@ -428,6 +446,7 @@ InstancingLayout MakeInstancingLayout(int maxInstances, uint32_t builtins, std::
 
 TEST(RenderNodeRuns, InstancedRunsSplitAtTheLimitAndTheDrawKey)
 {
+    InstancingSupportScope support(true);
     TestMesh mesh(4, kPrimitiveTriangles, 6);
     InstancingLayout layout = MakeInstancingLayout(3, kInstancingObjectToWorld | kInstancingLODFade,
                                                    {{500, kInstancedPropertyFloat}, {600, kInstancedPropertyOther}});
@@ -481,6 +500,7 @@ TEST(RenderNodeRuns, InstancedRunsSplitAtTheLimitAndTheDrawKey)
 
 TEST(RenderNodeRuns, InstancedPassThatDeclinesDrawsNothing)
 {
+    InstancingSupportScope support(true);
     TestMesh mesh(4, kPrimitiveTriangles, 6);
     InstancingLayout layout = MakeInstancingLayout(4, kInstancingWorldToObject, {});
     RecordingInstanceSink sink;
@@ -497,6 +517,26 @@ TEST(RenderNodeRuns, InstancedPassThatDeclinesDrawsNothing)
     EXPECT_TRUE(device.draws.empty());
     ASSERT_EQ(1u, sink.batches.size());
     EXPECT_EQ(-5.0f, sink.batches[0].arrays[0].values[12]); // the affine inverse moves back
+}
+
+TEST(RenderNodeRuns, InstancingAskedWithoutDeviceSupportDrawsNodeByNode)
+{
+    InstancingSupportScope support(false);
+    TestMesh mesh(4, kPrimitiveTriangles, 6);
+    InstancingLayout layout = MakeInstancingLayout(4, kInstancingObjectToWorld, {});
+    RecordingInstanceSink sink;
+    RenderNodeInstancing instancing;
+    instancing.layout = &layout;
+    instancing.sink = &sink;
+    Scene scene;
+    scene.Add(mesh, 0.0f, kTransformTypeNoDynamicBatching);
+    scene.Add(mesh, 1.0f, kTransformTypeNoDynamicBatching);
+    RenderNodeRun run = scene.Run();
+    run.instancing = &instancing;
+    RunRecordingDevice device;
+    DrawRenderNodeRun(device, scene.nodes.data(), run, 0x0D);
+    EXPECT_EQ(2, scene.drawnAlone);
+    EXPECT_TRUE(sink.batches.empty());
 }
 
 TEST(InstancingLayoutFit, PropertyBlocks)
