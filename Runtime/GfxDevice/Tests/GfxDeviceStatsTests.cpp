@@ -209,7 +209,8 @@ TEST_F(NullDeviceTest, InstancedDrawsComeInBatchesOfTheLayoutLimit)
     RecordingSink sink;
     DrawMeshInstanced(Device(), layout, 10, mesh, sink);
     EXPECT_EQ(sink.batches, (std::vector<std::pair<int, int>>{{0, 4}, {4, 4}, {8, 2}}));
-    EXPECT_EQ(sink.bases, (std::vector<float>{0.5f, 4.5f, 8.5f}));
+    // The arrays of each batch start at element 0: the base instance is set to 0 once.
+    EXPECT_EQ(sink.bases, (std::vector<float>{0.0f}));
     EXPECT_EQ(Device().GetFrameStats().draws.drawCalls, 3);
 }
 
