@@ -86,10 +86,10 @@ uint32_t AppendBatchIndices(GfxPrimitiveType topology, const uint16_t* indices, 
 
 namespace
 {
-void TransformFloat3(const Matrix4x4f& m, const uint8_t* from, uint8_t* p, bool point)
+void TransformFloat3(const Matrix4x4f& m, uint8_t* p, bool point)
 {
     float v[3];
-    std::memcpy(v, from, sizeof(v));
+    std::memcpy(v, p, sizeof(v));
     Vector3f in(v[0], v[1], v[2]);
     Vector3f r = point ? m.MultiplyPoint3(in) : m.MultiplyVector3(in);
     const float out[3] = {r.x, r.y, r.z};
@@ -109,9 +109,11 @@ void TransformBatchVertices(const Matrix4x4f& matrix, const DynamicBatchVertexIn
     for (int c = 0; sameLayout && c < kShaderChannelCount; ++c)
         sameLayout = !(channels & (1u << c)) || std::memcmp(&input.channels.channels[c], &outChannels.channels[c],
                                                             sizeof(VertexChannel)) == 0;
-    const uint8_t* sameLayoutSource = input.data + input.streams[0].offset + size_t(firstVertex) * outStride;
     if (sameLayout)
-        std::memcpy(out, sameLayoutSource, size_t(vertexCount) * outStride);
+    {
+        std::memcpy(out, input.data + input.streams[0].offset + size_t(firstVertex) * outStride,
+                    size_t(vertexCount) * outStride);
+    }
     else
     {
         VertexStreamsLayout source;
@@ -134,12 +136,9 @@ void TransformBatchVertices(const Matrix4x4f& matrix, const DynamicBatchVertexIn
         const VertexChannel& c = outChannels.channels[t.channel];
         if (!(channels & (1u << t.channel)) || c.format != kVertexFormatFloat32 || c.dimension < 3)
             continue;
-        // Read copied values from the source: reading back bytes just stored by a
-        // wide block copy stalls on every vertex.
         uint8_t* p = out + c.offset;
-        const uint8_t* from = sameLayout ? sameLayoutSource + c.offset : p;
-        for (int v = 0; v < vertexCount; ++v, p += outStride, from += outStride)
-            TransformFloat3(matrix, from, p, t.point);
+        for (int v = 0; v < vertexCount; ++v, p += outStride)
+            TransformFloat3(matrix, p, t.point);
     }
 }
 
