@@ -52,7 +52,8 @@ bool FillCameraCullingParameters(const CameraCullingSource& camera, CameraCullin
 
     camera.GetPixelRect(p.pixelRect);
     p.cameraToWorld = camera.GetCameraToWorldMatrix();
-    p.viewDirection = -NormalizeSafe(Vector3f(p.cameraToWorld.Get(0, 2), p.cameraToWorld.Get(1, 2), p.cameraToWorld.Get(2, 2)));
+    p.viewDirection =
+        -NormalizeSafe(Vector3f(p.cameraToWorld.Get(0, 2), p.cameraToWorld.Get(1, 2), p.cameraToWorld.Get(2, 2)));
     p.projectionNear = camera.GetProjectionNear();
     p.projectionFar = camera.GetProjectionFar();
     p.cameraNear = camera.GetNear();

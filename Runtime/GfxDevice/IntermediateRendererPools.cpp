@@ -9,15 +9,27 @@ namespace
 FixedSizeBlockPool* s_InstancedMeshRendererPool = nullptr;
 FixedSizeBlockPool* s_IndirectMeshRendererPool = nullptr;
 
-void CreateIntermediateRendererPoolsHook(void*) { CreateIntermediateRendererPools(); }
-void DestroyIntermediateRendererPoolsHook(void*) { DestroyIntermediateRendererPools(); }
+void CreateIntermediateRendererPoolsHook(void*)
+{
+    CreateIntermediateRendererPools();
+}
+void DestroyIntermediateRendererPoolsHook(void*)
+{
+    DestroyIntermediateRendererPools();
+}
 
 RegisterRuntimeInitializeAndCleanup s_IntermediateRendererPoolHooks(&CreateIntermediateRendererPoolsHook,
-                                                                     &DestroyIntermediateRendererPoolsHook, -1);
+                                                                    &DestroyIntermediateRendererPoolsHook, -1);
 } // namespace
 
-FixedSizeBlockPool* GetInstancedMeshIntermediateRendererPool() { return s_InstancedMeshRendererPool; }
-FixedSizeBlockPool* GetIndirectMeshIntermediateRendererPool() { return s_IndirectMeshRendererPool; }
+FixedSizeBlockPool* GetInstancedMeshIntermediateRendererPool()
+{
+    return s_InstancedMeshRendererPool;
+}
+FixedSizeBlockPool* GetIndirectMeshIntermediateRendererPool()
+{
+    return s_IndirectMeshRendererPool;
+}
 
 void CreateIntermediateRendererPools()
 {

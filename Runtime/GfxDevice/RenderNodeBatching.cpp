@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/RenderNodeInstancing.h"
@@ -78,12 +78,13 @@ void WriteBatchJob(void* userData, unsigned jobIndex)
         const RenderNodeMesh& source = *mesh.node->mesh;
         const RenderNodeSubMesh& sub = *mesh.subMesh;
         AppendBatchIndices(batch.topology, source.indices + sub.firstIndex, sub.indexCount,
-                           int32_t(mesh.vertexOffset) - int32_t(sub.firstVertex), batch.chunk.indices + mesh.indexOffset,
-                           mesh.indexOffset);
+                           int32_t(mesh.vertexOffset) - int32_t(sub.firstVertex),
+                           batch.chunk.indices + mesh.indexOffset, mesh.indexOffset);
         DynamicBatchVertexInput input;
         MakeBatchVertexInput(*source.vertices, input, 0);
         TransformBatchVertices(mesh.node->world, input, int(sub.firstVertex), int(sub.vertexCount), batch.channels,
-                               batch.layout, batch.stride, batch.chunk.vertices + size_t(mesh.vertexOffset) * batch.stride);
+                               batch.layout, batch.stride,
+                               batch.chunk.vertices + size_t(mesh.vertexOffset) * batch.stride);
     }
 }
 
@@ -129,7 +130,8 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeView* nodes, const Rend
             const RenderNodeView& node = nodes[items[next].node];
             const RenderNodeSubMesh& sub = node.mesh->subMeshes[items[next].subMesh];
             uint32_t n = GetBatchIndexCount(topology, sub.indexCount, meshes.empty());
-            if (!meshes.empty() && (indices + n >= kDynamicBatchMaxIndices || vertices + sub.vertexCount > kDynamicBatchMaxVertices))
+            if (!meshes.empty() &&
+                (indices + n >= kDynamicBatchMaxIndices || vertices + sub.vertexCount > kDynamicBatchMaxVertices))
                 break;
             bool closeJob = topology != kPrimitiveTriangleStrip &&
                             (meshes.size() - jobStart == kDynamicBatchMeshesPerJob || jobIndices >= jobCloseIndices);
@@ -250,7 +252,8 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeView* nodes, const Rende
     {
         const RenderNodeSubMesh& sub = nodes[items[i].node].mesh->subMeshes[items[i].subMesh];
         DrawBuffersRange range = MakeSubMeshRange(sub);
-        const bool viaTriangles = tessellated ? sub.topology == kPrimitiveTriangleStrip : sub.topology == kPrimitiveQuads;
+        const bool viaTriangles =
+            tessellated ? sub.topology == kPrimitiveTriangleStrip : sub.topology == kPrimitiveQuads;
         if (viaTriangles)
         {
             range.topology = kPrimitiveTriangles;
@@ -264,7 +267,8 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeView* nodes, const Rende
             if (range.firstIndexByte == previous.firstIndexByte + previous.indexCount * 2 && listLike &&
                 range.topology == previous.topology)
             {
-                const uint32_t end = std::max(previous.firstVertex + previous.vertexCount, range.firstVertex + range.vertexCount);
+                const uint32_t end =
+                    std::max(previous.firstVertex + previous.vertexCount, range.firstVertex + range.vertexCount);
                 previous.firstVertex = std::min(previous.firstVertex, range.firstVertex);
                 previous.vertexCount = end - previous.firstVertex;
                 previous.indexCount += range.indexCount;

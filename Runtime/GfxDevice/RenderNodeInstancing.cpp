@@ -12,10 +12,12 @@ bool RenderNodeInstanceSink::GetBlockValue(const ShaderPropertySheet*, int, Inst
     return false;
 }
 
-bool RenderNodeInstanceSink::GetDefaultValue(int, InstancedPropertyKind, float*) { return false; }
+bool RenderNodeInstanceSink::GetDefaultValue(int, InstancedPropertyKind, float*)
+{
+    return false;
+}
 
-bool PropertyBlockFitsInstancingLayout(const InstancingLayout& layout, const InstancedProperty* blockValues,
-                                       int count)
+bool PropertyBlockFitsInstancingLayout(const InstancingLayout& layout, const InstancedProperty* blockValues, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -88,7 +90,8 @@ void FillBatch(const RenderNodeInstancing& instancing, const RenderNodeView* nod
     }
 
     const uint32_t mask = layout.builtinMask;
-    auto add = [&](uint32_t bit, int nameID, InstancedPropertyKind kind) -> float* {
+    auto add = [&](uint32_t bit, int nameID, InstancedPropertyKind kind) -> float*
+    {
         if (!(mask & bit))
             return nullptr;
         InstanceArray array;

@@ -47,7 +47,6 @@ struct RenderNodeInstancing
 
 // A property block fits a layout when none of its values is one the pass holds
 // outside its instanced buffers or one of another kind than the instanced entry.
-bool PropertyBlockFitsInstancingLayout(const InstancingLayout& layout, const InstancedProperty* blockValues,
-                                       int count);
+bool PropertyBlockFitsInstancingLayout(const InstancingLayout& layout, const InstancedProperty* blockValues, int count);
 
 void DrawRenderNodeRunInstanced(GfxDevice& device, const RenderNodeView* nodes, const RenderNodeRun& run);

@@ -95,8 +95,8 @@ TEST(RenderNodeBatchingLimits, CandidateMeshes)
         bool batchable;
     };
     const Case cases[] = {
-        {300, 0x01, true}, {301, 0x01, false}, {200, 0x1F, false}, {200, 0x0F, true}, {225, 0x0F, true},
-        {226, 0x0F, false},
+        {300, 0x01, true}, {301, 0x01, false}, {200, 0x1F, false},
+        {200, 0x0F, true}, {225, 0x0F, true},  {226, 0x0F, false},
     };
     for (const Case& c : cases)
     {
@@ -339,8 +339,8 @@ TEST(RenderNodeStaticBatch, RunsBreakAtOtherBatchesBuffersAndTheIndexLimit)
     a.stream.buffer = bufferA;
     b.stream.buffer = bufferB;
     // Two sub-meshes just over the limit together (each alone at most 0x60000 indices).
-    StaticBatchMesh big({StaticSub(0, 0x30000, kPrimitiveTriangles, 0, 4),
-                         StaticSub(0x30000, 0x30001, kPrimitiveTriangles, 0, 4)});
+    StaticBatchMesh big(
+        {StaticSub(0, 0x30000, kPrimitiveTriangles, 0, 4), StaticSub(0x30000, 0x30001, kPrimitiveTriangles, 0, 4)});
     struct Case
     {
         const char* name;

@@ -37,21 +37,25 @@ protected:
         RenderPipelineBridge& b = GetRenderPipelineBridge();
         b.hasScriptingManager = [] { return s_Recorder->scripting; };
         b.resolvePipelineAsset = [] { return s_Recorder->asset; };
-        b.invokeAssetMethod = [](void*, const char* method) -> void* {
+        b.invokeAssetMethod = [](void*, const char* method) -> void*
+        {
             s_Recorder->calls.push_back(method);
             return &s_Material;
         };
-        b.invokeRenderLoop = [](void*, const char* ns, const char* cls, const char* method, Camera* const*, int count,
-                                intptr_t context) {
+        b.invokeRenderLoop =
+            [](void*, const char* ns, const char* cls, const char* method, Camera* const*, int count, intptr_t context)
+        {
             s_Recorder->calls.push_back(std::string(ns) + "." + cls + "::" + method);
             s_Recorder->renderLoopCameras = count;
             s_Recorder->context = context;
         };
-        b.findShader = [](const char* name) {
+        b.findShader = [](const char* name)
+        {
             s_Recorder->calls.push_back(name);
             return s_Recorder->shader;
         };
-        b.createMaterial = [](Shader*, int hideFlags) {
+        b.createMaterial = [](Shader*, int hideFlags)
+        {
             s_Recorder->materialHideFlags = hideFlags;
             return reinterpret_cast<Material*>(&s_Material);
         };
@@ -76,9 +80,9 @@ TEST_F(RenderPipelineTest, DefaultMaterialsByKind)
     EXPECT_EQ(reinterpret_cast<Material*>(&s_Material), GetRenderPipelineDefaultMaterial(6));
     EXPECT_NE(nullptr, GetRenderPipelineDefaultMaterial(0));
     EXPECT_NE(nullptr, GetRenderPipelineDefaultMaterial(7));
-    EXPECT_EQ((std::vector<std::string>{"GetDefaultUIETC1SupportedMaterial", "GetDefaultMaterial",
-                                        "GetDefault2DMaterial"}),
-              recorder.calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"GetDefaultUIETC1SupportedMaterial", "GetDefaultMaterial", "GetDefault2DMaterial"}),
+        recorder.calls);
     EXPECT_TRUE(IsScriptableRenderPipelineActive());
     recorder.scripting = false;
     EXPECT_FALSE(IsScriptableRenderPipelineActive());
@@ -99,9 +103,10 @@ TEST_F(RenderPipelineTest, EmptyCameraListStillRunsTheRenderLoop)
     recorder.asset = &asset;
     recorder.shader = reinterpret_cast<Shader*>(&shader);
     RenderCamerasWithScriptableRenderPipeline(nullptr, 0, nullptr, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"Hidden/BlitCopyWithDepth",
-                                        "OrvixEngine.Experimental.Rendering.RenderPipelineManager::DoRenderLoop_Internal"}),
-              recorder.calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"Hidden/BlitCopyWithDepth",
+                                  "OrvixEngine.Experimental.Rendering.RenderPipelineManager::DoRenderLoop_Internal"}),
+        recorder.calls);
     EXPECT_EQ(0, recorder.renderLoopCameras);
     EXPECT_NE(0, recorder.context);
     EXPECT_EQ(1, recorder.resets);
