@@ -12,6 +12,31 @@ DynamicVBOMemory::~DynamicVBOMemory()
         Free(b);
     for (const Block& b : m_Released)
         Free(b);
+    for (const SpareMemory& spare : m_Spare)
+        ENGINE_FREE(kMemGfxDevice, spare.memory);
+}
+
+void* DynamicVBOMemory::TakeMemory(size_t bytes)
+{
+    for (size_t i = 0; i < m_Spare.size(); ++i)
+        if (m_Spare[i].bytes == bytes)
+        {
+            void* memory = m_Spare[i].memory;
+            m_Spare.erase(m_Spare.begin() + ptrdiff_t(i));
+            return memory;
+        }
+    return ENGINE_MALLOC(kMemGfxDevice, bytes);
+}
+
+void DynamicVBOMemory::KeepMemory(void* memory, size_t bytes)
+{
+    const size_t kMaxSpare = 16;
+    if (m_Spare.size() == kMaxSpare)
+    {
+        ENGINE_FREE(kMemGfxDevice, m_Spare.front().memory);
+        m_Spare.erase(m_Spare.begin());
+    }
+    m_Spare.push_back({bytes, memory});
 }
 
 void DynamicVBOMemory::Free(const Block& block)
@@ -30,11 +55,11 @@ bool DynamicVBOMemory::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t 
     uint64_t vertexBytes = uint64_t(stride) * maxVertices, indexBytes = uint64_t(maxIndices) * 2;
     if ((vertexBytes == 0 && indexBytes == 0) || vertexBytes + indexBytes > m_Capacity)
         return false;
-    Block block{m_NextId++, nullptr, nullptr, {}};
+    Block block{m_NextId++, nullptr, nullptr, size_t(vertexBytes), size_t(indexBytes), {}};
     if (vertexBytes)
-        block.vertices = static_cast<uint8_t*>(ENGINE_MALLOC(kMemGfxDevice, size_t(vertexBytes)));
+        block.vertices = static_cast<uint8_t*>(TakeMemory(size_t(vertexBytes)));
     if (indexBytes)
-        block.indices = static_cast<uint16_t*>(ENGINE_MALLOC(kMemGfxDevice, size_t(indexBytes)));
+        block.indices = static_cast<uint16_t*>(TakeMemory(size_t(indexBytes)));
     m_Open.push_back(block);
     chunk.id = block.id;
     chunk.frame = GetLastEndedFrame();
@@ -86,6 +111,11 @@ void DynamicVBOMemory::EndFrame(uint32_t frameIndex)
 {
     DynamicVBO::EndFrame(frameIndex);
     for (const Block& b : m_Released)
-        Free(b);
+    {
+        if (b.vertices)
+            KeepMemory(b.vertices, b.vertexBytes);
+        if (b.indices)
+            KeepMemory(b.indices, b.indexBytes);
+    }
     m_Released.clear();
 }

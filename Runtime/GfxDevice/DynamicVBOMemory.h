@@ -50,11 +50,23 @@ private:
         uint32_t id;
         uint8_t* vertices;
         uint16_t* indices;
+        size_t vertexBytes;
+        size_t indexBytes;
         DynamicVBOChunkHandle chunk; // as released
     };
+    struct SpareMemory
+    {
+        size_t bytes;
+        void* memory;
+    };
     void Free(const Block& block);
+    // Memory of chunks whose frame ended is kept for later chunks: a real dynamic
+    // VBO reuses its buffer, and fresh heap blocks would fault their pages in each frame.
+    void* TakeMemory(size_t bytes);
+    void KeepMemory(void* memory, size_t bytes);
 
     size_t m_Capacity;
+    std::vector<SpareMemory> m_Spare;
     uint32_t m_NextId = 1;
     std::vector<Block> m_Open;     // taken, not yet released
     std::vector<Block> m_Released; // released, drawable until the frame ends

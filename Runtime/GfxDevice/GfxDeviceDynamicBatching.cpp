@@ -90,5 +90,6 @@ void GfxDevice::EndDynamicBatching(int transformType)
     stats.batches += b.meshes;
     stats.triangles += GetPrimitiveCount(counted, b.indices);
     stats.vertices += b.vertices;
+    stats.seconds += GfxGetTimeSinceStartup() - b.startTime;
     b.active = false;
 }

@@ -10,6 +10,7 @@ struct GfxDeviceCounters
     int64_t triangles = 0;
     int64_t vertices = 0;
     int64_t setPassCalls = 0;
+    double seconds = 0.0; // time spent building the group's draws (dynamic batching)
 };
 
 class GfxDeviceStats

@@ -30,6 +30,9 @@ enum ShaderType
     kShaderNone = 0,
     kShaderVertex = 1,
     kShaderFragment = 2,
+    kShaderGeometry = 3,
+    kShaderHull = 4,
+    kShaderDomain = 5,
     kShaderStageCount = 6,
 };
 

@@ -110,13 +110,14 @@ void DrawMeshInstanced(GfxDevice& device, const InstancingLayout& layout, int in
         device.DrawBuffers(mesh.indexBuffer, mesh.streams, mesh.streamCount, &range, 1, mesh.declaration, 1);
         return;
     }
+    // Each batch's sheet holds its own instances from element 0, so one base of 0 serves all.
+    sink.SetBaseInstance(device, 0.0f);
     for (int first = 0; first < instanceCount; first += layout.maxInstances)
     {
         const int count = std::min(layout.maxInstances, instanceCount - first);
         sink.PrepareBatch(device, first, count);
-        sink.SetBaseInstance(device, float(first) + 0.5f);
         range.instanceCount = uint32_t(count);
-        range.baseInstance = uint32_t(first);
+        range.baseInstance = 0;
         device.DrawBuffers(mesh.indexBuffer, mesh.streams, mesh.streamCount, &range, 1, mesh.declaration,
                            mesh.instanceFactor);
     }

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/GfxDevice/RenderNodeInstancing.h"
 
 bool CanDynamicBatchMesh(const VertexData& vertices, uint32_t channels, int vertexCount)
 {
@@ -77,12 +78,13 @@ void WriteBatchJob(void* userData, unsigned jobIndex)
         const RenderNodeMesh& source = *mesh.node->mesh;
         const RenderNodeSubMesh& sub = *mesh.subMesh;
         AppendBatchIndices(batch.topology, source.indices + sub.firstIndex, sub.indexCount,
-                           int32_t(mesh.vertexOffset) - int32_t(sub.firstVertex), batch.chunk.indices + mesh.indexOffset,
-                           mesh.indexOffset);
+                           int32_t(mesh.vertexOffset) - int32_t(sub.firstVertex),
+                           batch.chunk.indices + mesh.indexOffset, mesh.indexOffset);
         DynamicBatchVertexInput input;
         MakeBatchVertexInput(*source.vertices, input, 0);
         TransformBatchVertices(mesh.node->world, input, int(sub.firstVertex), int(sub.vertexCount), batch.channels,
-                               batch.layout, batch.stride, batch.chunk.vertices + size_t(mesh.vertexOffset) * batch.stride);
+                               batch.layout, batch.stride,
+                               batch.chunk.vertices + size_t(mesh.vertexOffset) * batch.stride);
     }
 }
 
@@ -128,7 +130,8 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeView* nodes, const Rend
             const RenderNodeView& node = nodes[items[next].node];
             const RenderNodeSubMesh& sub = node.mesh->subMeshes[items[next].subMesh];
             uint32_t n = GetBatchIndexCount(topology, sub.indexCount, meshes.empty());
-            if (!meshes.empty() && (indices + n >= kDynamicBatchMaxIndices || vertices + sub.vertexCount > kDynamicBatchMaxVertices))
+            if (!meshes.empty() &&
+                (indices + n >= kDynamicBatchMaxIndices || vertices + sub.vertexCount > kDynamicBatchMaxVertices))
                 break;
             bool closeJob = topology != kPrimitiveTriangleStrip &&
                             (meshes.size() - jobStart == kDynamicBatchMeshesPerJob || jobIndices >= jobCloseIndices);
@@ -159,10 +162,49 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeView* nodes, const Rend
         }
         DynamicVBO& vbo = device.GetDynamicVBO();
         vbo.ReleaseChunk(batch.chunk, vertices, indices);
+        if (const ShaderPropertySheet* properties = nodes[items[0].node].customProperties)
+            device.SetShaderPropertiesShared(*properties);
         device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
         vbo.DrawChunk(batch.chunk, drawChannels, declaration);
     }
     device.SetBatchDrawingMode(0);
+}
+
+uint32_t StaticBatchIndexCount(const RenderNodeSubMesh& sub)
+{
+    return sub.indexCount + (sub.topology == kPrimitiveTriangleStrip ? 3 : 0);
+}
+
+uint32_t ChannelMaskOf(const RenderNodeMesh& mesh)
+{
+    return mesh.vertices ? mesh.vertices->GetChannelMask() : 0;
+}
+
+// Following items that join a static batch drawn from the same buffers.
+int ExtendStaticBatch(const RenderNodeView* nodes, const RenderNodeRun& run, int first)
+{
+    const RenderNodeView& node = nodes[run.items[first].node];
+    const RenderNodeMesh& mesh = *node.mesh;
+    const GfxPrimitiveType topology = mesh.subMeshes[run.items[first].subMesh].topology;
+    uint64_t indices = StaticBatchIndexCount(mesh.subMeshes[run.items[first].subMesh]);
+    int end = first + 1;
+    for (; end < run.count; ++end)
+    {
+        const RenderNodeView& other = nodes[run.items[end].node];
+        if (!other.mesh || !other.staticBatch || other.staticBatchIndex != node.staticBatchIndex)
+            break;
+        const RenderNodeMesh& otherMesh = *other.mesh;
+        const bool sameBuffer = otherMesh.streamCount > 0 && mesh.streamCount > 0
+                                    ? otherMesh.streams[0].buffer == mesh.streams[0].buffer
+                                    : otherMesh.streamCount == mesh.streamCount;
+        if (!sameBuffer || ChannelMaskOf(otherMesh) != ChannelMaskOf(mesh))
+            break;
+        const RenderNodeSubMesh& sub = otherMesh.subMeshes[run.items[end].subMesh];
+        if (sub.topology != topology || indices + StaticBatchIndexCount(sub) > kStaticBatchMaxIndices)
+            break;
+        indices += StaticBatchIndexCount(sub);
+    }
+    return end;
 }
 
 bool IsCandidate(const RenderNodeView& node, const RenderNodeSubMesh& sub, uint32_t channels)
@@ -183,8 +225,75 @@ void DrawAlone(GfxDevice& device, const RenderNodeView& node, int subMesh)
 }
 } // namespace
 
+DrawBuffersRange MakeSubMeshRange(const RenderNodeSubMesh& sub)
+{
+    DrawBuffersRange range;
+    range.topology = sub.topology;
+    range.firstIndexByte = sub.firstIndex * 2;
+    range.indexCount = sub.indexCount;
+    range.firstVertex = sub.firstVertex;
+    range.vertexCount = sub.vertexCount;
+    return range;
+}
+
+void DrawStaticBatch(GfxDevice& device, const RenderNodeView* nodes, const RenderNodeRunItem* items, int count,
+                     int instanceFactor)
+{
+    if (count <= 0)
+        return;
+    const RenderNodeView& first = nodes[items[0].node];
+    const RenderNodeMesh& mesh = *first.mesh;
+    device.SetBatchDrawingMode(1);
+    device.SetWorldMatrixAndType(first.world, 0);
+    const bool tessellated = device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
+    std::vector<DrawBuffersRange> ranges;
+    ranges.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const RenderNodeSubMesh& sub = nodes[items[i].node].mesh->subMeshes[items[i].subMesh];
+        DrawBuffersRange range = MakeSubMeshRange(sub);
+        const bool viaTriangles =
+            tessellated ? sub.topology == kPrimitiveTriangleStrip : sub.topology == kPrimitiveQuads;
+        if (viaTriangles)
+        {
+            range.topology = kPrimitiveTriangles;
+            range.firstIndexByte = sub.triangleFirstIndex * 2;
+            range.indexCount = sub.triangleIndexCount;
+        }
+        if (!ranges.empty())
+        {
+            DrawBuffersRange& previous = ranges.back();
+            const bool listLike = range.topology == kPrimitiveTriangles || range.topology == kPrimitiveQuads;
+            if (range.firstIndexByte == previous.firstIndexByte + previous.indexCount * 2 && listLike &&
+                range.topology == previous.topology)
+            {
+                const uint32_t end =
+                    std::max(previous.firstVertex + previous.vertexCount, range.firstVertex + range.vertexCount);
+                previous.firstVertex = std::min(previous.firstVertex, range.firstVertex);
+                previous.vertexCount = end - previous.firstVertex;
+                previous.indexCount += range.indexCount;
+                continue;
+            }
+        }
+        ranges.push_back(range);
+    }
+    device.DrawBuffers(mesh.indexBuffer, mesh.streams, mesh.streamCount, ranges.data(), int(ranges.size()),
+                       mesh.declaration, instanceFactor);
+    device.SetBatchDrawingMode(0);
+}
+
 void DrawRenderNodeRun(GfxDevice& device, const RenderNodeView* nodes, const RenderNodeRun& run, uint32_t channels)
 {
+    if (run.count <= 0)
+        return;
+    // Without device support the run is drawn as if no instancing were asked for.
+    if (run.instancing && IsInstancingSupported())
+    {
+        DrawRenderNodeRunInstanced(device, nodes, run);
+        return;
+    }
+    if (const ShaderPropertySheet* properties = nodes[run.items[0].node].customProperties)
+        device.SetShaderPropertiesShared(*properties);
     channels = FillChannelGaps(channels);
     int i = 0;
     while (i < run.count)
@@ -193,6 +302,13 @@ void DrawRenderNodeRun(GfxDevice& device, const RenderNodeView* nodes, const Ren
         if (!node.mesh)
         {
             ++i;
+            continue;
+        }
+        if (node.staticBatch)
+        {
+            const int end = ExtendStaticBatch(nodes, run, i);
+            DrawStaticBatch(device, nodes, run.items + i, end - i, run.instanceFactor);
+            i = end;
             continue;
         }
         const RenderNodeSubMesh& sub = node.mesh->subMeshes[run.items[i].subMesh];

@@ -17,6 +17,9 @@ struct RenderNodeSubMesh
     GfxPrimitiveType topology = kPrimitiveTriangles;
     uint32_t firstVertex = 0; // indices address the mesh's vertices from 0
     uint32_t vertexCount = 0;
+    // The same geometry as a triangle list (for quads and strips drawn without tessellation).
+    uint32_t triangleFirstIndex = 0;
+    uint32_t triangleIndexCount = 0;
 };
 
 struct RenderNodeMesh
@@ -27,6 +30,11 @@ struct RenderNodeMesh
     int subMeshCount = 0;
     bool hasVertexBuffer = true;
     bool hasExtraStreams = false;
+    // Device buffers, used where the mesh is drawn from them directly (static batches).
+    GfxBuffer* indexBuffer = nullptr;
+    const VertexStreamSource* streams = nullptr;
+    int streamCount = 0;
+    VertexDeclaration* declaration = nullptr;
 };
 
 struct RenderNodeView;
@@ -34,7 +42,8 @@ typedef void (*RenderNodeDrawFunc)(const RenderNodeView& node, int subMesh, void
 
 enum
 {
-    kTransformTypeNoDynamicBatching = 1 << 2, // mirrored and similar
+    kTransformTypeOddNegativeScale = 1 << 2, // mirrored: winding flips
+    kTransformTypeNoDynamicBatching = kTransformTypeOddNegativeScale,
 };
 
 struct RenderNodeView
@@ -43,6 +52,15 @@ struct RenderNodeView
     int transformType = 0;
     const RenderNodeMesh* mesh = nullptr; // null: nothing to batch
     bool staticBatch = false;
+    int staticBatchIndex = 0;
+    const ShaderPropertySheet* customProperties = nullptr;
+    // Instanced drawing: nodes with equal draw keys share a draw, equal property keys a property block.
+    uint32_t drawKey = 0;
+    uint32_t propertyKey = 0;
+    float lodFade = 0.0f;
+    Vector4f spriteColor = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    bool spriteFlipX = false;
+    bool spriteFlipY = false;
     RenderNodeDrawFunc draw = nullptr;
     void* userData = nullptr;
 };
@@ -53,11 +71,15 @@ struct RenderNodeRunItem
     int32_t subMesh;
 };
 
+struct RenderNodeInstancing;
+
 struct RenderNodeRun
 {
     const RenderNodeRunItem* items = nullptr;
     int count = 0;
     bool dynamicBatchingAllowed = true;
+    int instanceFactor = 1;
+    const RenderNodeInstancing* instancing = nullptr; // set: drawn instanced where the device supports it
 };
 
 enum
@@ -67,6 +89,7 @@ enum
     kDynamicBatchMaxIndices = 32000,
     kDynamicBatchMaxVertices = 65535,
     kDynamicBatchMeshesPerJob = 64,
+    kStaticBatchMaxIndices = 0x60000,
 };
 
 bool CanDynamicBatchMesh(const VertexData& vertices, uint32_t channels, int vertexCount);
@@ -74,5 +97,12 @@ bool AreLayoutsCompatible(const VertexData& vertices, uint32_t channels, const C
 uint32_t FillChannelGaps(uint32_t channels);
 // Channels the batch may add when a mesh lacks them (colour by default).
 uint32_t GetDynamicBatchAddableChannels();
+
+// The draw range of a sub-mesh's own indices (one instance, from vertex 0).
+DrawBuffersRange MakeSubMeshRange(const RenderNodeSubMesh& sub);
+
+// Draws items of nodes that share one static batch (one index and vertex buffer) with merged ranges.
+void DrawStaticBatch(GfxDevice& device, const RenderNodeView* nodes, const RenderNodeRunItem* items, int count,
+                     int instanceFactor);
 
 void DrawRenderNodeRun(GfxDevice& device, const RenderNodeView* nodes, const RenderNodeRun& run, uint32_t channels);

@@ -29,6 +29,8 @@ struct RenderPipelineBridge
     void (*resetCameraData)() = nullptr;
     void (*deleteCullingResults)(void* results) = nullptr;
     void (*releaseTemporaryTexture)(void* texture) = nullptr;
+    // The quality settings' current shadow distance; unset: culling is not limited by it.
+    float (*currentShadowDistance)() = nullptr;
 };
 
 RenderPipelineBridge& GetRenderPipelineBridge();

@@ -160,13 +160,27 @@ struct QuadMesh
 };
 } // namespace
 
+namespace
+{
+struct BatchingTestClock
+{
+    static double now;
+    static double Read() { return now; }
+};
+double BatchingTestClock::now = 0.0;
+} // namespace
+
 TEST_F(BatchingTest, DynamicBatchOfQuads)
 {
     QuadMesh mesh;
+    BatchingTestClock::now = 10.0;
+    SetGfxTimeSource(&BatchingTestClock::Read);
     device->BeginDynamicBatching(0x05, 0x05, 16, nullptr, 8, 8, kPrimitiveQuads);
     device->DynamicBatchMesh(mesh.Request(0));
     device->DynamicBatchMesh(mesh.Request(100));
+    BatchingTestClock::now = 10.25;
     device->EndDynamicBatching(0);
+    SetGfxTimeSource(nullptr);
     const auto& drawn = VBO().GetDrawnChunks();
     ASSERT_EQ(1u, drawn.size());
     EXPECT_EQ(8u, drawn[0].vertexCount);
@@ -183,6 +197,7 @@ TEST_F(BatchingTest, DynamicBatchOfQuads)
     EXPECT_EQ(2, stats.batches);
     EXPECT_EQ(4, stats.triangles);
     EXPECT_EQ(8, stats.vertices);
+    EXPECT_EQ(0.25, stats.seconds); // from Begin to End on the injected clock
 }
 
 TEST_F(BatchingTest, DynamicBatchRefusals)

@@ -4,7 +4,9 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Utilities/FixedSizeBlockPool.h"
 #include "Runtime/GfxDevice/GfxDeviceUtilities.h"
+#include "Runtime/GfxDevice/IntermediateRendererPools.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -207,7 +209,8 @@ TEST_F(NullDeviceTest, InstancedDrawsComeInBatchesOfTheLayoutLimit)
     RecordingSink sink;
     DrawMeshInstanced(Device(), layout, 10, mesh, sink);
     EXPECT_EQ(sink.batches, (std::vector<std::pair<int, int>>{{0, 4}, {4, 4}, {8, 2}}));
-    EXPECT_EQ(sink.bases, (std::vector<float>{0.5f, 4.5f, 8.5f}));
+    // The arrays of each batch start at element 0: the base instance is set to 0 once.
+    EXPECT_EQ(sink.bases, (std::vector<float>{0.0f}));
     EXPECT_EQ(Device().GetFrameStats().draws.drawCalls, 3);
 }
 
@@ -231,4 +234,26 @@ TEST(InstancedDrawing, SupportFollowsTheCapabilityBit)
     EXPECT_TRUE(IsInstancingSupported());
     ResetGraphicsCaps();
     UpdateInstancingSupportFromCaps();
+}
+
+TEST(IntermediateRendererPools, MadeOnceNamedAndFreed)
+{
+    DestroyIntermediateRendererPools();
+    EXPECT_EQ(nullptr, GetInstancedMeshIntermediateRendererPool());
+    CreateIntermediateRendererPools();
+    FixedSizeBlockPool* instanced = GetInstancedMeshIntermediateRendererPool();
+    ASSERT_NE(nullptr, instanced);
+    ASSERT_NE(nullptr, GetIndirectMeshIntermediateRendererPool());
+    EXPECT_STREQ("InstancedMeshIntermediateRenderer", instanced->GetName());
+    EXPECT_STREQ("IndirectMeshIntermediateRenderer", GetIndirectMeshIntermediateRendererPool()->GetName());
+    EXPECT_EQ(65536, instanced->GetBubbleSize());
+    void* block = instanced->Allocate();
+    ASSERT_NE(nullptr, block);
+    CreateIntermediateRendererPools(); // a second start-up keeps the pool and its blocks
+    EXPECT_EQ(instanced, GetInstancedMeshIntermediateRendererPool());
+    EXPECT_EQ(1u, instanced->GetAllocatedBlockCount());
+    instanced->Deallocate(block);
+    DestroyIntermediateRendererPools();
+    EXPECT_EQ(nullptr, GetInstancedMeshIntermediateRendererPool());
+    EXPECT_EQ(nullptr, GetIndirectMeshIntermediateRendererPool());
 }
