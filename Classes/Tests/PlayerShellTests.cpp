@@ -78,9 +78,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the scripting manager joined the player's global managers (the demo data
-    // writes it and the player loads it).
-    const std::string pinned = "bc6f2b1fd0e4598e";
+    // Last moved when the player began to link the scripting layer (the demo data still writes no
+    // scripting manager: it has no managed assemblies).
+    const std::string pinned = "4b7c490dd3db0b3f";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         const RunOutput output = Player(std::string("-frames 120 -state-hash -job-worker-count ") + workers);
