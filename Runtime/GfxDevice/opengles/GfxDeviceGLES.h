@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -45,10 +46,13 @@ public:
 
     bool Init(int level) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    // The last argument is the mask of shader channels the current program reads.
+    // The vertex channels a draw binds are those the current program's vertex
+    // stage reads (recorded when it was linked); with no current program, every
+    // channel the declaration carries. The last argument is the core's instance
+    // count, which the records' own counts replace on this device.
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                     int channelMask) override;
+                     int instanceCount) override;
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     // The last argument is the first index the draw reads.
@@ -70,6 +74,18 @@ public:
     void OnDeviceCreated(bool) override {}
     void DestroyGpuProgram(GpuProgram* program) override;
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    // The channel mask a draw with this declaration binds (see DrawBuffers).
+    uint32_t NeededChannelMask(const VertexDeclaration* declaration) const;
+
+    // Where the current program reads one of the six built-in matrices.
+    struct BuiltinMatrixBindingGLES
+    {
+        bool present = false;
+        int location = -1; // uniform location, or byte offset inside the constant buffer
+        bool asVectors = false;
+        int constantBuffer = -1; // index among the device's constant buffers; -1 a plain uniform
+    };
+    const BuiltinMatrixBindingGLES& GetBuiltinMatrixBinding(int which) const { return m_BuiltinMatrices[which]; }
 
     GLWrapperGLES& GetGLWrapper() { return m_GL; }
     DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
@@ -98,6 +114,9 @@ private:
     void DrawRecordsGLES(GfxBuffer* indexBuffer, const DrawBuffersRange* ranges, int rangeCount,
                          const VertexInputArgsGLES& input, bool stereoInstancing);
     void CheckGeometryTopology(int topology);
+    void TakeBuiltinMatrixBindings(const GpuProgramParameters* layout);
+    void SendBuiltinMatrix(int which, const Matrix4x4f& matrix);
+    void SendBuiltinMatrices();
     void ApplyFrontFace();
     void UpdatePendingTargetInfo();
     void CheckPluginErrors(int line);
@@ -107,6 +126,7 @@ private:
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    BuiltinMatrixBindingGLES m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
     bool m_ReportedTopologyMismatch = false;
     GLWrapperGLES m_GL;
     DeviceStateGLES m_DeviceState;

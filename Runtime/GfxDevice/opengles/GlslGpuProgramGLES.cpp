@@ -94,6 +94,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GLWrapperGLES& gl, const char* source, co
         return;
     }
     output.value = int32_t(channelMask);
+    m_InputChannelMask = channelMask;
     m_NotSupported = 0;
 }
 

@@ -27,6 +27,8 @@ public:
     int GetGeometryInputPrimitive() const { return m_GeometryInputPrimitive; }
     int GetPatchVertices() const { return m_PatchVertices; }
     uint32_t GetClipDistanceMask() const { return m_ClipDistanceMask; }
+    // The vertex channels whose attributes the linked program reads.
+    uint32_t GetInputChannelMask() const { return m_InputChannelMask; }
     GLuint GetShader(int slot) const { return m_Shaders[slot]; }
     // Stage presence by shader type (1 vertex, 2 fragment, 3 geometry, 4 hull, 5 domain).
     bool HasStage(int stage) const;
@@ -42,6 +44,7 @@ private:
     int m_GeometryInputPrimitive = 0;
     int m_PatchVertices = 0;
     uint32_t m_ClipDistanceMask = 0;
+    uint32_t m_InputChannelMask = 0;
 };
 
 // Binds every vertex attribute name the text uses to the next location and sets

@@ -2,12 +2,16 @@
 // attribute slots, base vertices, counters, points and buffer writes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 
 namespace
@@ -39,6 +43,8 @@ protected:
     {
         for (GfxBuffer* buffer : m_Buffers)
             m_Device->DeleteBuffer(buffer);
+        for (GlslGpuProgramGLES* program : m_Programs)
+            m_Device->DestroyGpuProgram(program);
         Rec().hook = nullptr;
         RecordingDeviceTest::TearDown();
     }
@@ -76,8 +82,33 @@ protected:
         return r;
     }
     static GLuint NameOf(GfxBuffer* buffer) { return static_cast<BufferGLES*>(buffer)->GetDataBuffer()->GetName(); }
+    // Makes current a program whose vertex text names the attributes of the
+    // channels in the mask (0 position, 1 normal, 2 colour, 3 first texcoord),
+    // so draws bind exactly those channels.
+    GlslGpuProgramGLES* UseProgramReading(uint32_t mask, const GpuProgramParameters* layout = nullptr)
+    {
+        static const char* const names[] = {"_glesVertex", "_glesNormal", "_glesColor", "_glesMultiTexCoord0"};
+        std::string source = "#ifdef VERTEX\n";
+        for (int channel = 0; channel < 4; ++channel)
+            if (mask & (1u << channel))
+                source += std::string("in vec4 ") + names[channel] + ";\n";
+        source += "void main(){}\n#endif\n#ifdef FRAGMENT\nvoid main(){}\n#endif\n";
+        Rec().integers[GL_COMPILE_STATUS] = 1;
+        Rec().integers[GL_LINK_STATUS] = 1;
+        CreateGpuProgramOutput output;
+        // The device destroys programs with the engine allocator.
+        GlslGpuProgramGLES* program = EngineNew<GlslGpuProgramGLES>(kMemGfxDevice, m_Device->GetGLWrapper(),
+                                                                    source.c_str(), "Test/Draw", output);
+        m_Programs.push_back(program);
+        GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        const GpuProgramParameters* layouts[6] = {nullptr, layout, nullptr, nullptr, nullptr, nullptr};
+        m_Device->SetShadersThreadable(stages, layouts, nullptr);
+        EXPECT_EQ(program->GetInputChannelMask(), mask);
+        return program;
+    }
 
     std::vector<GfxBuffer*> m_Buffers;
+    std::vector<GlslGpuProgramGLES*> m_Programs;
     std::vector<AttributePointer> m_Pointers;
     std::vector<uint64_t> m_IndexOffsets; // byte offsets of glDrawElements
 };
@@ -202,7 +233,8 @@ TEST_F(DeviceDrawTest, ChannelMaskAssignsSlotsInChannelOrder)
     // Channel 0 from stream 0, channel 3 from stream 1 at byte 12; channel 1 is in the layout but not asked for.
     VertexDeclaration* declaration = Declaration({{0, 0, 0}, {1, 0, 0}, {3, 1, 12}});
     const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
-    m_Device->DrawBuffers(nullptr, streams, 2, &range, 1, declaration, (1 << 0) | (1 << 3));
+    UseProgramReading((1 << 0) | (1 << 3));
+    m_Device->DrawBuffers(nullptr, streams, 2, &range, 1, declaration, 1);
     ASSERT_EQ(m_Pointers.size(), 2u);
     EXPECT_EQ(m_Pointers[0].index, 0u);
     EXPECT_EQ(m_Pointers[1].index, 1u);
@@ -214,10 +246,23 @@ TEST_F(DeviceDrawTest, ChannelMaskAssignsSlotsInChannelOrder)
     m_Device->GetGLWrapper().Invalidate();
     Rec().log.clear();
     VertexStreamSource missing[] = {{nullptr, 12}, {second, 24}};
-    m_Device->DrawBuffers(nullptr, missing, 2, &range, 1, declaration, (1 << 0) | (1 << 3));
+    m_Device->DrawBuffers(nullptr, missing, 2, &range, 1, declaration, 1);
     ASSERT_EQ(m_Pointers.size(), 1u);
     EXPECT_EQ(m_Pointers[0].index, 1u);
     EXPECT_EQ(CountCalls("glDisableVertexAttribArray(0)"), 0u);
+}
+
+TEST_F(DeviceDrawTest, WithoutAProgramTheDeclarationsChannelsAreBound)
+{
+    GfxBuffer* vertices = MakeBuffer(256);
+    VertexStreamSource stream{vertices, 24};
+    VertexDeclaration* declaration = Declaration({{0, 0, 0}, {2, 0, 12}});
+    const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+    ASSERT_EQ(m_Pointers.size(), 2u);
+    EXPECT_EQ(m_Pointers[0].index, 0u);
+    EXPECT_EQ(m_Pointers[1].index, 1u);
+    EXPECT_EQ(m_Pointers[1].offset, 12u);
 }
 
 TEST_F(DeviceDrawTest, UnboundSlotsAreDisabledExceptSlotZero)
@@ -226,11 +271,13 @@ TEST_F(DeviceDrawTest, UnboundSlotsAreDisabledExceptSlotZero)
     VertexStreamSource stream{vertices, 24};
     VertexDeclaration* both = Declaration({{0, 0, 0}, {2, 0, 12}});
     const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
-    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, both, (1 << 0) | (1 << 2));
+    UseProgramReading((1 << 0) | (1 << 2));
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, both, 1);
     EXPECT_EQ(CountCalls("glEnableVertexAttribArray(1)"), 1u);
     // The next program reads only the position: slot 1 goes off, slot 0 stays.
+    UseProgramReading(1 << 0);
     Rec().log.clear();
-    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, both, 1 << 0);
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, both, 1);
     EXPECT_EQ(Rec().LinesStartingWith("glDisableVertexAttribArray"),
               (std::vector<std::string>{"glDisableVertexAttribArray(1)"}));
 }
@@ -242,7 +289,8 @@ TEST_F(DeviceDrawTest, StreamIndexEqualToTheCountReadsDefaultValues)
     // Channel 1 (normal) names stream 1 of a one-stream draw: the default-vertex buffer of kind 1.
     VertexDeclaration* declaration = Declaration({{0, 0, 0}, {1, 1, 0}});
     const DrawBuffersRange range = Range(kPrimitiveTriangles, 6);
-    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, (1 << 0) | (1 << 1));
+    UseProgramReading((1 << 0) | (1 << 1));
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
     ASSERT_EQ(m_Pointers.size(), 2u);
     EXPECT_EQ(m_Pointers[1].index, 1u);
     GfxBuffer* defaults = m_Device->GetDefaultVertexBuffer(1, 6);
@@ -253,13 +301,14 @@ TEST_F(DeviceDrawTest, StreamIndexEqualToTheCountReadsDefaultValues)
 
 TEST_F(DeviceDrawTest, TooManyAttributesAreReportedNotBound)
 {
-    GetGraphicsCapsGLES().maxVertexAttributes = 1;
     GfxBuffer* vertices = MakeBuffer(256);
     VertexStreamSource stream{vertices, 24};
     VertexDeclaration* declaration = Declaration({{0, 0, 0}, {2, 0, 12}});
     const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
+    UseProgramReading((1 << 0) | (1 << 2));
+    GetGraphicsCapsGLES().maxVertexAttributes = 1;
     GfxLogCapture log;
-    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, (1 << 0) | (1 << 2));
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
     EXPECT_EQ(log.Console(), "OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n");
     ASSERT_EQ(m_Pointers.size(), 1u);
     EXPECT_EQ(m_Pointers[0].index, 0u);
@@ -287,6 +336,125 @@ TEST_F(DeviceDrawTest, DrawsWithoutGeometry)
     EXPECT_EQ(m_IndexOffsets, (std::vector<uint64_t>{20}));
     EXPECT_EQ(Rec().LinesStartingWith("glBindBuffer(0x8893"),
               (std::vector<std::string>{"glBindBuffer(0x8893, " + std::to_string(NameOf(indices)) + ")"}));
+}
+
+// The six built-in matrices as the driver received them: location and 16 floats.
+struct SentMatrix
+{
+    int64_t location;
+    std::array<float, 16> values;
+};
+
+class DeviceBuiltinMatrixTest : public DeviceDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceDrawTest::SetUp();
+        Rec().hook = [this](const RecordingGL::Call& call, uint64_t&) {
+            const bool matrix = std::strcmp(call.name, "glUniformMatrix4fv") == 0;
+            const bool vectors = std::strcmp(call.name, "glUniform4fv") == 0;
+            if (matrix || vectors)
+            {
+                SentMatrix sent{int64_t(int32_t(call.args[0])), {}};
+                std::memcpy(sent.values.data(), reinterpret_cast<const float*>(uintptr_t(call.args[matrix ? 3 : 2])),
+                            64);
+                m_Sent.push_back(sent);
+            }
+            return false;
+        };
+    }
+    void Draw()
+    {
+        m_Sent.clear();
+        const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
+        m_Device->DrawBuffers(nullptr, &m_Stream, 1, &range, 1, m_Declaration, 1);
+    }
+    std::vector<int64_t> SentLocations() const
+    {
+        std::vector<int64_t> locations;
+        for (const SentMatrix& sent : m_Sent)
+            locations.push_back(sent.location);
+        return locations;
+    }
+    static std::array<float, 16> Values(const Matrix4x4f& m)
+    {
+        std::array<float, 16> values;
+        std::memcpy(values.data(), m.GetPtr(), 64);
+        return values;
+    }
+    static Matrix4x4f Translation(float x, float y, float z)
+    {
+        Matrix4x4f m = Matrix4x4f::identity;
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+        return m;
+    }
+
+    std::vector<SentMatrix> m_Sent;
+    VertexStreamSource m_Stream{nullptr, 12};
+    VertexDeclaration* m_Declaration = nullptr;
+};
+
+TEST_F(DeviceBuiltinMatrixTest, SentWhenTheirSourceChangesAndOnlyThoseTheProgramReads)
+{
+    m_Stream.buffer = MakeBuffer(256);
+    m_Declaration = Declaration({{0, 0, 0}});
+    // Object-to-world and world-to-object as plain matrices, the view as four
+    // vectors, the view-projection inside a registered 80-byte constant buffer
+    // at byte 16; the inverse view and projection are not read.
+    const int kGlobalsName = 900;
+    m_Device->GetDeviceState().ConstantBuffers().Register(kGlobalsName, 80, nullptr);
+    GpuProgramParameters layout;
+    const int globals = layout.AddConstantBuffer(kGlobalsName, 0, 0);
+    layout.SetConstantBufferSize(globals, 80);
+    ASSERT_TRUE(layout.AddValueParam("orvix_ObjectToWorld", 1, 5, 0, 4, 4, 1, -1));
+    ASSERT_TRUE(layout.AddValueParam("orvix_WorldToObject", 2, 6, 0, 4, 4, 1, -1));
+    ASSERT_TRUE(layout.AddValueParam("orvix_MatrixV", 3, 7, 0, 4, 4, 1 | 2, -1));
+    ASSERT_TRUE(layout.AddValueParam("orvix_MatrixVP", 4, 16, 0, 4, 4, 1, globals));
+    layout.FinishLayout();
+    UseProgramReading(1 << 0, &layout);
+    EXPECT_FALSE(m_Device->GetBuiltinMatrixBinding(kBuiltinInstanceInvView).present);
+    ASSERT_GE(m_Device->GetBuiltinMatrixBinding(kBuiltinInstanceViewProjection).constantBuffer, 0);
+
+    const Matrix4x4f world = Translation(1, 2, 3);
+    const Matrix4x4f view = Translation(0, 0, -10);
+    m_Device->SetViewMatrix(view); // resets the world matrix
+    m_Device->SetWorldMatrix(world);
+    Draw();
+    // The inverse of a translation is the opposite translation.
+    ASSERT_EQ(SentLocations(), (std::vector<int64_t>{5, 6, 7}));
+    EXPECT_EQ(m_Sent[0].values, Values(world));
+    EXPECT_EQ(m_Sent[1].values, Values(Translation(-1, -2, -3)));
+    EXPECT_EQ(m_Sent[2].values, Values(view));
+    const int cb = m_Device->GetBuiltinMatrixBinding(kBuiltinInstanceViewProjection).constantBuffer;
+    std::array<float, 16> inBuffer;
+    std::memcpy(inBuffer.data(), m_Device->GetDeviceState().ConstantBuffers().GetData(cb) + 16, 64);
+    EXPECT_EQ(inBuffer, Values(m_Device->GetBuiltinState().matrices[kBuiltinMatViewProjection]));
+
+    // Nothing changed: nothing is sent.
+    Draw();
+    EXPECT_TRUE(m_Sent.empty());
+    // A new world matrix sends only the object matrices.
+    m_Device->SetWorldMatrix(Translation(4, 0, 0));
+    Draw();
+    EXPECT_EQ(SentLocations(), (std::vector<int64_t>{5, 6}));
+    // A projection change sends the view-projection (into the buffer), not the view.
+    m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+    Draw();
+    EXPECT_TRUE(m_Sent.empty());
+    std::memcpy(inBuffer.data(), m_Device->GetDeviceState().ConstantBuffers().GetData(cb) + 16, 64);
+    EXPECT_EQ(inBuffer, Values(m_Device->GetBuiltinState().matrices[kBuiltinMatViewProjection]));
+    // Another program gets every matrix it reads with its first draw.
+    UseProgramReading(1 << 0, &layout);
+    Draw();
+    EXPECT_EQ(SentLocations(), (std::vector<int64_t>{5, 6, 7}));
+    // Without a layout no matrix is sent.
+    UseProgramReading(1 << 0);
+    m_Device->SetWorldMatrix(world);
+    Draw();
+    EXPECT_TRUE(m_Sent.empty());
 }
 
 class DeviceBufferWriteTest : public DeviceDrawTest
@@ -375,6 +543,13 @@ TEST_F(DeviceBufferWriteTest, CreationUpdateDeletionAndNativeNames)
     EXPECT_EQ(Rec().LinesStartingWith("glBufferSubData"),
               (std::vector<std::string>{"glBufferSubData(0x8F37, 0, 16, ptr)"}));
     EXPECT_EQ(NameOf(buffer), name); // not in flight: the same storage is rewritten
+    // Bytes counted under the buffer's kind: created with data, then updated.
+    const GfxBufferTraffic& traffic = m_Device->GetFrameStats().buffers[kGfxBufferTrafficIndex];
+    EXPECT_EQ(traffic.createdCount, 1);
+    EXPECT_EQ(traffic.createdBytes, 16);
+    EXPECT_EQ(traffic.updatedCount, 1);
+    EXPECT_EQ(traffic.updatedBytes, 16);
+    EXPECT_EQ(m_Device->GetFrameStats().buffers[kGfxBufferTrafficVertex].createdCount, 0);
     const GfxListLink* head = &m_Device->GetBufferListHead();
     m_Device->DeleteBuffer(buffer);
     EXPECT_TRUE(head->next == head || head->next == nullptr);

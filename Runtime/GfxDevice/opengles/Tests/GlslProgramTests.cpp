@@ -155,7 +155,9 @@ TEST_F(GlslProgramTest, FailuresLeaveTheProgramUnsupported)
         // No GL program survives: 0, or the invalid name the wrapper leaves after deleting.
         EXPECT_TRUE(program->GetProgram() == 0u || program->GetProgram() == kInvalidGLName) << c.what;
         if (c.message != nullptr)
+        {
             EXPECT_TRUE(log.Contains(c.message)) << c.what;
+        }
         EXPECT_TRUE(log.Contains("Note: Creation of internal variant of shader 'Test/Shader' failed.")) << c.what;
         delete program;
     }
