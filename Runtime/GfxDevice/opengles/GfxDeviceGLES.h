@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 class GlslGpuProgramGLES;
+class GpuProgramPropertySource;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -74,6 +75,9 @@ public:
     void OnDeviceCreated(bool) override {}
     void DestroyGpuProgram(GpuProgram* program) override;
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    // Writes the sheet's values for the current program's parameters (nothing
+    // without a sheet or a current program).
+    void UpdateShaderParameters(const GpuProgramPropertySource* sheet);
     // The channel mask a draw with this declaration binds (see DrawBuffers).
     uint32_t NeededChannelMask(const VertexDeclaration* declaration) const;
 
@@ -126,6 +130,8 @@ private:
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    const GpuProgramParameters* m_CurrentParameters = nullptr;
+    dynamic_array<uint8_t> m_ScratchParameters;
     BuiltinMatrixBindingGLES m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
     bool m_ReportedTopologyMismatch = false;
     GLWrapperGLES m_GL;

@@ -22,7 +22,7 @@ void InstallGlslProgramFactoryGLES(bool install)
 }
 
 void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
-                                         const uint8_t* const*)
+                                         const uint8_t* const* values)
 {
     GlslGpuProgramGLES* program =
         programs != nullptr ? dynamic_cast<GlslGpuProgramGLES*>(programs[kShaderVertex]) : nullptr;
@@ -31,10 +31,28 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     if (program != m_CurrentProgram)
         m_ChangedMatrices |= kGfxChangedView | kGfxChangedProjection;
     m_CurrentProgram = program;
+    m_CurrentParameters = nullptr;
     if (program != nullptr)
-        m_DeviceState.SetProgram(program->GetProgram(), program->HasTessellation(), program->GetPatchVertices(),
-                                 program->GetClipDistanceMask());
-    TakeBuiltinMatrixBindings(program != nullptr && layouts != nullptr ? layouts[kShaderVertex] : nullptr);
+    {
+        m_CurrentParameters = layouts != nullptr && layouts[kShaderVertex] != nullptr ? layouts[kShaderVertex]
+                                                                                        : &program->GetParameters();
+        const uint8_t* block = values != nullptr ? values[kShaderVertex] : nullptr;
+        if (block != nullptr)
+            program->ApplyParameters(*this, m_DeviceState, *m_CurrentParameters, block);
+        else
+            m_DeviceState.SetProgram(program->GetProgram(), program->HasTessellation(), program->GetPatchVertices(),
+                                     program->GetClipDistanceMask());
+    }
+    TakeBuiltinMatrixBindings(m_CurrentParameters);
+}
+
+void GfxDeviceGLES::UpdateShaderParameters(const GpuProgramPropertySource* sheet)
+{
+    if (sheet == nullptr || m_CurrentProgram == nullptr || m_CurrentParameters == nullptr)
+        return;
+    m_ScratchParameters.clear();
+    m_CurrentParameters->PrepareValuesFromSheet(*sheet, m_ScratchParameters);
+    m_CurrentProgram->ApplyParameters(*this, m_DeviceState, *m_CurrentParameters, m_ScratchParameters.data());
 }
 
 void GfxDeviceGLES::TakeBuiltinMatrixBindings(const GpuProgramParameters* layout)
@@ -75,6 +93,7 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
     if (program != nullptr && program == m_CurrentProgram)
     {
         m_CurrentProgram = nullptr;
+        m_CurrentParameters = nullptr;
         TakeBuiltinMatrixBindings(nullptr);
     }
     GfxDevice::DestroyGpuProgram(program);
