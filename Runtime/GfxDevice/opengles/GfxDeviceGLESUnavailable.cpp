@@ -46,11 +46,6 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
     return false;
 }
 
-bool GfxDeviceGLES::ReadbackImage(int, int, int, int, ImageReference&)
-{
-    ReportUnavailable("ReadbackImage");
-    return false;
-}
 bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)
 {
     ReportUnavailable("GrabIntoRenderTexture");

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -300,6 +302,65 @@ TEST_F(GoldenSceneTest, DepthAndStencil)
     ExpectPixel(pixels, 16, 16, {0, 0, 255, 255}); // bottom left: stencil 1
     ExpectPixel(pixels, 48, 48, {0, 255, 0, 255}); // right: green, stencil 0 keeps the blue out
     ExpectPixel(pixels, 48, 16, {0, 255, 0, 255});
+}
+
+TEST_F(GoldenSceneTest, ReadbackImageReadsTheRectangleAndRefusesWhatDoesNotFit)
+{
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    m_Device->SetScissorRect(RectInt(8, 8, 4, 4));
+    m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+    m_Device->DisableScissor();
+
+    // Two by two from (7, 8) into rows of 12 bytes: column 7 is outside the red
+    // square, column 8 inside; the row padding is left alone.
+    std::vector<uint8_t> bytes(24, 0xEE);
+    ImageReference image;
+    image.width = 2;
+    image.height = 2;
+    image.rowBytes = 12;
+    image.format = kTexFormatRGBA32;
+    image.data = bytes.data();
+    ASSERT_TRUE(m_Device->ReadbackImage(7, 8, 2, 2, image));
+    const std::vector<uint8_t> expected = {0, 0, 0, 255, 255, 0, 0, 255, 0xEE, 0xEE, 0xEE, 0xEE,
+                                           0, 0, 0, 255, 255, 0, 0, 255, 0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(bytes, expected);
+
+    struct Case
+    {
+        const char* what;
+        int left, bottom, width, height;
+        int imageWidth, imageHeight, rowBytes, format;
+        bool data;
+    };
+    const Case refused[] = {
+        {"negative left", -1, 0, 2, 2, 2, 2, 8, kTexFormatRGBA32, true},
+        {"empty", 0, 0, 0, 2, 2, 2, 8, kTexFormatRGBA32, true},
+        {"past the right edge", kGoldenSize - 1, 0, 2, 2, 2, 2, 8, kTexFormatRGBA32, true},
+        {"past the top edge", 0, kGoldenSize - 1, 2, 2, 2, 2, 8, kTexFormatRGBA32, true},
+        {"image too narrow", 0, 0, 2, 2, 1, 2, 8, kTexFormatRGBA32, true},
+        {"image too short", 0, 0, 2, 2, 2, 1, 8, kTexFormatRGBA32, true},
+        {"rows too short", 0, 0, 2, 2, 2, 2, 4, kTexFormatRGBA32, true},
+        {"no pixels", 0, 0, 2, 2, 2, 2, 8, kTexFormatRGBA32, false},
+        {"not RGBA32", 0, 0, 2, 2, 2, 2, 8, kTexFormatARGB32, true},
+    };
+    for (const Case& c : refused)
+    {
+        std::vector<uint8_t> untouched(64, 0xEE);
+        ImageReference target;
+        target.width = c.imageWidth;
+        target.height = c.imageHeight;
+        target.rowBytes = c.rowBytes;
+        target.format = c.format;
+        target.data = c.data ? untouched.data() : nullptr;
+        GfxLogCapture log;
+        EXPECT_FALSE(m_Device->ReadbackImage(c.left, c.bottom, c.width, c.height, target)) << c.what;
+        EXPECT_EQ(untouched, std::vector<uint8_t>(64, 0xEE)) << c.what;
+        EXPECT_EQ(log.Messages().size(), 1u) << c.what;
+    }
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("Readback", "", 0));
 }
 } // namespace
 
