@@ -44,6 +44,9 @@ public:
     void ReleaseThreadOwnership() override;
     void SetDefaultFramebuffer(void* nativeFramebuffer) override;
     int GetDefaultHDRRenderTextureFormat() override;
+    // The surface's texture ID names the texture registered under `texture`;
+    // an ID with no texture is refused with an error.
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID texture) override;
 
     bool Init(int level) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;

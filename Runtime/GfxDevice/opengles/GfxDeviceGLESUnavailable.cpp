@@ -35,16 +35,6 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle
     ReportUnavailable("ResolveColorSurface");
 }
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&) {}
-bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int)
-{
-    ReportUnavailable("CreateColorRenderSurfacePlatform");
-    return false;
-}
-bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
-{
-    ReportUnavailable("CreateDepthRenderSurfacePlatform");
-    return false;
-}
 
 bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)
 {

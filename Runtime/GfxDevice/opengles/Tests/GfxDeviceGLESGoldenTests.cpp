@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
@@ -126,6 +127,55 @@ protected:
             EXPECT_NEAR(pixels[(y * kGoldenSize + x) * 4 + channel], rgba[channel], 1)
                 << "(" << x << ", " << y << ") channel " << channel;
     }
+    // Draws a quad over the whole back buffer sampling the texture (nearest) on
+    // unit 0, inside a frame the caller began, and reads the result back.
+    std::vector<uint8_t> DrawTexturedQuad(TextureID texture)
+    {
+        const GfxTextureBinding binding = {texture, 2, 0};
+        m_Device->SetTextures(kShaderFragment, 1, &binding);
+        GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+        const float vertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
+        const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        GfxBufferDesc desc;
+        desc.size = sizeof(vertices);
+        desc.target = kGfxBufferTargetVertex;
+        GfxBuffer* vertexBuffer = m_Device->CreateBuffer(desc, vertices, 0);
+        desc.size = sizeof(indices);
+        desc.target = kGfxBufferTargetIndex;
+        GfxBuffer* indexBuffer = m_Device->CreateBuffer(desc, indices, 0);
+        VertexChannelsLayout layout;
+        layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
+        layout.channels[3] = {0, 12, kVertexFormatFloat32, 2};
+        VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+        const VertexStreamSource stream{vertexBuffer, 20};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        range.instanceCount = 1;
+
+        m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        // The device winds front faces clockwise; the quad is drawn with culling and the depth test off.
+        GfxDepthState always;
+        always.depthFunc = 8;
+        m_Device->SetDepthState(m_Device->CreateDepthState(always));
+        GfxRasterState noCull;
+        noCull.cullMode = 0;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        uint32_t channelMask = 0;
+        GlslGpuProgramGLES* program = UseTexturedProgram(channelMask);
+        EXPECT_NE(program, nullptr);
+        EXPECT_EQ(channelMask, (1u << 0) | (1u << 3));
+        m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, 1);
+        std::vector<uint8_t> pixels = ReadBack();
+        m_Device->DestroyGpuProgram(program);
+        m_Device->DeleteBuffer(vertexBuffer);
+        m_Device->DeleteBuffer(indexBuffer);
+        return pixels;
+    }
     std::vector<uint8_t> ReadBack()
     {
         m_Device->FinishRendering();
@@ -159,47 +209,9 @@ TEST_F(GoldenSceneTest, TexturedQuad)
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     const TextureID texture = 501;
     m_Device->UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, 8, 1, 0, 0);
-    const GfxTextureBinding binding = {texture, 2, 0};
-    m_Device->SetTextures(kShaderFragment, 1, &binding);
-    GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-    const float vertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
-    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
-    GfxBufferDesc desc;
-    desc.size = sizeof(vertices);
-    desc.target = kGfxBufferTargetVertex;
-    GfxBuffer* vertexBuffer = m_Device->CreateBuffer(desc, vertices, 0);
-    desc.size = sizeof(indices);
-    desc.target = kGfxBufferTargetIndex;
-    GfxBuffer* indexBuffer = m_Device->CreateBuffer(desc, indices, 0);
-    VertexChannelsLayout layout;
-    layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
-    layout.channels[3] = {0, 12, kVertexFormatFloat32, 2};
-    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
-    const VertexStreamSource stream{vertexBuffer, 20};
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    range.instanceCount = 1;
-
     m_Device->BeginFrame();
-    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
-    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
-    // The device winds front faces clockwise; the quad is drawn with culling and the depth test off.
-    GfxDepthState always;
-    always.depthFunc = 8;
-    m_Device->SetDepthState(m_Device->CreateDepthState(always));
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    uint32_t channelMask = 0;
-    GlslGpuProgramGLES* program = UseTexturedProgram(channelMask);
-    ASSERT_NE(program, nullptr);
-    EXPECT_EQ(channelMask, (1u << 0) | (1u << 3));
-    m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, int(channelMask));
-    const std::vector<uint8_t> pixels = ReadBack();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
     m_Device->EndFrame();
     EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("TexturedQuad", "", 0));
 
@@ -215,12 +227,39 @@ TEST_F(GoldenSceneTest, TexturedQuad)
     for (const auto& q : quadrants)
         for (int channel = 0; channel < 4; ++channel)
             EXPECT_EQ(pixels[(q.y * kGoldenSize + q.x) * 4 + channel], q.rgba[channel]) << q.x << "," << q.y;
-    EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
-
-    m_Device->DestroyGpuProgram(program);
-    m_Device->DeleteBuffer(vertexBuffer);
-    m_Device->DeleteBuffer(indexBuffer);
     m_Device->DeleteTexture(texture);
+}
+
+TEST_F(GoldenSceneTest, RenderToTexture)
+{
+    // A 32x32 render texture cleared blue on its left half and red on its right,
+    // then drawn over the whole back buffer.
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle surface = m_Device->CreateRenderColorSurface(texture, 32, 32, 1, 1, 2, 0, 0);
+    ASSERT_NE(surface, nullptr);
+    RenderTargetSetup setup = {};
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    m_Device->BeginFrame();
+    m_Device->SetRenderTargetsImpl(setup);
+    m_Device->SetViewport(RectInt(0, 0, 32, 32));
+    m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+    m_Device->SetScissorRect(RectInt(0, 0, 16, 32));
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+    m_Device->DisableScissor();
+    m_Device->EndFrame();
+
+    m_Device->BeginFrame();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("RenderToTexture", "", 0));
+    EXPECT_EQ(golden::Compare("render-to-texture", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: the halves the two clears made.
+    ExpectPixel(pixels, 16, 32, {0, 0, 255, 255});
+    ExpectPixel(pixels, 48, 32, {255, 0, 0, 255});
+    m_Device->DestroyRenderSurface(surface);
+    EXPECT_EQ(GetBackendTextureMap().Get(texture), nullptr); // the last user took the texture with it
 }
 
 TEST_F(GoldenSceneTest, Blend)
