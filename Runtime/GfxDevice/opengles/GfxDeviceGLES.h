@@ -67,6 +67,19 @@ public:
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
                                 int format, int mipCount, uint32_t uploadFlags) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    // Copies need GL textures on both sides with formats of one block size; the
+    // two trailing mip counts are not used on this device.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                            int destinationElement, int destinationMip, int, int) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width,
+                           int height, TextureID destination, int destinationElement, int destinationMip,
+                           int destinationX, int destinationY, int, int) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void GenerateMips(RenderSurfaceHandle surface) override;
+    void SetTextureName(TextureID texture, const char* name) override;
 
     // Points the GL vertex attributes at the streams: channel k of the mask takes
     // the next attribute slot; stream index streamCount reads default values.
