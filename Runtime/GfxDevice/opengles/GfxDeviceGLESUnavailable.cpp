@@ -30,10 +30,6 @@ void GfxDeviceGLES::SetShadersMainThread(ShaderSubProgram* const*, const ShaderP
 }
 void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
 
-void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)
-{
-    ReportUnavailable("ResolveColorSurface");
-}
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&) {}
 
 bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 
@@ -127,6 +128,25 @@ protected:
             EXPECT_NEAR(pixels[(y * kGoldenSize + x) * 4 + channel], rgba[channel], 1)
                 << "(" << x << ", " << y << ") channel " << channel;
     }
+    // Makes a 32x32 colour surface the target and clears its left half blue, its right half red.
+    void ClearBlueLeftRedRight(RenderSurfaceHandle surface)
+    {
+        RenderTargetSetup setup = {};
+        setup.color[0] = surface;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        m_Device->SetRenderTargetsImpl(setup);
+        m_Device->SetViewport(RectInt(0, 0, 32, 32));
+        m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+        m_Device->SetScissorRect(RectInt(0, 0, 16, 32));
+        m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+        m_Device->DisableScissor();
+    }
+    static void ExpectBlueLeftRedRight(const std::vector<uint8_t>& pixels)
+    {
+        ExpectPixel(pixels, 16, 32, {0, 0, 255, 255});
+        ExpectPixel(pixels, 48, 32, {255, 0, 0, 255});
+    }
     // Draws a quad over the whole back buffer sampling the texture (nearest) on
     // unit 0, inside a frame the caller began, and reads the result back.
     std::vector<uint8_t> DrawTexturedQuad(TextureID texture)
@@ -237,17 +257,8 @@ TEST_F(GoldenSceneTest, RenderToTexture)
     const TextureID texture = m_Device->CreateTextureID();
     RenderSurfaceHandle surface = m_Device->CreateRenderColorSurface(texture, 32, 32, 1, 1, 2, 0, 0);
     ASSERT_NE(surface, nullptr);
-    RenderTargetSetup setup = {};
-    setup.color[0] = surface;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
     m_Device->BeginFrame();
-    m_Device->SetRenderTargetsImpl(setup);
-    m_Device->SetViewport(RectInt(0, 0, 32, 32));
-    m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
-    m_Device->SetScissorRect(RectInt(0, 0, 16, 32));
-    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
-    m_Device->DisableScissor();
+    ClearBlueLeftRedRight(surface);
     m_Device->EndFrame();
 
     m_Device->BeginFrame();
@@ -256,10 +267,49 @@ TEST_F(GoldenSceneTest, RenderToTexture)
     EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("RenderToTexture", "", 0));
     EXPECT_EQ(golden::Compare("render-to-texture", pixels, kGoldenSize, kGoldenSize), "");
     // Independent of the golden: the halves the two clears made.
-    ExpectPixel(pixels, 16, 32, {0, 0, 255, 255});
-    ExpectPixel(pixels, 48, 32, {255, 0, 0, 255});
+    ExpectBlueLeftRedRight(pixels);
     m_Device->DestroyRenderSurface(surface);
     EXPECT_EQ(GetBackendTextureMap().Get(texture), nullptr); // the last user took the texture with it
+}
+
+TEST_F(GoldenSceneTest, MultisampledResolve)
+{
+    // A 4x multisampled 32x32 renderbuffer cleared blue on its left half and red
+    // on its right, resolved into a texture that is then drawn over the back buffer.
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(0, 32, 32, 4, 1, 2, 0, 0);
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle resolved = m_Device->CreateRenderColorSurface(texture, 32, 32, 1, 1, 2, 0, 0);
+    ASSERT_TRUE(multisampled != nullptr && resolved != nullptr);
+    ASSERT_NE(static_cast<RenderSurfaceGLES*>(multisampled)->renderbuffer, 0u);
+    EXPECT_EQ(multisampled->samples, 4);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(multisampled);
+    m_Device->ResolveColorSurface(multisampled, resolved);
+    m_Device->EndFrame();
+
+    m_Device->BeginFrame();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("MultisampledResolve", "", 0));
+    EXPECT_EQ(golden::Compare("msaa-resolve", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: the halves the two clears made.
+    ExpectBlueLeftRedRight(pixels);
+    m_Device->DestroyRenderSurface(multisampled);
+    m_Device->DestroyRenderSurface(resolved);
+}
+
+TEST_F(GoldenSceneTest, ResolvingWhatCannotBeResolvedWarns)
+{
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 1, 0);
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    GfxLogCapture log;
+    m_Device->ResolveColorSurface(depth, color);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving non-color surfaces."));
+    // A texture source has no multisampled renderbuffer to resolve.
+    m_Device->ResolveColorSurface(color, color);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving NULL buffers."));
+    m_Device->DestroyRenderSurface(depth);
+    m_Device->DestroyRenderSurface(color);
 }
 
 TEST_F(GoldenSceneTest, Blend)
