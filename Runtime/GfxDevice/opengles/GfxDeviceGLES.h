@@ -44,6 +44,16 @@ public:
     void ReleaseThreadOwnership() override;
     void SetDefaultFramebuffer(void* nativeFramebuffer) override;
     int GetDefaultHDRRenderTextureFormat() override;
+    // Single-pass stereo: the stereo constant buffers follow the matrices, and
+    // side-by-side draws switch eyes (viewport, scissor, eye buffers) between draws.
+    void SetStereoMatrix(int eye, int matrixType, const Matrix4x4f& matrix) override;
+    void SetStereoViewport(int eye, const RectInt& rect) override;
+    void SaveStereoConstants() override;
+    void RestoreStereoConstants() override;
+    void SetSinglePassStereo(int mode) override;
+    int GetStereoEyeIndex() const { return m_StereoEyeIndex; }
+    // The stereo globals block shaders read: 0 mono, 1 left and right eyes.
+    const uint8_t* GetStereoBlock(int block) const { return m_StereoBlocks[block].bytes; }
     // The surface's texture ID names the texture registered under `texture`;
     // an ID with no texture is refused with an error.
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID texture) override;
@@ -134,6 +144,11 @@ private:
     void DrawRecordsGLES(GfxBuffer* indexBuffer, const DrawBuffersRange* ranges, int rangeCount,
                          const VertexInputArgsGLES& input, bool stereoInstancing);
     void CheckGeometryTopology(int topology);
+    void InitStereoGLES();
+    void WriteStereoBlock(int block, int offset, const void* data, int size);
+    void ApplyStereoModeGLES();
+    void NextStereoEyeGLES();
+    void MaskStereoEyeGLES(bool masked);
     void TakeBuiltinMatrixBindings(const GpuProgramParameters* layout);
     void SendBuiltinMatrix(int which, const Matrix4x4f& matrix);
     void SendBuiltinMatrices();
@@ -149,6 +164,16 @@ private:
     const GpuProgramParameters* m_CurrentParameters = nullptr;
     dynamic_array<uint8_t> m_ScratchParameters;
     BuiltinMatrixBindingGLES m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
+    enum { kStereoBlockSize = 1088 };
+    struct StereoBlockGLES
+    {
+        alignas(16) uint8_t bytes[kStereoBlockSize];
+    };
+    StereoBlockGLES m_StereoBlocks[2] = {};
+    StereoBlockGLES m_SavedStereoBlock = {};
+    bool m_StereoSaved = false;
+    int m_StereoEyeIndex = 2;
+    int m_StereoBuffers[2] = {-1, -1};
     bool m_ReportedTopologyMismatch = false;
     GLWrapperGLES m_GL;
     DeviceStateGLES m_DeviceState;

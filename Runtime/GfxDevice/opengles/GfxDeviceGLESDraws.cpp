@@ -115,8 +115,8 @@ void GfxDeviceGLES::BeforeDrawCall()
         m_State.worldViewDirty = 0;
     }
     SendBuiltinMatrices();
-    const int eye = m_Stereo.singlePassMode != 0 ? m_State.activeStereoEye : kStereoEyeBoth;
-    m_DeviceState.ConstantBuffers().Update(eye, false);
+    MaskStereoEyeGLES(true);
+    m_DeviceState.ConstantBuffers().Update(m_Stereo.singlePassMode != 0 ? m_StereoEyeIndex : kStereoEyeBoth, false);
 }
 
 void GfxDeviceGLES::SendBuiltinMatrix(int which, const Matrix4x4f& matrix)
@@ -247,18 +247,35 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     if (GetGraphicsCapsGLES().hasDrawBaseVertex)
         SetupVertexInputGLES(input.channelMask, declaration, streams, 0, streamCount, input.defaultVertexCount);
     BeforeDrawCall();
-    DrawRecordsGLES(indexBuffer, ranges, rangeCount, input, m_Stereo.singlePassMode == 2);
+    if (m_Stereo.singlePassMode == 1)
+    {
+        // Side by side: this eye, then the other, so consecutive calls alternate
+        // the order and each call starts without an extra eye switch.
+        const int mask = m_State.activeStereoEye;
+        const int eye = m_StereoEyeIndex == 1 ? 1 : 0;
+        if (mask & (1 << eye))
+            DrawRecordsGLES(indexBuffer, ranges, rangeCount, input, false);
+        if (mask & (1 << (1 - eye)))
+        {
+            NextStereoEyeGLES();
+            DrawRecordsGLES(indexBuffer, ranges, rangeCount, input, false);
+        }
+    }
+    else
+        DrawRecordsGLES(indexBuffer, ranges, rangeCount, input, m_Stereo.singlePassMode == 2);
 
     MarkBufferUsed(indexBuffer);
     m_DeviceState.ConstantBuffers().MarkUsed();
     for (int i = 0; i < streamCount; ++i)
         MarkBufferUsed(streams[i].buffer);
+    MaskStereoEyeGLES(false);
 }
 
 void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     BeforeDrawCall();
     m_GL.DrawArrays(topology, 0, vertexCount, instanceCount);
+    MaskStereoEyeGLES(false);
 }
 
 void GfxDeviceGLES::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
@@ -270,4 +287,5 @@ void GfxDeviceGLES::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer
     m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
     // 16-bit indices: the first index is a byte offset of twice its value.
     m_GL.DrawElements(topology, uintptr_t(firstIndex) * 2, indexCount, 0, instanceCount);
+    MaskStereoEyeGLES(false);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/ShaderPropertyNamesGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 
 namespace
@@ -455,6 +456,145 @@ TEST_F(DeviceBuiltinMatrixTest, SentWhenTheirSourceChangesAndOnlyThoseTheProgram
     m_Device->SetWorldMatrix(world);
     Draw();
     EXPECT_TRUE(m_Sent.empty());
+}
+
+class DeviceStereoTest : public DeviceDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceDrawTest::SetUp();
+        m_Stream.buffer = MakeBuffer(256);
+        m_Stream.stride = 12;
+        m_Declaration = Declaration({{0, 0, 0}});
+        Rec().hook = [this](const RecordingGL::Call& call, uint64_t&) {
+            if (std::strcmp(call.name, "glViewport") == 0)
+                m_ViewportX = int64_t(int32_t(call.args[0]));
+            if (std::strcmp(call.name, "glDrawArrays") == 0 || std::strcmp(call.name, "glDrawArraysInstanced") == 0)
+            {
+                m_DrawViewports.push_back(m_ViewportX);
+                m_EyeBlockAtDraw.assign(EyeBlock(), EyeBlock() + 1088);
+            }
+            if (std::strcmp(call.name, "glViewport") == 0)
+                ++m_ViewportCalls;
+            return false;
+        };
+    }
+    void Draw()
+    {
+        const DrawBuffersRange range = Range(kPrimitiveTriangles, 3);
+        m_Device->DrawBuffers(nullptr, &m_Stream, 1, &range, 1, m_Declaration, 1);
+    }
+    // The constant buffer "OrvixStereoGlobals_LeftRight" as the device will upload it.
+    const uint8_t* EyeBlock()
+    {
+        ConstantBuffersGLES& buffers = m_Device->GetDeviceState().ConstantBuffers();
+        return buffers.GetData(buffers.Find(GetShaderPropertyIDGLES("OrvixStereoGlobals_LeftRight"), 1088));
+    }
+    static std::vector<uint8_t> Bytes(const Matrix4x4f& m)
+    {
+        const uint8_t* at = reinterpret_cast<const uint8_t*>(m.GetPtr());
+        return std::vector<uint8_t>(at, at + 64);
+    }
+    static std::vector<uint8_t> Slice(const uint8_t* block, int offset) { return {block + offset, block + offset + 64}; }
+
+    VertexStreamSource m_Stream{nullptr, 12};
+    VertexDeclaration* m_Declaration = nullptr;
+    int64_t m_ViewportX = -1;
+    size_t m_ViewportCalls = 0;
+    std::vector<int64_t> m_DrawViewports;
+    std::vector<uint8_t> m_EyeBlockAtDraw;
+};
+
+TEST_F(DeviceStereoTest, SideBySideDrawsAlternateTheEyeOrder)
+{
+    m_Device->SetStereoViewport(0, RectInt(0, 0, 32, 64));
+    m_Device->SetStereoViewport(1, RectInt(32, 0, 32, 64));
+    m_Device->SetSinglePassStereo(1);
+    Draw();
+    Draw();
+    // Left, right, then right, left: each call starts on the eye the last one ended on.
+    EXPECT_EQ(m_DrawViewports, (std::vector<int64_t>{0, 32, 32, 0}));
+    // With only the left eye active, one draw per call.
+    m_DrawViewports.clear();
+    m_Device->SetStereoActiveEye(1);
+    Draw();
+    EXPECT_EQ(m_DrawViewports, (std::vector<int64_t>{0}));
+}
+
+TEST_F(DeviceStereoTest, LeavingSideBySideRestoresTheDeviceViewportInstancedDoesNot)
+{
+    m_Device->SetViewport(RectInt(5, 0, 64, 64));
+    Draw(); // the pending target is applied
+    m_Device->SetStereoViewport(0, RectInt(0, 0, 32, 64));
+    m_Device->SetSinglePassStereo(1);
+    EXPECT_EQ(m_ViewportX, 0);
+    m_Device->SetSinglePassStereo(0);
+    EXPECT_EQ(m_ViewportX, 5);
+    m_Device->SetSinglePassStereo(2);
+    const size_t calls = m_ViewportCalls;
+    m_Device->SetSinglePassStereo(0);
+    EXPECT_EQ(m_ViewportCalls, calls);
+}
+
+TEST_F(DeviceStereoTest, InstancedWithOneEyeMaskedShowsIdentityForTheOtherDuringTheDraw)
+{
+    Matrix4x4f projection = Matrix4x4f::identity;
+    projection[0] = 2.0f;
+    m_Device->SetStereoMatrix(1, 0, projection);
+    m_Device->SetStereoMatrix(1, 1, Matrix4x4f::identity);
+    const std::vector<uint8_t> rightProjection = Slice(EyeBlock(), 64);
+    const std::vector<uint8_t> rightViewProjection = Slice(EyeBlock(), 448);
+    ASSERT_NE(rightProjection, Bytes(Matrix4x4f::identity));
+    m_Device->SetSinglePassStereo(2);
+    m_Device->SetStereoActiveEye(1); // left only
+    Draw();
+    EXPECT_EQ(Slice(m_EyeBlockAtDraw.data(), 64), Bytes(Matrix4x4f::identity));
+    EXPECT_EQ(Slice(m_EyeBlockAtDraw.data(), 448), Bytes(Matrix4x4f::identity));
+    // Afterwards the right eye's matrices are back.
+    EXPECT_EQ(Slice(EyeBlock(), 64), rightProjection);
+    EXPECT_EQ(Slice(EyeBlock(), 448), rightViewProjection);
+}
+
+TEST_F(DeviceStereoTest, MatricesReachTheirBlockAndRestoreAfterSaveIsExact)
+{
+    Matrix4x4f view = Matrix4x4f::identity;
+    view[12] = 3.0f;
+    // Eye 2 writes the mono block only.
+    const std::vector<uint8_t> eyesBefore(EyeBlock(), EyeBlock() + 1088);
+    m_Device->SetStereoMatrix(2, 1, view);
+    EXPECT_EQ(std::vector<uint8_t>(EyeBlock(), EyeBlock() + 1088), eyesBefore);
+    EXPECT_EQ(Slice(m_Device->GetStereoBlock(0), 128), Bytes(view));
+    // The kind-5 matrix's translation is the eye position, w = 1.
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    cameraToWorld[12] = 1.0f;
+    cameraToWorld[13] = 2.0f;
+    cameraToWorld[14] = 3.0f;
+    m_Device->SetStereoMatrix(1, 5, cameraToWorld);
+    float position[4];
+    std::memcpy(position, EyeBlock() + 1040, 16);
+    EXPECT_EQ(std::vector<float>(position, position + 4), (std::vector<float>{1, 2, 3, 1}));
+
+    m_Device->SetStereoMatrix(0, 1, view);
+    const std::vector<uint8_t> saved(EyeBlock(), EyeBlock() + 1088);
+    m_Device->SaveStereoConstants();
+    m_Device->SetStereoMatrix(0, 1, Matrix4x4f::identity);
+    m_Device->SetStereoMatrix(1, 16, view);
+    m_Device->RestoreStereoConstants();
+    EXPECT_EQ(std::vector<uint8_t>(EyeBlock(), EyeBlock() + 1088), saved);
+
+    // Unknown kinds and eyes are refused and change nothing.
+    const struct
+    {
+        int eye, kind;
+    } refused[] = {{0, 2}, {0, 9}, {3, 1}, {-1, 0}};
+    for (const auto& r : refused)
+    {
+        GfxLogCapture log;
+        m_Device->SetStereoMatrix(r.eye, r.kind, Matrix4x4f::identity);
+        EXPECT_TRUE(log.Contains("Invalid param to SetStereoMatrix()")) << r.eye << " " << r.kind;
+        EXPECT_EQ(std::vector<uint8_t>(EyeBlock(), EyeBlock() + 1088), saved) << r.eye << " " << r.kind;
+    }
 }
 
 class DeviceBufferWriteTest : public DeviceDrawTest
