@@ -69,9 +69,10 @@ public:
                      int instanceCount) override;
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
-    // The last argument is the first index the draw reads.
+    // Indices from the start of the buffer, each offset by the base vertex
+    // (ignored where the driver has no base-vertex draws).
     void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
-                                 int firstIndex) override;
+                                 int baseVertex) override;
     void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height, int elements,
                               int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,

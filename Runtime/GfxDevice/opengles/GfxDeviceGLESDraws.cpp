@@ -279,13 +279,12 @@ void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount,
 }
 
 void GfxDeviceGLES::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
-                                            int instanceCount, int firstIndex)
+                                            int instanceCount, int baseVertex)
 {
     if (indexBuffer == nullptr)
         return;
     BeforeDrawCall();
     m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
-    // 16-bit indices: the first index is a byte offset of twice its value.
-    m_GL.DrawElements(topology, uintptr_t(firstIndex) * 2, indexCount, 0, instanceCount);
+    m_GL.DrawElements(topology, 0, indexCount, baseVertex, instanceCount);
     MaskStereoEyeGLES(false);
 }

@@ -325,7 +325,9 @@ TEST_F(DeviceDrawTest, DrawsWithoutGeometry)
     Rec().log.clear();
     m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     m_Device->DrawNullGeometry(kPrimitiveLines, 4, 5);
-    // 16-bit indices: first index 10 is byte 20.
+    // Indices from the start of the buffer; base vertex 10 where the driver has base-vertex draws.
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangles, indices, 6, 1, 0);
+    GetGraphicsCapsGLES().hasDrawBaseVertex = true;
     m_Device->DrawIndexedNullGeometry(kPrimitiveTriangles, indices, 6, 1, 10);
     m_Device->DrawIndexedNullGeometry(kPrimitiveTriangles, nullptr, 6, 1, 0); // no index buffer: nothing
     std::vector<std::string> draws;
@@ -333,8 +335,9 @@ TEST_F(DeviceDrawTest, DrawsWithoutGeometry)
         if (line.compare(0, 6, "glDraw") == 0)
             draws.push_back(line);
     EXPECT_EQ(draws, (std::vector<std::string>{"glDrawArrays(4, 0, 3)", "glDrawArraysInstanced(1, 0, 4, 5)",
-                                               "glDrawElements(4, 6, 0x1403, ptr)"}));
-    EXPECT_EQ(m_IndexOffsets, (std::vector<uint64_t>{20}));
+                                               "glDrawElements(4, 6, 0x1403, 0)",
+                                               "glDrawElementsBaseVertex(4, 6, 0x1403, 0, 10)"}));
+    EXPECT_EQ(m_IndexOffsets, (std::vector<uint64_t>{0}));
     EXPECT_EQ(Rec().LinesStartingWith("glBindBuffer(0x8893"),
               (std::vector<std::string>{"glBindBuffer(0x8893, " + std::to_string(NameOf(indices)) + ")"}));
 }
