@@ -312,6 +312,59 @@ TEST_F(GoldenSceneTest, ResolvingWhatCannotBeResolvedWarns)
     m_Device->DestroyRenderSurface(color);
 }
 
+// A property sheet with no properties: preparing values from it only binds the
+// program's constant buffers.
+class EmptySheet : public GpuProgramPropertySource
+{
+public:
+    int GetValues(int, GpuValueKind, void*, int) const override { return 0; }
+    bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
+    bool GetBuffer(int, uint32_t&) const override { return false; }
+};
+
+TEST_F(GoldenSceneTest, SideBySideStereo)
+{
+    // One quad over the whole target, drawn once per eye into each eye's half;
+    // the shader colours it by the eye index buffer the device binds per eye.
+    static const char* const kSource = "#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "in vec4 _glesVertex;\n"
+                                       "in vec4 _glesColor;\n"
+                                       "void main() { gl_Position = _glesVertex + _glesColor * 0.0; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "layout(std140) uniform OrvixStereoEyeIndex { int eyeIndex; };\n"
+                                       "out vec4 color;\n"
+                                       "void main() { color = eyeIndex == 0 ? vec4(1, 0, 0, 1) : vec4(0, 0, 1, 1); }\n"
+                                       "#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = m_Device->CreateGpuProgram(4, kSource, output);
+    ASSERT_TRUE(program != nullptr && program->IsSupported());
+    GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    SetNoCulling();
+    SetDepth(8, false);
+    m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+    EmptySheet sheet;
+    m_Device->UpdateShaderParameters(&sheet);
+    m_Device->SetStereoViewport(0, RectInt(0, 0, kGoldenSize / 2, kGoldenSize));
+    m_Device->SetStereoViewport(1, RectInt(kGoldenSize / 2, 0, kGoldenSize / 2, kGoldenSize));
+    m_Device->SetSinglePassStereo(1);
+    const float white[4] = {1, 1, 1, 1};
+    DrawColorQuad(-1, -1, 1, 1, 0, white);
+    m_Device->SetSinglePassStereo(0);
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("SideBySideStereo", "", 0));
+    EXPECT_EQ(golden::Compare("side-by-side-stereo", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: the left eye's half red, the right eye's blue.
+    ExpectPixel(pixels, 16, 32, {255, 0, 0, 255});
+    ExpectPixel(pixels, 48, 32, {0, 0, 255, 255});
+    m_Device->DestroyGpuProgram(program);
+}
+
 TEST_F(GoldenSceneTest, Blend)
 {
     // Opaque red on the left half of a blue clear, then green at alpha 0.5 over
