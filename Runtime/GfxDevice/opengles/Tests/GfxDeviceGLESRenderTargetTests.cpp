@@ -203,6 +203,27 @@ TEST_F(SurfaceStorageTest, AliasingAnIDWithoutTextureIsRefused)
     m_Device->DeallocRenderSurface(aliased);
 }
 
+TEST_F(SurfaceStorageTest, FormatsOutsideTheTablesFailCreation)
+{
+    // Render-texture formats run 0-27 and depth formats 0-2; anything else would
+    // be read from outside the format tables.
+    const struct
+    {
+        bool color;
+        int format;
+    } cases[] = {{true, 28}, {true, -1}, {false, 3}, {false, -1}};
+    for (const auto& c : cases)
+    {
+        GfxLogCapture log;
+        RenderSurfaceHandle surface = c.color ? m_Device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, c.format, 0)
+                                              : m_Device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, c.format, 0);
+        EXPECT_NE(surface->flags & kSurfaceCreateFailed, 0u) << c.format;
+        EXPECT_EQ(log.Messages().size(), 1u) << c.format;
+        EXPECT_EQ(CountCalls("glGenRenderbuffers"), 0u) << c.format;
+        m_Device->DestroyRenderSurface(surface);
+    }
+}
+
 TEST_F(SurfaceStorageTest, DepthSurfaces)
 {
     struct Case
