@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
@@ -363,6 +364,48 @@ TEST_F(GoldenSceneTest, SideBySideStereo)
     ExpectPixel(pixels, 16, 32, {255, 0, 0, 255});
     ExpectPixel(pixels, 48, 32, {0, 0, 255, 255});
     m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GoldenSceneTest, BlitRectRestoresTheScissor)
+{
+    // With the scissor on the left half, the 2x2 texture is blitted into the
+    // bottom-right quadrant (outside the scissor), then a green clear follows:
+    // the blit ignores the scissor and the clear is held to it again.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, 8, 1, 0, 0);
+    const GfxTextureBinding binding = {texture, 2, 0};
+    m_Device->SetTextures(kShaderFragment, 1, &binding);
+    GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    BackBufferBlitterGLES blitter;
+    ASSERT_TRUE(blitter.Create(*m_Device, true, false));
+
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    SetNoCulling();
+    SetDepth(8, false);
+    m_Device->SetScissorRect(RectInt(0, 0, kGoldenSize / 2, kGoldenSize));
+    blitter.BlitRect(*m_Device, 2, 2, texture, 0, 0, 2, 2, RectInt(32, 0, 32, 32));
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
+    m_Device->DisableScissor();
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    blitter.Destroy();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("BlitRectScissor", "", 0));
+    EXPECT_EQ(golden::Compare("blit-rect-scissor", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: the scissored clear, each texel's square and the untouched corner.
+    ExpectPixel(pixels, 16, 16, {0, 255, 0, 255});
+    ExpectPixel(pixels, 16, 48, {0, 255, 0, 255});
+    ExpectPixel(pixels, 40, 8, {255, 0, 0, 255});
+    ExpectPixel(pixels, 56, 8, {0, 255, 0, 255});
+    ExpectPixel(pixels, 40, 24, {0, 0, 255, 255});
+    ExpectPixel(pixels, 56, 24, {255, 255, 255, 255});
+    ExpectPixel(pixels, 48, 48, {0, 0, 0, 255});
+    m_Device->DeleteTexture(texture);
 }
 
 TEST_F(GoldenSceneTest, Blend)
