@@ -40,6 +40,7 @@ void GfxDeviceStats::SetScreenParams(int width, int height, int b, int c, int d)
 void GfxDeviceStats::ResetAll()
 {
     draws = staticBatches = dynamicBatches = instanced = GfxDeviceCounters();
+    buffers[kGfxBufferTrafficVertex] = buffers[kGfxBufferTrafficIndex] = GfxBufferTraffic();
     ResetFrame();
     renderThreadFrameTime = 0.0f;
 }
@@ -72,6 +73,8 @@ void GfxDeviceStats::CopyDrawGroups(const GfxDeviceStats& from)
     staticBatches = from.staticBatches;
     dynamicBatches = from.dynamicBatches;
     instanced = from.instanced;
+    buffers[kGfxBufferTrafficVertex] = from.buffers[kGfxBufferTrafficVertex];
+    buffers[kGfxBufferTrafficIndex] = from.buffers[kGfxBufferTrafficIndex];
     renderThreadFrameTime = from.renderThreadFrameTime;
 }
 
@@ -80,4 +83,24 @@ void GfxDeviceStats::CopyFrameGroup(const GfxDeviceStats& from)
     for (int i = 0; i < 3; ++i)
         frameCounters[i] = from.frameCounters[i];
     mainThreadFrameTime = from.mainThreadFrameTime;
+}
+
+void GfxDeviceStats::AddBufferCreated(uint32_t targetBits, int64_t bytes)
+{
+    for (int kind = 0; kind < kGfxBufferTrafficKinds; ++kind)
+        if (targetBits & (1u << kind))
+        {
+            buffers[kind].createdCount += 1;
+            buffers[kind].createdBytes += bytes;
+        }
+}
+
+void GfxDeviceStats::AddBufferUpdated(uint32_t targetBits, int64_t bytes)
+{
+    for (int kind = 0; kind < kGfxBufferTrafficKinds; ++kind)
+        if (targetBits & (1u << kind))
+        {
+            buffers[kind].updatedCount += 1;
+            buffers[kind].updatedBytes += bytes;
+        }
 }

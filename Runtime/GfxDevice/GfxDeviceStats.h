@@ -13,6 +13,22 @@ struct GfxDeviceCounters
     double seconds = 0.0; // time spent building the group's draws (dynamic batching)
 };
 
+// Buffers created and updated in a frame, for one buffer kind (vertex or index).
+struct GfxBufferTraffic
+{
+    int64_t createdCount = 0;
+    int64_t createdBytes = 0;
+    int64_t updatedCount = 0;
+    int64_t updatedBytes = 0;
+};
+
+enum
+{
+    kGfxBufferTrafficVertex = 0,
+    kGfxBufferTrafficIndex = 1,
+    kGfxBufferTrafficKinds = 2,
+};
+
 class GfxDeviceStats
 {
 public:
@@ -35,12 +51,16 @@ public:
     // render-thread time, then the frame group and the main-thread time.
     void CopyDrawGroups(const GfxDeviceStats& from);
     void CopyFrameGroup(const GfxDeviceStats& from);
+    // Counts a buffer's bytes under the kinds its target bits name (bit 0 vertex, bit 1 index).
+    void AddBufferCreated(uint32_t targetBits, int64_t bytes);
+    void AddBufferUpdated(uint32_t targetBits, int64_t bytes);
 
     GfxDeviceCounters draws;      // first group
     GfxDeviceCounters staticBatches; // second group
     GfxDeviceCounters dynamicBatches; // third group
     int64_t frameCounters[3];     // fourth group: reset every frame
     GfxDeviceCounters instanced;  // fifth group
+    GfxBufferTraffic buffers[kGfxBufferTrafficKinds]; // kept with the draw groups
 
     int32_t screenWidth, screenHeight;
     int32_t screenBytesPerPixel[3];

@@ -198,6 +198,7 @@ bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index
         matrix.location = index;
         matrix.rows = int16_t(rows);
         matrix.columns = int16_t(columns);
+        matrix.constantBufferIndex = cbIndex;
         if (cbIndex >= 0)
             matrix.constantBufferKey =
                 m_ConstantBuffers[cbIndex].nameID | (m_ConstantBuffers[cbIndex].bindIndex << 16);

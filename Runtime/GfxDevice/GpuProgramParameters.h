@@ -63,6 +63,7 @@ public:
         dynamic_array<ValueParameter> values;
         int32_t kind = 0; // 0: values follow
         int32_t counts[3] = {0, 0, 0};
+        int32_t size = 0; // bytes, where the backend's reflection reports it
     };
 
     struct TextureParameter
@@ -81,13 +82,16 @@ public:
         int32_t backendValue1;
     };
 
+    // The built-in matrix table: where a program reads each of the six built-in
+    // matrices (object-to-world ... view-projection); location -1 when it does not.
     struct InstanceMatrix
     {
-        int32_t location = -1;
+        int32_t location = -1; // uniform location, or byte offset inside its constant buffer
         int16_t rows = 0;
         int16_t columns = 0;
         int32_t constantBufferKey = 0; // buffer name ID | bind index << 16
-        uint8_t flag = 0;
+        uint8_t flag = 0; // declared as an array of four vectors
+        int32_t constantBufferIndex = -1; // position in the constant-buffer list; -1 a plain uniform
     };
 
     enum
@@ -102,6 +106,12 @@ public:
     // Layout building; cbIndex is a constant buffer's position or -1 for the default
     // buffer. nameSet (optional) collects the property IDs of non-built-in names.
     int AddConstantBuffer(int nameID, int bindIndex, int kind);
+    // The byte size a backend's reflection reports for a constant buffer.
+    void SetConstantBufferSize(int cbIndex, int size)
+    {
+        if (cbIndex >= 0 && size_t(cbIndex) < m_ConstantBuffers.size())
+            m_ConstantBuffers[cbIndex].size = size;
+    }
     bool AddVectorParam(const char* name, int nameID, int index, int arraySize, int columns, int cbIndex,
                         dynamic_array<int>* nameSet = nullptr);
     bool AddValueParam(const char* name, int nameID, int index, int arraySize, int rows, int columns, int flags,

@@ -97,8 +97,8 @@ bool BackBufferBlitterGLES::Create(GfxDevice& device, bool keepAlpha, bool conve
     GfxBlendState blend;
     for (auto& target : blend.renderTargetBlend)
     {
-        target[0] = 15;
-        target[1] = 1; // one
+        target[7] = 15; // write mask: all four channels
+        target[1] = 1;  // one
         target[2] = 0; // zero
         target[3] = 1;
         target[4] = 0;

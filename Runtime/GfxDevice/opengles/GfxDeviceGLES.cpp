@@ -141,6 +141,7 @@ bool GfxDeviceGLES::Init(int level)
                  int(m_GL.GetCurrentContext()));
 
     m_DeviceState.Init(m_GL);
+    InitStereoGLES();
     InvalidateState();
     InstallGlslProgramFactoryGLES(true);
     SetGLTextureRecordReader(&ReadTextureRecordGLES);

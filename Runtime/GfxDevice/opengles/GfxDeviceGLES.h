@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 class GlslGpuProgramGLES;
+class GpuProgramPropertySource;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -42,23 +44,53 @@ public:
     void ReleaseThreadOwnership() override;
     void SetDefaultFramebuffer(void* nativeFramebuffer) override;
     int GetDefaultHDRRenderTextureFormat() override;
+    // Single-pass stereo: the stereo constant buffers follow the matrices, and
+    // side-by-side draws switch eyes (viewport, scissor, eye buffers) between draws.
+    void SetStereoMatrix(int eye, int matrixType, const Matrix4x4f& matrix) override;
+    void SetStereoViewport(int eye, const RectInt& rect) override;
+    void SaveStereoConstants() override;
+    void RestoreStereoConstants() override;
+    void SetSinglePassStereo(int mode) override;
+    int GetStereoEyeIndex() const { return m_StereoEyeIndex; }
+    // The stereo globals block shaders read: 0 mono, 1 left and right eyes.
+    const uint8_t* GetStereoBlock(int block) const { return m_StereoBlocks[block].bytes; }
+    // The surface's texture ID names the texture registered under `texture`;
+    // an ID with no texture is refused with an error.
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID texture) override;
 
     bool Init(int level) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    // The last argument is the mask of shader channels the current program reads.
+    // The vertex channels a draw binds are those the current program's vertex
+    // stage reads (recorded when it was linked); with no current program, every
+    // channel the declaration carries. The last argument is the core's instance
+    // count, which the records' own counts replace on this device.
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                     int channelMask) override;
+                     int instanceCount) override;
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
-    // The last argument is the first index the draw reads.
+    // Indices from the start of the buffer, each offset by the base vertex
+    // (ignored where the driver has no base-vertex draws).
     void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
-                                 int firstIndex) override;
+                                 int baseVertex) override;
     void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height, int elements,
                               int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
                                 int format, int mipCount, uint32_t uploadFlags) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    // Copies need GL textures on both sides with formats of one block size; the
+    // two trailing mip counts are not used on this device.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                            int destinationElement, int destinationMip, int, int) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width,
+                           int height, TextureID destination, int destinationElement, int destinationMip,
+                           int destinationX, int destinationY, int, int) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void GenerateMips(RenderSurfaceHandle surface) override;
+    void SetTextureName(TextureID texture, const char* name) override;
 
     // Points the GL vertex attributes at the streams: channel k of the mask takes
     // the next attribute slot; stream index streamCount reads default values.
@@ -70,6 +102,21 @@ public:
     void OnDeviceCreated(bool) override {}
     void DestroyGpuProgram(GpuProgram* program) override;
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    // Writes the sheet's values for the current program's parameters (nothing
+    // without a sheet or a current program).
+    void UpdateShaderParameters(const GpuProgramPropertySource* sheet);
+    // The channel mask a draw with this declaration binds (see DrawBuffers).
+    uint32_t NeededChannelMask(const VertexDeclaration* declaration) const;
+
+    // Where the current program reads one of the six built-in matrices.
+    struct BuiltinMatrixBindingGLES
+    {
+        bool present = false;
+        int location = -1; // uniform location, or byte offset inside the constant buffer
+        bool asVectors = false;
+        int constantBuffer = -1; // index among the device's constant buffers; -1 a plain uniform
+    };
+    const BuiltinMatrixBindingGLES& GetBuiltinMatrixBinding(int which) const { return m_BuiltinMatrices[which]; }
 
     GLWrapperGLES& GetGLWrapper() { return m_GL; }
     DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
@@ -98,6 +145,14 @@ private:
     void DrawRecordsGLES(GfxBuffer* indexBuffer, const DrawBuffersRange* ranges, int rangeCount,
                          const VertexInputArgsGLES& input, bool stereoInstancing);
     void CheckGeometryTopology(int topology);
+    void InitStereoGLES();
+    void WriteStereoBlock(int block, int offset, const void* data, int size);
+    void ApplyStereoModeGLES();
+    void NextStereoEyeGLES();
+    void MaskStereoEyeGLES(bool masked);
+    void TakeBuiltinMatrixBindings(const GpuProgramParameters* layout);
+    void SendBuiltinMatrix(int which, const Matrix4x4f& matrix);
+    void SendBuiltinMatrices();
     void ApplyFrontFace();
     void UpdatePendingTargetInfo();
     void CheckPluginErrors(int line);
@@ -107,6 +162,19 @@ private:
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    const GpuProgramParameters* m_CurrentParameters = nullptr;
+    dynamic_array<uint8_t> m_ScratchParameters;
+    BuiltinMatrixBindingGLES m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
+    enum { kStereoBlockSize = 1088 };
+    struct StereoBlockGLES
+    {
+        alignas(16) uint8_t bytes[kStereoBlockSize];
+    };
+    StereoBlockGLES m_StereoBlocks[2] = {};
+    StereoBlockGLES m_SavedStereoBlock = {};
+    bool m_StereoSaved = false;
+    int m_StereoEyeIndex = 2;
+    int m_StereoBuffers[2] = {-1, -1};
     bool m_ReportedTopologyMismatch = false;
     GLWrapperGLES m_GL;
     DeviceStateGLES m_DeviceState;

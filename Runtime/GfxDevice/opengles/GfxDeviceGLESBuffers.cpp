@@ -28,6 +28,8 @@ void* DataBufferNameAsPointer(GfxBuffer* buffer)
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
 {
     BufferGLES* buffer = new BufferGLES(desc, initialData);
+    if (initialData != nullptr)
+        m_Stats.AddBufferCreated(desc.target, int64_t(desc.size));
     RegisterBuffer(buffer);
     return buffer;
 }
@@ -41,6 +43,7 @@ void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
         return;
     b.EnsureDataBuffer(b.DataSlot(), b.GetSize(), b.GetUsage());
     b.GetDataBuffer()->Upload(0, b.GetSize(), data);
+    m_Stats.AddBufferUpdated(b.GetDesc().target, int64_t(b.GetSize()));
 }
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
@@ -113,6 +116,7 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
         b.GetDataBuffer()->FlushMappedRange(0, n);
         b.GetDataBuffer()->Unmap();
         b.BeginWrite(0, false);
+        m_Stats.AddBufferUpdated(b.GetDesc().target, int64_t(n));
         return;
     }
     std::vector<uint8_t>& bytes = b.WriteBytes();
@@ -122,6 +126,7 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     b.GetDataBuffer()->Upload(offset, n, bytes.data() + offset);
     if (b.GetDesc().usage == kBufferModeStatic)
         std::vector<uint8_t>().swap(bytes);
+    m_Stats.AddBufferUpdated(b.GetDesc().target, int64_t(n));
 }
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)

@@ -114,12 +114,62 @@ void GfxDeviceGLES::BeforeDrawCall()
         m_State.worldViewMatrix = m_State.matrices[kBuiltinMatView] * m_State.worldMatrix;
         m_State.worldViewDirty = 0;
     }
-    // Built-in matrices reach programs through their bindings, which the GLSL
-    // programs fill; without a current program there is nothing to send.
-    m_ChangedMatrices = 0;
+    SendBuiltinMatrices();
+    MaskStereoEyeGLES(true);
+    m_DeviceState.ConstantBuffers().Update(m_Stereo.singlePassMode != 0 ? m_StereoEyeIndex : kStereoEyeBoth, false);
+}
+
+void GfxDeviceGLES::SendBuiltinMatrix(int which, const Matrix4x4f& matrix)
+{
+    const BuiltinMatrixBindingGLES& binding = m_BuiltinMatrices[which];
+    if (!binding.present)
+        return;
+    const float* m = matrix.GetPtr();
+    if (binding.constantBuffer >= 0)
+        m_DeviceState.ConstantBuffers().SetData(binding.constantBuffer, binding.location, m, 64);
+    else if (binding.asVectors)
+        m_GL.gl.glUniform4fv(binding.location, 4, m);
+    else
+        m_GL.gl.glUniformMatrix4fv(binding.location, 1, GL_FALSE, m);
+}
+
+void GfxDeviceGLES::SendBuiltinMatrices()
+{
+    if (m_DeviceState.objectMatricesDirty)
+    {
+        SendBuiltinMatrix(kBuiltinObjectToWorld, m_State.worldMatrix);
+        if (m_BuiltinMatrices[kBuiltinWorldToObject].present)
+        {
+            Matrix4x4f inverse;
+            m_State.worldMatrix.InvertAffine(inverse);
+            SendBuiltinMatrix(kBuiltinWorldToObject, inverse);
+        }
+    }
+    if (m_ChangedMatrices & (kGfxChangedView | kGfxChangedProjection))
+    {
+        if (m_ChangedMatrices & kGfxChangedView)
+        {
+            SendBuiltinMatrix(kBuiltinInstanceView, m_State.matrices[kBuiltinMatView]);
+            SendBuiltinMatrix(kBuiltinInstanceInvView, m_State.matrices[kBuiltinMatInvView]);
+        }
+        if (m_ChangedMatrices & kGfxChangedProjection)
+            SendBuiltinMatrix(kBuiltinInstanceProjection, m_State.matrices[kBuiltinMatProjection]);
+        SendBuiltinMatrix(kBuiltinInstanceViewProjection, m_State.matrices[kBuiltinMatViewProjection]);
+        m_ChangedMatrices &= ~uint32_t(kGfxChangedView | kGfxChangedProjection);
+    }
     m_DeviceState.objectMatricesDirty = false;
-    const int eye = m_Stereo.singlePassMode != 0 ? m_State.activeStereoEye : kStereoEyeBoth;
-    m_DeviceState.ConstantBuffers().Update(eye, false);
+}
+
+uint32_t GfxDeviceGLES::NeededChannelMask(const VertexDeclaration* declaration) const
+{
+    if (m_CurrentProgram != nullptr)
+        return m_CurrentProgram->GetInputChannelMask();
+    uint32_t mask = 0;
+    const VertexChannelsLayout& layout = static_cast<const VertexDeclarationGLES*>(declaration)->GetLayout();
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if (layout.channels[channel].dimension != 0)
+            mask |= 1u << channel;
+    return mask;
 }
 
 void GfxDeviceGLES::CheckGeometryTopology(int topology)
@@ -185,38 +235,56 @@ void GfxDeviceGLES::DrawRecordsGLES(GfxBuffer* indexBuffer, const DrawBuffersRan
 
 void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                                int channelMask)
+                                int)
 {
     if (declaration == nullptr || rangeCount <= 0 || streamCount < 0)
         return;
+    const uint32_t channelMask = NeededChannelMask(declaration);
     uint32_t maxVertexCount = 0;
     for (int i = 0; i < rangeCount; ++i)
         maxVertexCount = ranges[i].vertexCount > maxVertexCount ? ranges[i].vertexCount : maxVertexCount;
-    const VertexInputArgsGLES input = {uint32_t(channelMask), declaration, streams, streamCount, int(maxVertexCount)};
+    const VertexInputArgsGLES input = {channelMask, declaration, streams, streamCount, int(maxVertexCount)};
     if (GetGraphicsCapsGLES().hasDrawBaseVertex)
         SetupVertexInputGLES(input.channelMask, declaration, streams, 0, streamCount, input.defaultVertexCount);
     BeforeDrawCall();
-    DrawRecordsGLES(indexBuffer, ranges, rangeCount, input, m_Stereo.singlePassMode == 2);
+    if (m_Stereo.singlePassMode == 1)
+    {
+        // Side by side: this eye, then the other, so consecutive calls alternate
+        // the order and each call starts without an extra eye switch.
+        const int mask = m_State.activeStereoEye;
+        const int eye = m_StereoEyeIndex == 1 ? 1 : 0;
+        if (mask & (1 << eye))
+            DrawRecordsGLES(indexBuffer, ranges, rangeCount, input, false);
+        if (mask & (1 << (1 - eye)))
+        {
+            NextStereoEyeGLES();
+            DrawRecordsGLES(indexBuffer, ranges, rangeCount, input, false);
+        }
+    }
+    else
+        DrawRecordsGLES(indexBuffer, ranges, rangeCount, input, m_Stereo.singlePassMode == 2);
 
     MarkBufferUsed(indexBuffer);
     m_DeviceState.ConstantBuffers().MarkUsed();
     for (int i = 0; i < streamCount; ++i)
         MarkBufferUsed(streams[i].buffer);
+    MaskStereoEyeGLES(false);
 }
 
 void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     BeforeDrawCall();
     m_GL.DrawArrays(topology, 0, vertexCount, instanceCount);
+    MaskStereoEyeGLES(false);
 }
 
 void GfxDeviceGLES::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
-                                            int instanceCount, int firstIndex)
+                                            int instanceCount, int baseVertex)
 {
     if (indexBuffer == nullptr)
         return;
     BeforeDrawCall();
     m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
-    // 16-bit indices: the first index is a byte offset of twice its value.
-    m_GL.DrawElements(topology, uintptr_t(firstIndex) * 2, indexCount, 0, instanceCount);
+    m_GL.DrawElements(topology, 0, indexCount, baseVertex, instanceCount);
+    MaskStereoEyeGLES(false);
 }

@@ -1,6 +1,7 @@
 // GPU programs of the GLES device: the factory it installs, the current GLSL
 // program taken from the vertex stage, and its destruction.
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
@@ -20,15 +21,66 @@ void InstallGlslProgramFactoryGLES(bool install)
     SetGLESGpuProgramConstructor(install ? &CreateGlslProgram : nullptr);
 }
 
-void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*,
-                                         const uint8_t* const*)
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
+                                         const uint8_t* const* values)
 {
     GlslGpuProgramGLES* program =
         programs != nullptr ? dynamic_cast<GlslGpuProgramGLES*>(programs[kShaderVertex]) : nullptr;
+    // Uniforms belong to a GL program: one newly made current has none of the
+    // view and projection matrices yet, so they are sent again with its first draw.
+    if (program != m_CurrentProgram)
+        m_ChangedMatrices |= kGfxChangedView | kGfxChangedProjection;
     m_CurrentProgram = program;
+    m_CurrentParameters = nullptr;
     if (program != nullptr)
-        m_DeviceState.SetProgram(program->GetProgram(), program->HasTessellation(), program->GetPatchVertices(),
-                                 program->GetClipDistanceMask());
+    {
+        m_CurrentParameters = layouts != nullptr && layouts[kShaderVertex] != nullptr ? layouts[kShaderVertex]
+                                                                                        : &program->GetParameters();
+        const uint8_t* block = values != nullptr ? values[kShaderVertex] : nullptr;
+        if (block != nullptr)
+            program->ApplyParameters(*this, m_DeviceState, *m_CurrentParameters, block);
+        else
+            m_DeviceState.SetProgram(program->GetProgram(), program->HasTessellation(), program->GetPatchVertices(),
+                                     program->GetClipDistanceMask());
+    }
+    TakeBuiltinMatrixBindings(m_CurrentParameters);
+}
+
+void GfxDeviceGLES::UpdateShaderParameters(const GpuProgramPropertySource* sheet)
+{
+    if (sheet == nullptr || m_CurrentProgram == nullptr || m_CurrentParameters == nullptr)
+        return;
+    m_ScratchParameters.clear();
+    m_CurrentParameters->PrepareValuesFromSheet(*sheet, m_ScratchParameters);
+    m_CurrentProgram->ApplyParameters(*this, m_DeviceState, *m_CurrentParameters, m_ScratchParameters.data());
+}
+
+void GfxDeviceGLES::TakeBuiltinMatrixBindings(const GpuProgramParameters* layout)
+{
+    for (BuiltinMatrixBindingGLES& binding : m_BuiltinMatrices)
+        binding = BuiltinMatrixBindingGLES();
+    if (layout == nullptr)
+        return;
+    ConstantBuffersGLES& buffers = m_DeviceState.ConstantBuffers();
+    for (int which = 0; which < kBuiltinInstanceMatrixCount; ++which)
+    {
+        const GpuProgramParameters::InstanceMatrix& entry = layout->GetInstanceMatrix(which);
+        if (entry.location < 0)
+            continue;
+        BuiltinMatrixBindingGLES& binding = m_BuiltinMatrices[which];
+        binding.present = true;
+        binding.location = entry.location;
+        binding.asVectors = entry.flag != 0;
+        const int cb = entry.constantBufferIndex;
+        if (cb >= 0 && size_t(cb) < layout->GetConstantBuffers().size())
+        {
+            const GpuProgramParameters::ConstantBuffer& buffer = layout->GetConstantBuffers()[cb];
+            binding.constantBuffer = buffers.SetBinding(buffer.nameID, buffer.bindIndex, buffer.size);
+            // A buffer the device never registered cannot hold the matrix.
+            if (binding.constantBuffer < 0)
+                binding.present = false;
+        }
+    }
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType stage)
@@ -39,6 +91,10 @@ bool GfxDeviceGLES::IsShaderActive(ShaderType stage)
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 {
     if (program != nullptr && program == m_CurrentProgram)
+    {
         m_CurrentProgram = nullptr;
+        m_CurrentParameters = nullptr;
+        TakeBuiltinMatrixBindings(nullptr);
+    }
     GfxDevice::DestroyGpuProgram(program);
 }

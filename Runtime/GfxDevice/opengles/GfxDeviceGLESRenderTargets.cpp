@@ -1,6 +1,9 @@
 // Render-target switches of the GLES device: the same attachments asked for
 // again cost nothing; the switch itself waits for the next draw or clear.
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceStorageGLES.h"
 
 namespace
 {
@@ -50,4 +53,36 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     });
     Framebuffers().DestroySurfaceFramebuffers(gles);
     UpdatePendingTargetInfo();
+    ReleaseSurfaceStorage(*this, m_GL, *static_cast<RenderSurfaceGLES*>(surface));
+}
+
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat)
+{
+    const int format =
+        RenderTextureGraphicsFormatGLES(renderTextureFormat, surface != nullptr && (surface->flags & kRenderSurfaceGLESSRGB));
+    if (surface == nullptr || format < 0)
+    {
+        ErrorString(FormatString("Render texture format %d is not supported", renderTextureFormat).c_str());
+        return false;
+    }
+    CreateColorSurfaceStorage(*this, m_GL, *static_cast<RenderSurfaceGLES*>(surface), format);
+    return true;
+}
+
+bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat)
+{
+    const int format = DepthGraphicsFormatGLES(depthFormat);
+    if (surface == nullptr || format < 0)
+    {
+        ErrorString(FormatString("Depth format %d is not supported", depthFormat).c_str());
+        return false;
+    }
+    CreateDepthSurfaceStorage(*this, m_GL, *static_cast<RenderSurfaceGLES*>(surface), format);
+    return true;
+}
+
+void GfxDeviceGLES::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID texture)
+{
+    if (surface != nullptr)
+        AliasRenderSurfaceTexture(*static_cast<RenderSurfaceGLES*>(surface), texture);
 }

@@ -30,27 +30,8 @@ void GfxDeviceGLES::SetShadersMainThread(ShaderSubProgram* const*, const ShaderP
 }
 void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
 
-void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)
-{
-    ReportUnavailable("ResolveColorSurface");
-}
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&) {}
-bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int)
-{
-    ReportUnavailable("CreateColorRenderSurfacePlatform");
-    return false;
-}
-bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
-{
-    ReportUnavailable("CreateDepthRenderSurfacePlatform");
-    return false;
-}
 
-bool GfxDeviceGLES::ReadbackImage(int, int, int, int, ImageReference&)
-{
-    ReportUnavailable("ReadbackImage");
-    return false;
-}
 bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)
 {
     ReportUnavailable("GrabIntoRenderTexture");

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderSourceSections.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslSourceGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
@@ -94,7 +95,32 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GLWrapperGLES& gl, const char* source, co
         return;
     }
     output.value = int32_t(channelMask);
+    m_InputChannelMask = channelMask;
+    Reflect();
+    output.pointer = &m_Parameters;
+    if (int(m_Parameters.GetTextureParams().size()) > GetGraphicsCapsGLES().maxTextureUnits)
+    {
+        LogString(FormatString("Warning: Shader '%s' exceeds the number of texture image units, marking as "
+                               "unsupported.\n",
+                               shaderName != nullptr && shaderName[0] != '\0' ? shaderName : "<unknown>")
+                      .c_str());
+        return;
+    }
     m_NotSupported = 0;
+}
+
+void GlslGpuProgramGLES::Reflect()
+{
+    DeviceStateGLES* state = GetCurrentDeviceStateGLES();
+    if (state != nullptr)
+        state->SetProgram(m_Program, HasTessellation(), m_PatchVertices, m_ClipDistanceMask);
+    else
+        m_GL.UseProgram(m_Program, HasTessellation());
+    BindProgramParameters(m_GL, m_Program, m_Parameters, m_RandomWrites);
+    if (state != nullptr)
+        for (const GpuProgramParameters::ConstantBuffer& buffer : m_Parameters.GetConstantBuffers())
+            state->ConstantBuffers().Register(buffer.nameID, buffer.size, nullptr);
+    BuildUniformValueCache(m_Parameters, m_ValueOffsets, m_ValueCache);
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()

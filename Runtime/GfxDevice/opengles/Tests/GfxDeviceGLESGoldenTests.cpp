@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 
@@ -124,6 +129,74 @@ protected:
             EXPECT_NEAR(pixels[(y * kGoldenSize + x) * 4 + channel], rgba[channel], 1)
                 << "(" << x << ", " << y << ") channel " << channel;
     }
+    // Makes a 32x32 colour surface the target and clears its left half blue, its right half red.
+    void ClearBlueLeftRedRight(RenderSurfaceHandle surface)
+    {
+        RenderTargetSetup setup = {};
+        setup.color[0] = surface;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        m_Device->SetRenderTargetsImpl(setup);
+        m_Device->SetViewport(RectInt(0, 0, 32, 32));
+        m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+        m_Device->SetScissorRect(RectInt(0, 0, 16, 32));
+        m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+        m_Device->DisableScissor();
+    }
+    static void ExpectBlueLeftRedRight(const std::vector<uint8_t>& pixels)
+    {
+        ExpectPixel(pixels, 16, 32, {0, 0, 255, 255});
+        ExpectPixel(pixels, 48, 32, {255, 0, 0, 255});
+    }
+    // Draws a quad over the whole back buffer sampling the texture (nearest) on
+    // unit 0, inside a frame the caller began, and reads the result back.
+    std::vector<uint8_t> DrawTexturedQuad(TextureID texture)
+    {
+        const GfxTextureBinding binding = {texture, 2, 0};
+        m_Device->SetTextures(kShaderFragment, 1, &binding);
+        GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+        const float vertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
+        const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        GfxBufferDesc desc;
+        desc.size = sizeof(vertices);
+        desc.target = kGfxBufferTargetVertex;
+        GfxBuffer* vertexBuffer = m_Device->CreateBuffer(desc, vertices, 0);
+        desc.size = sizeof(indices);
+        desc.target = kGfxBufferTargetIndex;
+        GfxBuffer* indexBuffer = m_Device->CreateBuffer(desc, indices, 0);
+        VertexChannelsLayout layout;
+        layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
+        layout.channels[3] = {0, 12, kVertexFormatFloat32, 2};
+        VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+        const VertexStreamSource stream{vertexBuffer, 20};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        range.instanceCount = 1;
+
+        m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        // The device winds front faces clockwise; the quad is drawn with culling and the depth test off.
+        GfxDepthState always;
+        always.depthFunc = 8;
+        m_Device->SetDepthState(m_Device->CreateDepthState(always));
+        GfxRasterState noCull;
+        noCull.cullMode = 0;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        uint32_t channelMask = 0;
+        GlslGpuProgramGLES* program = UseTexturedProgram(channelMask);
+        EXPECT_NE(program, nullptr);
+        EXPECT_EQ(channelMask, (1u << 0) | (1u << 3));
+        m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, 1);
+        std::vector<uint8_t> pixels = ReadBack();
+        m_Device->DestroyGpuProgram(program);
+        m_Device->DeleteBuffer(vertexBuffer);
+        m_Device->DeleteBuffer(indexBuffer);
+        return pixels;
+    }
     std::vector<uint8_t> ReadBack()
     {
         m_Device->FinishRendering();
@@ -157,47 +230,9 @@ TEST_F(GoldenSceneTest, TexturedQuad)
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     const TextureID texture = 501;
     m_Device->UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, 8, 1, 0, 0);
-    const GfxTextureBinding binding = {texture, 2, 0};
-    m_Device->SetTextures(kShaderFragment, 1, &binding);
-    GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-    const float vertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
-    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
-    GfxBufferDesc desc;
-    desc.size = sizeof(vertices);
-    desc.target = kGfxBufferTargetVertex;
-    GfxBuffer* vertexBuffer = m_Device->CreateBuffer(desc, vertices, 0);
-    desc.size = sizeof(indices);
-    desc.target = kGfxBufferTargetIndex;
-    GfxBuffer* indexBuffer = m_Device->CreateBuffer(desc, indices, 0);
-    VertexChannelsLayout layout;
-    layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
-    layout.channels[3] = {0, 12, kVertexFormatFloat32, 2};
-    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
-    const VertexStreamSource stream{vertexBuffer, 20};
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    range.instanceCount = 1;
-
     m_Device->BeginFrame();
-    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
-    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
-    // The device winds front faces clockwise; the quad is drawn with culling and the depth test off.
-    GfxDepthState always;
-    always.depthFunc = 8;
-    m_Device->SetDepthState(m_Device->CreateDepthState(always));
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    uint32_t channelMask = 0;
-    GlslGpuProgramGLES* program = UseTexturedProgram(channelMask);
-    ASSERT_NE(program, nullptr);
-    EXPECT_EQ(channelMask, (1u << 0) | (1u << 3));
-    m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, int(channelMask));
-    const std::vector<uint8_t> pixels = ReadBack();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
     m_Device->EndFrame();
     EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("TexturedQuad", "", 0));
 
@@ -213,11 +248,163 @@ TEST_F(GoldenSceneTest, TexturedQuad)
     for (const auto& q : quadrants)
         for (int channel = 0; channel < 4; ++channel)
             EXPECT_EQ(pixels[(q.y * kGoldenSize + q.x) * 4 + channel], q.rgba[channel]) << q.x << "," << q.y;
-    EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
+    m_Device->DeleteTexture(texture);
+}
 
+TEST_F(GoldenSceneTest, RenderToTexture)
+{
+    // A 32x32 render texture cleared blue on its left half and red on its right,
+    // then drawn over the whole back buffer.
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle surface = m_Device->CreateRenderColorSurface(texture, 32, 32, 1, 1, 2, 0, 0);
+    ASSERT_NE(surface, nullptr);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(surface);
+    m_Device->EndFrame();
+
+    m_Device->BeginFrame();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("RenderToTexture", "", 0));
+    EXPECT_EQ(golden::Compare("render-to-texture", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: the halves the two clears made.
+    ExpectBlueLeftRedRight(pixels);
+    m_Device->DestroyRenderSurface(surface);
+    EXPECT_EQ(GetBackendTextureMap().Get(texture), nullptr); // the last user took the texture with it
+}
+
+TEST_F(GoldenSceneTest, MultisampledResolve)
+{
+    // A 4x multisampled 32x32 renderbuffer cleared blue on its left half and red
+    // on its right, resolved into a texture that is then drawn over the back buffer.
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(0, 32, 32, 4, 1, 2, 0, 0);
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle resolved = m_Device->CreateRenderColorSurface(texture, 32, 32, 1, 1, 2, 0, 0);
+    ASSERT_TRUE(multisampled != nullptr && resolved != nullptr);
+    ASSERT_NE(static_cast<RenderSurfaceGLES*>(multisampled)->renderbuffer, 0u);
+    EXPECT_EQ(multisampled->samples, 4);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(multisampled);
+    m_Device->ResolveColorSurface(multisampled, resolved);
+    m_Device->EndFrame();
+
+    m_Device->BeginFrame();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("MultisampledResolve", "", 0));
+    EXPECT_EQ(golden::Compare("msaa-resolve", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: the halves the two clears made.
+    ExpectBlueLeftRedRight(pixels);
+    m_Device->DestroyRenderSurface(multisampled);
+    m_Device->DestroyRenderSurface(resolved);
+}
+
+TEST_F(GoldenSceneTest, ResolvingWhatCannotBeResolvedWarns)
+{
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 1, 0);
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    GfxLogCapture log;
+    m_Device->ResolveColorSurface(depth, color);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving non-color surfaces."));
+    // A texture source has no multisampled renderbuffer to resolve.
+    m_Device->ResolveColorSurface(color, color);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving NULL buffers."));
+    m_Device->DestroyRenderSurface(depth);
+    m_Device->DestroyRenderSurface(color);
+}
+
+// A property sheet with no properties: preparing values from it only binds the
+// program's constant buffers.
+class EmptySheet : public GpuProgramPropertySource
+{
+public:
+    int GetValues(int, GpuValueKind, void*, int) const override { return 0; }
+    bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
+    bool GetBuffer(int, uint32_t&) const override { return false; }
+};
+
+TEST_F(GoldenSceneTest, SideBySideStereo)
+{
+    // One quad over the whole target, drawn once per eye into each eye's half;
+    // the shader colours it by the eye index buffer the device binds per eye.
+    static const char* const kSource = "#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "in vec4 _glesVertex;\n"
+                                       "in vec4 _glesColor;\n"
+                                       "void main() { gl_Position = _glesVertex + _glesColor * 0.0; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "layout(std140) uniform OrvixStereoEyeIndex { int eyeIndex; };\n"
+                                       "out vec4 color;\n"
+                                       "void main() { color = eyeIndex == 0 ? vec4(1, 0, 0, 1) : vec4(0, 0, 1, 1); }\n"
+                                       "#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = m_Device->CreateGpuProgram(4, kSource, output);
+    ASSERT_TRUE(program != nullptr && program->IsSupported());
+    GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    SetNoCulling();
+    SetDepth(8, false);
+    m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+    EmptySheet sheet;
+    m_Device->UpdateShaderParameters(&sheet);
+    m_Device->SetStereoViewport(0, RectInt(0, 0, kGoldenSize / 2, kGoldenSize));
+    m_Device->SetStereoViewport(1, RectInt(kGoldenSize / 2, 0, kGoldenSize / 2, kGoldenSize));
+    m_Device->SetSinglePassStereo(1);
+    const float white[4] = {1, 1, 1, 1};
+    DrawColorQuad(-1, -1, 1, 1, 0, white);
+    m_Device->SetSinglePassStereo(0);
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("SideBySideStereo", "", 0));
+    EXPECT_EQ(golden::Compare("side-by-side-stereo", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: the left eye's half red, the right eye's blue.
+    ExpectPixel(pixels, 16, 32, {255, 0, 0, 255});
+    ExpectPixel(pixels, 48, 32, {0, 0, 255, 255});
     m_Device->DestroyGpuProgram(program);
-    m_Device->DeleteBuffer(vertexBuffer);
-    m_Device->DeleteBuffer(indexBuffer);
+}
+
+TEST_F(GoldenSceneTest, BlitRectRestoresTheScissor)
+{
+    // With the scissor on the left half, the 2x2 texture is blitted into the
+    // bottom-right quadrant (outside the scissor), then a green clear follows:
+    // the blit ignores the scissor and the clear is held to it again.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, 8, 1, 0, 0);
+    const GfxTextureBinding binding = {texture, 2, 0};
+    m_Device->SetTextures(kShaderFragment, 1, &binding);
+    GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    BackBufferBlitterGLES blitter;
+    ASSERT_TRUE(blitter.Create(*m_Device, true, false));
+
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    SetNoCulling();
+    SetDepth(8, false);
+    m_Device->SetScissorRect(RectInt(0, 0, kGoldenSize / 2, kGoldenSize));
+    blitter.BlitRect(*m_Device, 2, 2, texture, 0, 0, 2, 2, RectInt(32, 0, 32, 32));
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
+    m_Device->DisableScissor();
+    const std::vector<uint8_t> pixels = ReadBack();
+    m_Device->EndFrame();
+    blitter.Destroy();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("BlitRectScissor", "", 0));
+    EXPECT_EQ(golden::Compare("blit-rect-scissor", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: the scissored clear, each texel's square and the untouched corner.
+    ExpectPixel(pixels, 16, 16, {0, 255, 0, 255});
+    ExpectPixel(pixels, 16, 48, {0, 255, 0, 255});
+    ExpectPixel(pixels, 40, 8, {255, 0, 0, 255});
+    ExpectPixel(pixels, 56, 8, {0, 255, 0, 255});
+    ExpectPixel(pixels, 40, 24, {0, 0, 255, 255});
+    ExpectPixel(pixels, 56, 24, {255, 255, 255, 255});
+    ExpectPixel(pixels, 48, 48, {0, 0, 0, 255});
     m_Device->DeleteTexture(texture);
 }
 
@@ -300,6 +487,65 @@ TEST_F(GoldenSceneTest, DepthAndStencil)
     ExpectPixel(pixels, 16, 16, {0, 0, 255, 255}); // bottom left: stencil 1
     ExpectPixel(pixels, 48, 48, {0, 255, 0, 255}); // right: green, stencil 0 keeps the blue out
     ExpectPixel(pixels, 48, 16, {0, 255, 0, 255});
+}
+
+TEST_F(GoldenSceneTest, ReadbackImageReadsTheRectangleAndRefusesWhatDoesNotFit)
+{
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    m_Device->SetScissorRect(RectInt(8, 8, 4, 4));
+    m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+    m_Device->DisableScissor();
+
+    // Two by two from (7, 8) into rows of 12 bytes: column 7 is outside the red
+    // square, column 8 inside; the row padding is left alone.
+    std::vector<uint8_t> bytes(24, 0xEE);
+    ImageReference image;
+    image.width = 2;
+    image.height = 2;
+    image.rowBytes = 12;
+    image.format = kTexFormatRGBA32;
+    image.data = bytes.data();
+    ASSERT_TRUE(m_Device->ReadbackImage(7, 8, 2, 2, image));
+    const std::vector<uint8_t> expected = {0, 0, 0, 255, 255, 0, 0, 255, 0xEE, 0xEE, 0xEE, 0xEE,
+                                           0, 0, 0, 255, 255, 0, 0, 255, 0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(bytes, expected);
+
+    struct Case
+    {
+        const char* what;
+        int left, bottom, width, height;
+        int imageWidth, imageHeight, rowBytes, format;
+        bool data;
+    };
+    const Case refused[] = {
+        {"negative left", -1, 0, 2, 2, 2, 2, 8, kTexFormatRGBA32, true},
+        {"empty", 0, 0, 0, 2, 2, 2, 8, kTexFormatRGBA32, true},
+        {"past the right edge", kGoldenSize - 1, 0, 2, 2, 2, 2, 8, kTexFormatRGBA32, true},
+        {"past the top edge", 0, kGoldenSize - 1, 2, 2, 2, 2, 8, kTexFormatRGBA32, true},
+        {"image too narrow", 0, 0, 2, 2, 1, 2, 8, kTexFormatRGBA32, true},
+        {"image too short", 0, 0, 2, 2, 2, 1, 8, kTexFormatRGBA32, true},
+        {"rows too short", 0, 0, 2, 2, 2, 2, 4, kTexFormatRGBA32, true},
+        {"no pixels", 0, 0, 2, 2, 2, 2, 8, kTexFormatRGBA32, false},
+        {"not RGBA32", 0, 0, 2, 2, 2, 2, 8, kTexFormatARGB32, true},
+    };
+    for (const Case& c : refused)
+    {
+        std::vector<uint8_t> untouched(64, 0xEE);
+        ImageReference target;
+        target.width = c.imageWidth;
+        target.height = c.imageHeight;
+        target.rowBytes = c.rowBytes;
+        target.format = c.format;
+        target.data = c.data ? untouched.data() : nullptr;
+        GfxLogCapture log;
+        EXPECT_FALSE(m_Device->ReadbackImage(c.left, c.bottom, c.width, c.height, target)) << c.what;
+        EXPECT_EQ(untouched, std::vector<uint8_t>(64, 0xEE)) << c.what;
+        EXPECT_EQ(log.Messages().size(), 1u) << c.what;
+    }
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("Readback", "", 0));
 }
 } // namespace
 

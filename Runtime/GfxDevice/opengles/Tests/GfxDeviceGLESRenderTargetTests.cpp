@@ -1,9 +1,11 @@
-// Render-target switches of the GLES device on the scripted driver: cached
-// framebuffers, deferred switches and load actions, mip clamping.
+// Render targets of the GLES device on the scripted driver: cached framebuffers,
+// deferred switches and load actions, mip clamping, and the storage behind
+// render surfaces (shared by aliases, comparison sampling, stencil renderbuffers).
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
@@ -150,5 +152,108 @@ TEST_F(RenderTargetTest, DestroyingTheActiveTargetFallsBackToTheBackBuffer)
     EXPECT_EQ(CountCalls("glDeleteFramebuffers"), 1u);
     EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), &m_Device->Framebuffers().GetBackBufferColor());
     EXPECT_EQ(Rec().LinesStartingWith("glBindFramebuffer").back(), "glBindFramebuffer(0x8CA9, 0)");
+}
+
+class SurfaceStorageTest : public RecordingDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordingDeviceTest::SetUp();
+        GfxLogCapture quiet;
+        ASSERT_TRUE(InitDevice());
+        Rec().log.clear();
+    }
+};
+
+TEST_F(SurfaceStorageTest, AnAliasSharesTheTextureUntilTheLastUserReleasesIt)
+{
+    const TextureID own = m_Device->CreateTextureID(), alias = m_Device->CreateTextureID();
+    RenderSurfaceHandle surface = m_Device->CreateRenderColorSurface(own, 16, 16, 1, 1, 2, 0, 0);
+    const TextureGLES* record = static_cast<const TextureGLES*>(GetBackendTextureMap().Get(own));
+    ASSERT_NE(record, nullptr);
+    const GLuint name = record->name;
+    EXPECT_EQ(record->graphicsFormat, 8); // render-texture format 0 is RGBA8
+    RenderSurfaceHandle aliased = AliasRenderSurface(*m_Device, alias, surface);
+    const TextureGLES* copy = static_cast<const TextureGLES*>(GetBackendTextureMap().Get(alias));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, name);
+
+    // The alias goes first: only its ID's record goes with it.
+    Rec().log.clear();
+    m_Device->DestroyRenderSurface(aliased);
+    EXPECT_EQ(GetBackendTextureMap().Get(alias), nullptr);
+    EXPECT_NE(GetBackendTextureMap().Get(own), nullptr);
+    EXPECT_EQ(CountCalls("glDeleteTextures"), 0u);
+    m_Device->DestroyRenderSurface(surface);
+    EXPECT_EQ(GetBackendTextureMap().Get(own), nullptr);
+    EXPECT_EQ(CountCalls("glDeleteTextures"), 1u);
+}
+
+TEST_F(SurfaceStorageTest, AliasingAnIDWithoutTextureIsRefused)
+{
+    RenderSurfaceGLES unknown{};
+    unknown.textureID = 987654; // never registered
+    unknown.colorSurface = 1;
+    const TextureID alias = m_Device->CreateTextureID();
+    GfxLogCapture log;
+    RenderSurfaceHandle aliased = AliasRenderSurface(*m_Device, alias, &unknown);
+    EXPECT_TRUE(log.Contains("texture ID 987654 has no texture"));
+    EXPECT_EQ(GetBackendTextureMap().Get(alias), nullptr);
+    m_Device->DeallocRenderSurface(aliased);
+}
+
+TEST_F(SurfaceStorageTest, FormatsOutsideTheTablesFailCreation)
+{
+    // Render-texture formats run 0-27 and depth formats 0-2; anything else would
+    // be read from outside the format tables.
+    const struct
+    {
+        bool color;
+        int format;
+    } cases[] = {{true, 28}, {true, -1}, {false, 3}, {false, -1}};
+    for (const auto& c : cases)
+    {
+        GfxLogCapture log;
+        RenderSurfaceHandle surface = c.color ? m_Device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, c.format, 0)
+                                              : m_Device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, c.format, 0);
+        EXPECT_NE(surface->flags & kSurfaceCreateFailed, 0u) << c.format;
+        EXPECT_EQ(log.Messages().size(), 1u) << c.format;
+        EXPECT_EQ(CountCalls("glGenRenderbuffers"), 0u) << c.format;
+        m_Device->DestroyRenderSurface(surface);
+    }
+}
+
+TEST_F(SurfaceStorageTest, DepthSurfaces)
+{
+    struct Case
+    {
+        const char* what;
+        bool texture;
+        uint32_t flags;
+        int samples;
+        bool packedDepthStencil;
+        size_t compareCalls;  // comparison sampling set on the texture
+        size_t renderbuffers; // made for a surface without texture
+    };
+    const Case cases[] = {
+        {"shadow map, one sample", true, 1u << 3, 1, true, 1, 0},
+        {"shadow map, four samples", true, 1u << 3, 4, true, 0, 0},
+        {"plain depth texture", true, 0, 1, true, 0, 0},
+        {"renderbuffer with packed depth-stencil", false, 0, 1, true, 0, 1},
+        {"renderbuffer without packed depth-stencil: a separate stencil", false, 0, 1, false, 0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCapsGLES().hasPackedDepthStencil = c.packedDepthStencil;
+        GetGraphicsCapsGLES().maxSamples = 4;
+        Rec().log.clear();
+        const TextureID texture = c.texture ? m_Device->CreateTextureID() : 0;
+        RenderSurfaceHandle surface = m_Device->CreateRenderDepthSurface(texture, 16, 16, c.samples, 1, 2, 1, c.flags);
+        EXPECT_EQ(CountCalls("glTexParameteri(0xDE1, 0x884C, 34894)"), c.compareCalls) << c.what;
+        EXPECT_EQ(CountCalls("glGenRenderbuffers"), c.renderbuffers) << c.what;
+        EXPECT_EQ(static_cast<RenderSurfaceGLES*>(surface)->format, 87) << c.what;
+        m_Device->DestroyRenderSurface(surface);
+    }
 }
 } // namespace

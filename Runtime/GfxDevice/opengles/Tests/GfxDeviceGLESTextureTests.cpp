@@ -1,11 +1,13 @@
-// Texture uploads and deletion of the GLES device on the scripted driver:
-// face and mip order, storage, short data and the records left behind.
+// Texture operations of the GLES device on the scripted driver: uploads (face
+// and mip order, storage, short data), deletion, copies and native textures.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
@@ -97,5 +99,118 @@ TEST_F(DeviceTextureUploadTest, DeletionFreesTheRecordAndForgetsTheBoundName)
     m_Device->DeleteTexture(kTexture); // nothing left: no call
     EXPECT_EQ(Rec().LinesStartingWith("glDeleteTextures").size(), 1u);
     EXPECT_NE(Record(kOther), nullptr);
+}
+
+class DeviceTextureCopyTest : public DeviceTextureUploadTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTextureUploadTest::SetUp();
+        GetGraphicsCapsGLES().copyTextureKinds = 1;
+    }
+    void TearDown() override
+    {
+        GetBackendTextureMap().Remove(kTexture);
+        GetBackendTextureMap().Remove(kOther);
+        DeviceTextureUploadTest::TearDown();
+    }
+    // The first uncompressed graphics format of a block size whose colour
+    // components differ from RGBA8's (from the format table).
+    static int FormatOfBlockSize(uint32_t blockSize)
+    {
+        for (int format = 1; format < 146; ++format)
+            if (GetGraphicsFormatBlockSize(GraphicsFormat(format)) == blockSize &&
+                !IsCompressedGraphicsFormat(GraphicsFormat(format)) &&
+                GetGraphicsFormatColorComponents(GraphicsFormat(format)) != 3)
+                return format;
+        return -1;
+    }
+    TextureGLES m_Source, m_Destination;
+};
+
+TEST_F(DeviceTextureCopyTest, CopiesNeedGLTexturesOfOneFormatGroup)
+{
+    const int fourBytes = FormatOfBlockSize(4), eightBytes = FormatOfBlockSize(8);
+    ASSERT_GT(fourBytes, 0);
+    ASSERT_GT(eightBytes, 0);
+    struct Case
+    {
+        const char* what;
+        GLuint sourceName, destinationName;
+        int sourceFormat, destinationFormat;
+        const char* error; // null: copied
+    };
+    const std::string group =
+        "Graphics.CopyTexture can only copy between same texture format groups (OpenGL internal formats: src=" +
+        std::to_string(m_Device->GetGLWrapper().GetTranslation().GetFormat(kRGBA8).internalFormat) +
+        ", blockSize=4 ; dst=" +
+        std::to_string(m_Device->GetGLWrapper().GetTranslation().GetFormat(eightBytes).internalFormat) +
+        ", blockSize=8)";
+    const Case cases[] = {
+        {"same format", 11, 12, kRGBA8, kRGBA8, nullptr},
+        {"other channels, four bytes each", 11, 12, kRGBA8, fourBytes, nullptr},
+        {"four and eight bytes", 11, 12, kRGBA8, eightBytes, group.c_str()},
+        {"no source texture", 0, 12, kRGBA8, kRGBA8,
+         "Graphics.CopyTexture could not find source GL texture object. Maybe it is a RenderTexture that is not "
+         "created yet?"},
+        {"no destination texture", 11, 0, kRGBA8, kRGBA8,
+         "Graphics.CopyTexture could not find destination GL texture object. Maybe it is a RenderTexture that is not "
+         "created yet?"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Source = TextureGLES();
+        m_Source.name = c.sourceName;
+        m_Source.graphicsFormat = c.sourceFormat;
+        m_Source.width = 16;
+        m_Source.height = 4;
+        m_Source.mipCount = 2;
+        m_Destination = TextureGLES();
+        m_Destination.name = c.destinationName;
+        m_Destination.graphicsFormat = c.destinationFormat;
+        GetBackendTextureMap().Set(kTexture, &m_Source);
+        GetBackendTextureMap().Set(kOther, &m_Destination);
+        Rec().log.clear();
+        GfxLogCapture log;
+        m_Device->CopyTexture(kTexture, kOther);
+        // A whole copy of a 2D texture copies each of its mips.
+        EXPECT_EQ(CountCalls("glCopyImageSubData"), c.error ? 0u : 2u) << c.what;
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.error)) << c.what;
+        }
+        else
+        {
+            EXPECT_TRUE(log.Messages().empty()) << c.what;
+        }
+    }
+}
+
+TEST_F(DeviceTextureCopyTest, AnElementCopyTakesTheSizeOfTheSourceMip)
+{
+    m_Source.name = 11;
+    m_Source.width = 16;
+    m_Source.height = 4;
+    m_Source.mipCount = 5;
+    m_Destination.name = 12;
+    GetBackendTextureMap().Set(kTexture, &m_Source);
+    GetBackendTextureMap().Set(kOther, &m_Destination);
+    Rec().log.clear();
+    m_Device->CopyTextureElement(kTexture, 0, 3, kOther, 0, 0, 5, 1);
+    const std::vector<std::string> copies = Rec().LinesStartingWith("glCopyImageSubData");
+    ASSERT_EQ(copies.size(), 1u);
+    // 16 x 4 at mip 3 is 2 x 1.
+    EXPECT_NE(copies[0].find(", 2, 1, 1)"), std::string::npos) << copies[0];
+}
+
+TEST_F(DeviceTextureCopyTest, ANativeTextureStaysWithItsOwner)
+{
+    m_Device->RegisterNativeTexture(kTexture, 77, 2);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(kTexture), reinterpret_cast<void*>(uintptr_t(77)));
+    Rec().log.clear();
+    m_Device->UnregisterNativeTexture(kTexture);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(kTexture), nullptr);
+    EXPECT_EQ(CountCalls("glDeleteTextures"), 0u);
 }
 } // namespace

@@ -172,6 +172,8 @@ TEST_F(GlslProgramTest, TheVertexStageProgramBecomesCurrent)
 {
     GlslGpuProgramGLES* program = Build("#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef FRAGMENT\nvoid main(){}\n#endif\n");
     GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+    // Reflection made the program current; forget that so the switch shows.
+    m_Device->InvalidateState();
     Rec().log.clear();
     m_Device->SetShadersThreadable(stages, nullptr, nullptr);
     EXPECT_EQ(Rec().LinesStartingWith("glUseProgram"),

@@ -1,0 +1,225 @@
+// GLSL program parameters on Mesa: what reflection records from a linked
+// program and how a draw's values reach its uniforms and constant buffers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/ShaderPropertyNamesGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+
+namespace
+{
+const char* const kParameterSource =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\n"
+    "uniform vec4 hlslcc_mtx4x4orvix_ObjectToWorld[4];\n"
+    "uniform vec4 hlslcc_mtx4x4bones[8];\n"
+    "layout(std140) uniform Globals { vec4 tint; float scales[3]; mat4 orvix_MatrixVP; };\n"
+    "void main() {\n"
+    "  vec4 p = hlslcc_mtx4x4orvix_ObjectToWorld[0] * _glesVertex.x + hlslcc_mtx4x4orvix_ObjectToWorld[1] *\n"
+    "      _glesVertex.y + hlslcc_mtx4x4orvix_ObjectToWorld[2] * _glesVertex.z + hlslcc_mtx4x4orvix_ObjectToWorld[3];\n"
+    "  gl_Position = orvix_MatrixVP * (p + hlslcc_mtx4x4bones[0] + hlslcc_mtx4x4bones[7]) * tint * scales[2];\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D albedo;\n"
+    "uniform highp sampler3D volume;\n"
+    "uniform ivec2 counts;\n"
+    "uniform float gains[2];\n"
+    "out vec4 color;\n"
+    "void main() {\n"
+    "  color = texture(albedo, vec2(0.5)) + texture(volume, vec3(0.5)) + vec4(float(counts.x + counts.y)) + gains[1];\n"
+    "}\n"
+    "#endif\n";
+
+// Property values by name ID: floats, element by element (1, 4 or 16 floats each).
+class TestSheet : public GpuProgramPropertySource
+{
+public:
+    void Set(const char* name, std::vector<float> values) { m_Values[GetShaderPropertyIDGLES(name)] = values; }
+    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override
+    {
+        const auto it = m_Values.find(nameID);
+        if (it == m_Values.end())
+            return 0;
+        const size_t floats = kind == kGpuValueFloat ? 1 : (kind == kGpuValueVector ? 4 : 16);
+        const int count = std::min(int(it->second.size() / floats), maxCount);
+        std::memcpy(out, it->second.data(), size_t(count) * floats * 4);
+        return count;
+    }
+    bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
+    bool GetBuffer(int, uint32_t&) const override { return false; }
+
+private:
+    std::map<int, std::vector<float>> m_Values;
+};
+
+class GlslParameterTest : public MesaDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MesaDeviceTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NE(CreateDevice(), nullptr);
+    }
+    GlslGpuProgramGLES* Build(const char* source)
+    {
+        CreateGpuProgramOutput output;
+        GpuProgram* program = m_Device->CreateGpuProgram(4, source, output); // the ES 3.0 program type
+        GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(program);
+        EXPECT_NE(glsl, nullptr);
+        if (glsl != nullptr)
+        {
+            EXPECT_EQ(output.pointer, &glsl->GetParameters());
+        }
+        return glsl;
+    }
+    const GpuProgramParameters::ValueParameter* Find(const dynamic_array<GpuProgramParameters::ValueParameter>& list,
+                                                     const char* name)
+    {
+        const int id = GetShaderPropertyIDGLES(name);
+        for (const GpuProgramParameters::ValueParameter& value : list)
+            if (value.nameID == id)
+                return &value;
+        return nullptr;
+    }
+};
+
+TEST_F(GlslParameterTest, ReflectionRecordsBlocksValuesMatricesAndSamplers)
+{
+    GlslGpuProgramGLES* program = Build(kParameterSource);
+    ASSERT_TRUE(program != nullptr && program->IsSupported());
+    const GpuProgramParameters& layout = program->GetParameters();
+
+    // The block with its std140 size (vec4 16 + float[3] 3 x 16 + mat4 64) and binding point 0.
+    ASSERT_EQ(layout.GetConstantBuffers().size(), 1u);
+    const GpuProgramParameters::ConstantBuffer& globals = layout.GetConstantBuffers()[0];
+    EXPECT_EQ(globals.nameID, GetShaderPropertyIDGLES("Globals"));
+    EXPECT_EQ(globals.size, 128);
+    EXPECT_EQ(globals.bindIndex, 0);
+    const GpuProgramParameters::ValueParameter* tint = Find(globals.values, "tint");
+    const GpuProgramParameters::ValueParameter* scales = Find(globals.values, "scales");
+    ASSERT_TRUE(tint != nullptr && scales != nullptr);
+    EXPECT_EQ(tint->index, 0); // byte offsets in the block
+    EXPECT_EQ(tint->columns, 4);
+    EXPECT_EQ(scales->index, 16);
+    EXPECT_EQ(scales->arraySize, 3);
+    // The device registered the block by name and size.
+    EXPECT_GE(m_Device->GetDeviceState().ConstantBuffers().Find(globals.nameID, 128), 0);
+
+    // Built-in matrices land in the built-in table: object-to-world as four
+    // vectors, the view-projection inside the block at byte 64.
+    const GpuProgramParameters::InstanceMatrix& o2w = layout.GetInstanceMatrix(kBuiltinObjectToWorld);
+    EXPECT_GE(o2w.location, 0);
+    EXPECT_EQ(o2w.flag, 1);
+    EXPECT_EQ(o2w.constantBufferIndex, -1);
+    const GpuProgramParameters::InstanceMatrix& vp = layout.GetInstanceMatrix(kBuiltinInstanceViewProjection);
+    EXPECT_EQ(vp.location, 64);
+    EXPECT_EQ(vp.constantBufferIndex, 0);
+    EXPECT_LT(layout.GetInstanceMatrix(kBuiltinInstanceView).location, 0);
+
+    // Eight vectors named as 4x4 matrices become a 4x4 matrix array of 2 stored in vectors.
+    const GpuProgramParameters::ValueParameter* bones = Find(layout.GetValueParams(), "bones");
+    ASSERT_NE(bones, nullptr);
+    EXPECT_EQ(bones->GetKind(), kGpuValueMatrix);
+    EXPECT_EQ(bones->rows, 4);
+    EXPECT_EQ(bones->columns, 4);
+    EXPECT_EQ(bones->arraySize, 2);
+    EXPECT_NE(bones->flags & 2, 0);
+    const GpuProgramParameters::ValueParameter* counts = Find(layout.GetValueParams(), "counts");
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->columns, 2);
+    EXPECT_EQ((counts->flags >> kGlslValueKindShift) & 0xF, kGlslValueInt);
+    const GpuProgramParameters::ValueParameter* gains = Find(layout.GetValueParams(), "gains");
+    ASSERT_NE(gains, nullptr);
+    EXPECT_EQ(gains->arraySize, 2);
+
+    // Samplers take units 0 and 1 in the order the driver lists them, and the
+    // program's sampler uniforms hold those units.
+    ASSERT_EQ(layout.GetTextureParams().size(), 2u);
+    int units = 0;
+    for (const GpuProgramParameters::TextureParameter& texture : layout.GetTextureParams())
+    {
+        const bool albedo = texture.nameID == GetShaderPropertyIDGLES("albedo");
+        EXPECT_EQ(texture.dimension, albedo ? 2 : 3);
+        EXPECT_EQ(texture.samplerIndex, -1);
+        units |= 1 << texture.index;
+        GLint unit = -1;
+        GLWrapperGLES& gl = m_Device->GetGLWrapper();
+        gl.gl.glGetUniformiv(program->GetProgram(),
+                             gl.gl.glGetUniformLocation(program->GetProgram(), albedo ? "albedo" : "volume"), &unit);
+        EXPECT_EQ(unit, texture.index);
+    }
+    EXPECT_EQ(units, 3);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GlslParameterTest, ValuesReachUniformsAndBlocksAndUnchangedUniformsAreSkipped)
+{
+    GlslGpuProgramGLES* program = Build(kParameterSource);
+    ASSERT_TRUE(program != nullptr && program->IsSupported());
+    GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+    m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+
+    TestSheet sheet;
+    sheet.Set("tint", {1, 2, 3, 4});
+    sheet.Set("scales", {5, 6, 7});
+    sheet.Set("counts", {3.9f, -2.5f, 0, 0}); // integers truncate toward zero
+    m_Device->UpdateShaderParameters(&sheet);
+
+    // Inside the block: the vector as its 16 bytes, the float array one element per 16-byte slot.
+    const GpuProgramParameters::ConstantBuffer& globals = program->GetParameters().GetConstantBuffers()[0];
+    ConstantBuffersGLES& buffers = m_Device->GetDeviceState().ConstantBuffers();
+    const int entry = buffers.Find(globals.nameID, 128);
+    ASSERT_GE(entry, 0);
+    float block[32];
+    std::memcpy(block, buffers.GetData(entry), sizeof(block));
+    const float expected[] = {1, 2, 3, 4, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0};
+    EXPECT_EQ(std::vector<float>(block, block + 16), std::vector<float>(expected, expected + 16));
+
+    GLWrapperGLES& gl = m_Device->GetGLWrapper();
+    const GLint location = gl.gl.glGetUniformLocation(program->GetProgram(), "counts");
+    GLint counts[2] = {};
+    gl.gl.glGetUniformiv(program->GetProgram(), location, counts);
+    EXPECT_EQ(counts[0], 3);
+    EXPECT_EQ(counts[1], -2);
+
+    // The same values again make no GL call: a value set behind the device's back stays.
+    const GLint behind[2] = {9, 9};
+    gl.gl.glUniform2iv(location, 1, behind);
+    m_Device->UpdateShaderParameters(&sheet);
+    gl.gl.glGetUniformiv(program->GetProgram(), location, counts);
+    EXPECT_EQ(counts[0], 9);
+    sheet.Set("counts", {5, 4, 0, 0});
+    m_Device->UpdateShaderParameters(&sheet);
+    gl.gl.glGetUniformiv(program->GetProgram(), location, counts);
+    EXPECT_EQ(counts[0], 5);
+    EXPECT_EQ(counts[1], 4);
+
+    // No sheet: nothing happens.
+    m_Device->UpdateShaderParameters(nullptr);
+    EXPECT_TRUE(gl.CheckErrors("GlslParameters", "", 0));
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GlslParameterTest, MoreSamplersThanTextureUnitsLeaveTheProgramUnsupported)
+{
+    GetGraphicsCapsGLES().maxTextureUnits = 1;
+    GfxLogCapture log;
+    GlslGpuProgramGLES* program = Build(kParameterSource);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(program->GetProgram(), 0u); // linked
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_TRUE(log.Contains("Warning: Shader '<unknown>' exceeds the number of texture image units, marking as "
+                             "unsupported."));
+    m_Device->DestroyGpuProgram(program);
+}
+} // namespace
