@@ -64,6 +64,10 @@ struct MTLDrawRecord
     MTLBufferBinding vertexBuffers[kMTLMaxBufferBindings];
     MTLBufferBinding fragmentBuffers[kMTLMaxBufferBindings];
     const MTLTexture* fragmentTextures[kMTLMaxBufferBindings] = {};
+    // The encoder's viewport (x, y, width, height; all zero before any) and scissor when one was set.
+    double viewport[4] = {0, 0, 0, 0};
+    bool hasScissor = false;
+    size_t scissor[4] = {0, 0, 0, 0};
 };
 
 class MTLCommandEncoder
@@ -129,6 +133,9 @@ private:
     MTLBufferBinding m_Vertex[kMTLMaxBufferBindings];
     MTLBufferBinding m_Fragment[kMTLMaxBufferBindings];
     const MTLTexture* m_Textures[kMTLMaxBufferBindings] = {};
+    double m_Viewport[4] = {0, 0, 0, 0};
+    bool m_HasScissor = false;
+    size_t m_Scissor[4] = {0, 0, 0, 0};
     size_t m_DrawCount = 0;
 };
 

@@ -38,7 +38,8 @@ class MTLLibrary
 {
 public:
     explicit MTLLibrary(std::string source) : m_Source(std::move(source)) {}
-    // Null unless name is "vertex", "fragment" or "kernel" and the source mentions it.
+    // The function the source declares under the name (its kind from "vertex", "fragment" or "kernel" before
+    // it); also "vertex", "fragment" and "kernel" by themselves when the source mentions them. Null otherwise.
     MTLRef<MTLFunction> newFunctionWithName(const std::string& name) const;
     const std::string& source() const { return m_Source; }
 

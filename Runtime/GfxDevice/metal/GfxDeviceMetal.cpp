@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalBlitter.h"
 #include "Runtime/GfxDevice/metal/MetalColorGamut.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
@@ -28,6 +29,17 @@ GraphicsCapsMetal& GetGraphicsCapsMetal()
 MTLCommandBuffer* GetMetalCommandBufferForPresent()
 {
     return g_MetalDevice ? g_MetalDevice->GetCommandContext().GetCommandBuffer() : nullptr;
+}
+
+bool BlitToMetalDrawable(MTLTexture& source, const MTLRef<MTLTexture>& drawable)
+{
+    if (!g_MetalDevice || !drawable)
+        return false;
+    MetalBlitter& blitter = g_MetalDevice->GetPresentBlitter();
+    blitter.PrepareTarget(g_MetalDevice->GetMTLDevice(), drawable);
+    blitter.Blit(g_MetalDevice->GetCommandContext(), MTLRef<MTLTexture>(MTLRef<MTLTexture>(), &source), 0, 0, 0, 0,
+                 true);
+    return true;
 }
 
 // Texture formats the device samples; others are decompressed on upload.
@@ -86,7 +98,9 @@ const Device* GfxDeviceMetal::StateObjects<Device, Description>::Get(const Descr
     return slot.get();
 }
 
-GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device) : m_Device(device), m_Context(*this)
+GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device)
+    : m_Device(device), m_Context(*this), m_PresentBlitter(std::make_unique<MetalBlitter>()),
+      m_CopyBlitter(std::make_unique<MetalBlitter>())
 {
     std::memset(static_cast<void*>(&m_Targets), 0, sizeof(m_Targets));
     m_Targets.cubemapFace = -1;
@@ -274,7 +288,7 @@ void GfxDeviceMetal::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* dep
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     setup.cubemapFace = -1;
-    SetRenderTargetsImpl(setup);
+    ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
     m_SharedPool->FrameTick();
     m_DeferredPages.Release(false);
 }

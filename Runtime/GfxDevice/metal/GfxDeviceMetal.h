@@ -21,6 +21,7 @@ class MTLDevice;
 class GpuProgramMetal;
 class BufferMetal;
 class ImageView;
+class MetalBlitter;
 
 // Capabilities the Metal Parts read beyond the shared record.
 struct GraphicsCapsMetal
@@ -30,6 +31,7 @@ struct GraphicsCapsMetal
     bool hasNativeDepthResolve = false;
     bool swapsStencilFacesWhenFlipped = false;
     bool hasWideColorFormats = false;
+    bool hasTextureViews = true;
     uint64_t sampleCountMask = 0;
 };
 GraphicsCapsMetal& GetGraphicsCapsMetal();
@@ -67,6 +69,19 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
 
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void BeginRenderPassImpl(const RenderPassSetup& pass) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+    // Input table in the low 32 bits, output table in the high 32, four bits per entry.
+    uint64_t GetSubpassRemap() const { return m_SubpassRemap; }
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() override { return m_UserViewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override { return m_UserScissorEnabled; }
+    RectInt GetScissorRect() override { return m_UserScissor; }
+    RectInt GetActiveViewport() const { return m_ActiveViewport; }
+    RectInt GetActiveScissor() const { return m_ActiveScissor; }
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
     int GetActiveRenderTargetCount() override { return m_Targets.colorCount; }
@@ -138,6 +153,9 @@ public:
     void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
     MTLDevice& GetMTLDevice() { return m_Device; }
+    // The blit of the final image into the drawable, and the one of copies between formats.
+    MetalBlitter& GetPresentBlitter() { return *m_PresentBlitter; }
+    MetalBlitter& GetCopyBlitter() { return *m_CopyBlitter; }
     MetalCommandContext& GetCommandContext() { return m_Context; }
     MetalPipelineCache& GetPipelineCache() { return m_Pipelines; }
     MetalFrameSemaphore& GetFrameSemaphore() { return *m_FrameSemaphore; }
@@ -151,6 +169,13 @@ private:
     // actions come from the targets unless a clear asks for clearing.
     MTLRenderCommandEncoder* EnsureRenderPass();
     void EndRenderPass();
+    // Makes the setup the active one with its stored clear values (zero when none are given); the open pass ends.
+    void ApplyRenderTargets(const RenderTargetSetup& setup, const ColorRGBA* clearColors,
+                            const float* clearDepth, const uint32_t* clearStencil);
+    // Viewport and scissor back to the whole of colour target 0 at the active mip level.
+    void ResetActiveViewport();
+    void SendViewportAndScissor(MTLRenderCommandEncoder& encoder);
+    bool ActiveTargetIsBackBuffer() const;
     void SubmitFrame();
     RenderSurfaceMetal* ResolveColorTarget(int index) const;
     RenderSurfaceMetal* ResolveDepthTarget() const;
@@ -210,8 +235,17 @@ private:
     float m_PendingClearDepth = 1.0f;
     uint32_t m_PendingClearStencil = 0;
     bool m_PassHasDraws = false;
+    // The setup's own clear values, used by its "clear" load actions.
+    ColorRGBA m_StoredClearColors[kMaxColorRenderTargets] = {};
+    float m_StoredClearDepth = 0.0f;
+    uint32_t m_StoredClearStencil = 0;
+    int m_DepthAttachmentIndex = -1;
+    RectInt m_UserViewport, m_UserScissor, m_ActiveViewport, m_ActiveScissor;
+    bool m_UserScissorEnabled = false;
     std::map<std::vector<uint32_t>, MTLRef<MTLRenderPipelineState>> m_ClearPipelines; // by target formats
 
+    std::unique_ptr<MetalBlitter> m_PresentBlitter;
+    std::unique_ptr<MetalBlitter> m_CopyBlitter;
     MTLRef<MTLBuffer> m_DefaultAttributeBuffer;
     MTLRef<MTLTexture> m_DefaultTexture;
     // Fragment textures by unit, sent to the encoder at the next draw.
@@ -223,3 +257,6 @@ private:
 GfxDevice* CreateGfxDeviceMetal();
 // The device's open command buffer, for the shell's presentDrawable.
 MTLCommandBuffer* GetMetalCommandBufferForPresent();
+// The shell's final blit: the texture drawn into the drawable keeping its aspect,
+// black bars around it. False without a Metal device.
+bool BlitToMetalDrawable(MTLTexture& source, const MTLRef<MTLTexture>& drawable);
