@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
+#include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
 #include "Runtime/GfxDevice/metal/MetalColorGamut.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
@@ -113,6 +114,9 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device)
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultAttributeBuffer = m_Device.newBufferWithBytes(ones, sizeof(ones), 0);
     m_SharedPool = std::make_unique<MetalScratchBuffer>(m_Device, m_DeferredPages, 0, 0x400000u, 16u, 4u);
+    m_Constants = std::make_unique<MetalConstantAllocator>(*m_SharedPool);
+    // A command buffer never shares a constant chunk with the next one.
+    m_Context.SetBeforeCommit([](void* user) { static_cast<GfxDeviceMetal*>(user)->m_Constants->Drop(); }, this);
     g_MetalDevice = this;
 }
 
@@ -129,6 +133,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         g_MetalDevice = nullptr;
     for (TextureID id : m_Textures)
         UnregisterMetalTexture(id);
+    m_Constants.reset();
     m_SharedPool.reset();
     m_DeferredPages.Release(true);
 }
@@ -243,13 +248,6 @@ void GfxDeviceMetal::SetUserDepthBias(float bias, float slopeBias)
     m_RasterDirty = true;
 }
 
-void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*,
-                                          const uint8_t* const*)
-{
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        m_Programs[stage] = programs ? dynamic_cast<GpuProgramMetal*>(programs[stage]) : nullptr;
-}
-
 void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {
     GpuProgramMetal* metal = dynamic_cast<GpuProgramMetal*>(program);
@@ -290,6 +288,7 @@ void GfxDeviceMetal::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* dep
     setup.cubemapFace = -1;
     ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
     m_SharedPool->FrameTick();
+    m_Constants->Reset();
     m_DeferredPages.Release(false);
 }
 

@@ -22,6 +22,8 @@ class GpuProgramMetal;
 class BufferMetal;
 class ImageView;
 class MetalBlitter;
+class MetalConstantAllocator;
+class GpuProgramParameters;
 
 // Capabilities the Metal Parts read beyond the shared record.
 struct GraphicsCapsMetal
@@ -161,6 +163,7 @@ public:
     MetalFrameSemaphore& GetFrameSemaphore() { return *m_FrameSemaphore; }
     int GetCurrentFormatSetIndex() const { return m_FormatSetIndex; }
     MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedPool; }
+    MetalConstantAllocator& GetConstantAllocator() { return *m_Constants; }
     MetalDeferredPages& GetDeferredPages() { return m_DeferredPages; }
     BufferMetal* FindComputeBuffer(ComputeBufferID id) const;
 
@@ -190,6 +193,12 @@ private:
     MetalPipelineCache m_Pipelines;
     MetalDeferredPages m_DeferredPages; // before every pool: pools hand it their busy pages
     std::unique_ptr<MetalScratchBuffer> m_SharedPool;
+    std::unique_ptr<MetalConstantAllocator> m_Constants; // blocks in the shared pool's chunks
+    const GpuProgramParameters* m_Layouts[kShaderStageCount] = {};
+    // Writes a stage's prepared values into the current block's constant buffers.
+    void ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values);
+    // Binds every stage's constant buffers of the current block, then moves writing on to a copy.
+    void BindConstantBlocks(MTLRenderCommandEncoder& encoder);
     std::map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
     std::set<TextureID> m_Textures; // IDs this device registered, unregistered with it
     // The textures behind each render-surface record (records are copied bytewise, so they hold plain pointers).

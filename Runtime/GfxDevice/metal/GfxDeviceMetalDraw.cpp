@@ -104,6 +104,7 @@ void GfxDeviceMetal::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount
     if (!encoder || !PrepareDrawState(nullptr, nullptr, 0, 0))
         return;
     ApplyTextures(*encoder);
+    BindConstantBlocks(*encoder);
     encoder->drawPrimitives(MetalPrimitiveType(topology), 0, size_t(vertexCount), size_t(instanceCount));
     m_PassHasDraws = true;
 }
