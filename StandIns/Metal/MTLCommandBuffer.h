@@ -61,6 +61,8 @@ struct MTLDrawRecord
     uint32_t primitiveType = 0;
     size_t start = 0, count = 0, instanceCount = 1;
     size_t groups[3] = {0, 0, 0};
+    size_t threadsPerGroup[3] = {0, 0, 0};
+    MTLBufferBinding computeBuffers[kMTLMaxBufferBindings];
     MTLBufferBinding vertexBuffers[kMTLMaxBufferBindings];
     MTLBufferBinding fragmentBuffers[kMTLMaxBufferBindings];
     const MTLTexture* fragmentTextures[kMTLMaxBufferBindings] = {};
@@ -173,6 +175,7 @@ public:
 private:
     MTLRef<MTLComputePipelineState> m_Pipeline;
     std::vector<MTLRef<MTLBuffer>> m_Held;
+    MTLBufferBinding m_Buffers[kMTLMaxBufferBindings];
 };
 
 class MTLCommandQueue

@@ -154,6 +154,8 @@ class MTLComputePipelineState
 public:
     explicit MTLComputePipelineState(MTLRef<MTLFunction> function) : m_Function(std::move(function)) {}
     const MTLFunction& function() const { return *m_Function; }
+    // The stand-in's fixed limit (the stand-in compiles nothing, so no kernel lowers it).
+    size_t maxTotalThreadsPerThreadgroup() const { return 512; }
 
 private:
     MTLRef<MTLFunction> m_Function;

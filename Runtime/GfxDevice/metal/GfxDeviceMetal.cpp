@@ -74,6 +74,7 @@ static void InitializeMetalCaps(MTLDevice& device)
     caps.versionString = caps.driverVersionString;
     caps.usesReverseZ = true;
     caps.hasNativeRenderPass = true;
+    caps.shaderCaps = 0xCFF7; // with compute (0x4000) and random write (0x8000)
     caps.glesLevel = 0;
 }
 

@@ -122,6 +122,18 @@ public:
 
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
 
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void UpdateComputeConstantBuffers(int count, const ConstantBufferHandle* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override { return m_HighestRandomWriteIndex != -1; }
+
     int ShouldPresentAtEndOfFrame() override { return 1; }
     void BeginFrame() override;
     void EndFrame() override;
@@ -194,6 +206,15 @@ private:
     MetalDeferredPages m_DeferredPages; // before every pool: pools hand it their busy pages
     std::unique_ptr<MetalScratchBuffer> m_SharedPool;
     std::unique_ptr<MetalConstantAllocator> m_Constants; // blocks in the shared pool's chunks
+    // Compute: the program of SetComputeProgram, and the state and encoder it was last sent to.
+    struct ComputeProgramMetal* m_ComputeProgram = nullptr;
+    const MTLComputePipelineState* m_CurrentComputeState = nullptr;
+    const MTLComputeCommandEncoder* m_ComputeStateEncoder = nullptr;
+    // The compute encoder with the current program's state; null without a program.
+    MTLComputeCommandEncoder* BindComputePipeline();
+    TextureID m_RandomWriteTextures[8] = {};
+    ComputeBufferID m_RandomWriteBuffers[8] = {};
+    int m_HighestRandomWriteIndex = -1;
     const GpuProgramParameters* m_Layouts[kShaderStageCount] = {};
     // Writes a stage's prepared values into the current block's constant buffers.
     void ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values);

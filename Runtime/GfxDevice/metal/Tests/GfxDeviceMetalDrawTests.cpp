@@ -108,3 +108,101 @@ TEST_F(GfxDeviceMetalDrawTest, ABlockThatDoesNotFitMovesToANewChunkAndOldBinding
     EXPECT_EQ(old[0], 0xA1);
     EXPECT_EQ(old[149999], 0xA1);
 }
+
+namespace
+{
+// Kernel source followed by its thread-group size, as compute programs arrive.
+std::vector<uint8_t> MetalKernelData(const std::string& source, uint32_t x, uint32_t y, uint32_t z)
+{
+    std::vector<uint8_t> data(source.begin(), source.end());
+    const uint32_t threads[3] = {x, y, z};
+    data.insert(data.end(), reinterpret_cast<const uint8_t*>(threads), reinterpret_cast<const uint8_t*>(threads) + 12);
+    return data;
+}
+const char kMetalTestKernel[] = "kernel void computeMain(uint3 id [[thread_position_in_grid]]) {}\n";
+} // namespace
+
+TEST_F(GfxDeviceMetalDrawTest, KernelsNeedTheirEntryPointAndAThreadGroupTheDeviceAllows)
+{
+    struct Case
+    {
+        const char* source;
+        uint32_t threads[3];
+        const char* console; // empty: the program is made
+    } cases[] = {
+        {kMetalTestKernel, {8, 8, 1}, ""},
+        {"kernel void otherMain() {}\n", {8, 8, 1}, "Metal: Failed to get shader entry point\n"},
+        // The stand-in allows 512 threads in a group.
+        {kMetalTestKernel, {16, 16, 4},
+         "Metal: Compute shader has 1024 threads in a threadgroup which is more than the supported max of 512 in "
+         "this device\n"},
+        // Multiplied in 32 bits these would wrap to 0 and pass.
+        {kMetalTestKernel, {65536, 65536, 1}, "which is more than the supported max of 512"},
+    };
+    for (const Case& c : cases)
+    {
+        GfxLogCapture log;
+        const std::vector<uint8_t> data = MetalKernelData(c.source, c.threads[0], c.threads[1], c.threads[2]);
+        ComputeProgramHandle program = device->CreateComputeProgram(data.data(), data.size());
+        EXPECT_EQ(program.IsValid(), c.console[0] == '\0') << c.source;
+        EXPECT_NE(log.Console().find(c.console), std::string::npos) << log.Console();
+        device->DestroyComputeProgram(program);
+        EXPECT_FALSE(program.IsValid());
+    }
+    GfxLogCapture log;
+    const uint8_t tooShort[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(device->CreateComputeProgram(tooShort, sizeof(tooShort)).IsValid());
+}
+
+TEST_F(GfxDeviceMetalDrawTest, ADispatchAfterTheEncoderEndedOpensANewOneWithItsConstants)
+{
+    const std::vector<uint8_t> data = MetalKernelData(kMetalTestKernel, 8, 4, 2);
+    ComputeProgramHandle program = device->CreateComputeProgram(data.data(), data.size());
+    ASSERT_TRUE(program.IsValid());
+    device->SetComputeProgram(program);
+
+    const uint32_t first[4] = {1, 2, 3, 4}, second[4] = {5, 6, 7, 8};
+    const uint32_t sizes[1] = {16}, offsets[1] = {0};
+    const int binds[1] = {3};
+    device->UpdateComputeConstantBuffers(1, nullptr, 1, reinterpret_cast<const uint8_t*>(first), sizes, offsets, binds);
+    device->DispatchComputeProgram(program, 2, 3, 4);
+    // The dispatch ended the encoder: this one records into a new encoder, state set again.
+    device->UpdateComputeConstantBuffers(1, nullptr, 1, reinterpret_cast<const uint8_t*>(second), sizes, offsets,
+                                         binds);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    Finish();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(Mtl().GetCallCount("setComputePipelineState"), 2u);
+    EXPECT_EQ(records[0].groups[0], 2u);
+    EXPECT_EQ(records[0].groups[2], 4u);
+    EXPECT_EQ(records[0].threadsPerGroup[0], 8u);
+    EXPECT_EQ(records[0].threadsPerGroup[1], 4u);
+    EXPECT_EQ(records[0].threadsPerGroup[2], 2u);
+    const uint32_t* expected[2] = {first, second};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const uint8_t* bytes = MetalDrawBindingBytes(records[i].computeBuffers[3]);
+        ASSERT_NE(bytes, nullptr) << i;
+        EXPECT_EQ(std::memcmp(bytes, expected[i], 16), 0) << i;
+    }
+    device->DestroyComputeProgram(program);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, RandomWriteTargetsHoldATextureOrABufferPerIndex)
+{
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    device->SetRandomWriteTargetTexture(2, 11);
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    for (int index : {8, -1})
+    {
+        GfxLogCapture log;
+        device->SetRandomWriteTargetBuffer(index, 5);
+        ASSERT_EQ(log.Messages().size(), 1u) << index;
+        EXPECT_NE(log.Messages()[0].find("Random write target index out of bounds"), std::string::npos);
+        EXPECT_FALSE(device->HasRandomWriteTargets());
+    }
+}
