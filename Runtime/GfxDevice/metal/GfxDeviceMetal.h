@@ -215,6 +215,8 @@ private:
     TextureID m_RandomWriteTextures[8] = {};
     ComputeBufferID m_RandomWriteBuffers[8] = {};
     int m_HighestRandomWriteIndex = -1;
+    // An index holds a texture or a buffer; the other is cleared.
+    void SetRandomWriteTarget(int index, TextureID texture, ComputeBufferID buffer);
     const GpuProgramParameters* m_Layouts[kShaderStageCount] = {};
     // Writes a stage's prepared values into the current block's constant buffers.
     void ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values);

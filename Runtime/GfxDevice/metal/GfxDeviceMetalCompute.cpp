@@ -153,7 +153,7 @@ void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle handle, int x, 
     m_Context.EndAuxEncoder();
 }
 
-void GfxDeviceMetal::SetRandomWriteTargetTexture(int index, TextureID texture)
+void GfxDeviceMetal::SetRandomWriteTarget(int index, TextureID texture, ComputeBufferID buffer)
 {
     if (index < 0 || index > 7)
     {
@@ -162,19 +162,17 @@ void GfxDeviceMetal::SetRandomWriteTargetTexture(int index, TextureID texture)
     }
     m_HighestRandomWriteIndex = std::max(m_HighestRandomWriteIndex, index);
     m_RandomWriteTextures[index] = texture;
-    m_RandomWriteBuffers[index] = 0;
+    m_RandomWriteBuffers[index] = buffer;
+}
+
+void GfxDeviceMetal::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    SetRandomWriteTarget(index, texture, 0);
 }
 
 void GfxDeviceMetal::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
-    if (index < 0 || index > 7)
-    {
-        WarningString("Random write target index out of bounds");
-        return;
-    }
-    m_HighestRandomWriteIndex = std::max(m_HighestRandomWriteIndex, index);
-    m_RandomWriteBuffers[index] = buffer;
-    m_RandomWriteTextures[index] = TextureID();
+    SetRandomWriteTarget(index, 0, buffer);
 }
 
 void GfxDeviceMetal::ClearRandomWriteTargets()
