@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/metal/MetalColorGamut.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 namespace
@@ -116,6 +117,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device)
     m_DefaultAttributeBuffer = m_Device.newBufferWithBytes(ones, sizeof(ones), 0);
     m_SharedPool = std::make_unique<MetalScratchBuffer>(m_Device, m_DeferredPages, 0, 0x400000u, 16u, 4u);
     m_Constants = std::make_unique<MetalConstantAllocator>(*m_SharedPool);
+    m_VertexDeclarations = std::make_unique<VertexDeclarationCacheMetal>();
     // A command buffer never shares a constant chunk with the next one.
     m_Context.SetBeforeCommit([](void* user) { static_cast<GfxDeviceMetal*>(user)->m_Constants->Drop(); }, this);
     g_MetalDevice = this;
@@ -348,4 +350,14 @@ void GfxDeviceMetal::FinishRendering()
 int GfxDeviceMetal::GetDefaultRenderTextureFormat()
 {
     return GetActiveColorGamut() == 3 ? 27 : 0;
+}
+
+VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_VertexDeclarations->GetVertexDeclaration(layout);
+}
+
+void GfxDeviceMetal::MergePendingVertexDeclarations()
+{
+    m_VertexDeclarations->MergePending();
 }

@@ -23,6 +23,7 @@ class BufferMetal;
 class ImageView;
 class MetalBlitter;
 class MetalConstantAllocator;
+class VertexDeclarationCacheMetal;
 class GpuProgramParameters;
 
 // Capabilities the Metal Parts read beyond the shared record.
@@ -121,6 +122,8 @@ public:
     void* GetNativeTexturePointer(TextureID texture) override;
 
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void MergePendingVertexDeclarations() override;
 
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
@@ -206,6 +209,7 @@ private:
     MetalDeferredPages m_DeferredPages; // before every pool: pools hand it their busy pages
     std::unique_ptr<MetalScratchBuffer> m_SharedPool;
     std::unique_ptr<MetalConstantAllocator> m_Constants; // blocks in the shared pool's chunks
+    std::unique_ptr<VertexDeclarationCacheMetal> m_VertexDeclarations;
     // Compute: the program of SetComputeProgram, and the state and encoder it was last sent to.
     struct ComputeProgramMetal* m_ComputeProgram = nullptr;
     const MTLComputePipelineState* m_CurrentComputeState = nullptr;
