@@ -66,6 +66,7 @@ struct MTLDrawRecord
     MTLBufferBinding vertexBuffers[kMTLMaxBufferBindings];
     MTLBufferBinding fragmentBuffers[kMTLMaxBufferBindings];
     const MTLTexture* fragmentTextures[kMTLMaxBufferBindings] = {};
+    const MTLSamplerState* fragmentSamplers[kMTLMaxSamplerBindings] = {};
     // The encoder's viewport (x, y, width, height; all zero before any) and scissor when one was set.
     double viewport[4] = {0, 0, 0, 0};
     bool hasScissor = false;
@@ -135,6 +136,8 @@ private:
     MTLBufferBinding m_Vertex[kMTLMaxBufferBindings];
     MTLBufferBinding m_Fragment[kMTLMaxBufferBindings];
     const MTLTexture* m_Textures[kMTLMaxBufferBindings] = {};
+    const MTLSamplerState* m_Samplers[kMTLMaxSamplerBindings] = {};
+    std::vector<MTLRef<MTLSamplerState>> m_HeldSamplers;
     double m_Viewport[4] = {0, 0, 0, 0};
     bool m_HasScissor = false;
     size_t m_Scissor[4] = {0, 0, 0, 0};

@@ -90,6 +90,7 @@ struct MTLVertexBufferLayoutDescriptor
 enum
 {
     kMTLMaxBufferBindings = 31,
+    kMTLMaxSamplerBindings = 16,
     kMTLMaxColorAttachments = 8,
 };
 
@@ -168,6 +169,7 @@ struct MTLSamplerDescriptor
     size_t maxAnisotropy = 1;
     float lodMinClamp = 0.0f, lodMaxClamp = 3.402823466e+38f;
     uint32_t compareFunction = 0;
+    std::string label;
 };
 
 class MTLSamplerState

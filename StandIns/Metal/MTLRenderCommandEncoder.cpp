@@ -416,9 +416,18 @@ void MTLRenderCommandEncoder::setVertexTexture(const MTLRef<MTLTexture>&, size_t
 {
     Open("setVertexTexture");
 }
-void MTLRenderCommandEncoder::setFragmentSamplerState(const MTLRef<MTLSamplerState>&, size_t)
+void MTLRenderCommandEncoder::setFragmentSamplerState(const MTLRef<MTLSamplerState>& sampler, size_t index)
 {
-    Open("setFragmentSamplerState");
+    if (!Open("setFragmentSamplerState"))
+        return;
+    if (index >= kMTLMaxSamplerBindings)
+    {
+        MTLReportViolation("setFragmentSamplerState index %zu outside the limits", index);
+        return;
+    }
+    if (sampler)
+        m_HeldSamplers.push_back(sampler);
+    m_Samplers[index] = sampler.get();
 }
 
 void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances)
@@ -441,6 +450,8 @@ void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t sta
         record.fragmentBuffers[i] = m_Fragment[i];
         record.fragmentTextures[i] = m_Textures[i];
     }
+    for (int i = 0; i < kMTLMaxSamplerBindings; ++i)
+        record.fragmentSamplers[i] = m_Samplers[i];
     std::memcpy(record.viewport, m_Viewport, sizeof(m_Viewport));
     record.hasScissor = m_HasScissor;
     std::memcpy(record.scissor, m_Scissor, sizeof(m_Scissor));

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/metal/MetalSamplerCache.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
@@ -65,6 +66,9 @@ public:
     bool GetWireframe() override { return m_FillMode != 0; }
     void SetUserDepthBias(float bias, float slopeBias) override;
     void SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings) override;
+    // The sampler settings of a registered texture (nothing for IDs without a record).
+    void SetMetalTextureSampler(TextureID texture, const MetalSamplerKey& key);
+    MetalSamplerCache& GetSamplerCache() { return m_Samplers; }
     // What IDs without a texture sample: 4x4 transparent black.
     MTLTexture& GetDefaultTexture();
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
@@ -286,6 +290,11 @@ private:
     MTLRef<MTLTexture> m_DefaultTexture;
     // Fragment textures by unit, sent to the encoder at the next draw.
     MTLTexture* m_FragmentTextures[kMTLMaxBufferBindings] = {};
+    // Fragment sampler keys by slot; a new encoder gets all of them, the same one only those that changed.
+    MetalSamplerCache m_Samplers;
+    MetalSamplerKey m_FragmentSamplerKeys[kMTLMaxSamplerBindings];
+    MetalSamplerKey m_SentSamplerKeys[kMTLMaxSamplerBindings];
+    const MTLRenderCommandEncoder* m_SamplerEncoder = nullptr;
     void ApplyTextures(MTLRenderCommandEncoder& encoder);
 };
 

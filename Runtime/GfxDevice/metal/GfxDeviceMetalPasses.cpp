@@ -215,6 +215,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         }
     }
     MTLRenderCommandEncoder* encoder = m_Context.BeginRenderEncoder(pass);
+    m_SamplerEncoder = nullptr; // a new encoder may sit at the old one's address: it gets every sampler
     m_PendingClear = 0;
     m_PassHasDraws = false;
     InvalidateState();

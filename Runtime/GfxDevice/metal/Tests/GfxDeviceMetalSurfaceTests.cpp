@@ -83,3 +83,70 @@ TEST_F(GfxDeviceMetalSurfaceTest, DrawsSampleTheResolvedImageAndUnknownIDsATrans
     EXPECT_EQ(bytes, std::vector<uint8_t>(64, 0));
     device->DestroyRenderSurface(surface);
 }
+
+TEST_F(GfxDeviceMetalSurfaceTest, SamplersAreMadeOncePerKeyFromTheFilterAndWrapTables)
+{
+    struct Case
+    {
+        int filter, wrapU, wrapV, wrapW, anisotropy;
+        bool mips;
+        uint32_t minFilter, mipFilter, s, t, r;
+        size_t maxAnisotropy;
+        const char* label;
+    } cases[] = {
+        {0, 0, 1, 2, 0, false, 0, 1, 2, 0, 3, 1, "Sampler_flt0_wrap012"},
+        {1, 3, 3, 3, 4, false, 1, 1, 3, 3, 3, 4, "Sampler_flt1_wrap333"},
+        {2, 1, 1, 1, 32, true, 1, 2, 0, 0, 0, 16, "Sampler_flt2_wrap111"}, // anisotropy capped at 16
+    };
+    MetalSamplerCache& cache = device->GetSamplerCache();
+    for (const Case& c : cases)
+    {
+        const MetalSamplerKey key = MetalSamplerKey::Make(c.filter, c.wrapU, c.wrapV, c.wrapW, c.anisotropy, c.mips);
+        MTLRef<MTLSamplerState> state = cache.Get(Mtl(), key);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(cache.Get(Mtl(), key), state);
+        const MTLSamplerDescriptor& d = state->descriptor();
+        EXPECT_EQ(d.minFilter, c.minFilter) << c.label;
+        EXPECT_EQ(d.magFilter, c.minFilter) << c.label;
+        EXPECT_EQ(d.mipFilter, c.mipFilter) << c.label;
+        EXPECT_EQ(d.sAddressMode, c.s) << c.label;
+        EXPECT_EQ(d.tAddressMode, c.t) << c.label;
+        EXPECT_EQ(d.rAddressMode, c.r) << c.label;
+        EXPECT_EQ(d.maxAnisotropy, c.maxAnisotropy) << c.label;
+        EXPECT_EQ(d.label, c.label);
+    }
+    // Only the has-mips flag differs: two states with one label.
+    const size_t before = cache.GetCount();
+    MTLRef<MTLSamplerState> a = cache.Get(Mtl(), MetalSamplerKey::Make(1, 0, 0, 0, 0, false));
+    MTLRef<MTLSamplerState> b = cache.Get(Mtl(), MetalSamplerKey::Make(1, 0, 0, 0, 0, true));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->descriptor().label, b->descriptor().label);
+    EXPECT_EQ(cache.GetCount(), before + 2);
+}
+
+TEST_F(GfxDeviceMetalSurfaceTest, DrawsGetEverySamplerSlotOnANewEncoderAndOnlyChangesAfter)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    const TextureID id = device->CreateTextureID();
+    const uint8_t pixels[4 * 4 * 4] = {};
+    device->UploadTexture2D(id, 2, pixels, sizeof(pixels), 4, 4, 4, 1, 0, 0);
+    const MetalSamplerKey trilinear = MetalSamplerKey::Make(2, 1, 1, 1, 0, true);
+    device->SetMetalTextureSampler(id, trilinear);
+
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(Mtl().GetCallCount("setFragmentSamplerState"), 16u); // the all-zero key on every slot
+    GfxTextureBinding binding;
+    binding.texture = id;
+    binding.unit = 1 | (3 << 16); // texture unit 1, sampler slot 3
+    device->SetTextures(kShaderFragment, 1, &binding);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(Mtl().GetCallCount("setFragmentSamplerState"), 17u);
+    Finish();
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].fragmentSamplers[3], device->GetSamplerCache().Get(Mtl(), trilinear).get());
+    EXPECT_EQ(records[1].fragmentSamplers[0], device->GetSamplerCache().Get(Mtl(), MetalSamplerKey()).get());
+    EXPECT_EQ(records[1].fragmentSamplers[3]->descriptor().label, "Sampler_flt2_wrap111");
+    device->DeleteTexture(id);
+}
