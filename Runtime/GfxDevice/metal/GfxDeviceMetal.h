@@ -127,6 +127,9 @@ public:
 
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     int instanceCount) override;
     void MergePendingVertexDeclarations() override;
 
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;

@@ -1,11 +1,14 @@
 // The draw-time state of the Metal device: the pipeline key with its format set,
 // and depth-stencil, cull, winding, bias and fill sent only when they changed.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalTranslation.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 bool GfxDeviceMetal::PrepareDrawState(const uint8_t* vertexLayout, const uint8_t* strides, int streamCount,
@@ -106,5 +109,91 @@ void GfxDeviceMetal::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount
     ApplyTextures(*encoder);
     BindConstantBlocks(*encoder);
     encoder->drawPrimitives(MetalPrimitiveType(topology), 0, size_t(vertexCount), size_t(instanceCount));
+    m_PassHasDraws = true;
+}
+
+namespace
+{
+// Primitives of a draw by topology, for the frame statistics.
+int64_t MetalPrimitiveCount(GfxPrimitiveType topology, int64_t count)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return count / 3;
+    case kPrimitiveTriangleStrip: return count > 2 ? count - 2 : 0;
+    case kPrimitiveQuads: return count / 4 * 2;
+    case kPrimitiveLines: return count / 2;
+    case kPrimitiveLineStrip: return count > 1 ? count - 1 : 0;
+    case kPrimitivePoints: return count;
+    default: return 0;
+    }
+}
+} // namespace
+
+void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                 int instanceCount)
+{
+    if (!declaration)
+        return;
+    MTLRenderCommandEncoder* encoder = EnsureRenderPass();
+    if (!encoder)
+        return;
+    const VertexChannelsLayout& layout = static_cast<VertexDeclarationMetal*>(declaration)->GetLayout();
+    uint8_t strides[4] = {};
+    streamCount = std::clamp(streamCount, 0, 4);
+    for (int s = 0; s < streamCount; ++s)
+        strides[s] = uint8_t(streams[s].stride);
+    // The channels the vertex program reads.
+    uint32_t channelMask = 0;
+    if (const GpuProgramMetal* vertex = m_Programs[kShaderVertex])
+        for (int c = 0; c < 8; ++c)
+            if (vertex->m_ChannelAttributes[c] >= 0)
+                channelMask |= 1u << c;
+    if (!PrepareDrawState(reinterpret_cast<const uint8_t*>(&layout), strides, streamCount, channelMask))
+        return;
+    ApplyTextures(*encoder);
+    BindConstantBlocks(*encoder);
+    const GpuProgramMetal* vertex = m_Programs[kShaderVertex];
+    const size_t firstBuffer = vertex ? size_t(vertex->m_ConstantBufferCount + vertex->m_BufferParamCount) : 0;
+    BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBuffersRange& range = ranges[r];
+        // Streams move only when the base vertex does.
+        if (r == 0 || range.baseVertex != ranges[r - 1].baseVertex)
+            for (int s = 0; s < streamCount; ++s)
+            {
+                BufferMetal* stream = static_cast<BufferMetal*>(streams[s].buffer);
+                if (!stream)
+                    continue;
+                stream->StampFrame();
+                const MetalScratchAllocation& a = stream->GetAllocation();
+                encoder->setVertexBuffer(a.buffer,
+                                         a.offset + stream->GetDataOffset() + size_t(range.baseVertex) * streams[s].stride,
+                                         firstBuffer + size_t(s));
+            }
+        const size_t instances = range.instanceCount > 0 ? range.instanceCount : size_t(std::max(instanceCount, 1));
+        const uint32_t type = MetalPrimitiveType(range.topology);
+        int64_t count;
+        if (indices)
+        {
+            indices->StampFrame();
+            const MetalScratchAllocation& a = indices->GetAllocation();
+            encoder->drawIndexedPrimitives(type, range.indexCount, 0 /* 16-bit */, a.buffer,
+                                           a.offset + indices->GetDataOffset() + range.firstIndexByte, instances);
+            count = range.indexCount;
+        }
+        else
+        {
+            encoder->drawPrimitives(type, range.firstVertex, range.vertexCount, instances);
+            count = range.vertexCount;
+        }
+        m_Stats.draws.drawCalls += 1;
+        m_Stats.draws.triangles += int64_t(instances) * MetalPrimitiveCount(range.topology, count);
+        m_Stats.draws.vertices += int64_t(instances) * range.vertexCount;
+        if (r == 0)
+            m_Stats.draws.batches += 1;
+    }
     m_PassHasDraws = true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/VertexChannelsLayout.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 
@@ -205,4 +206,50 @@ TEST_F(GfxDeviceMetalDrawTest, RandomWriteTargetsHoldATextureOrABufferPerIndex)
         EXPECT_NE(log.Messages()[0].find("Random write target index out of bounds"), std::string::npos);
         EXPECT_FALSE(device->HasRandomWriteTargets());
     }
+}
+
+TEST_F(GfxDeviceMetalDrawTest, SubDrawsRebindStreamsOnlyWhenTheBaseVertexChangesAndCountStatistics)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    GfxBufferDesc vertexDesc;
+    vertexDesc.size = 64;
+    vertexDesc.target = 1;
+    GfxBufferDesc indexDesc;
+    indexDesc.size = 12;
+    indexDesc.target = 0;
+    const uint16_t indexData[6] = {0, 1, 2, 2, 3, 0};
+    GfxBuffer* vertices = device->CreateBuffer(vertexDesc, nullptr, 0);
+    GfxBuffer* indices = device->CreateBuffer(indexDesc, indexData, 0);
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, 0, 4};
+    VertexStreamSource stream;
+    stream.buffer = vertices;
+    stream.stride = 16;
+    DrawBuffersRange ranges[3];
+    for (DrawBuffersRange& r : ranges)
+        r.indexCount = r.vertexCount = 3;
+    ranges[1].firstIndexByte = 6;
+    ranges[2].baseVertex = 1;
+    ranges[2].instanceCount = 2;
+
+    const GfxDeviceCounters before = device->GetFrameStats().draws;
+    device->DrawBuffers(indices, &stream, 1, ranges, 3, device->GetVertexDeclaration(layout), 1);
+    Finish();
+
+    EXPECT_EQ(Mtl().GetCallCount("setVertexBuffer"), 2u); // the first sub-draw and the third's new base vertex
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 3u);
+    for (const MTLDrawRecord& r : records)
+        EXPECT_STREQ(r.call, "drawIndexedPrimitives");
+    EXPECT_EQ(records[1].start - records[0].start, 3u); // 6 bytes of 16-bit indices further
+    EXPECT_EQ(records[2].vertexBuffers[0].offset - records[0].vertexBuffers[0].offset, 16u);
+    EXPECT_EQ(records[2].instanceCount, 2u);
+    const GfxDeviceCounters& after = device->GetFrameStats().draws;
+    EXPECT_EQ(after.drawCalls - before.drawCalls, 3);
+    EXPECT_EQ(after.batches - before.batches, 1);
+    EXPECT_EQ(after.triangles - before.triangles, 4); // one each, twice for the two instances
+    EXPECT_EQ(after.vertices - before.vertices, 12);
+    device->DeleteBuffer(vertices);
+    device->DeleteBuffer(indices);
 }
