@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/MetalColorGamut.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
@@ -136,6 +137,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         g_MetalDevice = nullptr;
     for (TextureID id : m_Textures)
         UnregisterMetalTexture(id);
+    DeleteDynamicVBO(); // its chunks are cut from the shared pool
     m_Constants.reset();
     m_SharedPool.reset();
     m_DeferredPages.Release(true);
@@ -360,4 +362,9 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsLayo
 void GfxDeviceMetal::MergePendingVertexDeclarations()
 {
     m_VertexDeclarations->MergePending();
+}
+
+DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
+{
+    return new MetalDynamicVBO(*this, *m_SharedPool);
 }

@@ -40,6 +40,17 @@ struct GraphicsCapsMetal
 };
 GraphicsCapsMetal& GetGraphicsCapsMetal();
 
+// Where a draw's vertices and 16-bit indices live: Metal buffers with byte offsets.
+struct MetalDrawSource
+{
+    MTLRef<MTLBuffer> streams[4];
+    size_t streamOffsets[4] = {};
+    uint32_t strides[4] = {};
+    int streamCount = 0;
+    MTLRef<MTLBuffer> indices; // null: not indexed
+    size_t indexOffset = 0;
+};
+
 class GfxDeviceMetal : public GfxDeviceNull
 {
 public:
@@ -130,6 +141,10 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      int instanceCount) override;
+    // The sub-draws over the source's buffers (the dynamic vertex buffer draws its page buffers this way).
+    void DrawSubDraws(const MetalDrawSource& source, const DrawBuffersRange* ranges, int rangeCount,
+                      VertexDeclaration* declaration, int instanceCount);
+    DynamicVBO* CreateDynamicVBO() override;
     void MergePendingVertexDeclarations() override;
 
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;

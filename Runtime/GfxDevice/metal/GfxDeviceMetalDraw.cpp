@@ -134,6 +134,30 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                  int instanceCount)
 {
+    MetalDrawSource source;
+    source.streamCount = std::clamp(streamCount, 0, 4);
+    for (int s = 0; s < source.streamCount; ++s)
+    {
+        BufferMetal* stream = static_cast<BufferMetal*>(streams[s].buffer);
+        source.strides[s] = streams[s].stride;
+        if (!stream)
+            continue;
+        stream->StampFrame();
+        source.streams[s] = stream->GetAllocation().buffer;
+        source.streamOffsets[s] = stream->GetAllocation().offset + stream->GetDataOffset();
+    }
+    if (BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer))
+    {
+        indices->StampFrame();
+        source.indices = indices->GetAllocation().buffer;
+        source.indexOffset = indices->GetAllocation().offset + indices->GetDataOffset();
+    }
+    DrawSubDraws(source, ranges, rangeCount, declaration, instanceCount);
+}
+
+void GfxDeviceMetal::DrawSubDraws(const MetalDrawSource& source, const DrawBuffersRange* ranges, int rangeCount,
+                                  VertexDeclaration* declaration, int instanceCount)
+{
     if (!declaration)
         return;
     MTLRenderCommandEncoder* encoder = EnsureRenderPass();
@@ -141,47 +165,37 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
         return;
     const VertexChannelsLayout& layout = static_cast<VertexDeclarationMetal*>(declaration)->GetLayout();
     uint8_t strides[4] = {};
-    streamCount = std::clamp(streamCount, 0, 4);
-    for (int s = 0; s < streamCount; ++s)
-        strides[s] = uint8_t(streams[s].stride);
+    for (int s = 0; s < source.streamCount; ++s)
+        strides[s] = uint8_t(source.strides[s]);
     // The channels the vertex program reads.
     uint32_t channelMask = 0;
     if (const GpuProgramMetal* vertex = m_Programs[kShaderVertex])
         for (int c = 0; c < 8; ++c)
             if (vertex->m_ChannelAttributes[c] >= 0)
                 channelMask |= 1u << c;
-    if (!PrepareDrawState(reinterpret_cast<const uint8_t*>(&layout), strides, streamCount, channelMask))
+    if (!PrepareDrawState(reinterpret_cast<const uint8_t*>(&layout), strides, source.streamCount, channelMask))
         return;
     ApplyTextures(*encoder);
     BindConstantBlocks(*encoder);
     const GpuProgramMetal* vertex = m_Programs[kShaderVertex];
     const size_t firstBuffer = vertex ? size_t(vertex->m_ConstantBufferCount + vertex->m_BufferParamCount) : 0;
-    BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
         // Streams move only when the base vertex does.
         if (r == 0 || range.baseVertex != ranges[r - 1].baseVertex)
-            for (int s = 0; s < streamCount; ++s)
-            {
-                BufferMetal* stream = static_cast<BufferMetal*>(streams[s].buffer);
-                if (!stream)
-                    continue;
-                stream->StampFrame();
-                const MetalScratchAllocation& a = stream->GetAllocation();
-                encoder->setVertexBuffer(a.buffer,
-                                         a.offset + stream->GetDataOffset() + size_t(range.baseVertex) * streams[s].stride,
-                                         firstBuffer + size_t(s));
-            }
+            for (int s = 0; s < source.streamCount; ++s)
+                if (source.streams[s])
+                    encoder->setVertexBuffer(source.streams[s],
+                                             source.streamOffsets[s] + size_t(range.baseVertex) * source.strides[s],
+                                             firstBuffer + size_t(s));
         const size_t instances = range.instanceCount > 0 ? range.instanceCount : size_t(std::max(instanceCount, 1));
         const uint32_t type = MetalPrimitiveType(range.topology);
         int64_t count;
-        if (indices)
+        if (source.indices)
         {
-            indices->StampFrame();
-            const MetalScratchAllocation& a = indices->GetAllocation();
-            encoder->drawIndexedPrimitives(type, range.indexCount, 0 /* 16-bit */, a.buffer,
-                                           a.offset + indices->GetDataOffset() + range.firstIndexByte, instances);
+            encoder->drawIndexedPrimitives(type, range.indexCount, 0 /* 16-bit */, source.indices,
+                                           source.indexOffset + range.firstIndexByte, instances);
             count = range.indexCount;
         }
         else

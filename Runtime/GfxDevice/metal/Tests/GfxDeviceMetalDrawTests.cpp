@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/VertexChannelsLayout.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
@@ -252,4 +253,47 @@ TEST_F(GfxDeviceMetalDrawTest, SubDrawsRebindStreamsOnlyWhenTheBaseVertexChanges
     EXPECT_EQ(after.vertices - before.vertices, 12);
     device->DeleteBuffer(vertices);
     device->DeleteBuffer(indices);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, DynamicChunksInOnePageDrawTheirOwnVertices)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, 0, 3};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    DynamicVBO& vbo = device->GetDynamicVBO();
+
+    // A 12-byte stride: the second chunk starts on a vertex of the page only because allocations are stride-aligned.
+    DynamicVBOChunkHandle plain, indexed;
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, plain));
+    for (int i = 0; i < 36; ++i)
+        plain.vertices[i] = uint8_t(i);
+    vbo.ReleaseChunk(plain, 3, 0);
+    vbo.DrawChunk(plain, 1, declaration);
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, indexed));
+    for (int i = 0; i < 48; ++i)
+        indexed.vertices[i] = uint8_t(100 + i);
+    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+    std::memcpy(indexed.indices, quad, sizeof(quad));
+    vbo.ReleaseChunk(indexed, 4, 6);
+    vbo.DrawChunk(indexed, 1, declaration);
+    Finish();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    const uint8_t* page = MetalDrawBindingBytes(records[0].vertexBuffers[0]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(records[0].call, "drawPrimitives");
+    EXPECT_EQ(page[records[0].start * 12], 0);
+    EXPECT_EQ(page[records[0].start * 12 + 35], 35);
+
+    EXPECT_STREQ(records[1].call, "drawIndexedPrimitives");
+    const uint8_t* vertices = MetalDrawBindingBytes(records[1].vertexBuffers[0]);
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices[0], 100);
+    EXPECT_EQ(vertices[47], 147);
+    const uint8_t* indexPage = static_cast<const uint8_t*>(const_cast<MTLBuffer*>(records[1].vertexBuffers[0].buffer)->contents());
+    EXPECT_EQ(std::memcmp(indexPage + records[1].start * 2, quad, sizeof(quad)), 0);
+    EXPECT_EQ(records[1].count, 6u);
 }
