@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -120,8 +121,7 @@ BENCHMARK(BM_MetalRecordedDrawsWithMatrices)->Unit(benchmark::kMillisecond);
 void BM_MetalRecordedDrawsBaselineCopies(benchmark::State& state)
 {
     std::vector<uint8_t> constants(size_t(kMetalBenchDraws) * 64);
-    std::vector<MTLDrawRecord> records;
-    records.reserve(kMetalBenchDraws);
+    std::deque<MTLDrawRecord> records; // the container the stand-in records into
     MTLDrawRecord record;
     record.call = "drawPrimitives";
     record.count = 3;
@@ -136,7 +136,7 @@ void BM_MetalRecordedDrawsBaselineCopies(benchmark::State& state)
             record.vertexBuffers[0].offset = size_t(i) * 64;
             records.push_back(record);
         }
-        benchmark::DoNotOptimize(records.data());
+        benchmark::DoNotOptimize(records.back());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kMetalBenchDraws);
