@@ -108,6 +108,9 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;

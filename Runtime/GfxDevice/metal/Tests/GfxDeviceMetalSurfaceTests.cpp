@@ -1,5 +1,6 @@
 // Render surfaces of the Metal device: formats, MSAA resolve textures, stencil
 // textures, sample-count clamps and texture-less surfaces.
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 
@@ -20,7 +21,12 @@ TEST_F(GfxDeviceMetalSurfaceTest, MultisampledSRGBColourGetsAResolveTextureTheID
     EXPECT_EQ(s->resolveTexture->textureType(), MTLTextureType2D);
     EXPECT_EQ(FindMetalTexture(id)->secondary.get(), s->resolveTexture);
     device->SetRenderSurfaceName(surface, "Target");
-    EXPECT_EQ(s->resolveTexture->label(), "Target resolved");
+    EXPECT_EQ(s->texture->label(), "Target MSAA");
+    EXPECT_EQ(s->resolveTexture->label(), "Target MSAA resolved");
+    // The texture ID's name labels the same pair.
+    device->SetTextureName(id, "Named");
+    EXPECT_EQ(s->texture->label(), "Named MSAA");
+    EXPECT_EQ(s->resolveTexture->label(), "Named MSAA resolved");
     device->DestroyRenderSurface(surface);
     EXPECT_EQ(FindMetalTexture(id), nullptr);
 }
@@ -149,4 +155,19 @@ TEST_F(GfxDeviceMetalSurfaceTest, DrawsGetEverySamplerSlotOnANewEncoderAndOnlyCh
     EXPECT_EQ(records[1].fragmentSamplers[0], device->GetSamplerCache().Get(Mtl(), MetalSamplerKey()).get());
     EXPECT_EQ(records[1].fragmentSamplers[3]->descriptor().label, "Sampler_flt2_wrap111");
     device->DeleteTexture(id);
+}
+
+TEST_F(GfxDeviceMetalSurfaceTest, BuffersAndProgramsTakeTheirDebugNames)
+{
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc, nullptr, 0);
+    device->SetBufferName(buffer, "Vertices");
+    EXPECT_EQ(static_cast<BufferMetal*>(buffer)->GetAllocation().buffer->label(), "Vertices");
+    device->DeleteBuffer(buffer);
+
+    std::unique_ptr<GpuProgramMetal> program = MakeProgram("vertex");
+    device->SetGpuProgramName(program.get(), "Sprites/Default");
+    EXPECT_EQ(program->GetLabel(), "Sprites/Default");
 }
