@@ -247,6 +247,10 @@ private:
     // An index holds a texture or a buffer; the other is cleared.
     void SetRandomWriteTarget(int index, TextureID texture, ComputeBufferID buffer);
     const GpuProgramParameters* m_Layouts[kShaderStageCount] = {};
+    // The bound programs' block while compute constants took the allocator; the next draw restores it.
+    std::vector<uint8_t> m_SuspendedGraphicsBlock;
+    bool m_GraphicsBlockSuspended = false;
+    void BeginGraphicsBlock();
     // Writes a stage's prepared values into the current block's constant buffers.
     void ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values);
     // Binds every stage's constant buffers of the current block, then moves writing on to a copy.

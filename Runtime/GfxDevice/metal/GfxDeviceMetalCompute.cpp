@@ -120,6 +120,13 @@ MTLComputeCommandEncoder* GfxDeviceMetal::BindComputePipeline()
 void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, const ConstantBufferHandle*, uint32_t, const uint8_t* data,
                                                   const uint32_t* sizes, const uint32_t* offsets, const int* bindPoints)
 {
+    // The programs' block is kept aside: the next draw reads it again, not the compute block.
+    if (!m_GraphicsBlockSuspended)
+    {
+        const uint8_t* block = m_Constants->BlockAddress();
+        m_SuspendedGraphicsBlock.assign(block, block ? block + m_Constants->GetBlockSize() : block);
+        m_GraphicsBlockSuspended = true;
+    }
     m_Constants->BeginBlock();
     for (int i = 0; i < count; ++i)
         if (bindPoints[i] >= 0)

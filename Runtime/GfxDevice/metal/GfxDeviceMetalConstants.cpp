@@ -1,6 +1,7 @@
 // Program binding and constant data of the Metal device's draws: each program
 // change starts a block, the prepared values are written into it, and every draw
 // binds the block and writes on into a copy.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -52,15 +53,21 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
         m_Programs[stage] = programs ? dynamic_cast<GpuProgramMetal*>(programs[stage]) : nullptr;
         m_Layouts[stage] = m_Programs[stage] && layouts ? layouts[stage] : nullptr;
     }
+    m_GraphicsBlockSuspended = false;
+    BeginGraphicsBlock();
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+        if (m_Layouts[stage] && values && values[stage])
+            ApplyConstantValues(stage, *m_Layouts[stage], values[stage]);
+}
+
+void GfxDeviceMetal::BeginGraphicsBlock()
+{
     m_Constants->BeginBlock();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
         if (const GpuProgramParameters* layout = m_Layouts[stage])
             for (const GpuProgramParameters::ConstantBuffer& buffer : layout->GetConstantBuffers())
                 m_Constants->AddBuffer(stage, MetalConstantBufferSize(buffer), buffer.bindIndex);
     m_Constants->EndLayout();
-    for (int stage = 1; stage < kShaderStageCount; ++stage)
-        if (m_Layouts[stage] && values && values[stage])
-            ApplyConstantValues(stage, *m_Layouts[stage], values[stage]);
 }
 
 void GfxDeviceMetal::ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values)
@@ -87,6 +94,15 @@ void GfxDeviceMetal::ApplyConstantValues(int stage, const GpuProgramParameters& 
 
 void GfxDeviceMetal::BindConstantBlocks(MTLRenderCommandEncoder& encoder)
 {
+    if (m_GraphicsBlockSuspended)
+    {
+        // The same layouts give the same places, so the saved bytes land where they were.
+        m_GraphicsBlockSuspended = false;
+        BeginGraphicsBlock();
+        if (uint8_t* block = m_Constants->BlockAddress())
+            std::memcpy(block, m_SuspendedGraphicsBlock.data(),
+                        std::min<size_t>(m_SuspendedGraphicsBlock.size(), m_Constants->GetBlockSize()));
+    }
     bool any = false;
     for (int stage : {int(kShaderVertex), int(kShaderFragment)})
         if (const GpuProgramParameters* layout = m_Layouts[stage])

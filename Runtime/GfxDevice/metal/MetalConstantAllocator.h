@@ -29,6 +29,8 @@ public:
     bool EnsureStorage();
     // Where a constant buffer of the current block lives; null without a chunk.
     uint8_t* BufferAddress(int stage, int index) const;
+    // The current block's first byte; null without a chunk.
+    uint8_t* BlockAddress() const { return m_ChunkAddress ? m_ChunkAddress + m_BlockPosition : nullptr; }
     // The chunk buffer and the byte offset a binding of the buffer uses.
     const MTLRef<MTLBuffer>& GetChunkBuffer() const { return m_ChunkBuffer; }
     uint32_t BindingOffset(int stage, int index) const;

@@ -68,12 +68,18 @@ TEST_F(GfxDeviceMetalDrawTest, EachDrawReadsItsOwnConstantBlock)
         device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     }
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1); // no new values: a copy of the last block
+    // Compute constants in between start blocks of their own; the next draw still reads the programs' values.
+    const uint8_t computeData[64] = {0xEE};
+    const uint32_t computeSizes[1] = {64}, computeOffsets[1] = {0};
+    const int computeBinds[1] = {2};
+    device->UpdateComputeConstantBuffers(1, nullptr, 1, computeData, computeSizes, computeOffsets, computeBinds);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     Finish();
 
     const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
-    ASSERT_EQ(records.size(), 3u);
-    const float* expected[3] = {first, second, second};
-    for (size_t i = 0; i < 3; ++i)
+    ASSERT_EQ(records.size(), 4u);
+    const float* expected[4] = {first, second, second, second};
+    for (size_t i = 0; i < 4; ++i)
     {
         const uint8_t* block = MetalDrawBindingBytes(records[i].vertexBuffers[2]);
         ASSERT_NE(block, nullptr) << i;
