@@ -192,8 +192,13 @@ void MTLComputeCommandEncoder::setBuffer(const MTLRef<MTLBuffer>& buffer, size_t
         return;
     if (index >= kMTLMaxBufferBindings || (buffer && offset > buffer->length()))
         MTLReportViolation("setBuffer index %zu offset %zu outside the limits", index, offset);
-    else if (buffer)
-        m_Held.push_back(buffer);
+    else
+    {
+        if (buffer)
+            m_Held.push_back(buffer);
+        m_Buffers[index].buffer = buffer.get();
+        m_Buffers[index].offset = offset;
+    }
 }
 
 void MTLComputeCommandEncoder::setBytes(const void*, size_t, size_t index)
@@ -207,7 +212,7 @@ void MTLComputeCommandEncoder::setTexture(const MTLRef<MTLTexture>&, size_t)
     Open("setTexture");
 }
 
-void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize groups, MTLSize)
+void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize groups, MTLSize threadsPerGroup)
 {
     if (!Open("dispatchThreadgroups"))
         return;
@@ -220,6 +225,10 @@ void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize groups, MTLSize)
     record.call = "dispatchThreadgroups";
     record.computePipeline = m_Pipeline.get();
     record.groups[0] = groups.width, record.groups[1] = groups.height, record.groups[2] = groups.depth;
+    record.threadsPerGroup[0] = threadsPerGroup.width, record.threadsPerGroup[1] = threadsPerGroup.height;
+    record.threadsPerGroup[2] = threadsPerGroup.depth;
+    for (int i = 0; i < kMTLMaxBufferBindings; ++i)
+        record.computeBuffers[i] = m_Buffers[i];
     Device().Record(std::move(record));
 }
 

@@ -61,9 +61,16 @@ struct MTLDrawRecord
     uint32_t primitiveType = 0;
     size_t start = 0, count = 0, instanceCount = 1;
     size_t groups[3] = {0, 0, 0};
+    size_t threadsPerGroup[3] = {0, 0, 0};
+    MTLBufferBinding computeBuffers[kMTLMaxBufferBindings];
     MTLBufferBinding vertexBuffers[kMTLMaxBufferBindings];
     MTLBufferBinding fragmentBuffers[kMTLMaxBufferBindings];
     const MTLTexture* fragmentTextures[kMTLMaxBufferBindings] = {};
+    const MTLSamplerState* fragmentSamplers[kMTLMaxSamplerBindings] = {};
+    // The encoder's viewport (x, y, width, height; all zero before any) and scissor when one was set.
+    double viewport[4] = {0, 0, 0, 0};
+    bool hasScissor = false;
+    size_t scissor[4] = {0, 0, 0, 0};
 };
 
 class MTLCommandEncoder
@@ -129,6 +136,11 @@ private:
     MTLBufferBinding m_Vertex[kMTLMaxBufferBindings];
     MTLBufferBinding m_Fragment[kMTLMaxBufferBindings];
     const MTLTexture* m_Textures[kMTLMaxBufferBindings] = {};
+    const MTLSamplerState* m_Samplers[kMTLMaxSamplerBindings] = {};
+    std::vector<MTLRef<MTLSamplerState>> m_HeldSamplers;
+    double m_Viewport[4] = {0, 0, 0, 0};
+    bool m_HasScissor = false;
+    size_t m_Scissor[4] = {0, 0, 0, 0};
     size_t m_DrawCount = 0;
 };
 
@@ -166,6 +178,7 @@ public:
 private:
     MTLRef<MTLComputePipelineState> m_Pipeline;
     std::vector<MTLRef<MTLBuffer>> m_Held;
+    MTLBufferBinding m_Buffers[kMTLMaxBufferBindings];
 };
 
 class MTLCommandQueue

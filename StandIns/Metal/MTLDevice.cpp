@@ -114,7 +114,7 @@ void MTLDevice::Record(MTLDrawRecord record)
 std::vector<MTLDrawRecord> MTLDevice::GetRecords() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Records;
+    return std::vector<MTLDrawRecord>(m_Records.begin(), m_Records.end());
 }
 
 void MTLDevice::ClearRecords()

@@ -2,6 +2,7 @@
 // The Metal device of the stand-in: makes buffers, textures, queues, libraries
 // and states, owns the GPU timeline, counts encoder calls by name and keeps the
 // recorded draws and dispatches for tests.
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -62,6 +63,6 @@ private:
     MTLDeviceConfig m_Config;
     mutable std::mutex m_Mutex;
     std::map<std::string, size_t> m_Calls;
-    std::vector<MTLDrawRecord> m_Records;
+    std::deque<MTLDrawRecord> m_Records; // grows without moving the records it holds
     MTLGpuTimeline m_Timeline; // last: its thread ends before the rest goes
 };

@@ -1,9 +1,52 @@
 // Function lookup and pipeline descriptor checks of the stand-in.
 #include "StandIns/Metal/MTLPipeline.h"
 
+#include <cctype>
+
+namespace
+{
+// The kind of function the source declares under the name ("vertex Out name(", "kernel void name("), read from
+// the first word of the declaration; false when the source declares no such function.
+bool MTLFindDeclaredFunction(const std::string& source, const std::string& name, MTLFunctionType& type)
+{
+    for (size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1))
+    {
+        size_t after = at + name.size();
+        while (after < source.size() && (source[after] == ' ' || source[after] == '\n'))
+            ++after;
+        const bool startsWord = at == 0 || !(std::isalnum(static_cast<unsigned char>(source[at - 1])) ||
+                                             source[at - 1] == '_');
+        if (!startsWord || after >= source.size() || source[after] != '(')
+            continue;
+        size_t begin = source.find_last_of(";}\n", at);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        while (begin < at && source[begin] == ' ')
+            ++begin;
+        const std::string declaration = source.substr(begin, at - begin);
+        const struct
+        {
+            const char* word;
+            MTLFunctionType type;
+        } kinds[] = {{"vertex ", MTLFunctionTypeVertex},
+                     {"fragment ", MTLFunctionTypeFragment},
+                     {"kernel ", MTLFunctionTypeKernel}};
+        for (const auto& kind : kinds)
+            if (declaration.rfind(kind.word, 0) == 0)
+            {
+                type = kind.type;
+                return true;
+            }
+    }
+    return false;
+}
+} // namespace
+
 MTLRef<MTLFunction> MTLLibrary::newFunctionWithName(const std::string& name) const
 {
     MTLFunctionType type;
+    if (MTLFindDeclaredFunction(m_Source, name, type))
+        return std::make_shared<MTLFunction>(name, type);
+    // Sources of tests name the three kinds by themselves ("vertex fragment").
     if (name == "vertex")
         type = MTLFunctionTypeVertex;
     else if (name == "fragment")

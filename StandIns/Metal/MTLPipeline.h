@@ -38,7 +38,8 @@ class MTLLibrary
 {
 public:
     explicit MTLLibrary(std::string source) : m_Source(std::move(source)) {}
-    // Null unless name is "vertex", "fragment" or "kernel" and the source mentions it.
+    // The function the source declares under the name (its kind from "vertex", "fragment" or "kernel" before
+    // it); also "vertex", "fragment" and "kernel" by themselves when the source mentions them. Null otherwise.
     MTLRef<MTLFunction> newFunctionWithName(const std::string& name) const;
     const std::string& source() const { return m_Source; }
 
@@ -89,6 +90,7 @@ struct MTLVertexBufferLayoutDescriptor
 enum
 {
     kMTLMaxBufferBindings = 31,
+    kMTLMaxSamplerBindings = 16,
     kMTLMaxColorAttachments = 8,
 };
 
@@ -153,6 +155,8 @@ class MTLComputePipelineState
 public:
     explicit MTLComputePipelineState(MTLRef<MTLFunction> function) : m_Function(std::move(function)) {}
     const MTLFunction& function() const { return *m_Function; }
+    // The stand-in's fixed limit (the stand-in compiles nothing, so no kernel lowers it).
+    size_t maxTotalThreadsPerThreadgroup() const { return 512; }
 
 private:
     MTLRef<MTLFunction> m_Function;
@@ -165,6 +169,7 @@ struct MTLSamplerDescriptor
     size_t maxAnisotropy = 1;
     float lodMinClamp = 0.0f, lodMaxClamp = 3.402823466e+38f;
     uint32_t compareFunction = 0;
+    std::string label;
 };
 
 class MTLSamplerState

@@ -333,9 +333,16 @@ void MTLRenderCommandEncoder::setTriangleFillMode(uint32_t)
 {
     Open("setTriangleFillMode");
 }
-void MTLRenderCommandEncoder::setViewport(double, double, double, double, double, double)
+void MTLRenderCommandEncoder::setViewport(double x, double y, double width, double height, double znear, double zfar)
 {
-    Open("setViewport");
+    if (!Open("setViewport"))
+        return;
+    if (width < 0 || height < 0 || znear < 0 || znear > 1 || zfar < 0 || zfar > 1)
+    {
+        MTLReportViolation("viewport with a negative size or a depth range outside 0..1");
+        return;
+    }
+    m_Viewport[0] = x, m_Viewport[1] = y, m_Viewport[2] = width, m_Viewport[3] = height;
 }
 
 void MTLRenderCommandEncoder::setScissorRect(size_t x, size_t y, size_t width, size_t height)
@@ -348,6 +355,8 @@ void MTLRenderCommandEncoder::setScissorRect(size_t x, size_t y, size_t width, s
             MTLReportViolation("scissor rectangle outside the render pass");
             return;
         }
+    m_HasScissor = true;
+    m_Scissor[0] = x, m_Scissor[1] = y, m_Scissor[2] = width, m_Scissor[3] = height;
 }
 
 bool MTLRenderCommandEncoder::Bind(MTLBufferBinding* table, const MTLRef<MTLBuffer>& buffer, size_t offset,
@@ -407,9 +416,18 @@ void MTLRenderCommandEncoder::setVertexTexture(const MTLRef<MTLTexture>&, size_t
 {
     Open("setVertexTexture");
 }
-void MTLRenderCommandEncoder::setFragmentSamplerState(const MTLRef<MTLSamplerState>&, size_t)
+void MTLRenderCommandEncoder::setFragmentSamplerState(const MTLRef<MTLSamplerState>& sampler, size_t index)
 {
-    Open("setFragmentSamplerState");
+    if (!Open("setFragmentSamplerState"))
+        return;
+    if (index >= kMTLMaxSamplerBindings)
+    {
+        MTLReportViolation("setFragmentSamplerState index %zu outside the limits", index);
+        return;
+    }
+    if (sampler)
+        m_HeldSamplers.push_back(sampler);
+    m_Samplers[index] = sampler.get();
 }
 
 void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances)
@@ -432,6 +450,11 @@ void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t sta
         record.fragmentBuffers[i] = m_Fragment[i];
         record.fragmentTextures[i] = m_Textures[i];
     }
+    for (int i = 0; i < kMTLMaxSamplerBindings; ++i)
+        record.fragmentSamplers[i] = m_Samplers[i];
+    std::memcpy(record.viewport, m_Viewport, sizeof(m_Viewport));
+    record.hasScissor = m_HasScissor;
+    std::memcpy(record.scissor, m_Scissor, sizeof(m_Scissor));
     ++m_DrawCount;
     Device().Record(std::move(record));
 }

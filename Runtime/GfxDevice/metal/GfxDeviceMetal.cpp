@@ -9,9 +9,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalBlitter.h"
+#include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/MetalColorGamut.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 namespace
@@ -28,6 +32,17 @@ GraphicsCapsMetal& GetGraphicsCapsMetal()
 MTLCommandBuffer* GetMetalCommandBufferForPresent()
 {
     return g_MetalDevice ? g_MetalDevice->GetCommandContext().GetCommandBuffer() : nullptr;
+}
+
+bool BlitToMetalDrawable(MTLTexture& source, const MTLRef<MTLTexture>& drawable)
+{
+    if (!g_MetalDevice || !drawable)
+        return false;
+    MetalBlitter& blitter = g_MetalDevice->GetPresentBlitter();
+    blitter.PrepareTarget(g_MetalDevice->GetMTLDevice(), drawable);
+    blitter.Blit(g_MetalDevice->GetCommandContext(), MTLRef<MTLTexture>(MTLRef<MTLTexture>(), &source), 0, 0, 0, 0,
+                 true);
+    return true;
 }
 
 // Texture formats the device samples; others are decompressed on upload.
@@ -61,6 +76,7 @@ static void InitializeMetalCaps(MTLDevice& device)
     caps.versionString = caps.driverVersionString;
     caps.usesReverseZ = true;
     caps.hasNativeRenderPass = true;
+    caps.shaderCaps = 0xCFF7; // with compute (0x4000) and random write (0x8000)
     caps.glesLevel = 0;
 }
 
@@ -86,7 +102,9 @@ const Device* GfxDeviceMetal::StateObjects<Device, Description>::Get(const Descr
     return slot.get();
 }
 
-GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device) : m_Device(device), m_Context(*this)
+GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device)
+    : m_Device(device), m_Context(*this), m_PresentBlitter(std::make_unique<MetalBlitter>()),
+      m_CopyBlitter(std::make_unique<MetalBlitter>())
 {
     std::memset(static_cast<void*>(&m_Targets), 0, sizeof(m_Targets));
     m_Targets.cubemapFace = -1;
@@ -99,6 +117,10 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device) : m_Device(device), m_Context(
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultAttributeBuffer = m_Device.newBufferWithBytes(ones, sizeof(ones), 0);
     m_SharedPool = std::make_unique<MetalScratchBuffer>(m_Device, m_DeferredPages, 0, 0x400000u, 16u, 4u);
+    m_Constants = std::make_unique<MetalConstantAllocator>(*m_SharedPool);
+    m_VertexDeclarations = std::make_unique<VertexDeclarationCacheMetal>();
+    // A command buffer never shares a constant chunk with the next one.
+    m_Context.SetBeforeCommit([](void* user) { static_cast<GfxDeviceMetal*>(user)->m_Constants->Drop(); }, this);
     g_MetalDevice = this;
 }
 
@@ -115,6 +137,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
         g_MetalDevice = nullptr;
     for (TextureID id : m_Textures)
         UnregisterMetalTexture(id);
+    DeleteDynamicVBO(); // its chunks are cut from the shared pool
+    m_Constants.reset();
     m_SharedPool.reset();
     m_DeferredPages.Release(true);
 }
@@ -229,13 +253,6 @@ void GfxDeviceMetal::SetUserDepthBias(float bias, float slopeBias)
     m_RasterDirty = true;
 }
 
-void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*,
-                                          const uint8_t* const*)
-{
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        m_Programs[stage] = programs ? dynamic_cast<GpuProgramMetal*>(programs[stage]) : nullptr;
-}
-
 void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {
     GpuProgramMetal* metal = dynamic_cast<GpuProgramMetal*>(program);
@@ -274,8 +291,9 @@ void GfxDeviceMetal::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* dep
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     setup.cubemapFace = -1;
-    SetRenderTargetsImpl(setup);
+    ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
     m_SharedPool->FrameTick();
+    m_Constants->Reset();
     m_DeferredPages.Release(false);
 }
 
@@ -334,4 +352,19 @@ void GfxDeviceMetal::FinishRendering()
 int GfxDeviceMetal::GetDefaultRenderTextureFormat()
 {
     return GetActiveColorGamut() == 3 ? 27 : 0;
+}
+
+VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_VertexDeclarations->GetVertexDeclaration(layout);
+}
+
+void GfxDeviceMetal::MergePendingVertexDeclarations()
+{
+    m_VertexDeclarations->MergePending();
+}
+
+DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
+{
+    return new MetalDynamicVBO(*this, *m_SharedPool);
 }

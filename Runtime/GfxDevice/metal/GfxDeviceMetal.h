@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/metal/MetalSamplerCache.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
@@ -21,6 +22,10 @@ class MTLDevice;
 class GpuProgramMetal;
 class BufferMetal;
 class ImageView;
+class MetalBlitter;
+class MetalConstantAllocator;
+class VertexDeclarationCacheMetal;
+class GpuProgramParameters;
 
 // Capabilities the Metal Parts read beyond the shared record.
 struct GraphicsCapsMetal
@@ -30,9 +35,21 @@ struct GraphicsCapsMetal
     bool hasNativeDepthResolve = false;
     bool swapsStencilFacesWhenFlipped = false;
     bool hasWideColorFormats = false;
+    bool hasTextureViews = true;
     uint64_t sampleCountMask = 0;
 };
 GraphicsCapsMetal& GetGraphicsCapsMetal();
+
+// Where a draw's vertices and 16-bit indices live: Metal buffers with byte offsets.
+struct MetalDrawSource
+{
+    MTLRef<MTLBuffer> streams[4];
+    size_t streamOffsets[4] = {};
+    uint32_t strides[4] = {};
+    int streamCount = 0;
+    MTLRef<MTLBuffer> indices; // null: not indexed
+    size_t indexOffset = 0;
+};
 
 class GfxDeviceMetal : public GfxDeviceNull
 {
@@ -60,6 +77,9 @@ public:
     bool GetWireframe() override { return m_FillMode != 0; }
     void SetUserDepthBias(float bias, float slopeBias) override;
     void SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings) override;
+    // The sampler settings of a registered texture (nothing for IDs without a record).
+    void SetMetalTextureSampler(TextureID texture, const MetalSamplerKey& key);
+    MetalSamplerCache& GetSamplerCache() { return m_Samplers; }
     // What IDs without a texture sample: 4x4 transparent black.
     MTLTexture& GetDefaultTexture();
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
@@ -67,6 +87,19 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
 
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void BeginRenderPassImpl(const RenderPassSetup& pass) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+    // Input table in the low 32 bits, output table in the high 32, four bits per entry.
+    uint64_t GetSubpassRemap() const { return m_SubpassRemap; }
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() override { return m_UserViewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override { return m_UserScissorEnabled; }
+    RectInt GetScissorRect() override { return m_UserScissor; }
+    RectInt GetActiveViewport() const { return m_ActiveViewport; }
+    RectInt GetActiveScissor() const { return m_ActiveScissor; }
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
     int GetActiveRenderTargetCount() override { return m_Targets.colorCount; }
@@ -75,6 +108,9 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
@@ -104,6 +140,27 @@ public:
     void* GetNativeTexturePointer(TextureID texture) override;
 
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     int instanceCount) override;
+    // The sub-draws over the source's buffers (the dynamic vertex buffer draws its page buffers this way).
+    void DrawSubDraws(const MetalDrawSource& source, const DrawBuffersRange* ranges, int rangeCount,
+                      VertexDeclaration* declaration, int instanceCount);
+    DynamicVBO* CreateDynamicVBO() override;
+    void MergePendingVertexDeclarations() override;
+
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void UpdateComputeConstantBuffers(int count, const ConstantBufferHandle* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override { return m_HighestRandomWriteIndex != -1; }
 
     int ShouldPresentAtEndOfFrame() override { return 1; }
     void BeginFrame() override;
@@ -138,11 +195,15 @@ public:
     void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
     MTLDevice& GetMTLDevice() { return m_Device; }
+    // The blit of the final image into the drawable, and the one of copies between formats.
+    MetalBlitter& GetPresentBlitter() { return *m_PresentBlitter; }
+    MetalBlitter& GetCopyBlitter() { return *m_CopyBlitter; }
     MetalCommandContext& GetCommandContext() { return m_Context; }
     MetalPipelineCache& GetPipelineCache() { return m_Pipelines; }
     MetalFrameSemaphore& GetFrameSemaphore() { return *m_FrameSemaphore; }
     int GetCurrentFormatSetIndex() const { return m_FormatSetIndex; }
     MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedPool; }
+    MetalConstantAllocator& GetConstantAllocator() { return *m_Constants; }
     MetalDeferredPages& GetDeferredPages() { return m_DeferredPages; }
     BufferMetal* FindComputeBuffer(ComputeBufferID id) const;
 
@@ -151,6 +212,13 @@ private:
     // actions come from the targets unless a clear asks for clearing.
     MTLRenderCommandEncoder* EnsureRenderPass();
     void EndRenderPass();
+    // Makes the setup the active one with its stored clear values (zero when none are given); the open pass ends.
+    void ApplyRenderTargets(const RenderTargetSetup& setup, const ColorRGBA* clearColors,
+                            const float* clearDepth, const uint32_t* clearStencil);
+    // Viewport and scissor back to the whole of colour target 0 at the active mip level.
+    void ResetActiveViewport();
+    void SendViewportAndScissor(MTLRenderCommandEncoder& encoder);
+    bool ActiveTargetIsBackBuffer() const;
     void SubmitFrame();
     RenderSurfaceMetal* ResolveColorTarget(int index) const;
     RenderSurfaceMetal* ResolveDepthTarget() const;
@@ -165,6 +233,28 @@ private:
     MetalPipelineCache m_Pipelines;
     MetalDeferredPages m_DeferredPages; // before every pool: pools hand it their busy pages
     std::unique_ptr<MetalScratchBuffer> m_SharedPool;
+    std::unique_ptr<MetalConstantAllocator> m_Constants; // blocks in the shared pool's chunks
+    std::unique_ptr<VertexDeclarationCacheMetal> m_VertexDeclarations;
+    // Compute: the program of SetComputeProgram, and the state and encoder it was last sent to.
+    struct ComputeProgramMetal* m_ComputeProgram = nullptr;
+    const MTLComputePipelineState* m_CurrentComputeState = nullptr;
+    const MTLComputeCommandEncoder* m_ComputeStateEncoder = nullptr;
+    // The compute encoder with the current program's state; null without a program.
+    MTLComputeCommandEncoder* BindComputePipeline();
+    TextureID m_RandomWriteTextures[8] = {};
+    ComputeBufferID m_RandomWriteBuffers[8] = {};
+    int m_HighestRandomWriteIndex = -1;
+    // An index holds a texture or a buffer; the other is cleared.
+    void SetRandomWriteTarget(int index, TextureID texture, ComputeBufferID buffer);
+    const GpuProgramParameters* m_Layouts[kShaderStageCount] = {};
+    // The bound programs' block while compute constants took the allocator; the next draw restores it.
+    std::vector<uint8_t> m_SuspendedGraphicsBlock;
+    bool m_GraphicsBlockSuspended = false;
+    void BeginGraphicsBlock();
+    // Writes a stage's prepared values into the current block's constant buffers.
+    void ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values);
+    // Binds every stage's constant buffers of the current block, then moves writing on to a copy.
+    void BindConstantBlocks(MTLRenderCommandEncoder& encoder);
     std::map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
     std::set<TextureID> m_Textures; // IDs this device registered, unregistered with it
     // The textures behind each render-surface record (records are copied bytewise, so they hold plain pointers).
@@ -210,12 +300,26 @@ private:
     float m_PendingClearDepth = 1.0f;
     uint32_t m_PendingClearStencil = 0;
     bool m_PassHasDraws = false;
+    // The setup's own clear values, used by its "clear" load actions.
+    ColorRGBA m_StoredClearColors[kMaxColorRenderTargets] = {};
+    float m_StoredClearDepth = 0.0f;
+    uint32_t m_StoredClearStencil = 0;
+    int m_DepthAttachmentIndex = -1;
+    RectInt m_UserViewport, m_UserScissor, m_ActiveViewport, m_ActiveScissor;
+    bool m_UserScissorEnabled = false;
     std::map<std::vector<uint32_t>, MTLRef<MTLRenderPipelineState>> m_ClearPipelines; // by target formats
 
+    std::unique_ptr<MetalBlitter> m_PresentBlitter;
+    std::unique_ptr<MetalBlitter> m_CopyBlitter;
     MTLRef<MTLBuffer> m_DefaultAttributeBuffer;
     MTLRef<MTLTexture> m_DefaultTexture;
     // Fragment textures by unit, sent to the encoder at the next draw.
     MTLTexture* m_FragmentTextures[kMTLMaxBufferBindings] = {};
+    // Fragment sampler keys by slot; a new encoder gets all of them, the same one only those that changed.
+    MetalSamplerCache m_Samplers;
+    MetalSamplerKey m_FragmentSamplerKeys[kMTLMaxSamplerBindings];
+    MetalSamplerKey m_SentSamplerKeys[kMTLMaxSamplerBindings];
+    const MTLRenderCommandEncoder* m_SamplerEncoder = nullptr;
     void ApplyTextures(MTLRenderCommandEncoder& encoder);
 };
 
@@ -223,3 +327,6 @@ private:
 GfxDevice* CreateGfxDeviceMetal();
 // The device's open command buffer, for the shell's presentDrawable.
 MTLCommandBuffer* GetMetalCommandBufferForPresent();
+// The shell's final blit: the texture drawn into the drawable keeping its aspect,
+// black bars around it. False without a Metal device.
+bool BlitToMetalDrawable(MTLTexture& source, const MTLRef<MTLTexture>& drawable);

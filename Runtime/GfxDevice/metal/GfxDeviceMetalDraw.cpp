@@ -1,11 +1,14 @@
 // The draw-time state of the Metal device: the pipeline key with its format set,
 // and depth-stencil, cull, winding, bias and fill sent only when they changed.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalTranslation.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 bool GfxDeviceMetal::PrepareDrawState(const uint8_t* vertexLayout, const uint8_t* strides, int streamCount,
@@ -104,6 +107,107 @@ void GfxDeviceMetal::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount
     if (!encoder || !PrepareDrawState(nullptr, nullptr, 0, 0))
         return;
     ApplyTextures(*encoder);
+    BindConstantBlocks(*encoder);
     encoder->drawPrimitives(MetalPrimitiveType(topology), 0, size_t(vertexCount), size_t(instanceCount));
+    m_PassHasDraws = true;
+}
+
+namespace
+{
+// Primitives of a draw by topology, for the frame statistics.
+int64_t MetalPrimitiveCount(GfxPrimitiveType topology, int64_t count)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return count / 3;
+    case kPrimitiveTriangleStrip: return count > 2 ? count - 2 : 0;
+    case kPrimitiveQuads: return count / 4 * 2;
+    case kPrimitiveLines: return count / 2;
+    case kPrimitiveLineStrip: return count > 1 ? count - 1 : 0;
+    case kPrimitivePoints: return count;
+    default: return 0;
+    }
+}
+} // namespace
+
+void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                 int instanceCount)
+{
+    MetalDrawSource source;
+    source.streamCount = std::clamp(streamCount, 0, 4);
+    for (int s = 0; s < source.streamCount; ++s)
+    {
+        BufferMetal* stream = static_cast<BufferMetal*>(streams[s].buffer);
+        source.strides[s] = streams[s].stride;
+        if (!stream)
+            continue;
+        stream->StampFrame();
+        source.streams[s] = stream->GetAllocation().buffer;
+        source.streamOffsets[s] = stream->GetAllocation().offset + stream->GetDataOffset();
+    }
+    if (BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer))
+    {
+        indices->StampFrame();
+        source.indices = indices->GetAllocation().buffer;
+        source.indexOffset = indices->GetAllocation().offset + indices->GetDataOffset();
+    }
+    DrawSubDraws(source, ranges, rangeCount, declaration, instanceCount);
+}
+
+void GfxDeviceMetal::DrawSubDraws(const MetalDrawSource& source, const DrawBuffersRange* ranges, int rangeCount,
+                                  VertexDeclaration* declaration, int instanceCount)
+{
+    if (!declaration)
+        return;
+    MTLRenderCommandEncoder* encoder = EnsureRenderPass();
+    if (!encoder)
+        return;
+    const VertexChannelsLayout& layout = static_cast<VertexDeclarationMetal*>(declaration)->GetLayout();
+    uint8_t strides[4] = {};
+    for (int s = 0; s < source.streamCount; ++s)
+        strides[s] = uint8_t(source.strides[s]);
+    // The channels the vertex program reads.
+    uint32_t channelMask = 0;
+    if (const GpuProgramMetal* vertex = m_Programs[kShaderVertex])
+        for (int c = 0; c < 8; ++c)
+            if (vertex->m_ChannelAttributes[c] >= 0)
+                channelMask |= 1u << c;
+    if (!PrepareDrawState(reinterpret_cast<const uint8_t*>(&layout), strides, source.streamCount, channelMask))
+        return;
+    ApplyTextures(*encoder);
+    BindConstantBlocks(*encoder);
+    const GpuProgramMetal* vertex = m_Programs[kShaderVertex];
+    const size_t firstBuffer = vertex ? size_t(vertex->m_ConstantBufferCount + vertex->m_BufferParamCount) : 0;
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBuffersRange& range = ranges[r];
+        // Streams move only when the base vertex does.
+        if (r == 0 || range.baseVertex != ranges[r - 1].baseVertex)
+            for (int s = 0; s < source.streamCount; ++s)
+                if (source.streams[s])
+                    encoder->setVertexBuffer(source.streams[s],
+                                             source.streamOffsets[s] + size_t(range.baseVertex) * source.strides[s],
+                                             firstBuffer + size_t(s));
+        const size_t instances = range.instanceCount > 0 ? range.instanceCount : size_t(std::max(instanceCount, 1));
+        const uint32_t type = MetalPrimitiveType(range.topology);
+        int64_t count;
+        if (source.indices)
+        {
+            encoder->drawIndexedPrimitives(type, range.indexCount, 0 /* 16-bit */, source.indices,
+                                           source.indexOffset + range.firstIndexByte, instances);
+            count = range.indexCount;
+        }
+        else
+        {
+            encoder->drawPrimitives(type, range.firstVertex, range.vertexCount, instances);
+            count = range.vertexCount;
+        }
+        m_Stats.draws.drawCalls += 1;
+        m_Stats.draws.triangles += int64_t(instances) * MetalPrimitiveCount(range.topology, count);
+        m_Stats.draws.vertices += int64_t(instances) * range.vertexCount;
+        if (r == 0)
+            m_Stats.draws.batches += 1;
+    }
     m_PassHasDraws = true;
 }

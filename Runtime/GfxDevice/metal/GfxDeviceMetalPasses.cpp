@@ -1,8 +1,10 @@
 // Render targets and passes of the Metal device: passes open lazily at the first
 // draw or clear, clears before any draw become load actions and later ones a quad.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 RenderSurfaceMetal* GfxDeviceMetal::ResolveColorTarget(int index) const
@@ -28,11 +30,125 @@ RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderDepthSurface()
     return ResolveDepthTarget();
 }
 
+namespace
+{
+bool MetalSameTargets(const RenderTargetSetup& a, const RenderTargetSetup& b)
+{
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        if (a.color[i] != b.color[i])
+            return false;
+    return a.depth == b.depth && a.colorCount == b.colorCount && a.mipLevel == b.mipLevel &&
+           a.cubemapFace == b.cubemapFace && a.depthSlice == b.depthSlice;
+}
+
+// Mip level clamped to the texture's levels; cube faces, array slices and 3D planes from the setup.
+void MetalSetAttachmentLevelAndSlice(const RenderSurfaceMetal& surface, const RenderTargetSetup& setup,
+                                     MTLRenderPassAttachmentDescriptor& attachment)
+{
+    const int levels = attachment.texture ? int(attachment.texture->mipmapLevelCount()) : 1;
+    attachment.level = size_t(std::clamp(setup.mipLevel, 0, std::max(levels - 1, 0)));
+    attachment.slice = 0;
+    attachment.depthPlane = 0;
+    if (surface.dim == kTexDim3D)
+        attachment.depthPlane = size_t(std::max(setup.depthSlice, 0));
+    else if (surface.dim == kTexDim2DArray)
+        attachment.slice = size_t(std::max(setup.depthSlice, 0));
+    else if (surface.dim == kTexDimCUBE)
+        attachment.slice = size_t(std::clamp(setup.cubemapFace, 0, 5));
+}
+
+MTLLoadAction MetalLoadActionFromByte(uint8_t action)
+{
+    if (action == kLoadActionClear)
+        return MTLLoadActionClear;
+    return action == kLoadActionDontCare ? MTLLoadActionDontCare : MTLLoadActionLoad;
+}
+} // namespace
+
 void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    // The same targets keep the open pass; their new load actions are not used.
+    if (MetalSameTargets(setup, m_Targets))
+        return;
+    m_FormatSetIndex = -1;
+    ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
+    if (m_Stereo.singlePassMode != 0)
+    {
+        const int mode = m_Stereo.singlePassMode;
+        m_Stereo.singlePassMode = 0;
+        SetSinglePassStereo(mode);
+    }
+}
+
+void GfxDeviceMetal::ApplyRenderTargets(const RenderTargetSetup& setup, const ColorRGBA* clearColors,
+                                        const float* clearDepth, const uint32_t* clearStencil)
 {
     EndRenderPass();
     m_Targets = setup;
     m_FormatSetIndex = -1;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        m_StoredClearColors[i] = clearColors && i < setup.colorCount ? clearColors[i] : ColorRGBA(0, 0, 0, 0);
+    m_StoredClearDepth = clearDepth ? *clearDepth : 0.0f;
+    m_StoredClearStencil = clearStencil ? *clearStencil : 0;
+    ResetActiveViewport();
+}
+
+void GfxDeviceMetal::ResetActiveViewport()
+{
+    const RenderSurfaceMetal* surface = ResolveColorTarget(0);
+    const int mip = std::max(m_Targets.mipLevel, 0);
+    m_ActiveViewport = surface ? RectInt(0, 0, surface->width >> mip, surface->height >> mip) : RectInt();
+    m_ActiveScissor = m_ActiveViewport;
+}
+
+bool GfxDeviceMetal::ActiveTargetIsBackBuffer() const
+{
+    const RenderSurfaceMetal* surface = ResolveColorTarget(0);
+    return surface && surface->backBuffer;
+}
+
+void GfxDeviceMetal::SendViewportAndScissor(MTLRenderCommandEncoder& encoder)
+{
+    encoder.setViewport(m_ActiveViewport.x, m_ActiveViewport.y, m_ActiveViewport.width, m_ActiveViewport.height, 0.0,
+                        1.0);
+    if (m_UserScissorEnabled)
+        encoder.setScissorRect(size_t(std::max(m_ActiveScissor.x, 0)), size_t(std::max(m_ActiveScissor.y, 0)),
+                               size_t(std::max(m_ActiveScissor.width, 0)), size_t(std::max(m_ActiveScissor.height, 0)));
+}
+
+void GfxDeviceMetal::SetViewport(const RectInt& rect)
+{
+    m_UserViewport = rect;
+    RectInt active = rect;
+    if (ActiveTargetIsBackBuffer())
+        FlipRectToTopLeft(active, ResolveColorTarget(0)->height);
+    // Side-by-side stereo keeps the eyes' own viewports.
+    if (m_Stereo.singlePassMode == 1)
+        return;
+    m_ActiveViewport = active;
+    if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())
+        encoder->setViewport(active.x, active.y, active.width, active.height, 0.0, 1.0);
+}
+
+void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
+{
+    m_UserScissor = rect;
+    m_UserScissorEnabled = true;
+    m_ActiveScissor = rect;
+    if (ActiveTargetIsBackBuffer())
+        FlipRectToTopLeft(m_ActiveScissor, ResolveColorTarget(0)->height);
+    if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())
+        SendViewportAndScissor(*encoder);
+}
+
+void GfxDeviceMetal::DisableScissor()
+{
+    const RenderSurfaceMetal* surface = ResolveColorTarget(0);
+    m_ActiveScissor = surface ? RectInt(0, 0, surface->width, surface->height) : RectInt();
+    // Sent while scissoring still counts as on, so the encoder's rectangle covers the target again.
+    if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())
+        SendViewportAndScissor(*encoder);
+    m_UserScissorEnabled = false;
 }
 
 MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
@@ -47,22 +163,24 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
             continue;
         MTLRenderPassColorAttachmentDescriptor& a = pass.colorAttachments[i];
         a.texture = std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), surface->texture);
-        a.level = size_t(m_Targets.mipLevel > 0 ? m_Targets.mipLevel : 0);
+        MetalSetAttachmentLevelAndSlice(*surface, m_Targets, a);
+        const ColorRGBA& clear = (m_PendingClear & kGfxClearColor) ? m_PendingClearColor : m_StoredClearColors[i];
+        a.clearColor = {clear.r, clear.g, clear.b, clear.a};
         if (m_PendingClear & kGfxClearColor)
-        {
             a.loadAction = MTLLoadActionClear;
-            a.clearColor = {m_PendingClearColor.r, m_PendingClearColor.g, m_PendingClearColor.b,
-                            m_PendingClearColor.a};
-        }
+        else if (surface->loadAction == kLoadActionDontCare)
+            a.loadAction = MTLLoadActionDontCare;
         else
-            a.loadAction = surface->loadAction == kLoadActionDontCare ? MTLLoadActionDontCare : MTLLoadActionLoad;
-        a.storeAction = MTLStoreActionStore;
+            a.loadAction = MetalLoadActionFromByte(m_Targets.colorLoadAction[i]);
+        const bool discard = m_Targets.colorStoreAction[i] == kStoreActionDontCare;
+        a.storeAction = discard ? MTLStoreActionDontCare : MTLStoreActionStore;
         if (surface->texture->sampleCount() > 1 && surface->resolveTexture)
         {
             a.resolveTexture = std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), surface->resolveTexture);
-            a.storeAction = GetGraphicsCapsMetal().hasStoreAndMultisampleResolve
-                                ? MTLStoreActionStoreAndMultisampleResolve
-                                : MTLStoreActionMultisampleResolve;
+            if (!discard)
+                a.storeAction = GetGraphicsCapsMetal().hasStoreAndMultisampleResolve
+                                    ? MTLStoreActionStoreAndMultisampleResolve
+                                    : MTLStoreActionMultisampleResolve;
         }
     }
     RenderSurfaceMetal* depth = ResolveDepthTarget();
@@ -70,14 +188,18 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
     {
         const std::shared_ptr<MTLTexture> texture(std::shared_ptr<MTLTexture>(), depth->texture);
         const MTLPixelFormatInfo info = MTLGetPixelFormatInfo(depth->texture->pixelFormat());
+        // Multisampled depth is never stored.
+        const bool discard = m_Targets.depthStoreAction == kStoreActionDontCare || depth->texture->sampleCount() > 1;
+        const MTLLoadAction load = MetalLoadActionFromByte(m_Targets.depthLoadAction);
         if (info.depth)
         {
             pass.depthAttachment.texture = texture;
-            pass.depthAttachment.storeAction = MTLStoreActionStore;
-            pass.depthAttachment.loadAction =
-                (m_PendingClear & kGfxClearDepth) ? MTLLoadActionClear : MTLLoadActionLoad;
+            MetalSetAttachmentLevelAndSlice(*depth, m_Targets, pass.depthAttachment);
+            pass.depthAttachment.storeAction = discard ? MTLStoreActionDontCare : MTLStoreActionStore;
+            pass.depthAttachment.loadAction = (m_PendingClear & kGfxClearDepth) ? MTLLoadActionClear : load;
             // Reversed depth: the far plane is 0.
-            pass.depthAttachment.clearDepth = 1.0 - double(m_PendingClearDepth);
+            pass.depthAttachment.clearDepth =
+                1.0 - double((m_PendingClear & kGfxClearDepth) ? m_PendingClearDepth : m_StoredClearDepth);
         }
         const bool separateStencil = depth->stencilTexture != nullptr;
         if (info.stencil || separateStencil)
@@ -85,16 +207,20 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
             pass.stencilAttachment.texture =
                 separateStencil ? std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), depth->stencilTexture)
                                 : texture;
-            pass.stencilAttachment.storeAction = MTLStoreActionStore;
-            pass.stencilAttachment.loadAction =
-                (m_PendingClear & kGfxClearStencil) ? MTLLoadActionClear : MTLLoadActionLoad;
-            pass.stencilAttachment.clearStencil = m_PendingClearStencil;
+            MetalSetAttachmentLevelAndSlice(*depth, m_Targets, pass.stencilAttachment);
+            pass.stencilAttachment.storeAction = discard ? MTLStoreActionDontCare : MTLStoreActionStore;
+            pass.stencilAttachment.loadAction = (m_PendingClear & kGfxClearStencil) ? MTLLoadActionClear : load;
+            pass.stencilAttachment.clearStencil =
+                (m_PendingClear & kGfxClearStencil) ? m_PendingClearStencil : m_StoredClearStencil;
         }
     }
     MTLRenderCommandEncoder* encoder = m_Context.BeginRenderEncoder(pass);
+    m_SamplerEncoder = nullptr; // a new encoder may sit at the old one's address: it gets every sampler
     m_PendingClear = 0;
     m_PassHasDraws = false;
     InvalidateState();
+    if (encoder)
+        SendViewportAndScissor(*encoder);
     return encoder;
 }
 
@@ -180,5 +306,69 @@ void GfxDeviceMetal::EndPluginRenderPass()
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     setup.cubemapFace = -1;
-    SetRenderTargetsImpl(setup);
+    ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
+}
+
+void GfxDeviceMetal::BeginRenderPassImpl(const RenderPassSetup& pass)
+{
+    RenderTargetSetup setup;
+    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
+    ColorRGBA clearColors[kMaxColorRenderTargets];
+    float clearDepth = 0.0f;
+    uint32_t clearStencil = 0;
+    for (size_t i = 0; i < pass.attachments.size(); ++i)
+    {
+        const RenderPassAttachment& a = pass.attachments[i];
+        if (int(i) == pass.depthAttachmentIndex)
+        {
+            setup.depth = a.surface;
+            setup.depthLoadAction = uint8_t(a.loadAction);
+            setup.depthStoreAction = uint8_t(a.storeAction);
+            clearDepth = a.ClearDepth();
+            clearStencil = a.ClearStencil();
+            continue;
+        }
+        if (setup.colorCount >= kMaxColorRenderTargets)
+            continue;
+        const int c = setup.colorCount++;
+        setup.color[c] = a.surface;
+        setup.colorLoadAction[c] = uint8_t(a.loadAction);
+        setup.colorStoreAction[c] = uint8_t(a.storeAction);
+        clearColors[c] = ColorRGBA(a.clearColor[0], a.clearColor[1], a.clearColor[2], a.clearColor[3]);
+    }
+    UnpackRenderPassTarget(pass.attachments[0].target, setup.depthSlice, setup.mipLevel, setup.cubemapFace);
+    m_DepthAttachmentIndex = pass.depthAttachmentIndex;
+    ApplyRenderTargets(setup, clearColors, &clearDepth, &clearStencil);
+    NextSubPassImpl();
+}
+
+void GfxDeviceMetal::NextSubPassImpl()
+{
+    const int index = GetCurrentSubPass();
+    if (index < 0 || size_t(index) >= m_RenderPass.subPasses.size())
+        return;
+    const RenderPassSubPass& sub = m_RenderPass.subPasses[index];
+    const int depth = m_DepthAttachmentIndex;
+    // Attachments after the depth one sit one place lower among the colour targets; a depth input reads
+    // through attachment 7, which moves down like the others.
+    auto colorIndex = [depth](int attachment) { return depth >= 0 && attachment > depth ? attachment - 1 : attachment; };
+    uint32_t inputs = 0, outputs = 0;
+    for (int k = 0; k < 8; ++k)
+    {
+        int output = k;
+        if (size_t(k) < sub.colors.size())
+            output = colorIndex(sub.colors[k]);
+        int input = k;
+        if (size_t(k) < sub.inputs.size())
+            input = colorIndex(sub.inputs[k] == depth ? 7 : sub.inputs[k]);
+        outputs |= (uint32_t(output) & 0xFu) << (4 * k);
+        inputs |= (uint32_t(input) & 0xFu) << (4 * k);
+    }
+    m_SubpassRemap = uint64_t(inputs) | (uint64_t(outputs) << 32);
+}
+
+void GfxDeviceMetal::EndRenderPassImpl()
+{
+    // The Metal pass stays open until the targets change.
+    m_SubpassRemap = kMetalNoRemapKey;
 }

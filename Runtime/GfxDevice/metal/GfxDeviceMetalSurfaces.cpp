@@ -1,5 +1,7 @@
 // The Metal textures behind render surfaces: main, MSAA resolve and stencil textures.
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "StandIns/Metal/MTLDevice.h"
@@ -145,7 +147,33 @@ void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* base, const char* n
     RenderSurfaceMetal* s = static_cast<RenderSurfaceMetal*>(base);
     if (!s || !name || !s->texture)
         return;
-    s->texture->setLabel(name);
+    const std::string label = std::string(name) + (s->samples >= 2 ? " MSAA" : "");
+    s->texture->setLabel(label);
     if (s->resolveTexture)
-        s->resolveTexture->setLabel(std::string(name) + " resolved");
+        s->resolveTexture->setLabel(label + " resolved");
+    if (s->stencilTexture)
+        s->stencilTexture->setLabel(label);
+}
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    TextureMetal* record = FindMetalTexture(texture);
+    if (!record || !record->texture || !name)
+        return;
+    const std::string label = std::string(name) + (record->texture->sampleCount() > 1 ? " MSAA" : "");
+    record->texture->setLabel(label);
+    if (record->secondary)
+        record->secondary->setLabel(label + " resolved");
+}
+
+void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer && name)
+        static_cast<BufferMetal*>(buffer)->SetLabel(name);
+}
+
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (GpuProgramMetal* metal = dynamic_cast<GpuProgramMetal*>(program); metal && name)
+        metal->SetLabel(name);
 }

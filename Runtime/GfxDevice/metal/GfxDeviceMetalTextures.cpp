@@ -100,7 +100,16 @@ void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTextureBi
         TextureMetal* record = FindMetalTexture(bindings[i].texture);
         MTLTexture* texture = record ? (record->secondary ? record->secondary.get() : record->texture.get()) : nullptr;
         m_FragmentTextures[unit] = texture ? texture : &GetDefaultTexture();
+        const int samplerSlot = int(uint32_t(bindings[i].unit) >> 16);
+        if (samplerSlot < kMTLMaxSamplerBindings)
+            m_FragmentSamplerKeys[samplerSlot] = record ? record->samplerKey : MetalSamplerKey();
     }
+}
+
+void GfxDeviceMetal::SetMetalTextureSampler(TextureID texture, const MetalSamplerKey& key)
+{
+    if (TextureMetal* record = FindMetalTexture(texture))
+        record->samplerKey = key;
 }
 
 void GfxDeviceMetal::ApplyTextures(MTLRenderCommandEncoder& encoder)
@@ -109,4 +118,12 @@ void GfxDeviceMetal::ApplyTextures(MTLRenderCommandEncoder& encoder)
         if (m_FragmentTextures[unit])
             encoder.setFragmentTexture(std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), m_FragmentTextures[unit]),
                                        size_t(unit));
+    const bool freshEncoder = &encoder != m_SamplerEncoder;
+    m_SamplerEncoder = &encoder;
+    for (int slot = 0; slot < kMTLMaxSamplerBindings; ++slot)
+        if (freshEncoder || !(m_SentSamplerKeys[slot] == m_FragmentSamplerKeys[slot]))
+        {
+            encoder.setFragmentSamplerState(m_Samplers.Get(m_Device, m_FragmentSamplerKeys[slot]), size_t(slot));
+            m_SentSamplerKeys[slot] = m_FragmentSamplerKeys[slot];
+        }
 }

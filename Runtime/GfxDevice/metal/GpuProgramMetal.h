@@ -27,6 +27,8 @@ public:
     // The function for the remap key, or null; failures are not kept, so a later call tries again.
     MTLRef<MTLFunction> GetFunction(uint64_t remapKey) const;
     const std::string& GetLabel() const { return m_Label; }
+    // Pipelines made after this carry the new label.
+    void SetLabel(const std::string& label) { m_Label = label; }
 
     int8_t m_ChannelAttributes[8]; // -1: the program reads no attribute from the channel
     int32_t m_ConstantBufferCount = 0;

@@ -93,15 +93,9 @@ void HeadlessMetalDisplay::Present()
         ++m_PresentsWithoutDrawable;
         return;
     }
-    // The final blit: the drawable cleared to opaque black, then the back buffer
-    // drawn into it (a recorded draw; the stand-in does not shade).
-    MTLRenderPassDescriptor pass;
-    pass.colorAttachments[0].texture = m_Drawable->texture();
-    pass.colorAttachments[0].loadAction = MTLLoadActionClear;
-    pass.colorAttachments[0].clearColor = {0, 0, 0, 1};
-    pass.colorAttachments[0].storeAction = MTLStoreActionStore;
-    MTLRef<MTLRenderCommandEncoder> encoder = commandBuffer->renderCommandEncoderWithDescriptor(pass);
-    if (encoder)
-        encoder->endEncoding();
+    // The final blit: the back buffer drawn into the drawable keeping its aspect
+    // (a recorded draw; the stand-in does not shade), the bars opaque black.
+    if (m_ColorSurface.texture)
+        BlitToMetalDrawable(*m_ColorSurface.texture, m_Drawable->texture());
     commandBuffer->presentDrawable(m_Drawable);
 }

@@ -2,7 +2,7 @@
 // A display without a window that answers the shell's Metal calls: a stand-in
 // device and queue, a layer with three drawables, three proxy colour textures
 // (one per frame, in turn) and a depth texture, and the present callback that
-// clears the drawable to opaque black, records the final blit and presents it.
+// blits the back buffer into the drawable (letterboxed) and presents it.
 #include <memory>
 
 #include "Runtime/GfxDevice/metal/MetalShell.h"

@@ -231,3 +231,9 @@ MTLComputePipelineState* MetalPipelineCache::GetComputePipelineState(MTLDevice& 
     m_Compute.emplace(function.get(), std::make_pair(function, std::move(state)));
     return result;
 }
+
+void MetalPipelineCache::RemoveComputeState(const MTLComputePipelineState* state)
+{
+    for (auto it = m_Compute.begin(); it != m_Compute.end();)
+        it = it->second.second.get() == state ? m_Compute.erase(it) : std::next(it);
+}

@@ -42,6 +42,8 @@ public:
     MTLDepthStencilState* GetDepthStencilState(MTLDevice& device, const MetalDepthStencilKey& key,
                                                bool swapStencilFacesWhenFlipped);
     MTLComputePipelineState* GetComputePipelineState(MTLDevice& device, const MTLRef<MTLFunction>& function);
+    // Forgets every compute entry whose state is this one (its program goes).
+    void RemoveComputeState(const MTLComputePipelineState* state);
     // Forgets every render pipeline that uses the program.
     void RemoveProgram(const GpuProgramMetal* program);
     size_t GetRenderPipelineCount() const;

@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/metal/MetalSamplerCache.h"
 #include "StandIns/Metal/MTLResources.h"
 
 struct TextureMetal
 {
     MTLRef<MTLTexture> texture;
     MTLRef<MTLTexture> secondary;
-    uint64_t samplerKey = 0;
+    MetalSamplerKey samplerKey;
 };
 
 // The registry: records live in the backend texture map under their IDs.

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/metal/MetalTranslation.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 
 namespace
 {
@@ -261,4 +262,20 @@ TEST(MetalTranslationTest, EngineValuesMapToTheMetalEnumerations)
     EXPECT_EQ(MetalVertexFormat(6, 2), 16u);
     EXPECT_EQ(MetalVertexFormat(11, 1), 36u);
     EXPECT_EQ(MetalVertexFormat(12, 4), 35u);
+}
+
+TEST_F(GfxDeviceMetalPipelineTest, EqualLayoutsShareOneDeclarationHoldingTheLayoutBytes)
+{
+    VertexChannelsLayout position, positionAndColor;
+    position.channels[0] = {0, 0, 0, 3};
+    positionAndColor = position;
+    positionAndColor.channels[2] = {0, 12, 2, 4};
+    VertexDeclaration* a = device->GetVertexDeclaration(position);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(device->GetVertexDeclaration(position), a);
+    VertexDeclaration* b = device->GetVertexDeclaration(positionAndColor);
+    EXPECT_NE(b, a);
+    device->MergePendingVertexDeclarations();
+    EXPECT_EQ(device->GetVertexDeclaration(positionAndColor), b);
+    EXPECT_EQ(std::memcmp(&static_cast<VertexDeclarationMetal*>(b)->GetLayout(), &positionAndColor, 32), 0);
 }

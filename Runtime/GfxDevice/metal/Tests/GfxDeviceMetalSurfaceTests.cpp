@@ -1,5 +1,6 @@
 // Render surfaces of the Metal device: formats, MSAA resolve textures, stencil
 // textures, sample-count clamps and texture-less surfaces.
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 
@@ -20,7 +21,12 @@ TEST_F(GfxDeviceMetalSurfaceTest, MultisampledSRGBColourGetsAResolveTextureTheID
     EXPECT_EQ(s->resolveTexture->textureType(), MTLTextureType2D);
     EXPECT_EQ(FindMetalTexture(id)->secondary.get(), s->resolveTexture);
     device->SetRenderSurfaceName(surface, "Target");
-    EXPECT_EQ(s->resolveTexture->label(), "Target resolved");
+    EXPECT_EQ(s->texture->label(), "Target MSAA");
+    EXPECT_EQ(s->resolveTexture->label(), "Target MSAA resolved");
+    // The texture ID's name labels the same pair.
+    device->SetTextureName(id, "Named");
+    EXPECT_EQ(s->texture->label(), "Named MSAA");
+    EXPECT_EQ(s->resolveTexture->label(), "Named MSAA resolved");
     device->DestroyRenderSurface(surface);
     EXPECT_EQ(FindMetalTexture(id), nullptr);
 }
@@ -82,4 +88,86 @@ TEST_F(GfxDeviceMetalSurfaceTest, DrawsSampleTheResolvedImageAndUnknownIDsATrans
     fallback->getBytes(bytes.data(), 16, MTLRegionMake2D(0, 0, 4, 4), 0);
     EXPECT_EQ(bytes, std::vector<uint8_t>(64, 0));
     device->DestroyRenderSurface(surface);
+}
+
+TEST_F(GfxDeviceMetalSurfaceTest, SamplersAreMadeOncePerKeyFromTheFilterAndWrapTables)
+{
+    struct Case
+    {
+        int filter, wrapU, wrapV, wrapW, anisotropy;
+        bool mips;
+        uint32_t minFilter, mipFilter, s, t, r;
+        size_t maxAnisotropy;
+        const char* label;
+    } cases[] = {
+        {0, 0, 1, 2, 0, false, 0, 1, 2, 0, 3, 1, "Sampler_flt0_wrap012"},
+        {1, 3, 3, 3, 4, false, 1, 1, 3, 3, 3, 4, "Sampler_flt1_wrap333"},
+        {2, 1, 1, 1, 32, true, 1, 2, 0, 0, 0, 16, "Sampler_flt2_wrap111"}, // anisotropy capped at 16
+    };
+    MetalSamplerCache& cache = device->GetSamplerCache();
+    for (const Case& c : cases)
+    {
+        const MetalSamplerKey key = MetalSamplerKey::Make(c.filter, c.wrapU, c.wrapV, c.wrapW, c.anisotropy, c.mips);
+        MTLRef<MTLSamplerState> state = cache.Get(Mtl(), key);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(cache.Get(Mtl(), key), state);
+        const MTLSamplerDescriptor& d = state->descriptor();
+        EXPECT_EQ(d.minFilter, c.minFilter) << c.label;
+        EXPECT_EQ(d.magFilter, c.minFilter) << c.label;
+        EXPECT_EQ(d.mipFilter, c.mipFilter) << c.label;
+        EXPECT_EQ(d.sAddressMode, c.s) << c.label;
+        EXPECT_EQ(d.tAddressMode, c.t) << c.label;
+        EXPECT_EQ(d.rAddressMode, c.r) << c.label;
+        EXPECT_EQ(d.maxAnisotropy, c.maxAnisotropy) << c.label;
+        EXPECT_EQ(d.label, c.label);
+    }
+    // Only the has-mips flag differs: two states with one label.
+    const size_t before = cache.GetCount();
+    MTLRef<MTLSamplerState> a = cache.Get(Mtl(), MetalSamplerKey::Make(1, 0, 0, 0, 0, false));
+    MTLRef<MTLSamplerState> b = cache.Get(Mtl(), MetalSamplerKey::Make(1, 0, 0, 0, 0, true));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->descriptor().label, b->descriptor().label);
+    EXPECT_EQ(cache.GetCount(), before + 2);
+}
+
+TEST_F(GfxDeviceMetalSurfaceTest, DrawsGetEverySamplerSlotOnANewEncoderAndOnlyChangesAfter)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    const TextureID id = device->CreateTextureID();
+    const uint8_t pixels[4 * 4 * 4] = {};
+    device->UploadTexture2D(id, 2, pixels, sizeof(pixels), 4, 4, 4, 1, 0, 0);
+    const MetalSamplerKey trilinear = MetalSamplerKey::Make(2, 1, 1, 1, 0, true);
+    device->SetMetalTextureSampler(id, trilinear);
+
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(Mtl().GetCallCount("setFragmentSamplerState"), 16u); // the all-zero key on every slot
+    GfxTextureBinding binding;
+    binding.texture = id;
+    binding.unit = 1 | (3 << 16); // texture unit 1, sampler slot 3
+    device->SetTextures(kShaderFragment, 1, &binding);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(Mtl().GetCallCount("setFragmentSamplerState"), 17u);
+    Finish();
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].fragmentSamplers[3], device->GetSamplerCache().Get(Mtl(), trilinear).get());
+    EXPECT_EQ(records[1].fragmentSamplers[0], device->GetSamplerCache().Get(Mtl(), MetalSamplerKey()).get());
+    EXPECT_EQ(records[1].fragmentSamplers[3]->descriptor().label, "Sampler_flt2_wrap111");
+    device->DeleteTexture(id);
+}
+
+TEST_F(GfxDeviceMetalSurfaceTest, BuffersAndProgramsTakeTheirDebugNames)
+{
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc, nullptr, 0);
+    device->SetBufferName(buffer, "Vertices");
+    EXPECT_EQ(static_cast<BufferMetal*>(buffer)->GetAllocation().buffer->label(), "Vertices");
+    device->DeleteBuffer(buffer);
+
+    std::unique_ptr<GpuProgramMetal> program = MakeProgram("vertex");
+    device->SetGpuProgramName(program.get(), "Sprites/Default");
+    EXPECT_EQ(program->GetLabel(), "Sprites/Default");
 }

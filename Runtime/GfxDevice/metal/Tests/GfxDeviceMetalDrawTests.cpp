@@ -1,0 +1,305 @@
+// Draws and compute of the Metal device: constant blocks that each draw binds and
+// then copies forward, chunk changes, and compute programs and dispatches.
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/VertexChannelsLayout.h"
+#include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+
+namespace
+{
+// One vector property, answered for its name ID.
+class MetalDrawVectorSource : public GpuProgramPropertySource
+{
+public:
+    MetalDrawVectorSource(int nameID, float x, float y, float z, float w) : m_NameID(nameID), m_Value{x, y, z, w} {}
+    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override
+    {
+        if (nameID != m_NameID || kind != kGpuValueVector || maxCount < 1)
+            return 0;
+        std::memcpy(out, m_Value, sizeof(m_Value));
+        return 1;
+    }
+    bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
+    bool GetBuffer(int, uint32_t&) const override { return false; }
+
+private:
+    int m_NameID;
+    float m_Value[4];
+};
+
+const uint8_t* MetalDrawBindingBytes(const MTLBufferBinding& binding)
+{
+    return binding.buffer ? static_cast<const uint8_t*>(const_cast<MTLBuffer*>(binding.buffer)->contents()) +
+                                binding.offset
+                          : nullptr;
+}
+} // namespace
+
+using GfxDeviceMetalDrawTest = MetalDeviceTest;
+
+TEST_F(GfxDeviceMetalDrawTest, EachDrawReadsItsOwnConstantBlock)
+{
+    // A vertex program with one constant buffer at binding 2 holding a vector 16 bytes in.
+    const int kTint = 9001;
+    GpuProgramParameters layout;
+    const int cb = layout.AddConstantBuffer(500, 2, 0);
+    layout.AddVectorParam("_Tint", kTint, 16, 0, 4, cb);
+    layout.FinishLayout();
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    GpuProgram* programs[kShaderStageCount] = {};
+    programs[kShaderVertex] = vertex.get();
+    programs[kShaderFragment] = fragment.get();
+    const GpuProgramParameters* layouts[kShaderStageCount] = {};
+    layouts[kShaderVertex] = &layout;
+
+    const float first[4] = {1, 2, 3, 4}, second[4] = {5, 6, 7, 8};
+    for (const float* tint : {first, second})
+    {
+        dynamic_array<uint8_t> prepared;
+        MetalDrawVectorSource source(kTint, tint[0], tint[1], tint[2], tint[3]);
+        layout.PrepareValues(&source, nullptr, prepared);
+        const uint8_t* values[kShaderStageCount] = {};
+        values[kShaderVertex] = prepared.data();
+        device->SetShadersThreadable(programs, layouts, values);
+        device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    }
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1); // no new values: a copy of the last block
+    // Compute constants in between start blocks of their own; the next draw still reads the programs' values.
+    const uint8_t computeData[64] = {0xEE};
+    const uint32_t computeSizes[1] = {64}, computeOffsets[1] = {0};
+    const int computeBinds[1] = {2};
+    device->UpdateComputeConstantBuffers(1, nullptr, 1, computeData, computeSizes, computeOffsets, computeBinds);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    Finish();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 4u);
+    const float* expected[4] = {first, second, second, second};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const uint8_t* block = MetalDrawBindingBytes(records[i].vertexBuffers[2]);
+        ASSERT_NE(block, nullptr) << i;
+        EXPECT_EQ(std::memcmp(block + 16, expected[i], 16), 0) << i;
+        EXPECT_EQ(records[i].vertexBuffers[2].offset % 64, 0u);
+        EXPECT_EQ(records[i].fragmentBuffers[2].buffer, nullptr);
+    }
+    EXPECT_NE(records[0].vertexBuffers[2].offset, records[1].vertexBuffers[2].offset);
+    EXPECT_NE(records[1].vertexBuffers[2].offset, records[2].vertexBuffers[2].offset);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, ABlockThatDoesNotFitMovesToANewChunkAndOldBindingsKeepTheirBytes)
+{
+    MetalConstantAllocator& constants = device->GetConstantAllocator();
+    constants.BeginBlock();
+    constants.AddBuffer(kShaderVertex, 150000, 0); // two of these do not fit one 256 KiB chunk
+    constants.EndLayout();
+    EXPECT_EQ(constants.GetBlockSize(), 150016u); // rounded up to 64 bytes
+    uint8_t* before = constants.BufferAddress(kShaderVertex, 0);
+    ASSERT_NE(before, nullptr);
+    std::memset(before, 0xA1, 150000);
+    const MTLRef<MTLBuffer> oldBuffer = constants.GetChunkBuffer();
+    const uint32_t oldOffset = constants.BindingOffset(kShaderVertex, 0);
+
+    constants.CloneBlock();
+    uint8_t* after = constants.BufferAddress(kShaderVertex, 0);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after[0], 0xA1); // the copy carries the values forward
+    EXPECT_EQ(after[149999], 0xA1);
+    std::memset(after, 0xB2, 150000);
+    const bool moved = constants.GetChunkBuffer() != oldBuffer || constants.BindingOffset(kShaderVertex, 0) != oldOffset;
+    EXPECT_TRUE(moved);
+    const uint8_t* old = static_cast<const uint8_t*>(oldBuffer->contents()) + oldOffset;
+    EXPECT_EQ(old[0], 0xA1);
+    EXPECT_EQ(old[149999], 0xA1);
+}
+
+namespace
+{
+// Kernel source followed by its thread-group size, as compute programs arrive.
+std::vector<uint8_t> MetalKernelData(const std::string& source, uint32_t x, uint32_t y, uint32_t z)
+{
+    std::vector<uint8_t> data(source.begin(), source.end());
+    const uint32_t threads[3] = {x, y, z};
+    data.insert(data.end(), reinterpret_cast<const uint8_t*>(threads), reinterpret_cast<const uint8_t*>(threads) + 12);
+    return data;
+}
+const char kMetalTestKernel[] = "kernel void computeMain(uint3 id [[thread_position_in_grid]]) {}\n";
+} // namespace
+
+TEST_F(GfxDeviceMetalDrawTest, KernelsNeedTheirEntryPointAndAThreadGroupTheDeviceAllows)
+{
+    struct Case
+    {
+        const char* source;
+        uint32_t threads[3];
+        const char* console; // empty: the program is made
+    } cases[] = {
+        {kMetalTestKernel, {8, 8, 1}, ""},
+        {"kernel void otherMain() {}\n", {8, 8, 1}, "Metal: Failed to get shader entry point\n"},
+        // The stand-in allows 512 threads in a group.
+        {kMetalTestKernel, {16, 16, 4},
+         "Metal: Compute shader has 1024 threads in a threadgroup which is more than the supported max of 512 in "
+         "this device\n"},
+        // Multiplied in 32 bits these would wrap to 0 and pass.
+        {kMetalTestKernel, {65536, 65536, 1}, "which is more than the supported max of 512"},
+    };
+    for (const Case& c : cases)
+    {
+        GfxLogCapture log;
+        const std::vector<uint8_t> data = MetalKernelData(c.source, c.threads[0], c.threads[1], c.threads[2]);
+        ComputeProgramHandle program = device->CreateComputeProgram(data.data(), data.size());
+        EXPECT_EQ(program.IsValid(), c.console[0] == '\0') << c.source;
+        EXPECT_NE(log.Console().find(c.console), std::string::npos) << log.Console();
+        device->DestroyComputeProgram(program);
+        EXPECT_FALSE(program.IsValid());
+    }
+    GfxLogCapture log;
+    const uint8_t tooShort[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(device->CreateComputeProgram(tooShort, sizeof(tooShort)).IsValid());
+}
+
+TEST_F(GfxDeviceMetalDrawTest, ADispatchAfterTheEncoderEndedOpensANewOneWithItsConstants)
+{
+    const std::vector<uint8_t> data = MetalKernelData(kMetalTestKernel, 8, 4, 2);
+    ComputeProgramHandle program = device->CreateComputeProgram(data.data(), data.size());
+    ASSERT_TRUE(program.IsValid());
+    device->SetComputeProgram(program);
+
+    const uint32_t first[4] = {1, 2, 3, 4}, second[4] = {5, 6, 7, 8};
+    const uint32_t sizes[1] = {16}, offsets[1] = {0};
+    const int binds[1] = {3};
+    device->UpdateComputeConstantBuffers(1, nullptr, 1, reinterpret_cast<const uint8_t*>(first), sizes, offsets, binds);
+    device->DispatchComputeProgram(program, 2, 3, 4);
+    // The dispatch ended the encoder: this one records into a new encoder, state set again.
+    device->UpdateComputeConstantBuffers(1, nullptr, 1, reinterpret_cast<const uint8_t*>(second), sizes, offsets,
+                                         binds);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    Finish();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(Mtl().GetCallCount("setComputePipelineState"), 2u);
+    EXPECT_EQ(records[0].groups[0], 2u);
+    EXPECT_EQ(records[0].groups[2], 4u);
+    EXPECT_EQ(records[0].threadsPerGroup[0], 8u);
+    EXPECT_EQ(records[0].threadsPerGroup[1], 4u);
+    EXPECT_EQ(records[0].threadsPerGroup[2], 2u);
+    const uint32_t* expected[2] = {first, second};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const uint8_t* bytes = MetalDrawBindingBytes(records[i].computeBuffers[3]);
+        ASSERT_NE(bytes, nullptr) << i;
+        EXPECT_EQ(std::memcmp(bytes, expected[i], 16), 0) << i;
+    }
+    device->DestroyComputeProgram(program);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, RandomWriteTargetsHoldATextureOrABufferPerIndex)
+{
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    device->SetRandomWriteTargetTexture(2, 11);
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    for (int index : {8, -1})
+    {
+        GfxLogCapture log;
+        device->SetRandomWriteTargetBuffer(index, 5);
+        ASSERT_EQ(log.Messages().size(), 1u) << index;
+        EXPECT_NE(log.Messages()[0].find("Random write target index out of bounds"), std::string::npos);
+        EXPECT_FALSE(device->HasRandomWriteTargets());
+    }
+}
+
+TEST_F(GfxDeviceMetalDrawTest, SubDrawsRebindStreamsOnlyWhenTheBaseVertexChangesAndCountStatistics)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    GfxBufferDesc vertexDesc;
+    vertexDesc.size = 64;
+    vertexDesc.target = 1;
+    GfxBufferDesc indexDesc;
+    indexDesc.size = 12;
+    indexDesc.target = 0;
+    const uint16_t indexData[6] = {0, 1, 2, 2, 3, 0};
+    GfxBuffer* vertices = device->CreateBuffer(vertexDesc, nullptr, 0);
+    GfxBuffer* indices = device->CreateBuffer(indexDesc, indexData, 0);
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, 0, 4};
+    VertexStreamSource stream;
+    stream.buffer = vertices;
+    stream.stride = 16;
+    DrawBuffersRange ranges[3];
+    for (DrawBuffersRange& r : ranges)
+        r.indexCount = r.vertexCount = 3;
+    ranges[1].firstIndexByte = 6;
+    ranges[2].baseVertex = 1;
+    ranges[2].instanceCount = 2;
+
+    const GfxDeviceCounters before = device->GetFrameStats().draws;
+    device->DrawBuffers(indices, &stream, 1, ranges, 3, device->GetVertexDeclaration(layout), 1);
+    Finish();
+
+    EXPECT_EQ(Mtl().GetCallCount("setVertexBuffer"), 2u); // the first sub-draw and the third's new base vertex
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 3u);
+    for (const MTLDrawRecord& r : records)
+        EXPECT_STREQ(r.call, "drawIndexedPrimitives");
+    EXPECT_EQ(records[1].start - records[0].start, 3u); // 6 bytes of 16-bit indices further
+    EXPECT_EQ(records[2].vertexBuffers[0].offset - records[0].vertexBuffers[0].offset, 16u);
+    EXPECT_EQ(records[2].instanceCount, 2u);
+    const GfxDeviceCounters& after = device->GetFrameStats().draws;
+    EXPECT_EQ(after.drawCalls - before.drawCalls, 3);
+    EXPECT_EQ(after.batches - before.batches, 1);
+    EXPECT_EQ(after.triangles - before.triangles, 4); // one each, twice for the two instances
+    EXPECT_EQ(after.vertices - before.vertices, 12);
+    device->DeleteBuffer(vertices);
+    device->DeleteBuffer(indices);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, DynamicChunksInOnePageDrawTheirOwnVertices)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, 0, 3};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    DynamicVBO& vbo = device->GetDynamicVBO();
+
+    // A 12-byte stride: the second chunk starts on a vertex of the page only because allocations are stride-aligned.
+    DynamicVBOChunkHandle plain, indexed;
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, plain));
+    for (int i = 0; i < 36; ++i)
+        plain.vertices[i] = uint8_t(i);
+    vbo.ReleaseChunk(plain, 3, 0);
+    vbo.DrawChunk(plain, 1, declaration);
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, indexed));
+    for (int i = 0; i < 48; ++i)
+        indexed.vertices[i] = uint8_t(100 + i);
+    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+    std::memcpy(indexed.indices, quad, sizeof(quad));
+    vbo.ReleaseChunk(indexed, 4, 6);
+    vbo.DrawChunk(indexed, 1, declaration);
+    Finish();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    const uint8_t* page = MetalDrawBindingBytes(records[0].vertexBuffers[0]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(records[0].call, "drawPrimitives");
+    EXPECT_EQ(page[records[0].start * 12], 0);
+    EXPECT_EQ(page[records[0].start * 12 + 35], 35);
+
+    EXPECT_STREQ(records[1].call, "drawIndexedPrimitives");
+    const uint8_t* vertices = MetalDrawBindingBytes(records[1].vertexBuffers[0]);
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices[0], 100);
+    EXPECT_EQ(vertices[47], 147);
+    const uint8_t* indexPage = static_cast<const uint8_t*>(const_cast<MTLBuffer*>(records[1].vertexBuffers[0].buffer)->contents());
+    EXPECT_EQ(std::memcmp(indexPage + records[1].start * 2, quad, sizeof(quad)), 0);
+    EXPECT_EQ(records[1].count, 6u);
+}

@@ -1,0 +1,198 @@
+// Render passes of the Metal device: viewport and scissor, explicit passes with
+// their clear values and subpass remap tables, and the letterboxed final blit.
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/metal/MetalBlitter.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+
+class GfxDeviceMetalPassTest : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        vertex = MakeProgram("vertex");
+        fragment = MakeProgram("fragment");
+        BindPrograms(vertex.get(), fragment.get());
+    }
+    MTLDrawRecord DrawAndRecord()
+    {
+        Mtl().ClearRecords();
+        device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+        return records.empty() ? MTLDrawRecord() : records.back();
+    }
+    static void ExpectViewport(const MTLDrawRecord& r, double x, double y, double w, double h)
+    {
+        EXPECT_EQ(r.viewport[0], x);
+        EXPECT_EQ(r.viewport[1], y);
+        EXPECT_EQ(r.viewport[2], w);
+        EXPECT_EQ(r.viewport[3], h);
+    }
+    std::unique_ptr<GpuProgramMetal> vertex, fragment;
+};
+
+TEST_F(GfxDeviceMetalPassTest, BackBufferRectanglesAreFlippedAndRenderTexturesAreNot)
+{
+    // The back buffer is 8 high: a rectangle 2 high at y 1 from the bottom starts 5 rows from the top.
+    device->SetViewport(RectInt(1, 1, 3, 2));
+    EXPECT_EQ(device->GetViewport(), RectInt(1, 1, 3, 2));
+    ExpectViewport(DrawAndRecord(), 1, 5, 3, 2);
+
+    device->SetScissorRect(RectInt(0, 0, 4, 4));
+    EXPECT_TRUE(device->IsScissorEnabled());
+    MTLDrawRecord r = DrawAndRecord();
+    ASSERT_TRUE(r.hasScissor);
+    EXPECT_EQ(r.scissor[1], 4u);
+    EXPECT_EQ(r.scissor[3], 4u);
+    // Turning it off sends the whole target while it still counts as on.
+    device->DisableScissor();
+    EXPECT_FALSE(device->IsScissorEnabled());
+    r = DrawAndRecord();
+    EXPECT_EQ(r.scissor[2], 8u);
+    EXPECT_EQ(r.scissor[3], 8u);
+
+    // A render texture: rectangles as given; a new target resets the viewport to the whole of it.
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    SetRenderTargets(*device, setup);
+    EXPECT_EQ(device->GetActiveViewport(), RectInt(0, 0, 4, 4));
+    device->SetViewport(RectInt(1, 1, 2, 2));
+    ExpectViewport(DrawAndRecord(), 1, 1, 2, 2);
+
+    // The same targets again keep the open pass.
+    MTLRenderCommandEncoder* open = device->GetCommandContext().GetRenderEncoder();
+    setup.colorLoadAction[0] = kLoadActionClear;
+    SetRenderTargets(*device, setup);
+    EXPECT_EQ(device->GetCommandContext().GetRenderEncoder(), open);
+    device->DestroyRenderSurface(color);
+}
+
+TEST_F(GfxDeviceMetalPassTest, ExplicitPassClearsEachAttachmentWithItsOwnValues)
+{
+    RenderSurfaceHandle first = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 4, 4, 1, 1, 2, 2, 0);
+    RenderSurfaceHandle second = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0);
+    RenderPassSetup pass;
+    pass.attachments.resize_initialized(3, RenderPassAttachment());
+    const float colors[2][4] = {{1, 0, 0, 1}, {0, 0, 1, 0}};
+    pass.attachments[0].surface = first;
+    pass.attachments[1].surface = depth;
+    pass.attachments[2].surface = second;
+    for (int i = 0; i < 3; ++i)
+        pass.attachments[i].loadAction = kLoadActionClear;
+    std::memcpy(pass.attachments[0].clearColor, colors[0], sizeof(colors[0]));
+    std::memcpy(pass.attachments[2].clearColor, colors[1], sizeof(colors[1]));
+    pass.attachments[1].clearColor[0] = 0.25f;
+    pass.depthAttachmentIndex = 1;
+    RenderPassSubPass& sub = *pass.subPasses.emplace_back();
+    sub.colors.push_back(0);
+    sub.colors.push_back(2);
+    BeginRenderPass(*device, pass);
+    EXPECT_EQ(device->GetActiveRenderTargetCount(), 2);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EndRenderPass(*device);
+    Finish();
+
+    // Render-texture format 0 is BGRA.
+    const uint8_t red[4] = {0, 0, 255, 255}, blue[4] = {255, 0, 0, 0};
+    MTLTexture* a = static_cast<RenderSurfaceMetal*>(first)->texture;
+    MTLTexture* b = static_cast<RenderSurfaceMetal*>(second)->texture;
+    ASSERT_EQ(a->pixelFormat(), MTLPixelFormatBGRA8Unorm);
+    EXPECT_EQ(std::memcmp(a->ImageBytes(0, 0) + 4 * 5, red, 4), 0);
+    EXPECT_EQ(std::memcmp(b->ImageBytes(0, 0) + 4 * 5, blue, 4), 0);
+    // Reversed depth: a requested 0.25 is stored as 0.75.
+    float stored;
+    std::memcpy(&stored, static_cast<RenderSurfaceMetal*>(depth)->texture->ImageBytes(0, 0), 4);
+    EXPECT_EQ(stored, 0.75f);
+    for (RenderSurfaceHandle s : {first, depth, second})
+        device->DestroyRenderSurface(s);
+}
+
+TEST_F(GfxDeviceMetalPassTest, SubpassesRemapAttachmentsAroundTheDepthOne)
+{
+    RenderSurfaceHandle colors[3];
+    for (RenderSurfaceHandle& c : colors)
+        c = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 4, 4, 1, 1, 2, 2, 0);
+    RenderPassSetup pass;
+    pass.attachments.resize_initialized(4, RenderPassAttachment());
+    pass.attachments[0].surface = colors[0];
+    pass.attachments[1].surface = depth;
+    pass.attachments[2].surface = colors[1];
+    pass.attachments[3].surface = colors[2];
+    pass.depthAttachmentIndex = 1;
+    RenderPassSubPass& writeTwo = *pass.subPasses.emplace_back();
+    writeTwo.colors.push_back(0);
+    writeTwo.colors.push_back(2);
+    RenderPassSubPass& readBack = *pass.subPasses.emplace_back();
+    readBack.colors.push_back(3);
+    readBack.inputs.push_back(2);
+    readBack.inputs.push_back(1);
+
+    // Tables worked out by hand from the remap rule: entry k in bits 4k..4k+3,
+    // attachments above the depth index one lower, a depth input as 7 moved down like them.
+    BeginRenderPass(*device, pass);
+    EXPECT_EQ(device->GetSubpassRemap(), 0x76543210'76543210ull);
+    NextSubPass(*device);
+    EXPECT_EQ(device->GetSubpassRemap(), 0x76543212'76543261ull);
+    EndRenderPass(*device);
+    EXPECT_EQ(device->GetSubpassRemap(), kMetalNoRemapKey);
+    for (RenderSurfaceHandle c : colors)
+        device->DestroyRenderSurface(c);
+    device->DestroyRenderSurface(depth);
+}
+
+TEST_F(GfxDeviceMetalPassTest, LetterboxedBlitLeavesOpaqueBlackBars)
+{
+    MTLTextureDescriptor d;
+    d.pixelFormat = MTLPixelFormatRGBA8Unorm;
+    d.width = 4;
+    d.height = 2;
+    d.usage = MTLTextureUsageShaderRead;
+    MTLRef<MTLTexture> source = Mtl().newTextureWithDescriptor(d);
+    d.pixelFormat = MTLPixelFormatBGRA8Unorm;
+    d.width = d.height = 8;
+    d.usage = MTLTextureUsageRenderTarget;
+    MTLRef<MTLTexture> target = Mtl().newTextureWithDescriptor(d);
+    std::vector<uint8_t> old(8 * 8 * 4, 0x7F);
+    target->replaceRegion(MTLRegionMake2D(0, 0, 8, 8), 0, old.data(), 8 * 4);
+
+    Mtl().ClearRecords();
+    MetalBlitter& blitter = device->GetPresentBlitter();
+    ASSERT_TRUE(blitter.PrepareTarget(Mtl(), target));
+    blitter.Blit(device->GetCommandContext(), source, 0, 0, 0, 0, true);
+    Finish();
+
+    // A 2:1 image in a square target: full width, half height, centred (rows 2-5).
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].call, "drawIndexedPrimitives");
+    EXPECT_EQ(records[0].fragmentTextures[0], source.get());
+    ExpectViewport(records[0], 0, 2, 8, 4);
+    std::vector<uint8_t> bytes(8 * 8 * 4);
+    target->getBytes(bytes.data(), 8 * 4, MTLRegionMake2D(0, 0, 8, 8), 0);
+    for (int row : {0, 1, 6, 7})
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint8_t* p = &bytes[size_t(row * 8 + x) * 4];
+            EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 255) << row << "," << x;
+        }
+
+    // The same aspect: no bars, no viewport, and the pipeline of the format is kept.
+    const MTLRenderPipelineState* pipeline = blitter.GetPipeline();
+    d.pixelFormat = MTLPixelFormatRGBA8Unorm;
+    d.usage = MTLTextureUsageShaderRead;
+    MTLRef<MTLTexture> square = Mtl().newTextureWithDescriptor(d);
+    Mtl().ClearRecords();
+    ASSERT_TRUE(blitter.PrepareTarget(Mtl(), target));
+    blitter.Blit(device->GetCommandContext(), square, 0, 0, 0, 0, true);
+    EXPECT_EQ(blitter.GetPipeline(), pipeline);
+    ASSERT_EQ(Mtl().GetRecords().size(), 1u);
+    ExpectViewport(Mtl().GetRecords()[0], 0, 0, 0, 0);
+}
