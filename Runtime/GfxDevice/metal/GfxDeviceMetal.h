@@ -238,7 +238,7 @@ private:
     // Compute: the program of SetComputeProgram, and the state and encoder it was last sent to.
     struct ComputeProgramMetal* m_ComputeProgram = nullptr;
     const MTLComputePipelineState* m_CurrentComputeState = nullptr;
-    const MTLComputeCommandEncoder* m_ComputeStateEncoder = nullptr;
+    uint64_t m_ComputeStateEncoderSerial = 0; // 0: sent to none yet
     // The compute encoder with the current program's state; null without a program.
     MTLComputeCommandEncoder* BindComputePipeline();
     TextureID m_RandomWriteTextures[8] = {};

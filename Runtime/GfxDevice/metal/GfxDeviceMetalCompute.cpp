@@ -107,10 +107,11 @@ MTLComputeCommandEncoder* GfxDeviceMetal::BindComputePipeline()
     MTLComputeCommandEncoder* encoder = m_Context.GetComputeEncoder();
     if (!encoder)
         return nullptr;
-    if (m_ComputeProgram->state != m_CurrentComputeState || encoder != m_ComputeStateEncoder)
+    if (m_ComputeProgram->state != m_CurrentComputeState ||
+        m_Context.GetComputeEncoderSerial() != m_ComputeStateEncoderSerial)
     {
         m_CurrentComputeState = m_ComputeProgram->state;
-        m_ComputeStateEncoder = encoder;
+        m_ComputeStateEncoderSerial = m_Context.GetComputeEncoderSerial();
         encoder->setComputePipelineState(
             MTLRef<MTLComputePipelineState>(MTLRef<MTLComputePipelineState>(), m_ComputeProgram->state));
     }

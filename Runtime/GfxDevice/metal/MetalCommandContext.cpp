@@ -67,6 +67,7 @@ MTLComputeCommandEncoder* MetalCommandContext::GetComputeEncoder()
         return nullptr;
     m_AuxEncoder = m_CommandBuffer->computeCommandEncoder();
     m_AuxIsCompute = true;
+    ++m_ComputeEncoderSerial;
     return static_cast<MTLComputeCommandEncoder*>(m_AuxEncoder.get());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The device's open command buffer with its render or auxiliary (blit or
 // compute) encoder; at most one encoder is open at a time.
+#include <cstdint>
+
 #include "StandIns/Metal/MTLCommandBuffer.h"
 
 class GfxDevice;
@@ -25,6 +27,9 @@ public:
     void EndRenderEncoder();
     MTLBlitCommandEncoder* BeginBlitEncoder();
     MTLComputeCommandEncoder* GetComputeEncoder();
+    // Counts the compute encoders opened: an encoder's address can be reused by the next one, so
+    // state sent to an encoder is remembered by this number.
+    uint64_t GetComputeEncoderSerial() const { return m_ComputeEncoderSerial; }
     void EndAuxEncoder();
     // Nothing when no command buffer is open.
     void Commit(MetalCommitWait wait);
@@ -46,6 +51,7 @@ private:
     MTLRef<MTLRenderCommandEncoder> m_RenderEncoder;
     MTLRef<MTLCommandEncoder> m_AuxEncoder;
     bool m_AuxIsCompute = false;
+    uint64_t m_ComputeEncoderSerial = 0;
     MTLRenderPassDescriptor m_Pass;
     void (*m_BeforeCommit)(void* user) = nullptr;
     void* m_BeforeCommitUser = nullptr;
