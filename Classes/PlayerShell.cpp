@@ -10,6 +10,7 @@
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
+#include "Platforms/iPhone/Bindings/PlatformBindings.h"
 #include "Platforms/iPhone/GameCenter/GameCenterInternalCalls.h"
 #include "Platforms/iPhone/Input/MotionSensors.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
@@ -136,10 +137,13 @@ void BeforeCleanup()
     TerminateShellParts();
 }
 
-// The modules linked into the player.
+// The modules linked into the player, and the managed API's internal calls into the platform layer
+// (registered by name; they matter once the managed runtime runs scripts).
 void RegisterPlayerModules()
 {
     RegisterGameCenterModule();
+    RegisterGameCenterInternalCalls();
+    RegisterPlatformBindings();
 }
 StaticModuleRegistration s_PreviousModules = nullptr;
 
