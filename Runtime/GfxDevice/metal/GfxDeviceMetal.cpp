@@ -285,13 +285,7 @@ void GfxDeviceMetal::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* dep
         m_BackBufferColor->loadAction = kLoadActionLoad;
     if (m_BackBufferDepth)
         m_BackBufferDepth->loadAction = kLoadActionLoad;
-    RenderTargetSetup setup;
-    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
-    setup.color[0] = m_BackBufferColor;
-    setup.depth = m_BackBufferDepth;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
+    SetBackBufferTargets();
     m_SharedPool->FrameTick();
     m_Constants->Reset();
     m_DeferredPages.Release(false);

@@ -213,6 +213,8 @@ private:
     MTLRenderCommandEncoder* EnsureRenderPass();
     void EndRenderPass();
     // Makes the setup the active one with its stored clear values (zero when none are given); the open pass ends.
+    // The back buffer's colour and depth as the only targets.
+    void SetBackBufferTargets();
     void ApplyRenderTargets(const RenderTargetSetup& setup, const ColorRGBA* clearColors,
                             const float* clearDepth, const uint32_t* clearStencil);
     // Viewport and scissor back to the whole of colour target 0 at the active mip level.

@@ -300,13 +300,7 @@ void GfxDeviceMetal::EndPluginRenderPass()
     if (!m_Context.GetRenderEncoder())
         return;
     EndRenderPass();
-    RenderTargetSetup setup;
-    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
-    setup.color[0] = m_BackBufferColor;
-    setup.depth = m_BackBufferDepth;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
+    SetBackBufferTargets();
 }
 
 void GfxDeviceMetal::BeginRenderPassImpl(const RenderPassSetup& pass)
@@ -371,4 +365,15 @@ void GfxDeviceMetal::EndRenderPassImpl()
 {
     // The Metal pass stays open until the targets change.
     m_SubpassRemap = kMetalNoRemapKey;
+}
+
+void GfxDeviceMetal::SetBackBufferTargets()
+{
+    RenderTargetSetup setup;
+    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
+    setup.color[0] = m_BackBufferColor;
+    setup.depth = m_BackBufferDepth;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
 }
