@@ -47,16 +47,12 @@ bool CubemapArray::InitTexture(int width, int height, int cubemapCount, int form
         return FailCreation("TextureCubeArray is not supported on this platform/GPU");
     if (!IsValidTextureFormat(format))
         return FailCreation(FormatString("Invalid texture format (%i) for TextureCubeArray", format));
-    if (width < 1 || width > caps.maxCubemapSize)
-        return FailCreation(FormatString("TextureCubeArray has out of range width (got %i max supported %i)", width,
-                                         caps.maxCubemapSize));
-    if (height < 1 || height > caps.maxCubemapSize)
-        return FailCreation(FormatString("TextureCubeArray has out of range height (got %i max supported %i)", height,
-                                         caps.maxCubemapSize));
+    if (!CheckCreationRange("TextureCubeArray", "width", width, caps.maxCubemapSize) ||
+        !CheckCreationRange("TextureCubeArray", "height", height, caps.maxCubemapSize))
+        return false;
     const int maxCubemaps = caps.maxTextureArraySlices / kFacesPerCubemap;
-    if (cubemapCount < 1 || cubemapCount > maxCubemaps)
-        return FailCreation(FormatString("TextureCubeArray has out of range cubemap count (got %i max supported %i)",
-                                         cubemapCount, maxCubemaps));
+    if (!CheckCreationRange("TextureCubeArray", "cubemap count", cubemapCount, maxCubemaps))
+        return false;
     const int mipCount = mipmaps ? CalculateMipMapCount(width, width, 1) : 1;
     const uint64_t faceSize = FaceChainSize(width, format, mipCount);
     const uint64_t blockSize = faceSize * uint64_t(cubemapCount) * kFacesPerCubemap;

@@ -31,15 +31,10 @@ bool Texture2DArray::InitTexture(int width, int height, int depth, int format, b
         return FailCreation("Texture2DArray is not supported on this platform/GPU");
     if (!IsValidTextureFormat(format))
         return FailCreation(FormatString("Invalid texture format (%i) for Texture2DArray", format));
-    if (width < 1 || width > caps.maxTextureSize)
-        return FailCreation(FormatString("Texture2DArray has out of range width (got %i max supported %i)", width,
-                                 caps.maxTextureSize));
-    if (height < 1 || height > caps.maxTextureSize)
-        return FailCreation(FormatString("Texture2DArray has out of range height (got %i max supported %i)", height,
-                                 caps.maxTextureSize));
-    if (depth < 1 || depth > caps.maxTextureArraySlices)
-        return FailCreation(FormatString("Texture2DArray has out of range depth (got %i max supported %i)", depth,
-                                 caps.maxTextureArraySlices));
+    if (!CheckCreationRange("Texture2DArray", "width", width, caps.maxTextureSize) ||
+        !CheckCreationRange("Texture2DArray", "height", height, caps.maxTextureSize) ||
+        !CheckCreationRange("Texture2DArray", "depth", depth, caps.maxTextureArraySlices))
+        return false;
     const int mipCount = mipmaps ? CalculateMipMapCount(width, height, 1) : 1;
     const uint64_t layerSize = uint64_t(GetTextureMipChainSize(width, height, format, mipCount));
     const uint64_t blockSize = layerSize * uint64_t(depth);

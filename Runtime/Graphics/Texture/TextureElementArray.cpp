@@ -70,6 +70,13 @@ bool TextureElementArray::FailCreation(const core::string& message) const
     return false;
 }
 
+bool TextureElementArray::CheckCreationRange(const char* kind, const char* what, int value, int max) const
+{
+    if (value >= 1 && value <= max)
+        return true;
+    return FailCreation(FormatString("%s has out of range %s (got %i max supported %i)", kind, what, value, max));
+}
+
 void TextureElementArray::DeleteGPUTexture()
 {
     if (!m_Uploaded)

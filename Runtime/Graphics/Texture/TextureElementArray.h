@@ -52,6 +52,9 @@ protected:
     bool CreateBlock(int width, int height, int depth, int format, int mipCount, uint64_t dataSize,
                      uint64_t elementSize, size_t spareBytes, int fill);
     bool FailCreation(const core::string& message) const;
+    // A creation argument between 1 and max; otherwise "<kind> has out of range <what> (got .. max
+    // supported ..)" is logged and false returned.
+    bool CheckCreationRange(const char* kind, const char* what, int value, int max) const;
     // The stored pixel bytes after their count: read into the block kept by
     // ReadStoredBlock (skipped without one), or written from it.
     template <class TransferFunction> void TransferBlockBytes(TransferFunction& transfer, uint32_t byteCount)
