@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalClearShader.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "StandIns/Metal/MTLDevice.h"
 
@@ -282,10 +284,14 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
     MTLRef<MTLRenderPipelineState>& pipeline = m_ClearPipelines[formats];
     if (!pipeline)
     {
+        const MTLRef<MTLLibrary> library = CreateMetalLibrary(
+            m_Device, std::string(kMetalClearShaderSource, kMetalClearShaderSourceLength), true, kMetalNoRemapKey);
+        if (!library)
+            return;
+        d.vertexFunction = library->newFunctionWithName(kMetalClearVertexEntry);
+        d.fragmentFunction = library->newFunctionWithName(kMetalClearFragmentEntry);
+        d.label = kMetalClearShaderLabel;
         MTLError error;
-        MTLRef<MTLLibrary> library = m_Device.newLibraryWithSource("vertex fragment", MTLCompileOptions(), &error);
-        d.vertexFunction = library->newFunctionWithName("vertex");
-        d.fragmentFunction = library->newFunctionWithName("fragment");
         pipeline = m_Device.newRenderPipelineStateWithDescriptor(d, &error);
     }
     if (!pipeline)

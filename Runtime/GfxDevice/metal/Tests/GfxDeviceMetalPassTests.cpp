@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
+#include "Runtime/GfxDevice/metal/MetalClearShader.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 
 class GfxDeviceMetalPassTest : public MetalDeviceTest
@@ -195,4 +196,22 @@ TEST_F(GfxDeviceMetalPassTest, LetterboxedBlitLeavesOpaqueBlackBars)
     EXPECT_EQ(blitter.GetPipeline(), pipeline);
     ASSERT_EQ(Mtl().GetRecords().size(), 1u);
     ExpectViewport(Mtl().GetRecords()[0], 0, 0, 0, 0);
+}
+
+TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
+{
+    EXPECT_EQ(kMetalClearShaderSourceLength, 1590u); // the length the shader compiler's output has
+    DrawAndRecord();
+    Mtl().ClearRecords();
+    device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_NE(records[0].pipeline, nullptr);
+    const MTLRenderPipelineDescriptor& d = records[0].pipeline->descriptor();
+    ASSERT_TRUE(d.vertexFunction && d.fragmentFunction);
+    EXPECT_EQ(d.vertexFunction->name(), "mtlClearVertexShader");
+    EXPECT_EQ(d.vertexFunction->functionType(), MTLFunctionTypeVertex);
+    EXPECT_EQ(d.fragmentFunction->name(), "mtlClearFragmentShader");
+    EXPECT_EQ(d.fragmentFunction->functionType(), MTLFunctionTypeFragment);
+    EXPECT_EQ(d.label, "Hidden/InternalClearMetal");
 }
