@@ -162,6 +162,19 @@ public:
     void ClearRandomWriteTargets() override;
     bool HasRandomWriteTargets() override { return m_HighestRandomWriteIndex != -1; }
 
+    // Texture copies, mips, plug-in texture updates and the back buffer read into memory.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                            int destinationElement, int destinationMip, int, int) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width,
+                           int height, TextureID destination, int destinationElement, int destinationMip,
+                           int destinationX, int destinationY, int, int) override;
+    // The copy of every element and level of the range, by blit encoder or, between formats, drawn.
+    void CopyMetalTexture(const struct MetalTextureCopyPair& pair, const struct MetalTextureCopyRange& range);
+    void GenerateMips(RenderSurfaceHandle surface) override;
+    void IssuePluginCustomTextureUpdate(GfxPluginTextureUpdate callback, GfxTextureUpdateParams* params) override;
+    bool ReadbackImage(int left, int bottom, int width, int height, ImageReference& image) override;
+
     int ShouldPresentAtEndOfFrame() override { return 1; }
     void BeginFrame() override;
     void EndFrame() override;
@@ -229,6 +242,8 @@ private:
     bool ReadSurfacePixels(RenderSurfaceMetal& surface, int x, int y, int width, int height, int& format,
                            std::vector<uint8_t>& pixels);
     void ResetPendingLoadActions();
+    // Reads the surface, flips it top-down and converts it into the destination.
+    bool ReadbackIntoImage(ImageView& destination, RenderSurfaceMetal& surface, int x, int y, int width, int height);
 
     MTLDevice& m_Device;
     MetalCommandContext m_Context;

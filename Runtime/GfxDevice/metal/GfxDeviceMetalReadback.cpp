@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -48,24 +49,52 @@ bool GfxDeviceMetal::ReadSurfacePixels(RenderSurfaceMetal& surface, int x, int y
     return true;
 }
 
-bool GfxDeviceMetal::ReadPixelsIntoImage(ImageView& image, int x, int y, int width, int height, int destX, int destY)
+bool GfxDeviceMetal::ReadbackIntoImage(ImageView& destination, RenderSurfaceMetal& surface, int x, int y, int width,
+                                       int height)
 {
-    RenderSurfaceMetal* surface = ResolveColorTarget(0);
-    if (!surface || (surface->flags & kSurfaceCreateMemoryless))
-        return false;
     int format = 0;
     std::vector<uint8_t> pixels;
-    const bool read = ReadSurfacePixels(*surface, x, y, width, height, format, pixels);
+    const bool read = ReadSurfacePixels(surface, x, y, width, height, format, pixels);
     m_Context.EnsureCommandBuffer();
     if (!read)
         return false;
     ImageView source(width, height, GetRowBytesFromWidthAndFormat(width, format), format, pixels.data());
     source.FlipVertical();
+    destination.BlitImage(source, 0);
+    return true;
+}
+
+bool GfxDeviceMetal::ReadPixelsIntoImage(ImageView& image, int x, int y, int width, int height, int destX, int destY)
+{
+    RenderSurfaceMetal* surface = ResolveColorTarget(0);
+    if (!surface || (surface->flags & kSurfaceCreateMemoryless))
+        return false;
     const int pixelBytes = GetRowBytesFromWidthAndFormat(1, image.GetFormat());
     ImageView target(width, height, image.GetRowBytes(), image.GetFormat(),
                      image.GetRow(destY) + intptr_t(destX) * pixelBytes);
-    target.BlitImage(source, 0);
-    return true;
+    return ReadbackIntoImage(target, *surface, x, y, width, height);
+}
+
+bool GfxDeviceMetal::ReadbackImage(int left, int bottom, int width, int height, ImageReference& image)
+{
+    if (!image.data || width <= 0 || height <= 0)
+        return false;
+    SetBackBufferTargets();
+    RenderSurfaceMetal* surface = ResolveColorTarget(0);
+    // A rectangle outside the back buffer or larger than the image would read or write past either.
+    const bool fits = surface && left >= 0 && bottom >= 0 && int64_t(left) + width <= surface->width &&
+                      int64_t(bottom) + height <= surface->height && width <= image.width &&
+                      height <= image.height &&
+                      int64_t(image.rowBytes) >= GetRowBytesFromWidthAndFormat(width, image.format);
+    if (!fits)
+    {
+        ErrorString("ReadbackImage: the rectangle lies outside the back buffer or the image");
+        m_Context.EnsureCommandBuffer();
+        return false;
+    }
+    // The rows land as the caller laid out its memory; a refused read leaves it untouched.
+    ImageView target(width, height, image.rowBytes, image.format, image.data);
+    return ReadbackIntoImage(target, *surface, left, bottom, width, height);
 }
 
 void GfxDeviceMetal::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y,

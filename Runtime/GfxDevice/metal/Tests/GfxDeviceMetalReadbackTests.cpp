@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
@@ -20,6 +21,17 @@ void FillProxy(MTLTexture& proxy)
             p[0] = uint8_t(row), p[1] = uint8_t(col), p[2] = 7, p[3] = 255;
         }
     proxy.replaceRegion(MTLRegionMake2D(0, 0, 8, 8), 0, bytes.data(), 32);
+}
+// One colour target (with the depth surface, or none) as the device's targets.
+void SetColorTarget(GfxDevice& device, RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    RenderTargetSetup setup;
+    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+    SetRenderTargets(device, setup);
 }
 std::vector<uint8_t> Rgba(int row, int col)
 {
@@ -53,13 +65,7 @@ TEST_F(GfxDeviceMetalReadbackTest, AFramebufferOnlyTargetIsRefusedAndNothingIsWr
     RenderSurfaceMetal restricted = display->GetColorSurface();
     restricted.backBuffer = 0;
     restricted.texture = drawable->texture().get();
-    RenderTargetSetup setup;
-    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
-    setup.color[0] = &restricted;
-    setup.colorCount = 1;
-    setup.depth = &display->GetDepthSurface();
-    setup.cubemapFace = -1;
-    SetRenderTargets(*device, setup);
+    SetColorTarget(*device, &restricted, &display->GetDepthSurface());
     std::vector<uint8_t> out(4 * 4 * 4, 0xAB);
     ImageView image(4, 4, 16, kTexFormatRGBA32, out.data());
     EXPECT_FALSE(device->ReadPixelsIntoImage(image, 0, 0, 4, 4, 0, 0));
@@ -104,4 +110,49 @@ TEST_F(GfxDeviceMetalReadbackTest, GrabsWriteTheDestinationsOwnFormat)
             }
     }
     EXPECT_EQ(Mtl().GetCallCount("copyFromTexture:toTexture"), 1u); // the same format is a GPU copy
+}
+
+TEST_F(GfxDeviceMetalReadbackTest, ReadbackImageReadsTheBackBufferWhateverTheTarget)
+{
+    FillProxy(display->GetProxyTexture(0));
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0);
+    SetColorTarget(*device, color, nullptr);
+
+    std::vector<uint8_t> out(3 * 2 * 4, 0xAB);
+    ImageReference image{3, 2, 12, kTexFormatRGBA32, out.data()};
+    // Two rows at (1, 1) from the bottom: texture rows 6 and 5, the top one first.
+    ASSERT_TRUE(device->ReadbackImage(1, 1, 2, 2, image));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(std::vector<uint8_t>(out.begin() + (r * 3 + c) * 4, out.begin() + (r * 3 + c + 1) * 4),
+                      Rgba(6 - r, 1 + c))
+                << r << "," << c;
+    EXPECT_EQ(out[8], 0xAB); // the image's third column is not part of the rectangle
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+    EXPECT_NE(device->GetCommandContext().GetCommandBuffer(), nullptr);
+    device->DestroyRenderSurface(color);
+}
+
+TEST_F(GfxDeviceMetalReadbackTest, ReadbackImageRefusesRectanglesThatDoNotFit)
+{
+    GfxLogCapture log;
+    struct Case
+    {
+        const char* what;
+        int left, bottom, width, height, imageWidth, rowBytes;
+    } cases[] = {
+        {"past the right edge", 6, 0, 4, 2, 4, 16},
+        {"past the top", 0, 7, 2, 2, 4, 16},
+        {"negative origin", -1, 0, 2, 2, 4, 16},
+        {"wider than the image", 0, 0, 4, 2, 2, 16},
+        {"rows too short", 0, 0, 4, 2, 4, 8},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> out(64, 0xAB);
+        ImageReference image{c.imageWidth, 2, c.rowBytes, kTexFormatRGBA32, out.data()};
+        EXPECT_FALSE(device->ReadbackImage(c.left, c.bottom, c.width, c.height, image)) << c.what;
+        EXPECT_EQ(out, std::vector<uint8_t>(64, 0xAB)) << c.what;
+    }
+    EXPECT_TRUE(log.Contains("ReadbackImage: the rectangle lies outside the back buffer or the image"));
 }
