@@ -1,7 +1,8 @@
-// The Metal texture records in the backend texture map.
+// The Metal texture records in the backend texture map, taken from the record pool.
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/MetalTextureEntryPool.h"
 
 TextureMetal* FindMetalTexture(TextureID id)
 {
@@ -13,10 +14,12 @@ TextureMetal* RegisterMetalTexture(TextureID id, MTLRef<MTLTexture> texture)
     TextureMetal* record = FindMetalTexture(id);
     if (!record)
     {
-        record = new TextureMetal();
+        record = GetMetalTextureEntryPool().Allocate();
+        if (!record)
+            return nullptr;
         if (!GetBackendTextureMap().Set(id, record))
         {
-            delete record;
+            GetMetalTextureEntryPool().Free(record);
             return nullptr;
         }
     }
@@ -27,6 +30,8 @@ TextureMetal* RegisterMetalTexture(TextureID id, MTLRef<MTLTexture> texture)
 void UnregisterMetalTexture(TextureID id)
 {
     TextureMetal* record = FindMetalTexture(id);
+    if (!record)
+        return;
     GetBackendTextureMap().Remove(id);
-    delete record;
+    GetMetalTextureEntryPool().Free(record);
 }
