@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/metal/MetalSamplerCache.h"
+#include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
@@ -80,8 +81,10 @@ public:
     // The sampler settings of a registered texture (nothing for IDs without a record).
     void SetMetalTextureSampler(TextureID texture, const MetalSamplerKey& key);
     MetalSamplerCache& GetSamplerCache() { return m_Samplers; }
-    // What IDs without a texture sample: 4x4 transparent black.
-    MTLTexture& GetDefaultTexture();
+    // What each stage's slots hold; IDs without a texture sample 4x4 transparent black.
+    MetalTextureBindingState& GetTextureBinding() { return m_TextureBinding; }
+    // A compute kernel's texture (sampler slot -1: none) on the current compute encoder, sent every time.
+    bool BindComputeTexture(int textureSlot, int samplerSlot, TextureID texture);
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -329,13 +332,10 @@ private:
     std::unique_ptr<MetalBlitter> m_PresentBlitter;
     std::unique_ptr<MetalBlitter> m_CopyBlitter;
     MTLRef<MTLBuffer> m_DefaultAttributeBuffer;
-    MTLRef<MTLTexture> m_DefaultTexture;
-    // Fragment textures by unit, sent to the encoder at the next draw.
-    MTLTexture* m_FragmentTextures[kMTLMaxBufferBindings] = {};
-    // Fragment sampler keys by slot; a new encoder gets all of them, the same one only those that changed.
     MetalSamplerCache m_Samplers;
-    MetalSamplerKey m_FragmentSamplerKeys[kMTLMaxSamplerBindings];
-    MetalSamplerKey m_SentSamplerKeys[kMTLMaxSamplerBindings];
+    // Bindings of the vertex and fragment stages reach the open encoder at once; a new
+    // encoder (not yet the one below) gets all of them at its first draw.
+    MetalTextureBindingState m_TextureBinding{m_Device, m_Samplers};
     const MTLRenderCommandEncoder* m_SamplerEncoder = nullptr;
     void ApplyTextures(MTLRenderCommandEncoder& encoder);
 };

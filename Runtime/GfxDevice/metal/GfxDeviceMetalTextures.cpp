@@ -1,4 +1,4 @@
-// Texture uploads and deletion of the Metal device. The sizes and sub-rectangle
+// Texture uploads, deletion and binding of the Metal device. The sizes and sub-rectangle
 // mips the device core passes are not needed: the upload walks the format's own
 // image sizes, and only mip 0 can be replaced in part.
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -61,11 +61,7 @@ void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* da
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
-    // Bound textures are plain pointers: none may outlive its record.
-    if (TextureMetal* record = FindMetalTexture(texture))
-        for (MTLTexture*& bound : m_FragmentTextures)
-            if (bound == record->texture.get() || bound == record->secondary.get())
-                bound = nullptr;
+    m_TextureBinding.Forget(texture);
     UnregisterMetalTexture(texture);
     m_Textures.erase(texture);
 }
@@ -76,33 +72,69 @@ void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
     return record ? record->texture.get() : nullptr;
 }
 
-MTLTexture& GfxDeviceMetal::GetDefaultTexture()
+namespace
 {
-    if (!m_DefaultTexture)
+// Binding calls of the vertex and fragment stages on a render encoder. The
+// stand-in encoder has no vertex sampler call: vertex samplers are not sent.
+class RenderEncoderTextureTarget : public MetalTextureBindingTarget
+{
+public:
+    explicit RenderEncoderTextureTarget(MTLRenderCommandEncoder& encoder) : m_Encoder(encoder) {}
+    void SetTexture(int stage, const MTLRef<MTLTexture>& texture, size_t slot) override
     {
-        MTLTextureDescriptor d;
-        d.width = d.height = 4;
-        d.pixelFormat = MTLPixelFormatRGBA8Unorm;
-        m_DefaultTexture = m_Device.newTextureWithDescriptor(d); // starts zeroed: transparent black
+        if (slot >= kMTLMaxBufferBindings)
+            return;
+        if (stage == kMetalStageFragment)
+            m_Encoder.setFragmentTexture(texture, slot);
+        else if (stage == kMetalStageVertex)
+            m_Encoder.setVertexTexture(texture, slot);
     }
-    return *m_DefaultTexture;
-}
+    void SetSampler(int stage, const MTLRef<MTLSamplerState>& sampler, size_t slot) override
+    {
+        if (stage == kMetalStageFragment)
+            m_Encoder.setFragmentSamplerState(sampler, slot);
+    }
+
+private:
+    MTLRenderCommandEncoder& m_Encoder;
+};
+
+// The compute encoder's texture calls. The stand-in encoder has no sampler call: compute samplers are not sent.
+class ComputeEncoderTextureTarget : public MetalTextureBindingTarget
+{
+public:
+    explicit ComputeEncoderTextureTarget(MTLComputeCommandEncoder& encoder) : m_Encoder(encoder) {}
+    void SetTexture(int, const MTLRef<MTLTexture>& texture, size_t slot) override
+    {
+        if (slot < kMTLMaxBufferBindings)
+            m_Encoder.setTexture(texture, slot);
+    }
+    void SetSampler(int, const MTLRef<MTLSamplerState>&, size_t) override {}
+
+private:
+    MTLComputeCommandEncoder& m_Encoder;
+};
+} // namespace
 
 void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings)
 {
-    if (stage != kShaderFragment || !bindings)
+    if ((stage != kShaderFragment && stage != kShaderVertex) || !bindings)
         return;
+    const int metalStage = stage == kShaderVertex ? kMetalStageVertex : kMetalStageFragment;
+    // An encoder that has not had its first draw yet gets every binding then.
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    const bool sendNow = encoder && encoder == m_SamplerEncoder;
     for (int i = 0; i < count; ++i)
     {
         const int unit = bindings[i].unit & 0xFFFF;
-        if (unit >= kMTLMaxBufferBindings)
-            continue;
-        TextureMetal* record = FindMetalTexture(bindings[i].texture);
-        MTLTexture* texture = record ? (record->secondary ? record->secondary.get() : record->texture.get()) : nullptr;
-        m_FragmentTextures[unit] = texture ? texture : &GetDefaultTexture();
         const int samplerSlot = int(uint32_t(bindings[i].unit) >> 16);
-        if (samplerSlot < kMTLMaxSamplerBindings)
-            m_FragmentSamplerKeys[samplerSlot] = record ? record->samplerKey : MetalSamplerKey();
+        if (sendNow)
+        {
+            RenderEncoderTextureTarget target(*encoder);
+            m_TextureBinding.Bind(metalStage, unit, samplerSlot, bindings[i].texture, target);
+        }
+        else
+            m_TextureBinding.Remember(metalStage, unit, samplerSlot, bindings[i].texture);
     }
 }
 
@@ -114,16 +146,18 @@ void GfxDeviceMetal::SetMetalTextureSampler(TextureID texture, const MetalSample
 
 void GfxDeviceMetal::ApplyTextures(MTLRenderCommandEncoder& encoder)
 {
-    for (int unit = 0; unit < kMTLMaxBufferBindings; ++unit)
-        if (m_FragmentTextures[unit])
-            encoder.setFragmentTexture(std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), m_FragmentTextures[unit]),
-                                       size_t(unit));
-    const bool freshEncoder = &encoder != m_SamplerEncoder;
+    if (&encoder == m_SamplerEncoder)
+        return;
     m_SamplerEncoder = &encoder;
-    for (int slot = 0; slot < kMTLMaxSamplerBindings; ++slot)
-        if (freshEncoder || !(m_SentSamplerKeys[slot] == m_FragmentSamplerKeys[slot]))
-        {
-            encoder.setFragmentSamplerState(m_Samplers.Get(m_Device, m_FragmentSamplerKeys[slot]), size_t(slot));
-            m_SentSamplerKeys[slot] = m_FragmentSamplerKeys[slot];
-        }
+    RenderEncoderTextureTarget target(encoder);
+    m_TextureBinding.BindAll(target);
+}
+
+bool GfxDeviceMetal::BindComputeTexture(int textureSlot, int samplerSlot, TextureID texture)
+{
+    MTLComputeCommandEncoder* encoder = m_Context.GetComputeEncoder();
+    if (!encoder)
+        return false;
+    ComputeEncoderTextureTarget target(*encoder);
+    return m_TextureBinding.Bind(kMetalStageCompute, textureSlot, samplerSlot, texture, target);
 }
