@@ -85,6 +85,9 @@ public:
     MetalTextureBindingState& GetTextureBinding() { return m_TextureBinding; }
     // A compute kernel's texture (sampler slot -1: none) on the current compute encoder, sent every time.
     bool BindComputeTexture(int textureSlot, int samplerSlot, TextureID texture);
+    // A plug-in's own MTLTexture under an ID; the plug-in keeps it alive while registered.
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
     void DestroyGpuProgram(GpuProgram* program) override;

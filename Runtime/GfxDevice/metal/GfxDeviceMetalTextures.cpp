@@ -66,6 +66,21 @@ void GfxDeviceMetal::DeleteTexture(TextureID texture)
     m_Textures.erase(texture);
 }
 
+void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int)
+{
+    if (texture == TextureID() || nativeTexture == 0)
+        return;
+    MTLTexture* native = reinterpret_cast<MTLTexture*>(nativeTexture);
+    m_TextureBinding.Forget(texture);
+    if (RegisterMetalTexture(texture, MTLRef<MTLTexture>(MTLRef<MTLTexture>(), native)))
+        m_Textures.insert(texture);
+}
+
+void GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
+{
+    DeleteTexture(texture);
+}
+
 void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
 {
     TextureMetal* record = FindMetalTexture(texture);

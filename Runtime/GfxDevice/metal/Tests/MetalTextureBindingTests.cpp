@@ -173,3 +173,24 @@ TEST_F(MetalTextureBindingTest, TheDeviceSendsVertexTexturesOnceAndComputeTextur
     EXPECT_FALSE(device->BindComputeTexture(1, -1, TextureID()));
     device->DeleteTexture(id);
 }
+
+TEST_F(MetalTextureBindingTest, NativeTexturesAreBoundUnderTheirIDsUntilUnregistered)
+{
+    MTLTextureDescriptor d;
+    d.width = d.height = 2;
+    MTLRef<MTLTexture> native = Mtl().newTextureWithDescriptor(d);
+    const TextureID id = 0x7105;
+    device->RegisterNativeTexture(id, reinterpret_cast<intptr_t>(native.get()), 2);
+    EXPECT_EQ(device->GetNativeTexturePointer(id), native.get());
+    MetalSamplerCache samplers;
+    MetalTextureBindingState state(Mtl(), samplers);
+    RecordingTextureTarget target;
+    state.Bind(kMetalStageFragment, 0, -1, id, target);
+    ASSERT_EQ(target.calls.size(), 1u);
+    EXPECT_EQ(target.calls[0].texture, native.get());
+    device->UnregisterNativeTexture(id);
+    EXPECT_EQ(device->GetNativeTexturePointer(id), nullptr);
+    EXPECT_EQ(native.use_count(), 1); // the registry never owned it
+    device->RegisterNativeTexture(0, reinterpret_cast<intptr_t>(native.get()), 2);
+    EXPECT_EQ(device->GetNativeTexturePointer(0), nullptr);
+}
