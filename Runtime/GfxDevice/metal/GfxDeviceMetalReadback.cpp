@@ -83,8 +83,7 @@ bool GfxDeviceMetal::ReadbackImage(int left, int bottom, int width, int height, 
     RenderSurfaceMetal* surface = ResolveColorTarget(0);
     // A rectangle outside the back buffer or larger than the image would read or write past either.
     const bool fits = surface && left >= 0 && bottom >= 0 && int64_t(left) + width <= surface->width &&
-                      int64_t(bottom) + height <= surface->height && width <= image.width &&
-                      height <= image.height &&
+                      int64_t(bottom) + height <= surface->height && width <= image.width && height <= image.height &&
                       int64_t(image.rowBytes) >= GetRowBytesFromWidthAndFormat(width, image.format);
     if (!fits)
     {
@@ -141,7 +140,8 @@ void GfxDeviceMetal::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, Re
     const int targetFormat = GetReadbackTextureFormat(p);
     if (p != 70 && p != 71 && p != 80 && p != 81 && p != 115 && p != 125)
     {
-        PrintConsole("Metal: Cannot grab pixels into a render texture of pixel format %d\n", int(target->pixelFormat()));
+        PrintConsole("Metal: Cannot grab pixels into a render texture of pixel format %d\n",
+                     int(target->pixelFormat()));
         return;
     }
     int format = 0;

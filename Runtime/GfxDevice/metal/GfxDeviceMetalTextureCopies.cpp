@@ -132,8 +132,7 @@ void GfxDeviceMetal::IssuePluginCustomTextureUpdate(GfxPluginTextureUpdate callb
     params->texData = nullptr;
     callback(kGfxPluginTextureUpdateBegin, params);
     if (params->texData)
-        UploadMetalTextureSubData2D(TextureID(params->textureID), 0, 0, int(params->width), int(params->height),
-                                    format, GetActiveColorSpace() == 1 ? 0 : 1,
-                                    static_cast<const uint8_t*>(params->texData));
+        UploadMetalTextureSubData2D(TextureID(params->textureID), 0, 0, int(params->width), int(params->height), format,
+                                    GetActiveColorSpace() == 1 ? 0 : 1, static_cast<const uint8_t*>(params->texData));
     callback(kGfxPluginTextureUpdateEnd, params);
 }

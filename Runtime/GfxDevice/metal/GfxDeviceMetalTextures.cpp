@@ -1,21 +1,34 @@
-// Texture uploads, deletion and binding of the Metal device. The sizes and sub-rectangle
-// mips the device core passes are not needed: the upload walks the format's own
-// image sizes, and only mip 0 can be replaced in part.
+// Texture uploads, deletion and binding of the Metal device. Uploads name graphics
+// formats; the sizes the device core passes are not needed (the upload walks the
+// format's own image sizes), and only mip 0 can be replaced in part.
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalTextureUpload.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
-#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "StandIns/Metal/MTLDevice.h"
 
+namespace
+{
+// Uploads take graphics formats: the texture format of the data, and sRGB (1) or linear (0).
+int UploadTextureFormat(int graphicsFormat)
+{
+    return GetTextureFormatOfGraphicsFormat(GraphicsFormat(graphicsFormat));
+}
+int UploadColorSpace(int graphicsFormat)
+{
+    return IsSRGBGraphicsFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0;
+}
+} // namespace
+
 void GfxDeviceMetal::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, size_t, int width,
-                                     int height, int format, int mipCount, uint32_t, int usageMode)
+                                     int height, int format, int mipCount, uint32_t, int)
 {
     if (width == 0 || height == 0)
         return;
     m_Textures.insert(texture);
-    // The usage mode carries the colour space: 1 is sRGB.
-    UploadMetalTexture(m_Device, texture, dimension == 0 ? kMetalTexture2D : dimension, format, data, 0, width,
-                       height, 1, mipCount, usageMode);
+    UploadMetalTexture(m_Device, texture, dimension == 0 ? kMetalTexture2D : dimension, UploadTextureFormat(format),
+                       data, 0, width, height, 1, mipCount, UploadColorSpace(format));
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t, int mip, int x, int y,
@@ -23,40 +36,43 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* da
 {
     if (mip != 0)
         return;
-    UploadMetalTextureSubData2D(texture, x, y, width, height, format, 0, data);
+    UploadMetalTextureSubData2D(texture, x, y, width, height, UploadTextureFormat(format), UploadColorSpace(format),
+                                data);
 }
 
 void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, size_t, int faceDataSize, int edgeSize,
                                        int format, int mipCount, uint32_t)
 {
     m_Textures.insert(texture);
-    UploadMetalTexture(m_Device, texture, kMetalTextureCube, format, data, size_t(faceDataSize), edgeSize, edgeSize,
-                       1, mipCount, 0);
+    UploadMetalTexture(m_Device, texture, kMetalTextureCube, UploadTextureFormat(format), data, size_t(faceDataSize),
+                       edgeSize, edgeSize, 1, mipCount, UploadColorSpace(format));
 }
 
 void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, size_t, int width, int height, int depth,
                                      int format, int mipCount, uint32_t)
 {
+    // Volumes are always linear.
     m_Textures.insert(texture);
-    UploadMetalTexture(m_Device, texture, kMetalTexture3D, format, data, 0, width, height, depth, mipCount, 0);
+    UploadMetalTexture(m_Device, texture, kMetalTexture3D, UploadTextureFormat(format), data, 0, width, height, depth,
+                       mipCount, 0);
 }
 
 void GfxDeviceMetal::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height,
                                           int elements, int format, int mipCount, uint32_t)
 {
+    // The size is that of one element, as the texture classes and the upload manager pass it.
     m_Textures.insert(texture);
-    const size_t elementBytes = elements > 0 ? size / size_t(elements) : 0;
-    UploadMetalTexture(m_Device, texture, kMetalTexture2DArray, format, data, elementBytes, width, height, elements,
-                       mipCount, 0);
+    UploadMetalTexture(m_Device, texture, kMetalTexture2DArray, UploadTextureFormat(format), data, size, width, height,
+                       elements, mipCount, UploadColorSpace(format));
 }
 
 void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize,
                                             int elements, int format, int mipCount, uint32_t)
 {
+    // The size is that of one face of one cubemap.
     m_Textures.insert(texture);
-    const size_t faceBytes = elements > 0 ? size / size_t(6 * elements) : 0;
-    UploadMetalTexture(m_Device, texture, kMetalTextureCubeArray, format, data, faceBytes, edgeSize, edgeSize,
-                       elements, mipCount, 0);
+    UploadMetalTexture(m_Device, texture, kMetalTextureCubeArray, UploadTextureFormat(format), data, size, edgeSize,
+                       edgeSize, elements, mipCount, UploadColorSpace(format));
 }
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)

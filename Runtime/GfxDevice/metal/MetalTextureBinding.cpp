@@ -81,7 +81,7 @@ void MetalTextureBindingState::BindAll(MetalTextureBindingTarget& target)
 
 void MetalTextureBindingState::Forget(TextureID id)
 {
-    for (TextureID (&stage)[kTextureSlots] : m_Textures)
+    for (TextureID(&stage)[kTextureSlots] : m_Textures)
         for (TextureID& bound : stage)
             if (bound == id)
                 bound = TextureID();

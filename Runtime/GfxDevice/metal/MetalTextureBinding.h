@@ -34,9 +34,7 @@ public:
     static constexpr int kTextureSlots = 32;
     static constexpr int kSamplerSlots = 16;
 
-    MetalTextureBindingState(MTLDevice& device, MetalSamplerCache& samplers) : m_Device(device), m_Samplers(samplers)
-    {
-    }
+    MetalTextureBindingState(MTLDevice& device, MetalSamplerCache& samplers) : m_Device(device), m_Samplers(samplers) {}
 
     // Binds the ID's texture (sampler slot -1: none). Render stages skip what the slot
     // already holds; compute sends every time. False, with nothing bound, for ID 0

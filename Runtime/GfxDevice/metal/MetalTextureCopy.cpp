@@ -15,11 +15,15 @@ size_t GetMetalCopyElementCount(const MTLTexture& texture)
 {
     switch (texture.textureType())
     {
-    case MTLTextureTypeCube: return 6;
+    case MTLTextureTypeCube:
+        return 6;
     // Every face of every cube: a whole-texture copy of only the first would drop the rest.
-    case MTLTextureTypeCubeArray: return 6 * texture.arrayLength();
-    case MTLTextureType2DArray: return texture.arrayLength();
-    default: return 1;
+    case MTLTextureTypeCubeArray:
+        return 6 * texture.arrayLength();
+    case MTLTextureType2DArray:
+        return texture.arrayLength();
+    default:
+        return 1;
     }
 }
 

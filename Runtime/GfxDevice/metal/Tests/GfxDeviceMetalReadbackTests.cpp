@@ -50,9 +50,9 @@ TEST_F(GfxDeviceMetalReadbackTest, ReadsCountRowsFromTheBottomAndFlipIntoTheImag
     ASSERT_TRUE(device->ReadPixelsIntoImage(image, 1, 1, 2, 2, 1, 1));
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
-            EXPECT_EQ(std::vector<uint8_t>(out.begin() + ((1 + r) * 3 + 1 + c) * 4,
-                                           out.begin() + ((1 + r) * 3 + 2 + c) * 4),
-                      Rgba(6 - r, 1 + c))
+            EXPECT_EQ(
+                std::vector<uint8_t>(out.begin() + ((1 + r) * 3 + 1 + c) * 4, out.begin() + ((1 + r) * 3 + 2 + c) * 4),
+                Rgba(6 - r, 1 + c))
                 << r << "," << c;
     EXPECT_EQ(out[0], 0xAB); // outside the destination rectangle
     ASSERT_NE(device->GetCommandContext().GetCommandBuffer(), nullptr);
@@ -104,8 +104,9 @@ TEST_F(GfxDeviceMetalReadbackTest, GrabsWriteTheDestinationsOwnFormat)
                 std::vector<uint8_t> expected = Rgba(5 + r, 1 + col);
                 if (c.bgra)
                     std::swap(expected[0], expected[2]);
-                EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + (r * 2 + col) * 4, bytes.begin() + (r * 2 + col + 1) * 4),
-                          expected)
+                EXPECT_EQ(
+                    std::vector<uint8_t>(bytes.begin() + (r * 2 + col) * 4, bytes.begin() + (r * 2 + col + 1) * 4),
+                    expected)
                     << c.format << " " << r << "," << col;
             }
     }
@@ -141,10 +142,8 @@ TEST_F(GfxDeviceMetalReadbackTest, ReadbackImageRefusesRectanglesThatDoNotFit)
         const char* what;
         int left, bottom, width, height, imageWidth, rowBytes;
     } cases[] = {
-        {"past the right edge", 6, 0, 4, 2, 4, 16},
-        {"past the top", 0, 7, 2, 2, 4, 16},
-        {"negative origin", -1, 0, 2, 2, 4, 16},
-        {"wider than the image", 0, 0, 4, 2, 2, 16},
+        {"past the right edge", 6, 0, 4, 2, 4, 16}, {"past the top", 0, 7, 2, 2, 4, 16},
+        {"negative origin", -1, 0, 2, 2, 4, 16},    {"wider than the image", 0, 0, 4, 2, 2, 16},
         {"rows too short", 0, 0, 4, 2, 4, 8},
     };
     for (const Case& c : cases)

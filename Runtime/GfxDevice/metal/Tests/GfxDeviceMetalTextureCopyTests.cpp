@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/MetalTextureUpdateParams.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/Graphics/Texture/GraphicsFormat.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ protected:
         for (int m = 0; m < mips; ++m)
             bytes += size_t(GetTextureImageSize(std::max(size >> m, 1), std::max(size >> m, 1), format));
         const std::vector<uint8_t> data = start ? CopySequence(bytes, start) : std::vector<uint8_t>(bytes, 0);
-        device->UploadTexture2D(id, 2, data.data(), bytes, size, size, format, mips, 0, 0);
+        device->UploadTexture2D(id, 2, data.data(), bytes, size, size, GetGraphicsFormat(format, false), mips, 0, 0);
     }
 };
 
@@ -45,8 +46,10 @@ TEST_F(GfxDeviceMetalTextureCopyTest, WholeCubemapCopiesEveryFaceAndLevel)
     const size_t faceBytes = 4 * 4 * 4 + 2 * 2 * 4;
     const std::vector<uint8_t> faces = CopySequence(faceBytes * 6, 1);
     const std::vector<uint8_t> zeros(faceBytes * 6, 0);
-    device->UploadTextureCube(30, faces.data(), faces.size(), int(faceBytes), 4, kTexFormatRGBA32, 2, 0);
-    device->UploadTextureCube(31, zeros.data(), zeros.size(), int(faceBytes), 4, kTexFormatRGBA32, 2, 0);
+    device->UploadTextureCube(30, faces.data(), faces.size(), int(faceBytes), 4,
+                              GetGraphicsFormat(kTexFormatRGBA32, false), 2, 0);
+    device->UploadTextureCube(31, zeros.data(), zeros.size(), int(faceBytes), 4,
+                              GetGraphicsFormat(kTexFormatRGBA32, false), 2, 0);
     device->CopyTexture(30, 31);
     Finish();
     EXPECT_EQ(Mtl().GetCallCount("copyFromTexture:toTexture"), 12u);
@@ -145,8 +148,8 @@ TEST_F(GfxDeviceMetalTextureCopyTest, MipsAreGeneratedForMipmappedSurfacesOnly)
         Finish();
         if (c.flags)
         {
-            EXPECT_EQ(CopyReadLevel(t, 1), std::vector<uint8_t>({10, 10, 10, 10, 10, 10, 10, 10, 30, 30, 30, 30, 30,
-                                                                 30, 30, 30}));
+            EXPECT_EQ(CopyReadLevel(t, 1),
+                      std::vector<uint8_t>({10, 10, 10, 10, 10, 10, 10, 10, 30, 30, 30, 30, 30, 30, 30, 30}));
             EXPECT_EQ(CopyReadLevel(t, 2), std::vector<uint8_t>(4, c.expectedLevel1));
         }
         EXPECT_EQ(Mtl().GetCallCount("generateMipmapsForTexture"), 1u) << c.flags;

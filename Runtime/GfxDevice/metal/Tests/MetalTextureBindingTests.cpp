@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/Graphics/Texture/GraphicsFormat.h"
 
 namespace
 {
@@ -47,7 +48,8 @@ protected:
     TextureID Upload(TextureID id)
     {
         const uint8_t pixels[4 * 4 * 4] = {};
-        device->UploadTexture2D(id, 2, pixels, sizeof(pixels), 4, 4, kTexFormatRGBA32, 1, 0, 0);
+        device->UploadTexture2D(id, 2, pixels, sizeof(pixels), 4, 4, GetGraphicsFormat(kTexFormatRGBA32, false), 1, 0,
+                                0);
         return id;
     }
 };
@@ -138,8 +140,8 @@ TEST_F(MetalTextureBindingTest, ANewEncoderGetsEveryBoundTextureAndASamplerOnEve
             EXPECT_EQ(c.slot, c.stage == kMetalStageVertex ? 3u : 31u);
         else
         {
-            const bool bound = (c.stage == kMetalStageVertex && c.slot == 5) ||
-                               (c.stage == kMetalStageFragment && c.slot == 15);
+            const bool bound =
+                (c.stage == kMetalStageVertex && c.slot == 5) || (c.stage == kMetalStageFragment && c.slot == 15);
             EXPECT_EQ(c.samplerLabel, bound ? "Sampler_flt2_wrap111" : "Sampler_flt0_wrap000") << c.slot;
         }
     }
