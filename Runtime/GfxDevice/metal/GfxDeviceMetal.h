@@ -180,6 +180,17 @@ public:
     void GenerateMips(RenderSurfaceHandle surface) override;
     void IssuePluginCustomTextureUpdate(GfxPluginTextureUpdate callback, GfxTextureUpdateParams* params) override;
     bool ReadbackImage(int left, int bottom, int width, int height, ImageReference& image) override;
+    // The mid-pass clear's depth-stencil states: bit 0 writes depth, bit 1 zeroes stencil.
+    MTLDepthStencilState* GetClearDepthStencilState(uint32_t kind) const
+    {
+        auto found = m_ClearDepthStencilStates.find(kind);
+        return found != m_ClearDepthStencilStates.end() ? found->second.get() : nullptr;
+    }
+
+private:
+    std::map<uint32_t, MTLRef<MTLDepthStencilState>> m_ClearDepthStencilStates;
+
+public:
 
     int ShouldPresentAtEndOfFrame() override { return 1; }
     void BeginFrame() override;

@@ -259,7 +259,6 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBA& color, float de
 // visible in the recording rather than in the target's bytes.
 void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
 {
-    (void)clearFlags;
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     const MTLRenderPassDescriptor* pass = m_Context.GetPassDescriptor();
     MTLRenderPipelineDescriptor d;
@@ -276,11 +275,13 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
             d.sampleCount = a.texture->sampleCount();
             break;
         }
+    // Only a colour clear may touch the first target's colour.
+    d.colorAttachments[0].writeMask = (clearFlags & kGfxClearColor) ? 0xF : 0;
     std::vector<uint32_t> formats;
     for (const MTLRenderPipelineColorAttachmentDescriptor& a : d.colorAttachments)
         formats.push_back(a.pixelFormat);
     formats.insert(formats.end(), {uint32_t(d.depthAttachmentPixelFormat), uint32_t(d.stencilAttachmentPixelFormat),
-                                   uint32_t(d.sampleCount)});
+                                   uint32_t(d.sampleCount), d.colorAttachments[0].writeMask});
     MTLRef<MTLRenderPipelineState>& pipeline = m_ClearPipelines[formats];
     if (!pipeline)
     {
@@ -297,8 +298,35 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
     if (!pipeline)
         return;
     encoder->setRenderPipelineState(pipeline);
+    if (pass->depthAttachment.texture)
+    {
+        // Depth and stencil change only where asked: depth written at the quad's far plane, stencil zeroed.
+        const bool depth = (clearFlags & kGfxClearDepth) != 0;
+        const bool stencil = (clearFlags & kGfxClearStencil) != 0 && pass->stencilAttachment.texture;
+        MTLRef<MTLDepthStencilState>& state = m_ClearDepthStencilStates[(depth ? 1 : 0) | (stencil ? 2 : 0)];
+        if (!state)
+        {
+            MTLDepthStencilDescriptor ds;
+            ds.depthCompareFunction = 7; // always
+            ds.depthWriteEnabled = depth;
+            if (stencil)
+            {
+                auto face = std::make_shared<MTLStencilDescriptor>();
+                face->readMask = face->writeMask = 0xFF;
+                face->depthStencilPassOperation = 1; // zero
+                ds.frontFaceStencil = ds.backFaceStencil = face;
+            }
+            ds.label = kMetalClearShaderLabel;
+            state = m_Device.newDepthStencilStateWithDescriptor(ds);
+        }
+        encoder->setDepthStencilState(state);
+        encoder->setStencilReferenceValue(0);
+    }
+    encoder->setCullMode(0);
     encoder->drawPrimitives(4 /* triangle strip */, 0, 4);
-    m_CurrentPipeline = nullptr; // the next draw sets its own pipeline again
+    // The next draw sends its own pipeline, depth-stencil, reference and raster state again.
+    m_CurrentPipeline = nullptr;
+    m_DepthStencilDirty = m_RasterDirty = true;
 }
 
 void GfxDeviceMetal::EndPluginRenderPass()

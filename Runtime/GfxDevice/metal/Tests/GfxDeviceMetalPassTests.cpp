@@ -214,4 +214,22 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     EXPECT_EQ(d.fragmentFunction->name(), "mtlClearFragmentShader");
     EXPECT_EQ(d.fragmentFunction->functionType(), MTLFunctionTypeFragment);
     EXPECT_EQ(d.label, "Hidden/InternalClearMetal");
+    EXPECT_EQ(d.colorAttachments[0].writeMask, 0xFu);
+
+    // Depth and stencil alone: the colour stays, depth is written wherever the quad lands, stencil zeroed.
+    Mtl().ClearRecords();
+    device->Clear(kGfxClearDepth | kGfxClearStencil, ColorRGBA{0, 1, 0, 1}, 1.0f, 9);
+    const std::vector<MTLDrawRecord> depthOnly = Mtl().GetRecords();
+    ASSERT_EQ(depthOnly.size(), 1u);
+    EXPECT_EQ(depthOnly[0].pipeline->descriptor().colorAttachments[0].writeMask, 0u);
+    const MTLDepthStencilState* state = device->GetClearDepthStencilState(3);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->descriptor().depthCompareFunction, 7u);
+    EXPECT_TRUE(state->descriptor().depthWriteEnabled);
+    ASSERT_NE(state->descriptor().frontFaceStencil, nullptr);
+    EXPECT_EQ(state->descriptor().frontFaceStencil->depthStencilPassOperation, 1u);
+    EXPECT_EQ(state->descriptor().frontFaceStencil->stencilCompareFunction, 7u);
+    // The next draw puts its own depth-stencil state back.
+    DrawAndRecord(); // counts start again here
+    EXPECT_EQ(Mtl().GetCallCount("setDepthStencilState"), 1u);
 }
