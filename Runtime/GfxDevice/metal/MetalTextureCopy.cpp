@@ -29,11 +29,13 @@ size_t GetMetalCopyElementCount(const MTLTexture& texture)
 
 namespace
 {
-// A view reinterprets the bytes, so only formats of one block layout can see each other's.
+// A view reinterprets the bytes, so only formats of one block layout can see each other's, and only
+// textures made with the format-view usage (render surfaces are not) may be seen in another format.
 bool CanViewAs(const MTLTexture& texture, MTLPixelFormat format)
 {
     const MTLPixelFormatInfo a = MTLGetPixelFormatInfo(texture.pixelFormat()), b = MTLGetPixelFormatInfo(format);
-    return a.bytesPerBlock == b.bytesPerBlock && a.blockWidth == b.blockWidth && a.blockHeight == b.blockHeight;
+    return (texture.usage() & MTLTextureUsagePixelFormatView) != 0 && a.bytesPerBlock == b.bytesPerBlock &&
+           a.blockWidth == b.blockWidth && a.blockHeight == b.blockHeight;
 }
 } // namespace
 

@@ -118,6 +118,17 @@ TEST_F(GfxDeviceMetalTextureCopyTest, CopiesBetweenFormatsAreDrawnAndUnknownIDsD
     EXPECT_EQ(device->GetCopyBlitter().GetPipeline()->descriptor().colorAttachments[0].pixelFormat,
               Texture(61).pixelFormat());
 
+    // A render texture of the same block layout but no format views: drawn as well, the region again ignored.
+    const TextureID target = device->CreateTextureID();
+    RenderSurfaceHandle surface = device->CreateRenderColorSurface(target, 4, 4, 1, 1, 2, 0, 0);
+    ASSERT_NE(Texture(target).pixelFormat(), Texture(60).pixelFormat());
+    Mtl().ClearRecords();
+    device->CopyTextureRegion(60, 0, 0, 1, 1, 2, 2, target, 0, 0, 0, 0, 1, 1);
+    Finish();
+    ASSERT_EQ(Mtl().GetRecords().size(), 1u);
+    EXPECT_EQ(Mtl().GetRecords()[0].fragmentTextures[0], &Texture(60));
+    device->DestroyRenderSurface(surface);
+
     // Into a format nothing draws into, of the same block layout: a view carries the blit-encoder copy.
     Upload2D(62, kTexFormatETC2RGB, 8, 1, 9);
     Upload2D(63, kTexFormatEACR, 8, 1, 0);
