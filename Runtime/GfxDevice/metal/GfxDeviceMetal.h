@@ -86,6 +86,8 @@ public:
     // A compute kernel's texture (sampler slot -1: none) on the current compute encoder, sent every time.
     bool BindComputeTexture(int textureSlot, int samplerSlot, TextureID texture);
     // A plug-in's own MTLTexture under an ID; the plug-in keeps it alive while registered.
+    // A texture's sampler settings become its record's sampler key (the mip bias is not used).
+    void SetTextureParams(TextureID texture, const GfxTextureParams& params) override;
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int dimension) override;
     void UnregisterNativeTexture(TextureID texture) override;
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,

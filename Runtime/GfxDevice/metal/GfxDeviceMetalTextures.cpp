@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextureUpload.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 namespace
@@ -173,6 +174,12 @@ void GfxDeviceMetal::SetMetalTextureSampler(TextureID texture, const MetalSample
 {
     if (TextureMetal* record = FindMetalTexture(texture))
         record->samplerKey = key;
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, const GfxTextureParams& params)
+{
+    SetMetalTextureSampler(texture, MetalSamplerKey::Make(params.filter, params.wrapU, params.wrapV, params.wrapW,
+                                                          params.anisotropy, params.hasMips));
 }
 
 void GfxDeviceMetal::ApplyTextures(MTLRenderCommandEncoder& encoder)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
 
 namespace
 {
@@ -70,8 +71,12 @@ TEST_F(MetalTextureBindingTest, RenderStagesSkipWhatTheSlotHoldsAndComputeIsAlwa
     EXPECT_TRUE(state.Bind(kMetalStageFragment, 2, 1, id, target));
     EXPECT_EQ(target.calls.size(), 1u);
 
-    // A new sampler key alone sends only the sampler; no sampler slot sends none.
-    device->SetMetalTextureSampler(id, MetalSamplerKey::Make(1, 3, 3, 3, 0, false));
+    // New sampler settings alone send only the sampler; no sampler slot sends none.
+    GfxTextureParams params{};
+    params.filter = 1;
+    params.wrapU = params.wrapV = params.wrapW = 3;
+    params.mipBias = 2.0f; // not part of the key
+    device->SetTextureParams(id, params);
     state.Bind(kMetalStageFragment, 2, 1, id, target);
     ASSERT_EQ(target.calls.size(), 2u);
     EXPECT_TRUE(target.calls[1].sampler);
