@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Utilities/FloatToHalf.h"
 #include "StandIns/Metal/MTLCommandBuffer.h"
 #include "StandIns/Metal/MTLDevice.h"
 #include "StandIns/Metal/MTLRules.h"
@@ -127,44 +128,119 @@ void MTLBlitCommandEncoder::copyFromTexture(const MTLRef<MTLTexture>& source, si
     });
 }
 
-// Box filter of 8-bit channels, level from level above; other formats are refused.
-static void DownsampleLevel(const MTLTexture& t, size_t slice, size_t level)
+namespace
+{
+// How a format's channels are averaged: 8-bit unsigned integers, halves or floats.
+enum MTLMipChannel
+{
+    kMTLMipChannelNone,
+    kMTLMipChannelUnorm8,
+    kMTLMipChannelHalf,
+    kMTLMipChannelFloat,
+};
+
+MTLMipChannel MTLMipChannelOf(MTLPixelFormat f)
+{
+    switch (f)
+    {
+    case MTLPixelFormatRGBA8Unorm:
+    case MTLPixelFormatRGBA8Unorm_sRGB:
+    case MTLPixelFormatBGRA8Unorm:
+    case MTLPixelFormatBGRA8Unorm_sRGB:
+    case MTLPixelFormatR8Unorm:
+    case MTLPixelFormatRG8Unorm:
+    case MTLPixelFormatA8Unorm:
+        return kMTLMipChannelUnorm8;
+    case MTLPixelFormatR16Float:
+    case MTLPixelFormatRG16Float:
+    case MTLPixelFormatRGBA16Float:
+        return kMTLMipChannelHalf;
+    case MTLPixelFormatR32Float:
+    case MTLPixelFormatRG32Float:
+    case MTLPixelFormatRGBA32Float:
+        return kMTLMipChannelFloat;
+    default:
+        return kMTLMipChannelNone;
+    }
+}
+
+float MTLMipRead(const uint8_t* p, MTLMipChannel channel)
+{
+    if (channel == kMTLMipChannelHalf)
+    {
+        uint16_t h;
+        std::memcpy(&h, p, 2);
+        return HalfToFloat(h);
+    }
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+void MTLMipWrite(uint8_t* p, MTLMipChannel channel, float value)
+{
+    if (channel == kMTLMipChannelHalf)
+    {
+        const uint16_t h = FloatToHalf(value);
+        std::memcpy(p, &h, 2);
+    }
+    else
+        std::memcpy(p, &value, 4);
+}
+
+// A 2x2 box filter of the level above; odd edges repeat their last texel.
+void DownsampleLevel(const MTLTexture& t, size_t slice, size_t level, MTLMipChannel channel)
 {
     const size_t bpp = MTLGetPixelFormatInfo(t.pixelFormat()).bytesPerBlock;
+    const size_t step = channel == kMTLMipChannelUnorm8 ? 1 : channel == kMTLMipChannelHalf ? 2 : 4;
     const size_t sw = t.LevelWidth(level - 1), sh = t.LevelHeight(level - 1);
     const size_t dw = t.LevelWidth(level), dh = t.LevelHeight(level);
     const uint8_t* src = t.ImageBytes(level - 1, slice);
     uint8_t* dst = t.ImageBytes(level, slice);
     for (size_t y = 0; y < dh; ++y)
         for (size_t x = 0; x < dw; ++x)
-            for (size_t c = 0; c < bpp; ++c)
+        {
+            const size_t x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+            const size_t y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+            const size_t corners[4] = {(y0 * sw + x0) * bpp, (y0 * sw + x1) * bpp, (y1 * sw + x0) * bpp,
+                                       (y1 * sw + x1) * bpp};
+            uint8_t* out = dst + (y * dw + x) * bpp;
+            for (size_t c = 0; c < bpp; c += step)
             {
-                const size_t x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
-                const size_t y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
-                const unsigned sum = src[(y0 * sw + x0) * bpp + c] + src[(y0 * sw + x1) * bpp + c] +
-                                     src[(y1 * sw + x0) * bpp + c] + src[(y1 * sw + x1) * bpp + c];
-                dst[(y * dw + x) * bpp + c] = uint8_t((sum + 2) / 4);
+                if (channel == kMTLMipChannelUnorm8)
+                {
+                    const unsigned sum =
+                        src[corners[0] + c] + src[corners[1] + c] + src[corners[2] + c] + src[corners[3] + c];
+                    out[c] = uint8_t((sum + 2) / 4);
+                    continue;
+                }
+                const float sum = MTLMipRead(src + corners[0] + c, channel) +
+                                  MTLMipRead(src + corners[1] + c, channel) +
+                                  MTLMipRead(src + corners[2] + c, channel) + MTLMipRead(src + corners[3] + c, channel);
+                MTLMipWrite(out + c, channel, sum * 0.25f);
             }
+        }
 }
+} // namespace
 
 void MTLBlitCommandEncoder::generateMipmapsForTexture(const MTLRef<MTLTexture>& texture)
 {
     if (!Open("generateMipmapsForTexture") || !texture)
         return;
     const MTLPixelFormat f = texture->pixelFormat();
-    const bool eightBit = f == MTLPixelFormatRGBA8Unorm || f == MTLPixelFormatRGBA8Unorm_sRGB ||
-                          f == MTLPixelFormatBGRA8Unorm || f == MTLPixelFormatBGRA8Unorm_sRGB ||
-                          f == MTLPixelFormatR8Unorm || f == MTLPixelFormatRG8Unorm || f == MTLPixelFormatA8Unorm;
-    if (!eightBit || texture->sampleCount() > 1 || texture->textureType() == MTLTextureType3D)
+    const MTLMipChannel channel = MTLMipChannelOf(f);
+    if (channel == kMTLMipChannelNone || texture->sampleCount() > 1 || texture->textureType() == MTLTextureType3D)
     {
         MTLReportViolation("generateMipmaps on pixel format %u, which the stand-in cannot filter", unsigned(f));
         return;
     }
-    m_CommandBuffer->AddWork([=] {
-        for (size_t slice = 0; slice < texture->sliceCount(); ++slice)
-            for (size_t level = 1; level < texture->mipmapLevelCount(); ++level)
-                DownsampleLevel(*texture, slice, level);
-    });
+    m_CommandBuffer->AddWork(
+        [=]
+        {
+            for (size_t slice = 0; slice < texture->sliceCount(); ++slice)
+                for (size_t level = 1; level < texture->mipmapLevelCount(); ++level)
+                    DownsampleLevel(*texture, slice, level, channel);
+        });
 }
 
 void MTLBlitCommandEncoder::fillBuffer(const MTLRef<MTLBuffer>& buffer, size_t offset, size_t length, uint8_t value)

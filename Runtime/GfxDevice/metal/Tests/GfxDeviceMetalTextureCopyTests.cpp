@@ -140,30 +140,47 @@ TEST_F(GfxDeviceMetalTextureCopyTest, CopiesBetweenFormatsAreDrawnAndUnknownIDsD
 
 TEST_F(GfxDeviceMetalTextureCopyTest, MipsAreGeneratedForMipmappedSurfacesOnly)
 {
+    // Level 0 of a 4x4 target: its top two rows hold `low` in every channel, the bottom two `high`.
+    // A box filter gives rows of low and high at level 1 and their mean at level 2.
     struct Case
     {
+        int format; // render texture format: 0 BGRA8, 2 RGBAHalf
         uint32_t flags;
-        uint8_t expectedLevel1;
-    } cases[] = {{2, 20}, {0, 0}};
+        std::vector<uint8_t> low, high, mean; // one channel's bytes
+    } cases[] = {
+        {0, 2, {10}, {30}, {20}},
+        {2, 2, {0x00, 0x3C}, {0x00, 0x42}, {0x00, 0x40}}, // halves 1, 3 and 2
+        {0, 0, {10}, {30}, {}},                           // not mipmapped: nothing to generate
+    };
     for (const Case& c : cases)
     {
-        RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, c.flags);
+        Mtl().ClearRecords();
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, c.format, c.flags);
         MTLTexture& t = *static_cast<RenderSurfaceMetal*>(color)->texture;
         ASSERT_EQ(t.mipmapLevelCount(), c.flags ? 3u : 1u);
-        // Level 0: rows of 10, 10, 30, 30 in every channel; a box filter gives 10 and 30, level 2 gives 20.
-        std::vector<uint8_t> level0(4 * 4 * 4);
-        for (size_t i = 0; i < level0.size(); ++i)
-            level0[i] = i < 32 ? 10 : 30;
-        t.replaceRegion(MTLRegionMake2D(0, 0, 4, 4), 0, level0.data(), 16);
+        auto repeat = [](const std::vector<uint8_t>& channel, size_t channels)
+        {
+            std::vector<uint8_t> out;
+            for (size_t i = 0; i < channels; ++i)
+                out.insert(out.end(), channel.begin(), channel.end());
+            return out;
+        };
+        const std::vector<uint8_t> lowRow = repeat(c.low, 4 * 4), highRow = repeat(c.high, 4 * 4);
+        std::vector<uint8_t> level0 = lowRow;
+        for (const std::vector<uint8_t>* row : {&lowRow, &highRow, &highRow})
+            level0.insert(level0.end(), row->begin(), row->end());
+        t.replaceRegion(MTLRegionMake2D(0, 0, 4, 4), 0, level0.data(), lowRow.size());
         device->GenerateMips(color);
         Finish();
+        EXPECT_EQ(Mtl().GetCallCount("generateMipmapsForTexture"), c.flags ? 1u : 0u) << c.format;
         if (c.flags)
         {
-            EXPECT_EQ(CopyReadLevel(t, 1),
-                      std::vector<uint8_t>({10, 10, 10, 10, 10, 10, 10, 10, 30, 30, 30, 30, 30, 30, 30, 30}));
-            EXPECT_EQ(CopyReadLevel(t, 2), std::vector<uint8_t>(4, c.expectedLevel1));
+            std::vector<uint8_t> level1 = repeat(c.low, 2 * 4);
+            const std::vector<uint8_t> highHalf = repeat(c.high, 2 * 4);
+            level1.insert(level1.end(), highHalf.begin(), highHalf.end());
+            EXPECT_EQ(CopyReadLevel(t, 1), level1) << c.format;
+            EXPECT_EQ(CopyReadLevel(t, 2), repeat(c.mean, 4)) << c.format;
         }
-        EXPECT_EQ(Mtl().GetCallCount("generateMipmapsForTexture"), 1u) << c.flags;
         device->DestroyRenderSurface(color);
     }
 }
