@@ -85,7 +85,8 @@ void GfxDeviceMetal::CopyTextureElement(TextureID source, int sourceElement, int
         return;
     MetalTextureCopyRange range = OneElement(sourceElement, sourceMip, destinationElement, destinationMip);
     range.size = MTLSize{std::max(pair.source->width() >> sourceMip, pair.blockWidth),
-                         std::max(pair.source->height() >> sourceMip, pair.blockWidth), pair.source->depth()};
+                         std::max(pair.source->height() >> sourceMip, pair.blockWidth),
+                         std::max<size_t>(pair.source->depth() >> sourceMip, 1)}; // a volume's level is thinner too
     CopyMetalTexture(pair, range);
 }
 

@@ -77,6 +77,20 @@ TEST_F(GfxDeviceMetalTextureCopyTest, ElementCopiesTakeTheMipSizeButAtLeastABloc
     }
 }
 
+TEST_F(GfxDeviceMetalTextureCopyTest, ElementCopiesOfVolumesTakeTheLevelsDepth)
+{
+    // 4x4x4 RGBA32 with three levels: 256 + 32 + 4 bytes.
+    const int rgba = GetGraphicsFormat(kTexFormatRGBA32, false);
+    const std::vector<uint8_t> volume = CopySequence(256 + 32 + 4, 1), zeros(volume.size(), 0);
+    device->UploadTexture3D(45, volume.data(), volume.size(), 4, 4, 4, rgba, 3, 0);
+    device->UploadTexture3D(46, zeros.data(), zeros.size(), 4, 4, 4, rgba, 3, 0);
+    device->CopyTextureElement(45, 0, 1, 46, 0, 1, 3, 3);
+    Finish();
+    std::vector<uint8_t> level1(2 * 2 * 2 * 4);
+    Texture(46).getBytes(level1.data(), 8, 16, MTLRegion{{0, 0, 0}, {2, 2, 2}}, 1, 0);
+    EXPECT_EQ(level1, std::vector<uint8_t>(volume.begin() + 256, volume.begin() + 256 + 32));
+}
+
 TEST_F(GfxDeviceMetalTextureCopyTest, RegionCopiesMoveOnlyTheRectangle)
 {
     Upload2D(50, kTexFormatRGBA32, 8, 1, 1);
