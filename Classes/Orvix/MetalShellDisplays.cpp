@@ -1,0 +1,93 @@
+// The Metal device's shell calls answered by the display manager's displays.
+#include "Classes/Orvix/MetalShellDisplays.h"
+
+#include "Classes/Orvix/DisplayManager.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "Runtime/GfxDevice/metal/MetalShell.h"
+
+namespace
+{
+MetalShellDisplays* s_Installed = nullptr;
+std::unique_ptr<MetalShellDisplays> s_Process;
+
+OrvixDisplaySurfaceMTL* MainSurface()
+{
+    if (!DisplayManager::Exists())
+        return nullptr;
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    OrvixDisplaySurfaceBase* surface = main != nullptr ? main->Surface() : nullptr;
+    return surface != nullptr && surface->api == apiMetal ? static_cast<OrvixDisplaySurfaceMTL*>(surface) : nullptr;
+}
+} // namespace
+
+MetalShellDisplays::MetalShellDisplays(const MTLDeviceConfig& config)
+    : m_Device(config), m_Queue(m_Device.newCommandQueue()), m_Kind(m_Device), m_CacheKind(m_Device)
+{
+}
+
+MetalShellDisplays::~MetalShellDisplays()
+{
+    if (s_Installed == this)
+    {
+        ResetMetalShellHooks();
+        SetDisplaySurfaceKind(apiMetal, nullptr);
+        SetCVTextureCacheKind(apiMetal, nullptr);
+        s_Installed = nullptr;
+    }
+    m_Device.GetTimeline().Resume();
+    m_Device.GetTimeline().Drain();
+}
+
+void MetalShellDisplays::Install()
+{
+    s_Installed = this;
+    SetDisplaySurfaceKind(apiMetal, &m_Kind);
+    SetCVTextureCacheKind(apiMetal, &m_CacheKind);
+    MetalShellHooks& hooks = GetMetalShellHooks();
+    hooks.initRendering = [] {
+        if (DisplayManager::Exists())
+            if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+                main->InitRendering();
+    };
+    hooks.getMetalDevice = []() -> MTLDevice* { return s_Installed ? &s_Installed->m_Device : nullptr; };
+    hooks.getCommandQueue = []() -> MTLCommandQueue* { return s_Installed ? s_Installed->m_Queue.get() : nullptr; };
+    hooks.getMainDisplayColorSurface = []() -> RenderSurfaceBase* {
+        Mutex::AutoLock lock(GetDisplaysLock());
+        OrvixDisplaySurfaceMTL* s = MainSurface();
+        return s != nullptr ? s->renderColorBuffer : nullptr;
+    };
+    hooks.getMainDisplayDepthSurface = []() -> RenderSurfaceBase* {
+        Mutex::AutoLock lock(GetDisplaysLock());
+        OrvixDisplaySurfaceMTL* s = MainSurface();
+        return s != nullptr ? s->renderDepthBuffer : nullptr;
+    };
+    hooks.acquireDrawableTexture = []() -> MTLTexture* {
+        Mutex::AutoLock lock(GetDisplaysLock());
+        OrvixDisplaySurfaceMTL* s = MainSurface();
+        return s != nullptr ? DisplaySurfaceKindMTL::AcquireDrawable(*s) : nullptr;
+    };
+    hooks.present = [](const OrvixFrameStats&) {
+        if (DisplayManager::Exists())
+            DisplayManager::Instance().Present();
+    };
+    hooks.endFrameRendering = [] {
+        if (DisplayManager::Exists())
+            DisplayManager::Instance().EndFrameRendering();
+    };
+    hooks.startFrameRendering = [] { OrvixStartFrameRendering(); };
+    // The window system tells no display gamut: the displays are standard colour.
+    hooks.deviceSupportsWideColor = [] { return false; };
+}
+
+void InstallMetalShellDisplays()
+{
+    if (s_Process)
+        return;
+    s_Process = std::make_unique<MetalShellDisplays>();
+    s_Process->Install();
+}
+
+void ShutdownMetalShellDisplays()
+{
+    s_Process.reset();
+}
