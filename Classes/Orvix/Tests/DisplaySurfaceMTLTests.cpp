@@ -14,8 +14,10 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalBlitter.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
+#include "Runtime/GfxDevice/metal/MetalSurfaceHooks.h"
 #include "StandIns/Metal/MTLRules.h"
 
 namespace
@@ -374,5 +376,47 @@ TEST_F(MetalDisplaySurfaceTest, CacheTexturesOfABuffer)
     buffer->BaseAddress()[15] = 2;
     ReleasePixelBuffer(buffer);
     ReleaseCVTextureCache(cache);
+}
+TEST_F(MetalDisplaySurfaceTest, FramebufferOnlyDrawablesTakeTheFinalBlit)
+{
+    RenderingSurfaceParams params = Params();
+    params.framebufferOnly = 1;
+    OrvixDisplaySurfaceMTL& s = Build(params);
+    CreateDevice();
+    MTLTexture* proxy = s.currentColorTexture.get();
+    shell->Device().ClearRecords();
+    device->PresentFrame();
+    device->FinishRendering();
+    ASSERT_TRUE(s.layer->GetDrawable(0));
+    EXPECT_TRUE(s.layer->GetDrawable(0)->texture()->framebufferOnly());
+    // Drawn, not copied: the stand-in records the draw of the frame's texture and shades nothing.
+    const std::vector<MTLDrawRecord> records = shell->Device().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].pipeline, device->GetPresentBlitter().GetPipeline());
+    EXPECT_EQ(records[0].fragmentTextures[0], proxy);
+    EXPECT_EQ(s.layer->GetDrawable(0)->GetPresentCount(), 1);
+}
+
+TEST_F(MetalDisplaySurfaceTest, BlitToBackBufferDrawsTheResolvedSourceIntoTheDrawable)
+{
+    OrvixDisplaySurfaceMTL& s = Build(Params(4, 4, 3));
+    CreateDevice();
+    const RenderSurfaceMetal& source = *static_cast<RenderSurfaceMetal*>(s.renderColorBuffer);
+    ASSERT_EQ(source.resolveTexture, s.targetColorRT.get());
+    const MetalShellSurfaceHooks& hooks = GetMetalShellSurfaceHooks();
+    static MTLTexture* s_Drawable = nullptr;
+    s_Drawable = nullptr;
+    EXPECT_FALSE(hooks.blitToBackBuffer(source, source, [] { return s_Drawable; }));
+    s_Drawable = GetMetalShellHooks().acquireDrawableTexture();
+    ASSERT_NE(s_Drawable, nullptr);
+    shell->Device().ClearRecords();
+    EXPECT_TRUE(hooks.blitToBackBuffer(source, source, [] { return s_Drawable; }));
+    device->FinishRendering();
+    const std::vector<MTLDrawRecord> records = shell->Device().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fragmentTextures[0], s.targetColorRT.get());
+    // 4 x 3 into 8 x 6 fills it: no bars, the drawable's bytes were not cleared.
+    EXPECT_TRUE(hooks.isColorGamutSupported(0));
+    EXPECT_FALSE(hooks.isColorGamutSupported(3)); // no wide-colour display here
 }
 } // namespace
