@@ -118,7 +118,11 @@ OrvixDisplaySurfaceBase* DisplaySurfaceKindMTL::CreateRecord()
 
 void DisplaySurfaceKindMTL::DestroyRecord(OrvixDisplaySurfaceBase* surface)
 {
-    delete static_cast<OrvixDisplaySurfaceMTL*>(surface);
+    OrvixDisplaySurfaceMTL* s = static_cast<OrvixDisplaySurfaceMTL*>(surface);
+    // A command buffer still in flight may keep the output past the window: its window objects go now.
+    if (s != nullptr && s->output)
+        s->output->SetWindow(nullptr);
+    delete s;
 }
 
 bool DisplaySurfaceKindMTL::HasSystemBuffer(const OrvixDisplaySurfaceBase* surface) const

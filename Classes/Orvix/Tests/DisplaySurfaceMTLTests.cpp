@@ -3,6 +3,7 @@
 // the frame's real bytes on the screen, and texture caches sharing their pixel buffers' memory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/MetalShellDisplays.h"
+#include "Classes/Orvix/SDLScreens.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -294,6 +296,24 @@ TEST_F(MetalDisplaySurfaceTest, PresentPutsTheFramesBytesOnTheScreen)
     EXPECT_EQ(s.currentColorTexture, s.proxyColorTextures[0]);
 }
 
+TEST_F(MetalDisplaySurfaceTest, AFrameRenderedIntoItsDrawableIsPresentedWithoutACopy)
+{
+    OrvixDisplaySurfaceMTL& s = Build(Params());
+    CreateDevice();
+    Fill(*s.currentColorTexture, 1);
+    // As the device does when it first renders into the screen buffer.
+    MTLTexture* drawable = GetMetalShellHooks().acquireDrawableTexture();
+    ASSERT_NE(drawable, nullptr);
+    Fill(*drawable, 100);
+    const std::vector<uint8_t> rendered = Bytes(*drawable);
+    device->PresentFrame();
+    device->FinishRendering();
+    MetalDisplayFrame frame;
+    ASSERT_TRUE(s.output->ReadLastFrame(frame));
+    EXPECT_EQ(frame.bytes, rendered);
+    EXPECT_EQ(s.frame.DrawablesTaken(), 1);
+}
+
 TEST_F(MetalDisplaySurfaceTest, ASmallerTargetIsLetterboxedIntoTheDrawable)
 {
     // 8 x 2 into 8 x 6 keeps its aspect as 8 x 2 in the middle: rows 0-1 and 4-5 are bars.
@@ -418,5 +438,45 @@ TEST_F(MetalDisplaySurfaceTest, BlitToBackBufferDrawsTheResolvedSourceIntoTheDra
     // 4 x 3 into 8 x 6 fills it: no bars, the drawable's bytes were not cleared.
     EXPECT_TRUE(hooks.isColorGamutSupported(0));
     EXPECT_FALSE(hooks.isColorGamutSupported(3)); // no wide-colour display here
+}
+// SDL's offscreen video driver gives windows with a software renderer.
+TEST(MetalDisplayOutputTest, CompletedFramesAreKeptAndShownOnceInTheWindow)
+{
+    MTLDevice device;
+    MTLTextureDescriptor d;
+    d.pixelFormat = MTLPixelFormatBGRA8Unorm;
+    d.width = 4;
+    d.height = 2;
+    MTLRef<MTLTexture> texture = device.newTextureWithDescriptor(d);
+    texture->ImageBytes(0, 0)[5] = 77;
+    MetalDisplayOutput output;
+    MetalDisplayFrame frame;
+    EXPECT_FALSE(output.ReadLastFrame(frame));
+    output.FrameCompleted(*texture);
+    ASSERT_TRUE(output.ReadLastFrame(frame));
+    EXPECT_EQ(frame.bytesPerRow, 16u);
+    EXPECT_EQ(frame.bytes[5], 77);
+    EXPECT_FALSE(output.ShowLatest()); // no window: kept only
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ScreenList list;
+    const bool video = FillScreenListFromSDL(list, true);
+    unsetenv("SDL_VIDEODRIVER");
+    if (!video || list.MainScreen() == nullptr)
+        GTEST_SKIP() << "SDL's offscreen video driver is not available";
+    InstallSDLDisplayWindows();
+    DisplayManagerServices& services = GetDisplayManagerServices();
+    void* window = services.createWindow(list.MainScreen(), false);
+    ASSERT_NE(window, nullptr);
+    output.SetWindow(window);
+    EXPECT_TRUE(output.ShowLatest());
+    EXPECT_FALSE(output.ShowLatest()); // nothing new completed
+    output.FrameCompleted(*texture);
+    EXPECT_TRUE(output.ShowLatest());
+    EXPECT_EQ(output.ShownFrames(), 2);
+    output.SetWindow(nullptr);
+    services.destroyWindow(window);
+    GetDisplayManagerServices() = DisplayManagerServices();
+    StopSDLScreens();
 }
 } // namespace
