@@ -278,6 +278,10 @@ void DisplaySurfaceKindMTL::CreateEngineSurfaces(OrvixDisplaySurfaceBase* surfac
     s.renderDepthBuffer = Slot(s, kRenderDepth);
     s.systemColorBuffer = Slot(s, kSystemColor);
     s.systemDepthBuffer = Slot(s, kSystemDepth);
+    // Rebuilt while a frame runs (a rotation on the main thread): the rest of the frame renders into
+    // the new screen texture rather than into none.
+    if (s.frame.CurrentTexture() != nullptr)
+        BindFrameScreenTexture(s);
 }
 
 void DisplaySurfaceKindMTL::DestroyEngineSurfaces(OrvixDisplaySurfaceBase* surface)
@@ -289,17 +293,22 @@ void DisplaySurfaceKindMTL::DestroyEngineSurfaces(OrvixDisplaySurfaceBase* surfa
 void DisplaySurfaceKindMTL::StartFrame(OrvixDisplaySurfaceBase* surface)
 {
     OrvixDisplaySurfaceMTL& s = AsMTL(surface);
-    s.drawable.reset();
-    s.currentColorTexture = s.proxyColorTextures[s.proxyFrameCounter % 3];
-    if (!s.frame.Begin(s.currentColorTexture.get()))
+    if (!BindFrameScreenTexture(s))
     {
         const DisplayManagerServices& services = GetDisplayManagerServices();
         if (services.resetCamerasTargetingSurfaces != nullptr)
             services.resetCamerasTargetingSurfaces(s.renderColorBuffer, s.renderDepthBuffer);
-        return;
     }
+}
+
+bool DisplaySurfaceKindMTL::BindFrameScreenTexture(OrvixDisplaySurfaceMTL& s)
+{
+    s.drawable.reset();
+    s.currentColorTexture = s.proxyColorTextures[s.proxyFrameCounter % 3];
+    if (!s.frame.Begin(s.currentColorTexture.get()))
+        return false;
     if (s.systemColorBuffer == nullptr)
-        return; // the engine surfaces are not built yet
+        return true; // the engine surfaces are not built yet
     WrapColorTextureMTL(SlotMTL(s, kSystemColor), s.currentColorTexture.get(), nullptr, SystemDesc(s));
     if (!s.targetColorRT)
     {
@@ -309,6 +318,7 @@ void DisplaySurfaceKindMTL::StartFrame(OrvixDisplaySurfaceBase* surface)
         else
             WrapColorTextureMTL(SlotMTL(s, kRenderColor), s.currentColorTexture.get(), nullptr, TargetDesc(s));
     }
+    return true;
 }
 
 MTLTexture* DisplaySurfaceKindMTL::AcquireDrawable(OrvixDisplaySurfaceMTL& s)

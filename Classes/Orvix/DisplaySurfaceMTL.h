@@ -72,6 +72,9 @@ public:
 
 private:
     MetalSurfacePlan Plan(const OrvixDisplaySurfaceMTL& surface) const;
+    // The frame's proxy as the screen texture, and the engine surfaces that render into it; false
+    // when there is no proxy.
+    static bool BindFrameScreenTexture(OrvixDisplaySurfaceMTL& surface);
 
     MTLDevice& m_Device;
     void (*m_OnFrameResolved)() = nullptr;

@@ -79,6 +79,15 @@ void MetalShellDisplays::Install()
     hooks.deviceSupportsWideColor = [] { return false; };
 }
 
+bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& frame)
+{
+    Mutex::AutoLock lock(GetDisplaysLock());
+    const OrvixDisplaySurfaceBase* surface = display.Surface();
+    if (surface == nullptr || surface->api != apiMetal)
+        return false;
+    return static_cast<const OrvixDisplaySurfaceMTL*>(surface)->output->ReadLastFrame(frame);
+}
+
 void InstallMetalShellDisplays()
 {
     if (s_Process)

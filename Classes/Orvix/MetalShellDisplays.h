@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Classes/Orvix/CVTextureCacheMTL.h"
+#include "Classes/Orvix/DisplayConnection.h"
 #include "Classes/Orvix/DisplaySurfaceMTL.h"
 #include "StandIns/Metal/MTLDevice.h"
 
@@ -28,6 +29,10 @@ private:
     DisplaySurfaceKindMTL m_Kind;
     CVTextureCacheKindMTL m_CacheKind;
 };
+
+// The newest frame presented on a display with a Metal surface (for screenshots and headless
+// runs); false for another kind of surface or before the first frame completed.
+bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& frame);
 
 // The process's Metal displays for the player: made and installed once, released at shutdown.
 void InstallMetalShellDisplays();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/Orvix/DisplayManager.h"
@@ -266,6 +267,22 @@ TEST_F(MetalDisplaySurfaceTest, FrameStartBindsTheProxyAndTheDrawableIsTakenOnce
     EXPECT_EQ(s.frame.DrawablesTaken(), 2);
 }
 
+TEST_F(MetalDisplaySurfaceTest, ARotationDuringAFrameRebindsTheFrameToTheNewScreenTexture)
+{
+    OrvixDisplaySurfaceMTL& s = Build(Params());
+    DisplayManager::Instance().StartFrameRendering();
+    ASSERT_NE(GetMetalShellHooks().acquireDrawableTexture(), nullptr);
+    main->SetViewBounds(6, 8);
+    main->RecreateSurface(Params());
+    const RenderSurfaceMetal& color = *static_cast<RenderSurfaceMetal*>(s.renderColorBuffer);
+    ASSERT_NE(color.texture, nullptr);
+    EXPECT_EQ(color.texture, s.proxyColorTextures[0].get());
+    EXPECT_EQ(color.texture->width(), 6u);
+    EXPECT_EQ(color.texture->height(), 8u);
+    EXPECT_EQ(color.width, 6);
+    EXPECT_FALSE(s.drawable); // the old size's drawable went back unpresented
+}
+
 TEST_F(MetalDisplaySurfaceTest, FrameStartWithoutProxyResetsCameras)
 {
     main->InitRendering();
@@ -281,11 +298,12 @@ TEST_F(MetalDisplaySurfaceTest, PresentPutsTheFramesBytesOnTheScreen)
     ASSERT_TRUE(s.currentColorTexture);
     Fill(*s.currentColorTexture, 7);
     const std::vector<uint8_t> rendered = Bytes(*s.currentColorTexture);
+    MetalDisplayFrame frame;
+    EXPECT_FALSE(ReadPresentedFrameMTL(*main, frame));
     device->PresentFrame();
     device->FinishRendering();
 
-    MetalDisplayFrame frame;
-    ASSERT_TRUE(s.output->ReadLastFrame(frame));
+    ASSERT_TRUE(ReadPresentedFrameMTL(*main, frame));
     EXPECT_EQ(frame.width, 8u);
     EXPECT_EQ(frame.height, 6u);
     EXPECT_EQ(frame.pixelFormat, 80u);
@@ -346,6 +364,36 @@ TEST_F(MetalDisplaySurfaceTest, NoFreeDrawablePresentsNothing)
     device->FinishRendering();
     MetalDisplayFrame frame;
     EXPECT_FALSE(s.output->ReadLastFrame(frame));
+}
+
+// The render thread's frame steps and the main thread's rebuilds take the displays' lock: every frame
+// sees engine surfaces that match the surface's sizes.
+TEST_F(MetalDisplaySurfaceTest, RebuildsOnTheMainThreadAndFramesOnTheRenderThreadSeeWholeSurfaces)
+{
+    Build(Params());
+    int32_t mismatches = 0;
+    std::thread render([&] {
+        for (int i = 0; i < 300; ++i)
+        {
+            DisplayManager& displays = DisplayManager::Instance();
+            displays.Present();
+            displays.EndFrameRendering();
+            OrvixStartFrameRendering();
+            Mutex::AutoLock lock(GetDisplaysLock());
+            const OrvixDisplaySurfaceMTL& s = *static_cast<OrvixDisplaySurfaceMTL*>(main->Surface());
+            const RenderSurfaceMetal* color = static_cast<const RenderSurfaceMetal*>(s.renderColorBuffer);
+            if (color == nullptr || color->texture == nullptr)
+                continue;
+            const bool offscreen = s.targetColorRT || s.targetAAColorRT;
+            const size_t w = offscreen ? s.targetW : s.systemW, h = offscreen ? s.targetH : s.systemH;
+            if (color->texture->width() != w || color->texture->height() != h)
+                ++mismatches;
+        }
+    });
+    for (int i = 0; i < 100; ++i)
+        main->RecreateSurface(Params(i % 2 != 0 ? 4 : 0, i % 3 != 0 ? 4 : -1, i % 3 != 0 ? 3 : -1));
+    render.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(MetalDisplaySurfaceTest, TextureCacheTargetSharesItsPixelBuffer)
