@@ -13,12 +13,12 @@
 
 namespace
 {
-enum EngineSurfaceSlot
+enum MetalEngineSurfaceSlot
 {
-    kRenderColor,
-    kRenderDepth,
-    kSystemColor,
-    kSystemDepth,
+    kMetalRenderColor,
+    kMetalRenderDepth,
+    kMetalSystemColor,
+    kMetalSystemDepth,
 };
 
 // The sample-count query has no context argument; one Metal device serves the process.
@@ -34,7 +34,7 @@ OrvixDisplaySurfaceMTL& AsMTL(OrvixDisplaySurfaceBase* surface)
     return *static_cast<OrvixDisplaySurfaceMTL*>(surface);
 }
 
-MetalSurfaceDesc SystemDesc(const OrvixDisplaySurfaceMTL& s)
+MetalSurfaceDesc MetalSystemDesc(const OrvixDisplaySurfaceMTL& s)
 {
     MetalSurfaceDesc desc;
     desc.width = int32_t(s.systemW);
@@ -42,7 +42,7 @@ MetalSurfaceDesc SystemDesc(const OrvixDisplaySurfaceMTL& s)
     return desc;
 }
 
-MetalSurfaceDesc TargetDesc(const OrvixDisplaySurfaceMTL& s)
+MetalSurfaceDesc MetalTargetDesc(const OrvixDisplaySurfaceMTL& s)
 {
     MetalSurfaceDesc desc;
     desc.width = int32_t(s.targetW);
@@ -61,24 +61,24 @@ CAColorSpace LayerColorSpace(MetalColorSpace space)
     }
 }
 
-void* TakeNextDrawable(void* record)
+void* TakeNextMetalDrawable(void* record)
 {
     OrvixDisplaySurfaceMTL& s = *static_cast<OrvixDisplaySurfaceMTL*>(record);
     s.drawable = s.layer ? s.layer->nextDrawable() : nullptr;
     return s.drawable ? s.drawable->texture().get() : nullptr;
 }
 
-RenderSurfaceBase* Slot(OrvixDisplaySurfaceMTL& s, EngineSurfaceSlot slot)
+RenderSurfaceBase* MetalSlot(OrvixDisplaySurfaceMTL& s, MetalEngineSurfaceSlot slot)
 {
     return &s.engineSurfaces[slot];
 }
 
-RenderSurfaceMetal& SlotMTL(OrvixDisplaySurfaceMTL& s, EngineSurfaceSlot slot)
+RenderSurfaceMetal& SlotMTL(OrvixDisplaySurfaceMTL& s, MetalEngineSurfaceSlot slot)
 {
     return s.engineSurfaces[slot];
 }
 
-void* WindowOfSurface(const OrvixDisplaySurfaceBase* surface)
+void* WindowOfMetalSurface(const OrvixDisplaySurfaceBase* surface)
 {
     void* window = nullptr;
     if (DisplayManager::Exists())
@@ -264,20 +264,20 @@ void DisplaySurfaceKindMTL::DestroyDepthBuffer(OrvixDisplaySurfaceBase* surface)
 void DisplaySurfaceKindMTL::CreateEngineSurfaces(OrvixDisplaySurfaceBase* surface)
 {
     OrvixDisplaySurfaceMTL& s = AsMTL(surface);
-    const MetalSurfaceDesc target = TargetDesc(s), system = SystemDesc(s);
+    const MetalSurfaceDesc target = MetalTargetDesc(s), system = MetalSystemDesc(s);
     if (s.targetAAColorRT)
-        WrapColorTextureMTL(SlotMTL(s, kRenderColor), s.targetAAColorRT.get(), s.targetColorRT.get(), target);
+        WrapColorTextureMTL(SlotMTL(s, kMetalRenderColor), s.targetAAColorRT.get(), s.targetColorRT.get(), target);
     else if (s.targetColorRT)
-        WrapColorTextureMTL(SlotMTL(s, kRenderColor), s.targetColorRT.get(), nullptr, target);
+        WrapColorTextureMTL(SlotMTL(s, kMetalRenderColor), s.targetColorRT.get(), nullptr, target);
     else
-        MakePlaceholderSurfaceMTL(SlotMTL(s, kRenderColor), true, system);
-    WrapDepthStencilTexturesMTL(SlotMTL(s, kRenderDepth), s.depthTexture.get(), s.stencilTexture.get(), target);
-    MakePlaceholderSurfaceMTL(SlotMTL(s, kSystemColor), true, system);
-    MakePlaceholderSurfaceMTL(SlotMTL(s, kSystemDepth), false, system);
-    s.renderColorBuffer = Slot(s, kRenderColor);
-    s.renderDepthBuffer = Slot(s, kRenderDepth);
-    s.systemColorBuffer = Slot(s, kSystemColor);
-    s.systemDepthBuffer = Slot(s, kSystemDepth);
+        MakePlaceholderSurfaceMTL(SlotMTL(s, kMetalRenderColor), true, system);
+    WrapDepthStencilTexturesMTL(SlotMTL(s, kMetalRenderDepth), s.depthTexture.get(), s.stencilTexture.get(), target);
+    MakePlaceholderSurfaceMTL(SlotMTL(s, kMetalSystemColor), true, system);
+    MakePlaceholderSurfaceMTL(SlotMTL(s, kMetalSystemDepth), false, system);
+    s.renderColorBuffer = MetalSlot(s, kMetalRenderColor);
+    s.renderDepthBuffer = MetalSlot(s, kMetalRenderDepth);
+    s.systemColorBuffer = MetalSlot(s, kMetalSystemColor);
+    s.systemDepthBuffer = MetalSlot(s, kMetalSystemDepth);
     // Rebuilt while a frame runs (a rotation on the main thread): the rest of the frame renders into
     // the new screen texture rather than into none.
     if (s.frame.CurrentTexture() != nullptr)
@@ -309,14 +309,14 @@ bool DisplaySurfaceKindMTL::BindFrameScreenTexture(OrvixDisplaySurfaceMTL& s)
         return false;
     if (s.systemColorBuffer == nullptr)
         return true; // the engine surfaces are not built yet
-    WrapColorTextureMTL(SlotMTL(s, kSystemColor), s.currentColorTexture.get(), nullptr, SystemDesc(s));
+    WrapColorTextureMTL(SlotMTL(s, kMetalSystemColor), s.currentColorTexture.get(), nullptr, MetalSystemDesc(s));
     if (!s.targetColorRT)
     {
         if (s.targetAAColorRT)
-            WrapColorTextureMTL(SlotMTL(s, kRenderColor), s.targetAAColorRT.get(), s.currentColorTexture.get(),
-                                TargetDesc(s));
+            WrapColorTextureMTL(SlotMTL(s, kMetalRenderColor), s.targetAAColorRT.get(), s.currentColorTexture.get(),
+                                MetalTargetDesc(s));
         else
-            WrapColorTextureMTL(SlotMTL(s, kRenderColor), s.currentColorTexture.get(), nullptr, TargetDesc(s));
+            WrapColorTextureMTL(SlotMTL(s, kMetalRenderColor), s.currentColorTexture.get(), nullptr, MetalTargetDesc(s));
     }
     return true;
 }
@@ -324,7 +324,7 @@ bool DisplaySurfaceKindMTL::BindFrameScreenTexture(OrvixDisplaySurfaceMTL& s)
 MTLTexture* DisplaySurfaceKindMTL::AcquireDrawable(OrvixDisplaySurfaceMTL& s)
 {
     const bool taken = s.frame.HasDrawable();
-    MTLTexture* texture = static_cast<MTLTexture*>(s.frame.Acquire(&TakeNextDrawable, &s));
+    MTLTexture* texture = static_cast<MTLTexture*>(s.frame.Acquire(&TakeNextMetalDrawable, &s));
     if (texture != nullptr && !taken)
         s.currentColorTexture = s.drawable->texture();
     return texture;
@@ -346,7 +346,7 @@ void DisplaySurfaceKindMTL::Resolve(OrvixDisplaySurfaceBase* surface)
 void DisplaySurfaceKindMTL::Present(OrvixDisplaySurfaceBase* surface)
 {
     OrvixDisplaySurfaceMTL& s = AsMTL(surface);
-    s.output->SetWindow(WindowOfSurface(surface));
+    s.output->SetWindow(WindowOfMetalSurface(surface));
     s.output->ShowLatest();
     MTLCommandBuffer* commandBuffer = GetMetalCommandBufferForPresent();
     if (!s.drawable || commandBuffer == nullptr)

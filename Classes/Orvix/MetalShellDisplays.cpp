@@ -7,10 +7,10 @@
 
 namespace
 {
-MetalShellDisplays* s_Installed = nullptr;
-std::unique_ptr<MetalShellDisplays> s_Process;
+MetalShellDisplays* s_InstalledMetalDisplays = nullptr;
+std::unique_ptr<MetalShellDisplays> s_ProcessMetalDisplays;
 
-OrvixDisplaySurfaceMTL* MainSurface()
+OrvixDisplaySurfaceMTL* MainSurfaceMTL()
 {
     if (!DisplayManager::Exists())
         return nullptr;
@@ -27,12 +27,12 @@ MetalShellDisplays::MetalShellDisplays(const MTLDeviceConfig& config)
 
 MetalShellDisplays::~MetalShellDisplays()
 {
-    if (s_Installed == this)
+    if (s_InstalledMetalDisplays == this)
     {
         ResetMetalShellHooks();
         SetDisplaySurfaceKind(apiMetal, nullptr);
         SetCVTextureCacheKind(apiMetal, nullptr);
-        s_Installed = nullptr;
+        s_InstalledMetalDisplays = nullptr;
     }
     m_Device.GetTimeline().Resume();
     m_Device.GetTimeline().Drain();
@@ -40,7 +40,7 @@ MetalShellDisplays::~MetalShellDisplays()
 
 void MetalShellDisplays::Install()
 {
-    s_Installed = this;
+    s_InstalledMetalDisplays = this;
     SetDisplaySurfaceKind(apiMetal, &m_Kind);
     SetCVTextureCacheKind(apiMetal, &m_CacheKind);
     MetalShellHooks& hooks = GetMetalShellHooks();
@@ -49,21 +49,21 @@ void MetalShellDisplays::Install()
             if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
                 main->InitRendering();
     };
-    hooks.getMetalDevice = []() -> MTLDevice* { return s_Installed ? &s_Installed->m_Device : nullptr; };
-    hooks.getCommandQueue = []() -> MTLCommandQueue* { return s_Installed ? s_Installed->m_Queue.get() : nullptr; };
+    hooks.getMetalDevice = []() -> MTLDevice* { return s_InstalledMetalDisplays ? &s_InstalledMetalDisplays->m_Device : nullptr; };
+    hooks.getCommandQueue = []() -> MTLCommandQueue* { return s_InstalledMetalDisplays ? s_InstalledMetalDisplays->m_Queue.get() : nullptr; };
     hooks.getMainDisplayColorSurface = []() -> RenderSurfaceBase* {
         Mutex::AutoLock lock(GetDisplaysLock());
-        OrvixDisplaySurfaceMTL* s = MainSurface();
+        OrvixDisplaySurfaceMTL* s = MainSurfaceMTL();
         return s != nullptr ? s->renderColorBuffer : nullptr;
     };
     hooks.getMainDisplayDepthSurface = []() -> RenderSurfaceBase* {
         Mutex::AutoLock lock(GetDisplaysLock());
-        OrvixDisplaySurfaceMTL* s = MainSurface();
+        OrvixDisplaySurfaceMTL* s = MainSurfaceMTL();
         return s != nullptr ? s->renderDepthBuffer : nullptr;
     };
     hooks.acquireDrawableTexture = []() -> MTLTexture* {
         Mutex::AutoLock lock(GetDisplaysLock());
-        OrvixDisplaySurfaceMTL* s = MainSurface();
+        OrvixDisplaySurfaceMTL* s = MainSurfaceMTL();
         return s != nullptr ? DisplaySurfaceKindMTL::AcquireDrawable(*s) : nullptr;
     };
     hooks.present = [](const OrvixFrameStats&) {
@@ -90,13 +90,13 @@ bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& 
 
 void InstallMetalShellDisplays()
 {
-    if (s_Process)
+    if (s_ProcessMetalDisplays)
         return;
-    s_Process = std::make_unique<MetalShellDisplays>();
-    s_Process->Install();
+    s_ProcessMetalDisplays = std::make_unique<MetalShellDisplays>();
+    s_ProcessMetalDisplays->Install();
 }
 
 void ShutdownMetalShellDisplays()
 {
-    s_Process.reset();
+    s_ProcessMetalDisplays.reset();
 }

@@ -34,6 +34,7 @@ private:
 // runs); false for another kind of surface or before the first frame completed.
 bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& frame);
 
-// The process's Metal displays for the player: made and installed once, released at shutdown.
+// The process's Metal displays for the player: made and installed once, released at shutdown after
+// the display manager (its surfaces hold the device's textures).
 void InstallMetalShellDisplays();
 void ShutdownMetalShellDisplays();

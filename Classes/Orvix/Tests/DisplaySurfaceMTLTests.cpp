@@ -25,7 +25,7 @@
 
 namespace
 {
-int32_t s_CameraResets = 0;
+int32_t s_MetalCameraResets = 0;
 
 class MetalDisplaySurfaceTest : public ::testing::Test
 {
@@ -35,7 +35,7 @@ protected:
         MTLResetViolations();
         ResetGraphicsCaps();
         ResetMetalFrameNumbers();
-        s_CameraResets = 0;
+        s_MetalCameraResets = 0;
         ResetSelectedRenderingAPI();
         StoreSelectedRenderingAPI(apiMetal);
         shell = std::make_unique<MetalShellDisplays>();
@@ -48,7 +48,7 @@ protected:
         screen.scale = 1;
         GetScreenList().Add(screen);
         GetDisplayManagerServices().resetCamerasTargetingSurfaces = [](RenderSurfaceBase*, RenderSurfaceBase*) {
-            ++s_CameraResets;
+            ++s_MetalCameraResets;
         };
         MakeMainDisplay();
     }
@@ -114,7 +114,7 @@ protected:
     size_t expectedViolations = 0;
 };
 
-RenderingSurfaceParams Params(int32_t msaa = 0, int32_t w = -1, int32_t h = -1)
+RenderingSurfaceParams MetalParams(int32_t msaa = 0, int32_t w = -1, int32_t h = -1)
 {
     RenderingSurfaceParams params = {};
     params.msaaSampleCount = msaa;
@@ -139,7 +139,7 @@ TEST_F(MetalDisplaySurfaceTest, ColourFormatAndBackgroundFollowWideColourAndSRGB
     };
     for (const Case& c : cases)
     {
-        RenderingSurfaceParams params = Params();
+        RenderingSurfaceParams params = MetalParams();
         params.wideColor = c.wideColor;
         params.srgb = c.srgb;
         // A fresh surface each time: the size alone decides whether the system buffer is remade.
@@ -183,7 +183,7 @@ TEST_F(MetalDisplaySurfaceTest, MultisampledTargetsTakeTheDeviceCountOrFour)
     const Case cases[] = {{2, 2}, {4, 4}, {8, 4}, {3, 4}};
     for (const Case& c : cases)
     {
-        OrvixDisplaySurfaceMTL& s = Build(Params(c.requested));
+        OrvixDisplaySurfaceMTL& s = Build(MetalParams(c.requested));
         ASSERT_TRUE(s.targetAAColorRT) << c.requested;
         EXPECT_EQ(s.targetAAColorRT->sampleCount(), c.samples) << c.requested;
         EXPECT_EQ(s.targetAAColorRT->textureType(), MTLTextureType2DMultisample);
@@ -202,7 +202,7 @@ TEST_F(MetalDisplaySurfaceTest, DepthAndStencilAreBuiltEvenWhenDisabled)
 {
     for (int32_t disabled : {0, 1})
     {
-        RenderingSurfaceParams params = Params(0, 4, 3);
+        RenderingSurfaceParams params = MetalParams(0, 4, 3);
         params.disableDepthAndStencil = disabled;
         OrvixDisplaySurfaceMTL& s = Build(params);
         ASSERT_TRUE(s.depthTexture) << disabled;
@@ -222,13 +222,13 @@ TEST_F(MetalDisplaySurfaceTest, DepthAndStencilAreBuiltEvenWhenDisabled)
 
 TEST_F(MetalDisplaySurfaceTest, OffscreenTargetOnlyForAnotherRenderingSize)
 {
-    OrvixDisplaySurfaceMTL& full = Build(Params());
+    OrvixDisplaySurfaceMTL& full = Build(MetalParams());
     EXPECT_FALSE(full.targetColorRT);
     EXPECT_FALSE(full.targetAAColorRT);
     // Until a frame starts, the engine's colour buffer has no texture.
     EXPECT_EQ(static_cast<RenderSurfaceMetal*>(full.renderColorBuffer)->texture, nullptr);
 
-    OrvixDisplaySurfaceMTL& small = Build(Params(0, 4, 3));
+    OrvixDisplaySurfaceMTL& small = Build(MetalParams(0, 4, 3));
     ASSERT_TRUE(small.targetColorRT);
     EXPECT_EQ(small.targetColorRT->width(), 4u);
     EXPECT_EQ(small.targetColorRT->height(), 3u);
@@ -243,7 +243,7 @@ TEST_F(MetalDisplaySurfaceTest, OffscreenTargetOnlyForAnotherRenderingSize)
 
 TEST_F(MetalDisplaySurfaceTest, FrameStartBindsTheProxyAndTheDrawableIsTakenOnce)
 {
-    OrvixDisplaySurfaceMTL& s = Build(Params());
+    OrvixDisplaySurfaceMTL& s = Build(MetalParams());
     DisplayManager::Instance().StartFrameRendering();
     EXPECT_EQ(s.currentColorTexture, s.proxyColorTextures[0]);
     EXPECT_EQ(static_cast<RenderSurfaceMetal*>(s.renderColorBuffer)->texture, s.proxyColorTextures[0].get());
@@ -269,11 +269,11 @@ TEST_F(MetalDisplaySurfaceTest, FrameStartBindsTheProxyAndTheDrawableIsTakenOnce
 
 TEST_F(MetalDisplaySurfaceTest, ARotationDuringAFrameRebindsTheFrameToTheNewScreenTexture)
 {
-    OrvixDisplaySurfaceMTL& s = Build(Params());
+    OrvixDisplaySurfaceMTL& s = Build(MetalParams());
     DisplayManager::Instance().StartFrameRendering();
     ASSERT_NE(GetMetalShellHooks().acquireDrawableTexture(), nullptr);
     main->SetViewBounds(6, 8);
-    main->RecreateSurface(Params());
+    main->RecreateSurface(MetalParams());
     const RenderSurfaceMetal& color = *static_cast<RenderSurfaceMetal*>(s.renderColorBuffer);
     ASSERT_NE(color.texture, nullptr);
     EXPECT_EQ(color.texture, s.proxyColorTextures[0].get());
@@ -287,13 +287,13 @@ TEST_F(MetalDisplaySurfaceTest, FrameStartWithoutProxyResetsCameras)
 {
     main->InitRendering();
     DisplayManager::Instance().StartFrameRendering();
-    EXPECT_EQ(s_CameraResets, 1);
+    EXPECT_EQ(s_MetalCameraResets, 1);
     EXPECT_EQ(GetMetalShellHooks().getMainDisplayColorSurface(), nullptr);
 }
 
 TEST_F(MetalDisplaySurfaceTest, PresentPutsTheFramesBytesOnTheScreen)
 {
-    OrvixDisplaySurfaceMTL& s = Build(Params());
+    OrvixDisplaySurfaceMTL& s = Build(MetalParams());
     CreateDevice();
     ASSERT_TRUE(s.currentColorTexture);
     Fill(*s.currentColorTexture, 7);
@@ -316,7 +316,7 @@ TEST_F(MetalDisplaySurfaceTest, PresentPutsTheFramesBytesOnTheScreen)
 
 TEST_F(MetalDisplaySurfaceTest, AFrameRenderedIntoItsDrawableIsPresentedWithoutACopy)
 {
-    OrvixDisplaySurfaceMTL& s = Build(Params());
+    OrvixDisplaySurfaceMTL& s = Build(MetalParams());
     CreateDevice();
     Fill(*s.currentColorTexture, 1);
     // As the device does when it first renders into the screen buffer.
@@ -335,7 +335,7 @@ TEST_F(MetalDisplaySurfaceTest, AFrameRenderedIntoItsDrawableIsPresentedWithoutA
 TEST_F(MetalDisplaySurfaceTest, ASmallerTargetIsLetterboxedIntoTheDrawable)
 {
     // 8 x 2 into 8 x 6 keeps its aspect as 8 x 2 in the middle: rows 0-1 and 4-5 are bars.
-    OrvixDisplaySurfaceMTL& s = Build(Params(0, 8, 2));
+    OrvixDisplaySurfaceMTL& s = Build(MetalParams(0, 8, 2));
     CreateDevice();
     device->PresentFrame();
     device->FinishRendering();
@@ -354,7 +354,7 @@ TEST_F(MetalDisplaySurfaceTest, ASmallerTargetIsLetterboxedIntoTheDrawable)
 
 TEST_F(MetalDisplaySurfaceTest, NoFreeDrawablePresentsNothing)
 {
-    OrvixDisplaySurfaceMTL& s = Build(Params());
+    OrvixDisplaySurfaceMTL& s = Build(MetalParams());
     CreateDevice();
     // Hold all three drawables as if the compositor still showed them.
     std::vector<MTLRef<CAMetalDrawable>> held;
@@ -370,7 +370,7 @@ TEST_F(MetalDisplaySurfaceTest, NoFreeDrawablePresentsNothing)
 // sees engine surfaces that match the surface's sizes.
 TEST_F(MetalDisplaySurfaceTest, RebuildsOnTheMainThreadAndFramesOnTheRenderThreadSeeWholeSurfaces)
 {
-    Build(Params());
+    Build(MetalParams());
     int32_t mismatches = 0;
     std::thread render([&] {
         for (int i = 0; i < 300; ++i)
@@ -391,14 +391,14 @@ TEST_F(MetalDisplaySurfaceTest, RebuildsOnTheMainThreadAndFramesOnTheRenderThrea
         }
     });
     for (int i = 0; i < 100; ++i)
-        main->RecreateSurface(Params(i % 2 != 0 ? 4 : 0, i % 3 != 0 ? 4 : -1, i % 3 != 0 ? 3 : -1));
+        main->RecreateSurface(MetalParams(i % 2 != 0 ? 4 : 0, i % 3 != 0 ? 4 : -1, i % 3 != 0 ? 3 : -1));
     render.join();
     EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(MetalDisplaySurfaceTest, TextureCacheTargetSharesItsPixelBuffer)
 {
-    RenderingSurfaceParams params = Params();
+    RenderingSurfaceParams params = MetalParams();
     params.useCVTextureCache = 1;
     OrvixDisplaySurfaceMTL& s = Build(params);
     ASSERT_TRUE(s.targetColorRT);
@@ -447,7 +447,7 @@ TEST_F(MetalDisplaySurfaceTest, CacheTexturesOfABuffer)
 }
 TEST_F(MetalDisplaySurfaceTest, FramebufferOnlyDrawablesTakeTheFinalBlit)
 {
-    RenderingSurfaceParams params = Params();
+    RenderingSurfaceParams params = MetalParams();
     params.framebufferOnly = 1;
     OrvixDisplaySurfaceMTL& s = Build(params);
     CreateDevice();
@@ -467,7 +467,7 @@ TEST_F(MetalDisplaySurfaceTest, FramebufferOnlyDrawablesTakeTheFinalBlit)
 
 TEST_F(MetalDisplaySurfaceTest, BlitToBackBufferDrawsTheResolvedSourceIntoTheDrawable)
 {
-    OrvixDisplaySurfaceMTL& s = Build(Params(4, 4, 3));
+    OrvixDisplaySurfaceMTL& s = Build(MetalParams(4, 4, 3));
     CreateDevice();
     const RenderSurfaceMetal& source = *static_cast<RenderSurfaceMetal*>(s.renderColorBuffer);
     ASSERT_EQ(source.resolveTexture, s.targetColorRT.get());

@@ -9,7 +9,7 @@
 
 namespace
 {
-void ResetSurface(RenderSurfaceMetal& s, bool color, const MetalSurfaceDesc& desc)
+void ResetSurfaceRecordMTL(RenderSurfaceMetal& s, bool color, const MetalSurfaceDesc& desc)
 {
     std::memset(static_cast<void*>(&s), 0, sizeof(s));
     s.width = desc.width;
@@ -29,13 +29,13 @@ GfxDeviceMetal* CurrentMetalDevice()
 
 void MakePlaceholderSurfaceMTL(RenderSurfaceMetal& surface, bool color, const MetalSurfaceDesc& desc)
 {
-    ResetSurface(surface, color, desc);
+    ResetSurfaceRecordMTL(surface, color, desc);
 }
 
 void WrapColorTextureMTL(RenderSurfaceMetal& surface, MTLTexture* texture, MTLTexture* resolve,
                          const MetalSurfaceDesc& desc)
 {
-    ResetSurface(surface, true, desc);
+    ResetSurfaceRecordMTL(surface, true, desc);
     surface.texture = texture;
     surface.resolveTexture = resolve;
     if (texture != nullptr)
@@ -48,7 +48,7 @@ void WrapColorTextureMTL(RenderSurfaceMetal& surface, MTLTexture* texture, MTLTe
 void WrapDepthStencilTexturesMTL(RenderSurfaceMetal& surface, MTLTexture* depth, MTLTexture* stencil,
                                  const MetalSurfaceDesc& desc)
 {
-    ResetSurface(surface, false, desc);
+    ResetSurfaceRecordMTL(surface, false, desc);
     surface.texture = depth;
     surface.stencilTexture = stencil;
     if (depth != nullptr)
