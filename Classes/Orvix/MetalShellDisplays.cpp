@@ -88,11 +88,12 @@ bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& 
     return static_cast<const OrvixDisplaySurfaceMTL*>(surface)->output->ReadLastFrame(frame);
 }
 
-void InstallMetalShellDisplays()
+void InstallMetalShellDisplays(void (*onFrameResolved)())
 {
     if (s_ProcessMetalDisplays)
         return;
     s_ProcessMetalDisplays = std::make_unique<MetalShellDisplays>();
+    s_ProcessMetalDisplays->Kind().SetFrameResolvedCallback(onFrameResolved);
     s_ProcessMetalDisplays->Install();
 }
 

@@ -36,5 +36,6 @@ bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& 
 
 // The process's Metal displays for the player: made and installed once, released at shutdown after
 // the display manager (its surfaces hold the device's textures).
-void InstallMetalShellDisplays();
+// onFrameResolved: the application's render delegate, told once each display's frame is resolved.
+void InstallMetalShellDisplays(void (*onFrameResolved)() = nullptr);
 void ShutdownMetalShellDisplays();

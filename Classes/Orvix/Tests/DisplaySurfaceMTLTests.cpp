@@ -294,6 +294,9 @@ TEST_F(MetalDisplaySurfaceTest, FrameStartWithoutProxyResetsCameras)
 TEST_F(MetalDisplaySurfaceTest, PresentPutsTheFramesBytesOnTheScreen)
 {
     OrvixDisplaySurfaceMTL& s = Build(MetalParams());
+    static int32_t s_Resolved = 0;
+    s_Resolved = 0;
+    shell->Kind().SetFrameResolvedCallback([] { ++s_Resolved; });
     CreateDevice();
     ASSERT_TRUE(s.currentColorTexture);
     Fill(*s.currentColorTexture, 7);
@@ -309,6 +312,7 @@ TEST_F(MetalDisplaySurfaceTest, PresentPutsTheFramesBytesOnTheScreen)
     EXPECT_EQ(frame.pixelFormat, 80u);
     EXPECT_EQ(frame.bytes, rendered);
     EXPECT_EQ(s.frame.DrawablesTaken(), 1); // by the present's copy
+    EXPECT_EQ(s_Resolved, 1);
     EXPECT_EQ(s.layer->GetDrawable(0)->GetPresentCount(), 1);
     // The next frame starts on the proxy at once.
     EXPECT_EQ(s.currentColorTexture, s.proxyColorTextures[0]);

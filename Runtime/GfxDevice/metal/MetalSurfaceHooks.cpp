@@ -87,7 +87,7 @@ bool BlitToBackBufferMTL(const RenderSurfaceMetal& source, const RenderSurfaceMe
     MTLTexture* into = acquireDrawable != nullptr ? acquireDrawable() : target.texture;
     if (from == nullptr || into == nullptr)
         return false;
-    // The records hold plain pointers; their owners outlive the frame's command buffer.
+    // The records hold plain pointers: the caller keeps both textures until the frame completes.
     return BlitToMetalDrawable(*from, MTLRef<MTLTexture>(MTLRef<MTLTexture>(), into));
 }
 

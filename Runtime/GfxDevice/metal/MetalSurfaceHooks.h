@@ -33,7 +33,8 @@ bool CopyToMetalDrawable(const MTLRef<MTLTexture>& source, const MTLRef<MTLTextu
 
 // The final blit of a source surface into a target colour surface: into the next drawable when the
 // target stands for one (acquireDrawable answers its texture, or null when none is free), else into
-// the target's own texture. False when there was nothing to blit into.
+// the target's own texture. False when there was nothing to blit into. The textures must live until
+// the device's current command buffer completes.
 bool BlitToBackBufferMTL(const RenderSurfaceMetal& source, const RenderSurfaceMetal& target,
                          MTLTexture* (*acquireDrawable)());
 
