@@ -7,6 +7,7 @@
 // fails with an error.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Status codes as the platform's video kit reports them.
@@ -32,6 +33,11 @@ struct CVPixelBuffer
     // OpenGL ES or Metal compatibility, as requested for the selected API.
     bool metalCompatible = false, glesCompatible = false;
     std::vector<uint8_t> bytes;
+    // Once a Metal texture is made from the buffer, the texture's memory is the buffer's: bytes is
+    // then empty and the texture is kept alive here.
+    std::shared_ptr<void> sharedStorage;
+    uint8_t* sharedBase = nullptr;
+    uint8_t* BaseAddress() { return sharedBase != nullptr ? sharedBase : bytes.data(); }
 };
 
 // A texture of a cache: the GL name or the Metal texture, by the cache's API.
@@ -42,6 +48,8 @@ struct CVTexture
     void* metalTexture = nullptr;
     uint32_t width = 0, height = 0;
     CVPixelBuffer* image = nullptr;
+    // The backend's own reference to its texture, when it keeps one.
+    std::shared_ptr<void> backing;
 };
 
 // How a texture is made, filled by a graphics backend.

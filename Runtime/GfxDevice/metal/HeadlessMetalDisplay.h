@@ -2,7 +2,8 @@
 // A display without a window that answers the shell's Metal calls: a stand-in
 // device and queue, a layer with three drawables, three proxy colour textures
 // (one per frame, in turn) and a depth texture, and the present callback that
-// blits the back buffer into the drawable (letterboxed) and presents it.
+// blits the back buffer into the drawable (letterboxed) and presents it. The device's own tests
+// and benchmarks use it; the player's displays answer those calls in the shell.
 #include <memory>
 
 #include "Runtime/GfxDevice/metal/MetalShell.h"

@@ -1,0 +1,103 @@
+// The Metal device's shell calls answered by the display manager's displays.
+#include "Classes/Orvix/MetalShellDisplays.h"
+
+#include "Classes/Orvix/DisplayManager.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "Runtime/GfxDevice/metal/MetalShell.h"
+
+namespace
+{
+MetalShellDisplays* s_InstalledMetalDisplays = nullptr;
+std::unique_ptr<MetalShellDisplays> s_ProcessMetalDisplays;
+
+OrvixDisplaySurfaceMTL* MainSurfaceMTL()
+{
+    if (!DisplayManager::Exists())
+        return nullptr;
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    OrvixDisplaySurfaceBase* surface = main != nullptr ? main->Surface() : nullptr;
+    return surface != nullptr && surface->api == apiMetal ? static_cast<OrvixDisplaySurfaceMTL*>(surface) : nullptr;
+}
+} // namespace
+
+MetalShellDisplays::MetalShellDisplays(const MTLDeviceConfig& config)
+    : m_Device(config), m_Queue(m_Device.newCommandQueue()), m_Kind(m_Device), m_CacheKind(m_Device)
+{
+}
+
+MetalShellDisplays::~MetalShellDisplays()
+{
+    if (s_InstalledMetalDisplays == this)
+    {
+        ResetMetalShellHooks();
+        SetDisplaySurfaceKind(apiMetal, nullptr);
+        SetCVTextureCacheKind(apiMetal, nullptr);
+        s_InstalledMetalDisplays = nullptr;
+    }
+    m_Device.GetTimeline().Resume();
+    m_Device.GetTimeline().Drain();
+}
+
+void MetalShellDisplays::Install()
+{
+    s_InstalledMetalDisplays = this;
+    SetDisplaySurfaceKind(apiMetal, &m_Kind);
+    SetCVTextureCacheKind(apiMetal, &m_CacheKind);
+    MetalShellHooks& hooks = GetMetalShellHooks();
+    hooks.initRendering = [] {
+        if (DisplayManager::Exists())
+            if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+                main->InitRendering();
+    };
+    hooks.getMetalDevice = []() -> MTLDevice* { return s_InstalledMetalDisplays ? &s_InstalledMetalDisplays->m_Device : nullptr; };
+    hooks.getCommandQueue = []() -> MTLCommandQueue* { return s_InstalledMetalDisplays ? s_InstalledMetalDisplays->m_Queue.get() : nullptr; };
+    hooks.getMainDisplayColorSurface = []() -> RenderSurfaceBase* {
+        Mutex::AutoLock lock(GetDisplaysLock());
+        OrvixDisplaySurfaceMTL* s = MainSurfaceMTL();
+        return s != nullptr ? s->renderColorBuffer : nullptr;
+    };
+    hooks.getMainDisplayDepthSurface = []() -> RenderSurfaceBase* {
+        Mutex::AutoLock lock(GetDisplaysLock());
+        OrvixDisplaySurfaceMTL* s = MainSurfaceMTL();
+        return s != nullptr ? s->renderDepthBuffer : nullptr;
+    };
+    hooks.acquireDrawableTexture = []() -> MTLTexture* {
+        Mutex::AutoLock lock(GetDisplaysLock());
+        OrvixDisplaySurfaceMTL* s = MainSurfaceMTL();
+        return s != nullptr ? DisplaySurfaceKindMTL::AcquireDrawable(*s) : nullptr;
+    };
+    hooks.present = [](const OrvixFrameStats&) {
+        if (DisplayManager::Exists())
+            DisplayManager::Instance().Present();
+    };
+    hooks.endFrameRendering = [] {
+        if (DisplayManager::Exists())
+            DisplayManager::Instance().EndFrameRendering();
+    };
+    hooks.startFrameRendering = [] { OrvixStartFrameRendering(); };
+    // The window system tells no display gamut: the displays are standard colour.
+    hooks.deviceSupportsWideColor = [] { return false; };
+}
+
+bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& frame)
+{
+    Mutex::AutoLock lock(GetDisplaysLock());
+    const OrvixDisplaySurfaceBase* surface = display.Surface();
+    if (surface == nullptr || surface->api != apiMetal)
+        return false;
+    return static_cast<const OrvixDisplaySurfaceMTL*>(surface)->output->ReadLastFrame(frame);
+}
+
+void InstallMetalShellDisplays(void (*onFrameResolved)())
+{
+    if (s_ProcessMetalDisplays)
+        return;
+    s_ProcessMetalDisplays = std::make_unique<MetalShellDisplays>();
+    s_ProcessMetalDisplays->Kind().SetFrameResolvedCallback(onFrameResolved);
+    s_ProcessMetalDisplays->Install();
+}
+
+void ShutdownMetalShellDisplays()
+{
+    s_ProcessMetalDisplays.reset();
+}
