@@ -134,7 +134,6 @@ struct DeviceDepthState;
 struct DeviceStencilState;
 struct DeviceRasterState;
 struct GfxTextureParams;
-struct GfxTextureUpdateParams;
 struct ImageReference;
 struct JobFence;
 struct SharedGfxRecord;
@@ -159,3 +158,26 @@ typedef void (*GfxPluginRenderEvent)(int eventId);
 typedef void (*GfxPluginRenderEventAndData)(int eventId, void* data);
 typedef void (*GfxPluginTextureUpdate)(int eventId, void* data);
 typedef void (*GfxAsyncCommandFunc)(GfxDeviceAsyncCommandScratch* scratch, const GfxDeviceAsyncCommandArg* arg);
+
+// The record a native plug-in's texture update callback gets: the device fills
+// the texture's size, format and bytes per pixel, the plug-in points texData at
+// new pixels (or leaves it null). 32 bytes, the size the render-thread stream
+// carries it in.
+struct GfxTextureUpdateParams
+{
+    void* texData;
+    uint32_t userData;
+    uint32_t textureID;
+    uint32_t format; // texture format of the pixels the plug-in hands back
+    uint32_t width;
+    uint32_t height;
+    uint32_t bpp;
+};
+static_assert(sizeof(GfxTextureUpdateParams) == 32, "plug-in texture update record");
+
+// Events of a plug-in texture update: before the callback fills the pixels, after the upload.
+enum
+{
+    kGfxPluginTextureUpdateBegin = 7,
+    kGfxPluginTextureUpdateEnd = 8,
+};

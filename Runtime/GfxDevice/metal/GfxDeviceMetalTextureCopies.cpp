@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/GfxDevice/metal/MetalTextureCopy.h"
-#include "Runtime/GfxDevice/metal/MetalTextureUpdateParams.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/metal/MetalTextureUpload.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
-#include "Runtime/GfxDevice/metal/MetalTextureUpdateParams.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 
@@ -228,7 +228,7 @@ TEST_F(GfxDeviceMetalTextureCopyTest, PluginTextureUpdatesUploadWhatThePluginHan
     g_PluginUpdate = &log;
     Upload2D(70, kTexFormatRGBA32, 4, 1, 0);
     log.pixels = CopySequence(4 * 4 * 4, 1);
-    GfxTextureUpdateParams params{nullptr, nullptr, 70, 0, 0, 0, 0};
+    GfxTextureUpdateParams params{nullptr, 0, 70, 0, 0, 0, 0};
     device->IssuePluginCustomTextureUpdate(PluginTextureUpdate, &params);
     EXPECT_EQ(log.events, std::vector<int>({7, 8}));
     EXPECT_EQ(log.seen.format, uint32_t(kTexFormatRGBA32));
