@@ -1,0 +1,426 @@
+// Compute on the GLES device: kernels writing buffers on Mesa (read back through
+// the device), uniforms, and on the scripted driver the barrier bookkeeping,
+// the counter staging slots and the random-write slot checks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/ComputeTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
+
+namespace
+{
+const uint32_t kComputeTarget = kGfxBufferTargetCompute;
+const uint32_t kCounterTarget = kGfxBufferTargetCompute | 0x10;
+
+// ---- Mesa -------------------------------------------------------------------
+
+class MesaComputeTest : public MesaDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MesaDeviceTest::SetUp();
+        if (IsSkipped())
+            return;
+        GfxLogCapture quiet;
+        // Compute needs an OpenGL ES 3.1 context (the shell's API choice 4).
+        GetGfxDeviceHooks().getSelectedRenderingAPI = []() { return 4; };
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        GetGfxDeviceHooks().getSelectedRenderingAPI = nullptr;
+        ASSERT_NE(m_Device, nullptr);
+        if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) == 0)
+            GTEST_SKIP() << "the context offers no compute shaders";
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            for (GfxBuffer* buffer : m_Buffers)
+                m_Device->DeleteBuffer(buffer);
+            for (ComputeProgramHandle& program : m_Programs)
+                m_Device->DestroyComputeProgram(program);
+        }
+        MesaDeviceTest::TearDown();
+    }
+    ComputeBufferID MakeBuffer(uint64_t size, uint32_t target = kComputeTarget)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
+        return m_Device->RegisterComputeBuffer(m_Buffers.back());
+    }
+    ComputeProgramHandle MakeProgram(const char* source)
+    {
+        m_Programs.push_back(
+            m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(source), std::strlen(source)));
+        return m_Programs.back();
+    }
+    // Binds one buffer as the kernel's read-write storage at binding 0 and dispatches.
+    void Dispatch(ComputeProgramHandle program, ComputeBufferID buffer, int groups)
+    {
+        m_Device->SetComputeProgram(program);
+        ComputeResourceBindings bindings;
+        bindings.readWriteCount = 1;
+        bindings.readWrites[0].id = buffer;
+        bindings.readWrites[0].bindPoint = 0;
+        m_Device->UpdateComputeResources(bindings);
+        m_Device->DispatchComputeProgram(program, groups, 1, 1);
+    }
+    // A kernel of one uniform whose invocation i stores `expression` into element i
+    // of the buffer at binding 0; the uniform as the device resolves it.
+    ComputeUniformDesc OneUniformKernel(int groupSize, const char* declaration, const char* expression,
+                                        ComputeProgramHandle& program)
+    {
+        const std::string source = "#version 310 es\nlayout(local_size_x = " + std::to_string(groupSize) +
+                                   ") in;\nlayout(std430, binding = 0) buffer Data { float values[]; };\n" +
+                                   declaration + "\nvoid main() {\n  uint i = gl_GlobalInvocationID.x;\n" +
+                                   "  values[i] = " + expression + ";\n}\n";
+        program = MakeProgram(source.c_str());
+        ComputeKernelDesc kernel;
+        std::vector<ComputeUniformDesc> uniforms;
+        ComputeProgramResources resources{&kernel, nullptr, &uniforms, false};
+        m_Device->ResolveComputeProgramResources(program, resources);
+        EXPECT_EQ(uniforms.size(), 1u);
+        return uniforms.empty() ? ComputeUniformDesc() : uniforms[0];
+    }
+    std::vector<float> Read(ComputeBufferID buffer, size_t count)
+    {
+        std::vector<float> values(count, -1.0f);
+        m_Device->GetComputeBufferData(buffer, values.data(), count * 4, 0);
+        return values;
+    }
+
+    std::vector<GfxBuffer*> m_Buffers;
+    std::vector<ComputeProgramHandle> m_Programs;
+};
+
+const char* const kScaleKernel = "#version 310 es\n"
+                                 "layout(local_size_x = 16) in;\n"
+                                 "layout(std430, binding = 0) buffer Data { float values[]; };\n"
+                                 "uniform float scale;\n"
+                                 "void main() {\n"
+                                 "  uint i = gl_GlobalInvocationID.x;\n"
+                                 "  values[i] = values[i] * scale + float(i);\n"
+                                 "}\n";
+
+TEST_F(MesaComputeTest, KernelWritesReadBackThroughTheDevice)
+{
+    const ComputeBufferID buffer = MakeBuffer(64 * 4);
+    ASSERT_NE(buffer, 0);
+    std::vector<float> input(64, 3.0f);
+    m_Device->SetComputeBufferData(buffer, input.data(), 0, 0);
+    ComputeProgramHandle program = MakeProgram(kScaleKernel);
+    ASSERT_TRUE(program.IsValid());
+
+    ComputeKernelDesc kernel;
+    std::vector<ComputeConstantBufferDesc> constantBuffers;
+    std::vector<ComputeUniformDesc> uniforms;
+    ComputeProgramResources resources{&kernel, &constantBuffers, &uniforms, false};
+    m_Device->ResolveComputeProgramResources(program, resources);
+    EXPECT_EQ(kernel.threadGroupSize[0], 16);
+    EXPECT_EQ(kernel.threadGroupSize[1], 1);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_STREQ(kernel.buffers[0].name.c_str(), "Data");
+    EXPECT_EQ(kernel.buffers[0].binding, 0);
+    ASSERT_EQ(kernel.randomWrites.size(), 1u);
+    EXPECT_EQ(kernel.randomWriteBindings, std::vector<int32_t>{-1});
+    ASSERT_EQ(uniforms.size(), 1u);
+    EXPECT_STREQ(uniforms[0].name.c_str(), "scale");
+
+    const float scale = 2.0f;
+    m_Device->SetComputeUniform(program, uniforms[0].parameter, 4, &scale);
+    Dispatch(program, buffer, 4);
+
+    // Each element as the kernel text computes it: 3 * 2 + index.
+    const std::vector<float> output = Read(buffer, 64);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(output[i], 6.0f + float(i)) << "element " << i;
+}
+
+TEST_F(MesaComputeTest, MatrixUniformTakesTheFirstSixteenOfTwentyFloatsWithAWarning)
+{
+    const ComputeBufferID buffer = MakeBuffer(16 * 4);
+    ComputeProgramHandle program;
+    const ComputeUniformDesc uniform =
+        OneUniformKernel(16, "uniform mat4 transform;", "transform[i / 4u][i % 4u]", program);
+    ASSERT_TRUE(program.IsValid());
+    EXPECT_EQ(uniform.parameter.rowCount, 4);
+    EXPECT_EQ(uniform.parameter.columnCount, 4);
+
+    float values[20];
+    for (int i = 0; i < 20; ++i)
+        values[i] = float(i + 1);
+    GfxLogCapture log;
+    m_Device->SetComputeUniform(program, uniform.parameter, int(sizeof(values)), values);
+    EXPECT_TRUE(log.Contains("ComputeShader: Trying to set uniform with 20 elements whereas only 16 were expected. "
+                             "The excess data is being discarded."));
+    Dispatch(program, buffer, 1);
+    const std::vector<float> output = Read(buffer, 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(output[i], float(i + 1)) << "element " << i;
+}
+
+TEST_F(MesaComputeTest, TooFewValuesForAUniformArraySetNothing)
+{
+    const ComputeBufferID buffer = MakeBuffer(12 * 4);
+    ComputeProgramHandle program;
+    const ComputeUniformDesc uniform =
+        OneUniformKernel(12, "uniform vec3 points[4];", "points[i / 3u][i % 3u]", program);
+    ASSERT_TRUE(program.IsValid());
+    EXPECT_EQ(uniform.parameter.arraySize, 4);
+
+    const float eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    GfxLogCapture log;
+    m_Device->SetComputeUniform(program, uniform.parameter, int(sizeof(eight)), eight);
+    EXPECT_TRUE(log.Contains("ComputeShader: Trying to set uniform with 8 elements whereas 12 were expected. Could "
+                             "not set uniform."));
+    Dispatch(program, buffer, 1);
+    // Uniforms start at zero and the refused call wrote none of them.
+    for (float value : Read(buffer, 12))
+        EXPECT_EQ(value, 0.0f);
+}
+
+TEST_F(MesaComputeTest, PartialWriteIntoABufferStillInFlightKeepsTheRest)
+{
+    const ComputeBufferID buffer = MakeBuffer(8 * 4);
+    const float first[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    m_Device->SetComputeBufferData(buffer, first, 0, 0);
+    // A dispatch reading the buffer puts it in flight for this frame.
+    ComputeResourceBindings bindings;
+    bindings.bufferCount = 1;
+    bindings.buffers[0].buffer = buffer;
+    bindings.buffers[0].bindPoint = 0;
+    m_Device->UpdateComputeResources(bindings);
+    const float patch[2] = {50, 60};
+    m_Device->SetComputeBufferData(buffer, patch, sizeof(patch), 4 * 4);
+    EXPECT_EQ(Read(buffer, 8), (std::vector<float>{1, 2, 3, 4, 50, 60, 7, 8}));
+}
+
+TEST_F(MesaComputeTest, ReadsAndWritesOutsideTheBufferAreRefused)
+{
+    const ComputeBufferID buffer = MakeBuffer(4 * 4);
+    const float values[4] = {1, 2, 3, 4};
+    m_Device->SetComputeBufferData(buffer, values, 0, 0);
+    GfxLogCapture log;
+    m_Device->SetComputeBufferData(buffer, values, sizeof(values), 4);
+    float out[4] = {-1, -1, -1, -1};
+    m_Device->GetComputeBufferData(buffer, out, sizeof(out), 8);
+    EXPECT_EQ(log.Messages().size(), 2u);
+    EXPECT_EQ(out[0], -1.0f);
+    EXPECT_EQ(Read(buffer, 4), (std::vector<float>{1, 2, 3, 4}));
+}
+
+// ---- Scripted driver ---------------------------------------------------------
+
+class ComputeCallTest : public RecordingDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordingDeviceTest::SetUp();
+        InitDeviceWithEmptyLog();
+        GetGraphicsCaps().shaderCaps |= kShaderCapsCompute | kShaderCapsRandomWrite;
+    }
+    void TearDown() override
+    {
+        for (GfxBuffer* buffer : m_Buffers)
+            m_Device->DeleteBuffer(buffer);
+        RecordingDeviceTest::TearDown();
+    }
+    ComputeBufferID MakeBuffer(uint64_t size, uint32_t target)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
+        return m_Device->RegisterComputeBuffer(m_Buffers.back());
+    }
+    GLuint NameOf(ComputeBufferID id) { return GLuint(uintptr_t(m_Device->GetNativeComputeBufferPointer(id))); }
+    std::vector<GfxBuffer*> m_Buffers;
+};
+
+TEST_F(ComputeCallTest, IndirectDrawsAddTheCommandBarrierToThePendingKinds)
+{
+    struct Case
+    {
+        const char* name;
+        bool indirect;
+        const char* barrier;
+    };
+    const Case cases[] = {
+        {"indirect draw", true, "glMemoryBarrier(0x2040)"}, // storage and command
+        {"plain draw", false, "glMemoryBarrier(0x2000)"},   // command stays pending
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ComputeBufferID arguments = MakeBuffer(16, kComputeTarget | kBufferGLESIndirectArguments);
+        const ComputeBufferID storage = MakeBuffer(64, kComputeTarget);
+        // A dispatch wrote both: the arguments and a buffer a draw then reads.
+        m_Device->BindComputeBuffer(arguments, 0, -1, -1, false, true);
+        m_Device->BindComputeBuffer(storage, 1, -1, -1, false, true);
+        m_Device->BindComputeBuffer(storage, 1, -1, -1, true, false);
+        Rec().log.clear();
+        if (c.indirect)
+            m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, arguments, 0);
+        else
+            m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        EXPECT_EQ(Rec().LinesStartingWith("glMemoryBarrier"), std::vector<std::string>{c.barrier});
+        EXPECT_EQ(m_Device->ComputeState().GetEagerMask(), uint32_t(kEagerBarriersDraw));
+        // Unchanged resources read again cost no barrier.
+        Rec().log.clear();
+        m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        EXPECT_TRUE(Rec().LinesStartingWith("glMemoryBarrier(0x2000)").empty());
+        m_Device->ComputeState().SetEagerMask(kEagerBarriersIndirectDraw);
+        m_Device->ComputeState().IssueEagerBarriers(); // leave nothing pending for the next case
+    }
+}
+
+TEST_F(ComputeCallTest, UnknownArgumentBuffersDrawNothing)
+{
+    m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, 0, 0);
+    m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, 12345, 0);
+    m_Device->DispatchComputeProgramIndirect(ComputeProgramHandle(), 0, 0);
+    EXPECT_TRUE(Rec().LinesStartingWith("glDraw").empty());
+    EXPECT_TRUE(Rec().LinesStartingWith("glDispatch").empty());
+}
+
+TEST_F(ComputeCallTest, CounterOffsetsOutsideTheStagingBufferAreRefused)
+{
+    struct Case
+    {
+        int offset;
+        bool bound;
+    };
+    const Case cases[] = {{0, true}, {1020, true}, {1024, false}, {4096, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        const ComputeBufferID buffer = MakeBuffer(64, kCounterTarget);
+        Rec().log.clear();
+        GfxLogCapture log;
+        const int binding = int(&c - cases); // a binding of its own, so the bind is never cached
+        m_Device->BindComputeBuffer(buffer, 0, binding, c.offset, false, true);
+        EXPECT_EQ(!Rec().LinesStartingWith("glBindBufferBase(0x92C0, " + std::to_string(binding)).empty(),
+                  c.bound); // atomic counters
+        EXPECT_EQ(log.Contains("outside the 1024-byte counter buffer"), !c.bound);
+        if (c.bound)
+        {
+            EXPECT_EQ(m_Device->ComputeState().GetSlotOwner(c.offset / 4)->stagingSlot, c.offset / 4);
+        }
+    }
+}
+
+TEST_F(ComputeCallTest, CountersSharingAStagingSlotAreWrittenBackOnEachSwitch)
+{
+    const ComputeBufferID a = MakeBuffer(64, kCounterTarget);
+    const ComputeBufferID b = MakeBuffer(64, kCounterTarget);
+    std::vector<std::vector<uint64_t>> copies;
+    Rec().hook = [&](const RecordingGL::Call& call, uint64_t&) {
+        if (std::strcmp(call.name, "glCopyBufferSubData") == 0)
+            copies.push_back(call.args);
+        return false;
+    };
+    m_Device->BindComputeBuffer(a, 0, 0, 8, false, true);
+    m_Device->BindComputeBuffer(b, 0, 0, 8, false, true);
+    m_Device->BindComputeBuffer(a, 0, 0, 8, false, true);
+    m_Device->BindComputeBuffer(a, 0, 0, 8, false, true); // already there: nothing copied
+    Rec().hook = nullptr;
+
+    // Each copy carries (read target, write target, read offset, write offset,
+    // size); slot 2 is byte 8 of the staging buffer, a counter buffer's value byte 0.
+    ASSERT_EQ(copies.size(), 5u); // a in; a out, b in; b out, a in
+    const uint64_t expectedOffsets[5][2] = {{0, 8}, {8, 0}, {0, 8}, {8, 0}, {0, 8}};
+    for (size_t i = 0; i < copies.size(); ++i)
+    {
+        EXPECT_EQ(copies[i][2], expectedOffsets[i][0]) << "copy " << i;
+        EXPECT_EQ(copies[i][3], expectedOffsets[i][1]) << "copy " << i;
+        EXPECT_EQ(copies[i][4], 4u) << "copy " << i;
+    }
+    EXPECT_EQ(m_Device->ComputeState().GetSlotOwner(2)->buffer, m_Buffers[0]);
+}
+
+TEST_F(ComputeCallTest, CopyCountNeedsACounterBinding)
+{
+    const ComputeBufferID source = MakeBuffer(64, kCounterTarget);
+    const ComputeBufferID destination = MakeBuffer(64, kComputeTarget);
+    Rec().log.clear();
+    m_Device->CopyComputeBufferCount(source, destination, 0);
+    EXPECT_TRUE(Rec().LinesStartingWith("glCopyBufferSubData").empty());
+    m_Device->BindComputeBuffer(source, 0, 0, 0, false, true);
+    Rec().log.clear();
+    m_Device->CopyComputeBufferCount(source, destination, 8);
+    EXPECT_EQ(Rec().LinesStartingWith("glCopyBufferSubData").size(), 1u);
+}
+
+TEST_F(ComputeCallTest, RandomWriteIndicesOutsideTheEightSlotsAreRefused)
+{
+    struct Case
+    {
+        int index;
+        bool accepted;
+    };
+    const Case cases[] = {{-1, false}, {-100, false}, {8, false}, {0, true}, {7, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        m_Device->ClearRandomWriteTargets();
+        GfxLogCapture log;
+        m_Device->SetRandomWriteTargetTexture(c.index, 20);
+        m_Device->SetRandomWriteTargetBuffer(c.index, 21);
+        EXPECT_EQ(log.Contains("Random write target index out of bounds"), !c.accepted);
+        EXPECT_EQ(m_Device->HasRandomWriteTargets(), c.accepted);
+        if (c.accepted)
+        {
+            EXPECT_EQ(m_Device->ComputeState().highestRandomWrite, c.index);
+        }
+    }
+    m_Device->ClearRandomWriteTargets();
+    EXPECT_FALSE(m_Device->HasRandomWriteTargets());
+}
+
+TEST_F(ComputeCallTest, ConstantBufferStillInFlightIsReplacedBeforeTheUpload)
+{
+    const uint32_t size = 64;
+    ConstantBufferHandle handle;
+    m_Device->CreateConstantBuffers(1, &size, &handle);
+    ASSERT_TRUE(handle.IsValid());
+    std::vector<uint8_t> data(size, 7);
+    const uint32_t offset = 0;
+    const int bindPoint = 3;
+    m_Device->UpdateComputeConstantBuffers(1, &handle, 1, data.data(), &size, &offset, &bindPoint);
+    const GLuint first = m_Device->ComputeState().FindConstantBuffer(handle)->GetName();
+    // Bound for the dispatch, the buffer is in flight: the next change goes elsewhere.
+    m_Device->UpdateComputeConstantBuffers(1, &handle, 1, data.data(), &size, &offset, &bindPoint);
+    const GLuint second = m_Device->ComputeState().FindConstantBuffer(handle)->GetName();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(Rec().LinesStartingWith("glBindBufferBase(0x8A11, 3, " + std::to_string(second) + ")").empty());
+    // Unchanged: no new buffer, bound again.
+    m_Device->UpdateComputeConstantBuffers(1, &handle, 0, data.data(), &size, &offset, &bindPoint);
+    EXPECT_EQ(m_Device->ComputeState().FindConstantBuffer(handle)->GetName(), second);
+    m_Device->DestroyConstantBuffers(1, &handle);
+    EXPECT_FALSE(handle.IsValid());
+}
+
+TEST_F(ComputeCallTest, WithoutComputeNoProgramsOrConstantBuffers)
+{
+    GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCapsCompute);
+    const char source[] = "void main() {}";
+    EXPECT_FALSE(m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(source), sizeof(source)).IsValid());
+    const uint32_t size = 16;
+    ConstantBufferHandle handle;
+    handle.object = &handle;
+    m_Device->CreateConstantBuffers(1, &size, &handle);
+    EXPECT_FALSE(handle.IsValid());
+}
+} // namespace
