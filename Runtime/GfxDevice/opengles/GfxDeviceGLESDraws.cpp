@@ -338,8 +338,10 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStre
                                         GfxPrimitiveType topology, VertexDeclaration* declaration,
                                         ComputeBufferID arguments, uint32_t argumentsOffset)
 {
+    if (declaration == nullptr || streamCount < 0)
+        return;
     ComputeBufferStateGLES* state = BeginIndirectDrawGLES(arguments);
-    if (state == nullptr || declaration == nullptr || streamCount < 0)
+    if (state == nullptr)
         return;
     SetupVertexInputGLES(NeededChannelMask(declaration), declaration, streams, 0, streamCount, 0);
     BeforeDrawCall();

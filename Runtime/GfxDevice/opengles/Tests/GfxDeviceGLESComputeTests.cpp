@@ -3,6 +3,7 @@
 // the counter staging slots and the random-write slot checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "Runtime/GfxDevice/ComputeTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 
@@ -220,6 +223,118 @@ TEST_F(MesaComputeTest, ReadsAndWritesOutsideTheBufferAreRefused)
     EXPECT_EQ(Read(buffer, 4), (std::vector<float>{1, 2, 3, 4}));
 }
 
+TEST_F(MesaComputeTest, AppendCounterCountsInvocationsAndCopiesIntoAnotherBuffer)
+{
+    const ComputeBufferID buffer = MakeBuffer(32 * 4, kCounterTarget);
+    const ComputeBufferID count = MakeBuffer(4 * 4);
+    ComputeProgramHandle program =
+        MakeProgram("#version 310 es\n"
+                    "layout(local_size_x = 8) in;\n"
+                    "layout(std430, binding = 0) buffer Data { uint values[]; };\n"
+                    "layout(binding = 0, offset = 4) uniform atomic_uint Data_counter;\n"
+                    "void main() {\n"
+                    "  uint slot = atomicCounterIncrement(Data_counter);\n"
+                    "  values[slot] = gl_GlobalInvocationID.x + 100u;\n"
+                    "}\n");
+    ASSERT_TRUE(program.IsValid());
+    ComputeKernelDesc kernel;
+    ComputeProgramResources resources{&kernel, nullptr, nullptr, false};
+    m_Device->ResolveComputeProgramResources(program, resources);
+    m_Device->SetComputeBufferCounterValue(buffer, 2);
+    Dispatch(program, buffer, 2);
+    // The counter's byte offset 4 is staging slot 1.
+    ASSERT_NE(m_Device->ComputeState().GetSlotOwner(1), nullptr);
+
+    m_Device->CopyComputeBufferCount(buffer, count, 4);
+    std::vector<uint32_t> copied(4, 0xFFFFFFFFu);
+    m_Device->GetComputeBufferData(count, copied.data(), 16, 0);
+    EXPECT_EQ(copied[1], 18u); // started at 2, sixteen invocations
+    std::vector<uint32_t> values(32, 0);
+    m_Device->GetComputeBufferData(buffer, values.data(), values.size() * 4, 0);
+    std::vector<uint32_t> written(values.begin() + 2, values.begin() + 18);
+    std::sort(written.begin(), written.end());
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(written[i], 100u + i);
+    EXPECT_EQ(values[0], 0u);
+    EXPECT_EQ(values[18], 0u);
+}
+
+TEST_F(MesaComputeTest, IndirectDispatchTakesTheGroupCountAKernelWrote)
+{
+    const ComputeBufferID arguments = MakeBuffer(3 * 4, kComputeTarget | kBufferGLESIndirectArguments);
+    const ComputeBufferID data = MakeBuffer(64 * 4);
+    std::vector<float> input(64, -1.0f);
+    m_Device->SetComputeBufferData(data, input.data(), 0, 0);
+    ComputeProgramHandle writer = MakeProgram("#version 310 es\n"
+                                              "layout(local_size_x = 1) in;\n"
+                                              "layout(std430, binding = 0) buffer Args { uint groups[3]; };\n"
+                                              "void main() { groups[0] = 3u; groups[1] = 1u; groups[2] = 1u; }\n");
+    ComputeProgramHandle scale = MakeProgram(kScaleKernel);
+    ASSERT_TRUE(writer.IsValid() && scale.IsValid());
+    Dispatch(writer, arguments, 1);
+
+    m_Device->SetComputeProgram(scale);
+    ComputeResourceBindings bindings;
+    bindings.readWriteCount = 1;
+    bindings.readWrites[0].id = data;
+    m_Device->UpdateComputeResources(bindings);
+    m_Device->DispatchComputeProgramIndirect(scale, arguments, 0);
+    // Three groups of 16: the scale uniform is 0, so element i becomes i.
+    const std::vector<float> output = Read(data, 64);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(output[i], i < 48 ? float(i) : -1.0f) << "element " << i;
+}
+
+TEST_F(MesaComputeTest, ResolvingAgainRefreshesBindingsAndDropsVanishedTargets)
+{
+    ComputeProgramHandle program =
+        MakeProgram("#version 310 es\n"
+                    "layout(local_size_x = 1) in;\n"
+                    "uniform highp sampler2D source;\n"
+                    "layout(rgba8, binding = 1) writeonly uniform highp image2D target;\n"
+                    "layout(std430, binding = 3) buffer Data { float values[]; };\n"
+                    "layout(std140, binding = 2) uniform Params { vec4 tint; float gain; };\n"
+                    "void main() {\n"
+                    "  vec4 c = textureLod(source, vec2(0.5), 0.0) * tint * gain;\n"
+                    "  imageStore(target, ivec2(0), c);\n"
+                    "  values[0] = c.x;\n"
+                    "}\n");
+    ASSERT_TRUE(program.IsValid());
+    ComputeKernelDesc kernel;
+    std::vector<ComputeConstantBufferDesc> constantBuffers(1);
+    constantBuffers[0].name = "Params";
+    ComputeProgramResources resources{&kernel, &constantBuffers, nullptr, false};
+    m_Device->ResolveComputeProgramResources(program, resources);
+
+    ASSERT_EQ(kernel.textures.size(), 1u);
+    EXPECT_STREQ(kernel.textures[0].name.c_str(), "source");
+    ASSERT_EQ(kernel.randomWrites.size(), 2u);
+    EXPECT_STREQ(kernel.randomWrites[0].name.c_str(), "target");
+    EXPECT_EQ(uint32_t(kernel.randomWrites[0].binding), 0x80000001u); // an image unit
+    EXPECT_STREQ(kernel.randomWrites[1].name.c_str(), "Data");
+    EXPECT_EQ(kernel.randomWrites[1].binding, 3);
+    ASSERT_EQ(kernel.constantBuffers.size(), 1u);
+    EXPECT_EQ(kernel.constantBuffers[0].binding, 2);
+    // std140: a vec4 at 0 and a float at 16, 32 bytes in all.
+    ASSERT_EQ(constantBuffers[0].members.size(), 2u);
+    EXPECT_EQ(constantBuffers[0].members[1].offset, 16);
+    EXPECT_EQ(constantBuffers[0].size, 32);
+
+    const int sourceUnit = kernel.textures[0].binding;
+    kernel.textures[0].binding = 9;
+    kernel.randomWrites[1].binding = 9;
+    kernel.randomWrites.push_back({"gone", 5, -1});
+    kernel.randomWriteBindings = {10, 11, 12};
+    resources.updateOnly = true;
+    m_Device->ResolveComputeProgramResources(program, resources);
+    EXPECT_EQ(kernel.textures.size(), 1u);
+    EXPECT_EQ(kernel.textures[0].binding, sourceUnit);
+    ASSERT_EQ(kernel.randomWrites.size(), 2u);
+    EXPECT_EQ(kernel.randomWrites[1].binding, 3);
+    EXPECT_EQ(kernel.randomWriteBindings, (std::vector<int32_t>{10, 11})); // the user's, minus the vanished one
+    EXPECT_EQ(constantBuffers[0].members.size(), 2u); // filled once
+}
+
 // ---- Scripted driver ---------------------------------------------------------
 
 class ComputeCallTest : public RecordingDeviceTest
@@ -422,5 +537,46 @@ TEST_F(ComputeCallTest, WithoutComputeNoProgramsOrConstantBuffers)
     handle.object = &handle;
     m_Device->CreateConstantBuffers(1, &size, &handle);
     EXPECT_FALSE(handle.IsValid());
+}
+TEST_F(ComputeCallTest, SRGBTexturesAreWrittenThroughOneLinearView)
+{
+    // An ES 3.0 driver loads no view entry point; this one offers it.
+    GetGraphicsCapsGLES().hasTextureViews = true;
+    GLWrapperGLES& gl = m_Device->GetGLWrapper();
+    gl.gl.glTextureView = reinterpret_cast<decltype(gl.gl.glTextureView)>(RecordingGL::Lookup("glTextureView"));
+    TextureGLES* record = new TextureGLES();
+    record->name = 77;
+    record->internalFormat = GL_SRGB8_ALPHA8;
+    const TextureID texture = 500;
+    GetBackendTextureMap().Set(texture, record);
+    Rec().log.clear();
+    m_Device->BindRandomWriteImage(texture, 3);
+    m_Device->BindRandomWriteImage(texture, 3);
+    EXPECT_EQ(Rec().LinesStartingWith("glTextureView").size(), 1u);
+    const std::string view = std::to_string(record->srgbView);
+    // Unit 3, the view, level 0, layered, layer 0, GL_READ_WRITE, GL_RGBA8.
+    EXPECT_EQ(Rec().LinesStartingWith("glBindImageTexture(3, " + view + ", 0, 1, 0, 0x88BA, 0x8058)").size(), 2u);
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(ComputeCallTest, IndexedIndirectDrawsNeedAnIndexBufferAndDrawFromTheArguments)
+{
+    const ComputeBufferID arguments = MakeBuffer(20, kComputeTarget | kBufferGLESIndirectArguments);
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
+    GfxBuffer* indices = m_Buffers.back();
+    Rec().log.clear();
+    m_Device->DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, nullptr, arguments, 0);
+    m_Device->DrawBuffersIndirect(nullptr, nullptr, 0, kPrimitiveTriangles, nullptr, arguments, 0);
+    EXPECT_TRUE(Rec().LinesStartingWith("glDraw").empty());
+    EXPECT_EQ(m_Device->ComputeState().GetEagerMask(), uint32_t(kEagerBarriersDraw));
+
+    m_Device->DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, indices, arguments, 8);
+    // GL_TRIANGLES, 16-bit indices, the byte offset into the arguments.
+    EXPECT_EQ(Rec().LinesStartingWith("glDrawElementsIndirect"),
+              std::vector<std::string>{"glDrawElementsIndirect(4, 0x1403, ptr)"});
+    EXPECT_FALSE(Rec().LinesStartingWith("glBindBuffer(0x8F3F, " + std::to_string(NameOf(arguments)) + ")").empty());
 }
 } // namespace
