@@ -11,10 +11,10 @@
 namespace
 {
 const GLbitfield kBarrierBits[kBarrierKindCount] = {
-    GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT,    GL_UNIFORM_BARRIER_BIT,
+    GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT,       GL_UNIFORM_BARRIER_BIT,
     GL_TEXTURE_FETCH_BARRIER_BIT,       GL_SHADER_IMAGE_ACCESS_BARRIER_BIT, GL_COMMAND_BARRIER_BIT,
-    GL_PIXEL_BUFFER_BARRIER_BIT,        GL_TEXTURE_UPDATE_BARRIER_BIT,  GL_BUFFER_UPDATE_BARRIER_BIT,
-    GL_FRAMEBUFFER_BARRIER_BIT,         GL_TRANSFORM_FEEDBACK_BARRIER_BIT, GL_ATOMIC_COUNTER_BARRIER_BIT,
+    GL_PIXEL_BUFFER_BARRIER_BIT,        GL_TEXTURE_UPDATE_BARRIER_BIT,      GL_BUFFER_UPDATE_BARRIER_BIT,
+    GL_FRAMEBUFFER_BARRIER_BIT,         GL_TRANSFORM_FEEDBACK_BARRIER_BIT,  GL_ATOMIC_COUNTER_BARRIER_BIT,
     GL_SHADER_STORAGE_BARRIER_BIT,
 };
 
@@ -66,7 +66,10 @@ ComputeStateGLES::~ComputeStateGLES()
     SetCurrentGLWrapper(previous);
 }
 
-uint32_t ComputeStateGLES::BarrierBit(int kind) const { return kBarrierBits[kind]; }
+uint32_t ComputeStateGLES::BarrierBit(int kind) const
+{
+    return kBarrierBits[kind];
+}
 
 void ComputeStateGLES::EnsureBarrier(int kind, uint64_t stamp)
 {
@@ -183,7 +186,7 @@ bool ComputeStateGLES::BindCounter(ComputeBufferStateGLES& state, int binding, i
     if (offset >= int(kCounterStagingBytes))
     {
         ErrorString(FormatString("Compute buffer counter offset %d is outside the %d-byte counter buffer", offset,
-                           int(kCounterStagingBytes))
+                                 int(kCounterStagingBytes))
                         .c_str());
         return false;
     }

@@ -17,9 +17,20 @@ struct ComputeBufferGLES;
 
 enum BarrierKindGLES
 {
-    kBarrierVertexAttribArray, kBarrierElementArray, kBarrierUniform, kBarrierTextureFetch, kBarrierImageAccess,
-    kBarrierCommand, kBarrierPixelBuffer, kBarrierTextureUpdate, kBarrierBufferUpdate, kBarrierFramebuffer,
-    kBarrierTransformFeedback, kBarrierAtomicCounter, kBarrierShaderStorage, kBarrierKindCount
+    kBarrierVertexAttribArray,
+    kBarrierElementArray,
+    kBarrierUniform,
+    kBarrierTextureFetch,
+    kBarrierImageAccess,
+    kBarrierCommand,
+    kBarrierPixelBuffer,
+    kBarrierTextureUpdate,
+    kBarrierBufferUpdate,
+    kBarrierFramebuffer,
+    kBarrierTransformFeedback,
+    kBarrierAtomicCounter,
+    kBarrierShaderStorage,
+    kBarrierKindCount
 };
 
 enum : uint32_t

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
@@ -183,8 +183,9 @@ void GfxDeviceGLES::BindRandomWriteImage(TextureID texture, int unit)
     TextureGLES* record = static_cast<TextureGLES*>(GetBackendTextureMap().Get(texture));
     if (record == nullptr || record->name == 0)
         return;
-    GLenum format = record->internalFormat != 0 ? record->internalFormat
-                                                : m_GL.GetTranslation().GetFormat(record->graphicsFormat).internalFormat;
+    GLenum format = record->internalFormat != 0
+                        ? record->internalFormat
+                        : m_GL.GetTranslation().GetFormat(record->graphicsFormat).internalFormat;
     GLuint name = record->name;
     if (format == GL_SRGB8 || format == GL_SRGB8_ALPHA8)
     {

@@ -12,8 +12,8 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTranslationGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
 namespace
@@ -26,7 +26,10 @@ ComputeProgramGLES* ProgramOf(ComputeProgramHandle handle)
     return static_cast<ComputeProgramGLES*>(handle.object);
 }
 
-bool ComputeSupported() { return (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0; }
+bool ComputeSupported()
+{
+    return (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0;
+}
 
 // The shape of a plain uniform type: value kind (0 float, 1 int, 2 unsigned),
 // n and m as the setter table reads them (matCxR: n = C, m = R; vectors n = 1).
@@ -38,13 +41,31 @@ bool UniformShape(GLenum type, int& kind, int& n, int& m)
         int kind, n, m;
     };
     static const Row rows[] = {
-        {GL_FLOAT, 0, 1, 1},        {GL_FLOAT_VEC2, 0, 1, 2},   {GL_FLOAT_VEC3, 0, 1, 3},   {GL_FLOAT_VEC4, 0, 1, 4},
-        {GL_INT, 1, 1, 1},          {GL_INT_VEC2, 1, 1, 2},     {GL_INT_VEC3, 1, 1, 3},     {GL_INT_VEC4, 1, 1, 4},
-        {GL_BOOL, 1, 1, 1},         {GL_BOOL_VEC2, 1, 1, 2},    {GL_BOOL_VEC3, 1, 1, 3},    {GL_BOOL_VEC4, 1, 1, 4},
-        {GL_UNSIGNED_INT, 2, 1, 1}, {GL_UNSIGNED_INT_VEC2, 2, 1, 2}, {GL_UNSIGNED_INT_VEC3, 2, 1, 3},
-        {GL_UNSIGNED_INT_VEC4, 2, 1, 4}, {GL_FLOAT_MAT2, 0, 2, 2}, {GL_FLOAT_MAT2x3, 0, 2, 3}, {GL_FLOAT_MAT2x4, 0, 2, 4},
-        {GL_FLOAT_MAT3x2, 0, 3, 2}, {GL_FLOAT_MAT3, 0, 3, 3},   {GL_FLOAT_MAT3x4, 0, 3, 4}, {GL_FLOAT_MAT4x2, 0, 4, 2},
-        {GL_FLOAT_MAT4x3, 0, 4, 3}, {GL_FLOAT_MAT4, 0, 4, 4},
+        {GL_FLOAT, 0, 1, 1},
+        {GL_FLOAT_VEC2, 0, 1, 2},
+        {GL_FLOAT_VEC3, 0, 1, 3},
+        {GL_FLOAT_VEC4, 0, 1, 4},
+        {GL_INT, 1, 1, 1},
+        {GL_INT_VEC2, 1, 1, 2},
+        {GL_INT_VEC3, 1, 1, 3},
+        {GL_INT_VEC4, 1, 1, 4},
+        {GL_BOOL, 1, 1, 1},
+        {GL_BOOL_VEC2, 1, 1, 2},
+        {GL_BOOL_VEC3, 1, 1, 3},
+        {GL_BOOL_VEC4, 1, 1, 4},
+        {GL_UNSIGNED_INT, 2, 1, 1},
+        {GL_UNSIGNED_INT_VEC2, 2, 1, 2},
+        {GL_UNSIGNED_INT_VEC3, 2, 1, 3},
+        {GL_UNSIGNED_INT_VEC4, 2, 1, 4},
+        {GL_FLOAT_MAT2, 0, 2, 2},
+        {GL_FLOAT_MAT2x3, 0, 2, 3},
+        {GL_FLOAT_MAT2x4, 0, 2, 4},
+        {GL_FLOAT_MAT3x2, 0, 3, 2},
+        {GL_FLOAT_MAT3, 0, 3, 3},
+        {GL_FLOAT_MAT3x4, 0, 3, 4},
+        {GL_FLOAT_MAT4x2, 0, 4, 2},
+        {GL_FLOAT_MAT4x3, 0, 4, 3},
+        {GL_FLOAT_MAT4, 0, 4, 4},
     };
     for (const Row& row : rows)
         if (row.type == type)
@@ -60,11 +81,24 @@ bool UniformShape(GLenum type, int& kind, int& n, int& m)
 bool IsImageType(GLenum type)
 {
     static const GLenum images[] = {
-        GL_IMAGE_2D,     GL_IMAGE_3D,     GL_IMAGE_CUBE,     GL_IMAGE_2D_ARRAY,     GL_IMAGE_BUFFER,
-        GL_INT_IMAGE_2D, GL_INT_IMAGE_3D, GL_INT_IMAGE_CUBE, GL_INT_IMAGE_2D_ARRAY, GL_INT_IMAGE_BUFFER,
-        GL_UNSIGNED_INT_IMAGE_2D, GL_UNSIGNED_INT_IMAGE_3D, GL_UNSIGNED_INT_IMAGE_CUBE,
-        GL_UNSIGNED_INT_IMAGE_2D_ARRAY, GL_UNSIGNED_INT_IMAGE_BUFFER, GL_IMAGE_CUBE_MAP_ARRAY,
-        GL_INT_IMAGE_CUBE_MAP_ARRAY, GL_UNSIGNED_INT_IMAGE_CUBE_MAP_ARRAY,
+        GL_IMAGE_2D,
+        GL_IMAGE_3D,
+        GL_IMAGE_CUBE,
+        GL_IMAGE_2D_ARRAY,
+        GL_IMAGE_BUFFER,
+        GL_INT_IMAGE_2D,
+        GL_INT_IMAGE_3D,
+        GL_INT_IMAGE_CUBE,
+        GL_INT_IMAGE_2D_ARRAY,
+        GL_INT_IMAGE_BUFFER,
+        GL_UNSIGNED_INT_IMAGE_2D,
+        GL_UNSIGNED_INT_IMAGE_3D,
+        GL_UNSIGNED_INT_IMAGE_CUBE,
+        GL_UNSIGNED_INT_IMAGE_2D_ARRAY,
+        GL_UNSIGNED_INT_IMAGE_BUFFER,
+        GL_IMAGE_CUBE_MAP_ARRAY,
+        GL_INT_IMAGE_CUBE_MAP_ARRAY,
+        GL_UNSIGNED_INT_IMAGE_CUBE_MAP_ARRAY,
     };
     return std::find(std::begin(images), std::end(images), type) != std::end(images);
 }
@@ -258,9 +292,9 @@ void ResolveKernelBindings(ComputeKernelDesc& kernel, const ReflectedUniformsGLE
     {
         for (size_t i = 0; i < kernel.randomWrites.size();)
         {
-            auto found = std::find_if(writable.begin(), writable.end(), [&](const ReflectedResourceGLES& r) {
-                return r.name == kernel.randomWrites[i].name.c_str();
-            });
+            auto found = std::find_if(writable.begin(), writable.end(),
+                                      [&](const ReflectedResourceGLES& r)
+                                      { return r.name == kernel.randomWrites[i].name.c_str(); });
             if (found == writable.end())
             {
                 kernel.randomWrites.erase(kernel.randomWrites.begin() + ptrdiff_t(i));
@@ -295,14 +329,12 @@ void ResolveKernelBindings(ComputeKernelDesc& kernel, const ReflectedUniformsGLE
 // The setter for (kind, n, m); null where the table has none.
 typedef void (*UniformSetterGLES)(GLWrapperGLES& gl, GLuint program, GLint location, GLsizei count, const void* data);
 
-#define GLES_VECTOR_SETTER(function, type)                                                                          \
-    [](GLWrapperGLES& gl, GLuint program, GLint location, GLsizei count, const void* data) {                        \
-        gl.gl.function(program, location, count, static_cast<const type*>(data));                                   \
-    }
-#define GLES_MATRIX_SETTER(function)                                                                                \
-    [](GLWrapperGLES& gl, GLuint program, GLint location, GLsizei count, const void* data) {                        \
-        gl.gl.function(program, location, count, GL_FALSE, static_cast<const GLfloat*>(data));                      \
-    }
+#define GLES_VECTOR_SETTER(function, type)                                                                             \
+    [](GLWrapperGLES& gl, GLuint program, GLint location, GLsizei count, const void* data)                             \
+    { gl.gl.function(program, location, count, static_cast<const type*>(data)); }
+#define GLES_MATRIX_SETTER(function)                                                                                   \
+    [](GLWrapperGLES& gl, GLuint program, GLint location, GLsizei count, const void* data)                             \
+    { gl.gl.function(program, location, count, GL_FALSE, static_cast<const GLfloat*>(data)); }
 
 UniformSetterGLES FindUniformSetter(int kind, int n, int m)
 {

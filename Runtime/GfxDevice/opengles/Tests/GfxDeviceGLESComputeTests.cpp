@@ -15,9 +15,9 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
-#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
 namespace
 {
@@ -227,15 +227,14 @@ TEST_F(MesaComputeTest, AppendCounterCountsInvocationsAndCopiesIntoAnotherBuffer
 {
     const ComputeBufferID buffer = MakeBuffer(32 * 4, kCounterTarget);
     const ComputeBufferID count = MakeBuffer(4 * 4);
-    ComputeProgramHandle program =
-        MakeProgram("#version 310 es\n"
-                    "layout(local_size_x = 8) in;\n"
-                    "layout(std430, binding = 0) buffer Data { uint values[]; };\n"
-                    "layout(binding = 0, offset = 4) uniform atomic_uint Data_counter;\n"
-                    "void main() {\n"
-                    "  uint slot = atomicCounterIncrement(Data_counter);\n"
-                    "  values[slot] = gl_GlobalInvocationID.x + 100u;\n"
-                    "}\n");
+    ComputeProgramHandle program = MakeProgram("#version 310 es\n"
+                                               "layout(local_size_x = 8) in;\n"
+                                               "layout(std430, binding = 0) buffer Data { uint values[]; };\n"
+                                               "layout(binding = 0, offset = 4) uniform atomic_uint Data_counter;\n"
+                                               "void main() {\n"
+                                               "  uint slot = atomicCounterIncrement(Data_counter);\n"
+                                               "  values[slot] = gl_GlobalInvocationID.x + 100u;\n"
+                                               "}\n");
     ASSERT_TRUE(program.IsValid());
     ComputeKernelDesc kernel;
     ComputeProgramResources resources{&kernel, nullptr, nullptr, false};
@@ -332,7 +331,7 @@ TEST_F(MesaComputeTest, ResolvingAgainRefreshesBindingsAndDropsVanishedTargets)
     ASSERT_EQ(kernel.randomWrites.size(), 2u);
     EXPECT_EQ(kernel.randomWrites[1].binding, 3);
     EXPECT_EQ(kernel.randomWriteBindings, (std::vector<int32_t>{10, 11})); // the user's, minus the vanished one
-    EXPECT_EQ(constantBuffers[0].members.size(), 2u); // filled once
+    EXPECT_EQ(constantBuffers[0].members.size(), 2u);                      // filled once
 }
 
 // ---- Scripted driver ---------------------------------------------------------
@@ -441,7 +440,8 @@ TEST_F(ComputeCallTest, CountersSharingAStagingSlotAreWrittenBackOnEachSwitch)
     const ComputeBufferID a = MakeBuffer(64, kCounterTarget);
     const ComputeBufferID b = MakeBuffer(64, kCounterTarget);
     std::vector<std::vector<uint64_t>> copies;
-    Rec().hook = [&](const RecordingGL::Call& call, uint64_t&) {
+    Rec().hook = [&](const RecordingGL::Call& call, uint64_t&)
+    {
         if (std::strcmp(call.name, "glCopyBufferSubData") == 0)
             copies.push_back(call.args);
         return false;
@@ -578,5 +578,63 @@ TEST_F(ComputeCallTest, IndexedIndirectDrawsNeedAnIndexBufferAndDrawFromTheArgum
     EXPECT_EQ(Rec().LinesStartingWith("glDrawElementsIndirect"),
               std::vector<std::string>{"glDrawElementsIndirect(4, 0x1403, ptr)"});
     EXPECT_FALSE(Rec().LinesStartingWith("glBindBuffer(0x8F3F, " + std::to_string(NameOf(arguments)) + ")").empty());
+}
+TEST_F(ComputeCallTest, ComputeProgramsLinkOrReportAndIndirectDispatchWaitsForItsArguments)
+{
+    Rec().integers[GL_COMPILE_STATUS] = 1;
+    Rec().integers[GL_LINK_STATUS] = 0;
+    const char source[] = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() {}\n";
+    GfxLogCapture log;
+    ComputeProgramHandle failed =
+        m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(source), sizeof(source));
+    EXPECT_FALSE(failed.IsValid());
+    EXPECT_TRUE(log.Contains("ERROR: Unable to link compute shader!"));
+
+    Rec().integers[GL_LINK_STATUS] = 1;
+    ComputeProgramHandle program =
+        m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(source), sizeof(source));
+    ASSERT_TRUE(program.IsValid());
+    const ComputeBufferID arguments = MakeBuffer(12, kComputeTarget | kBufferGLESIndirectArguments);
+    m_Device->BindComputeBuffer(arguments, 0, -1, -1, false, true); // a kernel writes the group counts
+    m_Device->DispatchComputeProgram(program, 1, 1, 1);
+    Rec().log.clear();
+    for (int i = 0; i < 3; ++i)
+        m_Device->DispatchComputeProgramIndirect(program, arguments, 0);
+    // The command barrier before the first dispatch that reads them. A barrier
+    // records the counter before it advances (so that writes bound but not yet
+    // run never count as covered): the second read pays once more, later ones nothing.
+    const std::vector<std::string> expected = {"glMemoryBarrier(64)", "glDispatchComputeIndirect(0)",
+                                               "glMemoryBarrier(64)", "glDispatchComputeIndirect(0)",
+                                               "glDispatchComputeIndirect(0)"};
+    std::vector<std::string> calls;
+    for (const std::string& line : Rec().log)
+        if (line.compare(0, 15, "glMemoryBarrier") == 0 || line.compare(0, 17, "glDispatchCompute") == 0)
+            calls.push_back(line);
+    EXPECT_EQ(calls, expected);
+    m_Device->DestroyComputeProgram(program);
+    EXPECT_FALSE(program.IsValid());
+}
+
+TEST_F(ComputeCallTest, FlaggedBindingsUseTheBuffersTextureViewMadeOnce)
+{
+    GetGraphicsCapsGLES().hasTextureBuffer = true;
+    GLWrapperGLES& gl = m_Device->GetGLWrapper();
+    gl.gl.glTexBuffer = reinterpret_cast<decltype(gl.gl.glTexBuffer)>(RecordingGL::Lookup("glTexBuffer"));
+    const ComputeBufferID buffer = MakeBuffer(64, kComputeTarget);
+    Rec().log.clear();
+    m_Device->BindComputeBuffer(buffer, 0x80000002u, -1, -1, true, false); // sampled on unit 2
+    m_Device->BindComputeBuffer(buffer, 0x40000001u, -1, -1, false, true); // an image on unit 1
+    EXPECT_EQ(Rec().LinesStartingWith("glTexBuffer").size(), 1u);
+    const TextureID view = static_cast<BufferGLES*>(m_Buffers.back())->GetComputeRecord()->textureView;
+    const TextureGLES* record = static_cast<const TextureGLES*>(GetBackendTextureMap().Get(view));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(m_Device->GetDeviceState().GetUnit(2).name, record->name);
+    EXPECT_EQ(Rec().LinesStartingWith("glBindImageTexture(1, " + std::to_string(record->name)).size(), 1u);
+    EXPECT_TRUE(Rec().LinesStartingWith("glBindBufferBase").empty());
+    // The view goes with its buffer.
+    m_Device->DeleteBuffer(m_Buffers.back());
+    m_Buffers.pop_back();
+    EXPECT_EQ(GetBackendTextureMap().Get(view), nullptr);
+    EXPECT_EQ(m_Device->GetNativeComputeBufferPointer(buffer), nullptr);
 }
 } // namespace
