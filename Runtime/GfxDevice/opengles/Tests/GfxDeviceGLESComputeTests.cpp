@@ -637,4 +637,58 @@ TEST_F(ComputeCallTest, FlaggedBindingsUseTheBuffersTextureViewMadeOnce)
     EXPECT_EQ(GetBackendTextureMap().Get(view), nullptr);
     EXPECT_EQ(m_Device->GetNativeComputeBufferPointer(buffer), nullptr);
 }
+TEST_F(ComputeCallTest, TextureADispatchWroteIsFetchedByTheNextAfterABarrier)
+{
+    Rec().integers[GL_COMPILE_STATUS] = 1;
+    Rec().integers[GL_LINK_STATUS] = 1;
+    const char source[] = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() {}\n";
+    ComputeProgramHandle program =
+        m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(source), sizeof(source));
+    ASSERT_TRUE(program.IsValid());
+    TextureGLES* record = new TextureGLES();
+    record->name = 88;
+    record->internalFormat = GL_RGBA8;
+    const TextureID texture = 501;
+    GetBackendTextureMap().Set(texture, record);
+
+    ComputeResourceBindings writes;
+    writes.readWriteCount = 1;
+    writes.readWrites[0].id = texture;
+    writes.readWrites[0].bindPoint = ComputeResourceBindings::kBindTextureFlag | 2;
+    ComputeResourceBindings reads;
+    reads.textureCount = 1;
+    reads.textures[0].texture = texture;
+    reads.textures[0].dimension = 2;
+    reads.textures[0].bindPoint = 4;
+
+    Rec().log.clear();
+    m_Device->UpdateComputeResources(writes);
+    m_Device->DispatchComputeProgram(program, 1, 1, 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Device->UpdateComputeResources(reads);
+        m_Device->DispatchComputeProgram(program, 1, 1, 1);
+    }
+    std::vector<std::string> calls;
+    for (const std::string& line : Rec().log)
+        if (line.compare(0, 15, "glMemoryBarrier") == 0 || line.compare(0, 17, "glDispatchCompute") == 0 ||
+            line.compare(0, 18, "glBindImageTexture") == 0)
+            calls.push_back(line);
+    // Unit 2 as image; the texture-fetch barrier (8) before the first read and,
+    // as the writing dispatch issued no barrier and so left the counter where it
+    // was, once more before the second; none after that.
+    const std::vector<std::string> expected = {
+        "glBindImageTexture(2, 88, 0, 1, 0, 0x88BA, 0x8058)",
+        "glDispatchCompute(1, 1, 1)",
+        "glMemoryBarrier(8)",
+        "glDispatchCompute(1, 1, 1)",
+        "glMemoryBarrier(8)",
+        "glDispatchCompute(1, 1, 1)",
+        "glDispatchCompute(1, 1, 1)",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(m_Device->GetDeviceState().GetUnit(4).name, 88u);
+    m_Device->DestroyComputeProgram(program);
+    m_Device->DeleteTexture(texture);
+}
 } // namespace
