@@ -59,6 +59,7 @@ struct ComputeBufferStateGLES
     int32_t stagingOffset = -1;
     int32_t stagingSlot = -1;
     uint64_t counterWritten = 0;
+    GLuint viewStorage = 0; // the GL buffer the texture view reads
 };
 
 class ComputeStateGLES

@@ -223,11 +223,14 @@ void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID buffer, uint32_t binding, 
         {
             ComputeBufferGLES& record = *state->record;
             if (record.textureView == 0)
-            {
                 record.textureView = CreateTextureID();
+            // Rewrites may have moved the contents into fresh storage: the view follows.
+            if (state->viewStorage != data->GetName())
+            {
                 TextureGLES* view = TextureRecordForID(m_GL, GL_TEXTURE_BUFFER, record.textureView);
                 view->graphicsFormat = kTextureBufferFormat;
                 m_GL.TextureBuffer(view->name, kTextureBufferFormat, data->GetName());
+                state->viewStorage = data->GetName();
             }
             if (binding & 0x80000000u)
             {

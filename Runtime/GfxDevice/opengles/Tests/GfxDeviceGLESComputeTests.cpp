@@ -631,6 +631,15 @@ TEST_F(ComputeCallTest, FlaggedBindingsUseTheBuffersTextureViewMadeOnce)
     EXPECT_EQ(m_Device->GetDeviceState().GetUnit(2).name, record->name);
     EXPECT_EQ(Rec().LinesStartingWith("glBindImageTexture(1, " + std::to_string(record->name)).size(), 1u);
     EXPECT_TRUE(Rec().LinesStartingWith("glBindBufferBase").empty());
+    // Rewritten while the GPU may read it, the buffer moves to fresh storage:
+    // the view is pointed there, not left reading the old contents.
+    m_Device->BindComputeBuffer(buffer, 0x80000002u, -1, -1, true, false);
+    std::vector<uint8_t> contents(64, 1);
+    m_Device->SetComputeBufferData(buffer, contents.data(), 0, 0);
+    m_Device->BindComputeBuffer(buffer, 0x80000002u, -1, -1, true, false);
+    const std::vector<std::string> attached = Rec().LinesStartingWith("glTexBuffer");
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_NE(attached.back().find(", " + std::to_string(NameOf(buffer)) + ")"), std::string::npos);
     // The view goes with its buffer.
     m_Device->DeleteBuffer(m_Buffers.back());
     m_Buffers.pop_back();
