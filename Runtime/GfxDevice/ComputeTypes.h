@@ -1,8 +1,11 @@
 #pragma once
 // Records the compute path hands to the device: the resources a kernel binds
-// before a dispatch and the description of a plain compute uniform.
+// before a dispatch, the description of a plain compute uniform and what a
+// device reads back of a compiled compute program.
 #include <cstdint>
+#include <vector>
 
+#include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 // A kernel's bindings for one dispatch. Each list holds at most
@@ -57,4 +60,56 @@ struct ComputeParameterDesc
     int32_t arraySize = 0;
     int32_t rowCount = 1;
     int32_t columnCount = 1;
+};
+
+// What a device reads of a compiled compute program: the kernel's named
+// bindings, the layouts of its uniform blocks and its plain uniforms.
+struct ComputeNamedBinding
+{
+    core::string name;
+    int32_t binding = -1; // unit, binding point or block binding; -1 none
+    int32_t sampler = -1; // textures only: the sampler unit, -1 none
+};
+
+struct ComputeKernelDesc
+{
+    int32_t threadGroupSize[3] = {0, 0, 0};
+    std::vector<ComputeNamedBinding> constantBuffers;
+    std::vector<ComputeNamedBinding> textures;
+    std::vector<ComputeNamedBinding> buffers;
+    std::vector<ComputeNamedBinding> randomWrites;
+    // Per random-write entry, the binding the kernel's user assigned (-1 none yet).
+    std::vector<int32_t> randomWriteBindings;
+};
+
+struct ComputeConstantMember
+{
+    core::string name;
+    uint32_t type = 0; // the driver's type code
+    int32_t offset = 0;
+    int32_t arraySize = 0;
+};
+
+struct ComputeConstantBufferDesc
+{
+    core::string name;
+    int32_t size = 0;
+    std::vector<ComputeConstantMember> members;
+};
+
+struct ComputeUniformDesc
+{
+    core::string name;
+    uint32_t type = 0; // the driver's type code
+    ComputeParameterDesc parameter;
+};
+
+// The three records ResolveComputeProgramResources fills; with updateOnly the
+// kernel's existing lists are kept and only their bindings refreshed.
+struct ComputeProgramResources
+{
+    ComputeKernelDesc* kernel = nullptr;
+    std::vector<ComputeConstantBufferDesc>* constantBuffers = nullptr;
+    std::vector<ComputeUniformDesc>* uniforms = nullptr;
+    bool updateOnly = false;
 };

@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
+class ComputeStateGLES;
+struct ComputeBufferStateGLES;
 class GlslGpuProgramGLES;
 class GpuProgramPropertySource;
 
@@ -118,6 +120,54 @@ public:
     };
     const BuiltinMatrixBindingGLES& GetBuiltinMatrixBinding(int which) const { return m_BuiltinMatrices[which]; }
 
+    // Compute: buffers by ID with their counters, random-write targets, memory
+    // barriers, compute programs, their constants and dispatch, indirect draws.
+    // A compute buffer is reachable by ID once registered (it gets one when it has none).
+    ComputeBufferID RegisterComputeBuffer(GfxBuffer* buffer);
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffsetBytes) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle& program, ComputeProgramResources& resources) override;
+    void CreateConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* out) override;
+    void DestroyConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void SetComputeUniform(ComputeProgramHandle program, const ComputeParameterDesc& parameter, int size,
+                           const void* data) override;
+    void UpdateComputeConstantBuffers(int count, const ConstantBufferHandle* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentsOffset) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID arguments,
+                                  uint32_t argumentsOffset) override;
+    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentsOffset) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                             GfxPrimitiveType topology, VertexDeclaration* declaration, ComputeBufferID arguments,
+                             uint32_t argumentsOffset) override;
+    // Binding (with its flag bits), counter binding and staging byte offset (-1 none).
+    void BindComputeBuffer(ComputeBufferID buffer, uint32_t binding, int counterBinding, int stagingOffset,
+                           bool markUsed, bool markWritten);
+    void BindRandomWriteImage(TextureID texture, int unit);
+    // Before a draw: binds the random-write targets (where the driver has them)
+    // and issues the barriers the eager mask lets through.
+    void PrepareComputeAwareDrawGLES();
+    ComputeStateGLES& ComputeState();
+    // The arguments buffer's state with the indirect-draw barriers requested; null
+    // for an unknown ID (nothing is drawn then).
+    ComputeBufferStateGLES* BeginIndirectDrawGLES(ComputeBufferID arguments);
+
     GLWrapperGLES& GetGLWrapper() { return m_GL; }
     DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
     ContextTableGLES* GetContextTable() { return m_Contexts; }
@@ -191,6 +241,18 @@ private:
     // The raster state last asked for, before the global bias and forced cull
     // were folded in, so that re-applying does not add the bias twice.
     const RasterStateGLES* m_RequestedRaster = nullptr;
+    // Compute state, made on first use; declared last so that it goes before the
+    // wrapper it deletes its GL buffers through.
+    struct ComputeStateHolderGLES
+    {
+        ComputeStateHolderGLES() = default;
+        ComputeStateHolderGLES(const ComputeStateHolderGLES&) = delete;
+        ComputeStateHolderGLES& operator=(const ComputeStateHolderGLES&) = delete;
+        ~ComputeStateHolderGLES();
+        ComputeStateGLES* state = nullptr;
+    };
+    ComputeStateHolderGLES m_Compute;
+    ComputeProgramHandle m_CurrentComputeProgram;
 };
 
 // The context level for a shader renderer (8, 11 or 17) and the shell's API selection.

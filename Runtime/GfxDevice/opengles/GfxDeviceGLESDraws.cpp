@@ -1,7 +1,9 @@
 // The GLES device's draw path: vertex input from the declaration and streams,
-// the work before each draw, the draw calls of DrawBuffers and their counters.
+// the work before each draw, the draw calls of DrawBuffers and their counters,
+// draws without vertex buffers and indirect draws.
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -274,6 +276,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
 void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     BeforeDrawCall();
+    PrepareComputeAwareDrawGLES();
     m_GL.DrawArrays(topology, 0, vertexCount, instanceCount);
     MaskStereoEyeGLES(false);
 }
@@ -284,7 +287,82 @@ void GfxDeviceGLES::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer
     if (indexBuffer == nullptr)
         return;
     BeforeDrawCall();
+    PrepareComputeAwareDrawGLES();
     m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
     m_GL.DrawElements(topology, 0, indexCount, baseVertex, instanceCount);
+    MaskStereoEyeGLES(false);
+}
+
+ComputeBufferStateGLES* GfxDeviceGLES::BeginIndirectDrawGLES(ComputeBufferID arguments)
+{
+    ComputeStateGLES& compute = ComputeState();
+    ComputeBufferStateGLES* state = compute.Find(arguments);
+    if (state == nullptr)
+        return nullptr;
+    // Arguments written by compute must be visible to the command processor.
+    compute.SetEagerMask(kEagerBarriersIndirectDraw);
+    compute.RequestIfWritten(kBarrierCommand, state->lastWritten);
+    state->buffer->GetDataBuffer()->MarkUsed();
+    return state;
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID arguments,
+                                             uint32_t argumentsOffset)
+{
+    ComputeBufferStateGLES* state = BeginIndirectDrawGLES(arguments);
+    if (state == nullptr)
+        return;
+    BeforeDrawCall();
+    PrepareComputeAwareDrawGLES();
+    m_GL.DrawArraysIndirect(topology, state->buffer->GetDataBuffer()->GetName(), argumentsOffset);
+    MaskStereoEyeGLES(false);
+}
+
+void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
+                                                    ComputeBufferID arguments, uint32_t argumentsOffset)
+{
+    if (indexBuffer == nullptr)
+        return;
+    ComputeBufferStateGLES* state = BeginIndirectDrawGLES(arguments);
+    if (state == nullptr)
+        return;
+    BeforeDrawCall();
+    PrepareComputeAwareDrawGLES();
+    m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
+    m_GL.DrawElementsIndirect(topology, state->buffer->GetDataBuffer()->GetName(), argumentsOffset);
+    MarkBufferUsed(indexBuffer);
+    MaskStereoEyeGLES(false);
+}
+
+void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                        GfxPrimitiveType topology, VertexDeclaration* declaration,
+                                        ComputeBufferID arguments, uint32_t argumentsOffset)
+{
+    if (declaration == nullptr || streamCount < 0)
+        return;
+    ComputeBufferStateGLES* state = BeginIndirectDrawGLES(arguments);
+    if (state == nullptr)
+        return;
+    SetupVertexInputGLES(NeededChannelMask(declaration), declaration, streams, 0, streamCount, 0);
+    BeforeDrawCall();
+    PrepareComputeAwareDrawGLES();
+    CheckGeometryTopology(topology);
+    const bool points = topology == kPrimitivePoints && GetGraphicsCapsGLES().hasProgramPointSize;
+    if (points)
+        m_GL.Enable(kGLProgramPointSize);
+    const GLuint argumentsName = state->buffer->GetDataBuffer()->GetName();
+    if (indexBuffer != nullptr)
+    {
+        m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
+        m_GL.DrawElementsIndirect(topology, argumentsName, argumentsOffset);
+    }
+    else
+        m_GL.DrawArraysIndirect(topology, argumentsName, argumentsOffset);
+    if (points)
+        m_GL.Disable(kGLProgramPointSize);
+    MarkBufferUsed(indexBuffer);
+    m_DeviceState.ConstantBuffers().MarkUsed();
+    for (int i = 0; i < streamCount; ++i)
+        MarkBufferUsed(streams[i].buffer);
     MaskStereoEyeGLES(false);
 }
