@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
@@ -26,6 +27,8 @@ class MetalBlitter;
 class MetalConstantAllocator;
 class VertexDeclarationCacheMetal;
 class GpuProgramParameters;
+class GpuProgramPropertySource;
+struct ComputeResourceBindings;
 
 // Capabilities the Metal Parts read beyond the shared record.
 struct GraphicsCapsMetal
@@ -253,6 +256,7 @@ private:
     std::vector<uint8_t> m_SuspendedGraphicsBlock;
     bool m_GraphicsBlockSuspended = false;
     void BeginGraphicsBlock();
+    void RestoreGraphicsBlock();
     // Writes a stage's prepared values into the current block's constant buffers.
     void ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values);
     // Binds every stage's constant buffers of the current block, then moves writing on to a copy.
@@ -323,6 +327,58 @@ private:
     MetalSamplerKey m_SentSamplerKeys[kMTLMaxSamplerBindings];
     const MTLRenderCommandEncoder* m_SamplerEncoder = nullptr;
     void ApplyTextures(MTLRenderCommandEncoder& encoder);
+
+    // Draw-time constants, indirect draws and dispatches, compute resources and single-pass stereo.
+public:
+    // Writes the properties' values for every bound program into the current constant block.
+    void UpdateShaderParameters(const GpuProgramPropertySource& properties);
+    void BeforeDrawCall() override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                             GfxPrimitiveType topology, VertexDeclaration* declaration, ComputeBufferID arguments,
+                             uint32_t argumentsOffset) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID arguments,
+                                  uint32_t argumentsOffset) override;
+    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentsOffset) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentsOffset) override;
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffsetBytes) override;
+    // Binds a compute buffer for stage 0 (compute), 1 (vertex) or 2 (fragment); a writable
+    // binding makes later CPU access wait for this command buffer.
+    void BindComputeBuffer(ComputeBufferID id, int index, int stage, bool writable);
+    // Waits until the GPU is done with what the command buffer wrote into the buffer.
+    void WaitForMetalCommandBuffer(const MTLRef<MTLCommandBuffer>& commandBuffer, BufferMetal& buffer);
+
+private:
+    // Where each stage's layout reads the six built-in matrices (object-to-world ... view-projection).
+    struct MetalBuiltinMatrixSlot
+    {
+        uint32_t stageMask = 0;
+        int32_t offset[kShaderStageCount] = {};
+        int32_t bindIndex[kShaderStageCount] = {};
+        uint32_t size[kShaderStageCount] = {}; // bytes of the constant buffer holding it
+    };
+    MetalBuiltinMatrixSlot m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
+    // A new block holds none of the per-frame matrices yet: the next draw writes them all.
+    bool m_BuiltinsNeedFullWrite = true;
+    void RebuildBuiltinMatrixTable();
+    void WriteBuiltinMatrices();
+    // The arguments buffer of an indirect call and the byte position of its bytes in its Metal buffer;
+    // null for unknown IDs and (with an error) for positions Metal cannot read them from.
+    BufferMetal* FindIndirectArguments(ComputeBufferID arguments, uint32_t argumentsOffset, size_t bytes,
+                                       size_t& position);
+    // The source's buffers, stamped with the current frame.
+    MetalDrawSource MakeDrawSource(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount);
+    // Opens the pass, prepares the draw state of the source and binds textures and constants;
+    // null when the draw is skipped. firstBuffer: the vertex buffer index of stream 0.
+    MTLRenderCommandEncoder* BeginSourceDraw(const MetalDrawSource& source, VertexDeclaration* declaration,
+                                             size_t& firstBuffer);
+    MTLRenderCommandEncoder* BeginNullGeometryDraw();
+    void CountDraw(GfxPrimitiveType topology, int64_t count, int64_t vertexCount, int64_t instances, bool newBatch);
 };
 
 // Creates the device over the shell's Metal device (null when the shell has none).

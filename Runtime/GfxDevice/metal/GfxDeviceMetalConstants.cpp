@@ -8,21 +8,30 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 namespace
 {
 const uint32_t kMetalValueElementSize[3] = {4, 16, 64}; // float, vector, matrix
 
-// Bytes a constant buffer needs: up to the end of its furthest value.
-uint32_t MetalConstantBufferSize(const GpuProgramParameters::ConstantBuffer& buffer)
+// Bytes a constant buffer needs: up to the end of its furthest value or built-in matrix
+// (the object matrices are not among its values), at least what reflection reported.
+uint32_t MetalConstantBufferSize(const GpuProgramParameters& layout, size_t cbIndex)
 {
-    uint32_t size = 0;
+    const GpuProgramParameters::ConstantBuffer& buffer = layout.GetConstantBuffers()[cbIndex];
+    uint32_t size = buffer.size > 0 ? uint32_t(buffer.size) : 0;
     for (const GpuProgramParameters::ValueParameter& value : buffer.values)
     {
         const uint32_t end =
             uint32_t(value.index) + uint32_t(value.ElementCount()) * kMetalValueElementSize[value.GetKind()];
         size = end > size ? end : size;
+    }
+    for (int which = 0; which < kBuiltinInstanceMatrixCount; ++which)
+    {
+        const GpuProgramParameters::InstanceMatrix& matrix = layout.GetInstanceMatrix(which);
+        if (matrix.location >= 0 && matrix.constantBufferIndex == int(cbIndex))
+            size = std::max(size, uint32_t(matrix.location) + 64);
     }
     return size;
 }
@@ -55,6 +64,7 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
     }
     m_GraphicsBlockSuspended = false;
     BeginGraphicsBlock();
+    RebuildBuiltinMatrixTable();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
         if (m_Layouts[stage] && values && values[stage])
             ApplyConstantValues(stage, *m_Layouts[stage], values[stage]);
@@ -65,24 +75,28 @@ void GfxDeviceMetal::BeginGraphicsBlock()
     m_Constants->BeginBlock();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
         if (const GpuProgramParameters* layout = m_Layouts[stage])
-            for (const GpuProgramParameters::ConstantBuffer& buffer : layout->GetConstantBuffers())
-                m_Constants->AddBuffer(stage, MetalConstantBufferSize(buffer), buffer.bindIndex);
+            for (size_t cb = 0; cb < layout->GetConstantBuffers().size(); ++cb)
+                m_Constants->AddBuffer(stage, MetalConstantBufferSize(*layout, cb),
+                                       layout->GetConstantBuffers()[cb].bindIndex);
     m_Constants->EndLayout();
+    m_BuiltinsNeedFullWrite = true;
 }
 
 void GfxDeviceMetal::ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values)
 {
     // Values outside every constant buffer have no place on Metal: stepped over.
     const uint8_t* at = MetalWalkValues(values, layout.GetValueParams(), [](auto&, const uint8_t*, uint32_t) {});
-    for (const GpuProgramParameters::ConstantBuffer& buffer : layout.GetConstantBuffers())
+    const dynamic_array<GpuProgramParameters::ConstantBuffer>& buffers = layout.GetConstantBuffers();
+    for (size_t cb = 0; cb < buffers.size(); ++cb)
     {
+        const GpuProgramParameters::ConstantBuffer& buffer = buffers[cb];
         if (buffer.kind != 0)
         {
             at += 4;
             continue;
         }
         uint8_t* target = m_Constants->BufferAddress(stage, buffer.bindIndex);
-        const uint32_t size = MetalConstantBufferSize(buffer);
+        const uint32_t size = MetalConstantBufferSize(layout, cb);
         at = MetalWalkValues(at, buffer.values,
                              [target, size](const GpuProgramParameters::ValueParameter& value, const uint8_t* payload,
                                             uint32_t bytes) {
@@ -90,19 +104,144 @@ void GfxDeviceMetal::ApplyConstantValues(int stage, const GpuProgramParameters& 
                                      std::memcpy(target + value.index, payload, bytes);
                              });
     }
+
+    // The texture block: a count and that many bindings.
+    uint32_t textureCount;
+    std::memcpy(&textureCount, at, 4);
+    at += 4;
+    if (textureCount != 0)
+    {
+        std::vector<GfxTextureBinding> textures(textureCount);
+        std::memcpy(textures.data(), at, textureCount * sizeof(GfxTextureBinding));
+        SetTextures(ShaderType(stage), int(textureCount), textures.data());
+        at += textureCount * sizeof(GfxTextureBinding);
+    }
+    // The buffer block: parameter index and buffer ID pairs up to the end word; bound read-only.
+    const dynamic_array<GpuProgramParameters::BufferParameter>& params = layout.GetBufferParams();
+    for (;;)
+    {
+        uint32_t index, id;
+        std::memcpy(&index, at, 4);
+        at += 4;
+        if (index == GpuProgramParameters::kEndOfBuffers)
+            break;
+        std::memcpy(&id, at, 4);
+        at += 4;
+        if (id != 0 && index < params.size())
+            BindComputeBuffer(ComputeBufferID(id), params[index].index, stage, false);
+    }
+}
+
+void GfxDeviceMetal::UpdateShaderParameters(const GpuProgramPropertySource& properties)
+{
+    // No pass is opened here: a clear before the first draw must stay the pass's load action.
+    dynamic_array<uint8_t> prepared;
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    {
+        if (!m_Programs[stage] || !m_Layouts[stage])
+            continue;
+        prepared.clear();
+        m_Layouts[stage]->PrepareValues(&properties, nullptr, prepared);
+        ApplyConstantValues(stage, *m_Layouts[stage], prepared.data());
+    }
+}
+
+void GfxDeviceMetal::RebuildBuiltinMatrixTable()
+{
+    for (int which = 0; which < kBuiltinInstanceMatrixCount; ++which)
+    {
+        MetalBuiltinMatrixSlot& slot = m_BuiltinMatrices[which];
+        slot = MetalBuiltinMatrixSlot();
+        for (int stage = 1; stage < kShaderStageCount; ++stage)
+        {
+            const GpuProgramParameters* layout = m_Layouts[stage];
+            if (!layout)
+                continue;
+            const GpuProgramParameters::InstanceMatrix& matrix = layout->GetInstanceMatrix(which);
+            const int cb = matrix.constantBufferIndex;
+            // Metal programs read every value from a constant buffer; a matrix outside one has nowhere to go.
+            if (matrix.location < 0 || cb < 0 || size_t(cb) >= layout->GetConstantBuffers().size())
+                continue;
+            slot.stageMask |= 1u << stage;
+            slot.offset[stage] = matrix.location;
+            slot.bindIndex[stage] = layout->GetConstantBuffers()[cb].bindIndex;
+            slot.size[stage] = MetalConstantBufferSize(*layout, size_t(cb));
+        }
+    }
+}
+
+void GfxDeviceMetal::WriteBuiltinMatrices()
+{
+    const Matrix4x4f& world = m_State.worldMatrix;
+    Matrix4x4f worldToObject;
+    world.InvertAffine(worldToObject);
+    const uint32_t changed = m_BuiltinsNeedFullWrite ? (kGfxChangedView | kGfxChangedProjection) : GetChangedMatrices();
+    const Matrix4x4f* values[kBuiltinInstanceMatrixCount] = {&world, &worldToObject, nullptr, nullptr, nullptr,
+                                                            nullptr};
+    if (changed & kGfxChangedView)
+    {
+        values[kBuiltinInstanceView] = &m_State.matrices[kBuiltinMatView];
+        values[kBuiltinInstanceInvView] = &m_State.matrices[kBuiltinMatInvView];
+    }
+    if (changed & kGfxChangedProjection)
+        values[kBuiltinInstanceProjection] = &m_State.matrices[kBuiltinMatProjection];
+    if (changed != 0)
+        values[kBuiltinInstanceViewProjection] = &m_State.matrices[kBuiltinMatViewProjection];
+    for (int which = 0; which < kBuiltinInstanceMatrixCount; ++which)
+    {
+        const MetalBuiltinMatrixSlot& slot = m_BuiltinMatrices[which];
+        if (!values[which] || slot.stageMask == 0)
+            continue;
+        for (int stage = 1; stage < kShaderStageCount; ++stage)
+        {
+            if (!(slot.stageMask & (1u << stage)) || uint32_t(slot.offset[stage]) + 64 > slot.size[stage])
+                continue;
+            if (uint8_t* target = m_Constants->BufferAddress(stage, slot.bindIndex[stage]))
+                std::memcpy(target + slot.offset[stage], values[which]->GetPtr(), 64);
+        }
+    }
+    ClearChangedMatrices();
+    m_BuiltinsNeedFullWrite = false;
+}
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    GetWorldViewMatrix(); // brings a stale world-view product up to date
+    if (m_GraphicsBlockSuspended)
+        RestoreGraphicsBlock();
+    WriteBuiltinMatrices();
+    // Random-write targets: textures at their fragment unit, buffers writable at that fragment buffer index.
+    for (int k = 0; k <= m_HighestRandomWriteIndex; ++k)
+    {
+        if (m_RandomWriteTextures[k] != TextureID())
+        {
+            GfxTextureBinding binding;
+            binding.texture = m_RandomWriteTextures[k];
+            binding.unit = int32_t(uint32_t(k) | 0xFFFF0000u); // no sampler
+            SetTextures(kShaderFragment, 1, &binding);
+        }
+        else if (m_RandomWriteBuffers[k] != 0)
+            BindComputeBuffer(m_RandomWriteBuffers[k], k, kShaderFragment, true);
+    }
+    GfxDeviceNull::BeforeDrawCall();
+}
+
+void GfxDeviceMetal::RestoreGraphicsBlock()
+{
+    // The same layouts give the same places, so the saved bytes land where they were.
+    m_GraphicsBlockSuspended = false;
+    const bool needFullWrite = m_BuiltinsNeedFullWrite; // the saved bytes hold what was written before
+    BeginGraphicsBlock();
+    m_BuiltinsNeedFullWrite = needFullWrite;
+    if (uint8_t* block = m_Constants->BlockAddress())
+        std::memcpy(block, m_SuspendedGraphicsBlock.data(),
+                    std::min<size_t>(m_SuspendedGraphicsBlock.size(), m_Constants->GetBlockSize()));
 }
 
 void GfxDeviceMetal::BindConstantBlocks(MTLRenderCommandEncoder& encoder)
 {
     if (m_GraphicsBlockSuspended)
-    {
-        // The same layouts give the same places, so the saved bytes land where they were.
-        m_GraphicsBlockSuspended = false;
-        BeginGraphicsBlock();
-        if (uint8_t* block = m_Constants->BlockAddress())
-            std::memcpy(block, m_SuspendedGraphicsBlock.data(),
-                        std::min<size_t>(m_SuspendedGraphicsBlock.size(), m_Constants->GetBlockSize()));
-    }
+        RestoreGraphicsBlock();
     bool any = false;
     for (int stage : {int(kShaderVertex), int(kShaderFragment)})
         if (const GpuProgramParameters* layout = m_Layouts[stage])
