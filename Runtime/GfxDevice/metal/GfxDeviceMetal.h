@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/metal/MetalSamplerCache.h"
+#include "Runtime/GfxDevice/metal/MetalStereoConstants.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
@@ -353,6 +354,22 @@ public:
     // Waits until the GPU is done with what the command buffer wrote into the buffer.
     void WaitForMetalCommandBuffer(const MTLRef<MTLCommandBuffer>& commandBuffer, BufferMetal& buffer);
 
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoMatrix(int eye, int matrixType, const Matrix4x4f& matrix) override;
+    void SetSinglePassStereo(int mode) override;
+    void SetStereoViewport(int eye, const RectInt& rect) override;
+    void SetStereoScissorRects(const RectInt* rects) override;
+    void SaveStereoConstants() override;
+    void RestoreStereoConstants() override;
+    // The property IDs of "OrvixStereoGlobals" and "OrvixStereoEyeIndex", given once at start-up by the
+    // shader system; constant buffers of those names receive the stereo constants (-1: none).
+    void SetStereoBufferNameIDs(int globals, int eyeIndex);
+    // The eye drawn next: 0 left, 1 right, 2 both.
+    int GetCurrentStereoEye() const { return m_StereoEye; }
+    const MetalStereoConstants& GetStereoConstants() const { return m_StereoConstants; }
+
 private:
     // Where each stage's layout reads the six built-in matrices (object-to-world ... view-projection).
     struct MetalBuiltinMatrixSlot
@@ -379,6 +396,19 @@ private:
                                              size_t& firstBuffer);
     MTLRenderCommandEncoder* BeginNullGeometryDraw();
     void CountDraw(GfxPrimitiveType topology, int64_t count, int64_t vertexCount, int64_t instances, bool newBatch);
+    // Bytes a constant buffer of the layout takes in a block (the stereo buffers hold their whole image).
+    uint32_t ConstantBufferSize(const GpuProgramParameters& layout, size_t cbIndex) const;
+    // Writes the stereo constants into the stage constant buffers named for them.
+    void WriteStereoConstants();
+    // The eye's viewport, and its scissor rectangle when scissoring, on the active target.
+    void ApplyStereoEyeRects(int eye);
+    void DrawRanges(MTLRenderCommandEncoder& encoder, const MetalDrawSource& source, size_t firstBuffer,
+                    const DrawBuffersRange* ranges, int rangeCount, int instanceCount, int instanceScale);
+
+    MetalStereoConstants m_StereoConstants;
+    int m_StereoEye = kStereoEyeBoth;
+    int m_StereoGlobalsNameID = -1;
+    int m_StereoEyeIndexNameID = -1;
 };
 
 // Creates the device over the shell's Metal device (null when the shell has none).

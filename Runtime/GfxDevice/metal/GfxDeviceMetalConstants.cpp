@@ -54,6 +54,39 @@ const uint8_t* MetalWalkValues(const uint8_t* at, const dynamic_array<GpuProgram
 }
 } // namespace
 
+uint32_t GfxDeviceMetal::ConstantBufferSize(const GpuProgramParameters& layout, size_t cbIndex) const
+{
+    const uint32_t size = MetalConstantBufferSize(layout, cbIndex);
+    const int nameID = layout.GetConstantBuffers()[cbIndex].nameID;
+    if (nameID == m_StereoGlobalsNameID)
+        return std::max<uint32_t>(size, kMetalStereoImageSize);
+    return nameID == m_StereoEyeIndexNameID ? std::max<uint32_t>(size, 4) : size;
+}
+
+void GfxDeviceMetal::WriteStereoConstants()
+{
+    if (m_StereoGlobalsNameID < 0 && m_StereoEyeIndexNameID < 0)
+        return;
+    // In instanced and one-draw stereo the eye outside the mask (1 left, 2 right) collapses.
+    const int mode = m_Stereo.singlePassMode, mask = m_State.activeStereoEye;
+    int hidden = -1;
+    if ((mode == 2 || mode == 3) && (mask == 1 || mask == 2))
+        hidden = mask == 1 ? 1 : 0;
+    const int32_t eyeIndex = m_StereoEye == kStereoEyeBoth ? 0 : m_StereoEye;
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+        if (const GpuProgramParameters* layout = m_Layouts[stage])
+            for (const GpuProgramParameters::ConstantBuffer& buffer : layout->GetConstantBuffers())
+            {
+                uint8_t* target = buffer.bindIndex >= 0 ? m_Constants->BufferAddress(stage, buffer.bindIndex) : nullptr;
+                if (!target)
+                    continue;
+                if (buffer.nameID == m_StereoGlobalsNameID)
+                    m_StereoConstants.CopyImage(m_StereoEye, hidden, target);
+                else if (buffer.nameID == m_StereoEyeIndexNameID)
+                    std::memcpy(target, &eyeIndex, sizeof(eyeIndex));
+            }
+}
+
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                                           const uint8_t* const* values)
 {
@@ -76,7 +109,7 @@ void GfxDeviceMetal::BeginGraphicsBlock()
     for (int stage = 1; stage < kShaderStageCount; ++stage)
         if (const GpuProgramParameters* layout = m_Layouts[stage])
             for (size_t cb = 0; cb < layout->GetConstantBuffers().size(); ++cb)
-                m_Constants->AddBuffer(stage, MetalConstantBufferSize(*layout, cb),
+                m_Constants->AddBuffer(stage, ConstantBufferSize(*layout, cb),
                                        layout->GetConstantBuffers()[cb].bindIndex);
     m_Constants->EndLayout();
     m_BuiltinsNeedFullWrite = true;
@@ -96,7 +129,7 @@ void GfxDeviceMetal::ApplyConstantValues(int stage, const GpuProgramParameters& 
             continue;
         }
         uint8_t* target = m_Constants->BufferAddress(stage, buffer.bindIndex);
-        const uint32_t size = MetalConstantBufferSize(layout, cb);
+        const uint32_t size = ConstantBufferSize(layout, cb);
         at = MetalWalkValues(at, buffer.values,
                              [target, size](const GpuProgramParameters::ValueParameter& value, const uint8_t* payload,
                                             uint32_t bytes) {
@@ -136,6 +169,7 @@ void GfxDeviceMetal::UpdateShaderParameters(const GpuProgramPropertySource& prop
 {
     // No pass is opened here: a clear before the first draw must stay the pass's load action.
     dynamic_array<uint8_t> prepared;
+    m_Constants->EnsureStorage(); // a commit since the block began let go of its chunk
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
         if (!m_Programs[stage] || !m_Layouts[stage])
@@ -165,13 +199,14 @@ void GfxDeviceMetal::RebuildBuiltinMatrixTable()
             slot.stageMask |= 1u << stage;
             slot.offset[stage] = matrix.location;
             slot.bindIndex[stage] = layout->GetConstantBuffers()[cb].bindIndex;
-            slot.size[stage] = MetalConstantBufferSize(*layout, size_t(cb));
+            slot.size[stage] = ConstantBufferSize(*layout, size_t(cb));
         }
     }
 }
 
 void GfxDeviceMetal::WriteBuiltinMatrices()
 {
+    m_Constants->EnsureStorage(); // a commit since the block began let go of its chunk
     const Matrix4x4f& world = m_State.worldMatrix;
     Matrix4x4f worldToObject;
     world.InvertAffine(worldToObject);
@@ -242,6 +277,7 @@ void GfxDeviceMetal::BindConstantBlocks(MTLRenderCommandEncoder& encoder)
 {
     if (m_GraphicsBlockSuspended)
         RestoreGraphicsBlock();
+    WriteStereoConstants();
     bool any = false;
     for (int stage : {int(kShaderVertex), int(kShaderFragment)})
         if (const GpuProgramParameters* layout = m_Layouts[stage])

@@ -346,10 +346,36 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStr
 void GfxDeviceMetal::DrawSubDraws(const MetalDrawSource& source, const DrawBuffersRange* ranges, int rangeCount,
                                   VertexDeclaration* declaration, int instanceCount)
 {
+    const int mode = m_Stereo.singlePassMode;
+    if (mode < 0 || mode > 3)
+        return;
     size_t firstBuffer = 0;
     MTLRenderCommandEncoder* encoder = BeginSourceDraw(source, declaration, firstBuffer);
     if (!encoder)
         return;
+    if (mode != 1)
+    {
+        // Instanced stereo draws every instance once per eye.
+        DrawRanges(*encoder, source, firstBuffer, ranges, rangeCount, instanceCount, mode == 2 ? 2 : 1);
+        return;
+    }
+    // Side by side: the current eye, then the other one with its own rectangles and constants.
+    const int mask = m_State.activeStereoEye;
+    if (mask & (1 << m_StereoEye))
+        DrawRanges(*encoder, source, firstBuffer, ranges, rangeCount, instanceCount, 1);
+    const int other = 1 - m_StereoEye;
+    if (mask & (1 << other))
+    {
+        m_StereoEye = other;
+        ApplyStereoEyeRects(other);
+        BindConstantBlocks(*encoder);
+        DrawRanges(*encoder, source, firstBuffer, ranges, rangeCount, instanceCount, 1);
+    }
+}
+
+void GfxDeviceMetal::DrawRanges(MTLRenderCommandEncoder& encoder, const MetalDrawSource& source, size_t firstBuffer,
+                                const DrawBuffersRange* ranges, int rangeCount, int instanceCount, int instanceScale)
+{
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
@@ -357,21 +383,22 @@ void GfxDeviceMetal::DrawSubDraws(const MetalDrawSource& source, const DrawBuffe
         if (r == 0 || range.baseVertex != ranges[r - 1].baseVertex)
             for (int s = 0; s < source.streamCount; ++s)
                 if (source.streams[s])
-                    encoder->setVertexBuffer(source.streams[s],
-                                             source.streamOffsets[s] + size_t(range.baseVertex) * source.strides[s],
-                                             firstBuffer + size_t(s));
-        const size_t instances = range.instanceCount > 0 ? range.instanceCount : size_t(std::max(instanceCount, 1));
+                    encoder.setVertexBuffer(source.streams[s],
+                                            source.streamOffsets[s] + size_t(range.baseVertex) * source.strides[s],
+                                            firstBuffer + size_t(s));
+        const size_t instances =
+            (range.instanceCount > 0 ? range.instanceCount : size_t(std::max(instanceCount, 1))) * size_t(instanceScale);
         const uint32_t type = MetalPrimitiveType(range.topology);
         int64_t count;
         if (source.indices)
         {
-            encoder->drawIndexedPrimitives(type, range.indexCount, kMetalIndexTypeUInt16, source.indices,
-                                           source.indexOffset + range.firstIndexByte, instances);
+            encoder.drawIndexedPrimitives(type, range.indexCount, kMetalIndexTypeUInt16, source.indices,
+                                          source.indexOffset + range.firstIndexByte, instances);
             count = range.indexCount;
         }
         else
         {
-            encoder->drawPrimitives(type, range.firstVertex, range.vertexCount, instances);
+            encoder.drawPrimitives(type, range.firstVertex, range.vertexCount, instances);
             count = range.vertexCount;
         }
         CountDraw(range.topology, count, range.vertexCount, int64_t(instances), r == 0);

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDrawTestSupport.h"
 
 namespace
 {
@@ -331,42 +332,6 @@ TEST_F(GfxDeviceMetalDrawTest, DynamicChunksInOnePageDrawTheirOwnVertices)
     EXPECT_EQ(records[1].count, 6u);
 }
 
-namespace
-{
-// A bound vertex and fragment program with the layout on the vertex stage and its values from the source.
-void MetalDrawBindLayout(GfxDeviceMetal& device, GpuProgramMetal& vertex, GpuProgramMetal& fragment,
-                         const GpuProgramParameters& layout, const GpuProgramPropertySource& source)
-{
-    GpuProgram* programs[kShaderStageCount] = {};
-    programs[kShaderVertex] = &vertex;
-    programs[kShaderFragment] = &fragment;
-    const GpuProgramParameters* layouts[kShaderStageCount] = {};
-    layouts[kShaderVertex] = &layout;
-    dynamic_array<uint8_t> prepared;
-    layout.PrepareValues(&source, nullptr, prepared);
-    const uint8_t* values[kShaderStageCount] = {};
-    values[kShaderVertex] = prepared.data();
-    device.SetShadersThreadable(programs, layouts, values);
-}
-
-Matrix4x4f MetalDrawTranslation(float x, float y, float z)
-{
-    Matrix4x4f m = Matrix4x4f::identity;
-    m.SetTranslate(Vector3f(x, y, z));
-    return m;
-}
-
-// Compared by value: an inverse may hold -0 where the expected matrix has 0.
-bool MetalDrawMatrixAt(const uint8_t* block, size_t offset, const Matrix4x4f& expected)
-{
-    float stored[16];
-    std::memcpy(stored, block + offset, 64);
-    for (int i = 0; i < 16; ++i)
-        if (stored[i] != expected.GetPtr()[i])
-            return false;
-    return true;
-}
-} // namespace
 
 TEST_F(GfxDeviceMetalDrawTest, BuiltInMatricesFollowTheObjectEveryDrawAndTheCameraWhenItChanges)
 {
@@ -380,16 +345,16 @@ TEST_F(GfxDeviceMetalDrawTest, BuiltInMatricesFollowTheObjectEveryDrawAndTheCame
     std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
     const MetalDrawVectorSource none(-1, 0, 0, 0, 0);
 
-    const Matrix4x4f view = MetalDrawTranslation(0, 0, -5);
+    const Matrix4x4f view = MetalTestTranslation(0, 0, -5);
     device->SetViewMatrix(view);
     device->SetProjectionMatrix(Matrix4x4f::identity);
-    MetalDrawBindLayout(*device, *vertex, *fragment, layout, none);
-    device->SetWorldMatrix(MetalDrawTranslation(1, 2, 3));
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, &none);
+    device->SetWorldMatrix(MetalTestTranslation(1, 2, 3));
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
-    device->SetWorldMatrix(MetalDrawTranslation(4, 5, 6));
+    device->SetWorldMatrix(MetalTestTranslation(4, 5, 6));
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1); // the camera did not change: its matrices are carried
     // New programs start a block whose camera matrices were never written: the next draw writes them.
-    MetalDrawBindLayout(*device, *vertex, *fragment, layout, none);
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, &none);
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     Finish();
     // The device's own product (opening the pass on the flipped back buffer recomputes it).
@@ -397,18 +362,18 @@ TEST_F(GfxDeviceMetalDrawTest, BuiltInMatricesFollowTheObjectEveryDrawAndTheCame
 
     const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
     ASSERT_EQ(records.size(), 3u);
-    const Matrix4x4f worlds[3] = {MetalDrawTranslation(1, 2, 3), MetalDrawTranslation(4, 5, 6),
-                                  MetalDrawTranslation(4, 5, 6)};
-    const Matrix4x4f inverses[3] = {MetalDrawTranslation(-1, -2, -3), MetalDrawTranslation(-4, -5, -6),
-                                    MetalDrawTranslation(-4, -5, -6)};
+    const Matrix4x4f worlds[3] = {MetalTestTranslation(1, 2, 3), MetalTestTranslation(4, 5, 6),
+                                  MetalTestTranslation(4, 5, 6)};
+    const Matrix4x4f inverses[3] = {MetalTestTranslation(-1, -2, -3), MetalTestTranslation(-4, -5, -6),
+                                    MetalTestTranslation(-4, -5, -6)};
     for (size_t i = 0; i < 3; ++i)
     {
         const uint8_t* block = MetalDrawBindingBytes(records[i].vertexBuffers[1]);
         ASSERT_NE(block, nullptr) << i;
-        EXPECT_TRUE(MetalDrawMatrixAt(block, 0, worlds[i])) << i;
-        EXPECT_TRUE(MetalDrawMatrixAt(block, 64, inverses[i])) << i;
-        EXPECT_TRUE(MetalDrawMatrixAt(block, 128, view)) << i;
-        EXPECT_TRUE(MetalDrawMatrixAt(block, 192, viewProjection)) << i;
+        EXPECT_TRUE(MetalTestMatrixAt(block, 0, worlds[i])) << i;
+        EXPECT_TRUE(MetalTestMatrixAt(block, 64, inverses[i])) << i;
+        EXPECT_TRUE(MetalTestMatrixAt(block, 128, view)) << i;
+        EXPECT_TRUE(MetalTestMatrixAt(block, 192, viewProjection)) << i;
     }
     EXPECT_EQ(device->GetChangedMatrices(), 0u);
 }
