@@ -78,7 +78,8 @@ TEST_F(GfxDeviceMetalDrawTest, EachDrawReadsItsOwnConstantBlock)
     const int computeBinds[1] = {2};
     device->UpdateComputeConstantBuffers(1, nullptr, 1, computeData, computeSizes, computeOffsets, computeBinds);
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
-    // A property update reaches the draws after it only.
+    // A property update reaches the draws after it only, also after a commit let go of the block's chunk.
+    device->Flush();
     const float third[4] = {9, 10, 11, 12};
     device->UpdateShaderParameters(MetalDrawVectorSource(kTint, third[0], third[1], third[2], third[3]));
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
@@ -351,6 +352,7 @@ TEST_F(GfxDeviceMetalDrawTest, BuiltInMatricesFollowTheObjectEveryDrawAndTheCame
     MetalTestBindLayout(*device, *vertex, *fragment, layout, &none);
     device->SetWorldMatrix(MetalTestTranslation(1, 2, 3));
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    device->Flush(); // the next block starts in a new chunk
     device->SetWorldMatrix(MetalTestTranslation(4, 5, 6));
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1); // the camera did not change: its matrices are carried
     // New programs start a block whose camera matrices were never written: the next draw writes them.
