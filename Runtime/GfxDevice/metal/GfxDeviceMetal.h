@@ -363,9 +363,10 @@ public:
     void SetStereoScissorRects(const RectInt* rects) override;
     void SaveStereoConstants() override;
     void RestoreStereoConstants() override;
-    // The property IDs of "OrvixStereoGlobals" and "OrvixStereoEyeIndex", given once at start-up by the
-    // shader system; constant buffers of those names receive the stereo constants (-1: none).
-    void SetStereoBufferNameIDs(int globals, int eyeIndex);
+    // The property IDs of "OrvixStereoGlobals", "OrvixStereoEyeIndex" and "OrvixDrawCallInfo", given once at
+    // start-up by the shader system; constant buffers of those names receive the stereo constants and each
+    // sub-draw's draw-call-info value with its instance count (-1: none).
+    void SetBuiltinBufferNameIDs(int stereoGlobals, int stereoEyeIndex, int drawCallInfo);
     // The eye drawn next: 0 left, 1 right, 2 both.
     int GetCurrentStereoEye() const { return m_StereoEye; }
     const MetalStereoConstants& GetStereoConstants() const { return m_StereoConstants; }
@@ -409,6 +410,11 @@ private:
     int m_StereoEye = kStereoEyeBoth;
     int m_StereoGlobalsNameID = -1;
     int m_StereoEyeIndexNameID = -1;
+    int m_DrawCallInfoNameID = -1;
+    // Writes a sub-draw's info into the constant buffers of that name, binds them and moves on to a copy.
+    void BindDrawCallInfo(MTLRenderCommandEncoder& encoder, uint32_t value, uint32_t instanceCount);
+    // One constant buffer of the current block at its binding index of the stage (1 vertex, else fragment).
+    void BindConstantBuffer(MTLRenderCommandEncoder& encoder, int stage, int bindIndex);
 };
 
 // Creates the device over the shell's Metal device (null when the shell has none).

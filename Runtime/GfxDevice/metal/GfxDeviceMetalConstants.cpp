@@ -60,7 +60,31 @@ uint32_t GfxDeviceMetal::ConstantBufferSize(const GpuProgramParameters& layout, 
     const int nameID = layout.GetConstantBuffers()[cbIndex].nameID;
     if (nameID == m_StereoGlobalsNameID)
         return std::max<uint32_t>(size, kMetalStereoImageSize);
+    if (nameID == m_DrawCallInfoNameID)
+        return std::max<uint32_t>(size, 8);
     return nameID == m_StereoEyeIndexNameID ? std::max<uint32_t>(size, 4) : size;
+}
+
+void GfxDeviceMetal::BindDrawCallInfo(MTLRenderCommandEncoder& encoder, uint32_t value, uint32_t instanceCount)
+{
+    const uint32_t info[2] = {value, std::max<uint32_t>(instanceCount, 1)};
+    bool any = false;
+    for (int stage : {int(kShaderVertex), int(kShaderFragment)})
+        if (const GpuProgramParameters* layout = m_Layouts[stage])
+            for (const GpuProgramParameters::ConstantBuffer& buffer : layout->GetConstantBuffers())
+            {
+                uint8_t* target = buffer.nameID == m_DrawCallInfoNameID && buffer.bindIndex >= 0
+                                      ? m_Constants->BufferAddress(stage, buffer.bindIndex)
+                                      : nullptr;
+                if (!target)
+                    continue;
+                std::memcpy(target, info, sizeof(info));
+                BindConstantBuffer(encoder, stage, buffer.bindIndex);
+                any = true;
+            }
+    // The bound bytes stay as they are for this sub-draw; the next one writes into a copy.
+    if (any)
+        m_Constants->CloneBlock();
 }
 
 void GfxDeviceMetal::WriteStereoConstants()
@@ -273,6 +297,17 @@ void GfxDeviceMetal::RestoreGraphicsBlock()
                     std::min<size_t>(m_SuspendedGraphicsBlock.size(), m_Constants->GetBlockSize()));
 }
 
+void GfxDeviceMetal::BindConstantBuffer(MTLRenderCommandEncoder& encoder, int stage, int bindIndex)
+{
+    if (bindIndex < 0 || bindIndex >= kMetalConstantBindingCount)
+        return;
+    const size_t offset = m_Constants->BindingOffset(stage, bindIndex);
+    if (stage == kShaderVertex)
+        encoder.setVertexBuffer(m_Constants->GetChunkBuffer(), offset, size_t(bindIndex));
+    else
+        encoder.setFragmentBuffer(m_Constants->GetChunkBuffer(), offset, size_t(bindIndex));
+}
+
 void GfxDeviceMetal::BindConstantBlocks(MTLRenderCommandEncoder& encoder)
 {
     if (m_GraphicsBlockSuspended)
@@ -286,11 +321,7 @@ void GfxDeviceMetal::BindConstantBlocks(MTLRenderCommandEncoder& encoder)
                 if (!any && !m_Constants->EnsureStorage())
                     return;
                 any = true;
-                const size_t offset = m_Constants->BindingOffset(stage, buffer.bindIndex);
-                if (stage == kShaderVertex)
-                    encoder.setVertexBuffer(m_Constants->GetChunkBuffer(), offset, size_t(buffer.bindIndex));
-                else
-                    encoder.setFragmentBuffer(m_Constants->GetChunkBuffer(), offset, size_t(buffer.bindIndex));
+                BindConstantBuffer(encoder, stage, buffer.bindIndex);
             }
     if (any)
         m_Constants->CloneBlock();

@@ -379,6 +379,8 @@ void GfxDeviceMetal::DrawRanges(MTLRenderCommandEncoder& encoder, const MetalDra
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
+        if (m_DrawCallInfoNameID >= 0)
+            BindDrawCallInfo(encoder, range.baseInstance, range.instanceCount);
         // Streams move only when the base vertex does.
         if (r == 0 || range.baseVertex != ranges[r - 1].baseVertex)
             for (int s = 0; s < source.streamCount; ++s)

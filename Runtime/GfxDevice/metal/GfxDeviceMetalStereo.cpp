@@ -8,10 +8,11 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "StandIns/Metal/MTLCommandBuffer.h"
 
-void GfxDeviceMetal::SetStereoBufferNameIDs(int globals, int eyeIndex)
+void GfxDeviceMetal::SetBuiltinBufferNameIDs(int stereoGlobals, int stereoEyeIndex, int drawCallInfo)
 {
-    m_StereoGlobalsNameID = globals;
-    m_StereoEyeIndexNameID = eyeIndex;
+    m_StereoGlobalsNameID = stereoGlobals;
+    m_StereoEyeIndexNameID = stereoEyeIndex;
+    m_DrawCallInfoNameID = drawCallInfo;
 }
 
 void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)

@@ -638,3 +638,33 @@ TEST_F(GfxDeviceMetalDrawTest, RandomWriteTargetsBindAtTheirFragmentSlotsOnEvery
     device->ClearRandomWriteTargets();
     device->DeleteBuffer(target);
 }
+
+TEST_F(GfxDeviceMetalDrawTest, EachSubDrawReadsItsOwnDrawCallInfo)
+{
+    const int kDrawCallInfo = 7003;
+    device->SetBuiltinBufferNameIDs(-1, -1, kDrawCallInfo);
+    GpuProgramParameters layout;
+    layout.AddConstantBuffer(kDrawCallInfo, 5, 0);
+    layout.FinishLayout();
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, nullptr);
+    const MetalDrawQuad quad(*device);
+    DrawBuffersRange ranges[2];
+    for (DrawBuffersRange& r : ranges)
+        r.indexCount = r.vertexCount = 3;
+    ranges[0].baseInstance = 11; // no instance count: read as 1
+    ranges[1].baseInstance = 12;
+    ranges[1].instanceCount = 3;
+    device->DrawBuffers(quad.indices, &quad.stream, 1, ranges, 2, device->GetVertexDeclaration(quad.layout), 1);
+    Finish();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    const uint32_t expected[2][2] = {{11, 1}, {12, 3}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const uint8_t* info = MetalDrawBindingBytes(records[i].vertexBuffers[5]);
+        ASSERT_NE(info, nullptr) << i;
+        EXPECT_EQ(std::memcmp(info, expected[i], 8), 0) << i;
+    }
+}

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         MetalDeviceTest::SetUp();
-        device->SetStereoBufferNameIDs(kMetalStereoGlobalsID, kMetalStereoEyeIndexID);
+        device->SetBuiltinBufferNameIDs(kMetalStereoGlobalsID, kMetalStereoEyeIndexID, -1);
         layout.AddConstantBuffer(kMetalStereoGlobalsID, 3, 0);
         layout.AddConstantBuffer(kMetalStereoEyeIndexID, 4, 0);
         layout.FinishLayout();
