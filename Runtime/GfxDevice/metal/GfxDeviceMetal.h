@@ -415,6 +415,9 @@ private:
     void BindDrawCallInfo(MTLRenderCommandEncoder& encoder, uint32_t value, uint32_t instanceCount);
     // One constant buffer of the current block at its binding index of the stage (1 vertex, else fragment).
     void BindConstantBuffer(MTLRenderCommandEncoder& encoder, int stage, int bindIndex);
+    // The bound programs' buffers by binding index, vertex then fragment: bound read-only at each draw,
+    // since the programs may be set before the pass their draws go into is open.
+    ComputeBufferID m_ProgramBuffers[2][kMTLMaxBufferBindings] = {};
 };
 
 // Creates the device over the shell's Metal device (null when the shell has none).

@@ -120,6 +120,7 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
         m_Layouts[stage] = m_Programs[stage] && layouts ? layouts[stage] : nullptr;
     }
     m_GraphicsBlockSuspended = false;
+    std::memset(m_ProgramBuffers, 0, sizeof(m_ProgramBuffers));
     BeginGraphicsBlock();
     RebuildBuiltinMatrixTable();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
@@ -184,8 +185,10 @@ void GfxDeviceMetal::ApplyConstantValues(int stage, const GpuProgramParameters& 
             break;
         std::memcpy(&id, at, 4);
         at += 4;
-        if (id != 0 && index < params.size())
-            BindComputeBuffer(ComputeBufferID(id), params[index].index, stage, false);
+        const int bindIndex = index < params.size() ? params[index].index : -1;
+        if (id != 0 && (stage == kShaderVertex || stage == kShaderFragment) && bindIndex >= 0 &&
+            bindIndex < kMTLMaxBufferBindings)
+            m_ProgramBuffers[stage - kShaderVertex][bindIndex] = ComputeBufferID(id);
     }
 }
 
@@ -269,6 +272,10 @@ void GfxDeviceMetal::BeforeDrawCall()
     if (m_GraphicsBlockSuspended)
         RestoreGraphicsBlock();
     WriteBuiltinMatrices();
+    for (int stage : {int(kShaderVertex), int(kShaderFragment)})
+        for (int index = 0; index < kMTLMaxBufferBindings; ++index)
+            if (const ComputeBufferID id = m_ProgramBuffers[stage - kShaderVertex][index])
+                BindComputeBuffer(id, index, stage, false);
     // Random-write targets: textures at their fragment unit, buffers writable at that fragment buffer index.
     for (int k = 0; k <= m_HighestRandomWriteIndex; ++k)
     {

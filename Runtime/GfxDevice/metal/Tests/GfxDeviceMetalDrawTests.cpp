@@ -668,3 +668,49 @@ TEST_F(GfxDeviceMetalDrawTest, EachSubDrawReadsItsOwnDrawCallInfo)
         EXPECT_EQ(std::memcmp(info, expected[i], 8), 0) << i;
     }
 }
+
+namespace
+{
+// One buffer property, answered for its name ID.
+class MetalDrawBufferSource : public GpuProgramPropertySource
+{
+public:
+    MetalDrawBufferSource(int nameID, uint32_t buffer) : m_NameID(nameID), m_Buffer(buffer) {}
+    int GetValues(int, GpuValueKind, void*, int) const override { return 0; }
+    bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
+    bool GetBuffer(int nameID, uint32_t& out) const override
+    {
+        if (nameID != m_NameID)
+            return false;
+        out = m_Buffer;
+        return true;
+    }
+
+private:
+    int m_NameID;
+    uint32_t m_Buffer;
+};
+} // namespace
+
+TEST_F(GfxDeviceMetalDrawTest, ProgramBuffersSetBeforeThePassBindAtTheDrawReadOnly)
+{
+    GfxBuffer* data = MetalDrawComputeBuffer(*device, 16, 0x10);
+    const ComputeBufferID id = data->GetComputeBufferID();
+    GpuProgramParameters layout;
+    layout.AddBufferParam("_Data", 88, 6, 0, 0);
+    layout.FinishLayout();
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    const MetalDrawBufferSource source(88, id);
+    EXPECT_EQ(device->GetCommandContext().GetRenderEncoder(), nullptr);
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, &source);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    const MTLCommandBuffer* open = device->GetCommandContext().GetCommandBuffer();
+    uint8_t out[16];
+    device->GetComputeBufferData(id, out, 16, 0); // read-only: nothing to wait for
+    EXPECT_EQ(device->GetCommandContext().GetCommandBuffer(), open);
+    Finish();
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].vertexBuffers[6].buffer, device->FindComputeBuffer(id)->GetAllocation().buffer.get());
+    device->DeleteBuffer(data);
+}
