@@ -16,8 +16,8 @@
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/metal/MetalSamplerCache.h"
-#include "Runtime/GfxDevice/metal/MetalStereoConstants.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/MetalStereoConstants.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 class MTLDevice;

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 namespace
@@ -238,8 +238,8 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
     Matrix4x4f worldToObject;
     world.InvertAffine(worldToObject);
     const uint32_t changed = m_BuiltinsNeedFullWrite ? (kGfxChangedView | kGfxChangedProjection) : GetChangedMatrices();
-    const Matrix4x4f* values[kBuiltinInstanceMatrixCount] = {&world, &worldToObject, nullptr, nullptr, nullptr,
-                                                            nullptr};
+    const Matrix4x4f* values[kBuiltinInstanceMatrixCount] = {&world,  &worldToObject, nullptr,
+                                                             nullptr, nullptr,        nullptr};
     if (changed & kGfxChangedView)
     {
         values[kBuiltinInstanceView] = &m_State.matrices[kBuiltinMatView];

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/GfxDevice/GfxStates.h"
-#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/metal/BufferMetal.h"
-#include "Runtime/GfxDevice/metal/MetalTranslation.h"
-#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/StringFormat.h"
+#include "Runtime/GfxDevice/GfxStates.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalTranslation.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 bool GfxDeviceMetal::PrepareDrawState(const uint8_t* vertexLayout, const uint8_t* strides, int streamCount,
@@ -176,17 +176,17 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffe
                                              int instanceCount, int firstIndex)
 {
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
-    if (!indices || indexCount < 0 || firstIndex < 0 || !MetalIndicesInside(*indices, uint64_t(firstIndex), uint64_t(indexCount)))
+    if (!indices || indexCount < 0 || firstIndex < 0 ||
+        !MetalIndicesInside(*indices, uint64_t(firstIndex), uint64_t(indexCount)))
         return;
     MTLRenderCommandEncoder* encoder = BeginNullGeometryDraw();
     if (!encoder)
         return;
     indices->StampFrame();
     const size_t instances = size_t(std::max(instanceCount, 1));
-    encoder->drawIndexedPrimitives(MetalPrimitiveType(topology), size_t(indexCount), kMetalIndexTypeUInt16,
-                                   indices->GetAllocation().buffer,
-                                   indices->GetAllocation().offset + indices->GetDataOffset() + size_t(firstIndex) * 2,
-                                   instances);
+    encoder->drawIndexedPrimitives(
+        MetalPrimitiveType(topology), size_t(indexCount), kMetalIndexTypeUInt16, indices->GetAllocation().buffer,
+        indices->GetAllocation().offset + indices->GetDataOffset() + size_t(firstIndex) * 2, instances);
     CountDraw(topology, indexCount, indexCount, int64_t(instances), true);
 }
 
@@ -227,7 +227,8 @@ void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, 
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     size_t position = 0;
     BufferMetal* args =
-        indices ? FindIndirectArguments(arguments, argumentsOffset, kMetalIndexedDrawArgumentsBytes, position) : nullptr;
+        indices ? FindIndirectArguments(arguments, argumentsOffset, kMetalIndexedDrawArgumentsBytes, position)
+                : nullptr;
     if (!args)
         return;
     MTLRenderCommandEncoder* encoder = BeginNullGeometryDraw();
@@ -388,8 +389,8 @@ void GfxDeviceMetal::DrawRanges(MTLRenderCommandEncoder& encoder, const MetalDra
                     encoder.setVertexBuffer(source.streams[s],
                                             source.streamOffsets[s] + size_t(range.baseVertex) * source.strides[s],
                                             firstBuffer + size_t(s));
-        const size_t instances =
-            (range.instanceCount > 0 ? range.instanceCount : size_t(std::max(instanceCount, 1))) * size_t(instanceScale);
+        const size_t instances = (range.instanceCount > 0 ? range.instanceCount : size_t(std::max(instanceCount, 1))) *
+                                 size_t(instanceScale);
         const uint32_t type = MetalPrimitiveType(range.topology);
         int64_t count;
         if (source.indices)

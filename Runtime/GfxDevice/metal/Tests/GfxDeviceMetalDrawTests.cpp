@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/ComputeTypes.h"
-#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/VertexChannelsLayout.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
@@ -333,7 +333,6 @@ TEST_F(GfxDeviceMetalDrawTest, DynamicChunksInOnePageDrawTheirOwnVertices)
     EXPECT_EQ(records[1].count, 6u);
 }
 
-
 TEST_F(GfxDeviceMetalDrawTest, BuiltInMatricesFollowTheObjectEveryDrawAndTheCameraWhenItChanges)
 {
     GpuProgramParameters layout;
@@ -585,7 +584,7 @@ TEST_F(GfxDeviceMetalDrawTest, ComputeResourcesBindAndWrittenBuffersMakeReadsWai
 
     device->SetComputeProgram(program);
     resources.textureCount = 2;
-    resources.textures[0].texture = 0; // none: skipped
+    resources.textures[0].texture = 0;   // none: skipped
     resources.textures[1].texture = 777; // unregistered: the default texture
     resources.textures[1].bindPoint = 1 | (3 << 16);
     resources.readWriteCount = 2;
