@@ -71,6 +71,9 @@ struct MTLDrawRecord
     double viewport[4] = {0, 0, 0, 0};
     bool hasScissor = false;
     size_t scissor[4] = {0, 0, 0, 0};
+    // Indirect draws and dispatches: where the GPU reads the arguments.
+    const MTLBuffer* indirectBuffer = nullptr;
+    size_t indirectOffset = 0;
 };
 
 class MTLCommandEncoder
@@ -121,13 +124,19 @@ public:
     void drawPrimitives(uint32_t type, size_t start, size_t count, size_t instanceCount = 1);
     void drawIndexedPrimitives(uint32_t type, size_t indexCount, uint32_t indexType, const MTLRef<MTLBuffer>& indexBuffer,
                                size_t indexOffset, size_t instanceCount = 1);
+    // Arguments read by the GPU: vertex count, instance count, first vertex, first instance (16 bytes).
+    void drawPrimitives(uint32_t type, const MTLRef<MTLBuffer>& indirectBuffer, size_t indirectOffset);
+    // Arguments: index count, instance count, first index, base vertex, first instance (20 bytes).
+    void drawIndexedPrimitives(uint32_t type, uint32_t indexType, const MTLRef<MTLBuffer>& indexBuffer,
+                               size_t indexOffset, const MTLRef<MTLBuffer>& indirectBuffer, size_t indirectOffset);
 
     const MTLRenderPassDescriptor& passDescriptor() const { return m_Pass; }
     size_t GetDrawCount() const { return m_DrawCount; }
 
 private:
     bool Bind(MTLBufferBinding* table, const MTLRef<MTLBuffer>& buffer, size_t offset, size_t index, const char* call);
-    void Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances);
+    void Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances,
+                const MTLBuffer* indirectBuffer = nullptr, size_t indirectOffset = 0);
 
     MTLRenderPassDescriptor m_Pass;
     MTLRef<MTLRenderPipelineState> m_Pipeline;

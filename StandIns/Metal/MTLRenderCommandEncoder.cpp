@@ -430,7 +430,8 @@ void MTLRenderCommandEncoder::setFragmentSamplerState(const MTLRef<MTLSamplerSta
     m_Samplers[index] = sampler.get();
 }
 
-void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances)
+void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances,
+                                     const MTLBuffer* indirectBuffer, size_t indirectOffset)
 {
     if (!m_Pipeline)
     {
@@ -455,6 +456,8 @@ void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t sta
     std::memcpy(record.viewport, m_Viewport, sizeof(m_Viewport));
     record.hasScissor = m_HasScissor;
     std::memcpy(record.scissor, m_Scissor, sizeof(m_Scissor));
+    record.indirectBuffer = indirectBuffer;
+    record.indirectOffset = indirectOffset;
     ++m_DrawCount;
     Device().Record(std::move(record));
 }
@@ -480,4 +483,32 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t type, size_t indexC
     }
     m_Held.push_back(indexBuffer);
     Record("drawIndexedPrimitives", type, indexOffset / indexBytes, indexCount, instanceCount);
+}
+
+void MTLRenderCommandEncoder::drawPrimitives(uint32_t type, const MTLRef<MTLBuffer>& indirectBuffer,
+                                             size_t indirectOffset)
+{
+    const char* call = "drawPrimitives:indirectBuffer";
+    if (!Open(call) || !MTLCheckIndirectArguments(indirectBuffer ? indirectBuffer->length() : 0, indirectOffset, 16, call))
+        return;
+    m_Held.push_back(indirectBuffer);
+    Record(call, type, 0, 0, 0, indirectBuffer.get(), indirectOffset);
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t type, uint32_t indexType,
+                                                    const MTLRef<MTLBuffer>& indexBuffer, size_t indexOffset,
+                                                    const MTLRef<MTLBuffer>& indirectBuffer, size_t indirectOffset)
+{
+    const char* call = "drawIndexedPrimitives:indirectBuffer";
+    if (!Open(call) || !MTLCheckIndirectArguments(indirectBuffer ? indirectBuffer->length() : 0, indirectOffset, 20, call))
+        return;
+    const size_t indexBytes = indexType == 0 ? 2 : 4;
+    if (!indexBuffer || indexOffset > indexBuffer->length() || indexOffset % indexBytes != 0)
+    {
+        MTLReportViolation("%s: index buffer offset %zu outside the index buffer or not aligned", call, indexOffset);
+        return;
+    }
+    m_Held.push_back(indexBuffer);
+    m_Held.push_back(indirectBuffer);
+    Record(call, type, indexOffset / indexBytes, 0, 0, indirectBuffer.get(), indirectOffset);
 }

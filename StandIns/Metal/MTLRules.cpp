@@ -48,3 +48,18 @@ void MTLResetViolations()
     gViolationCount = 0;
     gLastViolation.clear();
 }
+
+bool MTLCheckIndirectArguments(size_t bufferLength, size_t offset, size_t size, const char* call)
+{
+    if (offset % 4 != 0)
+    {
+        MTLReportViolation("%s: indirect buffer offset %zu is not a multiple of 4", call, offset);
+        return false;
+    }
+    if (offset > bufferLength || size > bufferLength - offset)
+    {
+        MTLReportViolation("%s: %zu argument bytes at %zu outside a buffer of %zu", call, size, offset, bufferLength);
+        return false;
+    }
+    return true;
+}

@@ -4,9 +4,12 @@
 // allocation (a copy of the old one) before the CPU writes it. Compute kinds
 // keep a 4-byte counter in front of their data.
 #include <string>
+#include <utility>
 
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+
+class MTLCommandBuffer;
 
 enum
 {
@@ -43,6 +46,24 @@ public:
     bool IsComputeKind() const { return (m_Desc.target & kMetalBufferComputeKinds) != 0; }
     void SetLabel(const std::string& label);
 
+    // GPU work the CPU waits for before touching the bytes: the command buffer that last
+    // wrote the buffer and the one that last used its counter.
+    void MarkGpuWrite(MTLRef<MTLCommandBuffer> commandBuffer)
+    {
+        m_PendingGpuWrite = std::move(commandBuffer);
+        m_GpuWorkPending = true;
+    }
+    void MarkCounterUse(MTLRef<MTLCommandBuffer> commandBuffer)
+    {
+        m_PendingCounterUse = std::move(commandBuffer);
+        m_GpuWorkPending = true;
+    }
+    // The pending command buffer, given up (null when none).
+    MTLRef<MTLCommandBuffer> TakePendingGpuWrite() { return std::move(m_PendingGpuWrite); }
+    MTLRef<MTLCommandBuffer> TakePendingCounterUse() { return std::move(m_PendingCounterUse); }
+    bool IsGpuWorkPending() const { return m_GpuWorkPending; }
+    void ClearGpuWorkPending() { m_GpuWorkPending = false; }
+
 private:
     void ApplyLabel();
 
@@ -53,4 +74,7 @@ private:
     bool m_OwnsPool = true;
     size_t m_DataOffset = 0;
     bool m_HasCounter = false;
+    MTLRef<MTLCommandBuffer> m_PendingGpuWrite;
+    MTLRef<MTLCommandBuffer> m_PendingCounterUse;
+    bool m_GpuWorkPending = false;
 };

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/metal/MetalSamplerCache.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/MetalStereoConstants.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
@@ -27,6 +29,8 @@ class MetalBlitter;
 class MetalConstantAllocator;
 class VertexDeclarationCacheMetal;
 class GpuProgramParameters;
+class GpuProgramPropertySource;
+struct ComputeResourceBindings;
 
 // Capabilities the Metal Parts read beyond the shared record.
 struct GraphicsCapsMetal
@@ -287,6 +291,7 @@ private:
     std::vector<uint8_t> m_SuspendedGraphicsBlock;
     bool m_GraphicsBlockSuspended = false;
     void BeginGraphicsBlock();
+    void RestoreGraphicsBlock();
     // Writes a stage's prepared values into the current block's constant buffers.
     void ApplyConstantValues(int stage, const GpuProgramParameters& layout, const uint8_t* values);
     // Binds every stage's constant buffers of the current block, then moves writing on to a copy.
@@ -354,6 +359,96 @@ private:
     MetalTextureBindingState m_TextureBinding{m_Device, m_Samplers};
     const MTLRenderCommandEncoder* m_SamplerEncoder = nullptr;
     void ApplyTextures(MTLRenderCommandEncoder& encoder);
+
+    // Draw-time constants, indirect draws and dispatches, compute resources and single-pass stereo.
+public:
+    // Writes the properties' values for every bound program into the current constant block.
+    void UpdateShaderParameters(const GpuProgramPropertySource& properties);
+    void BeforeDrawCall() override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                             GfxPrimitiveType topology, VertexDeclaration* declaration, ComputeBufferID arguments,
+                             uint32_t argumentsOffset) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID arguments,
+                                  uint32_t argumentsOffset) override;
+    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentsOffset) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentsOffset) override;
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffsetBytes) override;
+    // Binds a compute buffer for stage 0 (compute), 1 (vertex) or 2 (fragment); a writable
+    // binding makes later CPU access wait for this command buffer.
+    void BindComputeBuffer(ComputeBufferID id, int index, int stage, bool writable);
+    // Waits until the GPU is done with what the command buffer wrote into the buffer.
+    void WaitForMetalCommandBuffer(const MTLRef<MTLCommandBuffer>& commandBuffer, BufferMetal& buffer);
+
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoMatrix(int eye, int matrixType, const Matrix4x4f& matrix) override;
+    void SetSinglePassStereo(int mode) override;
+    void SetStereoViewport(int eye, const RectInt& rect) override;
+    void SetStereoScissorRects(const RectInt* rects) override;
+    void SaveStereoConstants() override;
+    void RestoreStereoConstants() override;
+    // The property IDs of "OrvixStereoGlobals", "OrvixStereoEyeIndex" and "OrvixDrawCallInfo", given once at
+    // start-up by the shader system; constant buffers of those names receive the stereo constants and each
+    // sub-draw's draw-call-info value with its instance count (-1: none).
+    void SetBuiltinBufferNameIDs(int stereoGlobals, int stereoEyeIndex, int drawCallInfo);
+    // The eye drawn next: 0 left, 1 right, 2 both.
+    int GetCurrentStereoEye() const { return m_StereoEye; }
+    const MetalStereoConstants& GetStereoConstants() const { return m_StereoConstants; }
+
+private:
+    // Where each stage's layout reads the six built-in matrices (object-to-world ... view-projection).
+    struct MetalBuiltinMatrixSlot
+    {
+        uint32_t stageMask = 0;
+        int32_t offset[kShaderStageCount] = {};
+        int32_t bindIndex[kShaderStageCount] = {};
+        uint32_t size[kShaderStageCount] = {}; // bytes of the constant buffer holding it
+    };
+    MetalBuiltinMatrixSlot m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
+    // A new block holds none of the per-frame matrices yet: the next draw writes them all.
+    bool m_BuiltinsNeedFullWrite = true;
+    void RebuildBuiltinMatrixTable();
+    void WriteBuiltinMatrices();
+    // The arguments buffer of an indirect call and the byte position of its bytes in its Metal buffer;
+    // null for unknown IDs and (with an error) for positions Metal cannot read them from.
+    BufferMetal* FindIndirectArguments(ComputeBufferID arguments, uint32_t argumentsOffset, size_t bytes,
+                                       size_t& position);
+    // The source's buffers, stamped with the current frame.
+    MetalDrawSource MakeDrawSource(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount);
+    // Opens the pass, prepares the draw state of the source and binds textures and constants;
+    // null when the draw is skipped. firstBuffer: the vertex buffer index of stream 0.
+    MTLRenderCommandEncoder* BeginSourceDraw(const MetalDrawSource& source, VertexDeclaration* declaration,
+                                             size_t& firstBuffer);
+    MTLRenderCommandEncoder* BeginNullGeometryDraw();
+    void CountDraw(GfxPrimitiveType topology, int64_t count, int64_t vertexCount, int64_t instances, bool newBatch);
+    // Bytes a constant buffer of the layout takes in a block (the stereo buffers hold their whole image).
+    uint32_t ConstantBufferSize(const GpuProgramParameters& layout, size_t cbIndex) const;
+    // Writes the stereo constants into the stage constant buffers named for them.
+    void WriteStereoConstants();
+    // The eye's viewport, and its scissor rectangle when scissoring, on the active target.
+    void ApplyStereoEyeRects(int eye);
+    void DrawRanges(MTLRenderCommandEncoder& encoder, const MetalDrawSource& source, size_t firstBuffer,
+                    const DrawBuffersRange* ranges, int rangeCount, int instanceCount, int instanceScale);
+
+    MetalStereoConstants m_StereoConstants;
+    int m_StereoEye = kStereoEyeBoth;
+    int m_StereoGlobalsNameID = -1;
+    int m_StereoEyeIndexNameID = -1;
+    int m_DrawCallInfoNameID = -1;
+    // Writes a sub-draw's info into the constant buffers of that name, binds them and moves on to a copy.
+    void BindDrawCallInfo(MTLRenderCommandEncoder& encoder, uint32_t value, uint32_t instanceCount);
+    // One constant buffer of the current block at its binding index of the stage (1 vertex, else fragment).
+    void BindConstantBuffer(MTLRenderCommandEncoder& encoder, int stage, int bindIndex);
+    // The bound programs' buffers by binding index, vertex then fragment: bound read-only at each draw,
+    // since the programs may be set before the pass their draws go into is open.
+    ComputeBufferID m_ProgramBuffers[2][kMTLMaxBufferBindings] = {};
 };
 
 // Creates the device over the shell's Metal device (null when the shell has none).

@@ -1,9 +1,11 @@
 // Buffer operations of the Metal device, compute buffers by ID included.
 #include <cstring>
 
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "StandIns/Metal/MTLCommandBuffer.h"
 
 GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
 {
@@ -55,20 +57,80 @@ BufferMetal* GfxDeviceMetal::FindComputeBuffer(ComputeBufferID id) const
 
 void GfxDeviceMetal::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size, size_t offset)
 {
-    if (BufferMetal* buffer = FindComputeBuffer(id))
-        buffer->SetComputeData(data, size, offset);
+    BufferMetal* buffer = FindComputeBuffer(id);
+    if (!buffer)
+        return;
+    WaitForMetalCommandBuffer(buffer->TakePendingGpuWrite(), *buffer);
+    WaitForMetalCommandBuffer(buffer->TakePendingCounterUse(), *buffer);
+    buffer->SetComputeData(data, size, offset);
 }
 
 void GfxDeviceMetal::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size, size_t offset)
 {
-    if (BufferMetal* buffer = FindComputeBuffer(id))
-        buffer->GetComputeData(destination, size, offset);
+    BufferMetal* buffer = FindComputeBuffer(id);
+    if (!buffer)
+        return;
+    WaitForMetalCommandBuffer(buffer->TakePendingGpuWrite(), *buffer);
+    buffer->GetComputeData(destination, size, offset);
 }
 
 void GfxDeviceMetal::SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value)
 {
-    if (BufferMetal* buffer = FindComputeBuffer(id))
-        buffer->SetCounterValue(value);
+    BufferMetal* buffer = FindComputeBuffer(id);
+    if (!buffer || !buffer->HasCounter())
+        return;
+    WaitForMetalCommandBuffer(buffer->TakePendingCounterUse(), *buffer);
+    buffer->SetCounterValue(value);
+}
+
+void GfxDeviceMetal::CopyComputeBufferCount(ComputeBufferID sourceID, ComputeBufferID destinationID,
+                                            uint32_t destinationOffsetBytes)
+{
+    BufferMetal* source = FindComputeBuffer(sourceID);
+    BufferMetal* destination = FindComputeBuffer(destinationID);
+    if (!source || !destination)
+        return;
+    // The counter is 4 bytes; a position past the data area would write outside the buffer.
+    if (size_t(destinationOffsetBytes) + 4 > destination->GetDataSize())
+    {
+        ErrorString("Metal: CopyComputeBufferCount destination offset outside the buffer");
+        return;
+    }
+    EndRenderPass();
+    MTLBlitCommandEncoder* blit = m_Context.BeginBlitEncoder();
+    if (!blit)
+        return;
+    const MetalScratchAllocation& from = source->GetAllocation();
+    const MetalScratchAllocation& to = destination->GetAllocation();
+    source->StampFrame();
+    destination->StampFrame();
+    blit->copyFromBuffer(from.buffer, from.offset, to.buffer,
+                         to.offset + destination->GetDataOffset() + destinationOffsetBytes, 4);
+    m_Context.EndAuxEncoder();
+    destination->MarkGpuWrite(m_Context.GetCommandBuffer()->shared_from_this());
+}
+
+void GfxDeviceMetal::WaitForMetalCommandBuffer(const MTLRef<MTLCommandBuffer>& commandBuffer, BufferMetal& buffer)
+{
+    if (!commandBuffer)
+        return;
+    if (commandBuffer->status() < MTLCommandBufferStatusCommitted)
+    {
+        // Still being recorded: send what was recorded so far.
+        EndRenderPass();
+        buffer.ClearGpuWorkPending();
+        m_Context.Commit(kMetalCommitNoWait);
+        m_Context.EnsureCommandBuffer();
+    }
+    if (commandBuffer->status() <= MTLCommandBufferStatusScheduled)
+        commandBuffer->waitUntilCompleted();
+    if (buffer.IsGpuWorkPending())
+    {
+        EndRenderPass();
+        m_Context.Commit(kMetalCommitWaitCompleted);
+        m_Context.EnsureCommandBuffer();
+        buffer.ClearGpuWorkPending();
+    }
 }
 
 void* GfxDeviceMetal::GetNativeVertexBufferPointer(GfxBuffer* buffer)

@@ -9,10 +9,13 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/StringFormat.h"
+#include "Runtime/GfxDevice/ComputeTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
+#include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 struct ComputeProgramMetal
@@ -159,6 +162,103 @@ void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle handle, int x, 
     threads.width = program.threads[0], threads.height = program.threads[1], threads.depth = program.threads[2];
     encoder->dispatchThreadgroups(groups, threads);
     m_Context.EndAuxEncoder();
+}
+
+void GfxDeviceMetal::DispatchComputeProgramIndirect(ComputeProgramHandle handle, ComputeBufferID arguments,
+                                                    uint32_t argumentsOffset)
+{
+    if (!handle.object)
+        return;
+    size_t position = 0;
+    BufferMetal* args = FindIndirectArguments(arguments, argumentsOffset, 12, position);
+    if (!args)
+        return;
+    MTLComputeCommandEncoder* encoder = BindComputePipeline();
+    if (!encoder)
+        return;
+    const ComputeProgramMetal& program = *static_cast<ComputeProgramMetal*>(handle.object);
+    MTLSize threads;
+    threads.width = program.threads[0], threads.height = program.threads[1], threads.depth = program.threads[2];
+    const MTLRef<MTLBuffer>& buffer = args->GetAllocation().buffer;
+    // Indirect dispatches need family 3; without it the group counts are read here.
+    if (GetGraphicsCapsMetal().family3)
+        encoder->dispatchThreadgroupsWithIndirectBuffer(buffer, position, threads);
+    else
+    {
+        uint32_t counts[3];
+        std::memcpy(counts, static_cast<const uint8_t*>(buffer->contents()) + position, sizeof(counts));
+        MTLSize groups;
+        groups.width = counts[0], groups.height = counts[1], groups.depth = counts[2];
+        encoder->dispatchThreadgroups(groups, threads);
+    }
+    m_Context.EndAuxEncoder();
+}
+
+void GfxDeviceMetal::BindComputeBuffer(ComputeBufferID id, int index, int stage, bool writable)
+{
+    BufferMetal* buffer = FindComputeBuffer(id);
+    if (!buffer || !buffer->GetAllocation().buffer || index < 0 || index >= kMTLMaxBufferBindings)
+        return;
+    buffer->StampFrame();
+    const MetalScratchAllocation& allocation = buffer->GetAllocation();
+    if (stage == 0)
+    {
+        MTLComputeCommandEncoder* encoder = BindComputePipeline();
+        if (!encoder)
+            return;
+        encoder->setBuffer(allocation.buffer, allocation.offset, size_t(index));
+    }
+    else
+    {
+        MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+        if (!encoder)
+            return;
+        if (stage == kShaderVertex)
+            encoder->setVertexBuffer(allocation.buffer, allocation.offset, size_t(index));
+        else
+            encoder->setFragmentBuffer(allocation.buffer, allocation.offset, size_t(index));
+    }
+    MTLRef<MTLCommandBuffer> commandBuffer =
+        m_Context.GetCommandBuffer() ? m_Context.GetCommandBuffer()->shared_from_this() : nullptr;
+    if (writable)
+        buffer->MarkGpuWrite(commandBuffer);
+    if (writable && buffer->HasCounter())
+        buffer->MarkCounterUse(commandBuffer);
+}
+
+void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& resources)
+{
+    MTLComputeCommandEncoder* encoder = BindComputePipeline();
+    if (!encoder)
+        return;
+    const uint32_t kMax = ComputeResourceBindings::kMaxEntries;
+    // Textures: unit in the low 16 bits of the bind point (the compute encoder takes no sampler here).
+    for (uint32_t i = 0; i < std::min(resources.textureCount, kMax); ++i)
+    {
+        const ComputeResourceBindings::Texture& entry = resources.textures[i];
+        const uint32_t unit = entry.bindPoint & 0xFFFF;
+        if (entry.texture == TextureID() || unit >= uint32_t(kMTLMaxBufferBindings))
+            continue;
+        TextureMetal* record = FindMetalTexture(entry.texture);
+        MTLTexture* texture = record ? (record->secondary ? record->secondary.get() : record->texture.get()) : nullptr;
+        encoder->setTexture(MTLRef<MTLTexture>(MTLRef<MTLTexture>(), texture ? texture : &GetDefaultTexture()),
+                            size_t(unit));
+    }
+    for (uint32_t i = 0; i < std::min(resources.bufferCount, kMax); ++i)
+        BindComputeBuffer(resources.buffers[i].buffer, int(resources.buffers[i].bindPoint), 0, false);
+    for (uint32_t i = 0; i < std::min(resources.readWriteCount, kMax); ++i)
+    {
+        const ComputeResourceBindings::ReadWrite& entry = resources.readWrites[i];
+        if (entry.bindPoint & ComputeResourceBindings::kBindTextureFlag)
+        {
+            const uint32_t unit = entry.bindPoint & ~uint32_t(ComputeResourceBindings::kBindTextureFlag);
+            TextureMetal* record = FindMetalTexture(TextureID(entry.id));
+            if (record && record->texture && unit < uint32_t(kMTLMaxBufferBindings))
+                encoder->setTexture(record->texture, size_t(unit));
+        }
+        else
+            BindComputeBuffer(ComputeBufferID(entry.id), int(entry.bindPoint), 0, true);
+    }
 }
 
 void GfxDeviceMetal::SetRandomWriteTarget(int index, TextureID texture, ComputeBufferID buffer)

@@ -163,3 +163,35 @@ TEST_F(GfxDeviceMetalBufferTest, ScratchPagesFollowFramesAndRecycleTheOldestWhen
     deferred.Release(false);
     EXPECT_EQ(deferred.GetCount(), 0u);
 }
+
+TEST_F(GfxDeviceMetalBufferTest, CounterCopiesLandBehindTheCounterAndReadsWaitForThem)
+{
+    GfxBuffer* source = device->CreateBuffer(BufferDesc(8, 0x10, 0), nullptr, 0);
+    GfxBuffer* destination = device->CreateBuffer(BufferDesc(16, 0x04, 0), nullptr, 0);
+    const ComputeBufferID from = source->GetComputeBufferID(), to = destination->GetComputeBufferID();
+    device->SetComputeBufferCounterValue(from, 7);
+    // The copy is GPU work of the open command buffer: the read sends it and waits for it.
+    const MTLRef<MTLCommandBuffer> open = device->GetCommandContext().GetCommandBuffer()->shared_from_this();
+    device->CopyComputeBufferCount(from, to, 8);
+    uint32_t copied = 0;
+    device->GetComputeBufferData(to, &copied, 4, 8);
+    EXPECT_EQ(copied, 7u);
+    EXPECT_EQ(open->status(), MTLCommandBufferStatusCompleted);
+
+    // Unknown IDs, a destination too short for the 4 bytes and a counter on a buffer without one change nothing.
+    GfxLogCapture log;
+    const MTLCommandBuffer* current = device->GetCommandContext().GetCommandBuffer();
+    device->CopyComputeBufferCount(from + 100, to, 0);
+    device->CopyComputeBufferCount(from, to + 100, 0);
+    device->CopyComputeBufferCount(from, to, 14);
+    EXPECT_TRUE(log.Contains("Metal: CopyComputeBufferCount destination offset outside the buffer"));
+    device->SetComputeBufferCounterValue(to, 9);
+    EXPECT_EQ(Bytes(static_cast<BufferMetal*>(destination)->GetAllocation())[0], 0);
+    uint32_t data[4];
+    device->GetComputeBufferData(to, data, 16, 0);
+    EXPECT_EQ(device->GetCommandContext().GetCommandBuffer(), current) << "nothing was pending: no commit";
+    EXPECT_EQ(data[2], 7u);
+    EXPECT_EQ(Mtl().GetCallCount("copyFromBuffer:toBuffer"), 1u);
+    device->DeleteBuffer(source);
+    device->DeleteBuffer(destination);
+}

@@ -1,13 +1,17 @@
 // Draws and compute of the Metal device: constant blocks that each draw binds and
-// then copies forward, chunk changes, and compute programs and dispatches.
+// then copies forward, built-in matrices, chunk changes, indirect draws, and compute
+// programs, resources and dispatches.
 #include <cstring>
 #include <vector>
 
-#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/ComputeTypes.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/VertexChannelsLayout.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDrawTestSupport.h"
 
 namespace
 {
@@ -74,12 +78,17 @@ TEST_F(GfxDeviceMetalDrawTest, EachDrawReadsItsOwnConstantBlock)
     const int computeBinds[1] = {2};
     device->UpdateComputeConstantBuffers(1, nullptr, 1, computeData, computeSizes, computeOffsets, computeBinds);
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    // A property update reaches the draws after it only, also after a commit let go of the block's chunk.
+    device->Flush();
+    const float third[4] = {9, 10, 11, 12};
+    device->UpdateShaderParameters(MetalDrawVectorSource(kTint, third[0], third[1], third[2], third[3]));
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     Finish();
 
     const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
-    ASSERT_EQ(records.size(), 4u);
-    const float* expected[4] = {first, second, second, second};
-    for (size_t i = 0; i < 4; ++i)
+    ASSERT_EQ(records.size(), 5u);
+    const float* expected[5] = {first, second, second, second, third};
+    for (size_t i = 0; i < 5; ++i)
     {
         const uint8_t* block = MetalDrawBindingBytes(records[i].vertexBuffers[2]);
         ASSERT_NE(block, nullptr) << i;
@@ -215,24 +224,46 @@ TEST_F(GfxDeviceMetalDrawTest, RandomWriteTargetsHoldATextureOrABufferPerIndex)
     }
 }
 
+namespace
+{
+// Four 16-byte vertices with one 4-float channel and the six 16-bit indices of a quad.
+struct MetalDrawQuad
+{
+    explicit MetalDrawQuad(GfxDeviceMetal& device) : device(device)
+    {
+        GfxBufferDesc vertexDesc;
+        vertexDesc.size = 64;
+        vertexDesc.target = 1;
+        GfxBufferDesc indexDesc;
+        indexDesc.size = 12;
+        const uint16_t indexData[6] = {0, 1, 2, 2, 3, 0};
+        vertices = device.CreateBuffer(vertexDesc, nullptr, 0);
+        indices = device.CreateBuffer(indexDesc, indexData, 0);
+        layout.channels[0] = {0, 0, 0, 4};
+        stream.buffer = vertices;
+        stream.stride = 16;
+    }
+    ~MetalDrawQuad()
+    {
+        device.DeleteBuffer(vertices);
+        device.DeleteBuffer(indices);
+    }
+    GfxDeviceMetal& device;
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+    VertexChannelsLayout layout;
+    VertexStreamSource stream;
+};
+} // namespace
+
 TEST_F(GfxDeviceMetalDrawTest, SubDrawsRebindStreamsOnlyWhenTheBaseVertexChangesAndCountStatistics)
 {
     std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
     BindPrograms(vertex.get(), fragment.get());
-    GfxBufferDesc vertexDesc;
-    vertexDesc.size = 64;
-    vertexDesc.target = 1;
-    GfxBufferDesc indexDesc;
-    indexDesc.size = 12;
-    indexDesc.target = 0;
-    const uint16_t indexData[6] = {0, 1, 2, 2, 3, 0};
-    GfxBuffer* vertices = device->CreateBuffer(vertexDesc, nullptr, 0);
-    GfxBuffer* indices = device->CreateBuffer(indexDesc, indexData, 0);
-    VertexChannelsLayout layout;
-    layout.channels[0] = {0, 0, 0, 4};
-    VertexStreamSource stream;
-    stream.buffer = vertices;
-    stream.stride = 16;
+    MetalDrawQuad quad(*device);
+    GfxBuffer* indices = quad.indices;
+    const VertexChannelsLayout& layout = quad.layout;
+    const VertexStreamSource& stream = quad.stream;
     DrawBuffersRange ranges[3];
     for (DrawBuffersRange& r : ranges)
         r.indexCount = r.vertexCount = 3;
@@ -257,8 +288,6 @@ TEST_F(GfxDeviceMetalDrawTest, SubDrawsRebindStreamsOnlyWhenTheBaseVertexChanges
     EXPECT_EQ(after.batches - before.batches, 1);
     EXPECT_EQ(after.triangles - before.triangles, 4); // one each, twice for the two instances
     EXPECT_EQ(after.vertices - before.vertices, 12);
-    device->DeleteBuffer(vertices);
-    device->DeleteBuffer(indices);
 }
 
 TEST_F(GfxDeviceMetalDrawTest, DynamicChunksInOnePageDrawTheirOwnVertices)
@@ -302,4 +331,385 @@ TEST_F(GfxDeviceMetalDrawTest, DynamicChunksInOnePageDrawTheirOwnVertices)
     const uint8_t* indexPage = static_cast<const uint8_t*>(const_cast<MTLBuffer*>(records[1].vertexBuffers[0].buffer)->contents());
     EXPECT_EQ(std::memcmp(indexPage + records[1].start * 2, quad, sizeof(quad)), 0);
     EXPECT_EQ(records[1].count, 6u);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, BuiltInMatricesFollowTheObjectEveryDrawAndTheCameraWhenItChanges)
+{
+    GpuProgramParameters layout;
+    const int cb = layout.AddConstantBuffer(502, 1, 0);
+    layout.AddValueParam("orvix_ObjectToWorld", 1, 0, 0, 4, 4, 1, cb);
+    layout.AddValueParam("orvix_WorldToObject", 2, 64, 0, 4, 4, 1, cb);
+    layout.AddValueParam("orvix_MatrixV", 3, 128, 0, 4, 4, 1, cb);
+    layout.AddValueParam("orvix_MatrixVP", 4, 192, 0, 4, 4, 1, cb);
+    layout.FinishLayout();
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    const MetalDrawVectorSource none(-1, 0, 0, 0, 0);
+
+    const Matrix4x4f view = MetalTestTranslation(0, 0, -5);
+    device->SetViewMatrix(view);
+    device->SetProjectionMatrix(Matrix4x4f::identity);
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, &none);
+    device->SetWorldMatrix(MetalTestTranslation(1, 2, 3));
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    device->Flush(); // the next block starts in a new chunk
+    device->SetWorldMatrix(MetalTestTranslation(4, 5, 6));
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1); // the camera did not change: its matrices are carried
+    // New programs start a block whose camera matrices were never written: the next draw writes them.
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, &none);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    Finish();
+    // The device's own product (opening the pass on the flipped back buffer recomputes it).
+    const Matrix4x4f viewProjection = device->GetBuiltinState().matrices[kBuiltinMatViewProjection];
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 3u);
+    const Matrix4x4f worlds[3] = {MetalTestTranslation(1, 2, 3), MetalTestTranslation(4, 5, 6),
+                                  MetalTestTranslation(4, 5, 6)};
+    const Matrix4x4f inverses[3] = {MetalTestTranslation(-1, -2, -3), MetalTestTranslation(-4, -5, -6),
+                                    MetalTestTranslation(-4, -5, -6)};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const uint8_t* block = MetalDrawBindingBytes(records[i].vertexBuffers[1]);
+        ASSERT_NE(block, nullptr) << i;
+        EXPECT_TRUE(MetalTestMatrixAt(block, 0, worlds[i])) << i;
+        EXPECT_TRUE(MetalTestMatrixAt(block, 64, inverses[i])) << i;
+        EXPECT_TRUE(MetalTestMatrixAt(block, 128, view)) << i;
+        EXPECT_TRUE(MetalTestMatrixAt(block, 192, viewProjection)) << i;
+    }
+    EXPECT_EQ(device->GetChangedMatrices(), 0u);
+}
+
+namespace
+{
+// A compute buffer of arguments (words from byte 0 of its data) and its Metal position.
+struct MetalIndirectArguments
+{
+    GfxBuffer* buffer = nullptr;
+    ComputeBufferID id = 0;
+};
+GfxBuffer* MetalDrawComputeBuffer(GfxDeviceMetal& device, uint64_t size, uint32_t target)
+{
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.target = target;
+    return device.CreateBuffer(desc, nullptr, 0);
+}
+MetalIndirectArguments MetalMakeArguments(GfxDeviceMetal& device, const std::vector<uint32_t>& words)
+{
+    MetalIndirectArguments args;
+    args.buffer = MetalDrawComputeBuffer(device, words.size() * 4, 0x40);
+    args.id = args.buffer->GetComputeBufferID();
+    device.SetComputeBufferData(args.id, words.data(), words.size() * 4, 0);
+    return args;
+}
+ComputeProgramHandle MetalMakeKernel(GfxDeviceMetal& device, uint32_t x, uint32_t y, uint32_t z)
+{
+    const std::vector<uint8_t> kernel = MetalKernelData(kMetalTestKernel, x, y, z);
+    return device.CreateComputeProgram(kernel.data(), kernel.size());
+}
+size_t MetalArgumentsPosition(GfxDeviceMetal& device, ComputeBufferID id, size_t offset)
+{
+    const BufferMetal* buffer = device.FindComputeBuffer(id);
+    return buffer->GetAllocation().offset + buffer->GetDataOffset() + offset;
+}
+} // namespace
+
+TEST_F(GfxDeviceMetalDrawTest, IndirectDrawsReadTheirArgumentsOnTheGpuWithFamilyThreeElseHere)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    const MetalDrawQuad quad(*device);
+    // Non-indexed at 0: 3 vertices, 2 instances, first vertex 1. Indexed at 16: 3 indices, 4 instances, first index 3.
+    const MetalIndirectArguments args = MetalMakeArguments(*device, {3, 2, 1, 0, 3, 4, 3, 0, 0, 0});
+    const size_t indexStart = static_cast<BufferMetal*>(quad.indices)->GetAllocation().offset / 2;
+
+    struct Case
+    {
+        bool family3, indexed;
+        const char* call;
+        size_t start, count, instances; // what a CPU read draws
+    } cases[] = {
+        {true, false, "drawPrimitives:indirectBuffer", 0, 0, 0},
+        {true, true, "drawIndexedPrimitives:indirectBuffer", 0, 0, 0},
+        {false, false, "drawPrimitives", 1, 3, 2},
+        {false, true, "drawIndexedPrimitives", 3, 3, 4},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCapsMetal().family3 = c.family3;
+        Mtl().ClearRecords();
+        const uint32_t offset = c.indexed ? 16 : 0;
+        const GfxDeviceCounters before = device->GetFrameStats().draws;
+        device->DrawBuffersIndirect(c.indexed ? quad.indices : nullptr, &quad.stream, 1, kPrimitiveTriangles,
+                                    device->GetVertexDeclaration(quad.layout), args.id, offset);
+        Finish();
+        const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+        ASSERT_EQ(records.size(), 1u) << c.call;
+        const MTLDrawRecord& r = records[0];
+        EXPECT_STREQ(r.call, c.call);
+        EXPECT_EQ(r.vertexBuffers[0].offset, static_cast<BufferMetal*>(quad.vertices)->GetAllocation().offset);
+        EXPECT_EQ(device->GetFrameStats().draws.drawCalls, before.drawCalls) << "indirect draws are not counted";
+        if (c.family3)
+        {
+            EXPECT_EQ(r.indirectBuffer, device->FindComputeBuffer(args.id)->GetAllocation().buffer.get());
+            EXPECT_EQ(r.indirectOffset, MetalArgumentsPosition(*device, args.id, offset));
+            continue;
+        }
+        EXPECT_EQ(r.start - (c.indexed ? indexStart : 0), c.start) << c.call;
+        EXPECT_EQ(r.count, c.count) << c.call;
+        EXPECT_EQ(r.instanceCount, c.instances) << c.call;
+    }
+
+    // Draws without geometry: indexed from a first index, and both indirect forms.
+    GetGraphicsCapsMetal().family3 = true;
+    Mtl().ClearRecords();
+    const GfxDeviceCounters before = device->GetFrameStats().draws;
+    device->DrawIndexedNullGeometry(kPrimitiveTriangles, quad.indices, 3, 0, 3);
+    device->DrawNullGeometryIndirect(kPrimitivePoints, args.id, 0);
+    device->DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, quad.indices, args.id, 16);
+    Finish();
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_STREQ(records[0].call, "drawIndexedPrimitives");
+    EXPECT_EQ(records[0].start - indexStart, 3u);
+    EXPECT_EQ(records[0].instanceCount, 1u);
+    EXPECT_STREQ(records[1].call, "drawPrimitives:indirectBuffer");
+    EXPECT_EQ(records[1].indirectOffset, MetalArgumentsPosition(*device, args.id, 0));
+    EXPECT_STREQ(records[2].call, "drawIndexedPrimitives:indirectBuffer");
+    EXPECT_EQ(records[2].indirectOffset, MetalArgumentsPosition(*device, args.id, 16));
+    const GfxDeviceCounters& after = device->GetFrameStats().draws;
+    EXPECT_EQ(after.drawCalls - before.drawCalls, 1);
+    EXPECT_EQ(after.batches - before.batches, 1);
+    EXPECT_EQ(after.triangles - before.triangles, 1);
+
+    device->DeleteBuffer(args.buffer);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, IndirectArgumentsMetalCannotReadAreRefused)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    GetGraphicsCapsMetal().family3 = true;
+    const MetalIndirectArguments args = MetalMakeArguments(*device, {3, 1, 0, 0, 0, 0});
+    GfxBufferDesc indexDesc;
+    indexDesc.size = 6;
+    GfxBuffer* indices = device->CreateBuffer(indexDesc, nullptr, 0);
+    ComputeProgramHandle program = MetalMakeKernel(*device, 1, 1, 1);
+    ASSERT_TRUE(program.IsValid());
+    device->SetComputeProgram(program);
+
+    struct Case
+    {
+        ComputeBufferID id;
+        uint32_t offset;
+        bool logged; // unknown IDs do nothing quietly
+    } cases[] = {
+        {args.id + 100, 0, false},
+        {args.id, 2, true},  // not a multiple of 4
+        {args.id, 12, true}, // 16 argument bytes do not fit the 24
+    };
+    for (const Case& c : cases)
+    {
+        GfxLogCapture log;
+        device->DrawNullGeometryIndirect(kPrimitiveTriangles, c.id, c.offset);
+        device->DispatchComputeProgramIndirect(program, c.id, c.offset + 12);
+        EXPECT_EQ(log.Contains("Metal: indirect arguments at offset"), c.logged) << c.offset;
+    }
+    {
+        // 3 indices from index 2 read past the 3 the buffer holds.
+        GfxLogCapture log;
+        device->DrawIndexedNullGeometry(kPrimitiveTriangles, indices, 3, 1, 2);
+        EXPECT_TRUE(log.Contains("read past an index buffer of 6 bytes"));
+    }
+    Finish();
+    EXPECT_TRUE(Mtl().GetRecords().empty());
+
+    // The stand-in holds the device to the same rule.
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    MTLRenderCommandEncoder* encoder = device->GetCommandContext().GetRenderEncoder();
+    ASSERT_NE(encoder, nullptr);
+    encoder->drawPrimitives(0, device->FindComputeBuffer(args.id)->GetAllocation().buffer, 2);
+    EXPECT_EQ(MTLGetViolationCount(), 1u);
+    EXPECT_NE(MTLGetLastViolation().find("not a multiple of 4"), std::string::npos);
+    MTLResetViolations();
+
+    device->DestroyComputeProgram(program);
+    device->DeleteBuffer(indices);
+    device->DeleteBuffer(args.buffer);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, IndirectDispatchesReadTheirGroupCountsOnTheGpuWithFamilyThreeElseHere)
+{
+    ComputeProgramHandle program = MetalMakeKernel(*device, 4, 2, 1);
+    ASSERT_TRUE(program.IsValid());
+    const MetalIndirectArguments args = MetalMakeArguments(*device, {0, 5, 6, 7});
+    device->SetComputeProgram(program);
+    for (bool family3 : {true, false})
+    {
+        GetGraphicsCapsMetal().family3 = family3;
+        Mtl().ClearRecords();
+        device->DispatchComputeProgramIndirect(program, args.id, 4);
+        Finish();
+        const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+        ASSERT_EQ(records.size(), 1u) << family3;
+        if (family3)
+        {
+            EXPECT_STREQ(records[0].call, "dispatchThreadgroupsWithIndirectBuffer");
+            continue;
+        }
+        EXPECT_STREQ(records[0].call, "dispatchThreadgroups");
+        EXPECT_EQ(records[0].groups[0], 5u);
+        EXPECT_EQ(records[0].groups[1], 6u);
+        EXPECT_EQ(records[0].groups[2], 7u);
+        EXPECT_EQ(records[0].threadsPerGroup[0], 4u);
+    }
+    device->DestroyComputeProgram(program);
+    device->DeleteBuffer(args.buffer);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, ComputeResourcesBindAndWrittenBuffersMakeReadsWait)
+{
+    ComputeProgramHandle program = MetalMakeKernel(*device, 1, 1, 1);
+    ASSERT_TRUE(program.IsValid());
+    GfxBuffer* readOnly = MetalDrawComputeBuffer(*device, 16, 0x04);
+    GfxBuffer* written = MetalDrawComputeBuffer(*device, 16, 0x10); // with a counter
+
+    // Without a program nothing is bound.
+    ComputeResourceBindings resources;
+    resources.bufferCount = 1;
+    resources.buffers[0].buffer = readOnly->GetComputeBufferID();
+    resources.buffers[0].bindPoint = 2;
+    device->UpdateComputeResources(resources);
+    EXPECT_EQ(Mtl().GetCallCount("setBuffer"), 0u);
+
+    device->SetComputeProgram(program);
+    resources.textureCount = 2;
+    resources.textures[0].texture = 0;   // none: skipped
+    resources.textures[1].texture = 777; // unregistered: the default texture
+    resources.textures[1].bindPoint = 1 | (3 << 16);
+    resources.readWriteCount = 2;
+    resources.readWrites[0].id = int32_t(written->GetComputeBufferID());
+    resources.readWrites[0].bindPoint = 3;
+    resources.readWrites[1].id = 778; // an unregistered texture cannot be written
+    resources.readWrites[1].bindPoint = ComputeResourceBindings::kBindTextureFlag | 4;
+    device->UpdateComputeResources(resources);
+    const MTLRef<MTLCommandBuffer> open = device->GetCommandContext().GetCommandBuffer()->shared_from_this();
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    EXPECT_EQ(Mtl().GetCallCount("setTexture"), 1u);
+
+    // A read-only buffer is read at once; a written one first sends the dispatch and waits for it.
+    uint8_t out[16];
+    device->GetComputeBufferData(readOnly->GetComputeBufferID(), out, 16, 0);
+    EXPECT_EQ(device->GetCommandContext().GetCommandBuffer(), open.get());
+    device->GetComputeBufferData(written->GetComputeBufferID(), out, 16, 0);
+    EXPECT_EQ(open->status(), MTLCommandBufferStatusCompleted);
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].computeBuffers[2].buffer,
+              device->FindComputeBuffer(readOnly->GetComputeBufferID())->GetAllocation().buffer.get());
+    EXPECT_EQ(records[0].computeBuffers[3].buffer,
+              device->FindComputeBuffer(written->GetComputeBufferID())->GetAllocation().buffer.get());
+
+    // Counts past the record's room are clamped to it.
+    device->SetComputeProgram(program);
+    resources.textureCount = resources.bufferCount = resources.readWriteCount = 1000;
+    device->UpdateComputeResources(resources);
+    device->DestroyComputeProgram(program);
+    device->DeleteBuffer(readOnly);
+    device->DeleteBuffer(written);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, RandomWriteTargetsBindAtTheirFragmentSlotsOnEveryDraw)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    BindPrograms(vertex.get(), fragment.get());
+    GfxBuffer* target = MetalDrawComputeBuffer(*device, 16, 0x04);
+    device->SetRandomWriteTargetBuffer(1, target->GetComputeBufferID());
+    device->SetRandomWriteTargetTexture(2, 779); // unregistered: the default texture at unit 2
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    Finish();
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fragmentBuffers[1].buffer,
+              device->FindComputeBuffer(target->GetComputeBufferID())->GetAllocation().buffer.get());
+    EXPECT_EQ(records[0].fragmentTextures[2], &device->GetDefaultTexture());
+    device->ClearRandomWriteTargets();
+    device->DeleteBuffer(target);
+}
+
+TEST_F(GfxDeviceMetalDrawTest, EachSubDrawReadsItsOwnDrawCallInfo)
+{
+    const int kDrawCallInfo = 7003;
+    device->SetBuiltinBufferNameIDs(-1, -1, kDrawCallInfo);
+    GpuProgramParameters layout;
+    layout.AddConstantBuffer(kDrawCallInfo, 5, 0);
+    layout.FinishLayout();
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, nullptr);
+    const MetalDrawQuad quad(*device);
+    DrawBuffersRange ranges[2];
+    for (DrawBuffersRange& r : ranges)
+        r.indexCount = r.vertexCount = 3;
+    ranges[0].baseInstance = 11; // no instance count: read as 1
+    ranges[1].baseInstance = 12;
+    ranges[1].instanceCount = 3;
+    device->DrawBuffers(quad.indices, &quad.stream, 1, ranges, 2, device->GetVertexDeclaration(quad.layout), 1);
+    Finish();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    const uint32_t expected[2][2] = {{11, 1}, {12, 3}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const uint8_t* info = MetalDrawBindingBytes(records[i].vertexBuffers[5]);
+        ASSERT_NE(info, nullptr) << i;
+        EXPECT_EQ(std::memcmp(info, expected[i], 8), 0) << i;
+    }
+}
+
+namespace
+{
+// One buffer property, answered for its name ID.
+class MetalDrawBufferSource : public GpuProgramPropertySource
+{
+public:
+    MetalDrawBufferSource(int nameID, uint32_t buffer) : m_NameID(nameID), m_Buffer(buffer) {}
+    int GetValues(int, GpuValueKind, void*, int) const override { return 0; }
+    bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
+    bool GetBuffer(int nameID, uint32_t& out) const override
+    {
+        if (nameID != m_NameID)
+            return false;
+        out = m_Buffer;
+        return true;
+    }
+
+private:
+    int m_NameID;
+    uint32_t m_Buffer;
+};
+} // namespace
+
+TEST_F(GfxDeviceMetalDrawTest, ProgramBuffersSetBeforeThePassBindAtTheDrawReadOnly)
+{
+    GfxBuffer* data = MetalDrawComputeBuffer(*device, 16, 0x10);
+    const ComputeBufferID id = data->GetComputeBufferID();
+    GpuProgramParameters layout;
+    layout.AddBufferParam("_Data", 88, 6, 0, 0);
+    layout.FinishLayout();
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    const MetalDrawBufferSource source(88, id);
+    EXPECT_EQ(device->GetCommandContext().GetRenderEncoder(), nullptr);
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, &source);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    const MTLCommandBuffer* open = device->GetCommandContext().GetCommandBuffer();
+    uint8_t out[16];
+    device->GetComputeBufferData(id, out, 16, 0); // read-only: nothing to wait for
+    EXPECT_EQ(device->GetCommandContext().GetCommandBuffer(), open);
+    Finish();
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].vertexBuffers[6].buffer, device->FindComputeBuffer(id)->GetAllocation().buffer.get());
+    device->DeleteBuffer(data);
 }
