@@ -89,6 +89,8 @@ public:
     MetalTextureBindingState& GetTextureBinding() { return m_TextureBinding; }
     // A compute kernel's texture (sampler slot -1: none) on the current compute encoder, sent every time.
     bool BindComputeTexture(int textureSlot, int samplerSlot, TextureID texture);
+    // The 4x4 transparent-black texture unknown IDs sample.
+    MTLTexture& GetDefaultTexture() { return *m_TextureBinding.GetDefaultEntry().texture; }
     // A plug-in's own MTLTexture under an ID; the plug-in keeps it alive while registered.
     // A texture's sampler settings become its record's sampler key (the mip bias is not used).
     void SetTextureParams(TextureID texture, const GfxTextureParams& params) override;

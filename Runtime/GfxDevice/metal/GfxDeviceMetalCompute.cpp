@@ -232,17 +232,12 @@ void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& resou
     if (!encoder)
         return;
     const uint32_t kMax = ComputeResourceBindings::kMaxEntries;
-    // Textures: unit in the low 16 bits of the bind point (the compute encoder takes no sampler here).
+    // Textures: unit in the low 16 bits of the bind point, sampler slot in the high 16 (0xFFFF: none).
     for (uint32_t i = 0; i < std::min(resources.textureCount, kMax); ++i)
     {
         const ComputeResourceBindings::Texture& entry = resources.textures[i];
-        const uint32_t unit = entry.bindPoint & 0xFFFF;
-        if (entry.texture == TextureID() || unit >= uint32_t(kMTLMaxBufferBindings))
-            continue;
-        TextureMetal* record = FindMetalTexture(entry.texture);
-        MTLTexture* texture = record ? (record->secondary ? record->secondary.get() : record->texture.get()) : nullptr;
-        encoder->setTexture(MTLRef<MTLTexture>(MTLRef<MTLTexture>(), texture ? texture : &GetDefaultTexture()),
-                            size_t(unit));
+        if (entry.texture != TextureID())
+            BindComputeTexture(int(entry.bindPoint & 0xFFFF), int(int16_t(entry.bindPoint >> 16)), entry.texture);
     }
     for (uint32_t i = 0; i < std::min(resources.bufferCount, kMax); ++i)
         BindComputeBuffer(resources.buffers[i].buffer, int(resources.buffers[i].bindPoint), 0, false);

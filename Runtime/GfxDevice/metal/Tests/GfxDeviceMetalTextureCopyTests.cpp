@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/metal/MetalBlitter.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 
