@@ -83,7 +83,8 @@ void ZeroElements(uint8_t* at, GpuValueKind kind, size_t n)
 
 // Values the first source has win over the second's; missing elements stay zero.
 void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameters::ValueParameter>& values,
-                 const GpuProgramPropertySource* first, const GpuProgramPropertySource* second)
+                 const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
+                 GpuProgramValueRecorder* recorder = nullptr, const uint8_t* base = nullptr)
 {
     // A local cursor stays in a register across the sheet calls.
     uint8_t* at = writer.Cursor();
@@ -96,6 +97,8 @@ void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameter
         uint8_t* payload = at + sizeof(header);
         const size_t elementSize = kElementSize[kind];
         at = payload + size_t(count) * elementSize;
+        if (recorder)
+            recorder->RecordValue(kind, size_t(payload - base), value.nameID, count);
         int found = first ? first->GetValues(value.nameID, kind, payload, count) : 0;
         if (found <= 0 && second)
             found = second->GetValues(value.nameID, kind, payload, count);
@@ -254,16 +257,18 @@ size_t GpuProgramParameters::ComputePreparedSize() const
 }
 
 void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals,
-                                         const GpuProgramPropertySource* locals, dynamic_array<uint8_t>& out) const
+                                         const GpuProgramPropertySource* locals, dynamic_array<uint8_t>& out,
+                                         GpuProgramValueRecorder* recorder) const
 {
     PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
-    WriteValues(writer, m_Values, locals, globals);
+    const uint8_t* base = out.data();
+    WriteValues(writer, m_Values, locals, globals, recorder, base);
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
     {
         if (buffer.kind != 0)
             writer.Word(kEndOfValues);
         else
-            WriteValues(writer, buffer.values, locals, globals);
+            WriteValues(writer, buffer.values, locals, globals, recorder, base);
     }
 
     writer.Word(uint32_t(m_Textures.size()));
@@ -276,6 +281,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals
             binding.dimension = texture.dimension;
             binding.unit = (texture.index & 0xFFFF) | (texture.samplerIndex << 16);
         }
+        if (recorder)
+            recorder->RecordTexture(writer.Mark(), texture.nameID, texture.index, texture.samplerIndex);
         writer.Bytes(&binding, sizeof(binding));
     }
 
@@ -284,6 +291,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals
         uint32_t id = 0;
         LookupBuffer(locals, globals, m_Buffers[i].nameID, id);
         writer.Word(uint32_t(i));
+        if (recorder)
+            recorder->RecordBuffer(writer.Mark(), m_Buffers[i].nameID);
         writer.Word(id);
     }
     writer.Word(kEndOfBuffers);
