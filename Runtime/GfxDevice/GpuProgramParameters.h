@@ -38,7 +38,8 @@ public:
 
 // Told, during a preparation for a display-list recording, where each value
 // that a later call must re-read lies (byte positions from the start of the
-// output array).
+// output array): what the local sheet gave or no sheet had. Values of the
+// global sheet stay as recorded.
 class GpuProgramValueRecorder
 {
 public:

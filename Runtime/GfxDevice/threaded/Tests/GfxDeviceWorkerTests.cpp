@@ -317,3 +317,26 @@ TEST_F(GfxDeviceThreadedWorkerTest, OwnershipHandOverSignalsEachTime)
     EXPECT_TRUE(worker.OwnsDevice());
     Quit();
 }
+
+// Counts in the stream are checked before they index the worker's arrays.
+TEST_F(GfxDeviceThreadedWorkerTest, ShaderCommandsRefuseInconsistentPayloads)
+{
+    GfxLogCapture log;
+    device.SetTraceEnabled(true);
+    writer.Begin(kGfxCmdUpdateComputeResources);
+    writer.Write(uint32_t(17), 4);
+    writer.End();
+    // A flat property image claiming five properties in 32 bytes.
+    const int32_t image[8] = {0, 1, 2, 3, 4, 5, 0, 0};
+    writer.Begin(kGfxCmdSetShaderPropertiesCopied);
+    writer.Write(uint64_t(sizeof(image)), 8);
+    std::memcpy(writer.Reserve(sizeof(image)), image, sizeof(image));
+    writer.End();
+    WriteGfxCommand(writer, GfxCmdSetViewport{RectInt(5, 6, 7, 8)});
+    RunHere();
+    EXPECT_TRUE(log.Contains("UpdateComputeResources: 17 entries in one list in the stream; at most 16"));
+    EXPECT_TRUE(log.Contains("the property image is inconsistent"));
+    EXPECT_EQ(0u, device.CountTraced("UpdateComputeResources"));
+    EXPECT_EQ(0u, device.CountTraced("SetShaderPropertiesCopied"));
+    EXPECT_EQ(RectInt(5, 6, 7, 8), device.GetViewport());
+}
