@@ -504,15 +504,20 @@ void GfxDeviceClient::Handle(GfxOpTag_BeginFrame)
 {
     m_State.insideFrame = 1;
     if (!m_Serialize)
-        return m_Backend->BeginFrame();
-    // At most one presented frame ahead of the render thread.
-    if (m_PresentPending)
+        m_Backend->BeginFrame();
+    else
     {
-        SubmitCommands();
-        m_Worker->WaitForPresent();
-        m_PresentPending = false;
+        // At most one presented frame ahead of the render thread.
+        if (m_PresentPending)
+        {
+            SubmitCommands();
+            m_Worker->WaitForPresent();
+            m_PresentPending = false;
+        }
+        WriteGfxCommand(m_Writer, GfxCmdBeginFrame{}, false);
     }
-    WriteGfxCommand(m_Writer, GfxCmdBeginFrame{}, false);
+    // The backend's identity can change between frames; callers read the copy.
+    m_DeviceIdentity = m_Backend->GetDeviceIdentity();
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_PresentFrame) { Handle(GfxOpTag_PresentFrameForDisplay{}, -1); }

@@ -187,6 +187,8 @@ public:
         const uint32_t* words = reinterpret_cast<const uint32_t*>(params);
         dataCalls.push_back("texture update " + std::to_string(words[2]) + " " + std::to_string(words[3]));
     }
+    std::atomic<uint64_t> identity{0};
+    uint64_t GetDeviceIdentity() override { return identity.load(); }
     std::vector<float> worldTranslations;
     void SetWorldMatrix(const Matrix4x4f& matrix) override
     {
@@ -762,6 +764,27 @@ TEST(GfxDeviceThreadedClient, OversizedShaderDataIsRefusedWithNothingSent)
     EXPECT_TRUE(backend->shaderCalls.empty());
     EXPECT_EQ(0u, backend->CountTraced("UpdateComputeResources"));
     DeleteGfxDeviceObject(client);
+}
+
+// The client answers with its copy of the backend's identity, taken at
+// creation and again at every frame start.
+TEST(GfxDeviceThreadedClient, DeviceIdentityIsRefreshedAtFrameStart)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        backend->identity = 5;
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        EXPECT_EQ(5u, client->GetDeviceIdentity());
+        backend->identity = 9;
+        EXPECT_EQ(5u, client->GetDeviceIdentity());
+        client->BeginFrame();
+        EXPECT_EQ(9u, client->GetDeviceIdentity());
+        client->EndFrame();
+        client->FinishRendering();
+        DeleteGfxDeviceObject(client);
+    }
 }
 
 TEST(GfxDeviceThreadedClient, EqualBlendStatesShareOneRecordAndOneCommand)
