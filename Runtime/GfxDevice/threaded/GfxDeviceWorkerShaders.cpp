@@ -31,6 +31,8 @@ bool GfxDeviceWorker::RunSetShadersThreadable(GfxCommandReader& reader)
         return false;
     }
     static_cast<GfxThreadableDevice*>(m_Device)->SetShadersThreadable(programs, layouts, values);
+    // The programs just set took the transforms as they are now.
+    m_Device->ClearChangedMatrices();
     return false;
 }
 

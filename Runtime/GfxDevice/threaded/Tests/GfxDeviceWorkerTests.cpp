@@ -340,3 +340,40 @@ TEST_F(GfxDeviceThreadedWorkerTest, ShaderCommandsRefuseInconsistentPayloads)
     EXPECT_EQ(0u, device.CountTraced("SetShaderPropertiesCopied"));
     EXPECT_EQ(RectInt(5, 6, 7, 8), device.GetViewport());
 }
+
+TEST_F(GfxDeviceThreadedWorkerTest, SettingShadersPassesEachStagesValuesAndClearsTheChangedMatrices)
+{
+    struct ValuesDevice : public WorkerTestDevice
+    {
+        std::vector<std::vector<uint32_t>> stages;
+        void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*,
+                                  const uint8_t* const* values) override
+        {
+            for (int stage = 0; stage < kShaderStageCount; ++stage)
+            {
+                const uint32_t* words = reinterpret_cast<const uint32_t*>(values[stage]);
+                stages.push_back(programs[stage] && words ? std::vector<uint32_t>(words, words + 2)
+                                                          : std::vector<uint32_t>());
+            }
+        }
+    } valuesDevice;
+    GfxDeviceWorker here(stream, &valuesDevice);
+    valuesDevice.SetViewMatrix(Matrix4x4f::identity);
+    ASSERT_NE(0u, valuesDevice.GetChangedMatrices());
+    writer.Begin(kGfxCmdSetShadersThreadable);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        writer.WritePointer(stage == 2 ? reinterpret_cast<void*>(uintptr_t(0x40)) : nullptr);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        writer.WritePointer(nullptr);
+    const uint32_t values[2] = {0xFFFF, 7};
+    writer.Write(uint32_t(sizeof(values)), 4);
+    writer.WriteInline(values, sizeof(values));
+    writer.End();
+    writer.Begin(kGfxCmdQuit);
+    writer.End();
+    here.RunCommands(stream);
+    ASSERT_EQ(size_t(kShaderStageCount), valuesDevice.stages.size());
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF, 7}), valuesDevice.stages[2]);
+    EXPECT_TRUE(valuesDevice.stages[1].empty());
+    EXPECT_EQ(0u, valuesDevice.GetChangedMatrices());
+}
