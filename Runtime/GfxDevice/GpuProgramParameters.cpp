@@ -83,7 +83,8 @@ void ZeroElements(uint8_t* at, GpuValueKind kind, size_t n)
 
 // Values the first source has win over the second's; missing elements stay zero.
 void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameters::ValueParameter>& values,
-                 const GpuProgramPropertySource* first, const GpuProgramPropertySource* second)
+                 const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
+                 GpuProgramValueRecorder* recorder = nullptr, const uint8_t* base = nullptr)
 {
     // A local cursor stays in a register across the sheet calls.
     uint8_t* at = writer.Cursor();
@@ -97,8 +98,14 @@ void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameter
         const size_t elementSize = kElementSize[kind];
         at = payload + size_t(count) * elementSize;
         int found = first ? first->GetValues(value.nameID, kind, payload, count) : 0;
+        bool fromSecond = false;
         if (found <= 0 && second)
+        {
             found = second->GetValues(value.nameID, kind, payload, count);
+            fromSecond = found > 0;
+        }
+        if (recorder && !fromSecond)
+            recorder->RecordValue(kind, size_t(payload - base), value.nameID, count);
         // Only what no sheet had is zeroed.
         found = found < 0 ? 0 : (found > count ? count : found);
         if (found < count)
@@ -128,20 +135,21 @@ void SortAndCount(dynamic_array<GpuProgramParameters::ValueParameter>& values, i
         ++counts[value.GetKind()];
 }
 
-bool LookupTexture(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
-                   const GpuProgramParameters::TextureParameter& texture, GfxTextureBinding& binding)
+// Lookups in two sources: 0 when neither has the property, else 1 or 2 for the one that had it.
+int LookupTexture(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
+                  const GpuProgramParameters::TextureParameter& texture, GfxTextureBinding& binding)
 {
     if (first && first->GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding))
-        return true;
-    return second && second->GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding);
+        return 1;
+    return second && second->GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding) ? 2 : 0;
 }
 
-bool LookupBuffer(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second, int nameID,
-                  uint32_t& value)
+int LookupBuffer(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second, int nameID,
+                 uint32_t& value)
 {
     if (first && first->GetBuffer(nameID, value))
-        return true;
-    return second && second->GetBuffer(nameID, value);
+        return 1;
+    return second && second->GetBuffer(nameID, value) ? 2 : 0;
 }
 } // namespace
 
@@ -254,36 +262,43 @@ size_t GpuProgramParameters::ComputePreparedSize() const
 }
 
 void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals,
-                                         const GpuProgramPropertySource* locals, dynamic_array<uint8_t>& out) const
+                                         const GpuProgramPropertySource* locals, dynamic_array<uint8_t>& out,
+                                         GpuProgramValueRecorder* recorder) const
 {
     PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
-    WriteValues(writer, m_Values, locals, globals);
+    const uint8_t* base = out.data();
+    WriteValues(writer, m_Values, locals, globals, recorder, base);
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
     {
         if (buffer.kind != 0)
             writer.Word(kEndOfValues);
         else
-            WriteValues(writer, buffer.values, locals, globals);
+            WriteValues(writer, buffer.values, locals, globals, recorder, base);
     }
 
     writer.Word(uint32_t(m_Textures.size()));
     for (const TextureParameter& texture : m_Textures)
     {
         GfxTextureBinding binding;
-        if (!LookupTexture(locals, globals, texture, binding))
+        const int source = LookupTexture(locals, globals, texture, binding);
+        if (source == 0)
         {
             binding.texture = 0;
             binding.dimension = texture.dimension;
             binding.unit = (texture.index & 0xFFFF) | (texture.samplerIndex << 16);
         }
+        if (recorder && source != 2)
+            recorder->RecordTexture(writer.Mark(), texture.nameID, texture.index, texture.samplerIndex);
         writer.Bytes(&binding, sizeof(binding));
     }
 
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
         uint32_t id = 0;
-        LookupBuffer(locals, globals, m_Buffers[i].nameID, id);
+        const int source = LookupBuffer(locals, globals, m_Buffers[i].nameID, id);
         writer.Word(uint32_t(i));
+        if (recorder && source != 2)
+            recorder->RecordBuffer(writer.Mark(), m_Buffers[i].nameID);
         writer.Word(id);
     }
     writer.Word(kEndOfBuffers);

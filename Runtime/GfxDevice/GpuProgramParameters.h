@@ -36,6 +36,20 @@ public:
     }
 };
 
+// Told, during a preparation for a display-list recording, where each value
+// that a later call must re-read lies (byte positions from the start of the
+// output array): what the local sheet gave or no sheet had. Values of the
+// global sheet stay as recorded.
+class GpuProgramValueRecorder
+{
+public:
+    virtual ~GpuProgramValueRecorder() = default;
+    // count elements of the kind, looked up by name at every call.
+    virtual void RecordValue(GpuValueKind kind, size_t position, int nameID, int count) = 0;
+    virtual void RecordTexture(size_t position, int nameID, int index, int samplerIndex) = 0;
+    virtual void RecordBuffer(size_t position, int nameID) = 0;
+};
+
 class GpuProgramParameters
 {
 public:
@@ -128,9 +142,10 @@ public:
     // Sorts the values (floats, vectors, matrices), counts them and sizes the prepared values.
     void FinishLayout();
 
-    // Appends the prepared values of one program.
+    // Appends the prepared values of one program; a recorder (optional) hears
+    // of every value a display list must refresh per call.
     void PrepareValues(const GpuProgramPropertySource* globals, const GpuProgramPropertySource* locals,
-                       dynamic_array<uint8_t>& out) const;
+                       dynamic_array<uint8_t>& out, GpuProgramValueRecorder* recorder = nullptr) const;
     // The backends' preparation from one sheet.
     void PrepareValuesFromSheet(const GpuProgramPropertySource& sheet, dynamic_array<uint8_t>& out) const;
 

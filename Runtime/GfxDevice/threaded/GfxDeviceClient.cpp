@@ -245,7 +245,10 @@ void GfxDeviceClient::Handle(GfxOpTag_SetWireframe, bool wire)
 }
 bool GfxDeviceClient::GetWireframe() { return m_Wireframe; }
 
-bool GfxDeviceClient::IsShaderActive(ShaderType) { return false; }
+bool GfxDeviceClient::IsShaderActive(ShaderType stage)
+{
+    return stage >= 0 && stage < kShaderStageCount && m_StageBytes[m_RecordingDepth > 0 ? 1 : 0][stage] != 0;
+}
 void GfxDeviceClient::BeforeDrawCall() {}
 void GfxDeviceClient::ReloadResources() {}
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO() { return new ThreadedDynamicVBO(*this); }
@@ -501,15 +504,20 @@ void GfxDeviceClient::Handle(GfxOpTag_BeginFrame)
 {
     m_State.insideFrame = 1;
     if (!m_Serialize)
-        return m_Backend->BeginFrame();
-    // At most one presented frame ahead of the render thread.
-    if (m_PresentPending)
+        m_Backend->BeginFrame();
+    else
     {
-        SubmitCommands();
-        m_Worker->WaitForPresent();
-        m_PresentPending = false;
+        // At most one presented frame ahead of the render thread.
+        if (m_PresentPending)
+        {
+            SubmitCommands();
+            m_Worker->WaitForPresent();
+            m_PresentPending = false;
+        }
+        WriteGfxCommand(m_Writer, GfxCmdBeginFrame{}, false);
     }
-    WriteGfxCommand(m_Writer, GfxCmdBeginFrame{}, false);
+    // The backend's identity can change between frames; callers read the copy.
+    m_DeviceIdentity = m_Backend->GetDeviceIdentity();
 }
 
 void GfxDeviceClient::Handle(GfxOpTag_PresentFrame) { Handle(GfxOpTag_PresentFrameForDisplay{}, -1); }
@@ -736,6 +744,8 @@ bool GfxDeviceClient::BeginRecording()
     }
     ++m_RecordingDepth;
     ResetRecordingContext();
+    // The recording starts from the stages bound before it.
+    std::memcpy(m_StageBytes[1], m_StageBytes[0], sizeof(m_StageBytes[1]));
     m_Writer.SetStream(*m_RecordStream);
     m_Serialize = true;
     return true;
@@ -747,6 +757,8 @@ void GfxDeviceClient::ResetRecordingContext()
     m_Patches.Clear();
     m_NotReplayable = false;
     m_RecordingStencilRef = 0;
+    m_RecordingHasShaders = false;
+    std::memset(m_StageBytes[1], 0, sizeof(m_StageBytes[1]));
 }
 
 // The reference travels with SetStencilState; the client only keeps it, and a
@@ -789,6 +801,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const GpuProgr
     ThreadedDisplayList* list =
         EngineNew<ThreadedDisplayList>(kMemGfxDevice, kMemGfxDevice, *this, m_RecordStream->GetReadBuffer(),
                                        m_RecordStream->GetAllocatedSize(), m_Patches, m_RecordingStencilRef);
+    list->SetShaderStages(m_RecordingHasShaders, m_StageBytes[1]);
     const bool replayable = !m_NotReplayable;
     ResetRecordingContext();
     --m_RecordingDepth;
@@ -844,8 +857,10 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const GpuProgra
 
 void GfxDeviceClient::RestoreAfterDisplayList(const ThreadedDisplayList& list)
 {
-    // What the list did to the stencil reference is what the client must answer afterwards.
+    // What the list did to the stencil reference and the stages is what the client must answer afterwards.
     SetStencilRef(list.GetStencilRef());
+    if (list.HasShaders())
+        std::memcpy(m_StageBytes[m_RecordingDepth > 0 ? 1 : 0], list.GetStageBytes(), kShaderStageCount);
 }
 
 // Shader bindings and compute constant buffers.

@@ -93,6 +93,8 @@ GFX_CLIENT_HANDLES(SetTextureName) GFX_CLIENT_HANDLES(SetRenderSurfaceName) GFX_
 GFX_CLIENT_HANDLES(SetGpuProgramName) GFX_CLIENT_HANDLES(SetComputeProgramName) GFX_CLIENT_HANDLES(CreateGpuProgram)
 GFX_CLIENT_HANDLES(SetComputeBufferData) GFX_CLIENT_HANDLES(GetComputeBufferData)
 GFX_CLIENT_HANDLES(UpdateComputeConstantBuffers) GFX_CLIENT_HANDLES(UpdateSkinBonesCompute)
+GFX_CLIENT_HANDLES(SetShadersMainThread) GFX_CLIENT_HANDLES(SetShaderPropertiesCopied)
+GFX_CLIENT_HANDLES(SetShaderPropertiesShared) GFX_CLIENT_HANDLES(UpdateComputeResources)
 GFX_CLIENT_HANDLES(IssuePluginEventAndData) GFX_CLIENT_HANDLES(IssuePluginCustomBlit)
 GFX_CLIENT_HANDLES(IssuePluginCustomTextureUpdate) GFX_CLIENT_HANDLES(SetStencilRef) GFX_CLIENT_HANDLES(EndFrame) GFX_CLIENT_HANDLES(BeginRenderPassImpl) GFX_CLIENT_HANDLES(NextSubPassImpl) GFX_CLIENT_HANDLES(EndRenderPassImpl)
 GFX_CLIENT_MIRRORS_BASE(SetWorldMatrix) GFX_CLIENT_MIRRORS_BASE(SetViewMatrix)
@@ -390,6 +392,11 @@ public:
                 GfxTextureUpdateParams* params);
     void Handle(GfxOpTag_DispatchComputeProgramIndirect, ComputeProgramHandle program, ComputeBufferID arguments,
                 uint32_t argumentsOffset);
+    void Handle(GfxOpTag_SetShadersMainThread, ShaderSubProgram* const* subPrograms, const ShaderPropertySheet* globals,
+                const ShaderPropertySheet* locals);
+    void Handle(GfxOpTag_SetShaderPropertiesCopied, const ShaderPropertySheet& properties);
+    void Handle(GfxOpTag_SetShaderPropertiesShared, const ShaderPropertySheet& properties);
+    void Handle(GfxOpTag_UpdateComputeResources, const ComputeResourceBindings& resources);
 
 private:
     GfxDevice* m_Backend = nullptr;
@@ -409,6 +416,12 @@ private:
     bool m_NotReplayable = false;
     // The stencil reference last given while recording; a call of the list leaves it in force.
     int m_RecordingStencilRef = 0;
+    // Per context (0: the ring, 1: the recording): which stages have a program.
+    uint8_t m_StageBytes[2][kShaderStageCount] = {};
+    // The recording set shaders, so a call of its list leaves its stages bound.
+    bool m_RecordingHasShaders = false;
+    // Prepared values of the stages when the backend is called directly.
+    dynamic_array<uint8_t> m_StageValues[kShaderStageCount];
 
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientBlendState>> m_BlendStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<ClientDepthState>> m_DepthStates;

@@ -20,7 +20,9 @@
 namespace
 {
 // More streams or ranges than any draw of the engine uses means a garbled stream.
-const int32_t kMaxStreamsRead = 16;
+// The client sends at most 4 streams; the array of them is set up for every
+// draw, so it holds no more.
+const int32_t kMaxStreamsRead = 4;
 const int32_t kMaxRangesRead = 1 << 16;
 } // namespace
 

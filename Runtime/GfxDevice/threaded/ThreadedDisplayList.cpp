@@ -129,7 +129,6 @@ void EvaluateGfxPatch(int kind, const GfxDisplayListPatch& patch, GfxDevice& dev
         GfxTextureBinding binding;
         std::memset(static_cast<void*>(&binding), 0, sizeof(binding));
         const uint32_t low = uint32_t(patch.source);
-        const int32_t valueOffset = int32_t(patch.source >> 32);
         if (IsBuiltinSource(patch.source))
         {
             const uint32_t index = low & 0x3FFFFFFFu;
@@ -139,7 +138,8 @@ void EvaluateGfxPatch(int kind, const GfxDisplayListPatch& patch, GfxDevice& dev
                 binding.unit = int32_t((patch.word0 & 0xFFFF) | (patch.word1 << 16));
             }
         }
-        else if (valueOffset >= 0 && sheet)
+        // Textures are looked up by name whatever offset the patch names.
+        else if (sheet)
             sheet->GetTexture(int(low), int(patch.word0), int(patch.word1), binding);
         std::memcpy(out, &binding, sizeof(binding));
         return;
@@ -171,6 +171,12 @@ ThreadedDisplayList::ThreadedDisplayList(MemoryLabel label, GfxDeviceClient& cli
     for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
         for (const GfxDisplayListPatch& patch : patches.kinds[kind])
             m_Patches.Add(GfxPatchKind(kind), patch);
+}
+
+void ThreadedDisplayList::SetShaderStages(bool hasShaders, const uint8_t* stageBytes)
+{
+    m_HasShaders = hasShaders;
+    std::memcpy(m_StageBytes, stageBytes, sizeof(m_StageBytes));
 }
 
 void ThreadedDisplayList::Call(const GpuProgramPropertySource* properties) { m_Client.CallDisplayList(*this, properties); }

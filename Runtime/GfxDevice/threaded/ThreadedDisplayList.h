@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/ThreadSharedObject.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDevice;
 class GfxDeviceClient;
@@ -95,6 +96,10 @@ public:
     dynamic_array<uint8_t>& GetBytes() { return m_Bytes; }
     const GfxDisplayListPatches& GetPatches() const { return m_Patches; }
     int GetStencilRef() const { return m_StencilRef; }
+    // Which stages the list leaves with a program; hasShaders false: it sets none.
+    void SetShaderStages(bool hasShaders, const uint8_t* stageBytes);
+    bool HasShaders() const { return m_HasShaders; }
+    const uint8_t* GetStageBytes() const { return m_StageBytes; }
     // Copies a call's value block of one kind into the recorded bytes.
     void ApplyBlock(int kind, const uint8_t* block);
 
@@ -103,4 +108,6 @@ private:
     dynamic_array<uint8_t> m_Bytes;
     GfxDisplayListPatches m_Patches;
     int m_StencilRef;
+    bool m_HasShaders = false;
+    uint8_t m_StageBytes[kShaderStageCount] = {};
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/ComputeTypes.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
@@ -22,6 +23,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclarationCache.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Shaders/ShaderSubProgram.h"
 
 namespace
 {
@@ -184,11 +187,76 @@ public:
         const uint32_t* words = reinterpret_cast<const uint32_t*>(params);
         dataCalls.push_back("texture update " + std::to_string(words[2]) + " " + std::to_string(words[3]));
     }
+    std::atomic<uint64_t> identity{0};
+    uint64_t GetDeviceIdentity() override { return identity.load(); }
     std::vector<float> worldTranslations;
     void SetWorldMatrix(const Matrix4x4f& matrix) override
     {
         worldTranslations.push_back(matrix.Get(0, 3));
         GfxDeviceNull::SetWorldMatrix(matrix);
+    }
+    // Shader calls as comparable text: programs, layouts and prepared value bytes;
+    // property sheets by their flat image; compute resources entry by entry.
+    std::vector<std::string> shaderCalls;
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
+                              const uint8_t* const* values) override
+    {
+        std::string call = "shaders";
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            call += " " + std::to_string(uintptr_t(programs[stage])) + (layouts[stage] ? "/layout" : "/-");
+            if (programs[stage] && layouts[stage] && values[stage])
+                call += ":" + HexOf(values[stage], PreparedSize(*layouts[stage], values[stage]));
+        }
+        shaderCalls.push_back(call);
+        GfxDeviceNull::SetShadersThreadable(programs, layouts, values);
+    }
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet) override
+    {
+        GfxDeviceNull::SetShaderPropertiesCopied(sheet);
+        // An empty sheet sets nothing; the threaded client does not send it.
+        if (sheet.IsEmpty())
+            return;
+        std::vector<uint8_t> image(ShaderPropertySheet::GetSerializedSize(sheet));
+        ShaderPropertySheet::WriteToBuffer(sheet, image.data());
+        shaderCalls.push_back("properties " + HexOf(image.data(), image.size()));
+    }
+    void UpdateComputeResources(const ComputeResourceBindings& r) override
+    {
+        std::string call = "compute";
+        for (uint32_t i = 0; i < r.textureCount; ++i)
+            call += " t" + std::to_string(r.textures[i].texture) + "," + std::to_string(r.textures[i].dimension) + "," +
+                    std::to_string(r.textures[i].bindPoint);
+        for (uint32_t i = 0; i < r.samplerCount; ++i)
+            call += " s" + std::to_string(r.samplers[i]);
+        for (uint32_t i = 0; i < r.bufferCount; ++i)
+            call += " b" + std::to_string(r.buffers[i].buffer) + "," + std::to_string(r.buffers[i].bindPoint) + "," +
+                    std::to_string(r.buffers[i].offset);
+        for (uint32_t i = 0; i < r.readWriteCount; ++i)
+            call += " w" + std::to_string(r.readWrites[i].id) + "," + std::to_string(r.readWrites[i].bindPoint) + "," +
+                    std::to_string(r.readWrites[i].mipLevel) + "," + std::to_string(r.readWrites[i].flags) + "," +
+                    std::to_string(r.readWrites[i].offset);
+        shaderCalls.push_back(call);
+    }
+
+    static std::string HexOf(const uint8_t* bytes, size_t size)
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string text;
+        for (size_t i = 0; i < size; ++i)
+        {
+            text += kDigits[bytes[i] >> 4];
+            text += kDigits[bytes[i] & 15];
+        }
+        return text;
+    }
+    // The prepared bytes end after the entry list; the tests' layouts have no entries.
+    static size_t PreparedSize(const GpuProgramParameters& layout, const uint8_t* values)
+    {
+        dynamic_array<uint8_t> probe;
+        layout.PrepareValues(nullptr, nullptr, probe);
+        (void)values;
+        return probe.size();
     }
 };
 
@@ -275,6 +343,108 @@ void RunDisplayListPart(GfxDevice& d, int frame)
     list->Release();
 }
 
+const int kClientTestTintName = 90;
+const int kClientTestWeightsName = 91;
+const int kClientTestTextureName = 92;
+
+// Two stages with a vector, a float array and a texture read from the sheets.
+struct ClientTestShaders
+{
+    ShaderSubProgram vertex{reinterpret_cast<GpuProgram*>(uintptr_t(0x910)), 23};
+    ShaderSubProgram fragment{reinterpret_cast<GpuProgram*>(uintptr_t(0x920)), 24};
+    ShaderSubProgram* stages[kShaderStageCount] = {nullptr, &vertex, &fragment, nullptr, nullptr, nullptr};
+
+    ClientTestShaders()
+    {
+        vertex.GetParams().AddVectorParam(nullptr, kClientTestTintName, 0, 0, 4, -1);
+        vertex.GetParams().AddValueParam(nullptr, kClientTestWeightsName, 16, 3, 1, 1, 0, -1);
+        vertex.GetParams().FinishLayout();
+        fragment.GetParams().AddVectorParam(nullptr, kClientTestTintName, 4, 0, 4, -1);
+        fragment.GetParams().AddTextureParam(nullptr, kClientTestTextureName, 1, 2, 2);
+        fragment.GetParams().FinishLayout();
+    }
+
+    // What a renderer does: through a client SetShadersMainThread; on a
+    // threadable device directly, with the values prepared by the caller.
+    void Set(GfxDevice& d, const ShaderPropertySheet& globals, const ShaderPropertySheet& locals)
+    {
+        if (dynamic_cast<GfxDeviceClient*>(&d))
+            return d.SetShadersMainThread(stages, &globals, &locals);
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* layouts[kShaderStageCount] = {};
+        dynamic_array<uint8_t> values[kShaderStageCount];
+        const uint8_t* valuePointers[kShaderStageCount] = {};
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            if (!stages[stage])
+                continue;
+            programs[stage] = stages[stage]->GetGpuProgram();
+            layouts[stage] = &stages[stage]->GetParams();
+            layouts[stage]->PrepareValues(&globals, &locals, values[stage]);
+            valuePointers[stage] = values[stage].data();
+        }
+        static_cast<GfxThreadableDevice&>(d).SetShadersThreadable(programs, layouts, valuePointers);
+    }
+};
+
+// Shaders with per-frame values, global properties copied and shared, compute
+// resources, and a display list that sets shaders with values patched per call.
+void RunShaderPart(GfxDevice& d, ClientTestShaders& shaders, int frame)
+{
+    ShaderPropertySheet globals;
+    globals.SetVector(kClientTestTintName, Vector4f(0.5f, float(frame), 1.0f, 2.0f), 0);
+    globals.SetTextureByID(kClientTestTextureName, 40 + frame, 2, 0);
+    ShaderPropertySheet locals;
+    const float weights[2] = {3.0f, float(frame)}; // one of three missing: written as zero
+    locals.SetArray(kClientTestWeightsName, kShaderPropFloat, weights, 2);
+    shaders.Set(d, globals, locals);
+
+    d.SetShaderPropertiesCopied(globals);
+    ShaderPropertySheet empty;
+    d.SetShaderPropertiesCopied(empty); // nothing on any path
+    ShaderPropertySheet* shared = EngineNew<ShaderPropertySheet>(kMemShader, kMemShader);
+    shared->SetFloat(5, 0, float(frame));
+    d.SetShaderPropertiesShared(*shared);
+    shared->Release();
+
+    ComputeResourceBindings resources;
+    resources.textureCount = 2;
+    resources.textures[0] = {7, 2, 3 | (1 << 16)};
+    resources.textures[1] = {8, 4, 5};
+    resources.samplerCount = 1;
+    resources.samplers[0] = 0x1234;
+    resources.bufferCount = 1;
+    resources.buffers[0] = {60 + frame, 2, uint64_t(1) << 33};
+    resources.readWriteCount = 1;
+    resources.readWrites[0] = {9, ComputeResourceBindings::kBindTextureFlag | 1, 2, 3, 48};
+    d.UpdateComputeResources(resources);
+
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&d);
+    ShaderPropertySheet perCall;
+    const float callWeights[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    if (client == nullptr)
+    {
+        for (const float* w : callWeights)
+        {
+            perCall.SetArray(kClientTestWeightsName, kShaderPropFloat, w, 3);
+            shaders.Set(d, globals, perCall);
+        }
+        return;
+    }
+    ASSERT_TRUE(client->BeginRecording());
+    ShaderPropertySheet recorded;
+    d.SetShadersMainThread(shaders.stages, &globals, &recorded);
+    perCall.SetArray(kClientTestWeightsName, kShaderPropFloat, callWeights[0], 3);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, &perCall));
+    for (int call = 1; call < 3; ++call)
+    {
+        perCall.SetArray(kClientTestWeightsName, kShaderPropFloat, callWeights[call], 3);
+        list->Call(&perCall);
+    }
+    list->Release();
+}
+
 struct FrameResult
 {
     std::vector<std::string> trace;
@@ -283,6 +453,7 @@ struct FrameResult
     std::vector<std::vector<uint8_t>> chunkVertices;
     std::vector<std::vector<uint16_t>> chunkIndices;
     std::vector<float> worldTranslations;
+    std::vector<std::string> shaderCalls;
     bool readback = true;
 };
 
@@ -305,6 +476,7 @@ bool Compared(const std::string& name)
 
 void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
 {
+    ClientTestShaders shaders;
     for (int frame = 0; frame < 3; ++frame)
     {
         d.BeginFrame();
@@ -353,6 +525,7 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
         d.SetProjectionMatrix(m);
         d.Clear(7, ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
         RunDisplayListPart(d, frame);
+        RunShaderPart(d, shaders, frame);
 
         GfxBufferDesc desc;
         desc.size = 256;
@@ -426,6 +599,7 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
             result.trace.push_back(name);
     result.uploads = backend.uploads;
     result.worldTranslations = backend.worldTranslations;
+    result.shaderCalls = backend.shaderCalls;
     for (const DynamicVBODrawnChunk& chunk : static_cast<DynamicVBOMemory&>(backend.GetDynamicVBO()).GetDrawnChunks())
     {
         result.chunkVertices.push_back(chunk.vertices);
@@ -483,6 +657,134 @@ TEST(GfxDeviceThreadedClient, FrameGivesTheSameBackendCallsDirectUnthreadedAndTh
     EXPECT_EQ(direct.worldTranslations, threaded.worldTranslations);
     EXPECT_EQ(direct.worldTranslations, unthreaded.worldTranslations);
     EXPECT_FALSE(threaded.readback);
+    // Per frame: shaders, two property sheets, compute resources, shaders three times from the list.
+    ASSERT_EQ(21u, direct.shaderCalls.size());
+    EXPECT_EQ(direct.shaderCalls, threaded.shaderCalls);
+    EXPECT_EQ(direct.shaderCalls, unthreaded.shaderCalls);
+    // Each call of the list carries its own values.
+    EXPECT_NE(direct.shaderCalls[4], direct.shaderCalls[5]);
+}
+
+// The client answers IsShaderActive from its own record: the ring's stages, a
+// recording's own, and after a list call the stages the list left.
+TEST(GfxDeviceThreadedClient, ShaderStagesFollowTheClientsRecord)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        ClientTestShaders shaders;
+        ShaderPropertySheet sheet;
+        ShaderSubProgram* vertexOnly[kShaderStageCount] = {nullptr, &shaders.vertex};
+        ShaderSubProgram* none[kShaderStageCount] = {};
+
+        client->SetShadersMainThread(shaders.stages, &sheet, &sheet);
+        EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
+        EXPECT_TRUE(client->IsShaderActive(kShaderFragment));
+        EXPECT_FALSE(client->IsShaderActive(kShaderHull));
+        EXPECT_FALSE(client->IsShaderActive(ShaderType(9)));
+
+        // A recording starts from the stages in force and changes only its own.
+        ASSERT_TRUE(client->BeginRecording());
+        EXPECT_TRUE(client->IsShaderActive(kShaderFragment));
+        client->SetShadersMainThread(vertexOnly, &sheet, &sheet);
+        EXPECT_FALSE(client->IsShaderActive(kShaderFragment));
+        ThreadedDisplayList* withShaders = nullptr;
+        ASSERT_TRUE(client->EndRecording(&withShaders, &sheet));
+        EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
+        EXPECT_FALSE(client->IsShaderActive(kShaderFragment));
+
+        ASSERT_TRUE(client->BeginRecording());
+        client->Clear(1, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+        ThreadedDisplayList* withoutShaders = nullptr;
+        ASSERT_TRUE(client->EndRecording(&withoutShaders, &sheet));
+
+        client->SetShadersMainThread(none, &sheet, &sheet);
+        EXPECT_FALSE(client->IsShaderActive(kShaderVertex));
+        withShaders->Call(&sheet);
+        EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
+        EXPECT_FALSE(client->IsShaderActive(kShaderFragment));
+        client->SetShadersMainThread(shaders.stages, &sheet, &sheet);
+        withoutShaders->Call(&sheet);
+        EXPECT_TRUE(client->IsShaderActive(kShaderFragment));
+        withShaders->Release();
+        withoutShaders->Release();
+        client->FinishRendering();
+        // Set directly, from the list's first play and its call: five times.
+        EXPECT_EQ(5u, backend->shaderCalls.size());
+        DeleteGfxDeviceObject(client);
+    }
+}
+
+// A shared sheet is held until the worker has used it; a recording keeps a
+// copy, since its list runs at every call (after the sheet may be gone).
+TEST(GfxDeviceThreadedClient, SharedPropertySheetsAreHeldUntilUsed)
+{
+    FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+    GfxDeviceClient* client = MakeClient(true, backend);
+    ShaderPropertySheet* sheet = EngineNew<ShaderPropertySheet>(kMemShader, kMemShader);
+    sheet->SetFloat(3, 0, 1.0f);
+    client->SetShaderPropertiesShared(*sheet);
+    ASSERT_TRUE(client->BeginRecording());
+    client->SetShaderPropertiesShared(*sheet);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, nullptr));
+    client->FinishRendering();
+    EXPECT_EQ(1, sheet->GetRefCount());
+    sheet->Release();
+    list->Call(nullptr);
+    list->Release();
+    client->FinishRendering();
+    ASSERT_EQ(3u, backend->shaderCalls.size());
+    EXPECT_EQ(backend->shaderCalls[0], backend->shaderCalls[1]);
+    EXPECT_EQ(backend->shaderCalls[0], backend->shaderCalls[2]);
+    DeleteGfxDeviceObject(client);
+}
+
+TEST(GfxDeviceThreadedClient, OversizedShaderDataIsRefusedWithNothingSent)
+{
+    GfxLogCapture log;
+    FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+    backend->SetTraceEnabled(true);
+    // A small ring: at most 32 KiB travel in place.
+    GfxDeviceClient* client = EngineNew<GfxDeviceClient>(kMemGfxDevice, true, size_t(64) << 10);
+    client->SetRealGfxDevice(backend);
+    client->StartWorker();
+    ShaderPropertySheet sheet;
+    sheet.AddArrayProperty(1, kShaderPropMatrix, 1000);
+    client->SetShaderPropertiesCopied(sheet);
+    EXPECT_TRUE(log.Contains("SetShaderPropertiesCopied: a 64040-byte property sheet does not fit the command stream"));
+
+    ComputeResourceBindings resources;
+    resources.samplerCount = 17;
+    client->UpdateComputeResources(resources);
+    EXPECT_TRUE(log.Contains("UpdateComputeResources: 17 samplers; at most 16 per dispatch, nothing bound"));
+    client->FinishRendering();
+    EXPECT_TRUE(backend->shaderCalls.empty());
+    EXPECT_EQ(0u, backend->CountTraced("UpdateComputeResources"));
+    DeleteGfxDeviceObject(client);
+}
+
+// The client answers with its copy of the backend's identity, taken at
+// creation and again at every frame start.
+TEST(GfxDeviceThreadedClient, DeviceIdentityIsRefreshedAtFrameStart)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        backend->identity = 5;
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        EXPECT_EQ(5u, client->GetDeviceIdentity());
+        backend->identity = 9;
+        EXPECT_EQ(5u, client->GetDeviceIdentity());
+        client->BeginFrame();
+        EXPECT_EQ(9u, client->GetDeviceIdentity());
+        client->EndFrame();
+        client->FinishRendering();
+        DeleteGfxDeviceObject(client);
+    }
 }
 
 TEST(GfxDeviceThreadedClient, EqualBlendStatesShareOneRecordAndOneCommand)

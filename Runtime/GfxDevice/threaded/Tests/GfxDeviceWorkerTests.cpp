@@ -317,3 +317,63 @@ TEST_F(GfxDeviceThreadedWorkerTest, OwnershipHandOverSignalsEachTime)
     EXPECT_TRUE(worker.OwnsDevice());
     Quit();
 }
+
+// Counts in the stream are checked before they index the worker's arrays.
+TEST_F(GfxDeviceThreadedWorkerTest, ShaderCommandsRefuseInconsistentPayloads)
+{
+    GfxLogCapture log;
+    device.SetTraceEnabled(true);
+    writer.Begin(kGfxCmdUpdateComputeResources);
+    writer.Write(uint32_t(17), 4);
+    writer.End();
+    // A flat property image claiming five properties in 32 bytes.
+    const int32_t image[8] = {0, 1, 2, 3, 4, 5, 0, 0};
+    writer.Begin(kGfxCmdSetShaderPropertiesCopied);
+    writer.Write(uint64_t(sizeof(image)), 8);
+    std::memcpy(writer.Reserve(sizeof(image)), image, sizeof(image));
+    writer.End();
+    WriteGfxCommand(writer, GfxCmdSetViewport{RectInt(5, 6, 7, 8)});
+    RunHere();
+    EXPECT_TRUE(log.Contains("UpdateComputeResources: 17 entries in one list in the stream; at most 16"));
+    EXPECT_TRUE(log.Contains("the property image is inconsistent"));
+    EXPECT_EQ(0u, device.CountTraced("UpdateComputeResources"));
+    EXPECT_EQ(0u, device.CountTraced("SetShaderPropertiesCopied"));
+    EXPECT_EQ(RectInt(5, 6, 7, 8), device.GetViewport());
+}
+
+TEST_F(GfxDeviceThreadedWorkerTest, SettingShadersPassesEachStagesValuesAndClearsTheChangedMatrices)
+{
+    struct ValuesDevice : public WorkerTestDevice
+    {
+        std::vector<std::vector<uint32_t>> stages;
+        void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*,
+                                  const uint8_t* const* values) override
+        {
+            for (int stage = 0; stage < kShaderStageCount; ++stage)
+            {
+                const uint32_t* words = reinterpret_cast<const uint32_t*>(values[stage]);
+                stages.push_back(programs[stage] && words ? std::vector<uint32_t>(words, words + 2)
+                                                          : std::vector<uint32_t>());
+            }
+        }
+    } valuesDevice;
+    GfxDeviceWorker here(stream, &valuesDevice);
+    valuesDevice.SetViewMatrix(Matrix4x4f::identity);
+    ASSERT_NE(0u, valuesDevice.GetChangedMatrices());
+    writer.Begin(kGfxCmdSetShadersThreadable);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        writer.WritePointer(stage == 2 ? reinterpret_cast<void*>(uintptr_t(0x40)) : nullptr);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        writer.WritePointer(nullptr);
+    const uint32_t values[2] = {0xFFFF, 7};
+    writer.Write(uint32_t(sizeof(values)), 4);
+    writer.WriteInline(values, sizeof(values));
+    writer.End();
+    writer.Begin(kGfxCmdQuit);
+    writer.End();
+    here.RunCommands(stream);
+    ASSERT_EQ(size_t(kShaderStageCount), valuesDevice.stages.size());
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF, 7}), valuesDevice.stages[2]);
+    EXPECT_TRUE(valuesDevice.stages[1].empty());
+    EXPECT_EQ(0u, valuesDevice.GetChangedMatrices());
+}

@@ -1,0 +1,374 @@
+// Shader property sheets: adding and finding properties, the value setters,
+// and the flat image the threaded device sends to its render thread.
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Strings/FormatToTempString.h"
+
+namespace
+{
+const uint32_t kShaderPropElementSize[kShaderPropKindCount] = {4, 16, 64, sizeof(ShaderTextureProperty), 4};
+const size_t kSheetHeaderBytes = sizeof(int32_t) * (kShaderPropKindCount + 1);
+const size_t kSheetHashBytes = 2 * sizeof(uint32_t);
+
+// No name table exists at this level: messages name a property by its ID.
+core::string PropertyLabel(int nameID) { return FormatToTempString("#%d", nameID); }
+
+// The value buffer must never pass what 20-bit offsets address.
+bool ValueBytesFit(size_t offset, size_t bytes)
+{
+    return offset <= ShaderPropertySheet::kMaxValueBytes && bytes <= ShaderPropertySheet::kMaxValueBytes - offset;
+}
+} // namespace
+
+ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
+    : ThreadSharedObject<ShaderPropertySheet>(label), m_Ranges{0, 0, 0, 0, 0, 0}, m_Names(label),
+      m_Descriptors(label), m_Values(label), m_FullHash(0), m_LayoutHash(0), m_Flag(1)
+{
+}
+
+ShaderPropertySheet::ShaderPropertySheet(const ShaderPropertySheet& other, MemoryLabel label)
+    : ShaderPropertySheet(label)
+{
+    CopyFrom(other);
+}
+
+void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
+{
+    if (&other == this)
+        return;
+    std::copy(std::begin(other.m_Ranges), std::end(other.m_Ranges), m_Ranges);
+    m_Names.assign(other.m_Names.begin(), other.m_Names.end());
+    m_Descriptors.assign(other.m_Descriptors.begin(), other.m_Descriptors.end());
+    m_Values.assign(other.m_Values.begin(), other.m_Values.end());
+    m_FullHash = other.m_FullHash;
+    m_LayoutHash = other.m_LayoutHash;
+    m_Flag = other.m_Flag;
+}
+
+void ShaderPropertySheet::ReserveProperties(size_t count)
+{
+    m_Names.reserve(count);
+    m_Descriptors.reserve(count);
+}
+
+void ShaderPropertySheet::ReserveValueBytes(size_t bytes) { m_Values.reserve(bytes); }
+
+void ShaderPropertySheet::Clear(bool keepMemory)
+{
+    std::fill(std::begin(m_Ranges), std::end(m_Ranges), 0);
+    // A view of a flat image never keeps its foreign memory.
+    if (keepMemory && m_Values.owns_data() && m_Names.owns_data() && m_Descriptors.owns_data())
+    {
+        m_Names.clear();
+        m_Descriptors.clear();
+        m_Values.clear();
+    }
+    else
+    {
+        m_Names.clear_dealloc();
+        m_Descriptors.clear_dealloc();
+        m_Values.clear_dealloc();
+    }
+    m_FullHash = m_LayoutHash = 0;
+}
+
+uint32_t ShaderPropertySheet::ElementSize(int kind)
+{
+    return kind >= 0 && kind < kShaderPropKindCount ? kShaderPropElementSize[kind] : 0;
+}
+
+int ShaderPropertySheet::FindPropertyIndex(int nameID, ShaderPropertyKind kind) const
+{
+    if (kind < 0 || kind >= kShaderPropKindCount)
+        return -1;
+    const int32_t* names = m_Names.data();
+    for (int i = m_Ranges[kind], end = m_Ranges[kind + 1]; i < end; ++i)
+        if (names[i] == nameID)
+            return i;
+    return -1;
+}
+
+bool ShaderPropertySheet::HasProperty(int nameID) const
+{
+    return std::find(m_Names.begin(), m_Names.end(), nameID) != m_Names.end();
+}
+
+int ShaderPropertySheet::FindOffset(int nameID, ShaderPropertyKind kind) const
+{
+    const int index = FindPropertyIndex(nameID, kind);
+    return index < 0 ? -1 : int(DescriptorOffset(m_Descriptors[index]));
+}
+
+float ShaderPropertySheet::GetFloat(int index) const
+{
+    float value;
+    std::memcpy(&value, ValueAt(index), sizeof(value));
+    return value;
+}
+
+Vector4f ShaderPropertySheet::GetVector(int index) const
+{
+    Vector4f value;
+    std::memcpy(static_cast<void*>(&value), ValueAt(index), sizeof(value));
+    return value;
+}
+
+const ShaderTextureProperty* ShaderPropertySheet::GetTexture(int nameID) const
+{
+    const int index = FindPropertyIndex(nameID, kShaderPropTexture);
+    return index < 0 ? nullptr : reinterpret_cast<const ShaderTextureProperty*>(ValueAt(index));
+}
+
+int ShaderPropertySheet::AddProperty(int nameID, ShaderPropertyKind kind, int count)
+{
+    const size_t offset = m_Values.size();
+    const size_t bytes = size_t(count) * ElementSize(kind);
+    if (!ValueBytesFit(offset, bytes))
+    {
+        ErrorString(FormatToTempString("Shader property (%s) does not fit: a property sheet holds at most %d value "
+                                       "bytes; not added",
+                                       PropertyLabel(nameID).c_str(), int(kMaxValueBytes))
+                        .c_str());
+        return -1;
+    }
+    // A view of a flat image becomes an owned copy before it changes.
+    if (!m_Names.owns_data() || !m_Descriptors.owns_data())
+    {
+        dynamic_array<int32_t> names(m_Names.begin(), m_Names.end(), m_Names.get_memory_label());
+        dynamic_array<uint32_t> descriptors(m_Descriptors.begin(), m_Descriptors.end(), m_Descriptors.get_memory_label());
+        m_Names = std::move(names);
+        m_Descriptors = std::move(descriptors);
+    }
+    const int position = m_Ranges[kind + 1];
+    for (int k = kind + 1; k <= kShaderPropKindCount; ++k)
+        ++m_Ranges[k];
+    const uint32_t descriptor = uint32_t(offset) | (uint32_t(count) << kCountShift);
+    m_Names.insert(m_Names.begin() + position, nameID);
+    m_Descriptors.insert(m_Descriptors.begin() + position, descriptor);
+    if (offset + bytes > m_Values.capacity())
+        m_Values.reserve(std::max(offset + bytes, m_Values.capacity() * 2));
+    m_Values.resize_initialized(offset + bytes, 0);
+    return position;
+}
+
+int ShaderPropertySheet::GetOrAddProperty(int nameID, ShaderPropertyKind kind, int count, uint32_t flags)
+{
+    if (!(flags & kSetAlwaysAdd))
+    {
+        const int index = FindPropertyIndex(nameID, kind);
+        if (index >= 0)
+            return index;
+    }
+    return AddProperty(nameID, kind, count);
+}
+
+int ShaderPropertySheet::SetValue(int nameID, ShaderPropertyKind kind, const void* value, uint32_t flags)
+{
+    const int index = GetOrAddProperty(nameID, kind, 1, flags);
+    if (index < 0)
+        return -1;
+    if (!m_Values.owns_data())
+    {
+        dynamic_array<uint8_t> values(m_Values.begin(), m_Values.end(), m_Values.get_memory_label());
+        m_Values = std::move(values);
+    }
+    // Colour spaces are not converted here; the flag stays for whoever converts.
+    if (flags & kSetGamma)
+        m_Descriptors[index] |= kGammaFlag;
+    std::memcpy(ValueAt(index), value, ElementSize(kind));
+    return index;
+}
+
+int ShaderPropertySheet::SetFloat(int nameID, uint32_t flags, float value)
+{
+    return SetValue(nameID, kShaderPropFloat, &value, flags);
+}
+
+int ShaderPropertySheet::SetVector(int nameID, const Vector4f& value, uint32_t flags)
+{
+    return SetValue(nameID, kShaderPropVector, &value, flags);
+}
+
+int ShaderPropertySheet::SetMatrix(int nameID, const Matrix4x4f& value, uint32_t flags)
+{
+    static_assert(sizeof(Matrix4x4f) == 64);
+    return SetValue(nameID, kShaderPropMatrix, &value, flags);
+}
+
+int ShaderPropertySheet::SetBuffer(int nameID, uint32_t handle, uint32_t flags)
+{
+    return SetValue(nameID, kShaderPropBuffer, &handle, flags);
+}
+
+int ShaderPropertySheet::AddArrayProperty(int nameID, ShaderPropertyKind kind, int count)
+{
+    if (count <= 0 || kind > kShaderPropMatrix)
+        return -1;
+    const int index = FindPropertyIndex(nameID, kind);
+    if (index >= 0)
+        return index;
+    if (count > kMaxArraySize)
+    {
+        WarningString(FormatToTempString("Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
+                                         PropertyLabel(nameID).c_str(), count, int(kMaxArraySize))
+                          .c_str());
+        count = kMaxArraySize;
+    }
+    return AddProperty(nameID, kind, count);
+}
+
+int ShaderPropertySheet::SetArray(int nameID, ShaderPropertyKind kind, const void* source, int count)
+{
+    if (count <= 0 || kind > kShaderPropMatrix)
+        return -1;
+    if (count > kMaxArraySize)
+    {
+        WarningString(FormatToTempString("Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
+                                         PropertyLabel(nameID).c_str(), count, int(kMaxArraySize))
+                          .c_str());
+        count = kMaxArraySize;
+    }
+    const int index = GetOrAddProperty(nameID, kind, count, 0);
+    if (index < 0)
+        return -1;
+    const int existing = int(DescriptorCount(m_Descriptors[index]));
+    if (existing < count)
+    {
+        WarningString(FormatToTempString("Property (%s) exceeds previous array size (%d vs %d). Cap to previous size.",
+                                         PropertyLabel(nameID).c_str(), count, existing)
+                          .c_str());
+        count = existing;
+    }
+    if (!m_Values.owns_data())
+    {
+        dynamic_array<uint8_t> values(m_Values.begin(), m_Values.end(), m_Values.get_memory_label());
+        m_Values = std::move(values);
+    }
+    const size_t bytes = size_t(count) * ElementSize(kind);
+    if (source)
+        std::memcpy(ValueAt(index), source, bytes);
+    else
+        std::memset(ValueAt(index), 0, bytes);
+    return index;
+}
+
+int ShaderPropertySheet::SetTextureByID(int nameID, int32_t textureID, int32_t dimension, int32_t extra)
+{
+    int index = FindPropertyIndex(nameID, kShaderPropTexture);
+    ShaderTextureProperty record;
+    if (index >= 0)
+        std::memcpy(&record, ValueAt(index), sizeof(record));
+    record.textureID = textureID;
+    record.dimension = dimension;
+    record.extra = extra;
+    return SetValue(nameID, kShaderPropTexture, &record, 0);
+}
+
+size_t ShaderPropertySheet::GetSerializedSize(const ShaderPropertySheet& sheet)
+{
+    return sheet.m_Values.size() + 4 * (sheet.m_Names.size() + sheet.m_Descriptors.size()) + kSheetHeaderBytes +
+           kSheetHashBytes;
+}
+
+void ShaderPropertySheet::WriteToBuffer(const ShaderPropertySheet& sheet, void* destination)
+{
+    uint8_t* at = static_cast<uint8_t*>(destination);
+    auto put = [&at](const void* data, size_t size) {
+        if (size)
+            std::memcpy(at, data, size);
+        at += size;
+    };
+    put(sheet.m_Ranges, kSheetHeaderBytes);
+    put(sheet.m_Names.data(), sheet.m_Names.size() * 4);
+    put(sheet.m_Descriptors.data(), sheet.m_Descriptors.size() * 4);
+    put(sheet.m_Values.data(), sheet.m_Values.size());
+    put(&sheet.m_FullHash, 4);
+    put(&sheet.m_LayoutHash, 4);
+}
+
+bool ShaderPropertySheet::ReadFromBuffer(const void* buffer, size_t size)
+{
+    Clear(false);
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    int32_t ranges[kShaderPropKindCount + 1];
+    bool valid = bytes != nullptr && size >= kSheetHeaderBytes + kSheetHashBytes;
+    if (valid)
+    {
+        std::memcpy(ranges, bytes, kSheetHeaderBytes);
+        valid = ranges[0] == 0;
+        for (int k = 0; valid && k < kShaderPropKindCount; ++k)
+            valid = ranges[k] <= ranges[k + 1];
+    }
+    const uint64_t count = valid ? uint64_t(ranges[kShaderPropKindCount]) : 0;
+    const uint64_t tables = kSheetHeaderBytes + 8 * count;
+    valid = valid && tables + kSheetHashBytes <= size;
+    const size_t valueBytes = valid ? size_t(size - tables - kSheetHashBytes) : 0;
+    const uint32_t* descriptors = valid ? reinterpret_cast<const uint32_t*>(bytes + kSheetHeaderBytes + 4 * count) : nullptr;
+    // Every value must lie inside the image's value bytes.
+    for (uint64_t i = 0; valid && i < count; ++i)
+    {
+        uint32_t descriptor;
+        std::memcpy(&descriptor, descriptors + i, sizeof(descriptor));
+        int kind = 0;
+        while (ranges[kind + 1] <= int32_t(i))
+            ++kind;
+        const uint64_t end = uint64_t(DescriptorOffset(descriptor)) + uint64_t(DescriptorCount(descriptor)) * ElementSize(kind);
+        valid = end <= valueBytes;
+    }
+    if (!valid)
+    {
+        ErrorString("ShaderPropertySheet: the property image is inconsistent; the sheet stays empty");
+        return false;
+    }
+    std::copy(std::begin(ranges), std::end(ranges), m_Ranges);
+    uint8_t* mutableBytes = const_cast<uint8_t*>(bytes);
+    int32_t* names = reinterpret_cast<int32_t*>(mutableBytes + kSheetHeaderBytes);
+    m_Names.assign_external(names, names + count);
+    m_Descriptors.assign_external(const_cast<uint32_t*>(descriptors), const_cast<uint32_t*>(descriptors) + count);
+    m_Values.assign_external(mutableBytes + tables, mutableBytes + tables + valueBytes);
+    std::memcpy(&m_FullHash, bytes + size - kSheetHashBytes, 4);
+    std::memcpy(&m_LayoutHash, bytes + size - 4, 4);
+    return true;
+}
+
+int ShaderPropertySheet::GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const
+{
+    const int index = FindPropertyIndex(nameID, ShaderPropertyKind(kind));
+    if (index < 0 || maxCount <= 0)
+        return 0;
+    const int count = std::min(int(DescriptorCount(m_Descriptors[index])), maxCount);
+    std::memcpy(out, ValueAt(index), size_t(count) * ElementSize(kind));
+    return count;
+}
+
+bool ShaderPropertySheet::GetTexture(int nameID, int index, int samplerIndex, GfxTextureBinding& out) const
+{
+    const ShaderTextureProperty* texture = GetTexture(nameID);
+    if (texture == nullptr)
+        return false;
+    out.texture = TextureID(texture->textureID);
+    out.dimension = texture->dimension;
+    out.unit = int32_t((uint32_t(index) & 0xFFFFu) | (uint32_t(samplerIndex) << 16));
+    return true;
+}
+
+bool ShaderPropertySheet::GetBuffer(int nameID, uint32_t& out) const
+{
+    const int index = FindPropertyIndex(nameID, kShaderPropBuffer);
+    if (index < 0)
+        return false;
+    std::memcpy(&out, ValueAt(index), sizeof(out));
+    return true;
+}
+
+const uint8_t* ShaderPropertySheet::GetValueBytes(uint32_t& size) const
+{
+    size = uint32_t(m_Values.size());
+    return m_Values.data();
+}
