@@ -79,8 +79,12 @@ public:
     void ApplyDefaults();
 
     GLWrapperGLES& GL() { return *m_GL; }
+    bool UsesWrapper(const GLWrapperGLES* gl) const { return m_GL == gl; }
     ConstantBuffersGLES& ConstantBuffers() { return m_ConstantBuffers; }
     bool objectMatricesDirty = true;
+    // Set when the element-array binding changed behind the device's back (the
+    // wrapper deleted the bound index buffer), so the next draw sets input again.
+    bool vertexInputChanged = true;
 
     const BlendStateGLES* GetBlend() const { return m_Blend; }
     const DepthStateGLES* GetDepth() const { return m_Depth; }
