@@ -158,6 +158,9 @@ private:
     void CheckPluginErrors(int line);
     bool CoreEntryPointsPresent() const;
     void ReportUnavailable(const char* operation);
+    // Grabs and read-backs: a one-sample colour surface of the source's size in
+    // the given graphics format, for resolving into before a copy.
+    RenderSurfaceBase* CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat);
 
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;

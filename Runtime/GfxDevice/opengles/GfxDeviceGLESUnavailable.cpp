@@ -32,13 +32,4 @@ void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&) {}
 
-bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)
-{
-    ReportUnavailable("GrabIntoRenderTexture");
-    return false;
-}
-void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int)
-{
-    ReportUnavailable("CopyBackbufferToRenderSurface");
-}
 void GfxDeviceGLES::ReloadResources() { ReportUnavailable("ReloadResources"); }

@@ -299,6 +299,116 @@ TEST_F(GoldenSceneTest, MultisampledResolve)
     m_Device->DestroyRenderSurface(resolved);
 }
 
+TEST_F(GoldenSceneTest, Grab)
+{
+    // A 16x16 rectangle from (12, 8) of a 32x32 target, blue left of x 16 and
+    // red from it, grabbed into a 16x16 render texture that is then drawn over
+    // the back buffer: its first quarter blue, the rest red.
+    const TextureID sourceTexture = m_Device->CreateTextureID();
+    RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(sourceTexture, 32, 32, 1, 1, 2, 0, 0);
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle grabbed = m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 1, 2, 0, 0);
+    ASSERT_TRUE(source != nullptr && grabbed != nullptr);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(source);
+    EXPECT_TRUE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, 12, 8, 16, 16));
+    m_Device->EndFrame();
+
+    m_Device->BeginFrame();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("Grab", "", 0));
+    EXPECT_EQ(golden::Compare("grab", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: four source columns of blue, twelve of red.
+    ExpectPixel(pixels, 8, 32, {0, 0, 255, 255});
+    ExpectPixel(pixels, 24, 32, {255, 0, 0, 255});
+    ExpectPixel(pixels, 56, 32, {255, 0, 0, 255});
+    m_Device->DestroyRenderSurface(source);
+    m_Device->DestroyRenderSurface(grabbed);
+}
+
+TEST_F(GoldenSceneTest, GrabsFromAMultisampledTargetResolveFirst)
+{
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(0, 32, 32, 4, 1, 2, 0, 0);
+    const TextureID wholeTexture = m_Device->CreateTextureID();
+    RenderSurfaceHandle whole = m_Device->CreateRenderColorSurface(wholeTexture, 32, 32, 1, 1, 2, 0, 0);
+    const TextureID partTexture = m_Device->CreateTextureID();
+    RenderSurfaceHandle part = m_Device->CreateRenderColorSurface(partTexture, 16, 16, 1, 1, 2, 0, 0);
+    ASSERT_TRUE(multisampled != nullptr && whole != nullptr && part != nullptr);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(multisampled);
+    // The whole target in the same format resolves straight into the texture;
+    // a part goes through a temporary resolved surface, which is freed after.
+    const size_t texturesBefore = GetBackendTextureMap().Size();
+    EXPECT_TRUE(m_Device->GrabIntoRenderTexture(whole, 0, 0, 0, 0, 32, 32));
+    EXPECT_TRUE(m_Device->GrabIntoRenderTexture(part, 0, 0, 8, 0, 16, 16));
+    EXPECT_EQ(GetBackendTextureMap().Size(), texturesBefore);
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("MultisampledGrab", "", 0));
+
+    m_Device->BeginFrame();
+    std::vector<uint8_t> pixels = DrawTexturedQuad(wholeTexture);
+    m_Device->EndFrame();
+    ExpectBlueLeftRedRight(pixels);
+    m_Device->BeginFrame();
+    pixels = DrawTexturedQuad(partTexture);
+    m_Device->EndFrame();
+    ExpectBlueLeftRedRight(pixels);
+    m_Device->DestroyRenderSurface(multisampled);
+    m_Device->DestroyRenderSurface(whole);
+    m_Device->DestroyRenderSurface(part);
+}
+
+TEST_F(GoldenSceneTest, CopyingTheBackBufferKeepsTheActiveTarget)
+{
+    // The back buffer cleared green; a render texture stays the target while
+    // its rectangle is copied from the back buffer.
+    RenderSurfaceHandle active = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle copy = m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 1, 2, 0, 0);
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
+    ClearBlueLeftRedRight(active);
+    {
+        GfxLogCapture log;
+        m_Device->CopyBackbufferToRenderSurface(copy, nullptr, 4, 4, 16, 16);
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+    }
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), active);
+    m_Device->EndFrame();
+    m_Device->BeginFrame();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    m_Device->EndFrame();
+    ExpectPixel(pixels, 8, 8, {0, 255, 0, 255});
+    ExpectPixel(pixels, 56, 56, {0, 255, 0, 255});
+    m_Device->DestroyRenderSurface(active);
+    m_Device->DestroyRenderSurface(copy);
+}
+
+TEST_F(GoldenSceneTest, GrabsOutsideTheTargetOrTheTextureCopyNothing)
+{
+    RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
+    RenderSurfaceHandle grabbed = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(source);
+    EXPECT_FALSE(m_Device->GrabIntoRenderTexture(nullptr, 0, 0, 0, 0, 4, 4));
+    EXPECT_FALSE(m_Device->GrabIntoRenderTexture(&m_Device->Framebuffers().GetBackBufferColor(), 0, 0, 0, 0, 4, 4));
+    const struct
+    {
+        int x, y, width, height;
+    } refused[] = {{20, 0, 16, 16}, {0, 0, 17, 16}, {-1, 0, 4, 4}, {0, 0, 0, 4}, {0, 30, 4, 4}};
+    for (const auto& r : refused)
+    {
+        GfxLogCapture log;
+        EXPECT_FALSE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, r.x, r.y, r.width, r.height)) << r.x << "," << r.y;
+        EXPECT_TRUE(log.Contains("GrabIntoRenderTexture: the rectangle lies outside"));
+    }
+    m_Device->EndFrame();
+    m_Device->DestroyRenderSurface(source);
+    m_Device->DestroyRenderSurface(grabbed);
+}
+
 TEST_F(GoldenSceneTest, ResolvingWhatCannotBeResolvedWarns)
 {
     RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 1, 0);
