@@ -158,9 +158,12 @@ private:
     void CheckPluginErrors(int line);
     bool CoreEntryPointsPresent() const;
     void ReportUnavailable(const char* operation);
-    // Grabs and read-backs: a one-sample colour surface of the source's size in
-    // the given graphics format, for resolving into before a copy.
-    RenderSurfaceBase* CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat);
+    // Grabs and read-backs: the current draw framebuffer (showing source)
+    // resolved into a new one-sample colour surface of the source's size in the
+    // given graphics format; its framebuffer is left bound for reading.
+    RenderSurfaceBase* CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat,
+                                                GLContextObject& framebuffer);
+    void ReleaseResolveSurfaceGLES(RenderSurfaceBase* surface);
 
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;

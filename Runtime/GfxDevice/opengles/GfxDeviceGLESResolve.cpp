@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceStorageGLES.h"
+#include "Runtime/GfxDevice/opengles/ResolveGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
 namespace
@@ -31,15 +32,6 @@ const TextureGLES* SurfaceTexture(const RenderSurfaceBase* surface)
     return surface == nullptr ? nullptr : static_cast<const TextureGLES*>(GetBackendTextureMap().Get(surface->textureID));
 }
 
-// The back buffer answers the default framebuffer's format.
-int SurfaceGraphicsFormat(const RenderSurfaceBase* surface)
-{
-    if (!surface->backBuffer)
-        return static_cast<const RenderSurfaceGLES*>(surface)->format;
-    return RenderTextureGraphicsFormatGLES(GetGraphicsCapsGLES().defaultFramebufferFormat,
-                                           (surface->flags & kRenderSurfaceGLESSRGB) != 0);
-}
-
 bool IsIntegerFormat(int format)
 {
     return (GetGraphicsFormatDesc(GraphicsFormat(format)).flags & kFormatFlagInteger) != 0;
@@ -59,15 +51,25 @@ bool ComponentsCover(int source, int destination)
     return sourceColor >= color && sourceAlpha >= alpha;
 }
 
-bool NeedsResolveGLES(GLWrapperGLES& gl, const RenderSurfaceBase* source, const RenderSurfaceBase* destination)
+} // namespace
+
+int GetSurfaceGraphicsFormat(const RenderSurfaceBase* surface)
+{
+    if (!surface->backBuffer)
+        return static_cast<const RenderSurfaceGLES*>(surface)->format;
+    return RenderTextureGraphicsFormatGLES(GetGraphicsCapsGLES().defaultFramebufferFormat,
+                                           (surface->flags & kRenderSurfaceGLESSRGB) != 0);
+}
+
+bool NeedsResolve(GLWrapperGLES& gl, const RenderSurfaceBase* source, const RenderSurfaceBase* destination)
 {
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     if (!caps.hasMSAA || caps.hasMSAARenderToTexture)
         return false;
     // A blit also converts between float and fixed-point formats, which a copy cannot.
     if (destination != nullptr && caps.hasBlitFramebuffer &&
-        IsIEEEFloatGraphicsFormat(GraphicsFormat(SurfaceGraphicsFormat(source))) !=
-            IsIEEEFloatGraphicsFormat(GraphicsFormat(SurfaceGraphicsFormat(destination))))
+        IsIEEEFloatGraphicsFormat(GraphicsFormat(GetSurfaceGraphicsFormat(source))) !=
+            IsIEEEFloatGraphicsFormat(GraphicsFormat(GetSurfaceGraphicsFormat(destination))))
         return true;
     if (source->backBuffer)
     {
@@ -77,7 +79,6 @@ bool NeedsResolveGLES(GLWrapperGLES& gl, const RenderSurfaceBase* source, const 
     }
     return source->samples > 1;
 }
-} // namespace
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
@@ -106,7 +107,8 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
     m_GL.BindFramebuffer(kGLDrawFramebuffer, applied);
 }
 
-RenderSurfaceBase* GfxDeviceGLES::CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat)
+RenderSurfaceBase* GfxDeviceGLES::CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat,
+                                                           GLContextObject& framebuffer)
 {
     RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));
     if (surface == nullptr)
@@ -120,7 +122,22 @@ RenderSurfaceBase* GfxDeviceGLES::CreateResolveSurfaceGLES(const RenderSurfaceBa
     surface->dim = 2;
     surface->colorSurface = 1;
     CreateColorSurfaceStorage(*this, m_GL, *surface, graphicsFormat);
+    const GLContextObject draw = m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
+    framebuffer = Framebuffers().FindOrCreateFramebuffer(ColorOnlySetup(surface));
+    m_GL.BlitFramebufferWhole(draw, kReadColorAttachment0, framebuffer, source.width, source.height, 0);
+    m_GL.BindFramebuffer(kGLDrawFramebuffer, draw);
+    m_GL.BindFramebuffer(kGLReadFramebuffer, framebuffer);
     return surface;
+}
+
+void GfxDeviceGLES::ReleaseResolveSurfaceGLES(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    const TextureID texture = surface->textureID;
+    DestroyRenderSurfacePlatform(surface);
+    DeallocRenderSurface(surface);
+    FreeTextureID(texture);
 }
 
 bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, int, int x, int y, int width,
@@ -149,11 +166,11 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
     const GLContextObject read = m_GL.GetFramebufferBinding(kGLReadFramebuffer);
     const GLContextObject draw = m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
     m_GL.BindFramebuffer(kGLReadFramebuffer, draw);
-    int sourceFormat = SurfaceGraphicsFormat(source);
-    const int destinationFormat = SurfaceGraphicsFormat(destination);
+    int sourceFormat = GetSurfaceGraphicsFormat(source);
+    const int destinationFormat = GetSurfaceGraphicsFormat(destination);
     GLContextObject readFrom = draw;
     RenderSurfaceHandle resolved = nullptr;
-    if (NeedsResolveGLES(m_GL, source, destination))
+    if (NeedsResolve(m_GL, source, destination))
     {
         const bool whole = x == 0 && y == 0 && width == source->width && height == source->height;
         if (whole && (sourceFormat == destinationFormat || ComponentsCover(sourceFormat, destinationFormat)))
@@ -164,15 +181,9 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
             m_GL.BindFramebuffer(kGLReadFramebuffer, read);
             return true;
         }
-        resolved = CreateResolveSurfaceGLES(*source, destinationFormat);
+        resolved = CreateResolveSurfaceGLES(*source, destinationFormat, readFrom);
         if (resolved != nullptr)
-        {
-            readFrom = framebuffers.FindOrCreateFramebuffer(ColorOnlySetup(resolved));
-            m_GL.BlitFramebufferWhole(draw, kReadColorAttachment0, readFrom, source->width, source->height, 0);
-            m_GL.BindFramebuffer(kGLDrawFramebuffer, draw);
-            m_GL.BindFramebuffer(kGLReadFramebuffer, readFrom);
             sourceFormat = destinationFormat;
-        }
     }
 
     const GfxTextureBinding binding = {destination->textureID, 2, 0};
@@ -199,11 +210,7 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
     }
     m_GL.BindFramebuffer(kGLDrawFramebuffer, draw);
     m_GL.BindFramebuffer(kGLReadFramebuffer, read);
-    if (resolved != nullptr)
-    {
-        DestroyRenderSurfacePlatform(resolved);
-        DeallocRenderSurface(resolved);
-    }
+    ReleaseResolveSurfaceGLES(resolved);
     return true;
 }
 

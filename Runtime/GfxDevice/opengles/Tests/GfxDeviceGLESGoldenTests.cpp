@@ -599,6 +599,83 @@ TEST_F(GoldenSceneTest, DepthAndStencil)
     ExpectPixel(pixels, 48, 16, {0, 255, 0, 255});
 }
 
+TEST_F(GoldenSceneTest, ReadbackConvertsIntoTheImagesFormat)
+{
+    // One opaque orange pixel (255, 128, 0) read into images of other formats:
+    // the expected bytes are that colour written in each format's own layout.
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{1.0f, 128.0f / 255.0f, 0, 1}, 1.0f, 0);
+    struct Case
+    {
+        int format;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {kTexFormatARGB32, {255, 255, 128, 0}},
+        {kTexFormatRGB24, {255, 128, 0}},
+        {kTexFormatBGRA32, {0, 128, 255, 255}},
+        {kTexFormatR8, {255}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes(c.bytes.size(), 0xEE);
+        ImageReference image;
+        image.width = 1;
+        image.height = 1;
+        image.rowBytes = int(bytes.size());
+        image.format = c.format;
+        image.data = bytes.data();
+        EXPECT_TRUE(m_Device->ReadbackImage(3, 3, 1, 1, image)) << c.format;
+        EXPECT_EQ(bytes, c.bytes) << c.format;
+    }
+    m_Device->EndFrame();
+
+    // A half-float target (0.25, 0.5, 1, 1): into float RGBA straight, into
+    // 8-bit RGBA through a conversion.
+    RenderSurfaceHandle half = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, 2, 2, 0);
+    ASSERT_NE(half, nullptr);
+    m_Device->BeginFrame();
+    RenderTargetSetup setup = {};
+    setup.color[0] = half;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    m_Device->SetRenderTargetsImpl(setup);
+    m_Device->SetViewport(RectInt(0, 0, 8, 8));
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0.25f, 0.5f, 1.0f, 1.0f}, 1.0f, 0);
+    float floats[4] = {};
+    ImageReference floatImage;
+    floatImage.width = floatImage.height = 1;
+    floatImage.rowBytes = 16;
+    floatImage.format = kTexFormatRGBAFloat;
+    floatImage.data = reinterpret_cast<uint8_t*>(floats);
+    EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, floatImage));
+    EXPECT_EQ(std::vector<float>(floats, floats + 4), (std::vector<float>{0.25f, 0.5f, 1.0f, 1.0f}));
+    uint8_t bytes[4] = {};
+    ImageReference byteImage;
+    byteImage.width = byteImage.height = 1;
+    byteImage.rowBytes = 4;
+    byteImage.format = kTexFormatRGBA32;
+    byteImage.data = bytes;
+    EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, byteImage));
+    const uint8_t expected[4] = {64, 128, 255, 255};
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_NEAR(bytes[channel], expected[channel], 1) << channel;
+
+    // A 4x multisampled target is resolved before it is read.
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(0, 8, 8, 4, 1, 2, 0, 0);
+    ASSERT_NE(multisampled, nullptr);
+    setup.color[0] = multisampled;
+    m_Device->SetRenderTargetsImpl(setup);
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
+    EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, byteImage));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("ReadbackConversions", "", 0));
+    m_Device->DestroyRenderSurface(half);
+    m_Device->DestroyRenderSurface(multisampled);
+}
+
 TEST_F(GoldenSceneTest, ReadbackImageReadsTheRectangleAndRefusesWhatDoesNotFit)
 {
     m_Device->BeginFrame();
@@ -638,7 +715,8 @@ TEST_F(GoldenSceneTest, ReadbackImageReadsTheRectangleAndRefusesWhatDoesNotFit)
         {"image too short", 0, 0, 2, 2, 2, 1, 8, kTexFormatRGBA32, true},
         {"rows too short", 0, 0, 2, 2, 2, 2, 4, kTexFormatRGBA32, true},
         {"no pixels", 0, 0, 2, 2, 2, 2, 8, kTexFormatRGBA32, false},
-        {"not RGBA32", 0, 0, 2, 2, 2, 2, 8, kTexFormatARGB32, true},
+        {"rows too short for floats", 0, 0, 2, 2, 2, 2, 16, kTexFormatRGBAFloat, true},
+        {"compressed image", 0, 0, 4, 4, 4, 4, 8, kTexFormatDXT1, true},
     };
     for (const Case& c : refused)
     {
