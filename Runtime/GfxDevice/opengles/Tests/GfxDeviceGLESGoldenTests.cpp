@@ -129,15 +129,20 @@ protected:
             EXPECT_NEAR(pixels[(y * kGoldenSize + x) * 4 + channel], rgba[channel], 1)
                 << "(" << x << ", " << y << ") channel " << channel;
     }
-    // Makes a 32x32 colour surface the target and clears its left half blue, its right half red.
-    void ClearBlueLeftRedRight(RenderSurfaceHandle surface)
+    // Makes a colour surface the only target, the viewport its given size.
+    void UseColorTarget(RenderSurfaceHandle surface, int size)
     {
         RenderTargetSetup setup = {};
         setup.color[0] = surface;
         setup.colorCount = 1;
         setup.cubemapFace = -1;
         m_Device->SetRenderTargetsImpl(setup);
-        m_Device->SetViewport(RectInt(0, 0, 32, 32));
+        m_Device->SetViewport(RectInt(0, 0, size, size));
+    }
+    // Makes a 32x32 colour surface the target and clears its left half blue, its right half red.
+    void ClearBlueLeftRedRight(RenderSurfaceHandle surface)
+    {
+        UseColorTarget(surface, 32);
         m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
         m_Device->SetScissorRect(RectInt(0, 0, 16, 32));
         m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
@@ -636,12 +641,7 @@ TEST_F(GoldenSceneTest, ReadbackConvertsIntoTheImagesFormat)
     RenderSurfaceHandle half = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, 2, 2, 0);
     ASSERT_NE(half, nullptr);
     m_Device->BeginFrame();
-    RenderTargetSetup setup = {};
-    setup.color[0] = half;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    m_Device->SetRenderTargetsImpl(setup);
-    m_Device->SetViewport(RectInt(0, 0, 8, 8));
+    UseColorTarget(half, 8);
     m_Device->Clear(kGfxClearColor, ColorRGBA{0.25f, 0.5f, 1.0f, 1.0f}, 1.0f, 0);
     float floats[4] = {};
     ImageReference floatImage;
@@ -665,8 +665,7 @@ TEST_F(GoldenSceneTest, ReadbackConvertsIntoTheImagesFormat)
     // A 4x multisampled target is resolved before it is read.
     RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(0, 8, 8, 4, 1, 2, 0, 0);
     ASSERT_NE(multisampled, nullptr);
-    setup.color[0] = multisampled;
-    m_Device->SetRenderTargetsImpl(setup);
+    UseColorTarget(multisampled, 8);
     m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
     EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, byteImage));
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
