@@ -18,7 +18,6 @@ void GfxDeviceGLES::ReportUnavailable(const char* operation)
     ErrorString(message.c_str());
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureParams&) { ReportUnavailable("SetTextureParams"); }
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&)
 {
     ReportUnavailable("SetShaderPropertiesCopied");
