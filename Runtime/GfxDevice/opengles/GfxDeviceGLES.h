@@ -51,6 +51,12 @@ public:
     void SaveStereoConstants() override;
     void RestoreStereoConstants() override;
     void SetSinglePassStereo(int mode) override;
+    // The mono stereo globals follow the device's view, projection and
+    // view-projection; stereo scissor rectangles are kept per eye.
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoScissorRects(const RectInt* rects) override;
     int GetStereoEyeIndex() const { return m_StereoEyeIndex; }
     // The stereo globals block shaders read: 0 mono, 1 left and right eyes.
     const uint8_t* GetStereoBlock(int block) const { return m_StereoBlocks[block].bytes; }
