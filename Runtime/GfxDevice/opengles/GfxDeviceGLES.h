@@ -171,6 +171,12 @@ private:
                                                 GLContextObject& framebuffer);
     void ReleaseResolveSurfaceGLES(RenderSurfaceBase* surface);
 
+public:
+    // The current target's depth blitted into the destination depth surface.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle destination, RenderSurfaceHandle depth) override;
+
+private:
+
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;

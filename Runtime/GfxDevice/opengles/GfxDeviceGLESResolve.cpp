@@ -15,8 +15,11 @@
 
 namespace
 {
-// The read-buffer code of colour attachment 0 for the wrapper's blits.
+// Read-buffer codes of the wrapper's blits: colour attachment 0, or the
+// framebuffer's own read buffer left as it is; and the depth-only blit mask.
 const int kReadColorAttachment0 = 3;
+const int kKeepReadBuffer = 1;
+const int kBlitDepth = 1;
 
 RenderTargetSetup ColorOnlySetup(RenderSurfaceHandle surface)
 {
@@ -105,6 +108,22 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
     const GLContextObject applied = m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
     m_GL.BlitFramebufferWhole(read, kReadColorAttachment0, draw, destination->width, destination->height, 0);
     m_GL.BindFramebuffer(kGLDrawFramebuffer, applied);
+}
+
+// Depth is copied by a blit only; without one the texture keeps what it had.
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle destination, RenderSurfaceHandle)
+{
+    if (destination == nullptr || !GetGraphicsCapsGLES().hasBlitFramebuffer)
+        return;
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    framebuffers.ApplyPendingActions();
+    const GLContextObject draw = m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
+    RenderTargetSetup depthOnly = {};
+    depthOnly.depth = destination;
+    depthOnly.cubemapFace = -1;
+    const GLContextObject into = framebuffers.FindOrCreateFramebuffer(depthOnly);
+    m_GL.BlitFramebufferWhole(draw, kKeepReadBuffer, into, destination->width, destination->height, kBlitDepth);
+    m_GL.BindFramebuffer(kGLDrawFramebuffer, draw);
 }
 
 RenderSurfaceBase* GfxDeviceGLES::CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat,
