@@ -51,12 +51,6 @@ public:
     void SaveStereoConstants() override;
     void RestoreStereoConstants() override;
     void SetSinglePassStereo(int mode) override;
-    // The mono stereo globals follow the device's view, projection and
-    // view-projection; stereo scissor rectangles are kept per eye.
-    void SetViewMatrix(const Matrix4x4f& matrix) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    void UpdateViewProjectionMatrix() override;
-    void SetStereoScissorRects(const RectInt* rects) override;
     int GetStereoEyeIndex() const { return m_StereoEyeIndex; }
     // The stereo globals block shaders read: 0 mono, 1 left and right eyes.
     const uint8_t* GetStereoBlock(int block) const { return m_StereoBlocks[block].bytes; }
@@ -139,6 +133,23 @@ public:
     PendingTargetInfo& PendingTarget() { return m_PendingTarget; }
     FramebufferManagerGLES& Framebuffers() { return *m_Contexts->GetCurrentManager(); }
 
+    // The mono stereo globals follow the device's view, projection and
+    // view-projection; stereo scissor rectangles are kept per eye.
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoScissorRects(const RectInt* rects) override;
+    // The current target's depth blitted into the destination depth surface.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle destination, RenderSurfaceHandle depth) override;
+
+private:
+    // Grabs and read-backs: the current draw framebuffer (showing source)
+    // resolved into a new one-sample colour surface of the source's size in the
+    // given graphics format; its framebuffer is left bound for reading.
+    RenderSurfaceBase* CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat,
+                                                GLContextObject& framebuffer);
+    void ReleaseResolveSurfaceGLES(RenderSurfaceBase* surface);
+
 private:
     struct VertexInputArgsGLES
     {
@@ -164,18 +175,6 @@ private:
     void CheckPluginErrors(int line);
     bool CoreEntryPointsPresent() const;
     void ReportUnavailable(const char* operation);
-    // Grabs and read-backs: the current draw framebuffer (showing source)
-    // resolved into a new one-sample colour surface of the source's size in the
-    // given graphics format; its framebuffer is left bound for reading.
-    RenderSurfaceBase* CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat,
-                                                GLContextObject& framebuffer);
-    void ReleaseResolveSurfaceGLES(RenderSurfaceBase* surface);
-
-public:
-    // The current target's depth blitted into the destination depth surface.
-    void ResolveDepthIntoTexture(RenderSurfaceHandle destination, RenderSurfaceHandle depth) override;
-
-private:
 
     ContextTableGLES* m_Contexts = nullptr;
     VertexDeclarationCacheGLES m_VertexDeclarations;

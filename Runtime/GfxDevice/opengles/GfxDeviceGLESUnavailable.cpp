@@ -1,6 +1,6 @@
-// Operations of command groups this device does not carry yet (programs,
-// render surfaces, read-backs). Each refuses, says
-// so once per device, and reports failure where the operation can.
+// Operations of command groups this device does not carry yet (shader
+// properties and sub-programs, contents discards, resource reloads). Each
+// refuses, says so once per device, and reports failure where it can.
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
