@@ -6,8 +6,14 @@ GraphicsCaps::GraphicsCaps()
       usesOpenGLClipSpace(false), usesReverseZ(false), limits{1, 8, 256, 64, 128, 1, 1, 0},
       hasMemorylessRenderTargets(false), hasAdvancedBlendEquations(false), hasCoherentAdvancedBlend(false),
       renderTextureFormatSupport{}, hasNativeRenderPass(false), singlePassStereo(0), glesLevel(0),
-      supportedGpuProgramTypes{}, supportedGpuProgramTypeCount(0), driverVersionMajor(0), driverVersionMinor(0)
+      supportedGpuProgramTypes{}, supportedGpuProgramTypeCount(0), driverVersionMajor(0), driverVersionMinor(0),
+      supportsTextureFormat{}, supportsRenderTextureFormat{}, supportsBlendingOnRenderTextureFormat{}
 {
+    // Before a backend runs: render-texture formats 7 and 9 only; blending everywhere.
+    supportsRenderTextureFormat[7] = 1;
+    supportsRenderTextureFormat[9] = 1;
+    for (uint8_t& blend : supportsBlendingOnRenderTextureFormat)
+        blend = 1;
 }
 
 bool GraphicsCaps::SupportsGpuProgramType(int type) const

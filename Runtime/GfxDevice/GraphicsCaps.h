@@ -17,6 +17,8 @@ enum
 {
     kRenderTextureFormatCount = 146,
     kMaxSupportedGpuProgramTypes = 10,
+    kTextureFormatSupportCount = 64,
+    kRenderTextureSupportCount = 28,
 };
 
 struct GraphicsCaps
@@ -47,6 +49,12 @@ struct GraphicsCaps
     int32_t supportedGpuProgramTypeCount;
     int32_t driverVersionMajor;
     int32_t driverVersionMinor;
+    // One byte per texture format (sampling) and per render-texture format
+    // (rendering, and rendering with blending), derived by the backend from the
+    // per-graphics-format usage words above.
+    uint8_t supportsTextureFormat[kTextureFormatSupportCount];
+    uint8_t supportsRenderTextureFormat[kRenderTextureSupportCount];
+    uint8_t supportsBlendingOnRenderTextureFormat[kRenderTextureSupportCount];
 
     int32_t GetMaxRenderTextureSize() const { return limits[4]; }
     bool SupportsGpuProgramType(int type) const;

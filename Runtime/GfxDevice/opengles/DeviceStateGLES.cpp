@@ -108,6 +108,45 @@ const BlendStateGLES* DeviceStateGLES::BlendVariantWithMask(const BlendStateGLES
     return same ? state : CreateBlend(variant);
 }
 
+const DepthStateGLES* DeviceStateGLES::DepthVariantWithWrite(const DepthStateGLES* state, bool write)
+{
+    if (state == nullptr)
+        state = m_Depth;
+    if (state == nullptr || (state->sourceState.depthWrite != 0) == write)
+        return state;
+    GfxDepthState variant = state->sourceState;
+    variant.depthWrite = write ? 1 : 0;
+    return CreateDepth(variant);
+}
+
+const StencilStateGLES* DeviceStateGLES::StencilVariantWithWriteMask(const StencilStateGLES* state, uint8_t writeMask)
+{
+    if (state == nullptr)
+        state = m_Stencil;
+    if (state == nullptr || state->sourceState.writeMask == writeMask)
+        return state;
+    GfxStencilState variant = state->sourceState;
+    variant.writeMask = writeMask;
+    return CreateStencil(variant);
+}
+
+void DeviceStateGLES::ClearWithForcedMasks(GLbitfield bits, const float color[4], float depth, int stencil)
+{
+    if (bits == 0)
+        return;
+    if ((bits & GL_COLOR_BUFFER_BIT) && m_Blend != nullptr)
+    {
+        ApplyBlend(BlendVariantWithMask(nullptr, 15), 8);
+        if (GetGraphicsCapsGLES().hasCoverageSample)
+            bits |= GL_COVERAGE_BUFFER_BIT_NV;
+    }
+    if ((bits & GL_DEPTH_BUFFER_BIT) && m_Depth != nullptr)
+        ApplyDepth(DepthVariantWithWrite(nullptr, true));
+    if ((bits & GL_STENCIL_BUFFER_BIT) && m_Stencil != nullptr)
+        ApplyStencil(StencilVariantWithWriteMask(nullptr, 255), m_StencilReference);
+    m_GL->Clear(bits, color, false, depth, stencil);
+}
+
 void DeviceStateGLES::Init(GLWrapperGLES& gl)
 {
     m_GL = &gl;

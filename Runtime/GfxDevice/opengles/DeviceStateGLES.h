@@ -68,6 +68,12 @@ public:
 
     // null: the current record. The record itself when every target has writeMask.
     const BlendStateGLES* BlendVariantWithMask(const BlendStateGLES* state, uint8_t writeMask);
+    // The same, for depth writes and the stencil write mask.
+    const DepthStateGLES* DepthVariantWithWrite(const DepthStateGLES* state, bool write);
+    const StencilStateGLES* StencilVariantWithWriteMask(const StencilStateGLES* state, uint8_t writeMask);
+    // Clears with every colour channel, depth and the whole stencil writable: the
+    // variants of the current states that write are applied first (they stay applied).
+    void ClearWithForcedMasks(GLbitfield bits, const float color[4], float depth, int stencil);
 
     void BindTexture(GLuint name, GLenum target, int unit, int sampler);
     // Units holding a deleted texture's name are marked unknown, so the next bind is sent.
@@ -79,8 +85,12 @@ public:
     void ApplyDefaults();
 
     GLWrapperGLES& GL() { return *m_GL; }
+    bool UsesWrapper(const GLWrapperGLES* gl) const { return m_GL == gl; }
     ConstantBuffersGLES& ConstantBuffers() { return m_ConstantBuffers; }
     bool objectMatricesDirty = true;
+    // Set when the element-array binding changed behind the device's back (the
+    // wrapper deleted the bound index buffer), so the next draw sets input again.
+    bool vertexInputChanged = true;
 
     const BlendStateGLES* GetBlend() const { return m_Blend; }
     const DepthStateGLES* GetDepth() const { return m_Depth; }

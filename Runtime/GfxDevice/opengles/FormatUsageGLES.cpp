@@ -1,11 +1,14 @@
 // Which graphics formats a GL context can sample, write from shaders and render
-// to, from its level, its extensions and the feature flags detected before.
+// to, from its level, its extensions and the feature flags detected before;
+// and the per-texture-format support bytes derived from that.
 #include <cstring>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/InitGraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceStorageGLES.h"
+#include "Runtime/Graphics/Texture/GraphicsFormat.h"
 
 void ComputeFormatUsageGLES(const GLWrapperGLES& api, GraphicsCapsGLES& g, unsigned shaderCaps, int level)
 {
@@ -149,4 +152,23 @@ void ComputeFormatUsageGLES(const GLWrapperGLES& api, GraphicsCapsGLES& g, unsig
     u[141] = u[142] = R;
     u[143] = when(g.hasDepthTextures, R);
     u[144] = when(g.hasShadowSamplers, R);
+}
+
+void DeriveFormatSupportBytesGLES(const GraphicsCapsGLES& g, GraphicsCaps& caps)
+{
+    auto usage = [&g](int format) { return format > 0 && format < kGLGraphicsFormatCount ? g.formatUsage[format] : 0u; };
+    for (int textureFormat = 0; textureFormat < kTextureFormatSupportCount; ++textureFormat)
+    {
+        const int format = int(GetGraphicsFormat(textureFormat, false));
+        caps.supportsTextureFormat[textureFormat] = (usage(format) & kGraphicsFormatUsageSample) != 0;
+    }
+    for (int renderFormat = 0; renderFormat < kRenderTextureSupportCount; ++renderFormat)
+    {
+        const int format = RenderTextureGraphicsFormatGLES(renderFormat, false);
+        const bool renders = (usage(format) & kGraphicsFormatUsageRender) != 0;
+        caps.supportsRenderTextureFormat[renderFormat] = renders;
+        // GL never blends into integer colour buffers.
+        caps.supportsBlendingOnRenderTextureFormat[renderFormat] =
+            renders && (GetGraphicsFormatDesc(GraphicsFormat(format)).flags & kFormatFlagInteger) == 0;
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 
@@ -124,12 +125,18 @@ void GLWrapperGLES::DeleteBuffer(GLuint& name)
     auto unbind = [this, name](GLBufferTarget target)
     {
         if (m_Buffers[target] != name)
-            return;
+            return false;
         m_Buffers[target] = 0;
         gl.glBindBuffer(GetGLBufferTargetEnum(target), 0);
+        return true;
     };
     unbind(kGLArrayBuffer);
-    unbind(kGLElementArrayBuffer);
+    if (unbind(kGLElementArrayBuffer))
+    {
+        DeviceStateGLES* state = GetCurrentDeviceStateGLES();
+        if (state != nullptr && state->UsesWrapper(this))
+            state->vertexInputChanged = true;
+    }
     if (caps.hasCopyBuffer)
     {
         unbind(kGLCopyReadBuffer);

@@ -183,6 +183,23 @@ public:
     PendingTargetInfo& PendingTarget() { return m_PendingTarget; }
     FramebufferManagerGLES& Framebuffers() { return *m_Contexts->GetCurrentManager(); }
 
+    // The mono stereo globals follow the device's view, projection and
+    // view-projection; stereo scissor rectangles are kept per eye.
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoScissorRects(const RectInt* rects) override;
+    // The current target's depth blitted into the destination depth surface.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle destination, RenderSurfaceHandle depth) override;
+
+private:
+    // Grabs and read-backs: the current draw framebuffer (showing source)
+    // resolved into a new one-sample colour surface of the source's size in the
+    // given graphics format; its framebuffer is left bound for reading.
+    RenderSurfaceBase* CreateResolveSurfaceGLES(const RenderSurfaceBase& source, int graphicsFormat,
+                                                GLContextObject& framebuffer);
+    void ReleaseResolveSurfaceGLES(RenderSurfaceBase* surface);
+
 private:
     struct VertexInputArgsGLES
     {

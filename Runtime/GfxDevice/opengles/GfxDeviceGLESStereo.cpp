@@ -184,3 +184,36 @@ void GfxDeviceGLES::MaskStereoEyeGLES(bool masked)
         m_DeviceState.ConstantBuffers().SetData(m_StereoBuffers[1], offset, value, 64);
     }
 }
+
+// The mono matrices shaders read from "OrvixStereoGlobals" follow the device's own.
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetViewMatrix(matrix);
+    WriteStereoBlock(0, kViewOffset, m_State.matrices[kBuiltinMatView].GetPtr(), 64);
+    WriteStereoBlock(0, kInverseViewOffset, m_State.matrices[kBuiltinMatInvView].GetPtr(), 64);
+    WriteStereoBlock(0, kViewProjectionOffset, m_State.matrices[kBuiltinMatViewProjection].GetPtr(), 64);
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetProjectionMatrix(matrix);
+    WriteStereoBlock(0, kProjectionOffset, m_State.matrices[kBuiltinMatProjection].GetPtr(), 64);
+}
+
+void GfxDeviceGLES::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    WriteStereoBlock(0, kViewProjectionOffset, m_State.matrices[kBuiltinMatViewProjection].GetPtr(), 64);
+}
+
+// Scissoring is on from here (GL's scissor test follows with the next scissor
+// the device applies); without an eye in force the left eye's rectangle applies.
+void GfxDeviceGLES::SetStereoScissorRects(const RectInt* rects)
+{
+    if (rects == nullptr)
+        return;
+    m_Stereo.eyes[0].scissor = rects[0];
+    m_Stereo.eyes[1].scissor = rects[1];
+    m_ScissorEnabled = true;
+    Framebuffers().SetScissor(rects[m_StereoEyeIndex == 1 ? 1 : 0]);
+}

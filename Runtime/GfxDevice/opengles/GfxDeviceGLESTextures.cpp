@@ -79,3 +79,18 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     m_GL.DeleteTexture(record->srgbView);
     delete record;
 }
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxTextureParams& params)
+{
+    const GLenum target = params.dimension >= 2 && params.dimension <= 6 ? GetGLTextureTarget(params.dimension) : 0;
+    if (texture == 0 || target == 0)
+        return;
+    TextureGLES* record = TextureRecordForID(m_GL, target, texture);
+    m_DeviceState.BindTexture(record->name, record->target, 0, -1);
+    // The shadow sampling mode reads as the compare mode (0 compare, 1 raw
+    // depth) and the colour space as the sRGB decode index.
+    const GLSamplerDesc sampler = {params.filter,     params.wrapU,   params.wrapV,
+                                   params.wrapW,      params.anisotropy, params.mipBias,
+                                   params.hasMips,    params.shadowSamplingMode};
+    m_GL.TextureSampler(record->target, sampler, params.colorSpace);
+}

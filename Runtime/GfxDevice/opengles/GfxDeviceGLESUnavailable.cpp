@@ -1,6 +1,6 @@
-// Operations of command groups this device does not carry yet (programs,
-// render surfaces, read-backs). Each refuses, says
-// so once per device, and reports failure where the operation can.
+// Operations of command groups this device does not carry yet (shader
+// properties and sub-programs, contents discards, resource reloads). Each
+// refuses, says so once per device, and reports failure where it can.
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -18,7 +18,6 @@ void GfxDeviceGLES::ReportUnavailable(const char* operation)
     ErrorString(message.c_str());
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureParams&) { ReportUnavailable("SetTextureParams"); }
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&)
 {
     ReportUnavailable("SetShaderPropertiesCopied");
@@ -32,13 +31,4 @@ void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&) {}
 
-bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)
-{
-    ReportUnavailable("GrabIntoRenderTexture");
-    return false;
-}
-void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int)
-{
-    ReportUnavailable("CopyBackbufferToRenderSurface");
-}
 void GfxDeviceGLES::ReloadResources() { ReportUnavailable("ReloadResources"); }

@@ -433,5 +433,6 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     g.npotRenderTargetSupport = g.npotSupport;
     ComputeFormatUsageGLES(api, g, bits, level);
     std::copy(g.formatUsage, g.formatUsage + kGLGraphicsFormatCount, caps.renderTextureFormatSupport);
+    DeriveFormatSupportBytesGLES(g, caps);
     g.stereoMode = desktop ? 1 : g.hasMultiview ? 3 : 0;
 }

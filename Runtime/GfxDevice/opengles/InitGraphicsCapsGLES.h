@@ -16,3 +16,6 @@ bool HasDisjointTimerQuery(const GLWrapperGLES& api, const GraphicsCapsGLES& gle
 // The sample / random-write / render bits of every graphics format (step of the
 // detection; reads the flags it set before).
 void ComputeFormatUsageGLES(const GLWrapperGLES& api, GraphicsCapsGLES& gles, unsigned shaderCaps, int level);
+// The per-texture-format and per-render-texture-format support bytes of the
+// general record, from the usage words ComputeFormatUsageGLES filled.
+void DeriveFormatSupportBytesGLES(const GraphicsCapsGLES& gles, GraphicsCaps& caps);

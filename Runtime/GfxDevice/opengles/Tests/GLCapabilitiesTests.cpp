@@ -139,6 +139,44 @@ TEST_F(ScriptedDriverTest, ForceClampedIgnoresOptionalCompressionExtensions)
     EXPECT_EQ(g.formatUsage[115], uint32_t(kGraphicsFormatUsageSample));
 }
 
+TEST_F(ScriptedDriverTest, SupportBytesFollowTheUsageOfEachFormatsGraphicsFormat)
+{
+    Detect(kGLContextLevelES30, "OpenGL ES 3.0", 3, 0);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    struct TextureCase
+    {
+        int textureFormat;
+        uint8_t supported;
+    };
+    // RGBA32, ETC2, EAC and ETC1 sample on every ES 3 context; PVRTC, ASTC and
+    // DXT need extensions this driver lacks; 0 and the crunched formats have no
+    // graphics format of their own.
+    const TextureCase textures[] = {{4, 1}, {47, 1}, {41, 1}, {34, 1}, {30, 0}, {48, 0}, {10, 0}, {0, 0}};
+    for (const TextureCase& c : textures)
+        EXPECT_EQ(caps.supportsTextureFormat[c.textureFormat], c.supported) << c.textureFormat;
+
+    struct RenderCase
+    {
+        int renderTextureFormat;
+        uint8_t renders, blends;
+    };
+    // ARGB32 (graphics 8), depth (143), half RGBA (48: needs a colour-buffer
+    // extension on ES 3.0), RG 32-bit integer (42: renders, never blends),
+    // the video format (145).
+    const RenderCase renderCases[] = {{0, 1, 1}, {1, 1, 1}, {2, 0, 0}, {18, 1, 0}, {21, 0, 0}};
+    for (const RenderCase& c : renderCases)
+    {
+        EXPECT_EQ(caps.supportsRenderTextureFormat[c.renderTextureFormat], c.renders) << c.renderTextureFormat;
+        EXPECT_EQ(caps.supportsBlendingOnRenderTextureFormat[c.renderTextureFormat], c.blends)
+            << c.renderTextureFormat;
+    }
+
+    RecordingGL::Get().indexedExtensions = {"GL_EXT_color_buffer_float"};
+    Detect(kGLContextLevelES30, "OpenGL ES 3.0", 3, 0);
+    EXPECT_EQ(caps.supportsRenderTextureFormat[2], 1);
+    EXPECT_EQ(caps.supportsBlendingOnRenderTextureFormat[2], 1);
+}
+
 TEST(GLTranslation, RowsFollowLevelAndCapabilities)
 {
     GLTranslationGLES table;

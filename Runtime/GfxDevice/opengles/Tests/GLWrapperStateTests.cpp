@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingGL.h"
@@ -198,6 +199,34 @@ TEST_F(WrapperStateTest, DeletingABufferUnbindsItWhereItIsBound)
     EXPECT_EQ(Rec().log, (std::vector<std::string>{"glBindBuffer(0x8892, 0)", "glBindBufferBase(0x8A11, 5, 0)",
                                                    "glBindBufferBase(0x90D2, 2, 0)", "glDeleteBuffers(1, ptr)"}));
     EXPECT_EQ(name, kInvalidGLName);
+}
+
+TEST_F(WrapperStateTest, DeletingTheBoundIndexBufferMarksTheDevicesVertexInput)
+{
+    DeviceStateGLES state;
+    state.Init(m_GL);
+    SetCurrentDeviceStateGLES(&state);
+    m_GL.BindBuffer(7, kGLArrayBuffer);
+    m_GL.BindElementArrayBuffer(8);
+    state.vertexInputChanged = false;
+    GLuint arrayName = 7;
+    m_GL.DeleteBuffer(arrayName);
+    EXPECT_FALSE(state.vertexInputChanged);
+    GLuint indexName = 8;
+    m_GL.DeleteBuffer(indexName);
+    EXPECT_TRUE(state.vertexInputChanged);
+
+    // Another wrapper's deletions leave this device alone.
+    GLWrapperGLES other;
+    other.SetFunctionLookup(&RecordingGL::Lookup);
+    other.LoadEntryPoints(kGLContextLevelES30);
+    other.SetCaching(true);
+    other.BindElementArrayBuffer(9);
+    state.vertexInputChanged = false;
+    GLuint otherName = 9;
+    other.DeleteBuffer(otherName);
+    EXPECT_FALSE(state.vertexInputChanged);
+    SetCurrentDeviceStateGLES(nullptr);
 }
 
 TEST_F(WrapperStateTest, SamplersFallBackToMirrorWithoutMirrorOnce)

@@ -600,6 +600,54 @@ TEST_F(DeviceStereoTest, MatricesReachTheirBlockAndRestoreAfterSaveIsExact)
     }
 }
 
+TEST_F(DeviceStereoTest, TheMonoBlockFollowsTheDevicesMatrices)
+{
+    Matrix4x4f projection = Matrix4x4f::identity;
+    projection[0] = 2.0f;
+    projection[14] = -1.0f;
+    Matrix4x4f view = Matrix4x4f::identity;
+    view[12] = 3.0f;
+    const std::vector<uint8_t> eyesBefore(EyeBlock(), EyeBlock() + 1088);
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetViewMatrix(view);
+    m_Device->UpdateViewProjectionMatrix();
+    const GfxDeviceState& state = m_Device->GetBuiltinState();
+    const uint8_t* mono = m_Device->GetStereoBlock(0);
+    EXPECT_EQ(Slice(mono, 0), Bytes(state.matrices[kBuiltinMatProjection]));
+    EXPECT_EQ(Slice(mono, 128), Bytes(view));
+    Matrix4x4f inverse = Matrix4x4f::identity;
+    inverse[12] = -3.0f;
+    // Compared as values: the inverse may hold negative zeros.
+    float inverseRead[16];
+    std::memcpy(inverseRead, mono + 256, 64);
+    EXPECT_EQ(std::vector<float>(inverseRead, inverseRead + 16),
+              std::vector<float>(inverse.GetPtr(), inverse.GetPtr() + 16));
+    EXPECT_EQ(Slice(mono, 384), Bytes(state.matrices[kBuiltinMatProjection] * view));
+    // What the device uploads is the same, and the eye block is left alone.
+    ConstantBuffersGLES& buffers = m_Device->GetDeviceState().ConstantBuffers();
+    const uint8_t* uploaded = buffers.GetData(buffers.Find(GetShaderPropertyIDGLES("OrvixStereoGlobals"), 1088));
+    EXPECT_EQ(std::vector<uint8_t>(uploaded, uploaded + 1088), std::vector<uint8_t>(mono, mono + 1088));
+    EXPECT_EQ(std::vector<uint8_t>(EyeBlock(), EyeBlock() + 1088), eyesBefore);
+}
+
+TEST_F(DeviceStereoTest, StereoScissorRectanglesApplyPerEye)
+{
+    m_Device->SetStereoViewport(0, RectInt(0, 0, 32, 64));
+    m_Device->SetStereoViewport(1, RectInt(32, 0, 32, 64));
+    Draw(); // the pending target is applied
+    m_Device->SetSinglePassStereo(1);
+    const RectInt rects[2] = {RectInt(1, 2, 3, 4), RectInt(33, 2, 3, 4)};
+    Rec().log.clear();
+    m_Device->SetStereoScissorRects(rects);
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    EXPECT_EQ(Rec().LinesStartingWith("glScissor"), (std::vector<std::string>{"glScissor(1, 2, 3, 4)"}));
+    EXPECT_EQ(CountCalls("glEnable(0xC11"), 0u); // the scissor test itself is not switched on here
+    // The next side-by-side draw moves to each eye's rectangle in turn.
+    Rec().log.clear();
+    Draw();
+    EXPECT_EQ(Rec().LinesStartingWith("glScissor"), (std::vector<std::string>{"glScissor(33, 2, 3, 4)"}));
+}
+
 class DeviceBufferWriteTest : public DeviceDrawTest
 {
 };

@@ -129,15 +129,20 @@ protected:
             EXPECT_NEAR(pixels[(y * kGoldenSize + x) * 4 + channel], rgba[channel], 1)
                 << "(" << x << ", " << y << ") channel " << channel;
     }
-    // Makes a 32x32 colour surface the target and clears its left half blue, its right half red.
-    void ClearBlueLeftRedRight(RenderSurfaceHandle surface)
+    // Makes a colour surface the only target, the viewport its given size.
+    void UseColorTarget(RenderSurfaceHandle surface, int size)
     {
         RenderTargetSetup setup = {};
         setup.color[0] = surface;
         setup.colorCount = 1;
         setup.cubemapFace = -1;
         m_Device->SetRenderTargetsImpl(setup);
-        m_Device->SetViewport(RectInt(0, 0, 32, 32));
+        m_Device->SetViewport(RectInt(0, 0, size, size));
+    }
+    // Makes a 32x32 colour surface the target and clears its left half blue, its right half red.
+    void ClearBlueLeftRedRight(RenderSurfaceHandle surface)
+    {
+        UseColorTarget(surface, 32);
         m_Device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
         m_Device->SetScissorRect(RectInt(0, 0, 16, 32));
         m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
@@ -297,6 +302,116 @@ TEST_F(GoldenSceneTest, MultisampledResolve)
     ExpectBlueLeftRedRight(pixels);
     m_Device->DestroyRenderSurface(multisampled);
     m_Device->DestroyRenderSurface(resolved);
+}
+
+TEST_F(GoldenSceneTest, Grab)
+{
+    // A 16x16 rectangle from (12, 8) of a 32x32 target, blue left of x 16 and
+    // red from it, grabbed into a 16x16 render texture that is then drawn over
+    // the back buffer: its first quarter blue, the rest red.
+    const TextureID sourceTexture = m_Device->CreateTextureID();
+    RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(sourceTexture, 32, 32, 1, 1, 2, 0, 0);
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle grabbed = m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 1, 2, 0, 0);
+    ASSERT_TRUE(source != nullptr && grabbed != nullptr);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(source);
+    EXPECT_TRUE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, 12, 8, 16, 16));
+    m_Device->EndFrame();
+
+    m_Device->BeginFrame();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("Grab", "", 0));
+    EXPECT_EQ(golden::Compare("grab", pixels, kGoldenSize, kGoldenSize), "");
+    // Independent of the golden: four source columns of blue, twelve of red.
+    ExpectPixel(pixels, 8, 32, {0, 0, 255, 255});
+    ExpectPixel(pixels, 24, 32, {255, 0, 0, 255});
+    ExpectPixel(pixels, 56, 32, {255, 0, 0, 255});
+    m_Device->DestroyRenderSurface(source);
+    m_Device->DestroyRenderSurface(grabbed);
+}
+
+TEST_F(GoldenSceneTest, GrabsFromAMultisampledTargetResolveFirst)
+{
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(0, 32, 32, 4, 1, 2, 0, 0);
+    const TextureID wholeTexture = m_Device->CreateTextureID();
+    RenderSurfaceHandle whole = m_Device->CreateRenderColorSurface(wholeTexture, 32, 32, 1, 1, 2, 0, 0);
+    const TextureID partTexture = m_Device->CreateTextureID();
+    RenderSurfaceHandle part = m_Device->CreateRenderColorSurface(partTexture, 16, 16, 1, 1, 2, 0, 0);
+    ASSERT_TRUE(multisampled != nullptr && whole != nullptr && part != nullptr);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(multisampled);
+    // The whole target in the same format resolves straight into the texture;
+    // a part goes through a temporary resolved surface, which is freed after.
+    const size_t texturesBefore = GetBackendTextureMap().Size();
+    EXPECT_TRUE(m_Device->GrabIntoRenderTexture(whole, 0, 0, 0, 0, 32, 32));
+    EXPECT_TRUE(m_Device->GrabIntoRenderTexture(part, 0, 0, 8, 0, 16, 16));
+    EXPECT_EQ(GetBackendTextureMap().Size(), texturesBefore);
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("MultisampledGrab", "", 0));
+
+    m_Device->BeginFrame();
+    std::vector<uint8_t> pixels = DrawTexturedQuad(wholeTexture);
+    m_Device->EndFrame();
+    ExpectBlueLeftRedRight(pixels);
+    m_Device->BeginFrame();
+    pixels = DrawTexturedQuad(partTexture);
+    m_Device->EndFrame();
+    ExpectBlueLeftRedRight(pixels);
+    m_Device->DestroyRenderSurface(multisampled);
+    m_Device->DestroyRenderSurface(whole);
+    m_Device->DestroyRenderSurface(part);
+}
+
+TEST_F(GoldenSceneTest, CopyingTheBackBufferKeepsTheActiveTarget)
+{
+    // The back buffer cleared green; a render texture stays the target while
+    // its rectangle is copied from the back buffer.
+    RenderSurfaceHandle active = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle copy = m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 1, 2, 0, 0);
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
+    ClearBlueLeftRedRight(active);
+    {
+        GfxLogCapture log;
+        m_Device->CopyBackbufferToRenderSurface(copy, nullptr, 4, 4, 16, 16);
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+    }
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), active);
+    m_Device->EndFrame();
+    m_Device->BeginFrame();
+    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+    m_Device->EndFrame();
+    ExpectPixel(pixels, 8, 8, {0, 255, 0, 255});
+    ExpectPixel(pixels, 56, 56, {0, 255, 0, 255});
+    m_Device->DestroyRenderSurface(active);
+    m_Device->DestroyRenderSurface(copy);
+}
+
+TEST_F(GoldenSceneTest, GrabsOutsideTheTargetOrTheTextureCopyNothing)
+{
+    RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
+    RenderSurfaceHandle grabbed = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    m_Device->BeginFrame();
+    ClearBlueLeftRedRight(source);
+    EXPECT_FALSE(m_Device->GrabIntoRenderTexture(nullptr, 0, 0, 0, 0, 4, 4));
+    EXPECT_FALSE(m_Device->GrabIntoRenderTexture(&m_Device->Framebuffers().GetBackBufferColor(), 0, 0, 0, 0, 4, 4));
+    const struct
+    {
+        int x, y, width, height;
+    } refused[] = {{20, 0, 16, 16}, {0, 0, 17, 16}, {-1, 0, 4, 4}, {0, 0, 0, 4}, {0, 30, 4, 4}};
+    for (const auto& r : refused)
+    {
+        GfxLogCapture log;
+        EXPECT_FALSE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, r.x, r.y, r.width, r.height)) << r.x << "," << r.y;
+        EXPECT_TRUE(log.Contains("GrabIntoRenderTexture: the rectangle lies outside"));
+    }
+    m_Device->EndFrame();
+    m_Device->DestroyRenderSurface(source);
+    m_Device->DestroyRenderSurface(grabbed);
 }
 
 TEST_F(GoldenSceneTest, ResolvingWhatCannotBeResolvedWarns)
@@ -489,6 +604,77 @@ TEST_F(GoldenSceneTest, DepthAndStencil)
     ExpectPixel(pixels, 48, 16, {0, 255, 0, 255});
 }
 
+TEST_F(GoldenSceneTest, ReadbackConvertsIntoTheImagesFormat)
+{
+    // One opaque orange pixel (255, 128, 0) read into images of other formats:
+    // the expected bytes are that colour written in each format's own layout.
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBA{1.0f, 128.0f / 255.0f, 0, 1}, 1.0f, 0);
+    struct Case
+    {
+        int format;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {kTexFormatARGB32, {255, 255, 128, 0}},
+        {kTexFormatRGB24, {255, 128, 0}},
+        {kTexFormatBGRA32, {0, 128, 255, 255}},
+        {kTexFormatR8, {255}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes(c.bytes.size(), 0xEE);
+        ImageReference image;
+        image.width = 1;
+        image.height = 1;
+        image.rowBytes = int(bytes.size());
+        image.format = c.format;
+        image.data = bytes.data();
+        EXPECT_TRUE(m_Device->ReadbackImage(3, 3, 1, 1, image)) << c.format;
+        EXPECT_EQ(bytes, c.bytes) << c.format;
+    }
+    m_Device->EndFrame();
+
+    // A half-float target (0.25, 0.5, 1, 1): into float RGBA straight, into
+    // 8-bit RGBA through a conversion.
+    RenderSurfaceHandle half = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, 2, 2, 0);
+    ASSERT_NE(half, nullptr);
+    m_Device->BeginFrame();
+    UseColorTarget(half, 8);
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0.25f, 0.5f, 1.0f, 1.0f}, 1.0f, 0);
+    float floats[4] = {};
+    ImageReference floatImage;
+    floatImage.width = floatImage.height = 1;
+    floatImage.rowBytes = 16;
+    floatImage.format = kTexFormatRGBAFloat;
+    floatImage.data = reinterpret_cast<uint8_t*>(floats);
+    EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, floatImage));
+    EXPECT_EQ(std::vector<float>(floats, floats + 4), (std::vector<float>{0.25f, 0.5f, 1.0f, 1.0f}));
+    uint8_t bytes[4] = {};
+    ImageReference byteImage;
+    byteImage.width = byteImage.height = 1;
+    byteImage.rowBytes = 4;
+    byteImage.format = kTexFormatRGBA32;
+    byteImage.data = bytes;
+    EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, byteImage));
+    const uint8_t expected[4] = {64, 128, 255, 255};
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_NEAR(bytes[channel], expected[channel], 1) << channel;
+
+    // A 4x multisampled target is resolved before it is read.
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(0, 8, 8, 4, 1, 2, 0, 0);
+    ASSERT_NE(multisampled, nullptr);
+    UseColorTarget(multisampled, 8);
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
+    EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, byteImage));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    m_Device->EndFrame();
+    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("ReadbackConversions", "", 0));
+    m_Device->DestroyRenderSurface(half);
+    m_Device->DestroyRenderSurface(multisampled);
+}
+
 TEST_F(GoldenSceneTest, ReadbackImageReadsTheRectangleAndRefusesWhatDoesNotFit)
 {
     m_Device->BeginFrame();
@@ -528,7 +714,8 @@ TEST_F(GoldenSceneTest, ReadbackImageReadsTheRectangleAndRefusesWhatDoesNotFit)
         {"image too short", 0, 0, 2, 2, 2, 1, 8, kTexFormatRGBA32, true},
         {"rows too short", 0, 0, 2, 2, 2, 2, 4, kTexFormatRGBA32, true},
         {"no pixels", 0, 0, 2, 2, 2, 2, 8, kTexFormatRGBA32, false},
-        {"not RGBA32", 0, 0, 2, 2, 2, 2, 8, kTexFormatARGB32, true},
+        {"rows too short for floats", 0, 0, 2, 2, 2, 2, 16, kTexFormatRGBAFloat, true},
+        {"compressed image", 0, 0, 4, 4, 4, 4, 8, kTexFormatDXT1, true},
     };
     for (const Case& c : refused)
     {

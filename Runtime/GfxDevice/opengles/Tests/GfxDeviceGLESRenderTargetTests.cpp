@@ -141,6 +141,30 @@ TEST_F(RenderTargetTest, ASurfaceUsedInASecondContextLosesItsFramebuffersThereOn
     m_Device->SetDefaultFramebuffer(reinterpret_cast<void*>(ContextTableGLES::kMasterKey));
 }
 
+TEST_F(RenderTargetTest, DepthIsResolvedByABlitOnlyWhereTheDriverBlits)
+{
+    RenderSurfaceGLES depth{};
+    depth.textureID = kTextureID;
+    depth.width = 32;
+    depth.height = 16;
+    depth.samples = 1;
+    depth.dim = 2;
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    GetGraphicsCapsGLES().hasBlitFramebuffer = false;
+    Rec().log.clear();
+    m_Device->ResolveDepthIntoTexture(&depth, nullptr);
+    EXPECT_EQ(CountCalls("glBlitFramebuffer"), 0u);
+
+    GetGraphicsCapsGLES().hasBlitFramebuffer = true;
+    m_Device->ResolveDepthIntoTexture(&depth, nullptr);
+    // The whole destination, depth only (GL_DEPTH_BUFFER_BIT), nearest.
+    EXPECT_EQ(Rec().LinesStartingWith("glBlitFramebuffer"),
+              (std::vector<std::string>{"glBlitFramebuffer(0, 0, 32, 16, 0, 0, 32, 16, 0x100, 0x2600)"}));
+    m_Device->ResolveDepthIntoTexture(nullptr, nullptr);
+    EXPECT_EQ(CountCalls("glBlitFramebuffer"), 1u);
+    m_Device->DestroyRenderSurfacePlatform(&depth);
+}
+
 TEST_F(RenderTargetTest, DestroyingTheActiveTargetFallsBackToTheBackBuffer)
 {
     m_Device->SetRenderTargetsImpl(m_Setup);

@@ -110,6 +110,41 @@ TEST_F(DeviceStateTest, DepthAndStencilSetsSkipRepeats)
     EXPECT_EQ(Rec().Commands().size(), first);
 }
 
+TEST_F(DeviceStateTest, ForcedMaskClearsWriteEveryChannelDepthAndStencilBit)
+{
+    m_Device->SetBlendState(m_Device->CreateBlendState(Blend(1)));
+    GfxDepthState noWrites;
+    noWrites.depthWrite = 0;
+    m_Device->SetDepthState(m_Device->CreateDepthState(noWrites));
+    GfxStencilState partialMask;
+    partialMask.stencilEnable = 1;
+    partialMask.writeMask = 0x0F;
+    m_Device->SetStencilState(m_Device->CreateStencilState(partialMask), 7);
+    Rec().log.clear();
+    DeviceStateGLES& state = m_Device->GetDeviceState();
+    const float color[4] = {0, 0, 0, 1};
+    state.ClearWithForcedMasks(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, color, 1.0f, 0);
+    EXPECT_EQ(Rec().LinesStartingWith("glColorMask"), (std::vector<std::string>{"glColorMask(1, 1, 1, 1)"}));
+    EXPECT_EQ(Rec().LinesStartingWith("glDepthMask"), (std::vector<std::string>{"glDepthMask(1)"}));
+    EXPECT_EQ(Rec().LinesStartingWith("glStencilMask"), (std::vector<std::string>{"glStencilMask(255)"}));
+    EXPECT_EQ(CountCalls("glClear(0x4500)"), 1u);
+    // The writing variants keep everything else of the states they came from.
+    EXPECT_EQ(state.GetStencil()->sourceState.writeMask, 255);
+    EXPECT_EQ(state.GetStencil()->sourceState.stencilEnable, 1);
+    EXPECT_EQ(state.GetStencilReference(), 7);
+    EXPECT_EQ(state.GetDepth()->sourceState.depthFunc, noWrites.depthFunc);
+    // A state that already writes is its own variant.
+    EXPECT_EQ(state.DepthVariantWithWrite(nullptr, true), state.GetDepth());
+    EXPECT_EQ(state.StencilVariantWithWriteMask(nullptr, 255), state.GetStencil());
+
+    // Only the colour clear, with coverage sampling: its buffer is cleared too.
+    GetGraphicsCapsGLES().hasCoverageSample = true;
+    Rec().log.clear();
+    state.ClearWithForcedMasks(GL_COLOR_BUFFER_BIT, color, 1.0f, 0);
+    EXPECT_EQ(CountCalls("glClear(0xC000)"), 1u);
+    EXPECT_EQ(CountCalls("glDepthMask"), 0u);
+}
+
 TEST_F(DeviceStateTest, GlobalDepthBiasIsAddedAndTruncated)
 {
     m_Device->SetUserDepthBias(0.5f, 0.0f);

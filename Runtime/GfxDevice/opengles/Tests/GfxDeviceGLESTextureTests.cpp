@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
@@ -99,6 +100,38 @@ TEST_F(DeviceTextureUploadTest, DeletionFreesTheRecordAndForgetsTheBoundName)
     m_Device->DeleteTexture(kTexture); // nothing left: no call
     EXPECT_EQ(Rec().LinesStartingWith("glDeleteTextures").size(), 1u);
     EXPECT_NE(Record(kOther), nullptr);
+}
+
+TEST_F(DeviceTextureUploadTest, TextureParamsMakeTheTextureAndApplyItsSampling)
+{
+    GfxTextureParams params = {};
+    params.dimension = 3;
+    params.filter = 2; // trilinear
+    params.wrapU = 1;  // clamp
+    params.wrapV = 0;  // repeat
+    params.wrapW = 2;  // mirror
+    params.hasMips = true;
+    params.shadowSamplingMode = 2; // leaves comparison alone
+    params.colorSpace = 1;
+    Rec().log.clear();
+    m_Device->SetTextureParams(kTexture, params);
+    const TextureGLES* record = Record(kTexture);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->name, 0u);
+    EXPECT_EQ(record->target, GLenum(GL_TEXTURE_3D));
+    EXPECT_EQ(Rec().LinesStartingWith("glTexParameteri"),
+              (std::vector<std::string>{"glTexParameteri(0x806F, 0x2802, 33071)", "glTexParameteri(0x806F, 0x2803, 10497)",
+                                        "glTexParameteri(0x806F, 0x8072, 33648)", "glTexParameteri(0x806F, 0x2800, 9729)",
+                                        "glTexParameteri(0x806F, 0x2801, 9987)"}));
+    EXPECT_EQ(m_Device->GetDeviceState().GetUnit(0).name, record->name);
+
+    // Dimensions outside 2D to cube array name no GL texture kind: nothing is made.
+    for (int dimension : {0, 1, 7})
+    {
+        params.dimension = dimension;
+        m_Device->SetTextureParams(kOther, params);
+        EXPECT_EQ(Record(kOther), nullptr) << dimension;
+    }
 }
 
 class DeviceTextureCopyTest : public DeviceTextureUploadTest
