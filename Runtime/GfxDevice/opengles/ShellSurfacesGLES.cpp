@@ -196,16 +196,6 @@ RenderSurfaceBase* CreateExternalSurfaceGLES(GfxDevice& device, RenderSurfaceBas
     return surface;
 }
 
-void AttachSurfacesToFramebufferGLES(GfxDevice& device, RenderSurfaceBase* color, RenderSurfaceBase* depth,
-                                     GLuint framebuffer)
-{
-    GfxDeviceGLES* gles = AsGLES(device, "AttachSurfacesToFramebufferGLES");
-    if (gles == nullptr)
-        return;
-    gles->Framebuffers().RegisterFramebuffer(ShellSetup(color, depth, kLoadActionLoad, kLoadActionLoad),
-                                             {framebuffer, gles->GetGLWrapper().GetCurrentContext()});
-}
-
 RenderSurfaceBase* CreateDummySurface(GfxDevice& device, RenderSurfaceBase* surface, bool isColor,
                                       const ShellSurfaceDesc& desc)
 {

@@ -62,13 +62,12 @@ void CaptureScreenshotNow();
 
 // The shell's GL texture (registered under the surface's texture ID, one made when it has none) or
 // renderbuffer as an engine surface; a new surface when none is given. The shell keeps owning both GL
-// objects: releasing the surface never deletes them.
+// objects: releasing the surface never deletes them. The device draws into them through framebuffers
+// of its own (the shell's framebuffers are the shell's to delete, and the device deletes its own when
+// a surface goes).
 RenderSurfaceBase* CreateExternalSurfaceGLES(GfxDevice& device, RenderSurfaceBase* surface, bool isColor,
                                              GLuint texture, GLuint renderbuffer, GLenum internalFormat,
                                              const ShellSurfaceDesc& desc);
-// The shell's framebuffer is what the device binds for these two surfaces.
-void AttachSurfacesToFramebufferGLES(GfxDevice& device, RenderSurfaceBase* color, RenderSurfaceBase* depth,
-                                     GLuint framebuffer);
 // A surface without storage (a new one, or the given one reset after its texture is deleted).
 RenderSurfaceBase* CreateDummySurface(GfxDevice& device, RenderSurfaceBase* surface, bool isColor,
                                       const ShellSurfaceDesc& desc);

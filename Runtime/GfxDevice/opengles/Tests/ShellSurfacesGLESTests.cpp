@@ -214,7 +214,6 @@ TEST_F(ShellSurfacesGLESTest, BlitCopiesTheSourceAndMakesTheBlitRecordOnce)
     m_Device->InvalidateState();
     RenderSurfaceBase* color = CreateExternalSurfaceGLES(*m_Device, nullptr, true, 0, renderbuffer, GL_RGBA8, desc);
     RenderSurfaceBase* depth = CreateDummySurface(*m_Device, nullptr, false, desc);
-    AttachSurfacesToFramebufferGLES(*m_Device, color, depth, framebuffer);
 
     const GLuint red = SolidTexture(255, 0, 0), green = SolidTexture(0, 255, 0);
     RenderSurfaceBase* first = CreateExternalSurfaceGLES(*m_Device, nullptr, true, red, 0, GL_RGBA8, desc);
