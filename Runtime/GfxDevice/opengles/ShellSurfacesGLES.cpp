@@ -142,7 +142,7 @@ bool IsLinearColorSpace() { return GetActiveColorSpace() == 1; }
 
 bool IsWideColorActive() { return s_Services.activeColorGamut != nullptr && s_Services.activeColorGamut() == 3; }
 
-bool IsColorGamutSupported(int32_t gamut)
+bool IsShellColorGamutSupported(int32_t gamut)
 {
     if (gamut == 0)
         return true;

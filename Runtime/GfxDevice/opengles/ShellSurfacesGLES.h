@@ -53,8 +53,9 @@ void ResetShellSurfaceHooks();
 int32_t GetQualityAntiAliasing(int32_t defaultValue);
 bool IsLinearColorSpace();
 bool IsWideColorActive();
-// Gamut 0 always; gamut 3 on a wide-colour display of a device with wide-colour formats.
-bool IsColorGamutSupported(int32_t gamut);
+// Gamut 0 always; gamut 3 on a wide-colour display of a device with wide-colour formats (the Metal
+// backend answers the same question for its own device as IsColorGamutSupported).
+bool IsShellColorGamutSupported(int32_t gamut);
 int32_t GetMetalFramebufferOnly();
 int32_t GetDisableDepthAndStencilBuffers();
 bool IsScreenshotPending();

@@ -59,12 +59,12 @@ TEST(ShellSurfaceQueries, WideGamutNeedsAWideDisplayAndWideFormats)
     {
         s_ShellWideDisplay = c.display;
         s_ShellWideFormats = c.formats;
-        EXPECT_EQ(IsColorGamutSupported(c.gamut), c.expected) << c.gamut << c.display << c.formats;
+        EXPECT_EQ(IsShellColorGamutSupported(c.gamut), c.expected) << c.gamut << c.display << c.formats;
     }
     // Until the Metal backend fills its seam, only gamut 0.
     ResetShellSurfaceHooks();
-    EXPECT_TRUE(IsColorGamutSupported(0));
-    EXPECT_FALSE(IsColorGamutSupported(3));
+    EXPECT_TRUE(IsShellColorGamutSupported(0));
+    EXPECT_FALSE(IsShellColorGamutSupported(3));
     EXPECT_FALSE(IsScreenshotPending());
 }
 
