@@ -199,7 +199,8 @@ OrvixDisplaySurfaceBase* DisplaySurfaceKindGLES::CreateRecord()
 void DisplaySurfaceKindGLES::DestroyRecord(OrvixDisplaySurfaceBase* surface)
 {
     OrvixDisplaySurfaceGLES& s = AsGLES(surface);
-    delete s.context;
+    if (m_Services.keepsContext == nullptr || !m_Services.keepsContext(s.context))
+        delete s.context;
     delete s.layer;
     free(surface);
 }

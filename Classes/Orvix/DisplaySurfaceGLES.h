@@ -39,6 +39,8 @@ public:
         GfxDevice* (*device)() = nullptr;
         // The render delegate's resolved-frame call, when it answers one.
         void (*frameResolved)() = nullptr;
+        // A context someone else frees (the device's, which outlives the display's record).
+        bool (*keepsContext)(const EAGLContext* context) = nullptr;
     };
     explicit DisplaySurfaceKindGLES(const Services& services);
 
