@@ -136,6 +136,15 @@ void DeleteRenderbuffer(uint32_t& name)
     name = 0;
 }
 
+// After a present the device's pending targets are the system surfaces the copy drew into: the back
+// buffer takes their place before any of them goes (the device would warn about a destroyed active
+// target on every rebuild).
+void ReleaseDeviceTargets(GfxDevice& device)
+{
+    if (GfxDeviceGLES* gles = dynamic_cast<GfxDeviceGLES*>(&device))
+        gles->Framebuffers().ActivateBackBuffer(true);
+}
+
 ShellSurfaceDesc TargetDesc(const OrvixDisplaySurfaceGLES& s)
 {
     ShellSurfaceDesc desc;
@@ -382,6 +391,7 @@ void DisplaySurfaceKindGLES::CreateEngineSurfaces(OrvixDisplaySurfaceBase* surfa
         ErrorString("OpenGL ES display surface: no graphics device to wrap the display's buffers for");
         return;
     }
+    ReleaseDeviceTargets(*device);
     const ShellSurfaceDesc target = TargetDesc(s);
     const bool intoTexture = s.msaaFB == 0 && s.targetFB != 0;
     const GLuint colorTexture = intoTexture ? s.targetColorRT : 0;
@@ -446,6 +456,7 @@ void DisplaySurfaceKindGLES::DestroyEngineSurfaces(OrvixDisplaySurfaceBase* surf
     ScopedSurfaceGL scope(s.context, m_API == 3);
     if (device == nullptr || !scope.Active())
         return;
+    ReleaseDeviceTargets(*device);
     // The device's back buffer goes back to the context's own framebuffer before the framebuffer over
     // the render buffers is deleted with them.
     RenderSurfaceBase* renderColor = s.renderColorBuffer;

@@ -205,9 +205,14 @@ TEST_P(DisplaySurfaceGLESTest, RebuildingForAnotherSizeRebindsTheSameEngineSurfa
     const TextureID texture = color->textureID;
     m_Surface->targetW = 40;
     m_Surface->targetH = 30;
-    m_Kind->CreateOffscreenTarget(m_Surface);
-    m_Kind->CreateDepthBuffer(m_Surface);
-    m_Kind->CreateEngineSurfaces(m_Surface);
+    {
+        // The present left the copy's targets pending on the device: a rebuild must not warn about them.
+        GfxLogCapture log;
+        m_Kind->CreateOffscreenTarget(m_Surface);
+        m_Kind->CreateDepthBuffer(m_Surface);
+        m_Kind->CreateEngineSurfaces(m_Surface);
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    }
     EXPECT_EQ(m_Surface->renderColorBuffer, color);
     EXPECT_EQ(color->textureID, texture);
     EXPECT_EQ(color->width, 40);
