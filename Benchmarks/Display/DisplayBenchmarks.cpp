@@ -76,6 +76,7 @@ void PresentLoop(benchmark::State& state, uint32_t targetW, uint32_t targetH, in
         return;
     }
     Rebuild(b, targetW, targetH, samples);
+    b.surface->copyCount = b.surface->resolveCount = 0;
     for (auto _ : state)
     {
         b.device->BeginFrame();
@@ -84,7 +85,9 @@ void PresentLoop(benchmark::State& state, uint32_t targetW, uint32_t targetH, in
         b.kind->Resolve(b.surface);
         b.kind->Present(b.surface);
     }
-    state.counters["copies"] = b.surface->copyCount;
+    // Per frame: 1 where the path copies (or resolves), 0 where it does not.
+    state.counters["copies"] = benchmark::Counter(b.surface->copyCount, benchmark::Counter::kAvgIterations);
+    state.counters["resolves"] = benchmark::Counter(b.surface->resolveCount, benchmark::Counter::kAvgIterations);
 }
 
 // MSAA 4 at the screen's size: resolved into the system framebuffer, discarded, read back.
