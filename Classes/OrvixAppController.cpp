@@ -2,6 +2,8 @@
 // calls follow in the order the engine expects them.
 #include "Classes/OrvixAppController.h"
 
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+
 #include <cstdio>
 
 #include "Classes/DisplayLinkTiming.h"
@@ -110,9 +112,11 @@ void OrvixAppController::SelectRenderingAPIOnce()
     const BuildSettings* build = GetBuildSettings();
     const int32_t* apis = build != nullptr ? build->m_GraphicsAPIs.data() : nullptr;
     const size_t count = build != nullptr ? build->m_GraphicsAPIs.size() : 0;
-    // Neither backend is in this build yet: every candidate answers "not available" and the frames
-    // run on the null device.
-    const int32_t api = SelectRenderingAPI(apis, count, GetOSVersionFlags(), RenderingAPIProbes());
+    // OpenGL ES answers through a context probe on this machine; the Metal stand-in is not offered to
+    // the selection (its device draws nothing a player could show).
+    RenderingAPIProbes probes;
+    probes.createGLESContext = &CanCreateGLESContext;
+    const int32_t api = SelectRenderingAPI(apis, count, GetOSVersionFlags(), probes);
     StoreSelectedRenderingAPI(api);
 }
 

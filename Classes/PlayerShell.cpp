@@ -35,7 +35,17 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
+#include "Runtime/GfxDevice/formats/ImageView.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageConversion.h"
+#include "Runtime/Core/Config/CommandLine.h"
+#include "Classes/Orvix/DisplayContextGLES.h"
+#include "Classes/Orvix/DisplayManager.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -77,26 +87,117 @@ void PresentIfShown()
         GetGfxDevice().PresentFrame();
 }
 
+void AnnounceDevice(const char* device, const char* drawing)
+{
+    const KitApplication* application = KitApplication::Current();
+    if (application != nullptr && application->HasWindow())
+        PrintConsole("Graphics: in a window, on %s (%s).\n", device, drawing);
+    else
+        PrintConsole("Graphics: headless, on %s (%s).\n", device, drawing);
+}
+
 bool StartNullDevice()
 {
-    // No graphics backend runs on this machine: the null device keeps the device-facing steps
-    // running and draws nothing.
+    // No graphics backend runs here (or the null device was asked for): it keeps the device-facing
+    // steps running and draws nothing.
     InstallGenericDynamicVBOCreation();
     SetGfxDevice(CreateGfxDeviceNull());
     InstallGraphicsServices();
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
     const KitApplication* application = KitApplication::Current();
-    if (application != nullptr && application->HasWindow())
-        PrintConsole("Graphics: in a window, on the null device (nothing is drawn in it yet).\n");
-    else
-        PrintConsole("Graphics: headless, on the null device (no window, nothing is drawn).\n");
+    AnnounceDevice("the null device", application != nullptr && application->HasWindow() ? "nothing is drawn in it yet"
+                                                                                           : "no window, nothing is drawn");
     return true;
 }
 
-void StopNullDevice()
+// The backends by renderer kind: OpenGL ES for 8, 11 and 17, Metal for 16.
+GfxDevice* CreatePlayerBackend(int rendererKind)
+{
+    if (rendererKind == kGfxRendererMetal)
+        return CreateGfxDeviceMetal();
+    return CreateGfxDeviceGLESForRenderer(rendererKind);
+}
+
+bool s_GLESDevice = false;
+
+bool StartGLESDevice(int32_t api)
+{
+    InstallDisplayGLES();
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    hooks.createBackend = &CreatePlayerBackend;
+    hooks.getSelectedRenderingAPI = [] { return int(OrvixSelectedRenderingAPI()); };
+    GfxDevice* device = CreateGfxDevice(RendererKindFromRenderingAPI(api), true, false);
+    if (device == nullptr)
+    {
+        hooks.createBackend = nullptr;
+        hooks.getSelectedRenderingAPI = nullptr;
+        UninstallDisplayGLES();
+        return false;
+    }
+    SetGfxDevice(device);
+    s_GLESDevice = true;
+    InstallGraphicsServices();
+    GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
+    // The first display surface: only the depth wish comes from the engine, the size is the screen's.
+    if (DisplayManager::Exists())
+        if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        {
+            RenderingSurfaceParams params = {};
+            params.renderW = params.renderH = -1;
+            params.disableDepthAndStencil = GetDisableDepthAndStencilBuffers();
+            main->RecreateSurface(params);
+        }
+    AnnounceDevice(api == apiOpenGLES2 ? "the OpenGL ES 2 device" : "the OpenGL ES 3 device",
+                   "frames are kept in memory; -screenshot writes the last one");
+    return true;
+}
+
+bool StartDevice()
+{
+    const int32_t api = OrvixSelectedRenderingAPI();
+    if ((api == apiOpenGLES2 || api == apiOpenGLES3) && !CommandLineHasArgument("force-gfx-null"))
+    {
+        if (StartGLESDevice(api))
+            return true;
+        PrintConsole("Graphics: no OpenGL ES device could be made here; the null device takes its place.\n");
+    }
+    return StartNullDevice();
+}
+
+void StopDevice()
 {
     UninstallGraphicsServices();
     DestroyGfxDevice();
+    if (s_GLESDevice)
+    {
+        GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+        hooks.createBackend = nullptr;
+        hooks.getSelectedRenderingAPI = nullptr;
+        UninstallDisplayGLES();
+        s_GLESDevice = false;
+    }
+}
+
+// The main display's last frame as a PNG; false (said why) when there is none.
+bool WriteScreenshot(const std::string& path)
+{
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!s_GLESDevice || !GetMainDisplayFrameGLES(rgba, width, height))
+    {
+        PrintConsole("-screenshot: no graphics device here can produce frames (the null device draws nothing); "
+                     "%s was not written.\n",
+                     path.c_str());
+        return false;
+    }
+    const ImageView image(width, height, width * 4, kTexFormatRGBA32, rgba.data());
+    if (!ImageConversion::SaveImageAsPNG(image, core::string(path.c_str())))
+    {
+        PrintConsole("-screenshot: %s could not be written.\n", path.c_str());
+        return false;
+    }
+    PrintConsole("-screenshot: the last frame (%d x %d) was written to %s.\n", width, height, path.c_str());
+    return true;
 }
 
 struct RunState
@@ -124,13 +225,8 @@ void BeforeCleanup()
 {
     PlayerRunResult& result = *s_Run.result;
     const PlayerOptions& options = *s_Run.options;
-    if (!options.screenshotPath.empty())
-    {
-        PrintConsole("-screenshot: no graphics device here can produce frames (the null device draws nothing); "
-                     "%s was not written.\n",
-                     options.screenshotPath.c_str());
+    if (!options.screenshotPath.empty() && !WriteScreenshot(options.screenshotPath))
         result.exitCode = 2;
-    }
     result.stateHash = ComputePlayerStateHash();
     if (options.printStateHash)
         PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));
@@ -150,8 +246,8 @@ StaticModuleRegistration s_PreviousModules = nullptr;
 void InstallShellServices()
 {
     OrvixEntryServices& entry = GetOrvixEntryServices();
-    entry.initializeGfxDevice = &StartNullDevice;
-    entry.destroyGfxDevice = &StopNullDevice;
+    entry.initializeGfxDevice = &StartDevice;
+    entry.destroyGfxDevice = &StopDevice;
     entry.resetInput = &ResetInput;
     entry.beforeCleanup = &BeforeCleanup;
     entry.playerLoop = &TimedPlayerLoop;

@@ -2,8 +2,9 @@
 // The composition root: installs what the layers below reach through their hooks (graphics device,
 // frame and splash services, the simulated clock, the platform's screen, touches and preferences, the
 // bundle's application information) and runs the application kit with the app controller as its
-// delegate. Headless: refreshes come from a simulated 1/60 s clock and frames render on the null
-// graphics device, which draws nothing.
+// delegate. Headless: refreshes come from a simulated 1/60 s clock; frames render with OpenGL ES
+// where a context can be made (kept in memory for the screenshot), else on the null graphics device,
+// which draws nothing ("-force-gfx-null" asks for it).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "StandIns/Foundation/MainBundle.h"
 
 namespace
@@ -83,7 +85,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     const std::string pinned = "4b7c490dd3db0b3f";
     for (const char* workers : {"0", "1", "4", "0"})
     {
-        const RunOutput output = Player(std::string("-frames 120 -state-hash -job-worker-count ") + workers);
+        // On the null device, so the hash is the same on machines with and without OpenGL ES.
+        const RunOutput output =
+            Player(std::string("-frames 120 -state-hash -force-gfx-null -job-worker-count ") + workers);
         EXPECT_EQ(output.status, 0) << output.text;
         EXPECT_EQ(HashOf(output), pinned) << workers << "\n" << output.text;
     }
@@ -107,7 +111,7 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
         const char* says;
     };
     const Case cases[] = {
-        {"-frames 2 -screenshot /tmp/orvix-never-written.png", 2, "was not written"},
+        {"-frames 2 -force-gfx-null -screenshot /tmp/orvix-never-written.png", 2, "was not written"},
         {"-frames", 64, "-frames needs a frame count"},
         {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
     };
@@ -142,7 +146,8 @@ TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWo
     for (const char* workers : {"0", "4", "0"})
     {
         const RunOutput output =
-            Player("-headless -screen 640x480 -state-hash -input-script " + script + " -job-worker-count " + workers);
+            Player("-headless -screen 640x480 -state-hash -force-gfx-null -input-script " + script +
+                   " -job-worker-count " + workers);
         EXPECT_EQ(output.status, 0) << output.text;
         if (first.empty())
             first = HashOf(output);
@@ -156,6 +161,29 @@ TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWo
         EXPECT_EQ(Count(text, "Initialize engine version"), 1u) << text;
         EXPECT_EQ(Count(text, "state hash: "), 1u) << "one cleanup\n" << text;
     }
+}
+
+// Where OpenGL ES runs, the player draws on it headless and "-screenshot" writes the last frame as a PNG
+// of the screen's size.
+TEST_F(PlayerExecutableTest, OpenGLESFramesAreWrittenAsPNG)
+{
+    if (!CanCreateGLESContext(2))
+        GTEST_SKIP() << "no OpenGL ES 2 context through EGL here";
+    const std::string path = s_Bundle + "/last-frame.png";
+    const RunOutput output = Player("-headless -screen 320x200 -frames 5 -screenshot " + path);
+    EXPECT_EQ(output.status, 0) << output.text;
+    EXPECT_NE(output.text.find("Graphics: headless, on the OpenGL ES 2 device"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("-screenshot: the last frame (320 x 200) was written to " + path), std::string::npos)
+        << output.text;
+    FILE* file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char header[24] = {};
+    EXPECT_EQ(fread(header, 1, sizeof(header), file), sizeof(header));
+    fclose(file);
+    EXPECT_EQ(memcmp(header, "\x89PNG\r\n\x1a\n", 8), 0);
+    // The IHDR chunk's width and height, big-endian.
+    EXPECT_EQ((header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19], 320);
+    EXPECT_EQ((header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23], 200);
 }
 
 // The demo bundle names its application, so its preferences get a file of their own.

@@ -1,7 +1,10 @@
 #pragma once
 // An OpenGL ES rendering context as the platform's context kit offers it, made
 // over EGL without a window: the default framebuffer (name 0) is a pbuffer.
+// A layer's drawable is a renderbuffer the context allocates at the layer's size.
 #include <cstdint>
+
+class EAGLLayer;
 
 class EAGLContext
 {
@@ -29,6 +32,15 @@ public:
     // Why the last Create failed (empty after a success).
     static const char* GetLastError();
 
+    // The renderbuffer bound to `target` gets the layer's size as RGBA8 storage; a null layer detaches
+    // it (its storage is dropped). The context must be current. False when nothing is bound.
+    bool RenderbufferStorageFromDrawable(uint32_t target, EAGLLayer* layer);
+    // Shows the bound renderbuffer's layer: the frame is read back into the layer. The context must be
+    // current. False when the bound renderbuffer has no layer.
+    bool PresentRenderbuffer(uint32_t target);
+    // The layer holding the renderbuffer, or null.
+    EAGLLayer* LayerOfRenderbuffer(uint32_t renderbuffer) const;
+
 private:
     EAGLContext() = default;
 
@@ -37,4 +49,11 @@ private:
     void* m_Surface = nullptr;
     int m_Width = 0;
     int m_Height = 0;
+    struct Drawable
+    {
+        uint32_t renderbuffer;
+        EAGLLayer* layer;
+    };
+    Drawable m_Drawables[8] = {};
+    uint32_t m_ReadFramebuffer = 0;
 };

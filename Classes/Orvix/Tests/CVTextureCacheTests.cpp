@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Orvix/CVTextureCache.h"
+#include "Classes/Orvix/CVTextureCacheGLES.h"
+#include "StandIns/EAGL/EAGLContext.h"
+
+#include <GLES3/gl3.h>
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
 
@@ -119,3 +123,49 @@ TEST(CVTextureCacheKindTest, WithoutABackendNoCacheIsMade)
     ResetSelectedRenderingAPI();
 }
 } // namespace
+
+// The OpenGL ES kind on Mesa: the texture holds a copy of the buffer's BGRA pixels and samples as RGBA.
+TEST(CVTextureCacheGLES, BGRABufferUploadsAsRGBA)
+{
+    EAGLContext* context = EAGLContext::Create(EAGLContext::kRenderingAPIOpenGLES3, nullptr, 16, 16);
+    if (context == nullptr)
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here: " << EAGLContext::GetLastError();
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
+    ResetSelectedRenderingAPI();
+    StoreSelectedRenderingAPI(apiOpenGLES3);
+    CVTextureCacheKindGLES kind;
+    SetCVTextureCacheKind(apiOpenGLES3, &kind);
+    CVTextureCache* cache = NewCVTextureCache();
+    ASSERT_NE(cache, nullptr);
+    CVPixelBuffer* buffer = NewBGRAPixelBuffer(3, 2);
+    ASSERT_NE(buffer, nullptr);
+    for (size_t i = 0; i < buffer->bytes.size(); i += 4)
+    {
+        buffer->bytes[i + 0] = 10; // blue
+        buffer->bytes[i + 1] = 20;
+        buffer->bytes[i + 2] = 30; // red
+        buffer->bytes[i + 3] = 255;
+    }
+    CVTexture* texture = NewTextureFromCVImage(cache, buffer, 3, 2);
+    ASSERT_NE(texture, nullptr);
+    buffer->bytes[0] = 99; // a copy: later writes do not reach the texture
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GetGLTextureFromCVTextureCache(texture), 0);
+    uint8_t pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    // A texture in the driver's BGRA format reads back through the implementation's own conversion.
+    EXPECT_EQ(pixel[0], 30);
+    EXPECT_EQ(pixel[1], 20);
+    EXPECT_EQ(pixel[2], 10);
+    EXPECT_EQ(pixel[3], 255);
+    glDeleteFramebuffers(1, &framebuffer);
+    ReleaseCVTexture(texture);
+    ReleasePixelBuffer(buffer);
+    ReleaseCVTextureCache(cache);
+    SetCVTextureCacheKind(apiOpenGLES3, nullptr);
+    ResetSelectedRenderingAPI();
+    EAGLContext::SetCurrentContext(nullptr);
+    delete context;
+}

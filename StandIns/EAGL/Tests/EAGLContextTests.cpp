@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "StandIns/EAGL/EAGLContext.h"
+#include "StandIns/EAGL/EAGLLayer.h"
 
 TEST(EAGLContext, CurrentPerThreadWithThePbufferAsDefaultFramebuffer)
 {
@@ -33,4 +34,44 @@ TEST(EAGLContext, CurrentPerThreadWithThePbufferAsDefaultFramebuffer)
     delete shared;
     delete context;
     EXPECT_EQ(EAGLContext::GetCurrentContext(), nullptr);
+}
+
+TEST(EAGLContext, LayerDrawableIsARenderbufferWhosePresentedFrameIsKept)
+{
+    EAGLContext* context = EAGLContext::Create(EAGLContext::kRenderingAPIOpenGLES3, nullptr, 16, 8);
+    if (context == nullptr)
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here: " << EAGLContext::GetLastError();
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
+    EAGLLayer layer(6, 4);
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    EXPECT_FALSE(context->PresentRenderbuffer(GL_RENDERBUFFER)); // no layer yet
+    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
+    EXPECT_EQ(context->LayerOfRenderbuffer(renderbuffer), &layer);
+    GLint width = 0, height = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    EXPECT_EQ(width, 6);
+    EXPECT_EQ(height, 4);
+
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
+    ASSERT_EQ(layer.GetLastFrame().size(), 6u * 4u * 4u);
+    EXPECT_EQ(layer.GetLastFrame()[0], 0);
+    EXPECT_EQ(layer.GetLastFrame()[1], 255);
+    EXPECT_EQ(layer.GetPresentedFrameCount(), 1);
+    GLint bound = -1;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), framebuffer); // the read binding is restored
+
+    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr));
+    EXPECT_EQ(context->LayerOfRenderbuffer(renderbuffer), nullptr);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    delete context;
 }

@@ -1,0 +1,134 @@
+// The main display's context is the device's: it outlives the display's surface record (the device
+// still draws in it while it shuts down) and goes when the device lets its shell go.
+#include "Classes/Orvix/DisplayContextGLES.h"
+
+#include <memory>
+
+#include "Classes/Orvix/CVTextureCacheGLES.h"
+#include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/DisplaySurfaceGLES.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/opengles/ShellGLES.h"
+#include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
+#include "StandIns/EAGL/EAGLContext.h"
+#include "StandIns/EAGL/EAGLLayer.h"
+
+namespace
+{
+EAGLContext* s_MainContext = nullptr;
+EAGLContext* s_DeviceContext = nullptr; // the main display's, cached at creation
+std::unique_ptr<DisplaySurfaceKindGLES> s_Kind;
+std::unique_ptr<CVTextureCacheKindGLES> s_CacheKind;
+
+OrvixDisplaySurfaceGLES* MainSurface()
+{
+    if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
+        return nullptr;
+    return static_cast<OrvixDisplaySurfaceGLES*>(DisplayManager::Instance().MainDisplay()->SurfaceGLES());
+}
+
+void ReleaseContexts()
+{
+    ReleaseShellBlitterGLES();
+    if (EAGLContext::GetCurrentContext() == s_DeviceContext || EAGLContext::GetCurrentContext() == s_MainContext)
+        EAGLContext::SetCurrentContext(nullptr);
+    // A display still alive keeps its context; the record frees it then.
+    const OrvixDisplaySurfaceGLES* main = MainSurface();
+    if (main == nullptr || main->context != s_DeviceContext)
+        delete s_DeviceContext;
+    delete s_MainContext;
+    s_DeviceContext = s_MainContext = nullptr;
+}
+} // namespace
+
+void InstallDisplayGLES()
+{
+    DisplaySurfaceKindGLES::Services services;
+    services.mainContext = &GetMainContextGLES;
+    services.keepsContext = [](const EAGLContext* context) { return context != nullptr && context == s_DeviceContext; };
+    s_Kind = std::make_unique<DisplaySurfaceKindGLES>(services);
+    s_CacheKind = std::make_unique<CVTextureCacheKindGLES>();
+    for (int32_t api : {int32_t(apiOpenGLES2), int32_t(apiOpenGLES3)})
+    {
+        SetDisplaySurfaceKind(api, s_Kind.get());
+        SetCVTextureCacheKind(api, s_CacheKind.get());
+    }
+    ShellGLESHooks hooks;
+    hooks.createMasterContext = &CreateMasterContextGLES;
+    hooks.makeMasterContextCurrent = [] { MakeContextCurrentGLES(); };
+    hooks.releaseBackBufferBlitter = &ReleaseContexts;
+    hooks.present = &PresentContextGLES;
+    SetShellGLESHooks(hooks);
+}
+
+void UninstallDisplayGLES()
+{
+    ResetShellGLESHooks();
+    ReleaseContexts();
+    for (int32_t api : {int32_t(apiOpenGLES2), int32_t(apiOpenGLES3)})
+    {
+        SetDisplaySurfaceKind(api, nullptr);
+        SetCVTextureCacheKind(api, nullptr);
+    }
+    s_Kind.reset();
+    s_CacheKind.reset();
+}
+
+bool CreateMasterContextGLES(int api)
+{
+    if (s_MainContext == nullptr)
+        s_MainContext = EAGLContext::Create(api == 2 ? EAGLContext::kRenderingAPIOpenGLES2
+                                                     : EAGLContext::kRenderingAPIOpenGLES3,
+                                            nullptr, 16, 16);
+    if (s_MainContext == nullptr)
+        return false;
+    if (DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
+        DisplayManager::Instance().MainDisplay()->InitRendering();
+    const OrvixDisplaySurfaceGLES* main = MainSurface();
+    s_DeviceContext = main != nullptr ? main->context : nullptr;
+    if (s_DeviceContext == nullptr)
+    {
+        ErrorString("OpenGL ES: the main display has no context; the device draws in the main context");
+        s_DeviceContext = EAGLContext::Create(s_MainContext->GetAPI(), s_MainContext, 16, 16);
+    }
+    if (s_DeviceContext == nullptr || !EAGLContext::SetCurrentContext(s_DeviceContext))
+        return false;
+    if (s_Kind != nullptr)
+        s_Kind->InitRendering(api);
+    return true;
+}
+
+bool MakeContextCurrentGLES()
+{
+    return s_DeviceContext != nullptr && EAGLContext::SetCurrentContext(s_DeviceContext);
+}
+
+void ReleaseContextGLES() { EAGLContext::SetCurrentContext(nullptr); }
+bool IsContextValidGLES() { return true; }
+
+bool HandleInvalidContextGLES(bool& mustReload)
+{
+    mustReload = false;
+    return true;
+}
+
+void PresentContextGLES()
+{
+    if (DisplayManager::Exists())
+        DisplayManager::Instance().Present();
+}
+
+EAGLContext* GetMainContextGLES() { return s_MainContext; }
+EAGLContext* GetCurrentContextGLES() { return EAGLContext::GetCurrentContext(); }
+
+bool GetMainDisplayFrameGLES(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    const OrvixDisplaySurfaceGLES* main = MainSurface();
+    if (main == nullptr || main->layer == nullptr || main->layer->GetLastFrame().empty())
+        return false;
+    rgba = main->layer->GetLastFrame();
+    width = main->layer->GetLastFrameWidth();
+    height = main->layer->GetLastFrameHeight();
+    return true;
+}

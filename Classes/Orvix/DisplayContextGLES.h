@@ -1,0 +1,28 @@
+#pragma once
+// The OpenGL ES display installed for the graphics device: the surface kind of APIs 2 and 3, the
+// texture cache kind, and the context hooks through which the device takes its context (the main
+// display's, sharing the main context's objects) and hands finished frames to the displays.
+#include <cstdint>
+#include <vector>
+
+class EAGLContext;
+
+// Installs the kinds and the device's context hooks; Uninstall removes them and frees the contexts.
+void InstallDisplayGLES();
+void UninstallDisplayGLES();
+
+// The device's initialisation: the main context, the main display's surface record, and its context
+// made current. False when no context can be made here.
+bool CreateMasterContextGLES(int api);
+bool MakeContextCurrentGLES();
+void ReleaseContextGLES();
+bool IsContextValidGLES();
+// Nothing to reload: false into the out value, true.
+bool HandleInvalidContextGLES(bool& mustReload);
+// Every display resolves and presents.
+void PresentContextGLES();
+EAGLContext* GetMainContextGLES();
+EAGLContext* GetCurrentContextGLES();
+
+// The main display's last presented frame (RGBA rows, bottom row first); false before the first.
+bool GetMainDisplayFrameGLES(std::vector<uint8_t>& rgba, int& width, int& height);
