@@ -153,7 +153,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
     {
         __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
         m_PendingGroups->Enqueue(group->node);
-        m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, count)));
+        WakeWorkers(count);
     }
     return fence;
 }
@@ -194,7 +194,7 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t jobCount
 {
     __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(jobCount), __ATOMIC_RELEASE);
     m_PendingGroups->EnqueueChain(first->node, last->node);
-    m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, jobCount)));
+    WakeWorkers(jobCount);
 }
 
 JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc* completion, void* userData)
@@ -245,10 +245,26 @@ void JobQueue::SetReadyPushHookForTests(ReadyPushHook* hook)
 
 void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
 {
-    m_ReadyStack->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+    if (m_WorkerCount == 0)
+        m_SharedReady->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+    else if (count >= 2 * m_WorkerCount)
+        SpreadReady(head, tail, count);
+    else
+        StackForPush()->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
     if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
         hook(this);
-    m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, count)));
+    WakeWorkers(count);
+}
+
+void JobQueue::WakeWorkers(uint32_t count)
+{
+    // Pairs with the fence of a worker that leaves the watching count and then
+    // looks at the stacks: either it sees the new work or this sees it gone.
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    const int32_t watching = __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
+    const int32_t wanted = static_cast<int32_t>(std::min(m_WorkerCount, count)) - watching;
+    if (wanted > 0)
+        m_WakeSemaphore.Signal(wanted);
 }
 
 bool JobQueue::LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo* head, JobInfo* tail)
