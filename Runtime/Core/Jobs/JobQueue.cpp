@@ -204,8 +204,8 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
         __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
         // A thread that made work ready while this one was counted as watching
         // woke nobody for it: look once more after leaving the count (both
-        // sides order their change before their look), so that no job waits
-        // for a worker that went to sleep.
+        // sides change the count before they look), so that no job waits for
+        // a worker that went to sleep.
         if (found || HasReadyWork())
             continue;
         if (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kRunning)
@@ -242,7 +242,6 @@ bool JobQueue::WaitBrieflyForReadyWork()
 
 bool JobQueue::HasReadyWork() const
 {
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
     if (!m_SharedReady->IsEmpty() || !m_PendingGroups->IsEmpty())
         return true;
     for (uint32_t i = 0; i < m_WorkerCount; ++i)

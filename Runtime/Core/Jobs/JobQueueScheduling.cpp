@@ -258,10 +258,10 @@ void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
 
 void JobQueue::WakeWorkers(uint32_t count)
 {
-    // Pairs with the fence of a worker that leaves the watching count and then
-    // looks at the stacks: either it sees the new work or this sees it gone.
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
-    const int32_t watching = __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
+    // A read-modify-write, not a load: a worker leaving the watching count
+    // also writes it, so either that worker's write comes later and it then
+    // sees the new work, or this reads the count without it.
+    const int32_t watching = __atomic_fetch_add(&m_SpinningWorkers, 0, __ATOMIC_SEQ_CST);
     const int32_t wanted = static_cast<int32_t>(std::min(m_WorkerCount, count)) - watching;
     if (wanted > 0)
         m_WakeSemaphore.Signal(wanted);

@@ -350,3 +350,75 @@ TEST_F(JobSystemTest, SystemCanBeCreatedAndDestroyedRepeatedlyInEitherShutdownOr
         EXPECT_EQ(JobPool::Get(), nullptr);
     }
 }
+
+namespace
+{
+struct StealProbe
+{
+    JobQueue* queue;
+    std::atomic<int> ran{0};
+    std::atomic<int> waited{0};
+    int handed;
+};
+
+// Runs on a worker: the jobs it schedules land on that worker's own stack, and
+// it then waits without helping, so only another worker taking them finishes them.
+void HandJobsToOwnStackAndWait(void* data)
+{
+    StealProbe* probe = static_cast<StealProbe*>(data);
+    for (int i = 0; i < probe->handed; ++i)
+        probe->queue->ScheduleJob(&CountJob, &probe->ran, nullptr, 0, JobQueue::kStartOnCallingThread);
+    probe->waited = WaitUntil([probe] { return probe->ran.load() == probe->handed; }) ? 1 : -1;
+}
+} // namespace
+
+// Jobs a busy worker made ready are not stuck behind it: an idle worker takes
+// them from its stack.
+TEST(JobQueueWorkersTest, JobsOnABusyWorkersStackAreTakenByAnother)
+{
+    JobQueue queue;
+    queue.Initialize(2, 65536, -1, "Stealing", "StealingWorker");
+    StealProbe probe;
+    probe.queue = &queue;
+    probe.handed = 3; // fewer than two per worker: kept on the scheduling worker's stack
+    queue.ScheduleJob(&HandJobsToOwnStackAndWait, &probe, nullptr, 0, JobQueue::kStartOnWorker);
+    ASSERT_TRUE(WaitUntil([&] { return probe.waited.load() != 0; }));
+    EXPECT_EQ(probe.waited.load(), 1);
+    EXPECT_EQ(probe.ran.load(), probe.handed);
+    queue.Shutdown(JobQueue::kQuitWhenIdle);
+}
+
+// Work handed over in bursts while the workers go from running to watching to
+// sleeping must still wake one: nothing here helps (no fence is waited on), so
+// a lost wake-up leaves the count short.
+TEST(JobQueueWorkersTest, BurstsWhileWorkersGoIdleAllRunWithoutHelp)
+{
+    struct Case
+    {
+        const char* name;
+        int workers;
+        uint32_t jobsPerBurst; // a for-each of this many; 2x the workers or more is spread over them
+        int startMode;
+    } cases[] = {
+        {"one worker, single jobs", 1, 1, JobQueue::kStartOnCallingThread},
+        {"one worker, deferred start", 1, 1, JobQueue::kStartOnWorker},
+        {"three workers, short for-each", 3, 2, JobQueue::kStartOnCallingThread},
+        {"three workers, spread for-each", 3, 50, JobQueue::kStartOnCallingThread},
+        {"three workers, spread for-each started by a worker", 3, 50, JobQueue::kStartOnWorker},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        JobQueue queue;
+        queue.Initialize(c.workers, 65536, -1, "Bursts", "BurstWorker");
+        std::atomic<int> counter{0};
+        int expected = 0;
+        for (int burst = 0; burst < 200; ++burst)
+        {
+            queue.ScheduleJobForEach(&CountForEachJob, &counter, c.jobsPerBurst, nullptr, JobFence(), c.startMode);
+            expected += static_cast<int>(c.jobsPerBurst);
+            ASSERT_TRUE(WaitUntil([&] { return counter.load() == expected; })) << "burst " << burst;
+        }
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+    }
+}
