@@ -146,7 +146,7 @@ void JobQueue::ReleaseResources()
     DiscardLeftoverWork();
     m_Pool->RecycleGroup(m_DefaultFence.group);
     m_DefaultFence = JobFence();
-    DestroyAtomicQueue(m_PendingGroups, kMemThread);
+    m_Pool->AdoptSpareNode(AtomicQueue::DestroyKeepingNode(m_PendingGroups, kMemThread));
     AtomicStack::Destroy(m_SharedReady);
     for (uint32_t i = 0; i < m_WorkerCount; ++i)
         AtomicStack::Destroy(m_WorkerReady[i]);

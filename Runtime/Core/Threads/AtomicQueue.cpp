@@ -28,10 +28,19 @@ void AtomicQueue::Destroy(AtomicQueue* queue, MemoryLabel label)
 {
     if (queue == nullptr)
         return;
+    const MemoryLabel nodeLabel = queue->m_Label;
+    ENGINE_FREE(nodeLabel, DestroyKeepingNode(queue, label));
+}
+
+AtomicNode* AtomicQueue::DestroyKeepingNode(AtomicQueue* queue, MemoryLabel label)
+{
+    if (queue == nullptr)
+        return nullptr;
     // Nodes rotate, so the dummy is whatever node the tail points to once the queue is empty.
     AssertMsg(queue->IsEmpty(), "AtomicQueue destroyed while it still holds elements");
-    ENGINE_FREE(queue->m_Label, __atomic_load_n(&queue->m_Tail, __ATOMIC_ACQUIRE));
+    AtomicNode* dummy = __atomic_load_n(&queue->m_Tail, __ATOMIC_ACQUIRE);
     ENGINE_FREE(label, queue);
+    return dummy;
 }
 
 bool AtomicQueue::IsEmpty() const

@@ -187,6 +187,37 @@ TEST(JobQueueMemoryTest, OutOfRecordsRunsTheWorkOnTheCallingThread)
     EXPECT_FALSE(queue.ExecuteOneJob());
 }
 
+// Carrier nodes travel between the queues that share the pool, and a consumer
+// that lost its swap may still read one it saw as an element: the last node of
+// a queue that goes away stays with the pool and carries its next new group.
+TEST(JobQueueMemoryTest, AQueueGoingAwayLeavesItsLastPendingNodeToThePool)
+{
+    JobQueue staying;
+    staying.Initialize(0, 65536, -1, "Staying", "StayingWorker");
+    JobPool* pool = staying.GetPool();
+    {
+        JobQueue leaving;
+        leaving.Initialize(0, 65536, -1, "Leaving", "LeavingWorker");
+        std::atomic<int> counter{0};
+        // A deferred start passes through the pending list; running it leaves
+        // the group's old carrier inside as the list's last node.
+        leaving.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker);
+        while (leaving.ExecuteOneJob())
+        {
+        }
+        EXPECT_EQ(counter.load(), 1);
+    }
+    EXPECT_TRUE(pool->HasSpareNodes());
+
+    std::vector<JobGroup*> held;
+    const uint32_t groupsBefore = pool->GetAllocatedGroupCount();
+    while (pool->GetAllocatedGroupCount() == groupsBefore && held.size() < 100000)
+        held.push_back(staying.CreateJobGroup(0, nullptr, 0));
+    EXPECT_FALSE(pool->HasSpareNodes());
+    for (JobGroup* group : held)
+        staying.ScheduleGroup(group, JobQueue::kStartOnWorker); // empty: straight back to the pool
+}
+
 // ---- Queues with workers ----
 
 namespace
@@ -386,6 +417,32 @@ TEST(JobQueueWorkersTest, JobsOnABusyWorkersStackAreTakenByAnother)
     EXPECT_EQ(probe.waited.load(), 1);
     EXPECT_EQ(probe.ran.load(), probe.handed);
     queue.Shutdown(JobQueue::kQuitWhenIdle);
+}
+
+// Queues made and ended beside a busy one: its workers keep taking groups off
+// their pending list while the ended queues' last nodes go back to the pool.
+// Nothing here is timed; under the race checker this is the case that shows a
+// node freed under a consumer.
+TEST(JobQueueWorkersTest, QueuesEndingBesideABusyQueueKeepItsJobsRunning)
+{
+    JobQueue busy;
+    busy.Initialize(3, 65536, -1, "Busy", "BusyWorker");
+    std::atomic<int> counter{0};
+    int expected = 0;
+    for (int round = 0; round < 50; ++round)
+    {
+        JobQueue passing;
+        passing.Initialize(1, 65536, -1, "Passing", "PassingWorker");
+        for (int i = 0; i < 8; ++i)
+        {
+            busy.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker);
+            passing.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker);
+        }
+        expected += 16;
+        passing.Shutdown(JobQueue::kQuitWhenIdle);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return counter.load() == expected; }));
+    busy.Shutdown(JobQueue::kQuitWhenIdle);
 }
 
 // Work handed over in bursts while the workers go from running to watching to
