@@ -45,6 +45,8 @@ public:
         kIdleYieldCount = 4,
         // Checks a waiting thread makes of a running group before it sleeps on it.
         kWaitSpinCount = 256,
+        // Runs of indices each thread taking part in a for-each claims, on average.
+        kForEachRunsPerShare = 8,
     };
 
     JobQueue();
@@ -75,7 +77,8 @@ public:
     JobFence ScheduleGroup(JobGroup* group, int startMode);
 
     // Batches: held one-job or for-each groups whose carrier nodes are linked
-    // after `previous`; ScheduleGroups hands the whole chain to the workers.
+    // after `previous`; ScheduleGroups hands the whole chain to the workers
+    // (jobCount: how many to wake workers for).
     JobGroup* CreateBatchedJob(JobFunc* function, void* userData, const JobFence& dependency, JobGroup* previous);
     JobGroup* CreateBatchedJobForEach(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
                                       const JobFence& dependency, JobGroup* previous);
@@ -130,6 +133,7 @@ private:
     // Wakes sleeping workers for count new jobs, less the workers already watching for them.
     void WakeWorkers(uint32_t count);
 
+    void HoldInBatch(JobGroup* group, JobGroup* previous);
     void PushReady(JobInfo* head, JobInfo* tail, uint32_t count);
     void AttachChain(JobGroup* dependency, int32_t dependencyVersion, JobInfo* head, JobInfo* tail, JobQueue* owner,
                      uint32_t count);

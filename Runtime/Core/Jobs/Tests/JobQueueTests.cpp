@@ -445,6 +445,68 @@ TEST(JobQueueWorkersTest, QueuesEndingBesideABusyQueueKeepItsJobsRunning)
     busy.Shutdown(JobQueue::kQuitWhenIdle);
 }
 
+namespace
+{
+struct IndexTally
+{
+    std::vector<std::atomic<int>> hits;
+    std::atomic<int> combines{0};
+    std::atomic<int> hitsAtCombine{-1};
+    std::atomic<int> total{0};
+};
+
+void TallyIndex(void* data, unsigned index)
+{
+    IndexTally* tally = static_cast<IndexTally*>(data);
+    tally->hits[index].fetch_add(1);
+    tally->total.fetch_add(1);
+}
+
+void TallyCombine(void* data)
+{
+    IndexTally* tally = static_cast<IndexTally*>(data);
+    tally->hitsAtCombine = tally->total.load();
+    tally->combines.fetch_add(1);
+}
+} // namespace
+
+// A for-each runs as a few shares that claim runs of indices: every index once,
+// whatever the split, and the combine after the last of them.
+TEST(JobQueueWorkersTest, ForEachRunsEachIndexOnceAcrossItsShares)
+{
+    struct Case
+    {
+        int workers;
+        uint32_t count;
+        int startMode;
+    } cases[] = {
+        {0, 1000, JobQueue::kStartOnWorker},      {1, 2, JobQueue::kStartOnCallingThread},
+        {3, 3, JobQueue::kStartOnWorker},         {3, 5, JobQueue::kStartOnCallingThread},
+        {3, 1001, JobQueue::kStartOnWorker},      {7, 100003, JobQueue::kStartOnCallingThread},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.count << " indices");
+        JobQueue queue;
+        queue.Initialize(c.workers, 65536, -1, "Shares", "ShareWorker");
+        IndexTally tally;
+        tally.hits = std::vector<std::atomic<int>>(c.count);
+        JobFence fence = queue.ScheduleJobForEach(&TallyIndex, &tally, c.count, &TallyCombine, JobFence(), c.startMode);
+        queue.WaitForJobGroup(fence.group, fence.version);
+        EXPECT_EQ(tally.combines.load(), 1);
+        EXPECT_EQ(tally.hitsAtCombine.load(), static_cast<int>(c.count));
+        uint32_t wrong = 0;
+        for (const std::atomic<int>& hit : tally.hits)
+            wrong += hit.load() != 1;
+        EXPECT_EQ(wrong, 0u);
+        while (queue.ExecuteOneJob())
+        {
+        }
+        ASSERT_TRUE(WaitUntil([&] { return queue.GetPendingJobCount() == 0; }));
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+    }
+}
+
 // Work handed over in bursts while the workers go from running to watching to
 // sleeping must still wake one: nothing here helps (no fence is waited on), so
 // a lost wake-up leaves the count short.
@@ -454,14 +516,14 @@ TEST(JobQueueWorkersTest, BurstsWhileWorkersGoIdleAllRunWithoutHelp)
     {
         const char* name;
         int workers;
-        uint32_t jobsPerBurst; // a for-each of this many; 2x the workers or more is spread over them
+        uint32_t jobsPerBurst; // a for-each of this many: one share per worker and one more, or fewer
         int startMode;
     } cases[] = {
         {"one worker, single jobs", 1, 1, JobQueue::kStartOnCallingThread},
         {"one worker, deferred start", 1, 1, JobQueue::kStartOnWorker},
         {"three workers, short for-each", 3, 2, JobQueue::kStartOnCallingThread},
-        {"three workers, spread for-each", 3, 50, JobQueue::kStartOnCallingThread},
-        {"three workers, spread for-each started by a worker", 3, 50, JobQueue::kStartOnWorker},
+        {"three workers, for-each in shares", 3, 50, JobQueue::kStartOnCallingThread},
+        {"three workers, for-each in shares started by a worker", 3, 50, JobQueue::kStartOnWorker},
     };
     for (const Case& c : cases)
     {
