@@ -195,8 +195,14 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
     {
         if (RunOneReadyJob() || ProcessPendingGroup())
             continue;
+        // The look above may have come before the work handed over just ahead
+        // of the stop: once the stop is seen, so is that work.
         if (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) == kQuitWhenIdle)
+        {
+            if (HasReadyWork())
+                continue;
             break;
+        }
         // Jobs tend to come in quick succession: watch for them for a short
         // while before paying for a sleep and a wake-up.
         __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);

@@ -420,14 +420,17 @@ TEST(JobQueueWorkersTest, JobsOnABusyWorkersStackAreTakenByAnother)
 }
 
 // Queues made and ended beside a busy one: its workers keep taking groups off
-// their pending list while the ended queues' last nodes go back to the pool.
-// Nothing here is timed; under the race checker this is the case that shows a
-// node freed under a consumer.
-TEST(JobQueueWorkersTest, QueuesEndingBesideABusyQueueKeepItsJobsRunning)
+// their pending list while the ended queues' last nodes go back to the pool (the
+// case where the race checker saw a node freed under a consumer). Each ended
+// queue stops "when idle" right after its jobs were handed over: its worker may
+// have just found nothing and must look again once it sees the stop, or the
+// jobs are dropped. Nothing here is timed.
+TEST(JobQueueWorkersTest, QueuesEndingBesideABusyQueueRunAllTheirJobs)
 {
     JobQueue busy;
     busy.Initialize(3, 65536, -1, "Busy", "BusyWorker");
-    std::atomic<int> counter{0};
+    std::atomic<int> busyRuns{0};
+    std::atomic<int> passingRuns{0};
     int expected = 0;
     for (int round = 0; round < 50; ++round)
     {
@@ -435,13 +438,14 @@ TEST(JobQueueWorkersTest, QueuesEndingBesideABusyQueueKeepItsJobsRunning)
         passing.Initialize(1, 65536, -1, "Passing", "PassingWorker");
         for (int i = 0; i < 8; ++i)
         {
-            busy.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker);
-            passing.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker);
+            busy.ScheduleJob(&CountJob, &busyRuns, nullptr, 0, JobQueue::kStartOnWorker);
+            passing.ScheduleJob(&CountJob, &passingRuns, nullptr, 0, JobQueue::kStartOnWorker);
         }
-        expected += 16;
+        expected += 8;
         passing.Shutdown(JobQueue::kQuitWhenIdle);
+        ASSERT_EQ(passingRuns.load(), expected) << "round " << round;
     }
-    ASSERT_TRUE(WaitUntil([&] { return counter.load() == expected; }));
+    ASSERT_TRUE(WaitUntil([&] { return busyRuns.load() == expected; }));
     busy.Shutdown(JobQueue::kQuitWhenIdle);
 }
 
