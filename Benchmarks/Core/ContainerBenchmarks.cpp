@@ -1,13 +1,18 @@
 // dynamic_array against std::vector: push_back from empty.
+// Every case sets up the engine's allocators first, as a running player has them: before that all
+// labels go to the start-up fallback heap, and a case would measure whichever heap the cases run
+// before it left in place.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 
 template <typename Array> static void PushBack(benchmark::State& state)
 {
+    MemoryManager::InitializeMainThreadAllocators();
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state)
     {
@@ -21,6 +26,7 @@ template <typename Array> static void PushBack(benchmark::State& state)
 
 template <typename Array> static void PushBackReserved(benchmark::State& state)
 {
+    MemoryManager::InitializeMainThreadAllocators();
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state)
     {

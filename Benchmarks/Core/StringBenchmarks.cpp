@@ -1,14 +1,19 @@
 // Engine string against std::string: appends and copies.
+// Every case sets up the engine's allocators first, as a running player has them: before that all
+// labels go to the start-up fallback heap, and a case would measure whichever heap the cases run
+// before it left in place.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
 static const char kPiece[] = "piece of text";
 
 template <typename String> static void AppendPieces(benchmark::State& state)
 {
+    MemoryManager::InitializeMainThreadAllocators();
     const size_t count = static_cast<size_t>(state.range(0));
     for (auto _ : state)
     {
@@ -22,6 +27,7 @@ template <typename String> static void AppendPieces(benchmark::State& state)
 
 template <typename String> static void AppendChars(benchmark::State& state)
 {
+    MemoryManager::InitializeMainThreadAllocators();
     const size_t count = static_cast<size_t>(state.range(0));
     for (auto _ : state)
     {
@@ -35,6 +41,7 @@ template <typename String> static void AppendChars(benchmark::State& state)
 
 template <typename String> static void Copy(benchmark::State& state)
 {
+    MemoryManager::InitializeMainThreadAllocators();
     const String source(std::string(static_cast<size_t>(state.range(0)), 'x').c_str());
     for (auto _ : state)
     {

@@ -13,7 +13,7 @@ class JobQueue;
 enum : uint32_t
 {
     kJobIndexMask = 0x3FFFFFFF,
-    kJobFlagForEach = 0x40000000,  // call (user data, index) instead of (user data)
+    kJobFlagForEach = 0x40000000,  // claim indices of the group's for-each and call (user data, index) for each
     kJobGroupHeldBit = 0x80000000, // a pending-queue entry or a batch still refers to the group
     kJobGroupCountMask = 0x7FFFFFFF,
     kJobMaxForEachCount = kJobIndexMask + 1, // indices must stay below the flag bits
@@ -55,6 +55,13 @@ struct alignas(64) JobGroup
     JobQueue* queue;
     // The pool's list of every group it made, for the final release.
     JobGroup* nextAllocated;
+    // A for-each group has a few records, one per thread that may help, and
+    // each claims runs of forEachStep indices until all forEachCount are taken:
+    // a thread held up by the rest of the machine delays one run, not a share
+    // fixed in advance, and no thread pays a record per index.
+    uint32_t forEachCount;
+    uint32_t forEachStep;
+    volatile uint32_t nextForEachIndex;
 };
 
 inline AtomicNode* AsAtomicNode(JobInfo* job)

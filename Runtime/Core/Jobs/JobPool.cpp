@@ -148,7 +148,8 @@ JobPool* JobPool::Get()
 }
 
 JobPool::JobPool()
-    : m_FreeGroups(AtomicStack::Create()), m_FreeJobs(AtomicStack::Create()), m_AllGroups(nullptr), m_Slabs(nullptr),
+    : m_FreeGroups(AtomicStack::Create()), m_FreeJobs(AtomicStack::Create()), m_SpareNodes(AtomicStack::Create()),
+      m_AllGroups(nullptr), m_Slabs(nullptr),
       m_AllocatedGroupCount(0), m_Generation(0), m_FailNewAllocations(false)
 {
 }
@@ -165,6 +166,8 @@ JobPool::~JobPool()
         ENGINE_FREE(kMemThread, group);
         group = next;
     }
+    while (AtomicNode* node = m_SpareNodes->Pop())
+        ENGINE_FREE(kMemThread, node);
     JobRecordSlab* slab = m_Slabs;
     while (slab != nullptr)
     {
@@ -174,6 +177,7 @@ JobPool::~JobPool()
     }
     AtomicStack::Destroy(m_FreeGroups);
     AtomicStack::Destroy(m_FreeJobs);
+    AtomicStack::Destroy(m_SpareNodes);
 }
 
 JobGroup* JobPool::AllocateGroup()
@@ -186,18 +190,22 @@ JobGroup* JobPool::AllocateGroup()
     {
         if (m_FailNewAllocations)
             return nullptr;
-        node = static_cast<AtomicNode*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16));
         group = static_cast<JobGroup*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), alignof(JobGroup)));
-        if (node == nullptr || group == nullptr)
+        if (group == nullptr)
+            return nullptr;
+        node = m_SpareNodes->Pop();
+        if (node == nullptr)
+            node = static_cast<AtomicNode*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16));
+        if (node == nullptr)
         {
-            ENGINE_FREE(kMemThread, node);
             ENGINE_FREE(kMemThread, group);
             return nullptr;
         }
         memset(static_cast<void*>(group), 0, sizeof(JobGroup));
-        node->data[0] = group;
-        node->data[1] = nullptr;
-        node->data[2] = nullptr;
+        // A spare node may still be read by a consumer that lost its swap.
+        __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
+        __atomic_store_n(&node->data[1], nullptr, __ATOMIC_RELAXED);
+        __atomic_store_n(&node->data[2], nullptr, __ATOMIC_RELAXED);
         group->nextAllocated = __atomic_load_n(&m_AllGroups, __ATOMIC_RELAXED);
         while (!__atomic_compare_exchange_n(&m_AllGroups, &group->nextAllocated, group, true, __ATOMIC_ACQ_REL,
                                             __ATOMIC_RELAXED))
@@ -208,6 +216,17 @@ JobGroup* JobPool::AllocateGroup()
     group->node = node;
     node->Link(nullptr);
     return group;
+}
+
+void JobPool::AdoptSpareNode(AtomicNode* node)
+{
+    if (node != nullptr)
+        m_SpareNodes->Push(node);
+}
+
+bool JobPool::HasSpareNodes() const
+{
+    return !m_SpareNodes->IsEmpty();
 }
 
 void JobPool::RecycleGroup(JobGroup* group)

@@ -32,12 +32,20 @@ public:
     void FreeJob(JobInfo* job);
     void FreeJobs(JobInfo* first, JobInfo* last);
 
+    // Takes the last node of a queue's pending list when the queue goes away.
+    // That list's nodes were group carriers, and a consumer of another queue
+    // that read one of them as its own element (the read its failed swap then
+    // discards) may still be reading it: it stays the pool's, and becomes the
+    // carrier of a later new group.
+    void AdoptSpareNode(AtomicNode* node);
+
     // Hands the calling thread's share back to the shared lists (workers, before they end).
     void FlushThreadCache();
 
     // Tests: refuse to make new groups and records, as if memory had run out.
     void SetFailNewAllocations(bool fail) { m_FailNewAllocations = fail; }
     uint32_t GetAllocatedGroupCount() const { return __atomic_load_n(&m_AllocatedGroupCount, __ATOMIC_RELAXED); }
+    bool HasSpareNodes() const;
 
 private:
     JobPool();
@@ -47,6 +55,7 @@ private:
 
     AtomicStack* m_FreeGroups;
     AtomicStack* m_FreeJobs;
+    AtomicStack* m_SpareNodes;
     JobGroup* volatile m_AllGroups;
     JobRecordSlab* volatile m_Slabs;
     volatile uint32_t m_AllocatedGroupCount;

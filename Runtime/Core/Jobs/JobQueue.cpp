@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sched.h>
+
 #include "Runtime/Core/Jobs/JobPool.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -26,6 +28,14 @@ struct ThreadWaiter
 
 static thread_local ThreadWaiter t_Waiter;
 
+// The queue whose worker the calling thread is, and its index there.
+static thread_local const JobQueue* t_OwnQueue;
+static thread_local uint32_t t_OwnIndex;
+// Where a thread starts looking through the workers' stacks for work to take,
+// so that thieves spread over them instead of all draining the first.
+static thread_local uint32_t t_StealStart;
+static thread_local uint32_t t_PushTarget;
+
 static Semaphore* GetThreadWaiter()
 {
     if (t_Waiter.semaphore == nullptr)
@@ -44,8 +54,9 @@ static void CopyName(char (&target)[64], const char* name)
 }
 
 JobQueue::JobQueue()
-    : m_ReadyStack(nullptr), m_PendingGroups(nullptr), m_WorkerCount(0), m_Workers(nullptr), m_Pool(nullptr),
-      m_Initialized(false), m_PendingJobs(0), m_ActiveWorkers(0), m_QuitState(kRunning), m_WakeSemaphore(0)
+    : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_PendingGroups(nullptr), m_WorkerCount(0), m_Workers(nullptr),
+      m_Pool(nullptr), m_Initialized(false), m_PendingJobs(0), m_ActiveWorkers(0), m_QuitState(kRunning),
+      m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
 {
     m_Name[0] = '\0';
     m_WorkerName[0] = '\0';
@@ -70,6 +81,8 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
     m_PendingJobs = 0;
     m_ActiveWorkers = 0;
     m_QuitState = kRunning;
+    m_NextWorkerIndex = 0;
+    m_SpinningWorkers = 0;
     CopyName(m_Name, name);
     CopyName(m_WorkerName, workerName);
 
@@ -79,10 +92,17 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
         ErrorString("JobQueue: out of memory while initialising");
         return;
     }
-    m_ReadyStack = AtomicStack::Create();
+    m_SharedReady = AtomicStack::Create();
     m_PendingGroups = CreateAtomicQueue(kMemThread);
+    bool stacksMade = m_SharedReady != nullptr;
+    m_WorkerReady = new AtomicStack*[m_WorkerCount];
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        m_WorkerReady[i] = AtomicStack::Create();
+        stacksMade = stacksMade && m_WorkerReady[i] != nullptr;
+    }
     JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
-    if (m_ReadyStack == nullptr || m_PendingGroups == nullptr || defaultGroup == nullptr)
+    if (!stacksMade || m_PendingGroups == nullptr || defaultGroup == nullptr)
     {
         ErrorString("JobQueue: out of memory while initialising");
         return;
@@ -126,10 +146,14 @@ void JobQueue::ReleaseResources()
     DiscardLeftoverWork();
     m_Pool->RecycleGroup(m_DefaultFence.group);
     m_DefaultFence = JobFence();
-    DestroyAtomicQueue(m_PendingGroups, kMemThread);
-    AtomicStack::Destroy(m_ReadyStack);
+    m_Pool->AdoptSpareNode(AtomicQueue::DestroyKeepingNode(m_PendingGroups, kMemThread));
+    AtomicStack::Destroy(m_SharedReady);
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+        AtomicStack::Destroy(m_WorkerReady[i]);
+    delete[] m_WorkerReady;
     m_PendingGroups = nullptr;
-    m_ReadyStack = nullptr;
+    m_SharedReady = nullptr;
+    m_WorkerReady = nullptr;
     m_Initialized = false;
     m_Pool = nullptr;
     JobPool::Release();
@@ -139,8 +163,8 @@ void JobQueue::ReleaseResources()
 // records go back to the pool; the groups stay unfinished and are freed with it.
 void JobQueue::DiscardLeftoverWork()
 {
-    while (AtomicNode* node = m_ReadyStack->Pop())
-        m_Pool->FreeJob(AsJobInfo(node));
+    while (JobInfo* job = PopReady())
+        m_Pool->FreeJob(job);
     while (AtomicNode* node = m_PendingGroups->Dequeue())
     {
         JobGroup* group = GroupOfNode(node);
@@ -155,55 +179,138 @@ void JobQueue::DiscardLeftoverWork()
 
 void* JobQueue::WorkerEntry(void* userData)
 {
-    static_cast<JobQueue*>(userData)->WorkLoop();
+    JobQueue* queue = static_cast<JobQueue*>(userData);
+    const int32_t index = OSAtomicAdd32Barrier(1, &queue->m_NextWorkerIndex) - 1;
+    queue->WorkLoop(static_cast<uint32_t>(index));
     return nullptr;
 }
 
-void JobQueue::WorkLoop()
+void JobQueue::WorkLoop(uint32_t workerIndex)
 {
+    t_OwnQueue = this;
+    t_OwnIndex = workerIndex;
+    t_StealStart = workerIndex + 1;
     OSAtomicAdd32Barrier(1, &m_ActiveWorkers);
     while (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kQuitAfterCurrentJob)
     {
         if (RunOneReadyJob() || ProcessPendingGroup())
             continue;
+        // The look above may have come before the work handed over just ahead
+        // of the stop: once the stop is seen, so is that work.
         if (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) == kQuitWhenIdle)
-            break;
-        // Jobs tend to come in quick succession: watch the pending count for a
-        // short while before paying for a sleep and a wake-up.
-        if (WaitBrieflyForPendingJobs())
-            continue;
-        // Sleep only while enough workers stay awake for the jobs still pending.
-        if (__atomic_load_n(&m_PendingJobs, __ATOMIC_ACQUIRE) < __atomic_load_n(&m_ActiveWorkers, __ATOMIC_ACQUIRE))
         {
-            OSAtomicAdd32Barrier(-1, &m_ActiveWorkers);
-            m_WakeSemaphore.WaitForSignal();
-            OSAtomicAdd32Barrier(1, &m_ActiveWorkers);
+            if (HasReadyWork())
+                continue;
+            break;
         }
-        else
-            Thread::Sleep(0);
+        // Jobs tend to come in quick succession: watch for them for a short
+        // while before paying for a sleep and a wake-up.
+        __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+        const bool found = WaitBrieflyForReadyWork();
+        __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+        // A thread that made work ready while this one was counted as watching
+        // woke nobody for it: look once more after leaving the count (both
+        // sides change the count before they look), so that no job waits for
+        // a worker that went to sleep.
+        if (found || HasReadyWork())
+            continue;
+        if (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kRunning)
+            continue;
+        OSAtomicAdd32Barrier(-1, &m_ActiveWorkers);
+        m_WakeSemaphore.WaitForSignal();
+        OSAtomicAdd32Barrier(1, &m_ActiveWorkers);
     }
     m_Pool->FlushThreadCache();
+    t_OwnQueue = nullptr;
     OSAtomicAdd32Barrier(-1, &m_ActiveWorkers);
 }
 
-bool JobQueue::WaitBrieflyForPendingJobs()
+bool JobQueue::WaitBrieflyForReadyWork()
 {
-    if (__atomic_load_n(&m_PendingJobs, __ATOMIC_RELAXED) > 0)
-        return false;
     for (int spin = 0; spin < kIdleSpinCount; ++spin)
     {
         ProcessorYieldHint();
-        if (__atomic_load_n(&m_PendingJobs, __ATOMIC_RELAXED) > 0)
+        // The stacks are looked at every few hints only, to keep the cache
+        // lines of the threads pushing to them quiet.
+        if ((spin & 15) == 15 && HasReadyWork())
             return true;
         if (__atomic_load_n(&m_QuitState, __ATOMIC_RELAXED) != kRunning)
             return false;
     }
+    for (int round = 0; round < kIdleYieldCount; ++round)
+    {
+        sched_yield();
+        if (HasReadyWork())
+            return true;
+    }
     return false;
+}
+
+bool JobQueue::HasReadyWork() const
+{
+    if (!m_SharedReady->IsEmpty() || !m_PendingGroups->IsEmpty())
+        return true;
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+        if (!m_WorkerReady[i]->IsEmpty())
+            return true;
+    return false;
+}
+
+AtomicStack* JobQueue::StackForPush() const
+{
+    if (t_OwnQueue == this)
+        return m_WorkerReady[t_OwnIndex];
+    // Work from other threads goes round the workers' stacks, so that each
+    // worker mostly takes from its own and the hand-over is not one hot spot.
+    return m_WorkerReady[t_PushTarget++ % m_WorkerCount];
+}
+
+// A long chain goes out in one piece per worker: thieves taking single jobs off
+// one stack would all fight over its top.
+void JobQueue::SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count)
+{
+    const uint32_t pieceLength = count / m_WorkerCount;
+    uint32_t target = t_OwnQueue == this ? t_OwnIndex : 0;
+    while (head != nullptr)
+    {
+        JobInfo* last = head;
+        for (uint32_t i = 1; i < pieceLength && last != tail && last->next != nullptr; ++i)
+            last = last->next;
+        JobInfo* next = last == tail ? nullptr : last->next;
+        LinkJob(last, nullptr);
+        m_WorkerReady[target]->PushAll(AsAtomicNode(head), AsAtomicNode(last));
+        target = target + 1 == m_WorkerCount ? 0 : target + 1;
+        head = next;
+    }
+}
+
+JobInfo* JobQueue::PopReady()
+{
+    if (t_OwnQueue == this)
+        if (AtomicNode* node = m_WorkerReady[t_OwnIndex]->Pop())
+            return AsJobInfo(node);
+    if (AtomicNode* node = m_SharedReady->Pop())
+        return AsJobInfo(node);
+    const uint32_t count = m_WorkerCount;
+    if (count == 0)
+        return nullptr;
+    const uint32_t start = t_StealStart;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t victim = (start + i) % count;
+        if (AtomicNode* node = m_WorkerReady[victim]->Pop())
+        {
+            // Come back to the same stack first: it likely holds more.
+            t_StealStart = victim;
+            return AsJobInfo(node);
+        }
+    }
+    return nullptr;
 }
 
 bool JobQueue::RunOneReadyJob()
 {
-    JobInfo* job = AsJobInfo(m_ReadyStack->Pop());
+    JobInfo* job = PopReady();
     if (job == nullptr)
         return false;
     ExecuteJob(job, 1);
@@ -251,13 +358,23 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version)
     }
     // Help the queue whose workers run the group.
     JobQueue* queue = QueueOfGroup(group);
+    int idleChecks = 0;
     while (LoadGroupTag(group) == running)
     {
-        if (JobInfo* job = AsJobInfo(queue->m_ReadyStack->Pop()))
+        if (JobInfo* job = queue->PopReady())
         {
             JobGroup* jobGroup = job->group;
             if (queue->ExecuteJob(job, 1) && jobGroup == group)
                 return;
+            idleChecks = 0;
+            continue;
+        }
+        // A running group's last job is most often about to end on another
+        // thread: sleeping and being woken costs far more than a short look.
+        if (idleChecks < kWaitSpinCount)
+        {
+            ++idleChecks;
+            ProcessorYieldHint();
             continue;
         }
         if (Thread::CurrentThreadIsMainThread())

@@ -1,7 +1,9 @@
 #pragma once
 // A pool of worker threads that runs jobs scheduled in job groups. Lock-free:
-// ready jobs sit on an atomic stack, deferred group starts on an atomic queue,
-// and a thread that waits on a fence runs ready jobs meanwhile.
+// each worker keeps its ready jobs on its own atomic stack and takes from the
+// others' when its own is empty; other threads hand theirs over on a shared
+// one. Deferred group starts sit on an atomic queue, and a thread that waits on
+// a fence runs ready jobs meanwhile.
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +40,13 @@ public:
         kMaxWorkerCount = 128,
         // Yield hints an idle worker spends watching for new jobs before it sleeps.
         kIdleSpinCount = 2000,
+        // Time-slice yields after the spin: on a busy machine the job may come
+        // from a thread that first needs the processor back.
+        kIdleYieldCount = 4,
+        // Checks a waiting thread makes of a running group before it sleeps on it.
+        kWaitSpinCount = 256,
+        // Runs of indices each thread taking part in a for-each claims, on average.
+        kForEachRunsPerShare = 8,
     };
 
     JobQueue();
@@ -68,7 +77,8 @@ public:
     JobFence ScheduleGroup(JobGroup* group, int startMode);
 
     // Batches: held one-job or for-each groups whose carrier nodes are linked
-    // after `previous`; ScheduleGroups hands the whole chain to the workers.
+    // after `previous`; ScheduleGroups hands the whole chain to the workers
+    // (jobCount: how many to wake workers for).
     JobGroup* CreateBatchedJob(JobFunc* function, void* userData, const JobFence& dependency, JobGroup* previous);
     JobGroup* CreateBatchedJobForEach(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
                                       const JobFence& dependency, JobGroup* previous);
@@ -109,10 +119,21 @@ private:
     // The function of waiter records on a continuation chain: completion
     // signals the waiting thread instead of scheduling the record.
     static void SignalWaiter(void* waiter);
-    void WorkLoop();
-    // True when jobs became pending within the idle spin.
-    bool WaitBrieflyForPendingJobs();
+    void WorkLoop(uint32_t workerIndex);
+    // True when work became ready within the idle spin and yields.
+    bool WaitBrieflyForReadyWork();
+    // Whether any ready stack or the pending groups hold something.
+    bool HasReadyWork() const;
+    // The calling thread's own stack when it is one of this queue's workers, else the shared one.
+    AtomicStack* StackForPush() const;
+    // Pushes a long chain onto every worker's stack, a piece each.
+    void SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count);
+    // Own stack first, then the shared one, then the other workers' stacks.
+    JobInfo* PopReady();
+    // Wakes sleeping workers for count new jobs, less the workers already watching for them.
+    void WakeWorkers(uint32_t count);
 
+    void HoldInBatch(JobGroup* group, JobGroup* previous);
     void PushReady(JobInfo* head, JobInfo* tail, uint32_t count);
     void AttachChain(JobGroup* dependency, int32_t dependencyVersion, JobInfo* head, JobInfo* tail, JobQueue* owner,
                      uint32_t count);
@@ -130,7 +151,8 @@ private:
 
     // Read by every thread on every job: kept apart from the counters below,
     // which change on every job, so that their writes do not evict these.
-    AtomicStack* m_ReadyStack;
+    AtomicStack* m_SharedReady;
+    AtomicStack** m_WorkerReady; // one per worker, m_WorkerCount of them
     AtomicQueue* m_PendingGroups;
     JobFence m_DefaultFence;
     uint32_t m_WorkerCount;
@@ -143,5 +165,9 @@ private:
     alignas(64) volatile int32_t m_PendingJobs;
     alignas(64) volatile int32_t m_ActiveWorkers;
     volatile int32_t m_QuitState;
+    volatile int32_t m_NextWorkerIndex;
+    // Workers between their last job and sleep, watching for new ones: a new job
+    // needs no wake-up while one of them is there to take it.
+    alignas(64) volatile int32_t m_SpinningWorkers;
     alignas(64) CappedSemaphore m_WakeSemaphore;
 };

@@ -69,15 +69,21 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc* function, void* userData,
                                        const JobFence& dependency)
 {
     AssertMsg(count <= kJobMaxForEachCount, "for-each group too large");
-    JobGroup* group = CreateJobGroup(count, dependency.group, dependency.version);
+    // One record for each thread that can take part: the workers and the thread that waits.
+    const uint32_t shares = std::min(count, m_WorkerCount + 1);
+    JobGroup* group = CreateJobGroup(shares, dependency.group, dependency.version);
     if (group == nullptr)
         return nullptr;
-    uint32_t index = 0;
-    for (JobInfo* job = OwnJobs(group); job != nullptr; job = job->next, ++index)
+    group->forEachCount = count;
+    // Several runs per share, so that threads that finish early take over the
+    // rest of one that was held up.
+    group->forEachStep = std::max(1u, count / (shares * kForEachRunsPerShare));
+    __atomic_store_n(&group->nextForEachIndex, 0u, __ATOMIC_RELAXED);
+    for (JobInfo* job = OwnJobs(group); job != nullptr; job = job->next)
     {
         job->forEachFunction = function;
         job->userData = userData;
-        job->flags = index | kJobFlagForEach;
+        job->flags = kJobFlagForEach;
     }
     if (combine != nullptr)
     {
@@ -86,6 +92,23 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc* function, void* userData,
         __atomic_add_fetch(&group->remaining, 1, __ATOMIC_RELAXED);
     }
     return group;
+}
+
+// Runs of indices are claimed in rising order, so a single thread calls them in order.
+static void RunForEachShare(const JobInfo* job, JobGroup* group)
+{
+    const uint32_t count = group->forEachCount;
+    const uint32_t step = group->forEachStep;
+    for (;;)
+    {
+        // Claims past the end add at most one step per share: no wrap below 2^32.
+        const uint32_t begin = __atomic_fetch_add(&group->nextForEachIndex, step, __ATOMIC_RELAXED);
+        if (begin >= count)
+            return;
+        const uint32_t end = std::min(count, begin + step);
+        for (uint32_t index = begin; index < end; ++index)
+            job->forEachFunction(job->userData, index);
+    }
 }
 
 // Out of memory for records: the work still happens, on the calling thread.
@@ -153,9 +176,19 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
     {
         __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
         m_PendingGroups->Enqueue(group->node);
-        m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, count)));
+        WakeWorkers(count);
     }
     return fence;
+}
+
+// A batched group's jobs count as pending from here on: waiting on its fence
+// before the batch is handed over runs them.
+void JobQueue::HoldInBatch(JobGroup* group, JobGroup* previous)
+{
+    __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(JobCountOf(group)), __ATOMIC_RELEASE);
+    __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_RELAXED);
+    if (previous != nullptr)
+        previous->node->Link(group->node);
 }
 
 JobGroup* JobQueue::CreateBatchedJob(JobFunc* function, void* userData, const JobFence& dependency, JobGroup* previous)
@@ -167,9 +200,7 @@ JobGroup* JobQueue::CreateBatchedJob(JobFunc* function, void* userData, const Jo
     job->function = function;
     job->userData = userData;
     job->flags = 0;
-    __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_RELAXED);
-    if (previous != nullptr)
-        previous->node->Link(group->node);
+    HoldInBatch(group, previous);
     return group;
 }
 
@@ -184,17 +215,14 @@ JobGroup* JobQueue::CreateBatchedJobForEach(JobForEachFunc* function, void* user
         RunForEachHere(*this, function, userData, count, combine, dependency);
         return nullptr;
     }
-    __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_RELAXED);
-    if (previous != nullptr)
-        previous->node->Link(group->node);
+    HoldInBatch(group, previous);
     return group;
 }
 
 void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t jobCount)
 {
-    __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(jobCount), __ATOMIC_RELEASE);
     m_PendingGroups->EnqueueChain(first->node, last->node);
-    m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, jobCount)));
+    WakeWorkers(jobCount);
 }
 
 JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc* completion, void* userData)
@@ -245,10 +273,26 @@ void JobQueue::SetReadyPushHookForTests(ReadyPushHook* hook)
 
 void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
 {
-    m_ReadyStack->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+    if (m_WorkerCount == 0)
+        m_SharedReady->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+    else if (count >= 2 * m_WorkerCount)
+        SpreadReady(head, tail, count);
+    else
+        StackForPush()->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
     if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
         hook(this);
-    m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(m_WorkerCount, count)));
+    WakeWorkers(count);
+}
+
+void JobQueue::WakeWorkers(uint32_t count)
+{
+    // A read-modify-write, not a load: a worker leaving the watching count
+    // also writes it, so either that worker's write comes later and it then
+    // sees the new work, or this reads the count without it.
+    const int32_t watching = __atomic_fetch_add(&m_SpinningWorkers, 0, __ATOMIC_SEQ_CST);
+    const int32_t wanted = static_cast<int32_t>(std::min(m_WorkerCount, count)) - watching;
+    if (wanted > 0)
+        m_WakeSemaphore.Signal(wanted);
 }
 
 bool JobQueue::LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo* head, JobInfo* tail)
@@ -349,7 +393,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint32_t countDelta)
         WaitForJobGroup(group->dependency, group->dependencyVersion);
 
     if (job->flags & kJobFlagForEach)
-        job->forEachFunction(job->userData, job->flags & kJobIndexMask);
+        RunForEachShare(job, group);
     else
         job->function(job->userData);
 

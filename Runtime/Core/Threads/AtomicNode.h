@@ -10,7 +10,11 @@ struct AtomicNode
     void* data[3];
 
     AtomicNode* Next() const { return __atomic_load_n(&_next, __ATOMIC_RELAXED); }
-    void Link(AtomicNode* next) { __atomic_store_n(&_next, next, __ATOMIC_RELAXED); }
+    // A release: a queue consumer whose head went stale follows links that other
+    // threads rewrote meanwhile (free lists, batches) and reads the node it finds
+    // before its swap fails and discards what it read; the release orders that
+    // read after the node's set-up (its allocation included), wherever it came from.
+    void Link(AtomicNode* next) { __atomic_store_n(&_next, next, __ATOMIC_RELEASE); }
 };
 
 static_assert(sizeof(AtomicNode) == 32, "nodes are four words");

@@ -28,16 +28,34 @@ void AtomicQueue::Destroy(AtomicQueue* queue, MemoryLabel label)
 {
     if (queue == nullptr)
         return;
+    const MemoryLabel nodeLabel = queue->m_Label;
+    ENGINE_FREE(nodeLabel, DestroyKeepingNode(queue, label));
+}
+
+AtomicNode* AtomicQueue::DestroyKeepingNode(AtomicQueue* queue, MemoryLabel label)
+{
+    if (queue == nullptr)
+        return nullptr;
     // Nodes rotate, so the dummy is whatever node the tail points to once the queue is empty.
     AssertMsg(queue->IsEmpty(), "AtomicQueue destroyed while it still holds elements");
-    ENGINE_FREE(queue->m_Label, __atomic_load_n(&queue->m_Tail, __ATOMIC_ACQUIRE));
+    AtomicNode* dummy = __atomic_load_n(&queue->m_Tail, __ATOMIC_ACQUIRE);
     ENGINE_FREE(label, queue);
+    return dummy;
 }
 
 bool AtomicQueue::IsEmpty() const
 {
-    AtomicNode* head = static_cast<AtomicNode*>(AtomicLoadTagged(&m_Head).pointer);
-    return __atomic_load_n(&head->_next, __ATOMIC_ACQUIRE) == nullptr;
+    // The head's link tells only while it is still the head: a consumer may have
+    // taken it meanwhile and the node been relinked elsewhere.
+    AtomicTaggedPointer head = AtomicLoadTagged(&m_Head);
+    for (;;)
+    {
+        const bool empty = __atomic_load_n(&static_cast<AtomicNode*>(head.pointer)->_next, __ATOMIC_ACQUIRE) == nullptr;
+        const AtomicTaggedPointer current = AtomicLoadTagged(&m_Head);
+        if (current.pointer == head.pointer && current.tag == head.tag)
+            return empty;
+        head = current;
+    }
 }
 
 void AtomicQueue::Enqueue(AtomicNode* node)
@@ -61,7 +79,15 @@ AtomicNode* AtomicQueue::Dequeue()
         AtomicNode* dummy = static_cast<AtomicNode*>(head.pointer);
         AtomicNode* next = __atomic_load_n(&dummy->_next, __ATOMIC_ACQUIRE);
         if (next == nullptr)
-            return nullptr;
+        {
+            // Empty only if the dummy was still the head when its link was read:
+            // a node another consumer took meanwhile may have been relinked anywhere.
+            const AtomicTaggedPointer current = AtomicLoadTagged(&m_Head);
+            if (current.pointer == head.pointer && current.tag == head.tag)
+                return nullptr;
+            head = current;
+            continue;
+        }
         // Another consumer may already own next and overwrite its payload; the
         // copy is only kept when the swap proves the head did not move.
         for (int i = 0; i < 3; ++i)

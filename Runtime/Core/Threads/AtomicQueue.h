@@ -17,6 +17,10 @@ public:
     // The queue must be empty: frees the dummy node under the queue's label, then
     // the queue object under the given one.
     static void Destroy(AtomicQueue* queue, MemoryLabel label);
+    // Destroy, but the dummy node goes to the caller instead of being freed:
+    // where nodes travel between queues, a consumer of another queue that read
+    // it while it was an element there may still be reading it.
+    static AtomicNode* DestroyKeepingNode(AtomicQueue* queue, MemoryLabel label);
 
     bool IsEmpty() const;
     void Enqueue(AtomicNode* node);

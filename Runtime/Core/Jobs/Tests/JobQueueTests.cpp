@@ -187,6 +187,37 @@ TEST(JobQueueMemoryTest, OutOfRecordsRunsTheWorkOnTheCallingThread)
     EXPECT_FALSE(queue.ExecuteOneJob());
 }
 
+// Carrier nodes travel between the queues that share the pool, and a consumer
+// that lost its swap may still read one it saw as an element: the last node of
+// a queue that goes away stays with the pool and carries its next new group.
+TEST(JobQueueMemoryTest, AQueueGoingAwayLeavesItsLastPendingNodeToThePool)
+{
+    JobQueue staying;
+    staying.Initialize(0, 65536, -1, "Staying", "StayingWorker");
+    JobPool* pool = staying.GetPool();
+    {
+        JobQueue leaving;
+        leaving.Initialize(0, 65536, -1, "Leaving", "LeavingWorker");
+        std::atomic<int> counter{0};
+        // A deferred start passes through the pending list; running it leaves
+        // the group's old carrier inside as the list's last node.
+        leaving.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker);
+        while (leaving.ExecuteOneJob())
+        {
+        }
+        EXPECT_EQ(counter.load(), 1);
+    }
+    EXPECT_TRUE(pool->HasSpareNodes());
+
+    std::vector<JobGroup*> held;
+    const uint32_t groupsBefore = pool->GetAllocatedGroupCount();
+    while (pool->GetAllocatedGroupCount() == groupsBefore && held.size() < 100000)
+        held.push_back(staying.CreateJobGroup(0, nullptr, 0));
+    EXPECT_FALSE(pool->HasSpareNodes());
+    for (JobGroup* group : held)
+        staying.ScheduleGroup(group, JobQueue::kStartOnWorker); // empty: straight back to the pool
+}
+
 // ---- Queues with workers ----
 
 namespace
@@ -348,5 +379,169 @@ TEST_F(JobSystemTest, SystemCanBeCreatedAndDestroyedRepeatedlyInEitherShutdownOr
         }
         EXPECT_FALSE(IsJobSystemCreated());
         EXPECT_EQ(JobPool::Get(), nullptr);
+    }
+}
+
+namespace
+{
+struct StealProbe
+{
+    JobQueue* queue;
+    std::atomic<int> ran{0};
+    std::atomic<int> waited{0};
+    int handed;
+};
+
+// Runs on a worker: the jobs it schedules land on that worker's own stack, and
+// it then waits without helping, so only another worker taking them finishes them.
+void HandJobsToOwnStackAndWait(void* data)
+{
+    StealProbe* probe = static_cast<StealProbe*>(data);
+    for (int i = 0; i < probe->handed; ++i)
+        probe->queue->ScheduleJob(&CountJob, &probe->ran, nullptr, 0, JobQueue::kStartOnCallingThread);
+    probe->waited = WaitUntil([probe] { return probe->ran.load() == probe->handed; }) ? 1 : -1;
+}
+} // namespace
+
+// Jobs a busy worker made ready are not stuck behind it: an idle worker takes
+// them from its stack.
+TEST(JobQueueWorkersTest, JobsOnABusyWorkersStackAreTakenByAnother)
+{
+    JobQueue queue;
+    queue.Initialize(2, 65536, -1, "Stealing", "StealingWorker");
+    StealProbe probe;
+    probe.queue = &queue;
+    probe.handed = 3; // fewer than two per worker: kept on the scheduling worker's stack
+    queue.ScheduleJob(&HandJobsToOwnStackAndWait, &probe, nullptr, 0, JobQueue::kStartOnWorker);
+    ASSERT_TRUE(WaitUntil([&] { return probe.waited.load() != 0; }));
+    EXPECT_EQ(probe.waited.load(), 1);
+    EXPECT_EQ(probe.ran.load(), probe.handed);
+    queue.Shutdown(JobQueue::kQuitWhenIdle);
+}
+
+// Queues made and ended beside a busy one: its workers keep taking groups off
+// their pending list while the ended queues' last nodes go back to the pool (the
+// case where the race checker saw a node freed under a consumer). Each ended
+// queue stops "when idle" right after its jobs were handed over: its worker may
+// have just found nothing and must look again once it sees the stop, or the
+// jobs are dropped. Nothing here is timed.
+TEST(JobQueueWorkersTest, QueuesEndingBesideABusyQueueRunAllTheirJobs)
+{
+    JobQueue busy;
+    busy.Initialize(3, 65536, -1, "Busy", "BusyWorker");
+    std::atomic<int> busyRuns{0};
+    std::atomic<int> passingRuns{0};
+    int expected = 0;
+    for (int round = 0; round < 50; ++round)
+    {
+        JobQueue passing;
+        passing.Initialize(1, 65536, -1, "Passing", "PassingWorker");
+        for (int i = 0; i < 8; ++i)
+        {
+            busy.ScheduleJob(&CountJob, &busyRuns, nullptr, 0, JobQueue::kStartOnWorker);
+            passing.ScheduleJob(&CountJob, &passingRuns, nullptr, 0, JobQueue::kStartOnWorker);
+        }
+        expected += 8;
+        passing.Shutdown(JobQueue::kQuitWhenIdle);
+        ASSERT_EQ(passingRuns.load(), expected) << "round " << round;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return busyRuns.load() == expected; }));
+    busy.Shutdown(JobQueue::kQuitWhenIdle);
+}
+
+namespace
+{
+struct IndexTally
+{
+    std::vector<std::atomic<int>> hits;
+    std::atomic<int> combines{0};
+    std::atomic<int> hitsAtCombine{-1};
+    std::atomic<int> total{0};
+};
+
+void TallyIndex(void* data, unsigned index)
+{
+    IndexTally* tally = static_cast<IndexTally*>(data);
+    tally->hits[index].fetch_add(1);
+    tally->total.fetch_add(1);
+}
+
+void TallyCombine(void* data)
+{
+    IndexTally* tally = static_cast<IndexTally*>(data);
+    tally->hitsAtCombine = tally->total.load();
+    tally->combines.fetch_add(1);
+}
+} // namespace
+
+// A for-each runs as a few shares that claim runs of indices: every index once,
+// whatever the split, and the combine after the last of them.
+TEST(JobQueueWorkersTest, ForEachRunsEachIndexOnceAcrossItsShares)
+{
+    struct Case
+    {
+        int workers;
+        uint32_t count;
+        int startMode;
+    } cases[] = {
+        {0, 1000, JobQueue::kStartOnWorker},      {1, 2, JobQueue::kStartOnCallingThread},
+        {3, 3, JobQueue::kStartOnWorker},         {3, 5, JobQueue::kStartOnCallingThread},
+        {3, 1001, JobQueue::kStartOnWorker},      {7, 100003, JobQueue::kStartOnCallingThread},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.count << " indices");
+        JobQueue queue;
+        queue.Initialize(c.workers, 65536, -1, "Shares", "ShareWorker");
+        IndexTally tally;
+        tally.hits = std::vector<std::atomic<int>>(c.count);
+        JobFence fence = queue.ScheduleJobForEach(&TallyIndex, &tally, c.count, &TallyCombine, JobFence(), c.startMode);
+        queue.WaitForJobGroup(fence.group, fence.version);
+        EXPECT_EQ(tally.combines.load(), 1);
+        EXPECT_EQ(tally.hitsAtCombine.load(), static_cast<int>(c.count));
+        uint32_t wrong = 0;
+        for (const std::atomic<int>& hit : tally.hits)
+            wrong += hit.load() != 1;
+        EXPECT_EQ(wrong, 0u);
+        while (queue.ExecuteOneJob())
+        {
+        }
+        ASSERT_TRUE(WaitUntil([&] { return queue.GetPendingJobCount() == 0; }));
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+    }
+}
+
+// Work handed over in bursts while the workers go from running to watching to
+// sleeping must still wake one: nothing here helps (no fence is waited on), so
+// a lost wake-up leaves the count short.
+TEST(JobQueueWorkersTest, BurstsWhileWorkersGoIdleAllRunWithoutHelp)
+{
+    struct Case
+    {
+        const char* name;
+        int workers;
+        uint32_t jobsPerBurst; // a for-each of this many: one share per worker and one more, or fewer
+        int startMode;
+    } cases[] = {
+        {"one worker, single jobs", 1, 1, JobQueue::kStartOnCallingThread},
+        {"one worker, deferred start", 1, 1, JobQueue::kStartOnWorker},
+        {"three workers, short for-each", 3, 2, JobQueue::kStartOnCallingThread},
+        {"three workers, for-each in shares", 3, 50, JobQueue::kStartOnCallingThread},
+        {"three workers, for-each in shares started by a worker", 3, 50, JobQueue::kStartOnWorker},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        JobQueue queue;
+        queue.Initialize(c.workers, 65536, -1, "Bursts", "BurstWorker");
+        std::atomic<int> counter{0};
+        int expected = 0;
+        for (int burst = 0; burst < 200; ++burst)
+        {
+            queue.ScheduleJobForEach(&CountForEachJob, &counter, c.jobsPerBurst, nullptr, JobFence(), c.startMode);
+            expected += static_cast<int>(c.jobsPerBurst);
+            ASSERT_TRUE(WaitUntil([&] { return counter.load() == expected; })) << "burst " << burst;
+        }
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
     }
 }
