@@ -91,6 +91,11 @@ bool BlitToBackBufferMTL(const RenderSurfaceMetal& source, const RenderSurfaceMe
     return BlitToMetalDrawable(*from, MTLRef<MTLTexture>(MTLRef<MTLTexture>(), into));
 }
 
+bool HasWideColorFormatsMTL()
+{
+    return CurrentMetalDevice() != nullptr && GetGraphicsCapsMetal().hasWideColorFormats;
+}
+
 const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks()
 {
     static const MetalShellSurfaceHooks hooks = [] {
@@ -100,6 +105,7 @@ const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks()
         h.makePlaceholderSurface = &MakePlaceholderSurfaceMTL;
         h.blitToBackBuffer = &BlitToBackBufferMTL;
         h.isColorGamutSupported = &IsColorGamutSupported;
+        h.hasWideColorFormats = &HasWideColorFormatsMTL;
         return h;
     }();
     return hooks;

@@ -38,6 +38,9 @@ bool CopyToMetalDrawable(const MTLRef<MTLTexture>& source, const MTLRef<MTLTextu
 bool BlitToBackBufferMTL(const RenderSurfaceMetal& source, const RenderSurfaceMetal& target,
                          MTLTexture* (*acquireDrawable)());
 
+// Whether the current Metal device has the wide-colour (extended range) formats; false without one.
+bool HasWideColorFormatsMTL();
+
 struct MetalShellSurfaceHooks
 {
     void (*wrapColorTexture)(RenderSurfaceMetal&, MTLTexture*, MTLTexture*, const MetalSurfaceDesc&) = nullptr;
@@ -45,6 +48,7 @@ struct MetalShellSurfaceHooks
     void (*makePlaceholderSurface)(RenderSurfaceMetal&, bool, const MetalSurfaceDesc&) = nullptr;
     bool (*blitToBackBuffer)(const RenderSurfaceMetal&, const RenderSurfaceMetal&, MTLTexture* (*)()) = nullptr;
     bool (*isColorGamutSupported)(int gamut) = nullptr;
+    bool (*hasWideColorFormats)() = nullptr;
 };
 // Every entry filled.
 const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks();
