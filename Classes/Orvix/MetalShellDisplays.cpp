@@ -4,6 +4,7 @@
 #include "Classes/Orvix/DisplayManager.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/MetalSurfaceHooks.h"
@@ -149,6 +150,43 @@ bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& 
     if (surface == nullptr || surface->api != apiMetal)
         return false;
     return static_cast<const OrvixDisplaySurfaceMTL*>(surface)->output->ReadLastFrame(frame);
+}
+
+bool GetMainDisplayFrameMTL(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    MetalDisplayFrame frame;
+    const DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().MainDisplay() : nullptr;
+    if (main == nullptr || !ReadPresentedFrameMTL(*main, frame))
+    {
+        ErrorString("The main Metal display has presented no frame");
+        return false;
+    }
+    if (frame.pixelFormat != MTLPixelFormatBGRA8Unorm && frame.pixelFormat != MTLPixelFormatBGRA8Unorm_sRGB)
+    {
+        ErrorString(FormatString("The main Metal display's frames are in format %u, not 8-bit BGRA", frame.pixelFormat).c_str());
+        return false;
+    }
+    if (frame.bytesPerRow < size_t(frame.width) * 4 || frame.bytes.size() < frame.bytesPerRow * frame.height)
+    {
+        ErrorString("The main Metal display's frame is shorter than its size");
+        return false;
+    }
+    width = int(frame.width);
+    height = int(frame.height);
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    for (size_t y = 0; y < frame.height; ++y)
+    {
+        const uint8_t* from = frame.bytes.data() + y * frame.bytesPerRow;
+        uint8_t* to = rgba.data() + y * size_t(width) * 4;
+        for (size_t x = 0; x < frame.width; ++x, from += 4, to += 4)
+        {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = from[3];
+        }
+    }
+    return true;
 }
 
 void InstallMetalShellDisplays(void (*onFrameResolved)())
