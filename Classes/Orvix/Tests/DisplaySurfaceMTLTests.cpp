@@ -338,6 +338,45 @@ TEST_F(MetalDisplaySurfaceTest, AFrameRenderedIntoItsDrawableIsPresentedWithoutA
     EXPECT_EQ(s.frame.DrawablesTaken(), 1);
 }
 
+// The device's first pass into the screen takes the drawable and renders straight into it: the
+// present copies nothing. Plain and multisampled screens (the latter resolve into the drawable).
+TEST_F(MetalDisplaySurfaceTest, TheFirstRenderIntoTheScreenTakesTheDrawableAndPresentCopiesNothing)
+{
+    for (int32_t msaa : {0, 4})
+    {
+        OrvixDisplaySurfaceMTL& s = Build(MetalParams(msaa));
+        CreateDevice();
+        const int32_t taken = s.frame.DrawablesTaken(); // counted across frames
+        EXPECT_FALSE(s.drawable) << "not before the frame renders";
+        device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+        device->Flush();
+        EXPECT_EQ(s.frame.DrawablesTaken(), taken + 1) << msaa;
+        ASSERT_TRUE(s.drawable);
+        const RenderSurfaceMetal& color = *static_cast<RenderSurfaceMetal*>(s.renderColorBuffer);
+        EXPECT_EQ(msaa > 0 ? color.resolveTexture : color.texture, s.drawable->texture().get());
+        device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+        device->Flush();
+        EXPECT_EQ(s.frame.DrawablesTaken(), taken + 1) << "one drawable a frame";
+        shell->Device().ClearRecords();
+        device->PresentFrame();
+        device->FinishRendering();
+        EXPECT_TRUE(shell->Device().GetRecords().empty()) << "no copy or blit at present";
+        MetalDisplayFrame frame;
+        ASSERT_TRUE(ReadPresentedFrameMTL(*main, frame));
+        // Red in BGRA, on every pixel (a clear is a load action: real bytes).
+        ASSERT_EQ(frame.bytes.size(), size_t(8 * 6 * 4));
+        for (size_t i = 0; i < frame.bytes.size(); i += 4)
+            ASSERT_EQ(std::vector<uint8_t>(frame.bytes.begin() + i, frame.bytes.begin() + i + 4),
+                      (std::vector<uint8_t>{0, 0, 255, 255}))
+                << msaa << " at " << i;
+        shell->Device().GetTimeline().Resume();
+        device->FinishRendering();
+        SetBackendGfxDevice(nullptr);
+        DeleteGfxDeviceObject(device);
+        device = nullptr;
+    }
+}
+
 TEST_F(MetalDisplaySurfaceTest, ASmallerTargetIsLetterboxedIntoTheDrawable)
 {
     // 8 x 2 into 8 x 6 keeps its aspect as 8 x 2 in the middle: rows 0-1 and 4-5 are bars.

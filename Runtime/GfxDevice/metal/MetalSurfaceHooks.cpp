@@ -91,6 +91,15 @@ bool BlitToBackBufferMTL(const RenderSurfaceMetal& source, const RenderSurfaceMe
     return BlitToMetalDrawable(*from, MTLRef<MTLTexture>(MTLRef<MTLTexture>(), into));
 }
 
+MTLCommandBuffer* EnsureMetalCommandBufferForPresent()
+{
+    GfxDeviceMetal* device = CurrentMetalDevice();
+    if (device == nullptr)
+        return nullptr;
+    device->GetCommandContext().EnsureCommandBuffer();
+    return device->GetCommandContext().GetCommandBuffer();
+}
+
 bool HasWideColorFormatsMTL()
 {
     return CurrentMetalDevice() != nullptr && GetGraphicsCapsMetal().hasWideColorFormats;
