@@ -154,13 +154,7 @@ TEST_F(MetalDisplaySurfaceTest, ColourFormatAndBackgroundFollowWideColourAndSRGB
         EXPECT_EQ(s.layer->backgroundColorSpace(), c.background);
         EXPECT_FALSE(s.layer->presentsWithTransaction());
         EXPECT_TRUE(s.layer->drawsAsynchronously());
-        if (c.wideColor)
-        {
-            // The stand-in has no extended-range formats: it refuses the three proxies.
-            EXPECT_EQ(MTLGetViolationCount() - before, 3u) << c.format;
-            expectedViolations += 3;
-            continue;
-        }
+        EXPECT_EQ(MTLGetViolationCount(), before) << c.format;
         for (const MTLRef<MTLTexture>& proxy : s.proxyColorTextures)
         {
             ASSERT_TRUE(proxy);
