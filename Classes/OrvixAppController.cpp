@@ -14,6 +14,7 @@
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "Runtime/Core/Config/CommandLine.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Core/Statics/ApplicationInfoCache.h"
@@ -113,7 +114,12 @@ void OrvixAppController::SelectRenderingAPIOnce()
     const int32_t* apis = build != nullptr ? build->m_GraphicsAPIs.data() : nullptr;
     const size_t count = build != nullptr ? build->m_GraphicsAPIs.size() : 0;
     // OpenGL ES answers through a context probe on this machine; the Metal stand-in is not offered to
-    // the selection (its device draws nothing a player could show).
+    // the selection (it shades nothing a player could show) unless "-force-metal" asks for it.
+    if (CommandLineHasArgument("force-metal"))
+    {
+        StoreSelectedRenderingAPI(apiMetal);
+        return;
+    }
     RenderingAPIProbes probes;
     probes.createGLESContext = &CanCreateGLESContext;
     const int32_t api = SelectRenderingAPI(apis, count, GetOSVersionFlags(), probes);

@@ -4,7 +4,8 @@
 // "-job-worker-count N" (0 allowed), "-state-hash" (print the state hash at the end), "-headless"
 // (no window even with a display), "-screen WxH" (the headless screen's size) and
 // "-input-script FILE" (timed input events for the headless screen) and "-device-model ID" (the
-// machine identifier the device facts answer, e.g. "iPhone9,1").
+// machine identifier the device facts answer, e.g. "iPhone9,1"). The engine reads "-force-gfx-null"
+// and "-force-metal" (the Metal stand-in, which shades nothing) from the command line itself.
 #include <cstdint>
 #include <string>
 

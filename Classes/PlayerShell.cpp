@@ -46,6 +46,7 @@
 #include "Runtime/Core/Config/CommandLine.h"
 #include "Classes/Orvix/DisplayContextGLES.h"
 #include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/MetalShellDisplays.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -118,11 +119,23 @@ GfxDevice* CreatePlayerBackend(int rendererKind)
     return CreateGfxDeviceGLESForRenderer(rendererKind);
 }
 
-bool s_GLESDevice = false;
+bool s_BackendDevice = false;
 
-bool StartGLESDevice(int32_t api)
+const char* BackendDeviceName(int32_t api)
 {
-    InstallDisplayGLES();
+    switch (api)
+    {
+    case apiOpenGLES2: return "the OpenGL ES 2 device";
+    case apiOpenGLES3: return "the OpenGL ES 3 device";
+    default: return "the Metal stand-in device";
+    }
+}
+
+// The Metal displays were installed at launch, before the first display was made.
+bool StartBackendDevice(int32_t api)
+{
+    if (api != apiMetal)
+        InstallDisplayGLES();
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     hooks.createBackend = &CreatePlayerBackend;
     hooks.getSelectedRenderingAPI = [] { return int(OrvixSelectedRenderingAPI()); };
@@ -131,11 +144,12 @@ bool StartGLESDevice(int32_t api)
     {
         hooks.createBackend = nullptr;
         hooks.getSelectedRenderingAPI = nullptr;
-        UninstallDisplayGLES();
+        if (api != apiMetal)
+            UninstallDisplayGLES();
         return false;
     }
     SetGfxDevice(device);
-    s_GLESDevice = true;
+    s_BackendDevice = true;
     InstallGraphicsServices();
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
     // The first display surface: only the depth wish comes from the engine, the size is the screen's.
@@ -147,19 +161,18 @@ bool StartGLESDevice(int32_t api)
             params.disableDepthAndStencil = GetDisableDepthAndStencilBuffers();
             main->RecreateSurface(params);
         }
-    AnnounceDevice(api == apiOpenGLES2 ? "the OpenGL ES 2 device" : "the OpenGL ES 3 device",
-                   "frames are kept in memory; -screenshot writes the last one");
+    AnnounceDevice(BackendDeviceName(api), "frames are kept in memory; -screenshot writes the last one");
     return true;
 }
 
 bool StartDevice()
 {
     const int32_t api = OrvixSelectedRenderingAPI();
-    if ((api == apiOpenGLES2 || api == apiOpenGLES3) && !CommandLineHasArgument("force-gfx-null"))
+    if ((api == apiOpenGLES2 || api == apiOpenGLES3 || api == apiMetal) && !CommandLineHasArgument("force-gfx-null"))
     {
-        if (StartGLESDevice(api))
+        if (StartBackendDevice(api))
             return true;
-        PrintConsole("Graphics: no OpenGL ES device could be made here; the null device takes its place.\n");
+        PrintConsole("Graphics: %s could not be made here; the null device takes its place.\n", BackendDeviceName(api));
     }
     return StartNullDevice();
 }
@@ -168,14 +181,26 @@ void StopDevice()
 {
     UninstallGraphicsServices();
     DestroyGfxDevice();
-    if (s_GLESDevice)
+    const bool hadBackend = s_BackendDevice;
+    if (s_BackendDevice)
     {
         GfxDeviceHooks& hooks = GetGfxDeviceHooks();
         hooks.createBackend = nullptr;
         hooks.getSelectedRenderingAPI = nullptr;
-        UninstallDisplayGLES();
-        s_GLESDevice = false;
+        s_BackendDevice = false;
     }
+    // The Metal displays outlive the device that renders through their Metal device.
+    if (OrvixSelectedRenderingAPI() == apiMetal)
+        ShutdownMetalShellDisplays();
+    else if (hadBackend)
+        UninstallDisplayGLES();
+}
+
+bool GetMainDisplayFrame(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    if (OrvixSelectedRenderingAPI() == apiMetal)
+        return GetMainDisplayFrameMTL(rgba, width, height);
+    return GetMainDisplayFrameGLES(rgba, width, height);
 }
 
 // The main display's last frame as a PNG; false (said why) when there is none.
@@ -183,7 +208,7 @@ bool WriteScreenshot(const std::string& path)
 {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    if (!s_GLESDevice || !GetMainDisplayFrameGLES(rgba, width, height))
+    if (!s_BackendDevice || !GetMainDisplayFrame(rgba, width, height))
     {
         PrintConsole("-screenshot: no graphics device here can produce frames (the null device draws nothing); "
                      "%s was not written.\n",

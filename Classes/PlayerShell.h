@@ -4,7 +4,7 @@
 // bundle's application information) and runs the application kit with the app controller as its
 // delegate. Headless: refreshes come from a simulated 1/60 s clock; frames render with OpenGL ES
 // where a context can be made (kept in memory for the screenshot), else on the null graphics device,
-// which draws nothing ("-force-gfx-null" asks for it).
+// which draws nothing ("-force-gfx-null" asks for it); "-force-metal" renders on the Metal stand-in.
 #include <cstdint>
 #include <string>
 #include <vector>

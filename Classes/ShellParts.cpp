@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/MetalShellDisplays.h"
 #include "Classes/Orvix/RenderPluginDelegate.h"
 #include "Classes/Orvix/SDLScreens.h"
 #include "Classes/UI/KeyboardDelegate.h"
@@ -19,9 +20,11 @@
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/Keyboard/Keyboard.h"
 #include "Platforms/iPhone/Media/MediaMainQueue.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/UIKit/KitApplication.h"
@@ -30,6 +33,13 @@ namespace
 {
 ShellTickSteps s_Steps;
 bool s_Installed = false;
+RenderPluginDelegate* s_RenderDelegate = nullptr;
+
+void TellFrameResolved()
+{
+    if (s_RenderDelegate != nullptr && (s_RenderDelegate->RespondsTo() & kOnFrameResolved) != 0)
+        s_RenderDelegate->OnFrameResolved();
+}
 
 // Rotations end in the engine's screen state and the touch and keyboard geometry.
 class ShellOrientationDelegate : public OrientationDelegate
@@ -184,6 +194,11 @@ bool AreShellPartsInstalled()
     return s_Installed;
 }
 
+void SetShellRenderDelegate(RenderPluginDelegate* delegate)
+{
+    s_RenderDelegate = delegate;
+}
+
 void LaunchShellParts(KitApplication& application, const std::string& bundleFolder, int32_t interfaceOrientation)
 {
     if (!s_Installed || s_Parts != nullptr)
@@ -205,6 +220,8 @@ void LaunchShellParts(KitApplication& application, const std::string& bundleFold
         const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
         return settings != nullptr && settings->disableDepthAndStencilBuffers;
     };
+    if (OrvixSelectedRenderingAPI() == apiMetal)
+        InstallMetalShellDisplays(&TellFrameResolved);
     DisplayManager::Initialize();
     DisplayView view;
     view.boundsWidth = width;
@@ -307,6 +324,8 @@ void TerminateShellParts()
     KeyboardDelegate::Destroy();
     ResetViewControllers();
     DisplayManager::Destroy();
+    if (!IsGfxDevicePresent())
+        ShutdownMetalShellDisplays();
     GetDisplayManagerServices() = DisplayManagerServices();
     GetScreenList().Clear();
     StopSDLScreens();

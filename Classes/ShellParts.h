@@ -8,6 +8,7 @@
 #include <string>
 
 class KitApplication;
+class RenderPluginDelegate;
 
 // The per-tick and per-frame steps, in the order they run; null entries are skipped.
 struct ShellTickSteps
@@ -34,7 +35,12 @@ void InstallShellParts();
 void UninstallShellParts();
 bool AreShellPartsInstalled();
 
-// Launch, after the screen state is reported: screens, the main display over the kit's window
+// The application's render delegate (a native plug-in's), told of every resolved frame on Metal
+// displays; null: none. Not owned.
+void SetShellRenderDelegate(RenderPluginDelegate* delegate);
+
+// Launch, after the screen state is reported (and the rendering API selected: Metal installs its
+// displays before the first one is made, so they are Metal displays before the device exists): screens, the main display over the kit's window
 // or the virtual screen, the keyboard, the root view controller, the launch screen and the
 // activity indicator, the asset catalog and the motion sensors' orientation.
 void LaunchShellParts(KitApplication& application, const std::string& bundleFolder, int32_t interfaceOrientation);
@@ -48,5 +54,7 @@ void ShellPartsWindowResized(int32_t width, int32_t height);
 // Lifecycle events reach the render plug-ins' listeners (a RenderPluginMethod bit).
 void ShellPartsLifeCycleEvent(uint32_t method);
 // Termination, before the engine's cleanup (the catalog leaves the file system while it exists):
-// motion sensors stopped, catalog unmounted, displays, keyboard and screens released.
+// motion sensors stopped, catalog unmounted, displays, keyboard and screens released. The Metal
+// displays' device goes with the displays only when no graphics device uses it any more; else the
+// player releases it once the graphics device is gone (ShutdownMetalShellDisplays).
 void TerminateShellParts();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -57,17 +58,11 @@ void BM_MetalUploadBaselineTwoCopies(benchmark::State& state)
 BENCHMARK(BM_MetalUploadBaselineTwoCopies);
 
 // One matrix property for the vertex program's constant buffer.
-class MetalBenchMatrixSource : public GpuProgramPropertySource
+// The draws' programs read no property values: the object-to-world matrix is the device's own.
+class MetalBenchNoValues : public GpuProgramPropertySource
 {
 public:
-    float matrix[16] = {};
-    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override
-    {
-        if (nameID != 77 || kind != kGpuValueMatrix || maxCount < 1)
-            return 0;
-        std::memcpy(out, matrix, sizeof(matrix));
-        return 1;
-    }
+    int GetValues(int, GpuValueKind, void*, int) const override { return 0; }
     bool GetTexture(int, int, int, GfxTextureBinding&) const override { return false; }
     bool GetBuffer(int, uint32_t&) const override { return false; }
 };
@@ -91,18 +86,19 @@ void BM_MetalRecordedDrawsWithMatrices(benchmark::State& state)
     programs[kShaderFragment] = &fragment;
     const GpuProgramParameters* layouts[kShaderStageCount] = {};
     layouts[kShaderVertex] = &layout;
-    MetalBenchMatrixSource sheet;
+    MetalBenchNoValues sheet;
     dynamic_array<uint8_t> prepared;
     layout.PrepareValues(&sheet, nullptr, prepared);
     const uint8_t* values[kShaderStageCount] = {};
     values[kShaderVertex] = prepared.data();
-    float* payload = reinterpret_cast<float*>(prepared.data() + 4 + 4); // after the empty default list and a header
+    Matrix4x4f world = Matrix4x4f::identity;
 
     for (auto _ : state)
     {
         for (int i = 0; i < kMetalBenchDraws; ++i)
         {
-            payload[12] = float(i); // this draw's translation
+            world.SetTranslate(Vector3f(float(i), 0.0f, 0.0f)); // this draw's own matrix
+            device->SetWorldMatrix(world);
             device->SetShadersThreadable(programs, layouts, values);
             device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
         }

@@ -307,8 +307,14 @@ bool DisplaySurfaceKindMTL::BindFrameScreenTexture(OrvixDisplaySurfaceMTL& s)
     s.currentColorTexture = s.proxyColorTextures[s.proxyFrameCounter % 3];
     if (!s.frame.Begin(s.currentColorTexture.get()))
         return false;
+    WrapScreenTexture(s);
+    return true;
+}
+
+void DisplaySurfaceKindMTL::WrapScreenTexture(OrvixDisplaySurfaceMTL& s)
+{
     if (s.systemColorBuffer == nullptr)
-        return true; // the engine surfaces are not built yet
+        return; // the engine surfaces are not built yet
     WrapColorTextureMTL(SlotMTL(s, kMetalSystemColor), s.currentColorTexture.get(), nullptr, MetalSystemDesc(s));
     if (!s.targetColorRT)
     {
@@ -318,7 +324,6 @@ bool DisplaySurfaceKindMTL::BindFrameScreenTexture(OrvixDisplaySurfaceMTL& s)
         else
             WrapColorTextureMTL(SlotMTL(s, kMetalRenderColor), s.currentColorTexture.get(), nullptr, MetalTargetDesc(s));
     }
-    return true;
 }
 
 MTLTexture* DisplaySurfaceKindMTL::AcquireDrawable(OrvixDisplaySurfaceMTL& s)
@@ -326,7 +331,11 @@ MTLTexture* DisplaySurfaceKindMTL::AcquireDrawable(OrvixDisplaySurfaceMTL& s)
     const bool taken = s.frame.HasDrawable();
     MTLTexture* texture = static_cast<MTLTexture*>(s.frame.Acquire(&TakeNextMetalDrawable, &s));
     if (texture != nullptr && !taken)
+    {
+        // The rest of the frame renders straight into the drawable.
         s.currentColorTexture = s.drawable->texture();
+        WrapScreenTexture(s);
+    }
     return texture;
 }
 
@@ -348,7 +357,7 @@ void DisplaySurfaceKindMTL::Present(OrvixDisplaySurfaceBase* surface)
     OrvixDisplaySurfaceMTL& s = AsMTL(surface);
     s.output->SetWindow(WindowOfMetalSurface(surface));
     s.output->ShowLatest();
-    MTLCommandBuffer* commandBuffer = GetMetalCommandBufferForPresent();
+    MTLCommandBuffer* commandBuffer = s.drawable ? EnsureMetalCommandBufferForPresent() : nullptr;
     if (!s.drawable || commandBuffer == nullptr)
         return;
     std::shared_ptr<MetalDisplayOutput> output = s.output;

@@ -65,7 +65,8 @@ public:
     void Resolve(OrvixDisplaySurfaceBase* surface) override;
     void Present(OrvixDisplaySurfaceBase* surface) override;
 
-    // The drawable's texture, taken from the layer the first time in a frame; null when none is free.
+    // The drawable's texture, taken from the layer the first time in a frame (the screen's engine
+    // surfaces then point at it); null when none is free.
     static MTLTexture* AcquireDrawable(OrvixDisplaySurfaceMTL& surface);
     // Told once a frame is resolved (the application's render delegate); may be null.
     void SetFrameResolvedCallback(void (*callback)()) { m_OnFrameResolved = callback; }
@@ -75,6 +76,9 @@ private:
     // The frame's proxy as the screen texture, and the engine surfaces that render into it; false
     // when there is no proxy.
     static bool BindFrameScreenTexture(OrvixDisplaySurfaceMTL& surface);
+    // The screen's engine surfaces (and the render surface when it is the screen) over the current
+    // colour texture: the frame's proxy, or its drawable once taken.
+    static void WrapScreenTexture(OrvixDisplaySurfaceMTL& surface);
 
     MTLDevice& m_Device;
     void (*m_OnFrameResolved)() = nullptr;

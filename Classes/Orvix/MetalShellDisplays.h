@@ -2,7 +2,9 @@
 // The shell's Metal side: the Metal device and its queue, the Metal display surfaces and texture
 // caches installed for API 4, and the Metal device's calls into the shell (start-up, the main
 // display's surfaces, the drawable, present and the frame steps) served by the displays.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Classes/Orvix/CVTextureCacheMTL.h"
 #include "Classes/Orvix/DisplayConnection.h"
@@ -33,6 +35,10 @@ private:
 // The newest frame presented on a display with a Metal surface (for screenshots and headless
 // runs); false for another kind of surface or before the first frame completed.
 bool ReadPresentedFrameMTL(const DisplayConnection& display, MetalDisplayFrame& frame);
+
+// The main display's newest presented frame as RGBA rows, top first; false (said why) without one or
+// for a drawable format other than 8-bit BGRA.
+bool GetMainDisplayFrameMTL(std::vector<uint8_t>& rgba, int& width, int& height);
 
 // The process's Metal displays for the player: made and installed once, released at shutdown after
 // the display manager (its surfaces hold the device's textures).

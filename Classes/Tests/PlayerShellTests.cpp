@@ -163,27 +163,49 @@ TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWo
     }
 }
 
-// Where OpenGL ES runs, the player draws on it headless and "-screenshot" writes the last frame as a PNG
-// of the screen's size.
-TEST_F(PlayerExecutableTest, OpenGLESFramesAreWrittenAsPNG)
+// The PNG's IHDR width and height (big-endian) after the signature; false when it is no PNG.
+bool PlayerPNGSize(const std::string& path, int& width, int& height)
 {
-    if (!CanCreateGLESContext(2))
-        GTEST_SKIP() << "no OpenGL ES 2 context through EGL here";
-    const std::string path = s_Bundle + "/last-frame.png";
-    const RunOutput output = Player("-headless -screen 320x200 -frames 5 -screenshot " + path);
-    EXPECT_EQ(output.status, 0) << output.text;
-    EXPECT_NE(output.text.find("Graphics: headless, on the OpenGL ES 2 device"), std::string::npos) << output.text;
-    EXPECT_NE(output.text.find("-screenshot: the last frame (320 x 200) was written to " + path), std::string::npos)
-        << output.text;
     FILE* file = fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
+    if (file == nullptr)
+        return false;
     unsigned char header[24] = {};
-    EXPECT_EQ(fread(header, 1, sizeof(header), file), sizeof(header));
+    const bool read = fread(header, 1, sizeof(header), file) == sizeof(header);
     fclose(file);
-    EXPECT_EQ(memcmp(header, "\x89PNG\r\n\x1a\n", 8), 0);
-    // The IHDR chunk's width and height, big-endian.
-    EXPECT_EQ((header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19], 320);
-    EXPECT_EQ((header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23], 200);
+    if (!read || memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0)
+        return false;
+    width = (header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19];
+    height = (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23];
+    return true;
+}
+
+// Where OpenGL ES runs (and on the Metal stand-in when forced), the player draws headless and
+// "-screenshot" writes the last frame as a PNG of the screen's size.
+TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
+{
+    struct Case
+    {
+        const char* arguments;
+        const char* device;
+        bool needsGLES;
+    } cases[] = {{"", "Graphics: headless, on the OpenGL ES 2 device", true},
+                 {"-force-metal ", "Graphics: headless, on the Metal stand-in device", false}};
+    for (const Case& c : cases)
+    {
+        if (c.needsGLES && !CanCreateGLESContext(2))
+            continue; // no OpenGL ES 2 context through EGL here
+        const std::string path = s_Bundle + "/last-frame.png";
+        std::remove(path.c_str());
+        const RunOutput output = Player(std::string(c.arguments) + "-headless -screen 320x200 -frames 5 -screenshot " + path);
+        EXPECT_EQ(output.status, 0) << output.text;
+        EXPECT_NE(output.text.find(c.device), std::string::npos) << output.text;
+        EXPECT_NE(output.text.find("-screenshot: the last frame (320 x 200) was written to " + path), std::string::npos)
+            << output.text;
+        int width = 0, height = 0;
+        ASSERT_TRUE(PlayerPNGSize(path, width, height)) << c.device;
+        EXPECT_EQ(width, 320);
+        EXPECT_EQ(height, 200);
+    }
 }
 
 // The demo bundle names its application, so its preferences get a file of their own.

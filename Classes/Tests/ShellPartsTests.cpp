@@ -11,6 +11,7 @@
 
 #include "Classes/CrashTimeInfoCallbacks.h"
 #include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/RenderPluginDelegate.h"
 #include "Classes/ShellParts.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/LaunchScreen.h"
@@ -20,8 +21,10 @@
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/Keyboard/Keyboard.h"
 #include "Platforms/iPhone/Keyboard/TouchScreenKeyboardNative.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "StandIns/UIKit/KitApplication.h"
 
@@ -150,6 +153,48 @@ TEST(ShellPartsResize, TurningTheWindowTurnsTheScreenWhenAutorotationAllowsIt)
         ResetKeyboard();
     }
     ResetTouchInputState();
+    ResetScreenState();
+}
+
+// Metal chosen at launch: the Metal displays are installed before the main display is made, its
+// resolved frames reach the application's render delegate, and termination without a device
+// releases them.
+TEST(ShellPartsMetal, MetalDisplaysComeBeforeTheMainDisplayAndGoWithIt)
+{
+    struct FrameCounter : RenderPluginDelegate
+    {
+        uint32_t RespondsTo() const override { return kOnFrameResolved; }
+        void OnFrameResolved() override { ++frames; }
+        int32_t frames = 0;
+    } counter;
+    ResetScreenState();
+    ResetSelectedRenderingAPI();
+    StoreSelectedRenderingAPI(apiMetal);
+    CreateScreenManagerIPhone();
+    KitApplicationOptions options;
+    options.screenWidth = 64;
+    options.screenHeight = 48;
+    KitApplication application(options);
+    InstallShellParts();
+    SetShellRenderDelegate(&counter);
+    LaunchShellParts(application, "/nonexistent-bundle", 3);
+    EXPECT_NE(GetMetalShellHooks().getMetalDevice(), nullptr);
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    ASSERT_NE(main, nullptr);
+    RenderingSurfaceParams params = {};
+    params.renderW = params.renderH = -1;
+    main->RecreateSurface(params);
+    ASSERT_NE(main->Surface(), nullptr);
+    EXPECT_EQ(main->Surface()->api, apiMetal);
+    DisplayManager::Instance().Present();
+    EXPECT_EQ(counter.frames, 1);
+
+    TerminateShellParts();
+    EXPECT_EQ(GetMetalShellHooks().getMetalDevice, nullptr);
+    SetShellRenderDelegate(nullptr);
+    UninstallShellParts();
+    ResetKeyboard();
+    ResetSelectedRenderingAPI();
     ResetScreenState();
 }
 

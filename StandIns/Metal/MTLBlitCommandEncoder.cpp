@@ -283,45 +283,56 @@ void MTLComputeCommandEncoder::setBytes(const void*, size_t, size_t index)
         MTLReportViolation("setBytes index %zu outside the limits", index);
 }
 
-void MTLComputeCommandEncoder::setTexture(const MTLRef<MTLTexture>&, size_t)
+void MTLComputeCommandEncoder::setTexture(const MTLRef<MTLTexture>& texture, size_t index)
 {
-    Open("setTexture");
+    BindTexture(m_Textures, texture, index, "setTexture");
+}
+
+void MTLComputeCommandEncoder::setSamplerState(const MTLRef<MTLSamplerState>& sampler, size_t index)
+{
+    BindSampler(m_Samplers, sampler, index, "setSamplerState");
+}
+
+bool MTLComputeCommandEncoder::Dispatch(const char* call, MTLSize threadsPerGroup, MTLDrawRecord& record)
+{
+    if (!m_Pipeline)
+    {
+        MTLReportViolation("dispatch without a compute pipeline state");
+        return false;
+    }
+    record.call = call;
+    record.computePipeline = m_Pipeline.get();
+    record.threadsPerGroup[0] = threadsPerGroup.width, record.threadsPerGroup[1] = threadsPerGroup.height;
+    record.threadsPerGroup[2] = threadsPerGroup.depth;
+    for (int i = 0; i < kMTLMaxBufferBindings; ++i)
+    {
+        record.computeBuffers[i] = m_Buffers[i];
+        record.computeTextures[i] = m_Textures[i];
+    }
+    for (int i = 0; i < kMTLMaxSamplerBindings; ++i)
+        record.computeSamplers[i] = m_Samplers[i];
+    return true;
 }
 
 void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize groups, MTLSize threadsPerGroup)
 {
-    if (!Open("dispatchThreadgroups"))
-        return;
-    if (!m_Pipeline)
-    {
-        MTLReportViolation("dispatch without a compute pipeline state");
-        return;
-    }
     MTLDrawRecord record;
-    record.call = "dispatchThreadgroups";
-    record.computePipeline = m_Pipeline.get();
+    if (!Open("dispatchThreadgroups") || !Dispatch("dispatchThreadgroups", threadsPerGroup, record))
+        return;
     record.groups[0] = groups.width, record.groups[1] = groups.height, record.groups[2] = groups.depth;
-    record.threadsPerGroup[0] = threadsPerGroup.width, record.threadsPerGroup[1] = threadsPerGroup.height;
-    record.threadsPerGroup[2] = threadsPerGroup.depth;
-    for (int i = 0; i < kMTLMaxBufferBindings; ++i)
-        record.computeBuffers[i] = m_Buffers[i];
     Device().Record(std::move(record));
 }
 
 void MTLComputeCommandEncoder::dispatchThreadgroupsWithIndirectBuffer(const MTLRef<MTLBuffer>& buffer, size_t offset,
-                                                                      MTLSize)
+                                                                      MTLSize threadsPerGroup)
 {
-    if (!Open("dispatchThreadgroupsWithIndirectBuffer"))
-        return;
-    if (!m_Pipeline || !CheckBufferRange(buffer, offset, 12, "indirect dispatch arguments"))
-    {
-        if (!m_Pipeline)
-            MTLReportViolation("dispatch without a compute pipeline state");
-        return;
-    }
-    m_Held.push_back(buffer);
+    const char* call = "dispatchThreadgroupsWithIndirectBuffer";
     MTLDrawRecord record;
-    record.call = "dispatchThreadgroupsWithIndirectBuffer";
-    record.computePipeline = m_Pipeline.get();
+    if (!Open(call) || !MTLCheckIndirectArguments(buffer ? buffer->length() : 0, offset, 12, call) ||
+        !Dispatch(call, threadsPerGroup, record))
+        return;
+    m_Held.push_back(buffer);
+    record.indirectBuffer = buffer.get();
+    record.indirectOffset = offset;
     Device().Record(std::move(record));
 }

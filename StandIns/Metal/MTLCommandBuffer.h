@@ -67,6 +67,10 @@ struct MTLDrawRecord
     MTLBufferBinding fragmentBuffers[kMTLMaxBufferBindings];
     const MTLTexture* fragmentTextures[kMTLMaxBufferBindings] = {};
     const MTLSamplerState* fragmentSamplers[kMTLMaxSamplerBindings] = {};
+    const MTLTexture* vertexTextures[kMTLMaxBufferBindings] = {};
+    const MTLSamplerState* vertexSamplers[kMTLMaxSamplerBindings] = {};
+    const MTLTexture* computeTextures[kMTLMaxBufferBindings] = {};
+    const MTLSamplerState* computeSamplers[kMTLMaxSamplerBindings] = {};
     // The encoder's viewport (x, y, width, height; all zero before any) and scissor when one was set.
     double viewport[4] = {0, 0, 0, 0};
     bool hasScissor = false;
@@ -91,7 +95,13 @@ protected:
     // False (with the broken rule reported) once the encoder has ended.
     bool Open(const char* call);
     MTLDevice& Device() const;
+    // A stage's texture or sampler table entry; false (reported) for an ended encoder or a slot
+    // outside the limits. Samplers are kept alive while the encoder records.
+    bool BindTexture(const MTLTexture** table, const MTLRef<MTLTexture>& texture, size_t index, const char* call);
+    bool BindSampler(const MTLSamplerState** table, const MTLRef<MTLSamplerState>& sampler, size_t index,
+                     const char* call);
     MTLRef<MTLCommandBuffer> m_CommandBuffer;
+    std::vector<MTLRef<MTLSamplerState>> m_HeldSamplers;
     const char* m_Kind;
     bool m_Ended = false;
     std::string m_Label;
@@ -121,6 +131,7 @@ public:
     void setFragmentTexture(const MTLRef<MTLTexture>& texture, size_t index);
     void setVertexTexture(const MTLRef<MTLTexture>& texture, size_t index);
     void setFragmentSamplerState(const MTLRef<MTLSamplerState>& sampler, size_t index);
+    void setVertexSamplerState(const MTLRef<MTLSamplerState>& sampler, size_t index);
     void drawPrimitives(uint32_t type, size_t start, size_t count, size_t instanceCount = 1);
     void drawIndexedPrimitives(uint32_t type, size_t indexCount, uint32_t indexType, const MTLRef<MTLBuffer>& indexBuffer,
                                size_t indexOffset, size_t instanceCount = 1);
@@ -146,7 +157,8 @@ private:
     MTLBufferBinding m_Fragment[kMTLMaxBufferBindings];
     const MTLTexture* m_Textures[kMTLMaxBufferBindings] = {};
     const MTLSamplerState* m_Samplers[kMTLMaxSamplerBindings] = {};
-    std::vector<MTLRef<MTLSamplerState>> m_HeldSamplers;
+    const MTLTexture* m_VertexTextures[kMTLMaxBufferBindings] = {};
+    const MTLSamplerState* m_VertexSamplers[kMTLMaxSamplerBindings] = {};
     double m_Viewport[4] = {0, 0, 0, 0};
     bool m_HasScissor = false;
     size_t m_Scissor[4] = {0, 0, 0, 0};
@@ -181,13 +193,20 @@ public:
     void setBuffer(const MTLRef<MTLBuffer>& buffer, size_t offset, size_t index);
     void setBytes(const void* bytes, size_t length, size_t index);
     void setTexture(const MTLRef<MTLTexture>& texture, size_t index);
+    void setSamplerState(const MTLRef<MTLSamplerState>& sampler, size_t index);
     void dispatchThreadgroups(MTLSize groups, MTLSize threadsPerGroup);
+    // Arguments read by the GPU: group counts in x, y, z (12 bytes at a 4-byte aligned offset).
     void dispatchThreadgroupsWithIndirectBuffer(const MTLRef<MTLBuffer>& buffer, size_t offset, MTLSize threadsPerGroup);
 
 private:
+    // The dispatch's record with the encoder's bindings; false (reported) without a pipeline.
+    bool Dispatch(const char* call, MTLSize threadsPerGroup, MTLDrawRecord& record);
+
     MTLRef<MTLComputePipelineState> m_Pipeline;
     std::vector<MTLRef<MTLBuffer>> m_Held;
     MTLBufferBinding m_Buffers[kMTLMaxBufferBindings];
+    const MTLTexture* m_Textures[kMTLMaxBufferBindings] = {};
+    const MTLSamplerState* m_Samplers[kMTLMaxSamplerBindings] = {};
 };
 
 class MTLCommandQueue

@@ -33,8 +33,10 @@ MTLPixelFormatInfo MTLGetPixelFormatInfo(MTLPixelFormat format)
     case MTLPixelFormatBGRA8Unorm:
     case MTLPixelFormatRGB10A2Unorm:
     case MTLPixelFormatRG11B10Float: plain(4, true, true); break;
+    case MTLPixelFormatBGR10_XR: plain(4, true, true); break;
     case MTLPixelFormatRGBA8Unorm_sRGB:
     case MTLPixelFormatBGRA8Unorm_sRGB:
+    case MTLPixelFormatBGR10_XR_sRGB:
         plain(4, true, true);
         info.sRGB = true;
         break;

@@ -28,6 +28,36 @@ bool MTLCommandEncoder::Open(const char* call)
     return true;
 }
 
+bool MTLCommandEncoder::BindTexture(const MTLTexture** table, const MTLRef<MTLTexture>& texture, size_t index,
+                                    const char* call)
+{
+    if (!Open(call))
+        return false;
+    if (index >= kMTLMaxBufferBindings)
+    {
+        MTLReportViolation("%s index %zu outside the limits", call, index);
+        return false;
+    }
+    table[index] = texture.get();
+    return true;
+}
+
+bool MTLCommandEncoder::BindSampler(const MTLSamplerState** table, const MTLRef<MTLSamplerState>& sampler,
+                                    size_t index, const char* call)
+{
+    if (!Open(call))
+        return false;
+    if (index >= kMTLMaxSamplerBindings)
+    {
+        MTLReportViolation("%s index %zu outside the limits", call, index);
+        return false;
+    }
+    if (sampler)
+        m_HeldSamplers.push_back(sampler);
+    table[index] = sampler.get();
+    return true;
+}
+
 void MTLCommandEncoder::endEncoding()
 {
     if (!Open("endEncoding"))
@@ -409,25 +439,19 @@ void MTLRenderCommandEncoder::setFragmentBytes(const void* bytes, size_t length,
 
 void MTLRenderCommandEncoder::setFragmentTexture(const MTLRef<MTLTexture>& texture, size_t index)
 {
-    if (Open("setFragmentTexture") && index < kMTLMaxBufferBindings)
-        m_Textures[index] = texture.get();
+    BindTexture(m_Textures, texture, index, "setFragmentTexture");
 }
-void MTLRenderCommandEncoder::setVertexTexture(const MTLRef<MTLTexture>&, size_t)
+void MTLRenderCommandEncoder::setVertexTexture(const MTLRef<MTLTexture>& texture, size_t index)
 {
-    Open("setVertexTexture");
+    BindTexture(m_VertexTextures, texture, index, "setVertexTexture");
 }
 void MTLRenderCommandEncoder::setFragmentSamplerState(const MTLRef<MTLSamplerState>& sampler, size_t index)
 {
-    if (!Open("setFragmentSamplerState"))
-        return;
-    if (index >= kMTLMaxSamplerBindings)
-    {
-        MTLReportViolation("setFragmentSamplerState index %zu outside the limits", index);
-        return;
-    }
-    if (sampler)
-        m_HeldSamplers.push_back(sampler);
-    m_Samplers[index] = sampler.get();
+    BindSampler(m_Samplers, sampler, index, "setFragmentSamplerState");
+}
+void MTLRenderCommandEncoder::setVertexSamplerState(const MTLRef<MTLSamplerState>& sampler, size_t index)
+{
+    BindSampler(m_VertexSamplers, sampler, index, "setVertexSamplerState");
 }
 
 void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances,
@@ -450,9 +474,13 @@ void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t sta
         record.vertexBuffers[i] = m_Vertex[i];
         record.fragmentBuffers[i] = m_Fragment[i];
         record.fragmentTextures[i] = m_Textures[i];
+        record.vertexTextures[i] = m_VertexTextures[i];
     }
     for (int i = 0; i < kMTLMaxSamplerBindings; ++i)
+    {
         record.fragmentSamplers[i] = m_Samplers[i];
+        record.vertexSamplers[i] = m_VertexSamplers[i];
+    }
     std::memcpy(record.viewport, m_Viewport, sizeof(m_Viewport));
     record.hasScissor = m_HasScissor;
     std::memcpy(record.scissor, m_Scissor, sizeof(m_Scissor));

@@ -47,6 +47,9 @@ enum MTLPixelFormat : uint32_t
     MTLPixelFormatStencil8 = 253,
     MTLPixelFormatDepth24Unorm_Stencil8 = 255,
     MTLPixelFormatDepth32Float_Stencil8 = 260,
+    // Extended-range wide-colour BGR, 10 bits a channel packed in 32 bits.
+    MTLPixelFormatBGR10_XR = 554,
+    MTLPixelFormatBGR10_XR_sRGB = 555,
 };
 
 enum MTLTextureType : uint32_t

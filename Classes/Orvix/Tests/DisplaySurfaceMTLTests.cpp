@@ -14,6 +14,7 @@
 #include "Classes/Orvix/MetalShellDisplays.h"
 #include "Classes/Orvix/SDLScreens.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -21,6 +22,7 @@
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/MetalSurfaceHooks.h"
+#include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
 #include "StandIns/Metal/MTLRules.h"
 
 namespace
@@ -152,13 +154,7 @@ TEST_F(MetalDisplaySurfaceTest, ColourFormatAndBackgroundFollowWideColourAndSRGB
         EXPECT_EQ(s.layer->backgroundColorSpace(), c.background);
         EXPECT_FALSE(s.layer->presentsWithTransaction());
         EXPECT_TRUE(s.layer->drawsAsynchronously());
-        if (c.wideColor)
-        {
-            // The stand-in has no extended-range formats: it refuses the three proxies.
-            EXPECT_EQ(MTLGetViolationCount() - before, 3u) << c.format;
-            expectedViolations += 3;
-            continue;
-        }
+        EXPECT_EQ(MTLGetViolationCount(), before) << c.format;
         for (const MTLRef<MTLTexture>& proxy : s.proxyColorTextures)
         {
             ASSERT_TRUE(proxy);
@@ -336,6 +332,45 @@ TEST_F(MetalDisplaySurfaceTest, AFrameRenderedIntoItsDrawableIsPresentedWithoutA
     EXPECT_EQ(s.frame.DrawablesTaken(), 1);
 }
 
+// The device's first pass into the screen takes the drawable and renders straight into it: the
+// present copies nothing. Plain and multisampled screens (the latter resolve into the drawable).
+TEST_F(MetalDisplaySurfaceTest, TheFirstRenderIntoTheScreenTakesTheDrawableAndPresentCopiesNothing)
+{
+    for (int32_t msaa : {0, 4})
+    {
+        OrvixDisplaySurfaceMTL& s = Build(MetalParams(msaa));
+        CreateDevice();
+        const int32_t taken = s.frame.DrawablesTaken(); // counted across frames
+        EXPECT_FALSE(s.drawable) << "not before the frame renders";
+        device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+        device->Flush();
+        EXPECT_EQ(s.frame.DrawablesTaken(), taken + 1) << msaa;
+        ASSERT_TRUE(s.drawable);
+        const RenderSurfaceMetal& color = *static_cast<RenderSurfaceMetal*>(s.renderColorBuffer);
+        EXPECT_EQ(msaa > 0 ? color.resolveTexture : color.texture, s.drawable->texture().get());
+        device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+        device->Flush();
+        EXPECT_EQ(s.frame.DrawablesTaken(), taken + 1) << "one drawable a frame";
+        shell->Device().ClearRecords();
+        device->PresentFrame();
+        device->FinishRendering();
+        EXPECT_TRUE(shell->Device().GetRecords().empty()) << "no copy or blit at present";
+        MetalDisplayFrame frame;
+        ASSERT_TRUE(ReadPresentedFrameMTL(*main, frame));
+        // Red in BGRA, on every pixel (a clear is a load action: real bytes).
+        ASSERT_EQ(frame.bytes.size(), size_t(8 * 6 * 4));
+        for (size_t i = 0; i < frame.bytes.size(); i += 4)
+            ASSERT_EQ(std::vector<uint8_t>(frame.bytes.begin() + i, frame.bytes.begin() + i + 4),
+                      (std::vector<uint8_t>{0, 0, 255, 255}))
+                << msaa << " at " << i;
+        shell->Device().GetTimeline().Resume();
+        device->FinishRendering();
+        SetBackendGfxDevice(nullptr);
+        DeleteGfxDeviceObject(device);
+        device = nullptr;
+    }
+}
+
 TEST_F(MetalDisplaySurfaceTest, ASmallerTargetIsLetterboxedIntoTheDrawable)
 {
     // 8 x 2 into 8 x 6 keeps its aspect as 8 x 2 in the middle: rows 0-1 and 4-5 are bars.
@@ -491,6 +526,75 @@ TEST_F(MetalDisplaySurfaceTest, BlitToBackBufferDrawsTheResolvedSourceIntoTheDra
     EXPECT_TRUE(hooks.isColorGamutSupported(0));
     EXPECT_FALSE(hooks.isColorGamutSupported(3)); // no wide-colour display here
 }
+// The shell's surface calls on API 4 reach the Metal side through the seam the displays install.
+TEST_F(MetalDisplaySurfaceTest, TheShellsSurfaceCallsReachTheMetalSide)
+{
+    OrvixDisplaySurfaceMTL& s = Build(MetalParams(0, 4, 3));
+    CreateDevice();
+    GetGfxDeviceHooks().getSelectedRenderingAPI = [] { return int(apiMetal); };
+
+    ShellSurfaceDesc desc;
+    desc.width = 4;
+    desc.height = 3;
+    RenderSurfaceBase* color = CreateDummySurface(*device, nullptr, true, desc);
+    ASSERT_NE(color, nullptr);
+    RenderSurfaceMetal& placeholder = *static_cast<RenderSurfaceMetal*>(color);
+    EXPECT_EQ(placeholder.width, 4);
+    EXPECT_EQ(placeholder.height, 3);
+    EXPECT_EQ(placeholder.colorSurface, 1);
+    EXPECT_EQ(placeholder.texture, nullptr);
+
+    // Render targets and a clear land in the shell's own texture.
+    MTLTextureDescriptor d;
+    d.pixelFormat = MTLPixelFormatBGRA8Unorm;
+    d.width = 4;
+    d.height = 3;
+    d.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget;
+    MTLRef<MTLTexture> owned = shell->Device().newTextureWithDescriptor(d);
+    MetalSurfaceDesc wrapped;
+    wrapped.width = 4;
+    wrapped.height = 3;
+    WrapColorTextureMTL(placeholder, owned.get(), nullptr, wrapped);
+    SetShellRenderTargets(*device, color, nullptr);
+    device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+    device->FinishRendering();
+    const std::vector<uint8_t> cleared = Bytes(*owned);
+    EXPECT_EQ(std::vector<uint8_t>(cleared.begin(), cleared.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+
+    // A target without a texture is the screen: the blit takes the frame's drawable.
+    RenderSurfaceBase* screen = CreateDummySurface(*device, nullptr, true, desc);
+    shell->Device().ClearRecords();
+    BlitToBackBuffer(*device, color, screen, nullptr);
+    device->FinishRendering();
+    EXPECT_EQ(s.frame.DrawablesTaken(), 1);
+    const std::vector<MTLDrawRecord> records = shell->Device().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fragmentTextures[0], owned.get());
+
+    // Releasing the surfaces leaves the shell's texture to the shell.
+    DestroyExternalSurface(*device, color);
+    DestroyExternalSurface(*device, screen);
+    EXPECT_EQ(Bytes(*owned), cleared);
+
+    // Gamut 3 needs a wide display and the device's wide formats.
+    static bool s_WideDisplay = false;
+    ShellSurfaceServices services;
+    services.displaySupportsWideColor = [] { return s_WideDisplay; };
+    SetShellSurfaceServices(services);
+    struct Case
+    {
+        bool display, formats, expected;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases)
+    {
+        s_WideDisplay = c.display;
+        GetGraphicsCapsMetal().hasWideColorFormats = c.formats;
+        EXPECT_EQ(IsShellColorGamutSupported(3), c.expected) << c.display << c.formats;
+    }
+    ResetShellSurfaceHooks();
+    GetGfxDeviceHooks().getSelectedRenderingAPI = nullptr;
+}
+
 // SDL's offscreen video driver gives windows with a software renderer.
 TEST(MetalDisplayOutputTest, CompletedFramesAreKeptAndShownOnceInTheWindow)
 {

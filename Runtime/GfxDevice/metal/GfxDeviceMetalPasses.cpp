@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalClearShader.h"
+#include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "StandIns/Metal/MTLDevice.h"
 
@@ -157,6 +158,25 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
 {
     if (MTLRenderCommandEncoder* open = m_Context.GetRenderEncoder())
         return open;
+    // Rendering into the screen takes the frame's drawable now, so the frame lands in it and the
+    // present copies nothing. The shell answers the same drawable for the rest of the frame and
+    // points its screen record at it; the device's copy of that record is read again.
+    const MetalShellHooks& shell = GetMetalShellHooks();
+    for (int i = 0; i < m_Targets.colorCount && i < kMaxColorRenderTargets; ++i)
+        if (m_BackBufferColor != nullptr && ResolveColorTarget(i) == m_BackBufferColor)
+        {
+            RenderSurfaceMetal& backBuffer = *static_cast<RenderSurfaceMetal*>(m_BackBufferColor);
+            MTLTexture* drawable = shell.acquireDrawableTexture ? shell.acquireDrawableTexture() : nullptr;
+            RenderSurfaceBase* screen = shell.getMainDisplayColorSurface ? shell.getMainDisplayColorSurface() : nullptr;
+            if (drawable != nullptr && screen != nullptr && backBuffer.texture != drawable &&
+                backBuffer.resolveTexture != drawable)
+            {
+                const uint8_t loadAction = backBuffer.loadAction;
+                SetBackBufferColorDepthSurface(screen, nullptr);
+                backBuffer.loadAction = loadAction;
+            }
+            break;
+        }
     MTLRenderPassDescriptor pass;
     for (int i = 0; i < m_Targets.colorCount && i < kMaxColorRenderTargets; ++i)
     {

@@ -91,6 +91,20 @@ bool BlitToBackBufferMTL(const RenderSurfaceMetal& source, const RenderSurfaceMe
     return BlitToMetalDrawable(*from, MTLRef<MTLTexture>(MTLRef<MTLTexture>(), into));
 }
 
+MTLCommandBuffer* EnsureMetalCommandBufferForPresent()
+{
+    GfxDeviceMetal* device = CurrentMetalDevice();
+    if (device == nullptr)
+        return nullptr;
+    device->GetCommandContext().EnsureCommandBuffer();
+    return device->GetCommandContext().GetCommandBuffer();
+}
+
+bool HasWideColorFormatsMTL()
+{
+    return CurrentMetalDevice() != nullptr && GetGraphicsCapsMetal().hasWideColorFormats;
+}
+
 const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks()
 {
     static const MetalShellSurfaceHooks hooks = [] {
@@ -100,6 +114,7 @@ const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks()
         h.makePlaceholderSurface = &MakePlaceholderSurfaceMTL;
         h.blitToBackBuffer = &BlitToBackBufferMTL;
         h.isColorGamutSupported = &IsColorGamutSupported;
+        h.hasWideColorFormats = &HasWideColorFormatsMTL;
         return h;
     }();
     return hooks;

@@ -7,6 +7,8 @@
 
 #include "StandIns/Metal/MTLResources.h"
 
+class MTLCommandBuffer;
+
 struct RenderSurfaceMetal;
 
 // A display buffer's size, samples and whether the engine treats it as the back buffer.
@@ -38,6 +40,13 @@ bool CopyToMetalDrawable(const MTLRef<MTLTexture>& source, const MTLRef<MTLTextu
 bool BlitToBackBufferMTL(const RenderSurfaceMetal& source, const RenderSurfaceMetal& target,
                          MTLTexture* (*acquireDrawable)());
 
+// The device's command buffer a present is scheduled on, opened when a flush left none (a frame
+// rendered straight into its drawable has nothing else to open it); null without a Metal device.
+MTLCommandBuffer* EnsureMetalCommandBufferForPresent();
+
+// Whether the current Metal device has the wide-colour (extended range) formats; false without one.
+bool HasWideColorFormatsMTL();
+
 struct MetalShellSurfaceHooks
 {
     void (*wrapColorTexture)(RenderSurfaceMetal&, MTLTexture*, MTLTexture*, const MetalSurfaceDesc&) = nullptr;
@@ -45,6 +54,7 @@ struct MetalShellSurfaceHooks
     void (*makePlaceholderSurface)(RenderSurfaceMetal&, bool, const MetalSurfaceDesc&) = nullptr;
     bool (*blitToBackBuffer)(const RenderSurfaceMetal&, const RenderSurfaceMetal&, MTLTexture* (*)()) = nullptr;
     bool (*isColorGamutSupported)(int gamut) = nullptr;
+    bool (*hasWideColorFormats)() = nullptr;
 };
 // Every entry filled.
 const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks();

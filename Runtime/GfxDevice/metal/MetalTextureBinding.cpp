@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
 
 #include "StandIns/Metal/MTLDevice.h"
+#include "StandIns/Metal/MTLCommandBuffer.h"
 
 TextureMetal& MetalTextureBindingState::GetDefaultEntry()
 {
@@ -85,4 +86,36 @@ void MetalTextureBindingState::Forget(TextureID id)
         for (TextureID& bound : stage)
             if (bound == id)
                 bound = TextureID();
+}
+
+void MetalRenderEncoderTextureTarget::SetTexture(int stage, const MTLRef<MTLTexture>& texture, size_t slot)
+{
+    if (slot >= kMTLMaxBufferBindings)
+        return;
+    if (stage == kMetalStageFragment)
+        m_Encoder.setFragmentTexture(texture, slot);
+    else if (stage == kMetalStageVertex)
+        m_Encoder.setVertexTexture(texture, slot);
+}
+
+void MetalRenderEncoderTextureTarget::SetSampler(int stage, const MTLRef<MTLSamplerState>& sampler, size_t slot)
+{
+    if (slot >= kMTLMaxSamplerBindings)
+        return;
+    if (stage == kMetalStageFragment)
+        m_Encoder.setFragmentSamplerState(sampler, slot);
+    else if (stage == kMetalStageVertex)
+        m_Encoder.setVertexSamplerState(sampler, slot);
+}
+
+void MetalComputeEncoderTextureTarget::SetTexture(int, const MTLRef<MTLTexture>& texture, size_t slot)
+{
+    if (slot < kMTLMaxBufferBindings)
+        m_Encoder.setTexture(texture, slot);
+}
+
+void MetalComputeEncoderTextureTarget::SetSampler(int, const MTLRef<MTLSamplerState>& sampler, size_t slot)
+{
+    if (slot < kMTLMaxSamplerBindings)
+        m_Encoder.setSamplerState(sampler, slot);
 }

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 
 class MTLDevice;
+class MTLRenderCommandEncoder;
+class MTLComputeCommandEncoder;
 
 enum MetalTextureStage
 {
@@ -26,6 +28,30 @@ public:
     virtual ~MetalTextureBindingTarget() = default;
     virtual void SetTexture(int stage, const MTLRef<MTLTexture>& texture, size_t slot) = 0;
     virtual void SetSampler(int stage, const MTLRef<MTLSamplerState>& sampler, size_t slot) = 0;
+};
+
+// A render encoder's vertex and fragment texture and sampler calls.
+class MetalRenderEncoderTextureTarget : public MetalTextureBindingTarget
+{
+public:
+    explicit MetalRenderEncoderTextureTarget(MTLRenderCommandEncoder& encoder) : m_Encoder(encoder) {}
+    void SetTexture(int stage, const MTLRef<MTLTexture>& texture, size_t slot) override;
+    void SetSampler(int stage, const MTLRef<MTLSamplerState>& sampler, size_t slot) override;
+
+private:
+    MTLRenderCommandEncoder& m_Encoder;
+};
+
+// A compute encoder's texture and sampler calls.
+class MetalComputeEncoderTextureTarget : public MetalTextureBindingTarget
+{
+public:
+    explicit MetalComputeEncoderTextureTarget(MTLComputeCommandEncoder& encoder) : m_Encoder(encoder) {}
+    void SetTexture(int stage, const MTLRef<MTLTexture>& texture, size_t slot) override;
+    void SetSampler(int stage, const MTLRef<MTLSamplerState>& sampler, size_t slot) override;
+
+private:
+    MTLComputeCommandEncoder& m_Encoder;
 };
 
 class MetalTextureBindingState

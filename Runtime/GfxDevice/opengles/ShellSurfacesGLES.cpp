@@ -104,8 +104,9 @@ void ResetSurfaceRecord(RenderSurfaceGLES& surface, bool isColor, const ShellSur
     surface.depth = 1;
     surface.backBuffer = desc.backBuffer;
 }
+} // namespace
 
-RenderTargetSetup ShellSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t colorLoad, uint8_t depthLoad)
+RenderTargetSetup ShellRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t colorLoad, uint8_t depthLoad)
 {
     RenderTargetSetup setup = {};
     setup.colorCount = color != nullptr ? 1 : 0;
@@ -120,7 +121,6 @@ RenderTargetSetup ShellSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth,
     setup.depthStoreAction = kStoreActionStore;
     return setup;
 }
-} // namespace
 
 void SetShellSurfaceServices(const ShellSurfaceServices& services) { s_Services = services; }
 void SetShellSurfacesMetal(const ShellSurfacesMetal& metal) { s_Metal = metal; }
@@ -249,7 +249,7 @@ void SetShellRenderTargets(GfxDevice& device, RenderSurfaceBase* color, RenderSu
         return;
     }
     if (GfxDeviceGLES* gles = AsGLES(device, "SetShellRenderTargets"))
-        gles->Framebuffers().SetRenderTargets(ShellSetup(color, depth, kLoadActionLoad, kLoadActionLoad));
+        gles->Framebuffers().SetRenderTargets(ShellRenderTargetSetup(color, depth, kLoadActionLoad, kLoadActionLoad));
 }
 
 TextureID GetShellBlitTexture(GfxDevice& device)
@@ -302,7 +302,7 @@ void BlitToBackBuffer(GfxDevice& device, RenderSurfaceBase* source, RenderSurfac
     blitRecord->name = sourceRecord->name;
     UpdateBlitTexture(blitTexture, SelectedAPI(), blitRecord, source->width, source->height);
 
-    SetRenderTargets(device, ShellSetup(color, depth, kLoadActionDontCare, kLoadActionDontCare));
+    SetRenderTargets(device, ShellRenderTargetSetup(color, depth, kLoadActionDontCare, kLoadActionDontCare));
     FramebufferManagerGLES& framebuffers = gles->Framebuffers();
     framebuffers.ApplyPendingActions();
     const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -46,6 +46,9 @@ struct ShellSurfacesMetal
     void (*releaseExternalTexture)(GfxDevice& device, RenderSurfaceBase* surface) = nullptr;
 };
 void SetShellSurfacesMetal(const ShellSurfacesMetal& metal);
+// The shell's one-target setup (first mip, no face or slice, both stored), for either backend.
+RenderTargetSetup ShellRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t colorLoad,
+                                         uint8_t depthLoad);
 // Both back to unset.
 void ResetShellSurfaceHooks();
 

@@ -271,3 +271,55 @@ TEST_F(MTLCommandBufferTest, DrawsAreRecordedWithTheirBindingsAndNeedAPipeline)
     EXPECT_EQ(records[1].fragmentBuffers[2].offset, 128u);
     EXPECT_EQ(device.GetCallCount("setRenderPipelineState"), 1u);
 }
+
+TEST_F(MTLCommandBufferTest, StageTexturesAndSamplersAreRecordedAndIndirectDispatchesChecked)
+{
+    MTLRef<MTLTexture> color = Target(device, MTLPixelFormatRGBA8Unorm, 4);
+    MTLRef<MTLTexture> sampled = Target(device, MTLPixelFormatRGBA8Unorm, 2);
+    MTLRef<MTLSamplerState> sampler = device.newSamplerStateWithDescriptor(MTLSamplerDescriptor());
+    MTLRenderPassDescriptor pass;
+    pass.colorAttachments[0].texture = color;
+    MTLRef<MTLCommandBuffer> cb = queue->commandBuffer();
+    MTLRef<MTLRenderCommandEncoder> enc = cb->renderCommandEncoderWithDescriptor(pass);
+    MTLRenderPipelineDescriptor d;
+    d.vertexFunction = std::make_shared<MTLFunction>("vertex", MTLFunctionTypeVertex);
+    d.colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+    enc->setRenderPipelineState(device.newRenderPipelineStateWithDescriptor(d, nullptr));
+    enc->setVertexTexture(sampled, 1);
+    enc->setVertexSamplerState(sampler, 2);
+    enc->setVertexSamplerState(sampler, kMTLMaxSamplerBindings);
+    EXPECT_NE(ExpectViolation().find("setVertexSamplerState index"), std::string::npos);
+    enc->drawPrimitives(3, 0, 3);
+    enc->endEncoding();
+
+    MTLRef<MTLComputeCommandEncoder> compute = cb->computeCommandEncoder();
+    compute->setComputePipelineState(
+        device.newComputePipelineStateWithFunction(std::make_shared<MTLFunction>("kernel", MTLFunctionTypeKernel), nullptr));
+    compute->setTexture(sampled, 3);
+    compute->setSamplerState(sampler, 4);
+    MTLRef<MTLBuffer> arguments = device.newBufferWithLength(16, 0);
+    // Group counts: 12 bytes at a 4-byte aligned offset inside the buffer.
+    struct Case
+    {
+        size_t offset;
+        const char* violation;
+    } cases[] = {{4, nullptr}, {2, "not a multiple of 4"}, {8, "outside a buffer"}};
+    for (const Case& c : cases)
+    {
+        compute->dispatchThreadgroupsWithIndirectBuffer(arguments, c.offset, MTLSize{8, 1, 1});
+        if (c.violation != nullptr)
+            EXPECT_NE(ExpectViolation().find(c.violation), std::string::npos) << c.offset;
+    }
+    compute->endEncoding();
+    Run(cb);
+    const std::vector<MTLDrawRecord> records = device.GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].vertexTextures[1], sampled.get());
+    EXPECT_EQ(records[0].vertexSamplers[2], sampler.get());
+    EXPECT_EQ(records[0].fragmentSamplers[2], nullptr);
+    EXPECT_EQ(records[1].computeTextures[3], sampled.get());
+    EXPECT_EQ(records[1].computeSamplers[4], sampler.get());
+    EXPECT_EQ(records[1].indirectBuffer, arguments.get());
+    EXPECT_EQ(records[1].indirectOffset, 4u);
+    EXPECT_EQ(records[1].threadsPerGroup[0], 8u);
+}

@@ -37,6 +37,7 @@ TEST_F(MTLTextureTest, SubRegionUploadReadsBackExactly)
     } cases[] = {
         {MTLPixelFormatRGBA8Unorm, 8, 8, 2, 3, 4, 2},
         {MTLPixelFormatRGBA16Float, 5, 3, 1, 1, 3, 2},
+        {MTLPixelFormatBGR10_XR_sRGB, 6, 4, 1, 1, 4, 2}, // wide colour: 4 bytes a pixel
         {MTLPixelFormatETC2_RGB8, 16, 16, 4, 8, 8, 4},
         {MTLPixelFormat(MTLPixelFormatASTC_4x4_LDR + 2), 10, 10, 5, 0, 5, 10}, // 5x5 blocks, reaching the edges
     };

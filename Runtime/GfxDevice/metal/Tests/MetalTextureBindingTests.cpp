@@ -201,3 +201,52 @@ TEST_F(MetalTextureBindingTest, NativeTexturesAreBoundUnderTheirIDsUntilUnregist
     device->RegisterNativeTexture(0, reinterpret_cast<intptr_t>(native.get()), 2);
     EXPECT_EQ(device->GetNativeTexturePointer(0), nullptr);
 }
+
+// The encoder targets send every stage's samplers: vertex and compute ones reach the draw and dispatch
+// records, not only fragment ones.
+TEST_F(MetalTextureBindingTest, EncoderTargetsSendTheSamplersOfEveryStage)
+{
+    MetalSamplerCache samplers;
+    MetalTextureBindingState state(Mtl(), samplers);
+    const TextureID id = Upload(0x7105);
+    device->SetMetalTextureSampler(id, MetalSamplerKey::Make(2, 1, 1, 1, 0, true));
+    const MTLTexture* texture = static_cast<MTLTexture*>(device->GetNativeTexturePointer(id));
+    MTLRef<MTLCommandQueue> queue = Mtl().newCommandQueue();
+    MTLRef<MTLCommandBuffer> commands = queue->commandBuffer();
+
+    MTLTextureDescriptor d;
+    d.pixelFormat = MTLPixelFormatRGBA8Unorm;
+    d.width = d.height = 4;
+    d.usage = MTLTextureUsageRenderTarget;
+    MTLRenderPassDescriptor pass;
+    pass.colorAttachments[0].texture = Mtl().newTextureWithDescriptor(d);
+    MTLRef<MTLRenderCommandEncoder> render = commands->renderCommandEncoderWithDescriptor(pass);
+    MTLRenderPipelineDescriptor pipeline;
+    pipeline.vertexFunction = std::make_shared<MTLFunction>("vertex", MTLFunctionTypeVertex);
+    pipeline.colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+    render->setRenderPipelineState(Mtl().newRenderPipelineStateWithDescriptor(pipeline, nullptr));
+    MetalRenderEncoderTextureTarget renderTarget(*render);
+    EXPECT_TRUE(state.Bind(kMetalStageVertex, 2, 5, id, renderTarget));
+    render->drawPrimitives(3, 0, 3);
+    render->endEncoding();
+
+    MTLRef<MTLComputeCommandEncoder> compute = commands->computeCommandEncoder();
+    compute->setComputePipelineState(
+        Mtl().newComputePipelineStateWithFunction(std::make_shared<MTLFunction>("kernel", MTLFunctionTypeKernel), nullptr));
+    MetalComputeEncoderTextureTarget computeTarget(*compute);
+    EXPECT_TRUE(state.Bind(kMetalStageCompute, 1, 3, id, computeTarget));
+    compute->dispatchThreadgroups(MTLSize{1, 1, 1}, MTLSize{1, 1, 1});
+    compute->endEncoding();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].vertexTextures[2], texture);
+    ASSERT_NE(records[0].vertexSamplers[5], nullptr);
+    EXPECT_EQ(records[0].vertexSamplers[5]->descriptor().label, "Sampler_flt2_wrap111");
+    EXPECT_EQ(records[1].computeTextures[1], texture);
+    ASSERT_NE(records[1].computeSamplers[3], nullptr);
+    EXPECT_EQ(records[1].computeSamplers[3]->descriptor().label, "Sampler_flt2_wrap111");
+    commands->commit();
+    commands->waitUntilCompleted();
+    device->DeleteTexture(id);
+}
