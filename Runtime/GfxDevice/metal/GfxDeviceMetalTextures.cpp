@@ -104,50 +104,6 @@ void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
     return record ? record->texture.get() : nullptr;
 }
 
-namespace
-{
-// Binding calls of the vertex and fragment stages on a render encoder. The
-// stand-in encoder has no vertex sampler call: vertex samplers are not sent.
-class RenderEncoderTextureTarget : public MetalTextureBindingTarget
-{
-public:
-    explicit RenderEncoderTextureTarget(MTLRenderCommandEncoder& encoder) : m_Encoder(encoder) {}
-    void SetTexture(int stage, const MTLRef<MTLTexture>& texture, size_t slot) override
-    {
-        if (slot >= kMTLMaxBufferBindings)
-            return;
-        if (stage == kMetalStageFragment)
-            m_Encoder.setFragmentTexture(texture, slot);
-        else if (stage == kMetalStageVertex)
-            m_Encoder.setVertexTexture(texture, slot);
-    }
-    void SetSampler(int stage, const MTLRef<MTLSamplerState>& sampler, size_t slot) override
-    {
-        if (stage == kMetalStageFragment)
-            m_Encoder.setFragmentSamplerState(sampler, slot);
-    }
-
-private:
-    MTLRenderCommandEncoder& m_Encoder;
-};
-
-// The compute encoder's texture calls. The stand-in encoder has no sampler call: compute samplers are not sent.
-class ComputeEncoderTextureTarget : public MetalTextureBindingTarget
-{
-public:
-    explicit ComputeEncoderTextureTarget(MTLComputeCommandEncoder& encoder) : m_Encoder(encoder) {}
-    void SetTexture(int, const MTLRef<MTLTexture>& texture, size_t slot) override
-    {
-        if (slot < kMTLMaxBufferBindings)
-            m_Encoder.setTexture(texture, slot);
-    }
-    void SetSampler(int, const MTLRef<MTLSamplerState>&, size_t) override {}
-
-private:
-    MTLComputeCommandEncoder& m_Encoder;
-};
-} // namespace
-
 void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings)
 {
     if ((stage != kShaderFragment && stage != kShaderVertex) || !bindings)
@@ -162,7 +118,7 @@ void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTextureBi
         const int samplerSlot = int(uint32_t(bindings[i].unit) >> 16);
         if (sendNow)
         {
-            RenderEncoderTextureTarget target(*encoder);
+            MetalRenderEncoderTextureTarget target(*encoder);
             m_TextureBinding.Bind(metalStage, unit, samplerSlot, bindings[i].texture, target);
         }
         else
@@ -187,7 +143,7 @@ void GfxDeviceMetal::ApplyTextures(MTLRenderCommandEncoder& encoder)
     if (&encoder == m_SamplerEncoder)
         return;
     m_SamplerEncoder = &encoder;
-    RenderEncoderTextureTarget target(encoder);
+    MetalRenderEncoderTextureTarget target(encoder);
     m_TextureBinding.BindAll(target);
 }
 
@@ -196,6 +152,6 @@ bool GfxDeviceMetal::BindComputeTexture(int textureSlot, int samplerSlot, Textur
     MTLComputeCommandEncoder* encoder = m_Context.GetComputeEncoder();
     if (!encoder)
         return false;
-    ComputeEncoderTextureTarget target(*encoder);
+    MetalComputeEncoderTextureTarget target(*encoder);
     return m_TextureBinding.Bind(kMetalStageCompute, textureSlot, samplerSlot, texture, target);
 }

@@ -83,13 +83,25 @@ void MetalCommandContext::EndAuxEncoder()
 void MetalCommandContext::Commit(MetalCommitWait wait)
 {
     if (!m_CommandBuffer)
+    {
+        // Nothing recorded since the last commit (a Flush came first): a wait still covers what is
+        // already on its way.
+        if (MTLRef<MTLCommandBuffer> last = m_LastCommitted.lock())
+        {
+            if (wait == kMetalCommitWaitScheduled)
+                last->waitUntilScheduled();
+            else if (wait == kMetalCommitWaitCompleted)
+                last->waitUntilCompleted();
+        }
         return;
+    }
     EndRenderEncoder();
     EndAuxEncoder();
     if (m_BeforeCommit)
         m_BeforeCommit(m_BeforeCommitUser);
     MTLRef<MTLCommandBuffer> committed = std::move(m_CommandBuffer);
     committed->commit();
+    m_LastCommitted = committed;
     if (wait == kMetalCommitWaitScheduled)
         committed->waitUntilScheduled();
     else if (wait == kMetalCommitWaitCompleted)

@@ -48,6 +48,9 @@ private:
     GfxDevice& m_Device;
     MTLCommandQueue* m_Queue = nullptr;
     MTLRef<MTLCommandBuffer> m_CommandBuffer;
+    // The last buffer committed, for a wait asked for when nothing new was recorded since
+    // (buffers complete in order); weak, so a finished buffer's resources are not held.
+    std::weak_ptr<MTLCommandBuffer> m_LastCommitted;
     MTLRef<MTLRenderCommandEncoder> m_RenderEncoder;
     MTLRef<MTLCommandEncoder> m_AuxEncoder;
     bool m_AuxIsCompute = false;

@@ -63,25 +63,33 @@ TEST_F(GfxDeviceMetalFrameTest, FourFramesMayBeInFlightAndTheFifthPresentWaits)
 
 TEST_F(GfxDeviceMetalFrameTest, FinishRenderingWaitsForTheGpuAndLeavesAFreshCommandBuffer)
 {
-    Timeline().Pause();
-    device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
-    // Held, so a new command buffer cannot take its address.
-    MTLRef<MTLCommandBuffer> before = device->GetCommandContext().GetCommandBuffer()->shared_from_this();
-    std::atomic<bool> returned{false};
-    bool returnedBeforeTheGpuRan = true;
-    std::thread gpu([&] {
-        Timeline().WaitUntilQueued(1);
-        returnedBeforeTheGpuRan = returned.load();
-        Timeline().Step();
-    });
-    device->FinishRendering();
-    returned = true;
-    gpu.join();
-    EXPECT_FALSE(returnedBeforeTheGpuRan);
-    EXPECT_EQ(ProxyPixel(display->GetProxyTexture(0)), Bgra(255, 0, 0, 255));
-    ASSERT_NE(device->GetCommandContext().GetCommandBuffer(), nullptr);
-    EXPECT_NE(device->GetCommandContext().GetCommandBuffer(), before.get());
-    EXPECT_EQ(before->status(), MTLCommandBufferStatusCompleted);
+    // With a Flush just before, nothing new is recorded: the wait must still cover the flushed work.
+    for (const bool flushFirst : {false, true})
+    {
+        SCOPED_TRACE(flushFirst ? "after a flush" : "recorded work");
+        Timeline().Pause();
+        device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+        // Held, so a new command buffer cannot take its address.
+        MTLRef<MTLCommandBuffer> before = device->GetCommandContext().GetCommandBuffer()->shared_from_this();
+        if (flushFirst)
+            device->Flush();
+        std::atomic<bool> returned{false};
+        bool returnedBeforeTheGpuRan = true;
+        std::thread gpu([&] {
+            Timeline().WaitUntilQueued(1);
+            returnedBeforeTheGpuRan = returned.load();
+            Timeline().Step();
+        });
+        device->FinishRendering();
+        returned = true;
+        gpu.join();
+        EXPECT_FALSE(returnedBeforeTheGpuRan);
+        EXPECT_EQ(ProxyPixel(display->GetProxyTexture(0)), Bgra(255, 0, 0, 255));
+        ASSERT_NE(device->GetCommandContext().GetCommandBuffer(), nullptr);
+        EXPECT_NE(device->GetCommandContext().GetCommandBuffer(), before.get());
+        EXPECT_EQ(before->status(), MTLCommandBufferStatusCompleted);
+        Timeline().Resume();
+    }
 }
 
 TEST_F(GfxDeviceMetalFrameTest, FlushCommitsWithoutWaiting)
