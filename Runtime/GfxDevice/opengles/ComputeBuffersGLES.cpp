@@ -21,7 +21,11 @@ const GLbitfield kBarrierBits[kBarrierKindCount] = {
 // The buffers call back into the device that registered them; one device at a time.
 ComputeStateGLES* s_HookState = nullptr;
 
-void HookInsert(ComputeBufferID, ComputeBufferGLES*) {} // records are entered by ID once the ID exists
+void HookInsert(ComputeBufferID id, ComputeBufferGLES* record)
+{
+    if (s_HookState != nullptr && id != 0 && record != nullptr)
+        s_HookState->Insert(id, record->owner);
+}
 void HookErase(ComputeBufferID id)
 {
     if (s_HookState != nullptr)
@@ -112,9 +116,11 @@ void ComputeStateGLES::InstallBufferHooks()
 
 void ComputeStateGLES::Insert(ComputeBufferID id, BufferGLES* buffer)
 {
-    InstallBufferHooks();
-    ComputeBufferStateGLES& state = m_Buffers[id];
-    state = ComputeBufferStateGLES();
+    // An ID already entered keeps its record.
+    auto inserted = m_Buffers.emplace(id, ComputeBufferStateGLES());
+    if (!inserted.second)
+        return;
+    ComputeBufferStateGLES& state = inserted.first->second;
     state.buffer = buffer;
     state.record = buffer->GetComputeRecord();
 }

@@ -115,8 +115,11 @@ public:
     void ReplaceConstantBuffer(ConstantBufferHandle handle, DataBufferGLES* data);
     void DestroyConstantBuffer(ConstantBufferHandle& handle);
 
-private:
+    // Makes the buffers' construction and destruction reach this state (the
+    // last device to create a compute buffer owns the hooks).
     void InstallBufferHooks();
+
+private:
     void ReleaseSlot(int slot);
 
     GfxDevice& m_Device;

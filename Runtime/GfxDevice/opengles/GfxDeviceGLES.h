@@ -122,8 +122,6 @@ public:
 
     // Compute: buffers by ID with their counters, random-write targets, memory
     // barriers, compute programs, their constants and dispatch, indirect draws.
-    // A compute buffer is reachable by ID once registered (it gets one when it has none).
-    ComputeBufferID RegisterComputeBuffer(GfxBuffer* buffer);
     void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
     void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;

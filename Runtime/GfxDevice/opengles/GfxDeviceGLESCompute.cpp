@@ -51,17 +51,6 @@ ComputeStateGLES& GfxDeviceGLES::ComputeState()
     return *m_Compute.state;
 }
 
-ComputeBufferID GfxDeviceGLES::RegisterComputeBuffer(GfxBuffer* buffer)
-{
-    BufferGLES* b = static_cast<BufferGLES*>(buffer);
-    if (b == nullptr || b->GetComputeRecord() == nullptr)
-        return 0;
-    if (b->GetComputeBufferID() == 0)
-        b->SetComputeBufferID(CreateComputeBufferID());
-    ComputeState().Insert(b->GetComputeBufferID(), b);
-    return b->GetComputeBufferID();
-}
-
 void* GfxDeviceGLES::GetNativeComputeBufferPointer(ComputeBufferID buffer)
 {
     ComputeBufferStateGLES* state = ComputeState().Find(buffer);

@@ -60,7 +60,7 @@ protected:
         desc.size = size;
         desc.target = target;
         m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
-        return m_Device->RegisterComputeBuffer(m_Buffers.back());
+        return m_Buffers.back()->GetComputeBufferID();
     }
     ComputeProgramHandle MakeProgram(const char* source)
     {
@@ -357,7 +357,7 @@ protected:
         desc.size = size;
         desc.target = target;
         m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
-        return m_Device->RegisterComputeBuffer(m_Buffers.back());
+        return m_Buffers.back()->GetComputeBufferID();
     }
     GLuint NameOf(ComputeBufferID id) { return GLuint(uintptr_t(m_Device->GetNativeComputeBufferPointer(id))); }
     std::vector<GfxBuffer*> m_Buffers;
@@ -556,6 +556,49 @@ TEST_F(ComputeCallTest, SRGBTexturesAreWrittenThroughOneLinearView)
     const std::string view = std::to_string(record->srgbView);
     // Unit 3, the view, level 0, layered, layer 0, GL_READ_WRITE, GL_RGBA8.
     EXPECT_EQ(Rec().LinesStartingWith("glBindImageTexture(3, " + view + ", 0, 1, 0, 0x88BA, 0x8058)").size(), 2u);
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(ComputeCallTest, MeshDrawsBindRandomWriteTargetsAndIssueTheirBarriers)
+{
+    TextureGLES* record = new TextureGLES();
+    record->name = 89;
+    record->internalFormat = GL_RGBA8;
+    const TextureID texture = 502;
+    GetBackendTextureMap().Set(texture, record);
+    m_Device->SetRandomWriteTargetTexture(1, texture);
+    GfxBufferDesc desc;
+    desc.size = 256;
+    desc.target = kBufferGLESVertex;
+    m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
+    VertexChannelsLayout layout;
+    layout.channels[0].dimension = 3;
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    VertexStreamSource stream{m_Buffers.back(), 12};
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.vertexCount = 3;
+    range.instanceCount = 1;
+
+    Rec().log.clear();
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+    std::vector<std::string> calls;
+    for (const std::string& line : Rec().log)
+        if (line.compare(0, 15, "glMemoryBarrier") == 0 || line.compare(0, 12, "glDrawArrays") == 0 ||
+            line.compare(0, 18, "glBindImageTexture") == 0)
+            calls.push_back(line);
+    // The first draw writes the image; the second reads it again after the
+    // image-access barrier (32).
+    const std::vector<std::string> expected = {
+        "glBindImageTexture(1, 89, 0, 1, 0, 0x88BA, 0x8058)",
+        "glDrawArrays(4, 0, 3)",
+        "glBindImageTexture(1, 89, 0, 1, 0, 0x88BA, 0x8058)",
+        "glMemoryBarrier(32)",
+        "glDrawArrays(4, 0, 3)",
+    };
+    EXPECT_EQ(calls, expected);
+    m_Device->ClearRandomWriteTargets();
     m_Device->DeleteTexture(texture);
 }
 
