@@ -59,15 +59,12 @@ ComputeStateGLES::~ComputeStateGLES()
         s_HookState = nullptr;
         SetBufferGLESDeviceHooks(nullptr);
     }
-    // The device has given its pool up by now, and the pool does not know the
-    // buffers handed out: delete them here, through this device's wrapper, so
-    // their GL names go with the context they were made in.
-    GLWrapperGLES* previous = GetCurrentGLWrapper();
-    SetCurrentGLWrapper(&m_GL);
-    delete m_Staging;
+    // Back to the pool, which the device destroys after this state, deleting
+    // their GL names with the context they were made in.
+    if (m_Staging != nullptr)
+        m_Staging->Release();
     for (auto& entry : m_ConstantBuffers)
-        delete entry.second;
-    SetCurrentGLWrapper(previous);
+        entry.second->Release();
 }
 
 uint32_t ComputeStateGLES::BarrierBit(int kind) const

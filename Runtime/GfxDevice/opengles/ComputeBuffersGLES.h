@@ -67,7 +67,7 @@ class ComputeStateGLES
 public:
     ComputeStateGLES(GfxDevice& device, GLWrapperGLES& gl);
     GfxDevice& GetDevice() { return m_Device; }
-    // Held pool buffers go with the device's context (see the .cpp).
+    // Gives the pool buffers it holds back (the pool must still exist).
     ~ComputeStateGLES();
     ComputeStateGLES(const ComputeStateGLES&) = delete;
     ComputeStateGLES& operator=(const ComputeStateGLES&) = delete;

@@ -167,6 +167,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DeleteDynamicVBO();
         m_DeviceState.ConstantBuffers().Clear();
         m_DeviceState.DestroySamplers();
+        m_Compute.Reset(); // its pool buffers go back before the pool goes
         // The pooled GL buffers belong to this device's context: a later device
         // must not be handed names that mean nothing in its own.
         BufferManagerGLES::Destroy();

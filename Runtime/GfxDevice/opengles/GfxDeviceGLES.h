@@ -263,7 +263,8 @@ private:
         ComputeStateHolderGLES() = default;
         ComputeStateHolderGLES(const ComputeStateHolderGLES&) = delete;
         ComputeStateHolderGLES& operator=(const ComputeStateHolderGLES&) = delete;
-        ~ComputeStateHolderGLES();
+        ~ComputeStateHolderGLES() { Reset(); }
+        void Reset();
         ComputeStateGLES* state = nullptr;
     };
     ComputeStateHolderGLES m_Compute;

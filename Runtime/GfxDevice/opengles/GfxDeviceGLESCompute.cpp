@@ -39,9 +39,10 @@ bool RandomWriteIndexValid(int index)
 }
 } // namespace
 
-GfxDeviceGLES::ComputeStateHolderGLES::~ComputeStateHolderGLES()
+void GfxDeviceGLES::ComputeStateHolderGLES::Reset()
 {
     delete state;
+    state = nullptr;
 }
 
 ComputeStateGLES& GfxDeviceGLES::ComputeState()

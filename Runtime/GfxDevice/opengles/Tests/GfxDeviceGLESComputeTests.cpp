@@ -602,6 +602,25 @@ TEST_F(ComputeCallTest, MeshDrawsBindRandomWriteTargetsAndIssueTheirBarriers)
     m_Device->DeleteTexture(texture);
 }
 
+TEST_F(ComputeCallTest, StagingAndConstantBuffersGoBackToThePool)
+{
+    BufferManagerGLES& pool = BufferManagerGLES::Get();
+    const size_t staging = pool.GetFreeCount(kDataBufferCounterStaging);
+    const size_t constants = pool.GetFreeCount(kDataBufferConstant);
+    {
+        ComputeStateGLES state(*m_Device, m_Device->GetGLWrapper());
+        const ComputeBufferID buffer = MakeBuffer(64, kCounterTarget);
+        ComputeBufferStateGLES* record = m_Device->ComputeState().Find(buffer);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(state.BindCounter(*record, 0, 0));
+        ASSERT_NE(state.GetStaging(), nullptr);
+        state.CreateConstantBuffer(64);
+    }
+    // The device destroys the pool after its compute state, deleting them there.
+    EXPECT_EQ(pool.GetFreeCount(kDataBufferCounterStaging), staging + 1);
+    EXPECT_EQ(pool.GetFreeCount(kDataBufferConstant), constants + 1);
+}
+
 TEST_F(ComputeCallTest, IndexedIndirectDrawsNeedAnIndexBufferAndDrawFromTheArguments)
 {
     const ComputeBufferID arguments = MakeBuffer(20, kComputeTarget | kBufferGLESIndirectArguments);
