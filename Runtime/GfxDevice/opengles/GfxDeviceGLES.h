@@ -14,6 +14,7 @@
 class ComputeStateGLES;
 struct ComputeBufferStateGLES;
 class GlslGpuProgramGLES;
+struct TextureGLES;
 class GpuProgramPropertySource;
 
 class GfxDeviceGLES : public GfxThreadableDevice
@@ -161,6 +162,9 @@ public:
     // Before a draw: binds the random-write targets (where the driver has them)
     // and issues the barriers the eager mask lets through.
     void PrepareComputeAwareDrawGLES();
+    // Issues the barrier of the kind (BarrierKindGLES) when a shader wrote the
+    // texture since the last one, for work about to touch it right away.
+    void EnsureTextureBarrierGLES(int kind, const TextureGLES* texture);
     ComputeStateGLES& ComputeState();
     // The arguments buffer's state with the indirect-draw barriers requested; null
     // for an unknown ID (nothing is drawn then).

@@ -248,6 +248,13 @@ void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID buffer, uint32_t binding, 
     compute.BindCounter(*state, counterBinding, stagingOffset);
 }
 
+void GfxDeviceGLES::EnsureTextureBarrierGLES(int kind, const TextureGLES* texture)
+{
+    // Stamps only move where shaders write, which needs a driver with barriers.
+    if (texture != nullptr && texture->lastWriteStamp != 0)
+        ComputeState().EnsureBarrier(kind, texture->lastWriteStamp);
+}
+
 void GfxDeviceGLES::PrepareComputeAwareDrawGLES()
 {
     ComputeStateGLES& compute = ComputeState();

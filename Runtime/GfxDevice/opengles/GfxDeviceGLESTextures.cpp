@@ -1,6 +1,7 @@
 // Texture uploads and deletion of the GLES device: the record under the
 // texture ID gets its GL texture, storage and every level of the data.
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTranslationGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
@@ -14,6 +15,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
     if (texture == 0 || target == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, target, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size, width, height, 1, mipCount);
 }
 
@@ -23,6 +25,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     if (texture == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_2D, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureSubImage2D(m_GL, m_DeviceState, record->name, format, data, size, mip, x, y, width, height);
 }
 
@@ -32,6 +35,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, si
     if (texture == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_CUBE_MAP, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size_t(faceDataSize), edgeSize, edgeSize, 6,
                        mipCount);
 }
@@ -42,6 +46,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, size
     if (texture == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_3D, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size, width, height, depth, mipCount);
 }
 
@@ -51,6 +56,7 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
     if (texture == 0 || elements <= 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_2D_ARRAY, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size / size_t(elements), width, height,
                        elements, mipCount);
 }
@@ -62,6 +68,7 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
     if (texture == 0 || elements <= 0 || target == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, target, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     const int layers = elements * 6;
     UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size / size_t(layers), edgeSize, edgeSize,
                        layers, mipCount);

@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
@@ -619,6 +621,85 @@ TEST_F(ComputeCallTest, StagingAndConstantBuffersGoBackToThePool)
     // The device destroys the pool after its compute state, deleting them there.
     EXPECT_EQ(pool.GetFreeCount(kDataBufferCounterStaging), staging + 1);
     EXPECT_EQ(pool.GetFreeCount(kDataBufferConstant), constants + 1);
+}
+
+TEST_F(ComputeCallTest, TexturesAShaderWroteGetTheBarrierOfThePathTouchingThem)
+{
+    GetGraphicsCapsGLES().hasBlitFramebuffer = true;
+    GetGraphicsCapsGLES().hasMSAA = true;
+    GetGraphicsCapsGLES().hasMSAARenderToTexture = false;
+    struct Case
+    {
+        const char* name;
+        int path;
+        const char* barrier;
+    };
+    enum
+    {
+        kSampled,
+        kUploaded,
+        kColorResolved,
+        kDepthResolved
+    };
+    const Case cases[] = {
+        {"sampled by a draw", kSampled, "glMemoryBarrier(8)"},           // texture fetch, with the draw
+        {"uploaded", kUploaded, "glMemoryBarrier(0x100)"},               // texture update, right away
+        {"colour resolved into", kColorResolved, "glMemoryBarrier(0x400)"}, // framebuffer
+        {"depth resolved into", kDepthResolved, "glMemoryBarrier(0x400)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextureGLES* record = new TextureGLES();
+        record->name = 90;
+        const TextureID texture = 503;
+        GetBackendTextureMap().Set(texture, record);
+        RenderSurfaceGLES source{};
+        source.colorSurface = 1;
+        source.renderbuffer = 6;
+        source.width = source.height = 8;
+        source.samples = 4;
+        source.dim = 2;
+        RenderSurfaceGLES destination{};
+        destination.colorSurface = c.path == kColorResolved ? 1 : 0;
+        destination.textureID = texture;
+        destination.width = destination.height = 8;
+        destination.samples = 1;
+        destination.dim = 2;
+        const uint8_t pixels[8 * 8 * 4] = {};
+
+        // A shader writes it: the next draw or dispatch.
+        record->lastWriteStamp = m_Device->ComputeState().GetCounter() + 1;
+        Rec().log.clear();
+        switch (c.path)
+        {
+        case kSampled:
+        {
+            GfxTextureBinding binding;
+            binding.texture = texture;
+            m_Device->SetTextures(kShaderFragment, 1, &binding);
+            m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+            break;
+        }
+        case kUploaded:
+            m_Device->UploadTexture2D(texture, 2, pixels, sizeof(pixels), 8, 8, 8, 1, 0, 0);
+            break;
+        case kColorResolved:
+            m_Device->ResolveColorSurface(&source, &destination);
+            break;
+        case kDepthResolved:
+            m_Device->ResolveDepthIntoTexture(&destination, nullptr);
+            break;
+        }
+        EXPECT_EQ(Rec().LinesStartingWith("glMemoryBarrier"), std::vector<std::string>{c.barrier});
+        if (c.path != kSampled)
+        {
+            EXPECT_EQ(Rec().log.front(), c.barrier); // before the work that touches it
+        }
+        m_Device->DestroyRenderSurfacePlatform(&destination);
+        m_Device->DestroyRenderSurfacePlatform(&source);
+        m_Device->DeleteTexture(texture);
+    }
 }
 
 TEST_F(ComputeCallTest, IndexedIndirectDrawsNeedAnIndexBufferAndDrawFromTheArguments)
