@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/StereoConstants.h"
 #include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
@@ -56,7 +57,7 @@ public:
     void SetSinglePassStereo(int mode) override;
     int GetStereoEyeIndex() const { return m_StereoEyeIndex; }
     // The stereo globals block shaders read: 0 mono, 1 left and right eyes.
-    const uint8_t* GetStereoBlock(int block) const { return m_StereoBlocks[block].bytes; }
+    const uint8_t* GetStereoBlock(int block) const { return m_StereoConstants.Image(block); }
     // The surface's texture ID names the texture registered under `texture`;
     // an ID with no texture is refused with an error.
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID texture) override;
@@ -215,7 +216,8 @@ private:
                          const VertexInputArgsGLES& input, bool stereoInstancing);
     void CheckGeometryTopology(int topology);
     void InitStereoGLES();
-    void WriteStereoBlock(int block, int offset, const void* data, int size);
+    // The image's constant buffer takes what changed in it.
+    void SyncStereoBlockGLES(int block);
     void ApplyStereoModeGLES();
     void NextStereoEyeGLES();
     void MaskStereoEyeGLES(bool masked);
@@ -234,14 +236,7 @@ private:
     const GpuProgramParameters* m_CurrentParameters = nullptr;
     dynamic_array<uint8_t> m_ScratchParameters;
     BuiltinMatrixBindingGLES m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
-    enum { kStereoBlockSize = 1088 };
-    struct StereoBlockGLES
-    {
-        alignas(16) uint8_t bytes[kStereoBlockSize];
-    };
-    StereoBlockGLES m_StereoBlocks[2] = {};
-    StereoBlockGLES m_SavedStereoBlock = {};
-    bool m_StereoSaved = false;
+    StereoConstants m_StereoConstants;
     int m_StereoEyeIndex = 2;
     int m_StereoBuffers[2] = {-1, -1};
     bool m_ReportedTopologyMismatch = false;
