@@ -1,5 +1,7 @@
 // Texture uploads and deletion of the GLES device: the record under the
 // texture ID gets its GL texture, storage and every level of the data.
+#include <cstdint>
+
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTranslationGLES.h"
@@ -7,6 +9,18 @@
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadsGLES.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
+
+namespace
+{
+// Bytes of all layers of an array upload, given one layer's; an impossible
+// total bounds the reads at one layer rather than wrapping around.
+size_t ArrayDataSize(size_t layerSize, int layers)
+{
+    if (layers <= 0 || layerSize > SIZE_MAX / size_t(layers))
+        return layerSize;
+    return layerSize * size_t(layers);
+}
+} // namespace
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, size_t size, int width,
                                     int height, int format, int mipCount, uint32_t, int)
@@ -57,7 +71,8 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_2D_ARRAY, texture);
     EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
-    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size / size_t(elements), width, height,
+    // The size is one element's: the data holds the elements one after another.
+    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, ArrayDataSize(size, elements), size, width, height,
                        elements, mipCount);
 }
 
@@ -70,8 +85,9 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
     TextureGLES* record = TextureRecordForID(m_GL, target, texture);
     EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     const int layers = elements * 6;
-    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size / size_t(layers), edgeSize, edgeSize,
-                       layers, mipCount);
+    // The size is one face's: the data holds the faces of every cubemap one after another.
+    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, ArrayDataSize(size, layers), size, edgeSize,
+                       edgeSize, layers, mipCount);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
