@@ -195,6 +195,7 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
     RenderSurfaceHandle resolved = nullptr;
     if (NeedsResolve(m_GL, source, destination))
     {
+        EnsureTextureBarrierGLES(kBarrierFramebuffer, target);
         const bool whole = x == 0 && y == 0 && width == source->width && height == source->height;
         if (whole && (sourceFormat == destinationFormat || ComponentsCover(sourceFormat, destinationFormat)))
         {
@@ -211,6 +212,7 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
 
     const GfxTextureBinding binding = {destination->textureID, 2, 0};
     SetTextures(kShaderFragment, 1, &binding);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, target);
     const bool sameIntegerness = IsIntegerFormat(sourceFormat) == IsIntegerFormat(destinationFormat);
     const bool sourceIsFloat = IsIEEEFloatGraphicsFormat(GraphicsFormat(sourceFormat));
     if (sourceFormat == destinationFormat ||

@@ -639,13 +639,17 @@ TEST_F(ComputeCallTest, TexturesAShaderWroteGetTheBarrierOfThePathTouchingThem)
         kSampled,
         kUploaded,
         kColorResolved,
-        kDepthResolved
+        kDepthResolved,
+        kGrabbedResolving,
+        kGrabbed
     };
     const Case cases[] = {
         {"sampled by a draw", kSampled, "glMemoryBarrier(8)"},           // texture fetch, with the draw
         {"uploaded", kUploaded, "glMemoryBarrier(0x100)"},               // texture update, right away
         {"colour resolved into", kColorResolved, "glMemoryBarrier(0x400)"}, // framebuffer
         {"depth resolved into", kDepthResolved, "glMemoryBarrier(0x400)"},
+        {"grabbed into from a multisampled target", kGrabbedResolving, "glMemoryBarrier(0x400)"},
+        {"grabbed into", kGrabbed, "glMemoryBarrier(0x100)"},
     };
     for (const Case& c : cases)
     {
@@ -690,9 +694,24 @@ TEST_F(ComputeCallTest, TexturesAShaderWroteGetTheBarrierOfThePathTouchingThem)
         case kDepthResolved:
             m_Device->ResolveDepthIntoTexture(&destination, nullptr);
             break;
+        case kGrabbedResolving:
+        case kGrabbed:
+        {
+            source.samples = c.path == kGrabbed ? 1 : 4;
+            destination.colorSurface = 1;
+            RenderTargetSetup setup = {};
+            setup.color[0] = &source;
+            setup.colorCount = 1;
+            setup.cubemapFace = -1;
+            setup.depthSlice = -1;
+            m_Device->SetRenderTargetsImpl(setup);
+            Rec().log.clear();
+            EXPECT_TRUE(m_Device->GrabIntoRenderTexture(&destination, 0, 0, 0, 0, 8, 8));
+            break;
+        }
         }
         EXPECT_EQ(Rec().LinesStartingWith("glMemoryBarrier"), std::vector<std::string>{c.barrier});
-        if (c.path != kSampled)
+        if (c.path == kUploaded || c.path == kColorResolved || c.path == kDepthResolved)
         {
             EXPECT_EQ(Rec().log.front(), c.barrier); // before the work that touches it
         }
