@@ -14,7 +14,7 @@ namespace
 {
 // Bytes of all layers of an array upload, given one layer's; an impossible
 // total bounds the reads at one layer rather than wrapping around.
-size_t ArrayDataSize(size_t layerSize, int layers)
+size_t ArrayUploadBytesGLES(size_t layerSize, int layers)
 {
     if (layers <= 0 || layerSize > SIZE_MAX / size_t(layers))
         return layerSize;
@@ -72,7 +72,7 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_2D_ARRAY, texture);
     EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     // The size is one element's: the data holds the elements one after another.
-    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, ArrayDataSize(size, elements), size, width, height,
+    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, ArrayUploadBytesGLES(size, elements), size, width, height,
                        elements, mipCount);
 }
 
@@ -86,7 +86,7 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
     EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     const int layers = elements * 6;
     // The size is one face's: the data holds the faces of every cubemap one after another.
-    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, ArrayDataSize(size, layers), size, edgeSize,
+    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, ArrayUploadBytesGLES(size, layers), size, edgeSize,
                        edgeSize, layers, mipCount);
 }
 
