@@ -12,12 +12,12 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/StereoConstants.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/metal/MetalSamplerCache.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
-#include "Runtime/GfxDevice/metal/MetalStereoConstants.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
@@ -54,6 +54,12 @@ struct MetalDrawSource
     int streamCount = 0;
     MTLRef<MTLBuffer> indices; // null: not indexed
     size_t indexOffset = 0;
+};
+
+// The stereo image size under the name the constant-buffer sizing still uses.
+enum : uint32_t
+{
+    kMetalStereoImageSize = kStereoImageSize,
 };
 
 class GfxDeviceMetal : public GfxDeviceNull
@@ -402,7 +408,7 @@ public:
     void SetBuiltinBufferNameIDs(int stereoGlobals, int stereoEyeIndex, int drawCallInfo);
     // The eye drawn next: 0 left, 1 right, 2 both.
     int GetCurrentStereoEye() const { return m_StereoEye; }
-    const MetalStereoConstants& GetStereoConstants() const { return m_StereoConstants; }
+    const StereoConstants& GetStereoConstants() const { return m_StereoConstants; }
 
 private:
     // Where each stage's layout reads the six built-in matrices (object-to-world ... view-projection).
@@ -439,7 +445,7 @@ private:
     void DrawRanges(MTLRenderCommandEncoder& encoder, const MetalDrawSource& source, size_t firstBuffer,
                     const DrawBuffersRange* ranges, int rangeCount, int instanceCount, int instanceScale);
 
-    MetalStereoConstants m_StereoConstants;
+    StereoConstants m_StereoConstants;
     int m_StereoEye = kStereoEyeBoth;
     int m_StereoGlobalsNameID = -1;
     int m_StereoEyeIndexNameID = -1;

@@ -25,8 +25,9 @@ uint32_t GetBufferGLESUsage(const GfxBufferDesc& desc)
     return kDataBufferStaticVertex;
 }
 
-BufferGLES::BufferGLES(const GfxBufferDesc& desc, const void* initialData) : GfxBuffer(desc)
+BufferGLES::BufferGLES(const GfxBufferDesc& desc, const void* initialData, ComputeBufferID id) : GfxBuffer(desc)
 {
+    m_ComputeBufferID = id;
     const bool compute = (desc.target & kBufferGLESComputeKinds) != 0;
     // Without compute support a compute buffer has no storage at all.
     if (compute && (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) == 0)

@@ -43,7 +43,9 @@ void SetBufferGLESDeviceHooks(const BufferGLESDeviceHooks* hooks); // null: none
 class BufferGLES : public GfxBuffer
 {
 public:
-    BufferGLES(const GfxBufferDesc& desc, const void* initialData);
+    // The ID is the device's compute-buffer ID for compute kinds (0 otherwise); it
+    // is set before the record is entered so the device's map gets the real key.
+    BufferGLES(const GfxBufferDesc& desc, const void* initialData, ComputeBufferID id = 0);
     ~BufferGLES() override;
 
     // Keeps a usable buffer in the slot, or swaps in one of at least the size.

@@ -21,7 +21,11 @@ const GLbitfield kBarrierBits[kBarrierKindCount] = {
 // The buffers call back into the device that registered them; one device at a time.
 ComputeStateGLES* s_HookState = nullptr;
 
-void HookInsert(ComputeBufferID, ComputeBufferGLES*) {} // records are entered by ID once the ID exists
+void HookInsert(ComputeBufferID id, ComputeBufferGLES* record)
+{
+    if (s_HookState != nullptr && id != 0 && record != nullptr)
+        s_HookState->Insert(id, record->owner);
+}
 void HookErase(ComputeBufferID id)
 {
     if (s_HookState != nullptr)
@@ -55,15 +59,12 @@ ComputeStateGLES::~ComputeStateGLES()
         s_HookState = nullptr;
         SetBufferGLESDeviceHooks(nullptr);
     }
-    // The device has given its pool up by now, and the pool does not know the
-    // buffers handed out: delete them here, through this device's wrapper, so
-    // their GL names go with the context they were made in.
-    GLWrapperGLES* previous = GetCurrentGLWrapper();
-    SetCurrentGLWrapper(&m_GL);
-    delete m_Staging;
+    // Back to the pool, which the device destroys after this state, deleting
+    // their GL names with the context they were made in.
+    if (m_Staging != nullptr)
+        m_Staging->Release();
     for (auto& entry : m_ConstantBuffers)
-        delete entry.second;
-    SetCurrentGLWrapper(previous);
+        entry.second->Release();
 }
 
 uint32_t ComputeStateGLES::BarrierBit(int kind) const
@@ -112,9 +113,11 @@ void ComputeStateGLES::InstallBufferHooks()
 
 void ComputeStateGLES::Insert(ComputeBufferID id, BufferGLES* buffer)
 {
-    InstallBufferHooks();
-    ComputeBufferStateGLES& state = m_Buffers[id];
-    state = ComputeBufferStateGLES();
+    // An ID already entered keeps its record.
+    auto inserted = m_Buffers.emplace(id, ComputeBufferStateGLES());
+    if (!inserted.second)
+        return;
+    ComputeBufferStateGLES& state = inserted.first->second;
     state.buffer = buffer;
     state.record = buffer->GetComputeRecord();
 }

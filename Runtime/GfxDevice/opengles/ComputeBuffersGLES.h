@@ -67,7 +67,7 @@ class ComputeStateGLES
 public:
     ComputeStateGLES(GfxDevice& device, GLWrapperGLES& gl);
     GfxDevice& GetDevice() { return m_Device; }
-    // Held pool buffers go with the device's context (see the .cpp).
+    // Gives the pool buffers it holds back (the pool must still exist).
     ~ComputeStateGLES();
     ComputeStateGLES(const ComputeStateGLES&) = delete;
     ComputeStateGLES& operator=(const ComputeStateGLES&) = delete;
@@ -115,8 +115,11 @@ public:
     void ReplaceConstantBuffer(ConstantBufferHandle handle, DataBufferGLES* data);
     void DestroyConstantBuffer(ConstantBufferHandle& handle);
 
-private:
+    // Makes the buffers' construction and destruction reach this state (the
+    // last device to create a compute buffer owns the hooks).
     void InstallBufferHooks();
+
+private:
     void ReleaseSlot(int slot);
 
     GfxDevice& m_Device;

@@ -313,17 +313,7 @@ void FramebufferManagerGLES::Clear(uint32_t clearFlags, const float color[4], fl
 
 void FramebufferManagerGLES::ClearWithForcedMasks(GLbitfield bits, const float color[4], float depth, int stencil)
 {
-    if (bits == 0)
-        return;
-    if (bits & GL_COLOR_BUFFER_BIT)
-        m_State.ApplyBlend(m_State.BlendVariantWithMask(nullptr, 15), 8);
-    if ((bits & GL_DEPTH_BUFFER_BIT) && m_State.GetDepth() != nullptr && !m_State.GetDepth()->sourceState.depthWrite)
-    {
-        GfxDepthState writing = m_State.GetDepth()->sourceState;
-        writing.depthWrite = 1;
-        m_State.ApplyDepth(m_State.CreateDepth(writing));
-    }
-    m_GL.Clear(bits, color, false, depth, stencil);
+    m_State.ClearWithForcedMasks(bits, color, depth, stencil);
 }
 
 bool FramebufferManagerGLES::SetupUses(const RenderTargetSetup& setup, const RenderSurfaceBase* surface) const

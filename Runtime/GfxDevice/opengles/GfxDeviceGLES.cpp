@@ -9,11 +9,13 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/formats/ImageCopyConvert.h"
 #include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/Graphics/Texture/GraphicsFormatConversion.h"
 #include "StandIns/EAGL/EAGLContext.h"
 
 namespace
@@ -145,6 +147,8 @@ bool GfxDeviceGLES::Init(int level)
     InvalidateState();
     InstallGlslProgramFactoryGLES(true);
     SetGLTextureRecordReader(&ReadTextureRecordGLES);
+    // Uploads of formats the driver cannot sample are converted by the blitter.
+    SetImageCopyConvertFunc(&CopyConvertImageWithBlitter);
 
     m_State.userDepthBias = 0.0f;
     m_State.userSlopeDepthBias = 0.0f;
@@ -167,6 +171,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DeleteDynamicVBO();
         m_DeviceState.ConstantBuffers().Clear();
         m_DeviceState.DestroySamplers();
+        m_Compute.Reset(); // its pool buffers go back before the pool goes
         // The pooled GL buffers belong to this device's context: a later device
         // must not be handed names that mean nothing in its own.
         BufferManagerGLES::Destroy();

@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/StereoConstants.h"
 #include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
@@ -14,6 +15,7 @@
 class ComputeStateGLES;
 struct ComputeBufferStateGLES;
 class GlslGpuProgramGLES;
+struct TextureGLES;
 class GpuProgramPropertySource;
 
 class GfxDeviceGLES : public GfxThreadableDevice
@@ -55,7 +57,7 @@ public:
     void SetSinglePassStereo(int mode) override;
     int GetStereoEyeIndex() const { return m_StereoEyeIndex; }
     // The stereo globals block shaders read: 0 mono, 1 left and right eyes.
-    const uint8_t* GetStereoBlock(int block) const { return m_StereoBlocks[block].bytes; }
+    const uint8_t* GetStereoBlock(int block) const { return m_StereoConstants.Image(block); }
     // The surface's texture ID names the texture registered under `texture`;
     // an ID with no texture is refused with an error.
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID texture) override;
@@ -122,8 +124,6 @@ public:
 
     // Compute: buffers by ID with their counters, random-write targets, memory
     // barriers, compute programs, their constants and dispatch, indirect draws.
-    // A compute buffer is reachable by ID once registered (it gets one when it has none).
-    ComputeBufferID RegisterComputeBuffer(GfxBuffer* buffer);
     void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
     void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
@@ -163,6 +163,9 @@ public:
     // Before a draw: binds the random-write targets (where the driver has them)
     // and issues the barriers the eager mask lets through.
     void PrepareComputeAwareDrawGLES();
+    // Issues the barrier of the kind (BarrierKindGLES) when a shader wrote the
+    // texture since the last one, for work about to touch it right away.
+    void EnsureTextureBarrierGLES(int kind, const TextureGLES* texture);
     ComputeStateGLES& ComputeState();
     // The arguments buffer's state with the indirect-draw barriers requested; null
     // for an unknown ID (nothing is drawn then).
@@ -213,7 +216,8 @@ private:
                          const VertexInputArgsGLES& input, bool stereoInstancing);
     void CheckGeometryTopology(int topology);
     void InitStereoGLES();
-    void WriteStereoBlock(int block, int offset, const void* data, int size);
+    // The image's constant buffer takes what changed in it.
+    void SyncStereoBlockGLES(int block);
     void ApplyStereoModeGLES();
     void NextStereoEyeGLES();
     void MaskStereoEyeGLES(bool masked);
@@ -232,14 +236,7 @@ private:
     const GpuProgramParameters* m_CurrentParameters = nullptr;
     dynamic_array<uint8_t> m_ScratchParameters;
     BuiltinMatrixBindingGLES m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
-    enum { kStereoBlockSize = 1088 };
-    struct StereoBlockGLES
-    {
-        alignas(16) uint8_t bytes[kStereoBlockSize];
-    };
-    StereoBlockGLES m_StereoBlocks[2] = {};
-    StereoBlockGLES m_SavedStereoBlock = {};
-    bool m_StereoSaved = false;
+    StereoConstants m_StereoConstants;
     int m_StereoEyeIndex = 2;
     int m_StereoBuffers[2] = {-1, -1};
     bool m_ReportedTopologyMismatch = false;
@@ -265,7 +262,8 @@ private:
         ComputeStateHolderGLES() = default;
         ComputeStateHolderGLES(const ComputeStateHolderGLES&) = delete;
         ComputeStateHolderGLES& operator=(const ComputeStateHolderGLES&) = delete;
-        ~ComputeStateHolderGLES();
+        ~ComputeStateHolderGLES() { Reset(); }
+        void Reset();
         ComputeStateGLES* state = nullptr;
     };
     ComputeStateHolderGLES m_Compute;

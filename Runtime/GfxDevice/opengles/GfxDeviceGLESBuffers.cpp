@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
@@ -27,7 +28,14 @@ void* DataBufferNameAsPointer(GfxBuffer* buffer)
 
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
 {
-    BufferGLES* buffer = new BufferGLES(desc, initialData);
+    ComputeBufferID id = 0;
+    if (desc.target & kBufferGLESComputeKinds)
+    {
+        // The buffer enters its compute record under the ID as it is built.
+        ComputeState().InstallBufferHooks();
+        id = CreateComputeBufferID();
+    }
+    BufferGLES* buffer = new BufferGLES(desc, initialData, id);
     if (initialData != nullptr)
         m_Stats.AddBufferCreated(desc.target, int64_t(desc.size));
     RegisterBuffer(buffer);

@@ -39,9 +39,10 @@ bool RandomWriteIndexValid(int index)
 }
 } // namespace
 
-GfxDeviceGLES::ComputeStateHolderGLES::~ComputeStateHolderGLES()
+void GfxDeviceGLES::ComputeStateHolderGLES::Reset()
 {
     delete state;
+    state = nullptr;
 }
 
 ComputeStateGLES& GfxDeviceGLES::ComputeState()
@@ -49,17 +50,6 @@ ComputeStateGLES& GfxDeviceGLES::ComputeState()
     if (m_Compute.state == nullptr)
         m_Compute.state = new ComputeStateGLES(*this, m_GL);
     return *m_Compute.state;
-}
-
-ComputeBufferID GfxDeviceGLES::RegisterComputeBuffer(GfxBuffer* buffer)
-{
-    BufferGLES* b = static_cast<BufferGLES*>(buffer);
-    if (b == nullptr || b->GetComputeRecord() == nullptr)
-        return 0;
-    if (b->GetComputeBufferID() == 0)
-        b->SetComputeBufferID(CreateComputeBufferID());
-    ComputeState().Insert(b->GetComputeBufferID(), b);
-    return b->GetComputeBufferID();
 }
 
 void* GfxDeviceGLES::GetNativeComputeBufferPointer(ComputeBufferID buffer)
@@ -256,6 +246,13 @@ void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID buffer, uint32_t binding, 
         data->MarkWritten();
     }
     compute.BindCounter(*state, counterBinding, stagingOffset);
+}
+
+void GfxDeviceGLES::EnsureTextureBarrierGLES(int kind, const TextureGLES* texture)
+{
+    // Stamps only move where shaders write, which needs a driver with barriers.
+    if (texture != nullptr && texture->lastWriteStamp != 0)
+        ComputeState().EnsureBarrier(kind, texture->lastWriteStamp);
 }
 
 void GfxDeviceGLES::PrepareComputeAwareDrawGLES()

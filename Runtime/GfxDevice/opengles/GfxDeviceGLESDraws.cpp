@@ -119,6 +119,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     SendBuiltinMatrices();
     MaskStereoEyeGLES(true);
     m_DeviceState.ConstantBuffers().Update(m_Stereo.singlePassMode != 0 ? m_StereoEyeIndex : kStereoEyeBoth, false);
+    PrepareComputeAwareDrawGLES();
 }
 
 void GfxDeviceGLES::SendBuiltinMatrix(int which, const Matrix4x4f& matrix)
@@ -276,7 +277,6 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
 void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     BeforeDrawCall();
-    PrepareComputeAwareDrawGLES();
     m_GL.DrawArrays(topology, 0, vertexCount, instanceCount);
     MaskStereoEyeGLES(false);
 }
@@ -287,7 +287,6 @@ void GfxDeviceGLES::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer
     if (indexBuffer == nullptr)
         return;
     BeforeDrawCall();
-    PrepareComputeAwareDrawGLES();
     m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
     m_GL.DrawElements(topology, 0, indexCount, baseVertex, instanceCount);
     MaskStereoEyeGLES(false);
@@ -313,7 +312,6 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeB
     if (state == nullptr)
         return;
     BeforeDrawCall();
-    PrepareComputeAwareDrawGLES();
     m_GL.DrawArraysIndirect(topology, state->buffer->GetDataBuffer()->GetName(), argumentsOffset);
     MaskStereoEyeGLES(false);
 }
@@ -327,7 +325,6 @@ void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, G
     if (state == nullptr)
         return;
     BeforeDrawCall();
-    PrepareComputeAwareDrawGLES();
     m_GL.BindElementArrayBuffer(DataBufferName(indexBuffer));
     m_GL.DrawElementsIndirect(topology, state->buffer->GetDataBuffer()->GetName(), argumentsOffset);
     MarkBufferUsed(indexBuffer);
@@ -345,7 +342,6 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStre
         return;
     SetupVertexInputGLES(NeededChannelMask(declaration), declaration, streams, 0, streamCount, 0);
     BeforeDrawCall();
-    PrepareComputeAwareDrawGLES();
     CheckGeometryTopology(topology);
     const bool points = topology == kPrimitivePoints && GetGraphicsCapsGLES().hasProgramPointSize;
     if (points)

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -100,6 +101,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     if (!caps.hasMSAA || caps.hasMSAARenderToTexture)
         return;
+    EnsureTextureBarrierGLES(kBarrierFramebuffer, texture);
     FramebufferManagerGLES& framebuffers = Framebuffers();
     framebuffers.ApplyPendingActions();
     const GLContextObject read = framebuffers.FindOrCreateFramebuffer(ColorOnlySetup(source));
@@ -115,6 +117,8 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle destination, Ren
 {
     if (destination == nullptr || !GetGraphicsCapsGLES().hasBlitFramebuffer)
         return;
+    EnsureTextureBarrierGLES(kBarrierFramebuffer,
+                             static_cast<const TextureGLES*>(GetBackendTextureMap().Get(destination->textureID)));
     FramebufferManagerGLES& framebuffers = Framebuffers();
     framebuffers.ApplyPendingActions();
     const GLContextObject draw = m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
@@ -191,6 +195,7 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
     RenderSurfaceHandle resolved = nullptr;
     if (NeedsResolve(m_GL, source, destination))
     {
+        EnsureTextureBarrierGLES(kBarrierFramebuffer, target);
         const bool whole = x == 0 && y == 0 && width == source->width && height == source->height;
         if (whole && (sourceFormat == destinationFormat || ComponentsCover(sourceFormat, destinationFormat)))
         {
@@ -207,6 +212,7 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
 
     const GfxTextureBinding binding = {destination->textureID, 2, 0};
     SetTextures(kShaderFragment, 1, &binding);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, target);
     const bool sameIntegerness = IsIntegerFormat(sourceFormat) == IsIntegerFormat(destinationFormat);
     const bool sourceIsFloat = IsIEEEFloatGraphicsFormat(GraphicsFormat(sourceFormat));
     if (sourceFormat == destinationFormat ||

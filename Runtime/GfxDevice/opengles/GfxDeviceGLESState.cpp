@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
@@ -162,6 +163,9 @@ void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureBinding* 
     for (int i = 0; i < count; ++i)
     {
         const TextureGLES* texture = static_cast<const TextureGLES*>(GetBackendTextureMap().Get(bindings[i].texture));
+        // Fetched by the next draw: the barrier goes out with that draw's eager ones.
+        if (texture != nullptr && texture->lastWriteStamp != 0)
+            ComputeState().RequestIfWritten(kBarrierTextureFetch, texture->lastWriteStamp);
         const int unit = bindings[i].unit & 0xFFFF;
         m_DeviceState.BindTexture(texture ? texture->name : 0, texture ? texture->target : GL_TEXTURE_2D, unit, -1);
     }

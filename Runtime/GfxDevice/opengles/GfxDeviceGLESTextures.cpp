@@ -1,11 +1,26 @@
 // Texture uploads and deletion of the GLES device: the record under the
 // texture ID gets its GL texture, storage and every level of the data.
+#include <cstdint>
+
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTranslationGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadsGLES.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
+
+namespace
+{
+// Bytes of all layers of an array upload, given one layer's; an impossible
+// total bounds the reads at one layer rather than wrapping around.
+size_t ArrayUploadBytesGLES(size_t layerSize, int layers)
+{
+    if (layers <= 0 || layerSize > SIZE_MAX / size_t(layers))
+        return layerSize;
+    return layerSize * size_t(layers);
+}
+} // namespace
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, size_t size, int width,
                                     int height, int format, int mipCount, uint32_t, int)
@@ -14,6 +29,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
     if (texture == 0 || target == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, target, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size, width, height, 1, mipCount);
 }
 
@@ -23,6 +39,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     if (texture == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_2D, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureSubImage2D(m_GL, m_DeviceState, record->name, format, data, size, mip, x, y, width, height);
 }
 
@@ -32,6 +49,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, si
     if (texture == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_CUBE_MAP, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size_t(faceDataSize), edgeSize, edgeSize, 6,
                        mipCount);
 }
@@ -42,6 +60,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, size
     if (texture == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_3D, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size, width, height, depth, mipCount);
 }
 
@@ -51,7 +70,9 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
     if (texture == 0 || elements <= 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, GL_TEXTURE_2D_ARRAY, texture);
-    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size / size_t(elements), width, height,
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
+    // The size is one element's: the data holds the elements one after another.
+    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, ArrayUploadBytesGLES(size, elements), size, width, height,
                        elements, mipCount);
 }
 
@@ -62,9 +83,11 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
     if (texture == 0 || elements <= 0 || target == 0)
         return;
     TextureGLES* record = TextureRecordForID(m_GL, target, texture);
+    EnsureTextureBarrierGLES(kBarrierTextureUpdate, record);
     const int layers = elements * 6;
-    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, size, size / size_t(layers), edgeSize, edgeSize,
-                       layers, mipCount);
+    // The size is one face's: the data holds the faces of every cubemap one after another.
+    UploadTextureImage(m_GL, m_DeviceState, *record, format, data, ArrayUploadBytesGLES(size, layers), size, edgeSize,
+                       edgeSize, layers, mipCount);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)

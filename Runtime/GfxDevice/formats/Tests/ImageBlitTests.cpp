@@ -9,6 +9,7 @@
 
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/ImageBlit.h"
+#include "Runtime/GfxDevice/formats/ImageCopyConvert.h"
 
 namespace
 {
@@ -220,4 +221,17 @@ TEST(ImageBlit, EveryFormatPairStaysInsideBothImages)
                     for (int32_t p = dw * int32_t(GetBytesPerPixel(to)); p < drb; ++p)
                         ASSERT_EQ(0xA5, destination[kGuard + size_t(y) * drb + p]) << from << " to " << to;
             }
+}
+
+TEST(ImageBlit, CopyConvertForTheTextureLayer)
+{
+    // RGB24 to RGBA32: the channels kept, alpha opaque, rows at their own pitches.
+    const uint8_t rgb[2 * 8] = {10, 20, 30, 40, 50, 60, 0, 0, 70, 80, 90, 100, 110, 120, 0, 0};
+    uint8_t rgba[2 * 2 * 4] = {};
+    ASSERT_TRUE(CopyConvertImageWithBlitter(rgb, 2, 2, 8, kTexFormatRGB24, rgba, 8, kTexFormatRGBA32));
+    const uint8_t expected[16] = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
+    EXPECT_EQ(std::memcmp(rgba, expected, sizeof(expected)), 0);
+    // Images the blitter cannot take are refused, not reported as converted.
+    EXPECT_FALSE(CopyConvertImageWithBlitter(nullptr, 2, 2, 8, kTexFormatRGB24, rgba, 8, kTexFormatRGBA32));
+    EXPECT_FALSE(CopyConvertImageWithBlitter(rgb, 0, 2, 8, kTexFormatRGB24, rgba, 8, kTexFormatRGBA32));
 }

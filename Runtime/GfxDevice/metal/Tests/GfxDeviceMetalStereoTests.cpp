@@ -74,9 +74,9 @@ protected:
 
 TEST_F(GfxDeviceMetalStereoTest, EyeMatricesFillTheirSlotsOfTheConstantImages)
 {
-    const MetalStereoConstants& images = device->GetStereoConstants();
-    const uint8_t* perEye = images.Image(kMetalStereoPerEye);
-    const uint8_t* both = images.Image(kMetalStereoBothEyes);
+    const StereoConstants& images = device->GetStereoConstants();
+    const uint8_t* perEye = images.Image(kStereoImagePerEye);
+    const uint8_t* both = images.Image(kStereoImageBothEyes);
     // The viewport scale-offsets: whole target for both eyes, a half each per eye.
     const float scaleOffsets[8] = {0.5f, 1, 0, 0, 0.5f, 1, 0.5f, 0};
     EXPECT_EQ(std::memcmp(perEye + 1056, scaleOffsets, sizeof(scaleOffsets)), 0);
@@ -115,15 +115,15 @@ TEST_F(GfxDeviceMetalStereoTest, EyeMatricesFillTheirSlotsOfTheConstantImages)
 TEST_F(GfxDeviceMetalStereoTest, RestoreBringsBackThePerEyeImageSavedBefore)
 {
     device->SetStereoMatrix(0, kStereoMatrixView, MetalTestTranslation(1, 1, 1));
-    std::vector<uint8_t> saved(device->GetStereoConstants().Image(kMetalStereoPerEye),
-                               device->GetStereoConstants().Image(kMetalStereoPerEye) + kMetalStereoImageSize);
+    std::vector<uint8_t> saved(device->GetStereoConstants().Image(kStereoImagePerEye),
+                               device->GetStereoConstants().Image(kStereoImagePerEye) + kStereoImageSize);
     device->SaveStereoConstants();
     EXPECT_TRUE(device->GetStereoConstants().IsSaved());
     device->SetStereoMatrix(0, kStereoMatrixView, MetalTestTranslation(2, 2, 2));
     device->SetStereoMatrix(1, kStereoMatrixType4, MetalTestTranslation(3, 3, 3));
     device->RestoreStereoConstants();
     EXPECT_FALSE(device->GetStereoConstants().IsSaved());
-    EXPECT_EQ(std::memcmp(device->GetStereoConstants().Image(kMetalStereoPerEye), saved.data(), saved.size()), 0);
+    EXPECT_EQ(std::memcmp(device->GetStereoConstants().Image(kStereoImagePerEye), saved.data(), saved.size()), 0);
 }
 
 TEST_F(GfxDeviceMetalStereoTest, SideBySideDrawsEachEyeInItsViewportWithItsIndex)
@@ -154,10 +154,10 @@ TEST_F(GfxDeviceMetalStereoTest, SideBySideDrawsEachEyeInItsViewportWithItsIndex
         double viewportX, viewportWidth;
         int image;
     } expected[4] = {
-        {0, 0, 4, kMetalStereoPerEye},
-        {1, 4, 4, kMetalStereoPerEye},
-        {1, 4, 4, kMetalStereoPerEye}, // the right eye was current: drawn without a switch
-        {0, 0, 8, kMetalStereoBothEyes},
+        {0, 0, 4, kStereoImagePerEye},
+        {1, 4, 4, kStereoImagePerEye},
+        {1, 4, 4, kStereoImagePerEye}, // the right eye was current: drawn without a switch
+        {0, 0, 8, kStereoImageBothEyes},
     };
     for (size_t i = 0; i < 4; ++i)
     {
@@ -165,7 +165,7 @@ TEST_F(GfxDeviceMetalStereoTest, SideBySideDrawsEachEyeInItsViewportWithItsIndex
         EXPECT_EQ(records[i].viewport[0], expected[i].viewportX) << i;
         EXPECT_EQ(records[i].viewport[2], expected[i].viewportWidth) << i;
         EXPECT_EQ(std::memcmp(Bound(records[i].vertexBuffers[3]), device->GetStereoConstants().Image(expected[i].image),
-                              kMetalStereoImageSize),
+                              kStereoImageSize),
                   0)
             << i;
     }
@@ -192,12 +192,12 @@ TEST_F(GfxDeviceMetalStereoTest, InstancedStereoDoublesInstancesAndCollapsesTheM
     EXPECT_EQ(records[0].instanceCount, 6u);
     EXPECT_EQ(device->GetFrameStats().draws.triangles - before.triangles, 12);
     const uint8_t* masked = Bound(records[0].vertexBuffers[3]);
-    const uint8_t* stored = device->GetStereoConstants().Image(kMetalStereoPerEye);
+    const uint8_t* stored = device->GetStereoConstants().Image(kStereoImagePerEye);
     EXPECT_TRUE(MetalStereoZeroAt(masked, 64));  // right projection
     EXPECT_TRUE(MetalStereoZeroAt(masked, 448)); // right view-projection
     EXPECT_EQ(std::memcmp(masked, stored, 64), 0);
     // Only the draw's copy was zeroed: with both eyes the right eye's matrices are back.
     const uint8_t* both = Bound(records[1].vertexBuffers[3]);
-    EXPECT_EQ(std::memcmp(both, stored, kMetalStereoImageSize), 0);
+    EXPECT_EQ(std::memcmp(both, stored, kStereoImageSize), 0);
     EXPECT_FALSE(MetalStereoZeroAt(both, 448));
 }

@@ -231,12 +231,17 @@ TEST_F(BufferPoolTest, DeviceBuffersTakeTheirUsageKindAndComputeNeedsSupport)
     }
     GetGraphicsCaps().shaderCaps |= kShaderCapsCompute;
     static int s_Inserted = 0;
+    static ComputeBufferID s_InsertedID = 0;
     s_Inserted = 0;
-    const BufferGLESDeviceHooks hooks = {[](ComputeBufferID, ComputeBufferGLES*) { ++s_Inserted; }, nullptr, nullptr,
-                                         nullptr, nullptr};
+    const BufferGLESDeviceHooks hooks = {[](ComputeBufferID id, ComputeBufferGLES*) {
+                                             ++s_Inserted;
+                                             s_InsertedID = id;
+                                         },
+                                         nullptr, nullptr, nullptr, nullptr};
     SetBufferGLESDeviceHooks(&hooks);
     {
-        BufferGLES buffer(compute, nullptr);
+        BufferGLES buffer(compute, nullptr, 7);
+        EXPECT_EQ(s_InsertedID, 7); // the record is entered under its real ID
         ASSERT_NE(buffer.GetDataBuffer(), nullptr);
         EXPECT_EQ(buffer.GetDataBuffer()->GetSize(), 256u);
         ASSERT_NE(buffer.GetCounterBuffer(), nullptr);

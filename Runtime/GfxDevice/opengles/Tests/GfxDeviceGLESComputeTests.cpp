@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
@@ -60,7 +62,7 @@ protected:
         desc.size = size;
         desc.target = target;
         m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
-        return m_Device->RegisterComputeBuffer(m_Buffers.back());
+        return m_Buffers.back()->GetComputeBufferID();
     }
     ComputeProgramHandle MakeProgram(const char* source)
     {
@@ -357,7 +359,7 @@ protected:
         desc.size = size;
         desc.target = target;
         m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
-        return m_Device->RegisterComputeBuffer(m_Buffers.back());
+        return m_Buffers.back()->GetComputeBufferID();
     }
     GLuint NameOf(ComputeBufferID id) { return GLuint(uintptr_t(m_Device->GetNativeComputeBufferPointer(id))); }
     std::vector<GfxBuffer*> m_Buffers;
@@ -557,6 +559,166 @@ TEST_F(ComputeCallTest, SRGBTexturesAreWrittenThroughOneLinearView)
     // Unit 3, the view, level 0, layered, layer 0, GL_READ_WRITE, GL_RGBA8.
     EXPECT_EQ(Rec().LinesStartingWith("glBindImageTexture(3, " + view + ", 0, 1, 0, 0x88BA, 0x8058)").size(), 2u);
     m_Device->DeleteTexture(texture);
+}
+
+TEST_F(ComputeCallTest, MeshDrawsBindRandomWriteTargetsAndIssueTheirBarriers)
+{
+    TextureGLES* record = new TextureGLES();
+    record->name = 89;
+    record->internalFormat = GL_RGBA8;
+    const TextureID texture = 502;
+    GetBackendTextureMap().Set(texture, record);
+    m_Device->SetRandomWriteTargetTexture(1, texture);
+    GfxBufferDesc desc;
+    desc.size = 256;
+    desc.target = kBufferGLESVertex;
+    m_Buffers.push_back(m_Device->CreateBuffer(desc, nullptr, 0));
+    VertexChannelsLayout layout;
+    layout.channels[0].dimension = 3;
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    VertexStreamSource stream{m_Buffers.back(), 12};
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.vertexCount = 3;
+    range.instanceCount = 1;
+
+    Rec().log.clear();
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+    std::vector<std::string> calls;
+    for (const std::string& line : Rec().log)
+        if (line.compare(0, 15, "glMemoryBarrier") == 0 || line.compare(0, 12, "glDrawArrays") == 0 ||
+            line.compare(0, 18, "glBindImageTexture") == 0)
+            calls.push_back(line);
+    // The first draw writes the image; the second reads it again after the
+    // image-access barrier (32).
+    const std::vector<std::string> expected = {
+        "glBindImageTexture(1, 89, 0, 1, 0, 0x88BA, 0x8058)",
+        "glDrawArrays(4, 0, 3)",
+        "glBindImageTexture(1, 89, 0, 1, 0, 0x88BA, 0x8058)",
+        "glMemoryBarrier(32)",
+        "glDrawArrays(4, 0, 3)",
+    };
+    EXPECT_EQ(calls, expected);
+    m_Device->ClearRandomWriteTargets();
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(ComputeCallTest, StagingAndConstantBuffersGoBackToThePool)
+{
+    BufferManagerGLES& pool = BufferManagerGLES::Get();
+    const size_t staging = pool.GetFreeCount(kDataBufferCounterStaging);
+    const size_t constants = pool.GetFreeCount(kDataBufferConstant);
+    {
+        ComputeStateGLES state(*m_Device, m_Device->GetGLWrapper());
+        const ComputeBufferID buffer = MakeBuffer(64, kCounterTarget);
+        ComputeBufferStateGLES* record = m_Device->ComputeState().Find(buffer);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(state.BindCounter(*record, 0, 0));
+        ASSERT_NE(state.GetStaging(), nullptr);
+        state.CreateConstantBuffer(64);
+    }
+    // The device destroys the pool after its compute state, deleting them there.
+    EXPECT_EQ(pool.GetFreeCount(kDataBufferCounterStaging), staging + 1);
+    EXPECT_EQ(pool.GetFreeCount(kDataBufferConstant), constants + 1);
+}
+
+TEST_F(ComputeCallTest, TexturesAShaderWroteGetTheBarrierOfThePathTouchingThem)
+{
+    GetGraphicsCapsGLES().hasBlitFramebuffer = true;
+    GetGraphicsCapsGLES().hasMSAA = true;
+    GetGraphicsCapsGLES().hasMSAARenderToTexture = false;
+    struct Case
+    {
+        const char* name;
+        int path;
+        const char* barrier;
+    };
+    enum
+    {
+        kSampled,
+        kUploaded,
+        kColorResolved,
+        kDepthResolved,
+        kGrabbedResolving,
+        kGrabbed
+    };
+    const Case cases[] = {
+        {"sampled by a draw", kSampled, "glMemoryBarrier(8)"},           // texture fetch, with the draw
+        {"uploaded", kUploaded, "glMemoryBarrier(0x100)"},               // texture update, right away
+        {"colour resolved into", kColorResolved, "glMemoryBarrier(0x400)"}, // framebuffer
+        {"depth resolved into", kDepthResolved, "glMemoryBarrier(0x400)"},
+        {"grabbed into from a multisampled target", kGrabbedResolving, "glMemoryBarrier(0x400)"},
+        {"grabbed into", kGrabbed, "glMemoryBarrier(0x100)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextureGLES* record = new TextureGLES();
+        record->name = 90;
+        const TextureID texture = 503;
+        GetBackendTextureMap().Set(texture, record);
+        RenderSurfaceGLES source{};
+        source.colorSurface = 1;
+        source.renderbuffer = 6;
+        source.width = source.height = 8;
+        source.samples = 4;
+        source.dim = 2;
+        RenderSurfaceGLES destination{};
+        destination.colorSurface = c.path == kColorResolved ? 1 : 0;
+        destination.textureID = texture;
+        destination.width = destination.height = 8;
+        destination.samples = 1;
+        destination.dim = 2;
+        const uint8_t pixels[8 * 8 * 4] = {};
+
+        // A shader writes it: the next draw or dispatch.
+        record->lastWriteStamp = m_Device->ComputeState().GetCounter() + 1;
+        Rec().log.clear();
+        switch (c.path)
+        {
+        case kSampled:
+        {
+            GfxTextureBinding binding;
+            binding.texture = texture;
+            m_Device->SetTextures(kShaderFragment, 1, &binding);
+            m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+            break;
+        }
+        case kUploaded:
+            m_Device->UploadTexture2D(texture, 2, pixels, sizeof(pixels), 8, 8, 8, 1, 0, 0);
+            break;
+        case kColorResolved:
+            m_Device->ResolveColorSurface(&source, &destination);
+            break;
+        case kDepthResolved:
+            m_Device->ResolveDepthIntoTexture(&destination, nullptr);
+            break;
+        case kGrabbedResolving:
+        case kGrabbed:
+        {
+            source.samples = c.path == kGrabbed ? 1 : 4;
+            destination.colorSurface = 1;
+            RenderTargetSetup setup = {};
+            setup.color[0] = &source;
+            setup.colorCount = 1;
+            setup.cubemapFace = -1;
+            setup.depthSlice = -1;
+            m_Device->SetRenderTargetsImpl(setup);
+            Rec().log.clear();
+            EXPECT_TRUE(m_Device->GrabIntoRenderTexture(&destination, 0, 0, 0, 0, 8, 8));
+            break;
+        }
+        }
+        EXPECT_EQ(Rec().LinesStartingWith("glMemoryBarrier"), std::vector<std::string>{c.barrier});
+        if (c.path == kUploaded || c.path == kColorResolved || c.path == kDepthResolved)
+        {
+            EXPECT_EQ(Rec().log.front(), c.barrier); // before the work that touches it
+        }
+        m_Device->DestroyRenderSurfacePlatform(&destination);
+        m_Device->DestroyRenderSurfacePlatform(&source);
+        m_Device->DeleteTexture(texture);
+    }
 }
 
 TEST_F(ComputeCallTest, IndexedIndirectDrawsNeedAnIndexBufferAndDrawFromTheArguments)

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
@@ -231,29 +232,50 @@ TEST_F(GoldenSceneTest, Clear)
 TEST_F(GoldenSceneTest, TexturedQuad)
 {
     // A 2x2 texture (red, green / blue, white; first row at the bottom) on a quad
-    // filling the viewport, drawn as two indexed triangles through DrawBuffers.
-    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const TextureID texture = 501;
-    m_Device->UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, 8, 1, 0, 0);
-    m_Device->BeginFrame();
-    const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
-    EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
-    m_Device->EndFrame();
-    EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("TexturedQuad", "", 0));
-
-    // The golden was written by this device; the quadrant colours below are what
-    // nearest sampling of the four texels must give, independent of it.
-    EXPECT_EQ(golden::Compare("textured-quad", pixels, kGoldenSize, kGoldenSize), "");
+    // filling the viewport, drawn as two indexed triangles through DrawBuffers;
+    // once as RGBA8 and once as RGB8 on a driver said not to sample RGB8, so the
+    // upload converts it to RGBA8 through the image blitter.
+    const uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     const struct
     {
-        int x, y;
-        uint8_t rgba[4];
-    } quadrants[] = {{16, 16, {255, 0, 0, 255}}, {48, 16, {0, 255, 0, 255}}, {16, 48, {0, 0, 255, 255}},
-                     {48, 48, {255, 255, 255, 255}}};
-    for (const auto& q : quadrants)
-        for (int channel = 0; channel < 4; ++channel)
-            EXPECT_EQ(pixels[(q.y * kGoldenSize + q.x) * 4 + channel], q.rgba[channel]) << q.x << "," << q.y;
-    m_Device->DeleteTexture(texture);
+        const char* name;
+        const uint8_t* texels;
+        size_t size;
+        int format;
+    } cases[] = {{"RGBA8", rgba, sizeof(rgba), 8}, {"RGB8 converted", rgb, sizeof(rgb), 7}};
+    uint32_t& rgb8Usage = GetGraphicsCapsGLES().formatUsage[7];
+    const uint32_t savedUsage = rgb8Usage;
+    rgb8Usage &= ~uint32_t(kGraphicsFormatUsageSample);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GfxLogCapture log;
+        const TextureID texture = 501;
+        m_Device->UploadTexture2D(texture, 2, c.texels, c.size, 2, 2, c.format, 1, 0, 0);
+        EXPECT_FALSE(log.Contains("Image conversion needs the image blitter"));
+        m_Device->GetFrameStats().ResetAll();
+        m_Device->BeginFrame();
+        const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+        EXPECT_EQ(m_Device->GetFrameStats().draws.triangles, 2);
+        m_Device->EndFrame();
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("TexturedQuad", "", 0));
+
+        // The golden was written by this device; the quadrant colours below are what
+        // nearest sampling of the four texels must give, independent of it.
+        EXPECT_EQ(golden::Compare("textured-quad", pixels, kGoldenSize, kGoldenSize), "");
+        const struct
+        {
+            int x, y;
+            uint8_t rgba[4];
+        } quadrants[] = {{16, 16, {255, 0, 0, 255}}, {48, 16, {0, 255, 0, 255}}, {16, 48, {0, 0, 255, 255}},
+                         {48, 48, {255, 255, 255, 255}}};
+        for (const auto& q : quadrants)
+            for (int channel = 0; channel < 4; ++channel)
+                EXPECT_EQ(pixels[(q.y * kGoldenSize + q.x) * 4 + channel], q.rgba[channel]) << q.x << "," << q.y;
+        m_Device->DeleteTexture(texture);
+    }
+    rgb8Usage = savedUsage;
 }
 
 TEST_F(GoldenSceneTest, RenderToTexture)

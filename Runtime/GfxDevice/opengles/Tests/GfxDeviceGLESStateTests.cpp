@@ -143,6 +143,13 @@ TEST_F(DeviceStateTest, ForcedMaskClearsWriteEveryChannelDepthAndStencilBit)
     state.ClearWithForcedMasks(GL_COLOR_BUFFER_BIT, color, 1.0f, 0);
     EXPECT_EQ(CountCalls("glClear(0xC000)"), 1u);
     EXPECT_EQ(CountCalls("glDepthMask"), 0u);
+
+    // The device's own clear of the back buffer forces the same masks.
+    m_Device->SetStencilState(m_Device->CreateStencilState(partialMask), 7);
+    Rec().log.clear();
+    m_Device->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    EXPECT_EQ(Rec().LinesStartingWith("glStencilMask"), (std::vector<std::string>{"glStencilMask(255)"}));
+    EXPECT_EQ(CountCalls("glClear(0xC500)"), 1u); // with the coverage buffer
 }
 
 TEST_F(DeviceStateTest, GlobalDepthBiasIsAddedAndTruncated)

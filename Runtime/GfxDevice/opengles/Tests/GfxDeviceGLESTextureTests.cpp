@@ -65,6 +65,42 @@ TEST_F(DeviceTextureUploadTest, CubemapUploadsEveryMipOfAFaceBeforeTheNextFace)
     EXPECT_EQ(record->width, 16);
 }
 
+TEST_F(DeviceTextureUploadTest, ArrayUploadsTakeOneElementsSizeAndUploadEveryLayer)
+{
+    // The texture classes pass the bytes of one element (one face for cube
+    // arrays); the data holds every layer one after another.
+    struct Case
+    {
+        const char* name;
+        bool cubes;
+        int elements, layers;
+    };
+    const Case cases[] = {{"2D array of 3", false, 3, 3}, {"cube array of 2", true, 2, 12}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t layerSize = 4 * 4 * 4; // 4x4 RGBA8, one mip
+        std::vector<uint8_t> data(layerSize * size_t(c.layers), 0x40);
+        GfxLogCapture log;
+        Rec().log.clear();
+        if (c.cubes)
+            m_Device->UploadTextureCubeArray(kTexture, data.data(), layerSize, 4, c.elements, kRGBA8, 1, 0);
+        else
+            m_Device->UploadTexture2DArray(kTexture, data.data(), layerSize, 4, 4, c.elements, kRGBA8, 1, 0);
+        EXPECT_TRUE(log.Messages().empty());
+        std::vector<std::string> expected;
+        for (int layer = 0; layer < c.layers; ++layer)
+        {
+            char line[96];
+            std::snprintf(line, sizeof(line), "glTexSubImage3D(0x%X, 0, 0, 0, %d, 4, 4, 1, 0x1908, 0x1401, ptr)",
+                          c.cubes ? 0x9009 : 0x8C1A, layer);
+            expected.push_back(line);
+        }
+        EXPECT_EQ(Rec().LinesStartingWith("glTexSubImage3D"), expected);
+        m_Device->DeleteTexture(kTexture);
+    }
+}
+
 TEST_F(DeviceTextureUploadTest, DataShorterThanItsMipsStopsBeforeReadingPastIt)
 {
     // 4x4 with 3 mips needs 64 + 16 + 4 bytes; 70 hold mip 0 and not mip 1.

@@ -7,16 +7,21 @@
 
 enum
 {
-    kMetalStereoImageSize = 1088,
-    kMetalStereoBothEyes = 0, // image of eye value 2
-    kMetalStereoPerEye = 1,
+    kStereoImageSize = 1088,
+    kStereoImageBothEyes = 0, // image of eye value 2
+    kStereoImagePerEye = 1,
+    // Byte offsets in an image of eye slot 0 (slot 1 follows 64 bytes on).
+    kStereoImageProjection = 0,
+    kStereoImageViewProjection = 384,
 };
 
-class MetalStereoConstants
+class StereoConstants
 {
 public:
-    MetalStereoConstants();
+    StereoConstants();
 
+    // Whether SetMatrix takes matrices of the type.
+    static bool IsKnownMatrixType(int matrixType);
     // Writes a matrix of the type (0 projection in the device convention, 1 view, 4, 5, 16, 17)
     // into the image of the eye (2: both eyes, slot 0). False for other types or eyes.
     bool SetMatrix(int eye, int matrixType, const Matrix4x4f& matrix);
@@ -37,6 +42,6 @@ public:
 private:
     void Write(int image, int offset, const void* data, int size);
 
-    uint8_t m_Images[3][kMetalStereoImageSize];
+    uint8_t m_Images[3][kStereoImageSize];
     bool m_Saved = false;
 };
