@@ -147,8 +147,10 @@ bool StartGLESDevice(int32_t api)
             params.disableDepthAndStencil = GetDisableDepthAndStencilBuffers();
             main->RecreateSurface(params);
         }
+    // The window came to the main display with the shell's launch; the device's context took it up.
     AnnounceDevice(api == apiOpenGLES2 ? "the OpenGL ES 2 device" : "the OpenGL ES 3 device",
-                   "frames are kept in memory; -screenshot writes the last one");
+                   DisplayHasWindowGLES() ? "frames are shown in the window; -screenshot writes the last one"
+                                          : "frames are kept in memory; -screenshot writes the last one");
     return true;
 }
 
