@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Orvix/DisplayContextGLES.h"
 #include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/DisplaySurfaceGLES.h"
 #include "Classes/Orvix/SDLScreens.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "StandIns/EAGL/EAGLContext.h"
 #include "StandIns/EAGL/EAGLLayer.h"
 
@@ -114,7 +117,8 @@ struct WindowPresentCase
     int drawableW, drawableH; // the window covers the 160 x 120 screen
 };
 
-class WindowSurfaceGLESTest : public ::testing::TestWithParam<int32_t>
+// An X server and a window on it covering its one screen.
+class WindowSurfaceGLESWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -124,10 +128,36 @@ protected:
             GTEST_SKIP() << why;
         setenv("DISPLAY", m_Server.Display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(FillScreenListFromSDL(m_Screens, true)) << "SDL cannot open the X server's display";
+        GetScreenList().Clear();
+        ASSERT_TRUE(FillScreenListFromSDL(GetScreenList(), true)) << "SDL cannot open the X server's display";
         InstallSDLDisplayWindows();
-        m_Window = GetDisplayManagerServices().createWindow(m_Screens.MainScreen(), true);
+        m_Window = GetDisplayManagerServices().createWindow(GetScreenList().MainScreen(), true);
         ASSERT_NE(m_Window, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_Window != nullptr)
+            GetDisplayManagerServices().destroyWindow(m_Window);
+        GetDisplayManagerServices() = DisplayManagerServices();
+        GetScreenList().Clear();
+        StopSDLScreens();
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+    }
+
+    WindowTestXServer m_Server;
+    void* m_Window = nullptr;
+};
+
+// The layer presenting into the window, on a context of each API.
+class WindowSurfaceGLESTest : public WindowSurfaceGLESWindowTest, public ::testing::WithParamInterface<int32_t>
+{
+protected:
+    void SetUp() override
+    {
+        WindowSurfaceGLESWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(DescribeSDLWindowForEGL(m_Window, m_Described));
         ASSERT_TRUE(EAGLContext::UseWindowSystem(m_Described.platform, m_Described.nativeDisplay));
         EXPECT_TRUE(EAGLContext::IsOnWindowSystem());
@@ -143,17 +173,9 @@ protected:
         // Everything on the window's display is gone, so the kit may go back to the surfaceless one.
         EXPECT_TRUE(EAGLContext::UseWindowSystem(0, nullptr));
         EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
-        if (m_Window != nullptr)
-            GetDisplayManagerServices().destroyWindow(m_Window);
-        GetDisplayManagerServices() = DisplayManagerServices();
-        StopSDLScreens();
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("DISPLAY");
+        WindowSurfaceGLESWindowTest::TearDown();
     }
 
-    WindowTestXServer m_Server;
-    ScreenList m_Screens;
-    void* m_Window = nullptr;
     SDLWindowForEGL m_Described;
     EAGLContext* m_Context = nullptr;
 };
@@ -167,6 +189,7 @@ TEST_P(WindowSurfaceGLESTest, AClearedFrameReachesTheWindowScaledToIt)
     for (const WindowPresentCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        ASSERT_NE(m_Context, nullptr);
         EAGLLayer layer(c.drawableW, c.drawableH);
         layer.SetPlatformWindow(m_Described.platformWindow);
         GLuint renderbuffer = 0, framebuffer = 0;
@@ -202,6 +225,66 @@ TEST_P(WindowSurfaceGLESTest, AClearedFrameReachesTheWindowScaledToIt)
         ASSERT_TRUE(m_Context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr));
         glDeleteRenderbuffers(1, &renderbuffer);
     }
+}
+
+// The shell's path: the main display holds the window, the device's context set-up moves every
+// context to its window system and gives the main layer the window; a frame the engine clears into
+// the system framebuffer is shown there, and shutting the display down returns to the surfaceless one.
+TEST_F(WindowSurfaceGLESWindowTest, TheMainDisplaysWindowShowsTheDevicesFrames)
+{
+    ResetSelectedRenderingAPI();
+    StoreSelectedRenderingAPI(apiOpenGLES3);
+    DisplayManager::Initialize();
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    ASSERT_NE(main, nullptr);
+    DisplayView view;
+    view.boundsWidth = kWindowTestScreenW;
+    view.boundsHeight = kWindowTestScreenH;
+    view.contentScaleFactor = 1;
+    main->CreateWithWindowAndView(m_Window, view);
+    InstallDisplayGLES();
+    if (!CreateMasterContextGLES(3))
+    {
+        UninstallDisplayGLES();
+        DisplayManager::Destroy();
+        ResetSelectedRenderingAPI();
+        GTEST_SKIP() << "no OpenGL ES 3 context here: " << EAGLContext::GetLastError();
+    }
+    EXPECT_TRUE(DisplayHasWindowGLES());
+    EXPECT_TRUE(EAGLContext::IsOnWindowSystem());
+    OrvixDisplaySurfaceGLES* surface = static_cast<OrvixDisplaySurfaceGLES*>(main->SurfaceGLES());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->layer, nullptr);
+    EXPECT_NE(surface->layer->GetPlatformWindow(), nullptr);
+
+    DisplaySurfaceKind* kind = GetDisplaySurfaceKind(apiOpenGLES3);
+    ASSERT_NE(kind, nullptr);
+    surface->systemW = kWindowTestScreenW;
+    surface->systemH = kWindowTestScreenH;
+    kind->CreateSystemBuffer(surface);
+    ASSERT_NE(surface->systemFB, 0u);
+    ASSERT_EQ(EAGLContext::GetCurrentContext(), surface->context);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFB);
+    glClearColor(0.8f, 0.2f, 0.4f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PresentContextGLES();
+    EXPECT_TRUE(surface->layer->ShowsInWindow());
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(GetMainDisplayFrameGLES(rgba, width, height));
+    EXPECT_EQ(width, kWindowTestScreenW);
+    EXPECT_EQ(height, kWindowTestScreenH);
+    ASSERT_GE(rgba.size(), 4u);
+    EXPECT_EQ(rgba[0], 204);
+    EXPECT_EQ(rgba[1], 51);
+    EXPECT_EQ(rgba[2], 102);
+
+    kind->DestroySystemBuffer(surface);
+    DisplayManager::Destroy();
+    UninstallDisplayGLES();
+    EXPECT_FALSE(DisplayHasWindowGLES());
+    EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
+    ResetSelectedRenderingAPI();
 }
 
 INSTANTIATE_TEST_SUITE_P(APIs, WindowSurfaceGLESTest, ::testing::Values(2, 3),
