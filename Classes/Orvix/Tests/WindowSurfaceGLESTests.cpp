@@ -22,6 +22,7 @@
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "StandIns/EAGL/EAGLContext.h"
 #include "StandIns/EAGL/EAGLLayer.h"
+#include "StandIns/EAGL/TestSupport/LayerDrawableTestSupport.h"
 
 extern char** environ;
 
@@ -192,17 +193,10 @@ TEST_P(WindowSurfaceGLESTest, AClearedFrameReachesTheWindowScaledToIt)
         ASSERT_NE(m_Context, nullptr);
         EAGLLayer layer(c.drawableW, c.drawableH);
         layer.SetPlatformWindow(m_Described.platformWindow);
-        GLuint renderbuffer = 0, framebuffer = 0;
-        glGenRenderbuffers(1, &renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        ASSERT_TRUE(m_Context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
         // A colour no cleared or unpainted window has; exact in 8 bits.
-        glClearColor(0.2f, 0.4f, 0.8f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ASSERT_TRUE(m_Context->PresentRenderbuffer(GL_RENDERBUFFER));
+        ClearedLayerDrawable drawable(*m_Context, layer, 0.2f, 0.4f, 0.8f);
+        ASSERT_TRUE(drawable.Attached());
+        ASSERT_TRUE(drawable.Present());
         EXPECT_TRUE(layer.ShowsInWindow());
         // The kept frame is the window surface's, read before the swap: the window's size, all cleared.
         ASSERT_EQ(layer.GetLastFrameWidth(), kWindowTestScreenW);
@@ -216,14 +210,10 @@ TEST_P(WindowSurfaceGLESTest, AClearedFrameReachesTheWindowScaledToIt)
         // The engine's bindings survive the trip through the window surface.
         GLint bound = -1;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        EXPECT_EQ(GLuint(bound), framebuffer);
+        EXPECT_EQ(GLuint(bound), drawable.Framebuffer());
 
         // The kit keeps its display while a context or window surface lives on it.
         EXPECT_FALSE(EAGLContext::UseWindowSystem(0, nullptr));
-        glDeleteFramebuffers(1, &framebuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        ASSERT_TRUE(m_Context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr));
-        glDeleteRenderbuffers(1, &renderbuffer);
     }
 }
 
