@@ -17,7 +17,7 @@ std::string s_LastError;
 
 // The one EGL display every context and layer shares: the window system's when the shell named one,
 // else Mesa's surfaceless platform.
-struct SharedDisplay
+struct EAGLSharedDisplayState
 {
     std::mutex mutex;
     uint32_t platform = EGL_PLATFORM_SURFACELESS_MESA;
@@ -26,7 +26,7 @@ struct SharedDisplay
     bool tried = false;
     int liveObjects = 0; // contexts and window surfaces on the display
 };
-SharedDisplay s_Shared;
+EAGLSharedDisplayState s_Shared;
 
 EGLDisplay Display()
 {
