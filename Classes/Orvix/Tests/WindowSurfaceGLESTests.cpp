@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/Orvix/DisplayContextGLES.h"
@@ -127,8 +129,8 @@ protected:
         const std::string why = m_Server.Start();
         if (!why.empty())
             GTEST_SKIP() << why;
-        setenv("DISPLAY", m_Server.Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        Remember("DISPLAY", m_Server.Display().c_str());
+        Remember("SDL_VIDEODRIVER", "x11");
         GetScreenList().Clear();
         ASSERT_TRUE(FillScreenListFromSDL(GetScreenList(), true)) << "SDL cannot open the X server's display";
         InstallSDLDisplayWindows();
@@ -142,10 +144,23 @@ protected:
         GetDisplayManagerServices() = DisplayManagerServices();
         GetScreenList().Clear();
         StopSDLScreens();
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("DISPLAY");
+        for (const auto& [name, value] : m_Previous)
+            if (value.has_value())
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        m_Previous.clear();
     }
 
+    // The process's own settings come back afterwards.
+    void Remember(const char* name, const char* value)
+    {
+        const char* previous = getenv(name);
+        m_Previous.emplace_back(name, previous != nullptr ? std::optional<std::string>(previous) : std::nullopt);
+        setenv(name, value, 1);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_Previous;
     WindowTestXServer m_Server;
     void* m_Window = nullptr;
 };
