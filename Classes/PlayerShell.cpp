@@ -161,7 +161,10 @@ bool StartBackendDevice(int32_t api)
             params.disableDepthAndStencil = GetDisableDepthAndStencilBuffers();
             main->RecreateSurface(params);
         }
-    AnnounceDevice(BackendDeviceName(api), "frames are kept in memory; -screenshot writes the last one");
+    // An OpenGL ES window came to the main display with the shell's launch; the device's context took it up.
+    const bool shownInWindow = api != apiMetal && DisplayHasWindowGLES();
+    AnnounceDevice(BackendDeviceName(api), shownInWindow ? "frames are shown in the window; -screenshot writes the last one"
+                                                         : "frames are kept in memory; -screenshot writes the last one");
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The main display's context is the device's: it outlives the display's surface record (the device
-// still draws in it while it shuts down) and goes when the device lets its shell go.
+// still draws in it while it shuts down) and goes when the device lets its shell go. With a window, all
+// contexts live on its window system's EGL display and the main display's layer shows in it.
 #include "Classes/Orvix/DisplayContextGLES.h"
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "Classes/Orvix/CVTextureCacheGLES.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/DisplaySurfaceGLES.h"
+#include "Classes/Orvix/SDLScreens.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/opengles/ShellGLES.h"
@@ -20,12 +22,45 @@ EAGLContext* s_MainContext = nullptr;
 EAGLContext* s_DeviceContext = nullptr; // the main display's, cached at creation
 std::unique_ptr<DisplaySurfaceKindGLES> s_Kind;
 std::unique_ptr<CVTextureCacheKindGLES> s_CacheKind;
+// The main display's window as EGL sees it, while the contexts live on its window system.
+std::unique_ptr<SDLWindowForEGL> s_Window;
 
 OrvixDisplaySurfaceGLES* MainSurface()
 {
     if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
         return nullptr;
     return static_cast<OrvixDisplaySurfaceGLES*>(DisplayManager::Instance().MainDisplay()->SurfaceGLES());
+}
+
+// Every context goes on the window system of the main display's window, when it has one; otherwise,
+// or when that window system offers EGL nothing, they stay on the surfaceless platform.
+void ChooseWindowSystem()
+{
+    void* window = DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr
+                       ? DisplayManager::Instance().MainDisplay()->Window()
+                       : nullptr;
+    if (window == nullptr || s_Window != nullptr)
+        return;
+    auto described = std::make_unique<SDLWindowForEGL>();
+    if (!DescribeSDLWindowForEGL(window, *described) ||
+        !EAGLContext::UseWindowSystem(described->platform, described->nativeDisplay))
+    {
+        ErrorString("OpenGL ES: the window cannot be drawn into; frames are kept in memory only");
+        return;
+    }
+    s_Window = std::move(described);
+}
+
+void LeaveWindowSystem()
+{
+    if (s_Window == nullptr)
+        return;
+    if (OrvixDisplaySurfaceGLES* main = MainSurface(); main != nullptr && main->layer != nullptr)
+        main->layer->SetPlatformWindow(nullptr);
+    // The window's connection closes after this; EGL must not be left holding it.
+    if (!EAGLContext::UseWindowSystem(0, nullptr))
+        ErrorString("OpenGL ES: contexts outlive the window they were made for");
+    s_Window.reset();
 }
 
 void ReleaseContexts()
@@ -39,6 +74,7 @@ void ReleaseContexts()
         delete s_DeviceContext;
     delete s_MainContext;
     s_DeviceContext = s_MainContext = nullptr;
+    LeaveWindowSystem();
 }
 } // namespace
 
@@ -77,15 +113,26 @@ void UninstallDisplayGLES()
 
 bool CreateMasterContextGLES(int api)
 {
+    const EAGLContext::RenderingAPI contextAPI =
+        api == 2 ? EAGLContext::kRenderingAPIOpenGLES2 : EAGLContext::kRenderingAPIOpenGLES3;
     if (s_MainContext == nullptr)
-        s_MainContext = EAGLContext::Create(api == 2 ? EAGLContext::kRenderingAPIOpenGLES2
-                                                     : EAGLContext::kRenderingAPIOpenGLES3,
-                                            nullptr, 16, 16);
+    {
+        ChooseWindowSystem();
+        s_MainContext = EAGLContext::Create(contextAPI, nullptr, 16, 16);
+        if (s_MainContext == nullptr && s_Window != nullptr)
+        {
+            ErrorString("OpenGL ES: no context on the window's EGL display; frames are kept in memory only");
+            LeaveWindowSystem();
+            s_MainContext = EAGLContext::Create(contextAPI, nullptr, 16, 16);
+        }
+    }
     if (s_MainContext == nullptr)
         return false;
     if (DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
         DisplayManager::Instance().MainDisplay()->InitRendering();
-    const OrvixDisplaySurfaceGLES* main = MainSurface();
+    OrvixDisplaySurfaceGLES* main = MainSurface();
+    if (main != nullptr && main->layer != nullptr && s_Window != nullptr)
+        main->layer->SetPlatformWindow(s_Window->platformWindow);
     s_DeviceContext = main != nullptr ? main->context : nullptr;
     if (s_DeviceContext == nullptr)
     {
@@ -104,8 +151,14 @@ bool MakeContextCurrentGLES()
     return s_DeviceContext != nullptr && EAGLContext::SetCurrentContext(s_DeviceContext);
 }
 
-void ReleaseContextGLES() { EAGLContext::SetCurrentContext(nullptr); }
-bool IsContextValidGLES() { return true; }
+void ReleaseContextGLES()
+{
+    EAGLContext::SetCurrentContext(nullptr);
+}
+bool IsContextValidGLES()
+{
+    return true;
+}
 
 bool HandleInvalidContextGLES(bool& mustReload)
 {
@@ -119,8 +172,18 @@ void PresentContextGLES()
         DisplayManager::Instance().Present();
 }
 
-EAGLContext* GetMainContextGLES() { return s_MainContext; }
-EAGLContext* GetCurrentContextGLES() { return EAGLContext::GetCurrentContext(); }
+EAGLContext* GetMainContextGLES()
+{
+    return s_MainContext;
+}
+bool DisplayHasWindowGLES()
+{
+    return s_Window != nullptr;
+}
+EAGLContext* GetCurrentContextGLES()
+{
+    return EAGLContext::GetCurrentContext();
+}
 
 bool GetMainDisplayFrameGLES(std::vector<uint8_t>& rgba, int& width, int& height)
 {

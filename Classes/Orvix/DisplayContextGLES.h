@@ -1,7 +1,9 @@
 #pragma once
 // The OpenGL ES display installed for the graphics device: the surface kind of APIs 2 and 3, the
 // texture cache kind, and the context hooks through which the device takes its context (the main
-// display's, sharing the main context's objects) and hands finished frames to the displays.
+// display's, sharing the main context's objects) and hands finished frames to the displays. The main
+// display's window (the shell's, handed to the display) decides the EGL display: its window system's,
+// else the surfaceless one.
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +13,8 @@ class EAGLContext;
 void InstallDisplayGLES();
 void UninstallDisplayGLES();
 
-// The device's initialisation: the main context, the main display's surface record, and its context
-// made current. False when no context can be made here.
+// The device's initialisation: the window system, the main context, the main display's surface record
+// (its layer given the window), and its context made current. False when no context can be made here.
 bool CreateMasterContextGLES(int api);
 bool MakeContextCurrentGLES();
 void ReleaseContextGLES();
@@ -22,6 +24,8 @@ bool HandleInvalidContextGLES(bool& mustReload);
 // Every display resolves and presents.
 void PresentContextGLES();
 EAGLContext* GetMainContextGLES();
+// Whether the contexts live on the main display's window system, its layer showing frames in the window.
+bool DisplayHasWindowGLES();
 EAGLContext* GetCurrentContextGLES();
 
 // The main display's last presented frame (RGBA rows, bottom row first); false before the first.

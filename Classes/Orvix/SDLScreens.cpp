@@ -3,14 +3,28 @@
 #include "Classes/Orvix/SDLScreens.h"
 
 #include <SDL.h>
+// The X11 member of the window-manager facts would bring Xlib's macros into whatever is compiled after
+// this file; its two fields are read from the start of the union instead (SDL 2's fixed layout:
+// the Display pointer, then the Window id).
+#undef SDL_VIDEO_DRIVER_X11
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
 
 #include "Classes/Orvix/DisplayManager.h"
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 
 namespace
 {
+// The platform names EGL gives the window systems SDL runs on.
+constexpr uint32_t kScreensEGLPlatformX11 = 0x31D5;
+constexpr uint32_t kScreensEGLPlatformWayland = 0x31D8;
+
 bool s_StartedVideo = false;
 
 DisplayScreen ScreenForDisplay(int index)
@@ -36,6 +50,27 @@ DisplayScreen ScreenForDisplay(int index)
                        ? screen.preferredModeWidth / screen.boundsWidth
                        : 1.0;
     return screen;
+}
+
+// Wayland's EGL window wrapper lives in a library the player need not load without Wayland.
+struct WaylandEGLEntries
+{
+    void* (*create)(void* surface, int width, int height) = nullptr;
+    void (*destroy)(void* window) = nullptr;
+};
+const WaylandEGLEntries& WaylandEGL()
+{
+    static WaylandEGLEntries s_Entries = []
+    {
+        WaylandEGLEntries entries;
+        if (void* library = dlopen("libwayland-egl.so.1", RTLD_NOW | RTLD_LOCAL))
+        {
+            entries.create = reinterpret_cast<void* (*)(void*, int, int)>(dlsym(library, "wl_egl_window_create"));
+            entries.destroy = reinterpret_cast<void (*)(void*)>(dlsym(library, "wl_egl_window_destroy"));
+        }
+        return entries;
+    }();
+    return s_Entries;
 }
 
 bool SameDisplay(const DisplayScreen* screen, int index)
@@ -67,7 +102,8 @@ void PollSDLScreenChanges(ScreenList& list, DisplayManager& manager)
     // Screens of the window system that no longer match their display leave first.
     std::vector<DisplayScreen*> gone;
     for (DisplayScreen* screen : list.Screens())
-        if (screen->platformIndex >= 0 && (screen->platformIndex >= count || !SameDisplay(screen, screen->platformIndex)))
+        if (screen->platformIndex >= 0 &&
+            (screen->platformIndex >= count || !SameDisplay(screen, screen->platformIndex)))
             gone.push_back(screen);
     for (DisplayScreen* screen : gone)
     {
@@ -87,7 +123,8 @@ void PollSDLScreenChanges(ScreenList& list, DisplayManager& manager)
 void InstallSDLDisplayWindows()
 {
     DisplayManagerServices& services = GetDisplayManagerServices();
-    services.createWindow = [](DisplayScreen* screen, bool show) -> void* {
+    services.createWindow = [](DisplayScreen* screen, bool show) -> void*
+    {
         if (screen == nullptr || screen->platformIndex < 0)
             return nullptr;
         const int index = screen->platformIndex;
@@ -96,13 +133,72 @@ void InstallSDLDisplayWindows()
                                 SDL_WINDOWPOS_UNDEFINED_DISPLAY(index), static_cast<int>(screen->boundsWidth),
                                 static_cast<int>(screen->boundsHeight), flags);
     };
-    services.showWindow = [](void* window, DisplayScreen*, bool show) {
+    services.showWindow = [](void* window, DisplayScreen*, bool show)
+    {
         if (show)
             SDL_ShowWindow(static_cast<SDL_Window*>(window));
         else
             SDL_HideWindow(static_cast<SDL_Window*>(window));
     };
     services.destroyWindow = [](void* window) { SDL_DestroyWindow(static_cast<SDL_Window*>(window)); };
+}
+
+SDLWindowForEGL::~SDLWindowForEGL()
+{
+    if (waylandWindow != nullptr && WaylandEGL().destroy != nullptr)
+        WaylandEGL().destroy(waylandWindow);
+}
+
+bool DescribeSDLWindowForEGL(void* sdlWindow, SDLWindowForEGL& out)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (sdlWindow == nullptr || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info))
+    {
+        ErrorString("Display: the window system of the window cannot be asked for its native window");
+        return false;
+    }
+    switch (info.subsystem)
+    {
+    case SDL_SYSWM_X11:
+    {
+        struct
+        {
+            void* display;
+            unsigned long window;
+        } x11;
+        static_assert(sizeof(x11) <= sizeof(info.info), "the X11 facts lead the union");
+        memcpy(&x11, &info.info, sizeof(x11));
+        out.platform = kScreensEGLPlatformX11;
+        out.nativeDisplay = x11.display;
+        out.x11Window = x11.window;
+        out.platformWindow = &out.x11Window;
+        return true;
+    }
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    case SDL_SYSWM_WAYLAND:
+    {
+        const WaylandEGLEntries& wayland = WaylandEGL();
+        int width = 0, height = 0;
+        SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(sdlWindow), &width, &height);
+        out.waylandWindow = wayland.create != nullptr ? wayland.create(info.info.wl.surface, width, height) : nullptr;
+        if (out.waylandWindow == nullptr)
+        {
+            ErrorString("Display: no EGL window can be made on the Wayland surface (libwayland-egl)");
+            return false;
+        }
+        out.platform = kScreensEGLPlatformWayland;
+        out.nativeDisplay = info.info.wl.display;
+        out.platformWindow = out.waylandWindow;
+        return true;
+    }
+#endif
+    default:
+        ErrorString(
+            FormatString("Display: the window system (SDL kind %d) has no EGL platform here", int(info.subsystem))
+                .c_str());
+        return false;
+    }
 }
 
 void StopSDLScreens()

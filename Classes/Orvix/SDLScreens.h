@@ -1,7 +1,9 @@
 #pragma once
 // The window system's displays as screens (SDL2, whose headers stay in this library): the list is
-// filled main display first, display changes are found by polling once a frame, and a secondary
-// screen's window is a borderless one covering that display.
+// filled main display first, display changes are found by polling once a frame, a secondary screen's
+// window is a borderless one covering that display, and a window is described for EGL.
+#include <cstdint>
+
 #include "Classes/Orvix/DisplayScreen.h"
 
 class DisplayManager;
@@ -15,5 +17,26 @@ bool FillScreenListFromSDL(ScreenList& list, bool startVideo);
 void PollSDLScreenChanges(ScreenList& list, DisplayManager& manager);
 // The manager's window hooks over SDL windows.
 void InstallSDLDisplayWindows();
+
+// What EGL needs of an SDL window: its window system's EGL platform and native display, and the window
+// as eglCreatePlatformWindowSurface takes it (X11: a pointer to the Window id kept here; Wayland: a
+// wl_egl_window made here at the window's size). Fixed in memory while in use.
+struct SDLWindowForEGL
+{
+    SDLWindowForEGL() = default;
+    SDLWindowForEGL(const SDLWindowForEGL&) = delete;
+    SDLWindowForEGL& operator=(const SDLWindowForEGL&) = delete;
+    ~SDLWindowForEGL();
+
+    uint32_t platform = 0;
+    void* nativeDisplay = nullptr;
+    void* platformWindow = nullptr;
+    unsigned long x11Window = 0;
+    void* waylandWindow = nullptr;
+};
+// Fills `out` for an SDL_Window; false (said why) when its window system is neither X11 nor Wayland or
+// the window cannot be described.
+bool DescribeSDLWindowForEGL(void* sdlWindow, SDLWindowForEGL& out);
+
 // Ends the video subsystem this file started.
 void StopSDLScreens();

@@ -1,8 +1,10 @@
-// EAGLContext over EGL_PLATFORM_SURFACELESS_MESA with a pbuffer surface.
+// EAGLContext over one shared EGL display (the window system's, else Mesa's surfaceless platform)
+// with a pbuffer surface.
 #include "StandIns/EAGL/EAGLContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -13,23 +15,41 @@ namespace
 thread_local EAGLContext* t_Current = nullptr;
 std::string s_LastError;
 
+// The one EGL display every context and layer shares: the window system's when the shell named one,
+// else Mesa's surfaceless platform.
+struct EAGLSharedDisplayState
+{
+    std::mutex mutex;
+    uint32_t platform = EGL_PLATFORM_SURFACELESS_MESA;
+    void* nativeDisplay = EGL_DEFAULT_DISPLAY;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    bool tried = false;
+    int liveObjects = 0; // contexts and window surfaces on the display
+};
+EAGLSharedDisplayState s_Shared;
+
 EGLDisplay Display()
 {
-    static EGLDisplay s_Display = EGL_NO_DISPLAY;
-    static std::once_flag s_Once;
-    std::call_once(s_Once,
-                   []
-                   {
-                       auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-                           eglGetProcAddress("eglGetPlatformDisplayEXT"));
-                       if (getPlatformDisplay == nullptr)
-                           return;
-                       EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-                       EGLint major = 0, minor = 0;
-                       if (display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor))
-                           s_Display = display;
-                   });
-    return s_Display;
+    std::lock_guard<std::mutex> lock(s_Shared.mutex);
+    if (!s_Shared.tried)
+    {
+        s_Shared.tried = true;
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay == nullptr)
+            return EGL_NO_DISPLAY;
+        EGLDisplay display = getPlatformDisplay(s_Shared.platform, s_Shared.nativeDisplay, nullptr);
+        EGLint major = 0, minor = 0;
+        if (display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor))
+            s_Shared.display = display;
+    }
+    return s_Shared.display;
+}
+
+bool OnWindowSystem()
+{
+    std::lock_guard<std::mutex> lock(s_Shared.mutex);
+    return s_Shared.platform != EGL_PLATFORM_SURFACELESS_MESA;
 }
 
 EAGLContext* Fail(const char* reason)
@@ -39,6 +59,50 @@ EAGLContext* Fail(const char* reason)
     return nullptr;
 }
 } // namespace
+
+bool EAGLContext::UseWindowSystem(uint32_t eglPlatform, void* nativeDisplay)
+{
+    if (eglPlatform == 0)
+    {
+        eglPlatform = EGL_PLATFORM_SURFACELESS_MESA;
+        nativeDisplay = EGL_DEFAULT_DISPLAY;
+    }
+    std::lock_guard<std::mutex> lock(s_Shared.mutex);
+    if (s_Shared.platform == eglPlatform && s_Shared.nativeDisplay == nativeDisplay)
+        return true;
+    if (s_Shared.liveObjects != 0)
+    {
+        ErrorString("EAGLContext: the window system cannot change while contexts or window surfaces exist");
+        return false;
+    }
+    // The old display's connection may close once it is switched away from: let nothing refer to it.
+    if (s_Shared.display != EGL_NO_DISPLAY)
+    {
+        eglMakeCurrent(s_Shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglTerminate(s_Shared.display);
+    }
+    s_Shared.platform = eglPlatform;
+    s_Shared.nativeDisplay = nativeDisplay;
+    s_Shared.display = EGL_NO_DISPLAY;
+    s_Shared.tried = false;
+    return true;
+}
+
+void EAGLContext::CountDisplayUser(int delta)
+{
+    std::lock_guard<std::mutex> lock(s_Shared.mutex);
+    s_Shared.liveObjects += delta;
+}
+
+bool EAGLContext::IsOnWindowSystem()
+{
+    return OnWindowSystem();
+}
+
+void* EAGLContext::SharedDisplay()
+{
+    return Display();
+}
 
 const char* EAGLContext::GetLastError()
 {
@@ -50,24 +114,42 @@ EAGLContext* EAGLContext::Create(RenderingAPI api, EAGLContext* shareWith, int w
     s_LastError.clear();
     const EGLDisplay display = Display();
     if (display == EGL_NO_DISPLAY)
-        return Fail("no EGL display on the surfaceless platform");
+        return Fail(OnWindowSystem() ? "no EGL display on the window system"
+                                     : "no EGL display on the surfaceless platform");
     if (!eglBindAPI(EGL_OPENGL_ES_API))
         return Fail("EGL cannot bind the OpenGL ES API");
+    // On a window system the same context later draws into a layer's window surface, whose
+    // configuration follows the window's visual: the context is made without one where EGL allows.
+    const bool windowed = OnWindowSystem();
+    const bool noConfigContext =
+        windowed && strstr(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_no_config_context") != nullptr;
     const EGLint configAttributes[] = {
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+        EGL_SURFACE_TYPE,
+        windowed && !noConfigContext ? EGL_PBUFFER_BIT | EGL_WINDOW_BIT : EGL_PBUFFER_BIT,
+        EGL_RENDERABLE_TYPE,
         api == kRenderingAPIOpenGLES3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24,
-        EGL_STENCIL_SIZE, 8, EGL_NONE,
+        EGL_RED_SIZE,
+        8,
+        EGL_GREEN_SIZE,
+        8,
+        EGL_BLUE_SIZE,
+        8,
+        EGL_ALPHA_SIZE,
+        8,
+        EGL_DEPTH_SIZE,
+        24,
+        EGL_STENCIL_SIZE,
+        8,
+        EGL_NONE,
     };
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)
         return Fail("no EGL configuration with a pbuffer for this API");
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, api == kRenderingAPIOpenGLES3 ? 3 : 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config,
-                                          shareWith != nullptr ? static_cast<EGLContext>(shareWith->m_Context)
-                                                               : EGL_NO_CONTEXT,
-                                          contextAttributes);
+    EGLContext context = eglCreateContext(
+        display, noConfigContext ? EGL_NO_CONFIG_KHR : config,
+        shareWith != nullptr ? static_cast<EGLContext>(shareWith->m_Context) : EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT)
         return Fail("EGL could not create the context");
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
@@ -77,10 +159,12 @@ EAGLContext* EAGLContext::Create(RenderingAPI api, EAGLContext* shareWith, int w
         eglDestroyContext(display, context);
         return Fail("EGL could not create the pbuffer");
     }
+    CountDisplayUser(1);
     EAGLContext* result = new EAGLContext();
     result->m_API = api;
     result->m_Context = context;
     result->m_Surface = surface;
+    result->m_Config = noConfigContext ? nullptr : config;
     result->m_Width = width;
     result->m_Height = height;
     return result;
@@ -93,6 +177,7 @@ EAGLContext::~EAGLContext()
         SetCurrentContext(nullptr);
     eglDestroySurface(display, static_cast<EGLSurface>(m_Surface));
     eglDestroyContext(display, static_cast<EGLContext>(m_Context));
+    CountDisplayUser(-1);
 }
 
 bool EAGLContext::SetCurrentContext(EAGLContext* context)
@@ -100,11 +185,10 @@ bool EAGLContext::SetCurrentContext(EAGLContext* context)
     const EGLDisplay display = Display();
     if (display == EGL_NO_DISPLAY)
         return context == nullptr;
-    const bool made =
-        context != nullptr
-            ? eglMakeCurrent(display, static_cast<EGLSurface>(context->m_Surface),
-                             static_cast<EGLSurface>(context->m_Surface), static_cast<EGLContext>(context->m_Context))
-            : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    const bool made = context != nullptr ? eglMakeCurrent(display, static_cast<EGLSurface>(context->m_Surface),
+                                                          static_cast<EGLSurface>(context->m_Surface),
+                                                          static_cast<EGLContext>(context->m_Context))
+                                         : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (made)
         t_Current = context;
     return made;

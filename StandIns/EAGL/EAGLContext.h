@@ -1,7 +1,7 @@
 #pragma once
-// An OpenGL ES rendering context as the platform's context kit offers it, made
-// over EGL without a window: the default framebuffer (name 0) is a pbuffer.
-// A layer's drawable is a renderbuffer the context allocates at the layer's size.
+// An OpenGL ES rendering context as the platform's context kit offers it, made over EGL: the default
+// framebuffer (name 0) is a pbuffer. A layer's drawable is a renderbuffer the context allocates at the
+// layer's size; a layer with a window shows its frames there.
 #include <cstdint>
 
 class EAGLLayer;
@@ -21,6 +21,15 @@ public:
     EAGLContext(const EAGLContext&) = delete;
     EAGLContext& operator=(const EAGLContext&) = delete;
 
+    // The window system whose EGL display every context and window surface shares: an EGL platform
+    // (EGL_PLATFORM_X11_KHR, EGL_PLATFORM_WAYLAND_KHR) and its native display; 0 goes back to Mesa's
+    // surfaceless platform. Changes only while no context or window surface exists (false, logged,
+    // otherwise); the display switched away from is terminated, so its connection may close after.
+    static bool UseWindowSystem(uint32_t eglPlatform, void* nativeDisplay);
+    static bool IsOnWindowSystem();
+    // The shared EGLDisplay, made on first use (EGL_NO_DISPLAY when EGL offers none).
+    static void* SharedDisplay();
+
     // Per thread, as on the platform. Null releases the thread's context.
     static bool SetCurrentContext(EAGLContext* context);
     static EAGLContext* GetCurrentContext();
@@ -35,18 +44,27 @@ public:
     // The renderbuffer bound to `target` gets the layer's size as RGBA8 storage; a null layer detaches
     // it (its storage is dropped). The context must be current. False when nothing is bound.
     bool RenderbufferStorageFromDrawable(uint32_t target, EAGLLayer* layer);
-    // Shows the bound renderbuffer's layer: the frame is read back into the layer. The context must be
-    // current. False when the bound renderbuffer has no layer.
+    // Shows the bound renderbuffer's layer: in the layer's window the renderbuffer is blitted (scaled to
+    // the window) into the window surface's framebuffer 0, which is swapped; the frame is kept when the
+    // layer keeps frames. The context must be current. False when the bound renderbuffer has no layer.
     bool PresentRenderbuffer(uint32_t target);
     // The layer holding the renderbuffer, or null.
     EAGLLayer* LayerOfRenderbuffer(uint32_t renderbuffer) const;
 
 private:
+    friend class EAGLLayer;
     EAGLContext() = default;
+    bool EnsureWindowSurface(EAGLLayer& layer);
+    bool ShowInWindow(EAGLLayer& layer, int width, int height);
+    static void ReleaseWindowSurface(EAGLLayer& layer);
+    static void KeepFrame(EAGLLayer& layer, int width, int height);
+    // Contexts and window surfaces on the shared display, which holds it in place.
+    static void CountDisplayUser(int delta);
 
     RenderingAPI m_API = kRenderingAPIOpenGLES2;
     void* m_Context = nullptr;
     void* m_Surface = nullptr;
+    void* m_Config = nullptr; // null when the context takes any configuration
     int m_Width = 0;
     int m_Height = 0;
     struct Drawable

@@ -1,5 +1,5 @@
 // A layer's drawable as a plain renderbuffer of the context, and its presentation into the layer's
-// kept frame.
+// window and kept frame.
 #include <GLES3/gl3.h>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -57,6 +57,18 @@ bool EAGLContext::RenderbufferStorageFromDrawable(uint32_t target, EAGLLayer* la
     return glGetError() == GL_NO_ERROR;
 }
 
+void EAGLContext::KeepFrame(EAGLLayer& layer, int width, int height)
+{
+    layer.m_LastFrame.resize(size_t(width) * size_t(height) * 4);
+    GLint previousPack = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousPack);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, layer.m_LastFrame.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, previousPack);
+    layer.m_LastFrameWidth = width;
+    layer.m_LastFrameHeight = height;
+}
+
 bool EAGLContext::PresentRenderbuffer(uint32_t target)
 {
     const GLuint renderbuffer = BoundRenderbuffer();
@@ -72,15 +84,10 @@ bool EAGLContext::PresentRenderbuffer(uint32_t target)
         glGenFramebuffers(1, &m_ReadFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ReadFramebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-    layer->m_LastFrame.resize(size_t(width) * size_t(height) * 4);
-    GLint previousPack = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousPack);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, layer->m_LastFrame.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, previousPack);
+    layer->m_ShownInWindow = EnsureWindowSurface(*layer) && ShowInWindow(*layer, width, height);
+    if (!layer->m_ShownInWindow && layer->keepsLastFrame)
+        KeepFrame(*layer, width, height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
-    layer->m_LastFrameWidth = width;
-    layer->m_LastFrameHeight = height;
     ++layer->m_PresentedFrames;
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The layer a display's context draws into. Its drawable is a plain colour renderbuffer of the layer's
-// size; presenting it keeps the frame in memory (RGBA rows, bottom row first) for read-back, which is
-// all a machine without a window system can show.
+// size. Presenting it shows the frame in the layer's window when it has one (a window surface on the
+// shared EGL display) and keeps the frame in memory (RGBA rows, bottom row first) for read-back,
+// which is all a machine without a window system can show.
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,9 @@ class EAGLLayer
 {
 public:
     EAGLLayer(int width, int height) : m_Width(width), m_Height(height) {}
+    ~EAGLLayer();
+    EAGLLayer(const EAGLLayer&) = delete;
+    EAGLLayer& operator=(const EAGLLayer&) = delete;
 
     void SetDrawableSize(int width, int height)
     {
@@ -18,9 +22,21 @@ public:
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
 
+    // The window frames are shown in: what eglCreatePlatformWindowSurface takes on the shared display's
+    // platform (X11: a pointer to the Window id; Wayland: a wl_egl_window), kept alive by the caller
+    // while the layer lives. Null: no window, frames are only kept. The window surface is made at the
+    // first present after this.
+    void SetPlatformWindow(void* window);
+    void* GetPlatformWindow() const { return m_PlatformWindow; }
+    // Whether the last present reached the window.
+    bool ShowsInWindow() const { return m_ShownInWindow; }
+
     // The drawable properties the platform's layer takes.
     bool opaque = false;
     bool retainedBacking = false;
+    // Whether presents keep the frame in memory; in a window the kept frame is read from the window
+    // surface, at the window's size.
+    bool keepsLastFrame = true;
 
     // The frame last presented, empty before the first one.
     const std::vector<uint8_t>& GetLastFrame() const { return m_LastFrame; }
@@ -34,4 +50,8 @@ private:
     std::vector<uint8_t> m_LastFrame;
     int m_LastFrameWidth = 0, m_LastFrameHeight = 0;
     int m_PresentedFrames = 0;
+    void* m_PlatformWindow = nullptr;
+    void* m_WindowSurface = nullptr;
+    bool m_WindowSurfaceFailed = false;
+    bool m_ShownInWindow = false;
 };

@@ -1,12 +1,17 @@
-// Contexts over EGL: creation, the per-thread current context and the pbuffer
-// standing for framebuffer 0.
+// Contexts over EGL: creation, the per-thread current context, the pbuffer standing for framebuffer 0,
+// and the shared display staying surfaceless where no window system was named.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "Runtime/Core/Containers/CallbackArray.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "StandIns/EAGL/EAGLContext.h"
 #include "StandIns/EAGL/EAGLLayer.h"
+#include "StandIns/EAGL/TestSupport/LayerDrawableTestSupport.h"
 
 TEST(EAGLContext, CurrentPerThreadWithThePbufferAsDefaultFramebuffer)
 {
@@ -73,5 +78,54 @@ TEST(EAGLContext, LayerDrawableIsARenderbufferWhosePresentedFrameIsKept)
     EXPECT_EQ(context->LayerOfRenderbuffer(renderbuffer), nullptr);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
+    delete context;
+}
+
+namespace
+{
+struct EAGLErrorCapture
+{
+    EAGLErrorCapture() { GetLogHandlerCallbacks().Register(nullptr, &Record, this); }
+    ~EAGLErrorCapture() { GetLogHandlerCallbacks().Unregister(&Record, this); }
+    static void Record(void* self, const LogRecord& record, LogType, bool)
+    {
+        static_cast<EAGLErrorCapture*>(self)->messages.push_back(record.message);
+    }
+    std::vector<std::string> messages;
+};
+} // namespace
+
+// Without a window system the display stays the surfaceless one: a window system cannot be taken up
+// under a living context, and a layer given a window still keeps its frames, said once.
+TEST(EAGLContext, WithoutTheWindowsDisplayALayerKeepsItsFrames)
+{
+    EAGLContext* context = EAGLContext::Create(EAGLContext::kRenderingAPIOpenGLES3, nullptr, 16, 8);
+    if (context == nullptr)
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here: " << EAGLContext::GetLastError();
+    EAGLErrorCapture errors;
+    const uint32_t x11Platform = 0x31D5;
+    EXPECT_FALSE(EAGLContext::UseWindowSystem(x11Platform, nullptr));
+    EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
+    EXPECT_TRUE(EAGLContext::UseWindowSystem(0, nullptr)); // already there: nothing changes
+
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
+    EAGLLayer layer(4, 2);
+    unsigned long notAWindow = 0;
+    layer.SetPlatformWindow(&notAWindow);
+    {
+        ClearedLayerDrawable drawable(*context, layer, 1.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(drawable.Attached());
+        const size_t before = errors.messages.size();
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(drawable.Present());
+            EXPECT_FALSE(layer.ShowsInWindow());
+        }
+        EXPECT_EQ(errors.messages.size(), before + 1);
+        ASSERT_EQ(layer.GetLastFrame().size(), 4u * 2u * 4u);
+        EXPECT_EQ(layer.GetLastFrame()[0], 255);
+        EXPECT_EQ(layer.GetLastFrameWidth(), 4);
+        EXPECT_EQ(layer.GetPresentedFrameCount(), 2);
+    }
     delete context;
 }

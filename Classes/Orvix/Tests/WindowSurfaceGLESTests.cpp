@@ -1,0 +1,298 @@
+// Frames shown in a real window: an X server of the test's own (Xvfb, when installed), an SDL window on
+// it, every context on its EGL display, and a layer presenting into the window's surface. Skipped,
+// saying why, where Xvfb or an OpenGL ES context on it is missing.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Classes/Orvix/DisplayContextGLES.h"
+#include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/DisplaySurfaceGLES.h"
+#include "Classes/Orvix/SDLScreens.h"
+#include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "StandIns/EAGL/EAGLContext.h"
+#include "StandIns/EAGL/EAGLLayer.h"
+#include "StandIns/EAGL/TestSupport/LayerDrawableTestSupport.h"
+
+extern char** environ;
+
+namespace
+{
+const int kWindowTestScreenW = 160;
+const int kWindowTestScreenH = 120;
+
+std::string FindXvfb()
+{
+    const char* path = getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size())
+    {
+        const size_t end = dirs.find(':', start);
+        const std::string candidate =
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start) + "/Xvfb";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// An X server only this test talks to: Xvfb picks a free display number itself and writes it to a
+// pipe once it accepts connections; the wait for it is bounded.
+class WindowTestXServer
+{
+public:
+    // Empty when the server runs, else why not.
+    std::string Start()
+    {
+        const std::string xvfb = FindXvfb();
+        if (xvfb.empty())
+            return "Xvfb is not installed (Debian package xvfb)";
+        int fds[2];
+        if (pipe(fds) != 0)
+            return "no pipe for Xvfb's display number";
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen =
+            std::to_string(kWindowTestScreenW) + "x" + std::to_string(kWindowTestScreenH) + "x24";
+        std::vector<std::string> args = {xvfb,   "-displayfd", fd,    "-screen", "0",
+                                         screen, "-nolisten",  "tcp", "-noreset"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&m_Pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0)
+        {
+            m_Pid = 0;
+            close(fds[0]);
+            return "Xvfb could not be started";
+        }
+        std::string number;
+        pollfd readable = {fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&readable, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number.push_back(c);
+        close(fds[0]);
+        if (number.empty())
+            return "Xvfb did not report a display within 10 s";
+        m_Display = ":" + number;
+        return std::string();
+    }
+    ~WindowTestXServer()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return m_Display; }
+
+private:
+    pid_t m_Pid = 0;
+    std::string m_Display;
+};
+
+struct WindowPresentCase
+{
+    const char* name;
+    int drawableW, drawableH; // the window covers the 160 x 120 screen
+};
+
+// An X server and a window on it covering its one screen.
+class WindowSurfaceGLESWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string why = m_Server.Start();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        Remember("DISPLAY", m_Server.Display().c_str());
+        Remember("SDL_VIDEODRIVER", "x11");
+        GetScreenList().Clear();
+        ASSERT_TRUE(FillScreenListFromSDL(GetScreenList(), true)) << "SDL cannot open the X server's display";
+        InstallSDLDisplayWindows();
+        m_Window = GetDisplayManagerServices().createWindow(GetScreenList().MainScreen(), true);
+        ASSERT_NE(m_Window, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_Window != nullptr)
+            GetDisplayManagerServices().destroyWindow(m_Window);
+        GetDisplayManagerServices() = DisplayManagerServices();
+        GetScreenList().Clear();
+        StopSDLScreens();
+        for (const auto& [name, value] : m_Previous)
+            if (value.has_value())
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        m_Previous.clear();
+    }
+
+    // The process's own settings come back afterwards.
+    void Remember(const char* name, const char* value)
+    {
+        const char* previous = getenv(name);
+        m_Previous.emplace_back(name, previous != nullptr ? std::optional<std::string>(previous) : std::nullopt);
+        setenv(name, value, 1);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_Previous;
+    WindowTestXServer m_Server;
+    void* m_Window = nullptr;
+};
+
+// The layer presenting into the window, on a context of each API.
+class WindowSurfaceGLESTest : public WindowSurfaceGLESWindowTest, public ::testing::WithParamInterface<int32_t>
+{
+protected:
+    void SetUp() override
+    {
+        WindowSurfaceGLESWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(DescribeSDLWindowForEGL(m_Window, m_Described));
+        ASSERT_TRUE(EAGLContext::UseWindowSystem(m_Described.platform, m_Described.nativeDisplay));
+        EXPECT_TRUE(EAGLContext::IsOnWindowSystem());
+        m_Context = EAGLContext::Create(static_cast<EAGLContext::RenderingAPI>(GetParam()), nullptr, 16, 16);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES " << GetParam()
+                         << " context on the X server: " << EAGLContext::GetLastError();
+        ASSERT_TRUE(EAGLContext::SetCurrentContext(m_Context));
+    }
+    void TearDown() override
+    {
+        delete m_Context;
+        // Everything on the window's display is gone, so the kit may go back to the surfaceless one.
+        EXPECT_TRUE(EAGLContext::UseWindowSystem(0, nullptr));
+        EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
+        WindowSurfaceGLESWindowTest::TearDown();
+    }
+
+    SDLWindowForEGL m_Described;
+    EAGLContext* m_Context = nullptr;
+};
+
+TEST_P(WindowSurfaceGLESTest, AClearedFrameReachesTheWindowScaledToIt)
+{
+    const WindowPresentCase cases[] = {
+        {"drawable of the window's size", kWindowTestScreenW, kWindowTestScreenH},
+        {"smaller drawable, scaled up", kWindowTestScreenW / 2, kWindowTestScreenH / 2},
+    };
+    for (const WindowPresentCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(m_Context, nullptr);
+        EAGLLayer layer(c.drawableW, c.drawableH);
+        layer.SetPlatformWindow(m_Described.platformWindow);
+        // A colour no cleared or unpainted window has; exact in 8 bits.
+        ClearedLayerDrawable drawable(*m_Context, layer, 0.2f, 0.4f, 0.8f);
+        ASSERT_TRUE(drawable.Attached());
+        ASSERT_TRUE(drawable.Present());
+        EXPECT_TRUE(layer.ShowsInWindow());
+        // The kept frame is the window surface's, read before the swap: the window's size, all cleared.
+        ASSERT_EQ(layer.GetLastFrameWidth(), kWindowTestScreenW);
+        ASSERT_EQ(layer.GetLastFrameHeight(), kWindowTestScreenH);
+        const std::vector<uint8_t>& frame = layer.GetLastFrame();
+        ASSERT_EQ(frame.size(), size_t(kWindowTestScreenW) * kWindowTestScreenH * 4);
+        size_t wrong = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            wrong += frame[i] != 51 || frame[i + 1] != 102 || frame[i + 2] != 204;
+        EXPECT_EQ(wrong, 0u);
+        // The engine's bindings survive the trip through the window surface.
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(GLuint(bound), drawable.Framebuffer());
+
+        // The kit keeps its display while a context or window surface lives on it.
+        EXPECT_FALSE(EAGLContext::UseWindowSystem(0, nullptr));
+    }
+}
+
+// The shell's path: the main display holds the window, the device's context set-up moves every
+// context to its window system and gives the main layer the window; a frame the engine clears into
+// the system framebuffer is shown there, and shutting the display down returns to the surfaceless one.
+TEST_F(WindowSurfaceGLESWindowTest, TheMainDisplaysWindowShowsTheDevicesFrames)
+{
+    ResetSelectedRenderingAPI();
+    StoreSelectedRenderingAPI(apiOpenGLES3);
+    DisplayManager::Initialize();
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    ASSERT_NE(main, nullptr);
+    DisplayView view;
+    view.boundsWidth = kWindowTestScreenW;
+    view.boundsHeight = kWindowTestScreenH;
+    view.contentScaleFactor = 1;
+    main->CreateWithWindowAndView(m_Window, view);
+    InstallDisplayGLES();
+    if (!CreateMasterContextGLES(3))
+    {
+        UninstallDisplayGLES();
+        DisplayManager::Destroy();
+        ResetSelectedRenderingAPI();
+        GTEST_SKIP() << "no OpenGL ES 3 context here: " << EAGLContext::GetLastError();
+    }
+    EXPECT_TRUE(DisplayHasWindowGLES());
+    EXPECT_TRUE(EAGLContext::IsOnWindowSystem());
+    OrvixDisplaySurfaceGLES* surface = static_cast<OrvixDisplaySurfaceGLES*>(main->SurfaceGLES());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->layer, nullptr);
+    EXPECT_NE(surface->layer->GetPlatformWindow(), nullptr);
+
+    DisplaySurfaceKind* kind = GetDisplaySurfaceKind(apiOpenGLES3);
+    ASSERT_NE(kind, nullptr);
+    surface->systemW = kWindowTestScreenW;
+    surface->systemH = kWindowTestScreenH;
+    kind->CreateSystemBuffer(surface);
+    ASSERT_NE(surface->systemFB, 0u);
+    ASSERT_EQ(EAGLContext::GetCurrentContext(), surface->context);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFB);
+    glClearColor(0.8f, 0.2f, 0.4f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PresentContextGLES();
+    EXPECT_TRUE(surface->layer->ShowsInWindow());
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(GetMainDisplayFrameGLES(rgba, width, height));
+    EXPECT_EQ(width, kWindowTestScreenW);
+    EXPECT_EQ(height, kWindowTestScreenH);
+    ASSERT_GE(rgba.size(), 4u);
+    EXPECT_EQ(rgba[0], 204);
+    EXPECT_EQ(rgba[1], 51);
+    EXPECT_EQ(rgba[2], 102);
+
+    kind->DestroySystemBuffer(surface);
+    DisplayManager::Destroy();
+    UninstallDisplayGLES();
+    EXPECT_FALSE(DisplayHasWindowGLES());
+    EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
+    ResetSelectedRenderingAPI();
+}
+
+INSTANTIATE_TEST_SUITE_P(APIs, WindowSurfaceGLESTest, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int32_t>& info)
+                         { return "ES" + std::to_string(info.param); });
+} // namespace

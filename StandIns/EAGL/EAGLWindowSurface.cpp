@@ -1,0 +1,144 @@
+// A layer's window surface and the present into it: the drawable is blitted into the window surface's
+// framebuffer 0 and swapped, with the context's pbuffer current again afterwards.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "StandIns/EAGL/EAGLContext.h"
+#include "StandIns/EAGL/EAGLLayer.h"
+
+namespace
+{
+void FailWindow(bool& failed, const char* what)
+{
+    if (!failed)
+    {
+        char message[256];
+        snprintf(message, sizeof(message), "EAGLLayer: %s (EGL error 0x%x); frames are kept in memory only", what,
+                 unsigned(eglGetError()));
+        ErrorString(message);
+    }
+    failed = true;
+}
+
+// The blit into framebuffer 0 needs OpenGL ES 3 entry points; Mesa answers an ES 2 request with a
+// newer context, but another driver may not.
+bool CanBlit()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    return version != nullptr && sscanf(version, "OpenGL ES %d.%d", &major, &minor) == 2 && major >= 3;
+}
+} // namespace
+
+bool EAGLContext::EnsureWindowSurface(EAGLLayer& layer)
+{
+    if (layer.m_WindowSurface != nullptr)
+        return true;
+    if (layer.m_PlatformWindow == nullptr || layer.m_WindowSurfaceFailed)
+        return false;
+    const EGLDisplay display = SharedDisplay();
+    auto createWindowSurface = reinterpret_cast<PFNEGLCREATEPLATFORMWINDOWSURFACEEXTPROC>(
+        eglGetProcAddress("eglCreatePlatformWindowSurfaceEXT"));
+    if (display == EGL_NO_DISPLAY || !IsOnWindowSystem() || createWindowSurface == nullptr)
+    {
+        FailWindow(layer.m_WindowSurfaceFailed, "the EGL display is not the window's");
+        return false;
+    }
+    // The window's visual decides which configuration fits: each candidate is tried in EGL's order.
+    EGLConfig candidates[64];
+    EGLint count = 0;
+    if (m_Config != nullptr)
+    {
+        candidates[0] = static_cast<EGLConfig>(m_Config);
+        count = 1;
+    }
+    else
+    {
+        const EGLint attributes[] = {
+            EGL_SURFACE_TYPE,
+            EGL_WINDOW_BIT,
+            EGL_RENDERABLE_TYPE,
+            m_API == kRenderingAPIOpenGLES3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT,
+            EGL_RED_SIZE,
+            8,
+            EGL_GREEN_SIZE,
+            8,
+            EGL_BLUE_SIZE,
+            8,
+            EGL_NONE,
+        };
+        if (!eglChooseConfig(display, attributes, candidates, 64, &count))
+            count = 0;
+    }
+    EGLSurface surface = EGL_NO_SURFACE;
+    for (EGLint i = 0; i < count && surface == EGL_NO_SURFACE; ++i)
+        surface = createWindowSurface(display, candidates[i], layer.m_PlatformWindow, nullptr);
+    if (surface == EGL_NO_SURFACE)
+    {
+        FailWindow(layer.m_WindowSurfaceFailed, "no EGL window surface could be made on the layer's window");
+        return false;
+    }
+    layer.m_WindowSurface = surface;
+    CountDisplayUser(1);
+    return true;
+}
+
+void EAGLContext::ReleaseWindowSurface(EAGLLayer& layer)
+{
+    if (layer.m_WindowSurface == nullptr)
+        return;
+    // Presents never leave it current, so it goes at once.
+    eglDestroySurface(SharedDisplay(), static_cast<EGLSurface>(layer.m_WindowSurface));
+    layer.m_WindowSurface = nullptr;
+    layer.m_ShownInWindow = false;
+    CountDisplayUser(-1);
+}
+
+bool EAGLContext::ShowInWindow(EAGLLayer& layer, int width, int height)
+{
+    if (!CanBlit())
+    {
+        FailWindow(layer.m_WindowSurfaceFailed, "the context cannot blit into the window");
+        return false;
+    }
+    const EGLDisplay display = SharedDisplay();
+    const EGLSurface window = static_cast<EGLSurface>(layer.m_WindowSurface);
+    const EGLContext context = static_cast<EGLContext>(m_Context);
+    if (!eglMakeCurrent(display, window, window, context))
+    {
+        FailWindow(layer.m_WindowSurfaceFailed, "the window surface cannot be made current");
+        eglMakeCurrent(display, static_cast<EGLSurface>(m_Surface), static_cast<EGLSurface>(m_Surface), context);
+        return false;
+    }
+    EGLint windowWidth = 0, windowHeight = 0;
+    eglQuerySurface(display, window, EGL_WIDTH, &windowWidth);
+    eglQuerySurface(display, window, EGL_HEIGHT, &windowHeight);
+    GLint previousDraw = 0, previousRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool sameSize = windowWidth == width && windowHeight == height;
+    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    // What the window shows, read before the swap leaves the back buffer undefined.
+    if (layer.keepsLastFrame)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        KeepFrame(layer, windowWidth, windowHeight);
+    }
+    const bool swapped = eglSwapBuffers(display, window) == EGL_TRUE;
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    eglMakeCurrent(display, static_cast<EGLSurface>(m_Surface), static_cast<EGLSurface>(m_Surface), context);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previousDraw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+    if (!swapped)
+        FailWindow(layer.m_WindowSurfaceFailed, "the window surface could not be swapped");
+    return swapped;
+}
