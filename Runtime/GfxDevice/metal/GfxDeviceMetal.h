@@ -56,12 +56,6 @@ struct MetalDrawSource
     size_t indexOffset = 0;
 };
 
-// The stereo image size under the name the constant-buffer sizing still uses.
-enum : uint32_t
-{
-    kMetalStereoImageSize = kStereoImageSize,
-};
-
 class GfxDeviceMetal : public GfxDeviceNull
 {
 public:

@@ -59,7 +59,7 @@ uint32_t GfxDeviceMetal::ConstantBufferSize(const GpuProgramParameters& layout, 
     const uint32_t size = MetalConstantBufferSize(layout, cbIndex);
     const int nameID = layout.GetConstantBuffers()[cbIndex].nameID;
     if (nameID == m_StereoGlobalsNameID)
-        return std::max<uint32_t>(size, kMetalStereoImageSize);
+        return std::max<uint32_t>(size, uint32_t(kStereoImageSize));
     if (nameID == m_DrawCallInfoNameID)
         return std::max<uint32_t>(size, 8);
     return nameID == m_StereoEyeIndexNameID ? std::max<uint32_t>(size, 4) : size;
