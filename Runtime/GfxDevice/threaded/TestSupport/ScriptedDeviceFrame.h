@@ -21,6 +21,8 @@ struct ScriptedFrameHooks
 {
     // Format of the off-screen colour and depth surfaces.
     int surfaceFormat = 2;
+    // How the frame's vertex buffer is used (devices that map only dynamic buffers need 1).
+    uint32_t bufferUsage = 0;
     // After each frame's clear: work only some backends can take (display lists, shader programs).
     std::function<void(GfxDevice&, int frame)> afterClear;
     // After the frame is finished: the frame's vertex buffer as the backend holds it, before deletion.
@@ -117,9 +119,13 @@ inline void ScriptedFrameTransfers(GfxDevice& d, const ScriptedFrameHooks& hooks
     readback = d.ReadbackImage(0, 0, 4, 4, hooks.readbackImage ? *hooks.readbackImage : empty);
     const uint32_t fence = d.InsertCPUFence();
     d.WaitOnCPUFence(fence);
-    d.AcquireThreadOwnership();
+    // A device driven directly has no other thread to hand itself over to.
+    const bool client = dynamic_cast<GfxDeviceClient*>(&d) != nullptr;
+    if (client)
+        d.AcquireThreadOwnership();
     d.SetViewport(RectInt(5, 5, 5, 5));
-    d.ReleaseThreadOwnership();
+    if (client)
+        d.ReleaseThreadOwnership();
 }
 
 inline void RunScriptedDeviceFrames(GfxDevice& d, const ScriptedFrameHooks& hooks, bool& readback)
@@ -171,6 +177,7 @@ inline void RunScriptedDeviceFrames(GfxDevice& d, const ScriptedFrameHooks& hook
 
         GfxBufferDesc desc;
         desc.size = 256;
+        desc.usage = hooks.bufferUsage;
         std::vector<uint8_t> initial(256, uint8_t(frame + 1));
         GfxBuffer* vb = d.CreateBuffer(desc, initial.data(), 0);
         std::vector<uint8_t> update(256, 0x40);
