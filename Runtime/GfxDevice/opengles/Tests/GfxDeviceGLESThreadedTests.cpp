@@ -90,7 +90,9 @@ protected:
         {
             // The worker holds the context: it can be current on one thread only.
             if (clientMode == 2)
+            {
                 EXPECT_EQ(nullptr, EAGLContext::GetCurrentContext());
+            }
             DeleteGfxDeviceObject(client);
         }
     }
