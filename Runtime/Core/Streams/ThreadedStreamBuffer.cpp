@@ -190,7 +190,8 @@ static bool WrapInRing(uint32_t ringSize, uint32_t& start, uint32_t& end, uint32
 
 // ---- Writer side ----
 
-void* ThreadedStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignment)
+// A reservation past the block: the ring wraps or waits, a growable buffer grows.
+void* ThreadedStreamBuffer::GetWriteDataPointerSlow(uint32_t size, uint32_t alignment)
 {
     uint32_t start, end;
     if (!PlaceReservation(m_Writer.position, size, alignment, start, end))
@@ -272,7 +273,7 @@ void ThreadedStreamBuffer::GrowBuffer(uint32_t end)
 
 // ---- Reader side ----
 
-const void* ThreadedStreamBuffer::GetReadDataPointer(uint32_t size, uint32_t alignment)
+const void* ThreadedStreamBuffer::GetReadDataPointerSlow(uint32_t size, uint32_t alignment)
 {
     uint32_t start, end;
     if (!PlaceReservation(m_Reader.position, size, alignment, start, end))

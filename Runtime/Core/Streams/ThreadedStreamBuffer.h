@@ -49,7 +49,18 @@ public:
     // is reported and gives null. In a ring, keep reservations within
     // GetMaxDirectWriteSize: a larger one that wraps can wait forever for the
     // reader to pass bytes it will only reach after reading that reservation.
-    void* GetWriteDataPointer(uint32_t size, uint32_t alignment);
+    // The common case, a reservation that fits before the writer's limit, is
+    // inline: commands write one small field at a time.
+    void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
+    {
+        uint32_t start, end;
+        if (FitsInBlock(m_Writer.position, m_Writer.limit, size, alignment, start, end))
+        {
+            m_Writer.position = end;
+            return m_Writer.buffer + start;
+        }
+        return GetWriteDataPointerSlow(size, alignment);
+    }
     template <typename T> bool WriteValue(const T& value)
     {
         void* destination = GetWriteDataPointer(sizeof(T), alignof(T));
@@ -69,7 +80,16 @@ public:
     uint32_t GetCapacity() const { return m_Writer.capacity; }
 
     // Reader side (only the reading thread): the same reservations in the same order.
-    const void* GetReadDataPointer(uint32_t size, uint32_t alignment);
+    const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
+    {
+        uint32_t start, end;
+        if (FitsInBlock(m_Reader.position, m_Reader.limit, size, alignment, start, end))
+        {
+            m_Reader.position = end;
+            return m_Reader.buffer + start;
+        }
+        return GetReadDataPointerSlow(size, alignment);
+    }
     template <typename T> bool ReadValue(T& value)
     {
         const void* source = GetReadDataPointer(sizeof(T), alignof(T));
@@ -105,6 +125,25 @@ protected:
     virtual bool HandleWriteOverflow(uint32_t& start, uint32_t& end);
 
 private:
+    // [start, end) of a reservation at the position when it ends by the limit
+    // (which also keeps it within 4 GiB); other alignments than powers of two
+    // take the checked path.
+    static bool FitsInBlock(uint32_t position, uint32_t limit, uint32_t size, uint32_t alignment, uint32_t& start,
+                            uint32_t& end)
+    {
+        if ((alignment & (alignment - 1)) != 0)
+            return false;
+        const uint32_t mask = alignment > 1 ? alignment - 1 : 0;
+        const uint64_t alignedStart = (uint64_t(position) + mask) & ~uint64_t(mask);
+        const uint64_t alignedEnd = alignedStart + size;
+        if (alignedEnd > limit)
+            return false;
+        start = uint32_t(alignedStart);
+        end = uint32_t(alignedEnd);
+        return true;
+    }
+    void* GetWriteDataPointerSlow(uint32_t size, uint32_t alignment);
+    const void* GetReadDataPointerSlow(uint32_t size, uint32_t alignment);
     void WakeReader();
     void WakeWriter();
     void GrowBuffer(uint32_t end);

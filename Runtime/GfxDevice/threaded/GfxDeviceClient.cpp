@@ -56,6 +56,8 @@ GfxDeviceClient::~GfxDeviceClient()
         m_Writer.End();
         m_Worker->WaitForSync();
         m_Worker->Join();
+        if (m_Backend)
+            m_Backend->AcquireThreadOwnership();
     }
     m_Worker.reset();
     m_Replayer.reset();
@@ -94,6 +96,9 @@ void GfxDeviceClient::StartWorker()
 {
     if (m_Worker && m_Backend && !m_Worker->IsRunning())
     {
+        // The creating thread lets go of the device first: a GL context can be
+        // current on one thread only, and the worker takes it as it starts.
+        m_Backend->ReleaseThreadOwnership();
         // Until the worker is the graphics thread, the creating thread would
         // still count as it and make GPU programs itself, racing the worker.
         m_Worker->Start();

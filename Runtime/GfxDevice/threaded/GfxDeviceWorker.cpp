@@ -668,6 +668,13 @@ bool GfxDeviceWorker::RunDestroyGpuProgram(GfxCommandReader& reader)
 
 bool GfxDeviceWorker::RunQuit(GfxCommandReader&)
 {
+    // The device is destroyed on another thread, which can only take a GL
+    // context this thread lets go of (it would stay bound to an ended thread).
+    if (m_OwnsDevice.load(std::memory_order_acquire))
+    {
+        m_Device->ReleaseThreadOwnership();
+        m_OwnsDevice.store(false, std::memory_order_release);
+    }
     m_SyncSemaphore.Signal();
     return true;
 }

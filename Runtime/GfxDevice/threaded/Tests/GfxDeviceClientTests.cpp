@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
+#include "Runtime/GfxDevice/threaded/TestSupport/ScriptedDeviceFrame.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclarationCache.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Shaders/ShaderSubProgram.h"
@@ -364,26 +365,9 @@ struct ClientTestShaders
         fragment.GetParams().FinishLayout();
     }
 
-    // What a renderer does: through a client SetShadersMainThread; on a
-    // threadable device directly, with the values prepared by the caller.
     void Set(GfxDevice& d, const ShaderPropertySheet& globals, const ShaderPropertySheet& locals)
     {
-        if (dynamic_cast<GfxDeviceClient*>(&d))
-            return d.SetShadersMainThread(stages, &globals, &locals);
-        GpuProgram* programs[kShaderStageCount] = {};
-        const GpuProgramParameters* layouts[kShaderStageCount] = {};
-        dynamic_array<uint8_t> values[kShaderStageCount];
-        const uint8_t* valuePointers[kShaderStageCount] = {};
-        for (int stage = 0; stage < kShaderStageCount; ++stage)
-        {
-            if (!stages[stage])
-                continue;
-            programs[stage] = stages[stage]->GetGpuProgram();
-            layouts[stage] = &stages[stage]->GetParams();
-            layouts[stage]->PrepareValues(&globals, &locals, values[stage]);
-            valuePointers[stage] = values[stage].data();
-        }
-        static_cast<GfxThreadableDevice&>(d).SetShadersThreadable(programs, layouts, valuePointers);
+        SetScriptedFrameShaders(d, stages, globals, locals);
     }
 };
 
@@ -477,123 +461,17 @@ bool Compared(const std::string& name)
 void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
 {
     ClientTestShaders shaders;
-    for (int frame = 0; frame < 3; ++frame)
-    {
-        d.BeginFrame();
-        GfxBlendState blendDesc;
-        blendDesc.alphaToMask = uint8_t(frame);
-        const DeviceBlendState* blend = d.CreateBlendState(blendDesc);
-        EXPECT_EQ(blend, d.CreateBlendState(blendDesc));
-        d.SetBlendState(blend);
-        d.SetDepthState(d.CreateDepthState(GfxDepthState()));
-        RenderTargetSetup targets;
-        std::memset(static_cast<void*>(&targets), 0, sizeof(targets));
-        targets.color[0] = d.GetBackBufferColorSurface();
-        targets.depth = d.GetBackBufferDepthSurface();
-        targets.colorCount = 1;
-        targets.cubemapFace = -1;
-        SetRenderTargets(d, targets);
-        // An off-screen target, then an emulated pass over it and the back buffer.
-        RenderSurfaceHandle color = d.CreateRenderColorSurface(31, 32, 32, 1, 1, 2, 0, 0);
-        RenderSurfaceHandle depth = d.CreateRenderDepthSurface(31, 32, 32, 1, 1, 2, 1, 0);
-        targets.color[0] = color;
-        targets.depth = depth;
-        SetRenderTargets(d, targets);
-        RenderPassSetup pass;
-        RenderPassAttachment attachment;
-        attachment.surface = color;
-        attachment.loadAction = kLoadActionClear;
-        pass.attachments.push_back(attachment);
-        RenderPassSubPass sub;
-        sub.colors.push_back(0);
-        pass.subPasses.push_back(sub);
-        BeginRenderPass(d, pass);
-        d.Clear(1, ColorRGBA(1, 0, 0, 1), 1.0f, 0);
-        EndRenderPass(d);
-        d.DestroyRenderSurface(color);
-        d.DestroyRenderSurface(depth);
-        targets.color[0] = d.GetBackBufferColorSurface();
-        targets.depth = d.GetBackBufferDepthSurface();
-        SetRenderTargets(d, targets);
-        d.SetViewport(RectInt(0, 0, 64, 64 - frame));
-        d.SetScissorRect(RectInt(1, 2, 3, 4));
-        d.DisableScissor();
-        Matrix4x4f m = Matrix4x4f::identity;
-        m.Get(0, 3) = float(frame);
-        d.SetWorldMatrix(m);
-        d.SetViewMatrix(m);
-        d.SetProjectionMatrix(m);
-        d.Clear(7, ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
-        RunDisplayListPart(d, frame);
-        RunShaderPart(d, shaders, frame);
-
-        GfxBufferDesc desc;
-        desc.size = 256;
-        std::vector<uint8_t> initial(256, uint8_t(frame + 1));
-        GfxBuffer* vb = d.CreateBuffer(desc, initial.data(), 0);
-        std::vector<uint8_t> update(256, 0x40);
-        d.UpdateBuffer(vb, update.data(), 0);
-        uint8_t* mapped = static_cast<uint8_t*>(d.BeginBufferWrite(vb, 16, 32));
-        ASSERT_NE(nullptr, mapped);
-        for (int i = 0; i < 32; ++i)
-            mapped[i] = uint8_t(i);
-        d.EndBufferWrite(vb, 32);
-        VertexChannelsLayout layout{};
-        VertexDeclaration* declaration = d.GetVertexDeclaration(layout);
-        VertexStreamSource stream{vb, 16};
-        DrawBuffersRange range;
-        range.vertexCount = 3;
-        d.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
-
-        DynamicVBO& vbo = d.GetDynamicVBO();
-        DynamicVBOChunkHandle chunk;
-        if (vbo.GetChunk(16, 4, 6, kPrimitiveTriangles, chunk))
-        {
-            std::memset(chunk.vertices, frame, 64);
-            for (int i = 0; i < 6; ++i)
-                chunk.indices[i] = uint16_t(i % 4);
-            vbo.ReleaseChunk(chunk, 4, 6);
-            vbo.DrawChunk(chunk, 1, declaration);
-        }
-        d.ImmediateBegin(kPrimitiveTriangles, 1);
-        for (int i = 0; i < 3; ++i)
-            d.ImmediateVertex(float(i), 0, 0);
-        d.ImmediateEnd();
-
-        if (frame == 1)
-        {
-            for (size_t size : {size_t(5) << 20, size_t(4) << 20})
-            {
-                std::vector<uint8_t> image(size);
-                for (size_t i = 0; i < size; ++i)
-                    image[i] = uint8_t(i * 13 + (i >> 16));
-                d.UploadTexture2D(11, 2, image.data(), size, 4, 4, 4, 1, 0, 0);
-            }
-            // The other upload forms, one with its data by pointer.
-            std::vector<uint8_t> small(96, 9);
-            d.UploadTextureSubData2D(11, small.data(), small.size(), 0, 1, 1, 2, 2, 4);
-            d.UploadTextureCube(12, small.data(), small.size(), 16, 2, 4, 1, 1);
-            d.UploadTexture3D(13, small.data(), small.size(), 2, 2, 2, 4, 1, 0);
-            alignas(16) uint8_t image[64] = {};
-            result.readback = d.ReadbackImage(0, 0, 4, 4, *reinterpret_cast<ImageReference*>(image));
-            const uint32_t fence = d.InsertCPUFence();
-            d.WaitOnCPUFence(fence);
-            // Ownership hand-over: state goes straight to the backend meanwhile.
-            d.AcquireThreadOwnership();
-            d.SetViewport(RectInt(5, 5, 5, 5));
-            d.ReleaseThreadOwnership();
-        }
-        d.FinishRendering();
-        GfxBuffer* backendBuffer = vb;
-        if (dynamic_cast<GfxDeviceClient*>(&d))
-            backendBuffer = static_cast<ThreadedBuffer*>(vb)->backend;
-        const uint8_t* bytes = static_cast<const uint8_t*>(backend.BeginBufferWrite(backendBuffer, 0, 0));
+    ScriptedFrameHooks hooks;
+    hooks.afterClear = [&shaders](GfxDevice& device, int frame) {
+        RunDisplayListPart(device, frame);
+        RunShaderPart(device, shaders, frame);
+    };
+    // The null device hands out its buffer's bytes through an empty mapping.
+    hooks.inspectBuffer = [&](GfxBuffer* buffer) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(backend.BeginBufferWrite(buffer, 0, 0));
         result.bufferBytes.insert(result.bufferBytes.end(), bytes, bytes + 256);
-        d.DeleteBuffer(vb);
-        d.EndFrame();
-        d.PresentFrame();
-    }
-    d.FinishRendering();
+    };
+    RunScriptedDeviceFrames(d, hooks, result.readback);
     for (const char* name : backend.GetTrace())
         if (Compared(name))
             result.trace.push_back(name);
