@@ -42,16 +42,25 @@ void SafeReadTransfer::InitReader(CacheReaderBase* source, uint64_t start, uint6
 int32_t SafeReadTransfer::ReadStoredInt32(uint64_t position)
 {
     int32_t value = 0;
-    m_Cache.SetPosition(position);
+    MoveReaderTo(position);
     m_Cache.Read(&value, sizeof(value));
     if (ConvertEndianness())
         SwapEndianBytes(value);
     return value;
 }
 
+// Fields are mostly read in stored order, one right after the other: a reader
+// already there needs no new range check or block lock (one that failed stays
+// failed either way, and the read that follows checks its own length).
+void SafeReadTransfer::MoveReaderTo(uint64_t position)
+{
+    if (m_Cache.GetPosition() != position)
+        m_Cache.SetPosition(position);
+}
+
 void SafeReadTransfer::ReadCurrentValue(void* data, size_t size)
 {
-    m_Cache.SetPosition(m_FieldStack.back().position);
+    MoveReaderTo(m_FieldStack.back().position);
     m_Cache.Read(data, size);
     if (size > 1 && ConvertEndianness())
         SwapEndianArray(data, 1, size);
@@ -59,7 +68,7 @@ void SafeReadTransfer::ReadCurrentValue(void* data, size_t size)
 
 void SafeReadTransfer::ReadDirectArray(void* data, size_t count, size_t elementSize)
 {
-    m_Cache.SetPosition(m_FieldStack.back().position);
+    MoveReaderTo(m_FieldStack.back().position);
     m_Cache.ReadLarge(data, count * elementSize);
     if (elementSize > 1 && ConvertEndianness())
         SwapEndianArray(data, count, elementSize);

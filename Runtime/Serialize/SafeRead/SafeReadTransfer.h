@@ -192,6 +192,7 @@ private:
     }
 
     void ResetElementCounter();
+    void MoveReaderTo(uint64_t position);
     void ReadDirectArray(void* data, size_t count, size_t elementSize);
     void MoveToDirectElement(uint64_t firstPosition, int32_t index);
     // The stored child named name (or an old name of it) and its position, or null.
