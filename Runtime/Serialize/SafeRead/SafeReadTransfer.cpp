@@ -11,17 +11,6 @@
 
 static const int32_t kNoCachedElement = 0x7FFFFFFF;
 
-static bool HasAlignFlags(const TypeTreeNode& node)
-{
-    return (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildAlignsFlag)) != 0;
-}
-
-// A fixed-size node without alignment inside or after it can be addressed by stride.
-static bool IsDirectlyAddressable(const TypeTreeNode& node)
-{
-    return node.m_ByteSize >= 0 && !HasAlignFlags(node);
-}
-
 // Field and type names are short and often share a prefix ("m_"): a plain
 // byte loop beats a library call here, and the same pointer needs no loop.
 static inline bool SameName(const char* stored, const char* wanted)
@@ -53,16 +42,25 @@ void SafeReadTransfer::InitReader(CacheReaderBase* source, uint64_t start, uint6
 int32_t SafeReadTransfer::ReadStoredInt32(uint64_t position)
 {
     int32_t value = 0;
-    m_Cache.SetPosition(position);
+    MoveReaderTo(position);
     m_Cache.Read(&value, sizeof(value));
     if (ConvertEndianness())
         SwapEndianBytes(value);
     return value;
 }
 
+// Fields are mostly read in stored order, one right after the other: a reader
+// already there needs no new range check or block lock (one that failed stays
+// failed either way, and the read that follows checks its own length).
+void SafeReadTransfer::MoveReaderTo(uint64_t position)
+{
+    if (m_Cache.GetPosition() != position)
+        m_Cache.SetPosition(position);
+}
+
 void SafeReadTransfer::ReadCurrentValue(void* data, size_t size)
 {
-    m_Cache.SetPosition(m_FieldStack.back().position);
+    MoveReaderTo(m_FieldStack.back().position);
     m_Cache.Read(data, size);
     if (size > 1 && ConvertEndianness())
         SwapEndianArray(data, 1, size);
@@ -70,7 +68,7 @@ void SafeReadTransfer::ReadCurrentValue(void* data, size_t size)
 
 void SafeReadTransfer::ReadDirectArray(void* data, size_t count, size_t elementSize)
 {
-    m_Cache.SetPosition(m_FieldStack.back().position);
+    MoveReaderTo(m_FieldStack.back().position);
     m_Cache.ReadLarge(data, count * elementSize);
     if (elementSize > 1 && ConvertEndianness())
         SwapEndianArray(data, count, elementSize);
@@ -145,6 +143,26 @@ bool SafeReadTransfer::MatchesRenamedField(const char* ownerType, const char* na
     return global != nullptr && global->IsOldName(ownerType, name, storedName);
 }
 
+TypeTreeIterator SafeReadTransfer::FindStoredField(const FieldEntry& parent, const char* name, uint64_t& position)
+{
+    // Fields come in stored order nearly always: continue after the last match.
+    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = m_TreeIndex.Next(child))
+    {
+        if (SameName(m_TreeIndex.Name(child), name))
+            return child;
+        position = SkipStoredField(child, position);
+    }
+    position = parent.position;
+    for (TypeTreeIterator child = m_TreeIndex.Children(parent.node); !child.IsNull(); child = m_TreeIndex.Next(child))
+    {
+        const char* storedName = m_TreeIndex.Name(child);
+        if (SameName(storedName, name) || MatchesRenamedField(parent.expectedType, name, storedName))
+            return child;
+        position = SkipStoredField(child, position);
+    }
+    return TypeTreeIterator();
+}
+
 int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, ConversionFunction* conversion,
                                     bool allowTypeMismatch)
 {
@@ -159,41 +177,40 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
         m_TreeIndex.Update(m_OldBaseType.GetTree());
         if (strcmp(name, m_TreeIndex.Name(m_OldBaseType)) != 0)
             ErrorString("name != m_OldBaseType.Name()");
-        FieldEntry root{m_OldBaseType, expectedType, m_DataStart, 1, m_DataStart, m_TreeIndex.Children(m_OldBaseType)};
+        FieldEntry root{m_OldBaseType, expectedType, m_DataStart, 1, m_DataStart, m_TreeIndex.Children(m_OldBaseType), 0};
         m_FieldStack.push_back(root);
         return kFieldPresent;
     }
 
     FieldEntry& parent = m_FieldStack.back();
+    const uint32_t request = parent.requests++;
     TypeTreeIterator found;
     uint64_t position = parent.cachedChildPosition;
 
-    // Fields come in stored order nearly always: continue after the last match.
-    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = m_TreeIndex.Next(child))
+    // Objects of one class ask for their fields in the same order: try the
+    // child this request matched last time. The name is compared for real (the
+    // caller's name may live in a temporary string), and only a child at or
+    // after the cursor is taken, where the search below would find that same
+    // child: sibling names are unique wherever anything is remembered.
+    const uint32_t remembered = m_TreeIndex.RememberedChild(parent.node, request);
+    if (remembered != StoredTreeIndex::kNone && remembered >= parent.cachedChild.GetIndex() &&
+        SameName(m_TreeIndex.Name(TypeTreeIterator(parent.node.GetTree(), remembered)), name))
     {
-        if (SameName(m_TreeIndex.Name(child), name))
-        {
-            found = child;
-            break;
-        }
-        position = SkipStoredField(child, position);
+        found = TypeTreeIterator(parent.node.GetTree(), remembered);
+        const uint32_t offset = m_TreeIndex.FixedOffset(found);
+        if (offset != StoredTreeIndex::kNone)
+            position = parent.position + offset;
+        else
+            for (TypeTreeIterator child = parent.cachedChild; child.GetIndex() < remembered; child = m_TreeIndex.Next(child))
+                position = SkipStoredField(child, position);
     }
-    if (found.IsNull())
+    else
     {
-        position = parent.position;
-        for (TypeTreeIterator child = m_TreeIndex.Children(parent.node); !child.IsNull(); child = m_TreeIndex.Next(child))
-        {
-            const char* storedName = m_TreeIndex.Name(child);
-            if (SameName(storedName, name) || MatchesRenamedField(parent.expectedType, name, storedName))
-            {
-                found = child;
-                break;
-            }
-            position = SkipStoredField(child, position);
-        }
+        found = FindStoredField(parent, name, position);
+        if (found.IsNull())
+            return kFieldAbsent;
+        m_TreeIndex.Remember(parent.node, request, found);
     }
-    if (found.IsNull())
-        return kFieldAbsent;
 
     parent.cachedChild = found;
     parent.cachedChildPosition = position;
@@ -205,7 +222,7 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
         array.elementCounter++;
     }
 
-    FieldEntry entry{found, expectedType, position, 1, position, m_TreeIndex.Children(found)};
+    FieldEntry entry{found, expectedType, position, 1, position, m_TreeIndex.Children(found), 0};
     m_FieldStack.push_back(entry);
 
     const TypeTreeNode& stored = found.GetNode();
@@ -285,6 +302,7 @@ void SafeReadTransfer::MoveToDirectElement(uint64_t firstPosition, int32_t index
     entry.position = firstPosition + uint64_t(index) * uint64_t(entry.node->m_ByteSize);
     entry.cachedChild = m_TreeIndex.Children(entry.node);
     entry.cachedChildPosition = entry.position;
+    entry.requests = 0;
 }
 
 TypeTreeIterator SafeReadTransfer::GetCurrentNode() const

@@ -135,6 +135,8 @@ private:
         int32_t expectedVersion;
         uint64_t cachedChildPosition;
         TypeTreeIterator cachedChild;
+        // Fields asked of this node so far in the current object.
+        uint32_t requests;
     };
     struct ArrayEntry
     {
@@ -190,8 +192,11 @@ private:
     }
 
     void ResetElementCounter();
+    void MoveReaderTo(uint64_t position);
     void ReadDirectArray(void* data, size_t count, size_t elementSize);
     void MoveToDirectElement(uint64_t firstPosition, int32_t index);
+    // The stored child named name (or an old name of it) and its position, or null.
+    TypeTreeIterator FindStoredField(const FieldEntry& parent, const char* name, uint64_t& position);
     uint64_t SkipStoredField(const TypeTreeIterator& node, uint64_t position);
     uint64_t PositionOfElement(const FieldEntry& arrayField, const TypeTreeIterator& element, uint64_t firstPosition,
                                int32_t index);

@@ -1,9 +1,14 @@
 // Building the safe reader's navigation tables of a stored type tree.
 #include "Runtime/Serialize/SafeRead/StoredTreeIndex.h"
 
+#include <algorithm>
+#include <cstring>
+
 StoredTreeIndex::StoredTreeIndex()
     : m_Tree(nullptr), m_NodeData(nullptr), m_StringData(nullptr), m_NodeCount(0), m_StringBytes(0),
-      m_NextSibling(kMemSerialization), m_FirstChild(kMemSerialization), m_Names(kMemSerialization), m_Types(kMemSerialization)
+      m_NextSibling(kMemSerialization), m_FirstChild(kMemSerialization), m_Names(kMemSerialization), m_Types(kMemSerialization),
+      m_FixedOffset(kMemSerialization), m_OrderBase(kMemSerialization), m_OrderCount(kMemSerialization),
+      m_OrderSlots(kMemSerialization)
 {
 }
 
@@ -51,4 +56,48 @@ void StoredTreeIndex::Update(const TypeTree* tree)
     for (int l = deepest; l >= 0; --l)
         if (open[l] != kNone)
             m_NextSibling[open[l]] = kNone;
+    BuildFieldOrderTables();
+}
+
+void StoredTreeIndex::BuildFieldOrderTables()
+{
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
+    const size_t count = nodes.size();
+    m_FixedOffset.resize(count);
+    m_OrderBase.resize(count);
+    m_OrderCount.resize(count);
+    m_OrderSlots.clear();
+    dynamic_array<const char*> names(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        m_FixedOffset[i] = kNone;
+        m_OrderBase[i] = 0;
+        m_OrderCount[i] = 0;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (m_FirstChild[i] == kNone)
+            continue;
+        names.clear();
+        uint64_t offset = 0;
+        for (uint32_t child = m_FirstChild[i]; child != kNone; child = m_NextSibling[child])
+        {
+            names.push_back(m_Names[child]);
+            if (offset < kNone)
+                m_FixedOffset[child] = static_cast<uint32_t>(offset);
+            offset = IsDirectlyAddressable(nodes[child]) && offset < kNone ? offset + uint64_t(nodes[child].m_ByteSize)
+                                                                           : uint64_t(kNone);
+        }
+        std::sort(names.begin(), names.end(), [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+        bool unique = true;
+        for (size_t n = 1; n < names.size() && unique; ++n)
+            unique = strcmp(names[n - 1], names[n]) != 0;
+        if (!unique)
+            continue;
+        // Room for some asked-for fields that are not stored, which also take a request number.
+        const size_t slots = names.size() * 2;
+        m_OrderBase[i] = static_cast<uint32_t>(m_OrderSlots.size());
+        m_OrderCount[i] = static_cast<uint32_t>(slots);
+        m_OrderSlots.resize_initialized(m_OrderSlots.size() + slots, kNone);
+    }
 }

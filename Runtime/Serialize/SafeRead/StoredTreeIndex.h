@@ -2,16 +2,26 @@
 // Navigation tables of one stored type tree for the safe reader, built once and
 // kept while the reader reads object after object of that tree: each node's
 // first child, next sibling, name and type text, so that the field search neither walks a
-// field's descendants to reach the following field nor decodes string offsets.
+// field's descendants to reach the following field nor decodes string offsets;
+// and where each field was found last time, so repeated objects need no search.
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
+
+// A fixed-size node without alignment inside or after it can be addressed by stride.
+inline bool IsDirectlyAddressable(const TypeTreeNode& node)
+{
+    return node.m_ByteSize >= 0 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildAlignsFlag)) == 0;
+}
 
 class StoredTreeIndex
 {
 public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
     StoredTreeIndex();
 
     // Rebuilds the tables when the tree or its storage differs from what they
@@ -37,8 +47,27 @@ public:
     const char* Name(const TypeTreeIterator& node) const { return m_Names[node.GetIndex()]; }
     const char* Type(const TypeTreeIterator& node) const { return m_Types[node.GetIndex()]; }
 
+    // The child of parent that the request-th field asked of it matched last
+    // time (requests counted from 0 for each object), or kNone. A hint only:
+    // the caller compares the name. Nothing is remembered under a node whose
+    // children share a name, where the match depends on the search order.
+    uint32_t RememberedChild(const TypeTreeIterator& parent, uint32_t request) const
+    {
+        const size_t index = parent.GetIndex();
+        return request < m_OrderCount[index] ? m_OrderSlots[m_OrderBase[index] + request] : kNone;
+    }
+    void Remember(const TypeTreeIterator& parent, uint32_t request, const TypeTreeIterator& child)
+    {
+        const size_t index = parent.GetIndex();
+        if (request < m_OrderCount[index])
+            m_OrderSlots[m_OrderBase[index] + request] = static_cast<uint32_t>(child.GetIndex());
+    }
+    // The node's distance from its parent's first child when every earlier
+    // sibling is directly addressable, else kNone.
+    uint32_t FixedOffset(const TypeTreeIterator& node) const { return m_FixedOffset[node.GetIndex()]; }
+
 private:
-    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    void BuildFieldOrderTables();
 
     const TypeTree* m_Tree;
     const void* m_NodeData;
@@ -49,4 +78,8 @@ private:
     dynamic_array<uint32_t> m_FirstChild;
     dynamic_array<const char*> m_Names;
     dynamic_array<const char*> m_Types;
+    dynamic_array<uint32_t> m_FixedOffset;
+    dynamic_array<uint32_t> m_OrderBase;
+    dynamic_array<uint32_t> m_OrderCount;
+    dynamic_array<uint32_t> m_OrderSlots;
 };

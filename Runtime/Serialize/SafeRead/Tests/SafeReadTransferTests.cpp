@@ -740,3 +740,235 @@ TEST(SafeReadStoredTreeIndex, FollowsATreeThatGrew)
     EXPECT_STREQ(index.Name(first), "m_Grown");
     EXPECT_EQ(index.Next(first), TypeTreeIterator(&tree, 2));
 }
+
+namespace
+{
+// A shape whose label (variable length) and aligned flag sit between the
+// fixed-size fields, so a field's place moves from object to object.
+struct StoredShape
+{
+    int32_t kind = 0;
+    core::string label;
+    bool visible = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    static const char* GetTypeString() { return "Shape"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(kind, "kind");
+        transfer.Transfer(label, "label");
+        transfer.Transfer(visible, "visible");
+        transfer.Align();
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+};
+
+// Asks for other fields, in another order, depending on what it has read:
+// the k-th request names another stored field from one object to the next.
+struct ShapeReader
+{
+    int32_t kind = -1;
+    int32_t x = -1;
+    int32_t y = -1;
+    int32_t z = -1;
+    core::string label;
+    static const char* GetTypeString() { return "Shape"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(kind, "kind");
+        if (kind == 0)
+        {
+            transfer.Transfer(x, "x");
+            transfer.Transfer(y, "y");
+        }
+        else
+        {
+            transfer.Transfer(y, "y");
+            transfer.Transfer(z, "z");
+            transfer.Transfer(x, "x");
+        }
+        transfer.Transfer(label, "label");
+    }
+};
+
+// Passes its field name from a buffer it rewrites between objects, as callers
+// that build names in temporary strings do: the same pointer, another name.
+struct NameInBuffer
+{
+    char name[8] = "x";
+    int32_t value = -1;
+    static const char* GetTypeString() { return "Shape"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(value, name); }
+};
+
+struct TwoSameNames
+{
+    int32_t first = 0;
+    int32_t second = 0;
+    static const char* GetTypeString() { return "Pair"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(first, "v");
+        transfer.Transfer(second, "v");
+    }
+};
+
+// The objects' bytes one after another, read in turn by one reader, as a file
+// reads the objects of one stored type.
+struct StoredObjects
+{
+    ByteArray bytes = ByteArray(kMemTempAlloc);
+    std::vector<uint64_t> starts;
+    template <class T> void Add(T& value)
+    {
+        ByteArray one = WriteToBytes(value);
+        starts.push_back(bytes.size());
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    uint64_t SizeOf(size_t i) const { return (i + 1 < starts.size() ? starts[i + 1] : bytes.size()) - starts[i]; }
+};
+
+template <class T> class OneReader
+{
+public:
+    OneReader(const TypeTree& tree, StoredObjects& objects) : m_Objects(objects), m_Source(objects.bytes), m_Transfer(tree.Root()) {}
+    void Read(size_t i, T& value)
+    {
+        m_Transfer.InitReader(&m_Source, m_Objects.starts[i], m_Objects.SizeOf(i));
+        m_Transfer.TransferRoot(value, T::GetTypeString());
+        EXPECT_LE(m_Transfer.GetCachedReader().End(), m_Objects.starts[i] + m_Objects.SizeOf(i));
+    }
+
+private:
+    StoredObjects& m_Objects;
+    MemoryCacheReader m_Source;
+    SafeReadTransfer m_Transfer;
+};
+} // namespace
+
+// A reader remembers where each field was found for the next object of its
+// tree: that must never stand in for the name, the field order or the position.
+TEST_F(SafeReadTest, OneReaderFollowsEachObjectsFieldsAndPositions)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* label;
+        int32_t x, y;
+    } cases[] = {
+        {0, "", 10, 11}, {1, "a longer label", 20, 21}, {1, "", 30, 31}, {0, "mid", 40, 41}, {0, "last one", 50, 51},
+    };
+    StoredObjects objects;
+    TypeTree tree;
+    for (const Case& c : cases)
+    {
+        StoredShape stored;
+        stored.kind = c.kind;
+        stored.label = core::string(c.label);
+        stored.visible = true;
+        stored.x = c.x;
+        stored.y = c.y;
+        objects.Add(stored);
+        if (tree.GetNodes().size() <= 1)
+            BuildTypeTree(stored, tree);
+    }
+    OneReader<ShapeReader> reader(tree, objects);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "pass " << pass << " object " << i);
+            ShapeReader read;
+            reader.Read(i, read);
+            EXPECT_EQ(read.kind, cases[i].kind);
+            EXPECT_EQ(read.x, cases[i].x);
+            EXPECT_EQ(read.y, cases[i].y);
+            EXPECT_EQ(read.z, -1);
+            EXPECT_EQ(read.label, core::string(cases[i].label));
+        }
+
+    // The same name pointer asking for another field gets that field.
+    OneReader<NameInBuffer> byBuffer(tree, objects);
+    NameInBuffer read;
+    byBuffer.Read(1, read);
+    EXPECT_EQ(read.value, 20);
+    strcpy(read.name, "y");
+    byBuffer.Read(1, read);
+    EXPECT_EQ(read.value, 21);
+    strcpy(read.name, "label");
+    read.value = -1;
+    LogCapture log;
+    byBuffer.Read(1, read); // a string is not an int: the value is kept
+    EXPECT_EQ(read.value, -1);
+    strcpy(read.name, "x");
+    byBuffer.Read(2, read);
+    EXPECT_EQ(read.value, 30);
+}
+
+// Where stored siblings share a name, which one a request finds depends on
+// the search, so a reused reader must find what a fresh reader finds.
+TEST_F(SafeReadTest, RepeatedSiblingNamesReadAsWithAFreshReader)
+{
+    StoredObjects objects;
+    TypeTree tree;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        TwoSameNames stored;
+        stored.first = 100 + i;
+        stored.second = 200 + i;
+        objects.Add(stored);
+        if (i == 0)
+            BuildTypeTree(stored, tree);
+    }
+    OneReader<TwoSameNames> reused(tree, objects);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        TwoSameNames viaReused;
+        reused.Read(i, viaReused);
+        TwoSameNames viaFresh;
+        OneReader<TwoSameNames>(tree, objects).Read(i, viaFresh);
+        EXPECT_EQ(viaReused.first, viaFresh.first);
+        EXPECT_EQ(viaReused.second, viaFresh.second);
+    }
+}
+
+// Offsets from the first sibling hold only while every earlier sibling has a
+// fixed size and no alignment; hints are kept only under uniquely named siblings.
+TEST(SafeReadStoredTreeIndex, FixedOffsetsAndFieldOrderHints)
+{
+    StoredShape shape;
+    TypeTree tree;
+    BuildTypeTree(shape, tree);
+    StoredTreeIndex index;
+    index.Update(&tree);
+    const uint32_t none = StoredTreeIndex::kNone;
+    struct Expected
+    {
+        const char* name;
+        uint32_t offset;
+    } expected[] = {{"kind", 0}, {"label", 4}, {"visible", none}, {"x", none}, {"y", none}};
+    TypeTreeIterator child = index.Children(tree.Root());
+    for (const Expected& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        ASSERT_FALSE(child.IsNull());
+        EXPECT_STREQ(index.Name(child), e.name);
+        EXPECT_EQ(index.FixedOffset(child), e.offset);
+        child = index.Next(child);
+    }
+    EXPECT_EQ(index.RememberedChild(tree.Root(), 0), none);
+    index.Remember(tree.Root(), 0, TypeTreeIterator(&tree, 1));
+    EXPECT_EQ(index.RememberedChild(tree.Root(), 0), 1u);
+    // Far more requests than stored fields: nothing is remembered, nothing breaks.
+    index.Remember(tree.Root(), 1000, TypeTreeIterator(&tree, 1));
+    EXPECT_EQ(index.RememberedChild(tree.Root(), 1000), none);
+
+    TwoSameNames pair;
+    TypeTree pairTree;
+    BuildTypeTree(pair, pairTree);
+    index.Update(&pairTree);
+    index.Remember(pairTree.Root(), 0, TypeTreeIterator(&pairTree, 1));
+    EXPECT_EQ(index.RememberedChild(pairTree.Root(), 0), none);
+    EXPECT_EQ(index.FixedOffset(TypeTreeIterator(&pairTree, 2)), 4u);
+}
