@@ -343,8 +343,22 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
         encoder->setStencilReferenceValue(0);
     }
     encoder->setCullMode(0);
+    // A clear covers the targets however the caller's scene is drawn.
+    encoder->setTriangleFillMode(0);
+    {
+        // The clear program reads "Globals" at buffer 0: the world matrix, then an orthographic
+        // 0..1 view-projection whose far plane is where the quad lies. The caller's matrices
+        // come back when this scope ends.
+        SavedDeviceMatrices saved(*this);
+        SetupOrthoProjection(*this, -1.0f, 100.0f);
+        float globals[32];
+        std::memcpy(globals, m_State.worldMatrix.GetPtr(), 16 * sizeof(float));
+        std::memcpy(globals + 16, m_State.matrices[kBuiltinMatViewProjection].GetPtr(), 16 * sizeof(float));
+        encoder->setVertexBytes(globals, sizeof(globals), 0);
+    }
     encoder->drawPrimitives(4 /* triangle strip */, 0, 4);
-    // The next draw sends its own pipeline, depth-stencil, reference and raster state again.
+    // The next draw sends its own pipeline, depth-stencil, reference and raster state (fill mode included) again;
+    // its constant blocks are bound at every draw.
     m_CurrentPipeline = nullptr;
     m_DepthStencilDirty = m_RasterDirty = true;
 }
