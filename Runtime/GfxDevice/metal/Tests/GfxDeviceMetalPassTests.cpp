@@ -209,6 +209,7 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     projection = device->GetBuiltinState().matrices[kBuiltinMatProjection];
     view = device->GetBuiltinState().matrices[kBuiltinMatView];
     device->SetWireframe(true);
+    device->SetRasterState(device->CreateRasterState(GfxRasterState()));
     DrawAndRecord();
     Mtl().ClearRecords();
     device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
