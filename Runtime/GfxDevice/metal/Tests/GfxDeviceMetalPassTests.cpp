@@ -253,6 +253,7 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     // The next draw puts its own depth-stencil state back.
     DrawAndRecord(); // counts start again here
     EXPECT_EQ(Mtl().GetCallCount("setDepthStencilState"), 1u);
+    EXPECT_EQ(Mtl().GetCallCount("setStencilReferenceValue"), 1u); // the clear's reference 0 is replaced
     // The clear drew filled; the caller's wireframe comes back with the next draw.
     EXPECT_TRUE(device->GetWireframe());
     EXPECT_EQ(Mtl().GetCallCount("setTriangleFillMode"), 1u);
