@@ -233,6 +233,22 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     EXPECT_EQ(std::memcmp(matrices, device->GetBuiltinState().worldMatrix.GetPtr(), 64), 0);
     EXPECT_FLOAT_EQ(matrices[16 + 0], 2.0f);
     EXPECT_FLOAT_EQ(matrices[16 + 12], -1.0f);
+    // The quad from the stream after "Globals": (0,0) (0,1) (1,0) (1,1) as a strip at z -100, all green.
+    EXPECT_EQ(d.vertexDescriptor.layouts[1].stride, 16u);
+    const std::vector<uint8_t>& quad = records[0].vertexBuffers[1].bytes;
+    ASSERT_EQ(quad.size(), 64u);
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (int v = 0; v < 4; ++v)
+    {
+        float position[3];
+        std::memcpy(position, quad.data() + v * 16, sizeof(position));
+        EXPECT_EQ(position[0], corners[v][0]) << v;
+        EXPECT_EQ(position[1], corners[v][1]) << v;
+        EXPECT_EQ(position[2], -100.0f) << v;
+        EXPECT_EQ(std::vector<uint8_t>(quad.begin() + v * 16 + 12, quad.begin() + v * 16 + 16),
+                  (std::vector<uint8_t>{0, 255, 0, 255}))
+            << v;
+    }
     // The caller's matrices are back afterwards.
     EXPECT_EQ(std::memcmp(device->GetBuiltinState().matrices[kBuiltinMatProjection].GetPtr(), projection.GetPtr(), 64), 0);
     EXPECT_EQ(std::memcmp(device->GetBuiltinState().matrices[kBuiltinMatView].GetPtr(), view.GetPtr(), 64), 0);
