@@ -262,7 +262,7 @@ private:
     void SubmitFrame();
     RenderSurfaceMetal* ResolveColorTarget(int index) const;
     RenderSurfaceMetal* ResolveDepthTarget() const;
-    void ClearWithQuad(uint32_t clearFlags);
+    void ClearWithQuad(uint32_t clearFlags, const ColorRGBA& color);
     // Ends the pass, waits for the GPU and reads the surface's pixels (rows as the texture stores them).
     bool ReadSurfacePixels(RenderSurfaceMetal& surface, int x, int y, int width, int height, int& format,
                            std::vector<uint8_t>& pixels);

@@ -261,7 +261,7 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBA& color, float de
         return;
     if (m_Context.GetRenderEncoder() && m_PassHasDraws)
     {
-        ClearWithQuad(clearFlags);
+        ClearWithQuad(clearFlags, color);
         return;
     }
     // Nothing drawn yet: restart the pass with clearing load actions.
@@ -277,7 +277,17 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBA& color, float de
 
 // The clear shader's quad. The stand-in only records draws, so the quad is
 // visible in the recording rather than in the target's bytes.
-void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
+namespace
+{
+struct MetalClearVertex
+{
+    float position[3];
+    uint8_t color[4];
+};
+const size_t kMetalClearStreamIndex = 1;
+} // namespace
+
+void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBA& color)
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     const MTLRenderPassDescriptor* pass = m_Context.GetPassDescriptor();
@@ -312,6 +322,10 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
         d.vertexFunction = library->newFunctionWithName(kMetalClearVertexEntry);
         d.fragmentFunction = library->newFunctionWithName(kMetalClearFragmentEntry);
         d.label = kMetalClearShaderLabel;
+        // Position (float3) and colour (normalised bytes) from one stream after the "Globals" buffer.
+        d.vertexDescriptor.attributes[0] = {30 /* float3 */, 0, kMetalClearStreamIndex};
+        d.vertexDescriptor.attributes[1] = {9 /* uchar4 normalised */, 12, kMetalClearStreamIndex};
+        d.vertexDescriptor.layouts[kMetalClearStreamIndex].stride = sizeof(MetalClearVertex);
         MTLError error;
         pipeline = m_Device.newRenderPipelineStateWithDescriptor(d, &error);
     }
@@ -343,8 +357,29 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags)
         encoder->setStencilReferenceValue(0);
     }
     encoder->setCullMode(0);
+    // A clear covers the targets however the caller's scene is drawn.
+    encoder->setTriangleFillMode(0);
+    {
+        // The clear program reads "Globals" at buffer 0: the world matrix, then an orthographic
+        // 0..1 view-projection whose far plane is where the quad lies. The caller's matrices
+        // come back when this scope ends.
+        SavedDeviceMatrices saved(*this);
+        SetupOrthoProjection(*this, -1.0f, 100.0f);
+        float globals[32];
+        std::memcpy(globals, m_State.worldMatrix.GetPtr(), 16 * sizeof(float));
+        std::memcpy(globals + 16, m_State.matrices[kBuiltinMatViewProjection].GetPtr(), 16 * sizeof(float));
+        encoder->setVertexBytes(globals, sizeof(globals), 0);
+    }
+    // The quad (0,0) (0,1) (1,1) (1,0) at the far plane, as a strip, in the clear colour.
+    MetalClearVertex quad[4] = {{{0, 0, -100}, {}}, {{0, 1, -100}, {}}, {{1, 0, -100}, {}}, {{1, 1, -100}, {}}};
+    const float channels[4] = {color.r, color.g, color.b, color.a};
+    for (MetalClearVertex& v : quad)
+        for (int c = 0; c < 4; ++c)
+            v.color[c] = uint8_t(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+    encoder->setVertexBytes(quad, sizeof(quad), kMetalClearStreamIndex);
     encoder->drawPrimitives(4 /* triangle strip */, 0, 4);
-    // The next draw sends its own pipeline, depth-stencil, reference and raster state again.
+    // The next draw sends its own pipeline, depth-stencil, reference and raster state (fill mode included) again;
+    // its constant blocks are bound at every draw.
     m_CurrentPipeline = nullptr;
     m_DepthStencilDirty = m_RasterDirty = true;
 }

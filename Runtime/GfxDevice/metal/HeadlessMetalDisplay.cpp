@@ -14,6 +14,8 @@ HeadlessMetalDisplay::HeadlessMetalDisplay(int width, int height, const MTLDevic
     : m_Device(config), m_Queue(m_Device.newCommandQueue()),
       m_Layer(m_Device, MTLPixelFormatBGRA8Unorm, size_t(width), size_t(height))
 {
+    // As the shell's displays by default: frames are rendered into the drawables and read back from them.
+    m_Layer.setFramebufferOnly(false);
     MTLTextureDescriptor color;
     color.pixelFormat = MTLPixelFormatBGRA8Unorm;
     color.width = size_t(width);
@@ -65,11 +67,7 @@ void HeadlessMetalDisplay::Install()
     hooks.getCommandQueue = []() -> MTLCommandQueue* { return g_Display ? g_Display->m_Queue.get() : nullptr; };
     hooks.getMainDisplayColorSurface = []() -> RenderSurfaceBase* { return &g_Display->m_ColorSurface; };
     hooks.getMainDisplayDepthSurface = []() -> RenderSurfaceBase* { return &g_Display->m_DepthSurface; };
-    hooks.acquireDrawableTexture = []() -> MTLTexture* {
-        if (!g_Display->m_Drawable)
-            g_Display->m_Drawable = g_Display->m_Layer.nextDrawable();
-        return g_Display->m_Drawable ? g_Display->m_Drawable->texture().get() : nullptr;
-    };
+    hooks.acquireDrawableTexture = []() -> MTLTexture* { return g_Display->AcquireDrawable(); };
     hooks.present = [](const OrvixFrameStats&) { g_Display->Present(); };
     hooks.endFrameRendering = [] { g_Display->EndFrameRendering(); };
     hooks.startFrameRendering = [] { g_Display->StartFrameRendering(); };
@@ -82,20 +80,35 @@ void HeadlessMetalDisplay::StartFrameRendering()
     m_ColorSurface.texture = m_Proxies[m_Frame % 3].get();
 }
 
+MTLTexture* HeadlessMetalDisplay::AcquireDrawable()
+{
+    if (!m_Drawable)
+    {
+        m_Drawable = m_Layer.nextDrawable();
+        // The rest of the frame renders straight into the drawable.
+        if (m_Drawable)
+            m_ColorSurface.texture = m_Drawable->texture().get();
+    }
+    return m_Drawable ? m_Drawable->texture().get() : nullptr;
+}
+
 void HeadlessMetalDisplay::Present()
 {
     ++m_PresentCount;
     MTLCommandBuffer* commandBuffer = GetMetalCommandBufferForPresent();
-    if (!m_Drawable)
-        m_Drawable = m_Layer.nextDrawable();
-    if (!m_Drawable || !commandBuffer)
+    // What the frame was rendered into when the drawable was not taken for it.
+    MTLTexture* rendered = m_Drawable ? nullptr : m_ColorSurface.texture;
+    if (!AcquireDrawable() || !commandBuffer)
     {
         ++m_PresentsWithoutDrawable;
         return;
     }
-    // The final blit: the back buffer drawn into the drawable keeping its aspect
+    // Only then the final blit: the proxy drawn into the drawable keeping its aspect
     // (a recorded draw; the stand-in does not shade), the bars opaque black.
-    if (m_ColorSurface.texture)
-        BlitToMetalDrawable(*m_ColorSurface.texture, m_Drawable->texture());
+    if (rendered)
+    {
+        BlitToMetalDrawable(*rendered, m_Drawable->texture());
+        ++m_PresentBlits;
+    }
     commandBuffer->presentDrawable(m_Drawable);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// A display without a window that answers the shell's Metal calls: a stand-in
-// device and queue, a layer with three drawables, three proxy colour textures
-// (one per frame, in turn) and a depth texture, and the present callback that
-// blits the back buffer into the drawable (letterboxed) and presents it. The device's own tests
-// and benchmarks use it; the player's displays answer those calls in the shell.
+// A display without a window that answers the shell's Metal calls: a stand-in device and queue,
+// a layer with three drawables, three proxy colour textures (one per frame) and a depth texture.
+// The colour surface moves onto the drawable when the device takes it; a frame that never did is
+// blitted from its proxy (letterboxed) at present. The device's own tests and benchmarks use it;
+// the player's displays answer those calls in the shell.
 #include <memory>
 
 #include "Runtime/GfxDevice/metal/MetalShell.h"
@@ -31,12 +31,15 @@ public:
     MTLTexture& GetDepthTexture() { return *m_Depth; }
     int GetPresentCount() const { return m_PresentCount; }
     int GetPresentsWithoutDrawable() const { return m_PresentsWithoutDrawable; }
+    // Presents that had to copy the proxy because the frame never rendered into the drawable.
+    int GetPresentBlits() const { return m_PresentBlits; }
     RenderSurfaceMetal& GetColorSurface() { return m_ColorSurface; }
     RenderSurfaceMetal& GetDepthSurface() { return m_DepthSurface; }
 
 private:
     void StartFrameRendering();
     void Present();
+    MTLTexture* AcquireDrawable();
     void EndFrameRendering() { m_Drawable.reset(); }
 
     MTLDevice m_Device;
@@ -50,4 +53,5 @@ private:
     int m_Frame = 0;
     int m_PresentCount = 0;
     int m_PresentsWithoutDrawable = 0;
+    int m_PresentBlits = 0;
 };

@@ -8,9 +8,9 @@
 
 namespace
 {
-uint32_t ProxyPixel(MTLTexture& texture)
+uint32_t ScreenPixel(MTLTexture& texture)
 {
-    // The proxy textures are shared storage, readable by the CPU.
+    // The screen's textures (proxies and drawables) are shared storage, readable by the CPU.
     uint32_t pixel;
     texture.getBytes(&pixel, 4 * texture.width(), MTLRegionMake2D(1, 1, 1, 1), 0);
     return pixel;
@@ -61,6 +61,26 @@ TEST_F(GfxDeviceMetalFrameTest, FourFramesMayBeInFlightAndTheFifthPresentWaits)
     EXPECT_EQ(display->GetPresentsWithoutDrawable(), 2);
 }
 
+TEST_F(GfxDeviceMetalFrameTest, AFrameRenderedIntoTheDrawableIsPresentedWithoutACopy)
+{
+    device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+    Finish(); // the pending clear opens a pass on the screen: the drawable is taken
+    MTLTexture& screen = *display->GetColorSurface().texture;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(&screen, &display->GetProxyTexture(i));
+    EXPECT_EQ(ScreenPixel(screen), Bgra(255, 0, 0, 255));
+    device->PresentFrame();
+    Finish();
+    EXPECT_EQ(display->GetPresentBlits(), 0);
+    EXPECT_EQ(display->GetPresentsWithoutDrawable(), 0);
+
+    // Nothing rendered: the frame is still in its proxy, which the present blits into a drawable.
+    device->PresentFrame();
+    Finish();
+    EXPECT_EQ(display->GetPresentBlits(), 1);
+    EXPECT_EQ(display->GetPresentCount(), 2);
+}
+
 TEST_F(GfxDeviceMetalFrameTest, FinishRenderingWaitsForTheGpuAndLeavesAFreshCommandBuffer)
 {
     // With a Flush just before, nothing new is recorded: the wait must still cover the flushed work.
@@ -84,7 +104,7 @@ TEST_F(GfxDeviceMetalFrameTest, FinishRenderingWaitsForTheGpuAndLeavesAFreshComm
         returned = true;
         gpu.join();
         EXPECT_FALSE(returnedBeforeTheGpuRan);
-        EXPECT_EQ(ProxyPixel(display->GetProxyTexture(0)), Bgra(255, 0, 0, 255));
+        EXPECT_EQ(ScreenPixel(*display->GetColorSurface().texture), Bgra(255, 0, 0, 255));
         ASSERT_NE(device->GetCommandContext().GetCommandBuffer(), nullptr);
         EXPECT_NE(device->GetCommandContext().GetCommandBuffer(), before.get());
         EXPECT_EQ(before->status(), MTLCommandBufferStatusCompleted);
@@ -99,9 +119,9 @@ TEST_F(GfxDeviceMetalFrameTest, FlushCommitsWithoutWaiting)
     device->Flush(); // returns although the GPU is paused
     EXPECT_EQ(device->GetCommandContext().GetCommandBuffer(), nullptr);
     EXPECT_EQ(Timeline().GetQueuedCount(), 1u);
-    EXPECT_EQ(ProxyPixel(display->GetProxyTexture(0)), 0u);
+    EXPECT_EQ(ScreenPixel(*display->GetColorSurface().texture), 0u);
     Timeline().Step();
-    EXPECT_EQ(ProxyPixel(display->GetProxyTexture(0)), Bgra(0, 255, 0, 255));
+    EXPECT_EQ(ScreenPixel(*display->GetColorSurface().texture), Bgra(0, 255, 0, 255));
 }
 
 TEST_F(GfxDeviceMetalFrameTest, ANewDisplayQueueCommitsTheOpenCommandBufferOnTheOldOne)
@@ -122,7 +142,7 @@ TEST_F(GfxDeviceMetalFrameTest, ClearsBeforeADrawAreLoadActionsAndAfterOneARecor
     // Depth 1 on a reversed-depth device is 0 in the target.
     device->Clear(kGfxClearAll, ColorRGBA{0, 0, 1, 1}, 1.0f, 5);
     Finish();
-    EXPECT_EQ(ProxyPixel(display->GetProxyTexture(0)), Bgra(0, 0, 255, 255));
+    EXPECT_EQ(ScreenPixel(*display->GetColorSurface().texture), Bgra(0, 0, 255, 255));
     const uint8_t* depth = display->GetDepthTexture().ImageBytes(0, 0) + 8 * 9;
     float d;
     std::memcpy(&d, depth, 4);
@@ -142,5 +162,5 @@ TEST_F(GfxDeviceMetalFrameTest, ClearsBeforeADrawAreLoadActionsAndAfterOneARecor
     EXPECT_EQ(records[0].count, 3u);
     EXPECT_EQ(records[1].count, 4u);
     EXPECT_EQ(records[1].primitiveType, 4u); // a triangle strip
-    EXPECT_EQ(ProxyPixel(display->GetProxyTexture(0)), Bgra(0, 0, 255, 255));
+    EXPECT_EQ(ScreenPixel(*display->GetColorSurface().texture), Bgra(0, 0, 255, 255));
 }

@@ -201,6 +201,15 @@ TEST_F(GfxDeviceMetalPassTest, LetterboxedBlitLeavesOpaqueBlackBars)
 TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
 {
     EXPECT_EQ(kMetalClearShaderSourceLength, 1590u); // the length the shader compiler's output has
+    Matrix4x4f view, projection;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    projection.SetOrtho(-4.0f, 4.0f, -2.0f, 2.0f, 0.5f, 50.0f);
+    device->SetViewMatrix(view);
+    device->SetProjectionMatrix(projection);
+    projection = device->GetBuiltinState().matrices[kBuiltinMatProjection];
+    view = device->GetBuiltinState().matrices[kBuiltinMatView];
+    device->SetWireframe(true);
+    device->SetRasterState(device->CreateRasterState(GfxRasterState()));
     DrawAndRecord();
     Mtl().ClearRecords();
     device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
@@ -215,6 +224,34 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     EXPECT_EQ(d.fragmentFunction->functionType(), MTLFunctionTypeFragment);
     EXPECT_EQ(d.label, "Hidden/InternalClearMetal");
     EXPECT_EQ(d.colorAttachments[0].writeMask, 0xFu);
+    // "Globals" at buffer 0: the world matrix, then the orthographic 0..1 view-projection
+    // (x 0 -> -1 and 1 -> +1 in clip space, from the clear's projection).
+    const std::vector<uint8_t>& globals = records[0].vertexBuffers[0].bytes;
+    ASSERT_EQ(globals.size(), 128u);
+    float matrices[32];
+    std::memcpy(matrices, globals.data(), sizeof(matrices));
+    EXPECT_EQ(std::memcmp(matrices, device->GetBuiltinState().worldMatrix.GetPtr(), 64), 0);
+    EXPECT_FLOAT_EQ(matrices[16 + 0], 2.0f);
+    EXPECT_FLOAT_EQ(matrices[16 + 12], -1.0f);
+    // The quad from the stream after "Globals": (0,0) (0,1) (1,0) (1,1) as a strip at z -100, all green.
+    EXPECT_EQ(d.vertexDescriptor.layouts[1].stride, 16u);
+    const std::vector<uint8_t>& quad = records[0].vertexBuffers[1].bytes;
+    ASSERT_EQ(quad.size(), 64u);
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (int v = 0; v < 4; ++v)
+    {
+        float position[3];
+        std::memcpy(position, quad.data() + v * 16, sizeof(position));
+        EXPECT_EQ(position[0], corners[v][0]) << v;
+        EXPECT_EQ(position[1], corners[v][1]) << v;
+        EXPECT_EQ(position[2], -100.0f) << v;
+        EXPECT_EQ(std::vector<uint8_t>(quad.begin() + v * 16 + 12, quad.begin() + v * 16 + 16),
+                  (std::vector<uint8_t>{0, 255, 0, 255}))
+            << v;
+    }
+    // The caller's matrices are back afterwards.
+    EXPECT_EQ(std::memcmp(device->GetBuiltinState().matrices[kBuiltinMatProjection].GetPtr(), projection.GetPtr(), 64), 0);
+    EXPECT_EQ(std::memcmp(device->GetBuiltinState().matrices[kBuiltinMatView].GetPtr(), view.GetPtr(), 64), 0);
 
     // Depth and stencil alone: the colour stays, depth is written wherever the quad lands, stencil zeroed.
     Mtl().ClearRecords();
@@ -232,4 +269,8 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     // The next draw puts its own depth-stencil state back.
     DrawAndRecord(); // counts start again here
     EXPECT_EQ(Mtl().GetCallCount("setDepthStencilState"), 1u);
+    EXPECT_EQ(Mtl().GetCallCount("setStencilReferenceValue"), 1u); // the clear's reference 0 is replaced
+    // The clear drew filled; the caller's wireframe comes back with the next draw.
+    EXPECT_TRUE(device->GetWireframe());
+    EXPECT_EQ(Mtl().GetCallCount("setTriangleFillMode"), 1u);
 }

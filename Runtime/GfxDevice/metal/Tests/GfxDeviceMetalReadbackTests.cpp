@@ -22,6 +22,14 @@ void FillProxy(MTLTexture& proxy)
         }
     proxy.replaceRegion(MTLRegionMake2D(0, 0, 8, 8), 0, bytes.data(), 32);
 }
+// The frame's contents in the proxy and in the drawable the device takes once it opens a pass
+// on the screen: a read finds them wherever the screen is at that moment.
+void FillScreen(HeadlessMetalDisplay& display)
+{
+    FillProxy(display.GetProxyTexture(0));
+    if (MTLTexture* drawable = GetMetalShellHooks().acquireDrawableTexture())
+        FillProxy(*drawable);
+}
 // One colour target (with the depth surface, or none) as the device's targets.
 void SetColorTarget(GfxDevice& device, RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
@@ -43,7 +51,7 @@ using GfxDeviceMetalReadbackTest = MetalDeviceTest;
 
 TEST_F(GfxDeviceMetalReadbackTest, ReadsCountRowsFromTheBottomAndFlipIntoTheImage)
 {
-    FillProxy(display->GetProxyTexture(0));
+    FillScreen(*display);
     std::vector<uint8_t> out(3 * 3 * 4, 0xAB);
     ImageView image(3, 3, 12, kTexFormatRGBA32, out.data());
     // A 2x2 rectangle at (1, 1) from the bottom: texture rows 5 and 6, top row last.
@@ -61,6 +69,7 @@ TEST_F(GfxDeviceMetalReadbackTest, ReadsCountRowsFromTheBottomAndFlipIntoTheImag
 TEST_F(GfxDeviceMetalReadbackTest, AFramebufferOnlyTargetIsRefusedAndNothingIsWritten)
 {
     GfxLogCapture log;
+    display->GetLayer().setFramebufferOnly(true);
     MTLRef<CAMetalDrawable> drawable = display->GetLayer().nextDrawable();
     RenderSurfaceMetal restricted = display->GetColorSurface();
     restricted.backBuffer = 0;
@@ -76,7 +85,7 @@ TEST_F(GfxDeviceMetalReadbackTest, AFramebufferOnlyTargetIsRefusedAndNothingIsWr
 
 TEST_F(GfxDeviceMetalReadbackTest, GrabsWriteTheDestinationsOwnFormat)
 {
-    FillProxy(display->GetProxyTexture(0));
+    FillScreen(*display);
     struct Case
     {
         MTLPixelFormat format;
@@ -115,7 +124,7 @@ TEST_F(GfxDeviceMetalReadbackTest, GrabsWriteTheDestinationsOwnFormat)
 
 TEST_F(GfxDeviceMetalReadbackTest, ReadbackImageReadsTheBackBufferWhateverTheTarget)
 {
-    FillProxy(display->GetProxyTexture(0));
+    FillScreen(*display);
     RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0);
     SetColorTarget(*device, color, nullptr);
 
