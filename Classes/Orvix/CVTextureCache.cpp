@@ -1,5 +1,6 @@
 // The cache calls are the same for both APIs; only the kind that makes textures differs.
 #include "Classes/Orvix/CVTextureCache.h"
+#include "Classes/Orvix/DisplaySurface.h"
 
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -137,4 +138,17 @@ CVTexture* NewRenderableCVTexture(CVTextureCache* cache, uint32_t width, uint32_
     if (outBuffer != nullptr)
         *outBuffer = buffer;
     return NewTextureFromCVImage(cache, buffer, width, height);
+}
+
+CVTexture* NewSurfaceTargetCVTexture(OrvixDisplaySurfaceBase& surface)
+{
+    CVTextureCache* cache = NewCVTextureCache();
+    surface.cvTextureCache = cache;
+    if (cache == nullptr)
+        return nullptr;
+    CVPixelBuffer* buffer = nullptr;
+    CVTexture* texture = NewRenderableCVTexture(cache, surface.targetW, surface.targetH, &buffer);
+    surface.cvTextureCacheTexture = texture;
+    surface.cvPixelBuffer = buffer;
+    return texture;
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+struct OrvixDisplaySurfaceBase;
+
 // Status codes as the platform's video kit reports them.
 enum CVReturnCode : int32_t
 {
@@ -88,3 +90,6 @@ uintptr_t TextureHandleFromCVTexture(const CVTexture* texture);
 CVPixelBuffer* NewBGRAPixelBuffer(uint32_t width, uint32_t height);
 void ReleasePixelBuffer(CVPixelBuffer* buffer);
 CVTexture* NewRenderableCVTexture(CVTextureCache* cache, uint32_t width, uint32_t height, CVPixelBuffer** outBuffer);
+// A display surface's offscreen target through a new cache: the cache, its texture and pixel buffer
+// are kept on the surface; the texture, or null when no cache or texture could be made.
+CVTexture* NewSurfaceTargetCVTexture(OrvixDisplaySurfaceBase& surface);

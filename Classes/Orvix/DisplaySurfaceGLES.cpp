@@ -278,16 +278,8 @@ void DisplaySurfaceKindGLES::CreateOffscreenTarget(OrvixDisplaySurfaceBase* surf
     {
         if (plan.useTextureCache)
         {
-            CVTextureCache* cache = NewCVTextureCache();
-            s.cvTextureCache = cache;
-            if (cache != nullptr)
-            {
-                CVPixelBuffer* buffer = nullptr;
-                CVTexture* texture = NewRenderableCVTexture(cache, s.targetW, s.targetH, &buffer);
-                s.cvTextureCacheTexture = texture;
-                s.cvPixelBuffer = buffer;
-                s.targetColorRT = texture != nullptr ? GetGLTextureFromCVTextureCache(texture) : 0;
-            }
+            CVTexture* texture = NewSurfaceTargetCVTexture(s);
+            s.targetColorRT = texture != nullptr ? GetGLTextureFromCVTextureCache(texture) : 0;
         }
         const bool fromCache = s.targetColorRT != 0;
         if (!fromCache)

@@ -189,16 +189,8 @@ void DisplaySurfaceKindMTL::CreateOffscreenTarget(OrvixDisplaySurfaceBase* surfa
     {
         if (plan.useTextureCache)
         {
-            CVTextureCache* cache = NewCVTextureCache();
-            s.cvTextureCache = cache;
-            if (cache != nullptr)
-            {
-                CVPixelBuffer* buffer = nullptr;
-                CVTexture* texture = NewRenderableCVTexture(cache, s.targetW, s.targetH, &buffer);
-                s.cvTextureCacheTexture = texture;
-                s.cvPixelBuffer = buffer;
-                s.targetColorRT = MetalTextureRefFromCVTexture(texture);
-            }
+            CVTexture* texture = NewSurfaceTargetCVTexture(s);
+            s.targetColorRT = MetalTextureRefFromCVTexture(texture);
         }
         // Without a cache texture the target is an ordinary texture.
         if (!s.targetColorRT)
