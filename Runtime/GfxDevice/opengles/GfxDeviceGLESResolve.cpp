@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
@@ -213,9 +214,24 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
     const GfxTextureBinding binding = {destination->textureID, 2, 0};
     SetTextures(kShaderFragment, 1, &binding);
     EnsureTextureBarrierGLES(kBarrierTextureUpdate, target);
+    const RenderSurfaceBase* readSurface = resolved != nullptr ? resolved : source;
+    const TextureGLES* readTexture = SurfaceTexture(readSurface);
+    const bool sourceHasTexture = readTexture != nullptr && readTexture->name != 0;
+    // Float and normalised sources are drawn, which converts between any two
+    // such formats where copies and blits would need matching ones.
+    BackBufferBlitterGLES* blitter =
+        sourceHasTexture && !IsIntegerFormat(sourceFormat) ? GetOrCreateGrabBlitter() : nullptr;
     const bool sameIntegerness = IsIntegerFormat(sourceFormat) == IsIntegerFormat(destinationFormat);
     const bool sourceIsFloat = IsIEEEFloatGraphicsFormat(GraphicsFormat(sourceFormat));
-    if (sourceFormat == destinationFormat ||
+    if (blitter != nullptr)
+    {
+        const GLContextObject into = framebuffers.FindOrCreateFramebuffer(ColorOnlySetup(destination));
+        m_GL.BindFramebuffer(kGLDrawFramebuffer, into);
+        m_GL.BindFramebuffer(kGLReadFramebuffer, into);
+        blitter->BlitRect(*this, readSurface->width, readSurface->height, readSurface->textureID, x, y, width, height,
+                          RectInt(0, 0, width, height));
+    }
+    else if (sourceFormat == destinationFormat ||
         (sameIntegerness && (caps.isDesktopGL || (!sourceIsFloat && ComponentsCover(sourceFormat, destinationFormat)))))
         m_GL.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     else if (caps.hasBlitFramebuffer && sameIntegerness)
@@ -237,6 +253,32 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
     m_GL.BindFramebuffer(kGLReadFramebuffer, read);
     ReleaseResolveSurfaceGLES(resolved);
     return true;
+}
+
+BackBufferBlitterGLES* GfxDeviceGLES::GetOrCreateGrabBlitter()
+{
+    if (m_GrabBlitter.blitter != nullptr)
+        return m_GrabBlitter.blitter;
+    BackBufferBlitterGLES* blitter = new BackBufferBlitterGLES();
+    // Grabs keep the source's alpha and its colour values as they are.
+    if (!blitter->Create(*this, true, false))
+    {
+        delete blitter;
+        ErrorString("GrabIntoRenderTexture: the grab blitter could not be made; copying instead");
+        return nullptr;
+    }
+    m_GrabBlitter.blitter = blitter;
+    m_GrabBlitter.gl = &m_GL;
+    return blitter;
+}
+
+void GfxDeviceGLES::GrabBlitterHolderGLES::Reset()
+{
+    if (blitter == nullptr)
+        return;
+    blitter->Destroy(*gl);
+    delete blitter;
+    blitter = nullptr;
 }
 
 void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,

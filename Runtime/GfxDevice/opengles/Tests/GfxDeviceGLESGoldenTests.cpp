@@ -338,7 +338,14 @@ TEST_F(GoldenSceneTest, Grab)
     ASSERT_TRUE(source != nullptr && grabbed != nullptr);
     m_Device->BeginFrame();
     ClearBlueLeftRedRight(source);
+    // The texture source is drawn into the texture, which leaves the caller's
+    // viewport and scissor as they were.
+    m_Device->SetScissorRect(RectInt(1, 2, 3, 4));
     EXPECT_TRUE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, 12, 8, 16, 16));
+    EXPECT_EQ(m_Device->GetViewport(), RectInt(0, 0, 32, 32));
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    EXPECT_EQ(m_Device->GetScissorRect(), RectInt(1, 2, 3, 4));
+    m_Device->DisableScissor();
     m_Device->EndFrame();
 
     m_Device->BeginFrame();
@@ -352,6 +359,36 @@ TEST_F(GoldenSceneTest, Grab)
     ExpectPixel(pixels, 56, 32, {255, 0, 0, 255});
     m_Device->DestroyRenderSurface(source);
     m_Device->DestroyRenderSurface(grabbed);
+}
+
+TEST_F(GoldenSceneTest, GrabsFromFloatSourcesAreDrawnIntoTheTexture)
+{
+    // Half and full float targets cannot be copied into an 8-bit texture; the
+    // grab draws them instead, converting: the same picture as the plain grab.
+    EXPECT_EQ(m_Device->GetGrabBlitter(), nullptr);
+    for (const int sourceFormat : {2, 11}) // the half and full float render-texture formats
+    {
+        RenderSurfaceHandle source =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, sourceFormat, 0);
+        const TextureID texture = m_Device->CreateTextureID();
+        RenderSurfaceHandle grabbed = m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 1, 2, 0, 0);
+        ASSERT_TRUE(source != nullptr && grabbed != nullptr);
+        m_Device->BeginFrame();
+        ClearBlueLeftRedRight(source);
+        EXPECT_TRUE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, 12, 8, 16, 16)) << sourceFormat;
+        m_Device->EndFrame();
+        ASSERT_NE(m_Device->GetGrabBlitter(), nullptr);
+
+        m_Device->BeginFrame();
+        const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+        m_Device->EndFrame();
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("FloatGrab", "", 0));
+        ExpectPixel(pixels, 8, 32, {0, 0, 255, 255});
+        ExpectPixel(pixels, 24, 32, {255, 0, 0, 255});
+        ExpectPixel(pixels, 56, 32, {255, 0, 0, 255});
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(grabbed);
+    }
 }
 
 TEST_F(GoldenSceneTest, GrabsFromAMultisampledTargetResolveFirst)
