@@ -281,7 +281,9 @@ void GfxDeviceGLES::GrabBlitterHolderGLES::Reset()
     blitter = nullptr;
 }
 
-void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+// Only colour is copied: this device takes no depth from the back buffer, so a
+// depth surface passed along keeps what it had.
+void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y,
                                                   int width, int height)
 {
     FramebufferManagerGLES& framebuffers = Framebuffers();
@@ -289,7 +291,5 @@ void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, Ren
     framebuffers.ActivateBackBuffer(false);
     if (color != nullptr)
         GrabIntoRenderTexture(color, 0, 0, x, y, width, height);
-    if (depth != nullptr)
-        ReportUnavailable("copying the back buffer's depth");
     SetRenderTargetsImpl(saved);
 }

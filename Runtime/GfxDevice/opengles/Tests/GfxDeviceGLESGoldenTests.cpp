@@ -430,13 +430,15 @@ TEST_F(GoldenSceneTest, CopyingTheBackBufferKeepsTheActiveTarget)
     RenderSurfaceHandle active = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
     const TextureID texture = m_Device->CreateTextureID();
     RenderSurfaceHandle copy = m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 1, 2, 0, 0);
+    // A depth surface passed along is left alone, without a complaint.
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 16, 16, 1, 1, 2, 1, 0);
     m_Device->BeginFrame();
     m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
     m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
     ClearBlueLeftRedRight(active);
     {
         GfxLogCapture log;
-        m_Device->CopyBackbufferToRenderSurface(copy, nullptr, 4, 4, 16, 16);
+        m_Device->CopyBackbufferToRenderSurface(copy, depth, 4, 4, 16, 16);
         EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
     }
     EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), active);
@@ -448,6 +450,7 @@ TEST_F(GoldenSceneTest, CopyingTheBackBufferKeepsTheActiveTarget)
     ExpectPixel(pixels, 56, 56, {0, 255, 0, 255});
     m_Device->DestroyRenderSurface(active);
     m_Device->DestroyRenderSurface(copy);
+    m_Device->DestroyRenderSurface(depth);
 }
 
 TEST_F(GoldenSceneTest, GrabsOutsideTheTargetOrTheTextureCopyNothing)
