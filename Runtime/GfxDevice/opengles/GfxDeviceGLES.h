@@ -19,6 +19,15 @@ class GlslGpuProgramGLES;
 struct TextureGLES;
 class GpuProgramPropertySource;
 
+// The platform's default framebuffer as the shell's final copy targets it; cleared until the shell
+// initialises it, released at shutdown.
+struct DefaultFramebufferGLES
+{
+    GLuint framebuffer = 0;
+    bool srgb = false;
+    bool initialized = false;
+};
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -282,8 +291,10 @@ private:
         GLWrapperGLES* gl = nullptr;
     };
     GrabBlitterHolderGLES m_GrabBlitter;
+    DefaultFramebufferGLES m_DefaultFramebuffer;
 
 public:
+    DefaultFramebufferGLES& GetDefaultFramebufferRecord() { return m_DefaultFramebuffer; }
     // Null until a grab needed it, or when it could not be made.
     const BackBufferBlitterGLES* GetGrabBlitter() const { return m_GrabBlitter.blitter; }
 
