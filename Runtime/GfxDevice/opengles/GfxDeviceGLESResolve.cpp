@@ -56,6 +56,30 @@ bool ComponentsCover(int source, int destination)
     return sourceColor >= color && sourceAlpha >= alpha;
 }
 
+// Blits into framebuffers obey the scissor test: a grab turns it off and
+// gives the caller's rectangle back when it is done.
+class ScissorOffForGrabGLES
+{
+public:
+    explicit ScissorOffForGrabGLES(GfxDevice& device)
+        : m_Device(device), m_Enabled(device.IsScissorEnabled()), m_Rect(device.GetScissorRect())
+    {
+        m_Device.DisableScissor();
+    }
+    ~ScissorOffForGrabGLES()
+    {
+        if (m_Enabled)
+            m_Device.SetScissorRect(m_Rect);
+    }
+    ScissorOffForGrabGLES(const ScissorOffForGrabGLES&) = delete;
+    ScissorOffForGrabGLES& operator=(const ScissorOffForGrabGLES&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    bool m_Enabled;
+    RectInt m_Rect;
+};
+
 } // namespace
 
 int GetSurfaceGraphicsFormat(const RenderSurfaceBase* surface)
@@ -184,6 +208,7 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
         ErrorString("GrabIntoRenderTexture: the rectangle lies outside the active target or the render texture");
         return false;
     }
+    const ScissorOffForGrabGLES scissorOff(*this);
     FramebufferManagerGLES& framebuffers = Framebuffers();
     framebuffers.ApplyPendingActions();
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();

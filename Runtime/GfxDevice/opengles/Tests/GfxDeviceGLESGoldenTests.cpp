@@ -375,7 +375,13 @@ TEST_F(GoldenSceneTest, GrabsFromFloatSourcesAreDrawnIntoTheTexture)
         ASSERT_TRUE(source != nullptr && grabbed != nullptr);
         m_Device->BeginFrame();
         ClearBlueLeftRedRight(source);
+        // The float source is first resolved into the texture's format by a
+        // blit, which a scissor left on by the caller must not cut.
+        m_Device->SetScissorRect(RectInt(1, 2, 3, 4));
         EXPECT_TRUE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, 12, 8, 16, 16)) << sourceFormat;
+        EXPECT_TRUE(m_Device->IsScissorEnabled());
+        EXPECT_EQ(m_Device->GetScissorRect(), RectInt(1, 2, 3, 4));
+        m_Device->DisableScissor();
         m_Device->EndFrame();
         ASSERT_NE(m_Device->GetGrabBlitter(), nullptr);
 
