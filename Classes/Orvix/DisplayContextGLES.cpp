@@ -11,6 +11,9 @@
 #include "Classes/Orvix/SDLScreens.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
 #include "StandIns/EAGL/EAGLContext.h"
@@ -93,14 +96,24 @@ void InstallDisplayGLES()
     ShellGLESHooks hooks;
     hooks.createMasterContext = &CreateMasterContextGLES;
     hooks.makeMasterContextCurrent = [] { MakeContextCurrentGLES(); };
-    hooks.releaseBackBufferBlitter = &ReleaseContexts;
+    hooks.releaseBackBufferBlitter = &DestroyContextGLES;
     hooks.present = &PresentContextGLES;
     SetShellGLESHooks(hooks);
+    // Cameras leave display surfaces through the display manager's camera-reset service.
+    ShellSurfaceServices surfaceServices = GetShellSurfaceServices();
+    surfaceServices.resetCamerasOnSurfaces = [](RenderSurfaceBase* color, RenderSurfaceBase* depth) {
+        if (GetDisplayManagerServices().resetCamerasTargetingSurfaces != nullptr)
+            GetDisplayManagerServices().resetCamerasTargetingSurfaces(color, depth);
+    };
+    SetShellSurfaceServices(surfaceServices);
 }
 
 void UninstallDisplayGLES()
 {
     ResetShellGLESHooks();
+    ShellSurfaceServices surfaceServices = GetShellSurfaceServices();
+    surfaceServices.resetCamerasOnSurfaces = nullptr;
+    SetShellSurfaceServices(surfaceServices);
     ReleaseContexts();
     for (int32_t api : {int32_t(apiOpenGLES2), int32_t(apiOpenGLES3)})
     {
@@ -170,6 +183,30 @@ void PresentContextGLES()
 {
     if (DisplayManager::Exists())
         DisplayManager::Instance().Present();
+}
+
+GfxDeviceGLES* CurrentDeviceGLES()
+{
+    return IsGfxDevicePresent() ? dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
+}
+
+void DestroyContextGLES()
+{
+    if (GfxDeviceGLES* device = CurrentDeviceGLES())
+        device->GetDefaultFramebufferRecord() = DefaultFramebufferGLES();
+    ReleaseContexts();
+}
+
+DefaultFramebufferGLES* GetDefaultFramebufferGLES()
+{
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    if (device == nullptr)
+        return nullptr;
+    DefaultFramebufferGLES& record = device->GetDefaultFramebufferRecord();
+    record.framebuffer = 0;
+    record.srgb = IsLinearColorSpace() && GetGraphicsCapsGLES().hasSRGBReadWrite;
+    record.initialized = true;
+    return &record;
 }
 
 EAGLContext* GetMainContextGLES()

@@ -8,6 +8,7 @@
 #include <vector>
 
 class EAGLContext;
+struct DefaultFramebufferGLES;
 
 // Installs the kinds and the device's context hooks; Uninstall removes them and frees the contexts.
 void InstallDisplayGLES();
@@ -23,6 +24,11 @@ bool IsContextValidGLES();
 bool HandleInvalidContextGLES(bool& mustReload);
 // Every display resolves and presents.
 void PresentContextGLES();
+// The device's shutdown: its default-framebuffer record released, the blitter and contexts freed.
+void DestroyContextGLES();
+// The device's default-framebuffer record, initialised again for framebuffer 0 (sRGB when the colour
+// space is linear and sRGB writes are supported); null when the device is not the OpenGL ES one.
+DefaultFramebufferGLES* GetDefaultFramebufferGLES();
 EAGLContext* GetMainContextGLES();
 // Whether the contexts live on the main display's window system, its layer showing frames in the window.
 bool DisplayHasWindowGLES();

@@ -22,6 +22,13 @@
 #include "Classes/Orvix/DisplaySurfaceGLES.h"
 #include "Classes/Orvix/SDLScreens.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
 #include "StandIns/EAGL/EAGLContext.h"
 #include "StandIns/EAGL/EAGLLayer.h"
 #include "StandIns/EAGL/TestSupport/LayerDrawableTestSupport.h"
@@ -296,3 +303,71 @@ INSTANTIATE_TEST_SUITE_P(APIs, WindowSurfaceGLESTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int32_t>& info)
                          { return "ES" + std::to_string(info.param); });
 } // namespace
+
+namespace
+{
+RenderSurfaceBase* s_CameraResetColor = nullptr;
+RenderSurfaceBase* s_CameraResetDepth = nullptr;
+} // namespace
+
+// The device's surface calls reach the display manager's camera-reset service while the display is
+// installed, and nothing after.
+TEST(DisplayContextGLESServices, CamerasOnSurfacesAreResetThroughTheDisplayManager)
+{
+    DisplayManagerServices& services = GetDisplayManagerServices();
+    const DisplayManagerServices saved = services;
+    services.resetCamerasTargetingSurfaces = [](RenderSurfaceBase* color, RenderSurfaceBase* depth) {
+        s_CameraResetColor = color;
+        s_CameraResetDepth = depth;
+    };
+    InstallDisplayGLES();
+    RenderSurfaceBase color = {};
+    RenderSurfaceBase depth = {};
+    ReleaseCamerasOnSurfaces(&color, &depth);
+    EXPECT_EQ(s_CameraResetColor, &color);
+    EXPECT_EQ(s_CameraResetDepth, &depth);
+    UninstallDisplayGLES();
+    EXPECT_EQ(GetShellSurfaceServices().resetCamerasOnSurfaces, nullptr);
+    s_CameraResetColor = nullptr;
+    ReleaseCamerasOnSurfaces(&color, &depth);
+    EXPECT_EQ(s_CameraResetColor, nullptr);
+    services = saved;
+}
+
+// The device's default-framebuffer record: initialised for framebuffer 0 on request (no sRGB in the
+// gamma colour space), released when the device's context goes; null without an OpenGL ES device.
+TEST(DisplayContextGLESServices, DefaultFramebufferRecordIsTheDevicesOwn)
+{
+    EAGLContext* context = EAGLContext::Create(EAGLContext::kRenderingAPIOpenGLES3, nullptr, 16, 16);
+    if (context == nullptr)
+        GTEST_SKIP() << "no OpenGL ES 3 context here: " << EAGLContext::GetLastError();
+    GfxDevice* previous = IsGfxDevicePresent() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(GetDefaultFramebufferGLES(), nullptr);
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
+    GfxDevice* device = nullptr;
+    {
+        GfxLogCapture quiet;
+        device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
+    }
+    ASSERT_NE(device, nullptr);
+    SetGfxDevice(device);
+    DefaultFramebufferGLES& record = static_cast<GfxDeviceGLES*>(device)->GetDefaultFramebufferRecord();
+    EXPECT_FALSE(record.initialized);
+    record.framebuffer = 7;
+    EXPECT_EQ(GetDefaultFramebufferGLES(), &record);
+    EXPECT_TRUE(record.initialized);
+    EXPECT_EQ(record.framebuffer, 0u);
+    EXPECT_FALSE(record.srgb);
+    DestroyContextGLES();
+    EXPECT_FALSE(record.initialized);
+    SetGfxDevice(previous);
+    {
+        GfxLogCapture quiet;
+        DeleteGfxDeviceObject(device);
+    }
+    EAGLContext::SetCurrentContext(nullptr);
+    delete context;
+    ResetGraphicsCaps();
+    ResetGraphicsCapsGLES();
+}

@@ -114,14 +114,18 @@ void BackBufferBlitterGLES::Destroy()
 {
     GLWrapperGLES* gl = GetCurrentGLWrapper();
     if (gl != nullptr)
-    {
-        if (m_Program != 0)
-            gl->DeleteProgram(m_Program);
-        if (m_VertexBuffer != 0)
-            gl->DeleteBuffer(m_VertexBuffer);
-        if (m_IndexBuffer != 0)
-            gl->DeleteBuffer(m_IndexBuffer);
-    }
+        Destroy(*gl);
+    *this = BackBufferBlitterGLES();
+}
+
+void BackBufferBlitterGLES::Destroy(GLWrapperGLES& gl)
+{
+    if (m_Program != 0)
+        gl.DeleteProgram(m_Program);
+    if (m_VertexBuffer != 0)
+        gl.DeleteBuffer(m_VertexBuffer);
+    if (m_IndexBuffer != 0)
+        gl.DeleteBuffer(m_IndexBuffer);
     *this = BackBufferBlitterGLES();
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
 
 class GfxDevice;
+class GLWrapperGLES;
 struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceStencilState;
@@ -25,6 +26,8 @@ public:
     // when a shader fails to compile or the program to link.
     bool Create(GfxDevice& device, bool keepAlpha, bool convertToSRGB);
     void Destroy();
+    // For an owner that outlives the current-wrapper pointer (a device going away).
+    void Destroy(GLWrapperGLES& gl);
     void Blit(GfxDevice& device, TextureID texture);
     void BlitRect(GfxDevice& device, int sourceWidth, int sourceHeight, TextureID texture, int x, int y, int width,
                   int height, const RectInt& destination);

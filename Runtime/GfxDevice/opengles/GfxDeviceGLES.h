@@ -12,11 +12,21 @@
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
+class BackBufferBlitterGLES;
 class ComputeStateGLES;
 struct ComputeBufferStateGLES;
 class GlslGpuProgramGLES;
 struct TextureGLES;
 class GpuProgramPropertySource;
+
+// The platform's default framebuffer as the shell's final copy targets it; cleared until the shell
+// initialises it, released at shutdown.
+struct DefaultFramebufferGLES
+{
+    GLuint framebuffer = 0;
+    bool srgb = false;
+    bool initialized = false;
+};
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -268,6 +278,28 @@ private:
     };
     ComputeStateHolderGLES m_Compute;
     ComputeProgramHandle m_CurrentComputeProgram;
+    // The blitter grabs of float and normalised textures draw with, made on
+    // first use; declared after the wrapper so its GL names go while it lives.
+    struct GrabBlitterHolderGLES
+    {
+        GrabBlitterHolderGLES() = default;
+        GrabBlitterHolderGLES(const GrabBlitterHolderGLES&) = delete;
+        GrabBlitterHolderGLES& operator=(const GrabBlitterHolderGLES&) = delete;
+        ~GrabBlitterHolderGLES() { Reset(); }
+        void Reset();
+        BackBufferBlitterGLES* blitter = nullptr;
+        GLWrapperGLES* gl = nullptr;
+    };
+    GrabBlitterHolderGLES m_GrabBlitter;
+    DefaultFramebufferGLES m_DefaultFramebuffer;
+
+public:
+    DefaultFramebufferGLES& GetDefaultFramebufferRecord() { return m_DefaultFramebuffer; }
+    // Null until a grab needed it, or when it could not be made.
+    const BackBufferBlitterGLES* GetGrabBlitter() const { return m_GrabBlitter.blitter; }
+
+private:
+    BackBufferBlitterGLES* GetOrCreateGrabBlitter();
 };
 
 // The context level for a shader renderer (8, 11 or 17) and the shell's API selection.

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
@@ -54,6 +55,30 @@ bool ComponentsCover(int source, int destination)
         return false;
     return sourceColor >= color && sourceAlpha >= alpha;
 }
+
+// Blits into framebuffers obey the scissor test: a grab turns it off and
+// gives the caller's rectangle back when it is done.
+class ScissorOffForGrabGLES
+{
+public:
+    explicit ScissorOffForGrabGLES(GfxDevice& device)
+        : m_Device(device), m_Enabled(device.IsScissorEnabled()), m_Rect(device.GetScissorRect())
+    {
+        m_Device.DisableScissor();
+    }
+    ~ScissorOffForGrabGLES()
+    {
+        if (m_Enabled)
+            m_Device.SetScissorRect(m_Rect);
+    }
+    ScissorOffForGrabGLES(const ScissorOffForGrabGLES&) = delete;
+    ScissorOffForGrabGLES& operator=(const ScissorOffForGrabGLES&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    bool m_Enabled;
+    RectInt m_Rect;
+};
 
 } // namespace
 
@@ -183,6 +208,7 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
         ErrorString("GrabIntoRenderTexture: the rectangle lies outside the active target or the render texture");
         return false;
     }
+    const ScissorOffForGrabGLES scissorOff(*this);
     FramebufferManagerGLES& framebuffers = Framebuffers();
     framebuffers.ApplyPendingActions();
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
@@ -213,9 +239,24 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
     const GfxTextureBinding binding = {destination->textureID, 2, 0};
     SetTextures(kShaderFragment, 1, &binding);
     EnsureTextureBarrierGLES(kBarrierTextureUpdate, target);
+    const RenderSurfaceBase* readSurface = resolved != nullptr ? resolved : source;
+    const TextureGLES* readTexture = SurfaceTexture(readSurface);
+    const bool sourceHasTexture = readTexture != nullptr && readTexture->name != 0;
+    // Float and normalised sources are drawn, which converts between any two
+    // such formats where copies and blits would need matching ones.
+    BackBufferBlitterGLES* blitter =
+        sourceHasTexture && !IsIntegerFormat(sourceFormat) ? GetOrCreateGrabBlitter() : nullptr;
     const bool sameIntegerness = IsIntegerFormat(sourceFormat) == IsIntegerFormat(destinationFormat);
     const bool sourceIsFloat = IsIEEEFloatGraphicsFormat(GraphicsFormat(sourceFormat));
-    if (sourceFormat == destinationFormat ||
+    if (blitter != nullptr)
+    {
+        const GLContextObject into = framebuffers.FindOrCreateFramebuffer(ColorOnlySetup(destination));
+        m_GL.BindFramebuffer(kGLDrawFramebuffer, into);
+        m_GL.BindFramebuffer(kGLReadFramebuffer, into);
+        blitter->BlitRect(*this, readSurface->width, readSurface->height, readSurface->textureID, x, y, width, height,
+                          RectInt(0, 0, width, height));
+    }
+    else if (sourceFormat == destinationFormat ||
         (sameIntegerness && (caps.isDesktopGL || (!sourceIsFloat && ComponentsCover(sourceFormat, destinationFormat)))))
         m_GL.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     else if (caps.hasBlitFramebuffer && sameIntegerness)
@@ -239,7 +280,35 @@ bool GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, int, 
     return true;
 }
 
-void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+BackBufferBlitterGLES* GfxDeviceGLES::GetOrCreateGrabBlitter()
+{
+    if (m_GrabBlitter.blitter != nullptr)
+        return m_GrabBlitter.blitter;
+    BackBufferBlitterGLES* blitter = new BackBufferBlitterGLES();
+    // Grabs keep the source's alpha and its colour values as they are.
+    if (!blitter->Create(*this, true, false))
+    {
+        delete blitter;
+        ErrorString("GrabIntoRenderTexture: the grab blitter could not be made; copying instead");
+        return nullptr;
+    }
+    m_GrabBlitter.blitter = blitter;
+    m_GrabBlitter.gl = &m_GL;
+    return blitter;
+}
+
+void GfxDeviceGLES::GrabBlitterHolderGLES::Reset()
+{
+    if (blitter == nullptr)
+        return;
+    blitter->Destroy(*gl);
+    delete blitter;
+    blitter = nullptr;
+}
+
+// Only colour is copied: this device takes no depth from the back buffer, so a
+// depth surface passed along keeps what it had.
+void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y,
                                                   int width, int height)
 {
     FramebufferManagerGLES& framebuffers = Framebuffers();
@@ -247,7 +316,5 @@ void GfxDeviceGLES::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, Ren
     framebuffers.ActivateBackBuffer(false);
     if (color != nullptr)
         GrabIntoRenderTexture(color, 0, 0, x, y, width, height);
-    if (depth != nullptr)
-        ReportUnavailable("copying the back buffer's depth");
     SetRenderTargetsImpl(saved);
 }

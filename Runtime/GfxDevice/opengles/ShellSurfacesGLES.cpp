@@ -123,6 +123,19 @@ RenderTargetSetup ShellRenderTargetSetup(RenderSurfaceBase* color, RenderSurface
 }
 
 void SetShellSurfaceServices(const ShellSurfaceServices& services) { s_Services = services; }
+const ShellSurfaceServices& GetShellSurfaceServices() { return s_Services; }
+
+void ReleaseCamerasOnSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    // The surfaces may still be read by queued GL work of this frame.
+    if (!UseMetal())
+    {
+        if (GLWrapperGLES* gl = GetCurrentGLWrapper())
+            gl->gl.glFinish();
+    }
+    if (s_Services.resetCamerasOnSurfaces != nullptr)
+        s_Services.resetCamerasOnSurfaces(color, depth);
+}
 void SetShellSurfacesMetal(const ShellSurfacesMetal& metal) { s_Metal = metal; }
 void ResetShellSurfaceHooks()
 {

@@ -31,8 +31,11 @@ struct ShellSurfaceServices
     // The registered screen capture; unset: none is registered.
     bool (*isScreenshotPending)() = nullptr;
     void (*captureScreenshotNow)() = nullptr;
+    // Cameras rendering into either surface go back to the back buffer.
+    void (*resetCamerasOnSurfaces)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
 };
 void SetShellSurfaceServices(const ShellSurfaceServices& services);
+const ShellSurfaceServices& GetShellSurfaceServices();
 
 // The Metal branch, filled by the Metal backend.
 struct ShellSurfacesMetal
@@ -85,5 +88,8 @@ void UpdateBlitTexture(TextureID blitTexture, int32_t api, void* backendTexture,
 // The blit texture and its size as last updated.
 TextureID GetShellBlitTexture(GfxDevice& device);
 void GetShellBlitTexelSize(float& x, float& y);
+// Before the shell destroys display surfaces: on OpenGL ES the GPU finishes first, then cameras
+// rendering into the colour or the depth surface are moved to the back buffer.
+void ReleaseCamerasOnSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Frees the blitter and forgets the blit texture (the shell calls it when the device goes).
 void ReleaseShellBlitterGLES();

@@ -338,7 +338,14 @@ TEST_F(GoldenSceneTest, Grab)
     ASSERT_TRUE(source != nullptr && grabbed != nullptr);
     m_Device->BeginFrame();
     ClearBlueLeftRedRight(source);
+    // The texture source is drawn into the texture, which leaves the caller's
+    // viewport and scissor as they were.
+    m_Device->SetScissorRect(RectInt(1, 2, 3, 4));
     EXPECT_TRUE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, 12, 8, 16, 16));
+    EXPECT_EQ(m_Device->GetViewport(), RectInt(0, 0, 32, 32));
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    EXPECT_EQ(m_Device->GetScissorRect(), RectInt(1, 2, 3, 4));
+    m_Device->DisableScissor();
     m_Device->EndFrame();
 
     m_Device->BeginFrame();
@@ -352,6 +359,42 @@ TEST_F(GoldenSceneTest, Grab)
     ExpectPixel(pixels, 56, 32, {255, 0, 0, 255});
     m_Device->DestroyRenderSurface(source);
     m_Device->DestroyRenderSurface(grabbed);
+}
+
+TEST_F(GoldenSceneTest, GrabsFromFloatSourcesAreDrawnIntoTheTexture)
+{
+    // Half and full float targets cannot be copied into an 8-bit texture; the
+    // grab draws them instead, converting: the same picture as the plain grab.
+    EXPECT_EQ(m_Device->GetGrabBlitter(), nullptr);
+    for (const int sourceFormat : {2, 11}) // the half and full float render-texture formats
+    {
+        RenderSurfaceHandle source =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, sourceFormat, 0);
+        const TextureID texture = m_Device->CreateTextureID();
+        RenderSurfaceHandle grabbed = m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 1, 2, 0, 0);
+        ASSERT_TRUE(source != nullptr && grabbed != nullptr);
+        m_Device->BeginFrame();
+        ClearBlueLeftRedRight(source);
+        // The float source is first resolved into the texture's format by a
+        // blit, which a scissor left on by the caller must not cut.
+        m_Device->SetScissorRect(RectInt(1, 2, 3, 4));
+        EXPECT_TRUE(m_Device->GrabIntoRenderTexture(grabbed, 0, 0, 12, 8, 16, 16)) << sourceFormat;
+        EXPECT_TRUE(m_Device->IsScissorEnabled());
+        EXPECT_EQ(m_Device->GetScissorRect(), RectInt(1, 2, 3, 4));
+        m_Device->DisableScissor();
+        m_Device->EndFrame();
+        ASSERT_NE(m_Device->GetGrabBlitter(), nullptr);
+
+        m_Device->BeginFrame();
+        const std::vector<uint8_t> pixels = DrawTexturedQuad(texture);
+        m_Device->EndFrame();
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("FloatGrab", "", 0));
+        ExpectPixel(pixels, 8, 32, {0, 0, 255, 255});
+        ExpectPixel(pixels, 24, 32, {255, 0, 0, 255});
+        ExpectPixel(pixels, 56, 32, {255, 0, 0, 255});
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(grabbed);
+    }
 }
 
 TEST_F(GoldenSceneTest, GrabsFromAMultisampledTargetResolveFirst)
@@ -393,13 +436,15 @@ TEST_F(GoldenSceneTest, CopyingTheBackBufferKeepsTheActiveTarget)
     RenderSurfaceHandle active = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
     const TextureID texture = m_Device->CreateTextureID();
     RenderSurfaceHandle copy = m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 1, 2, 0, 0);
+    // A depth surface passed along is left alone, without a complaint.
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 16, 16, 1, 1, 2, 1, 0);
     m_Device->BeginFrame();
     m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
     m_Device->Clear(kGfxClearColor, ColorRGBA{0, 1, 0, 1}, 1.0f, 0);
     ClearBlueLeftRedRight(active);
     {
         GfxLogCapture log;
-        m_Device->CopyBackbufferToRenderSurface(copy, nullptr, 4, 4, 16, 16);
+        m_Device->CopyBackbufferToRenderSurface(copy, depth, 4, 4, 16, 16);
         EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
     }
     EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), active);
@@ -411,6 +456,7 @@ TEST_F(GoldenSceneTest, CopyingTheBackBufferKeepsTheActiveTarget)
     ExpectPixel(pixels, 56, 56, {0, 255, 0, 255});
     m_Device->DestroyRenderSurface(active);
     m_Device->DestroyRenderSurface(copy);
+    m_Device->DestroyRenderSurface(depth);
 }
 
 TEST_F(GoldenSceneTest, GrabsOutsideTheTargetOrTheTextureCopyNothing)

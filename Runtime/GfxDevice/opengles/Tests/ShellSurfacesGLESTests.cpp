@@ -2,6 +2,7 @@
 // surfaces, their release, and the copy into the system surface.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -251,3 +252,42 @@ TEST_F(ShellSurfacesGLESTest, BlitCopiesTheSourceAndMakesTheBlitRecordOnce)
     m_GL->glDeleteRenderbuffers(1, &renderbuffer);
 }
 } // namespace
+
+namespace
+{
+std::vector<std::string> s_ReleaseCalls;
+RenderSurfaceBase* s_ReleasedColor = nullptr;
+RenderSurfaceBase* s_ReleasedDepth = nullptr;
+} // namespace
+
+TEST_F(ShellSurfacesGLESTest, ReleasingCamerasFinishesTheGPUFirstOnGLESOnly)
+{
+    s_ReleaseCalls.clear();
+    ShellSurfaceServices services;
+    services.resetCamerasOnSurfaces = [](RenderSurfaceBase* color, RenderSurfaceBase* depth) {
+        s_ReleaseCalls.push_back("reset");
+        s_ReleasedColor = color;
+        s_ReleasedDepth = depth;
+    };
+    SetShellSurfaceServices(services);
+    void (*realFinish)() = m_GL->glFinish;
+    m_GL->glFinish = [] { s_ReleaseCalls.push_back("finish"); };
+    RenderSurfaceBase color = {};
+    RenderSurfaceBase depth = {};
+    ReleaseCamerasOnSurfaces(&color, &depth);
+    EXPECT_EQ(s_ReleaseCalls, (std::vector<std::string>{"finish", "reset"}));
+    EXPECT_EQ(s_ReleasedColor, &color);
+    EXPECT_EQ(s_ReleasedDepth, &depth);
+
+    s_ReleaseCalls.clear();
+    s_API = 4; // Metal: nothing of GL's to wait for
+    ReleaseCamerasOnSurfaces(nullptr, &depth);
+    s_API = 3;
+    EXPECT_EQ(s_ReleaseCalls, (std::vector<std::string>{"reset"}));
+    EXPECT_EQ(s_ReleasedColor, nullptr);
+    m_GL->glFinish = realFinish;
+
+    // Without a camera service only the wait happens.
+    ResetShellSurfaceHooks();
+    ReleaseCamerasOnSurfaces(&color, &depth);
+}
