@@ -187,6 +187,9 @@ void PropertyNameRegistry::Destroy()
     PropertyNameTable* table = s_PropertyNames.exchange(nullptr, std::memory_order_acq_rel);
     if (table == nullptr)
         return;
+    // Queued names read -1 again until the next Create, as before the first.
+    for (int32_t i = 0; i < s_PendingNameCount; ++i)
+        *s_PendingNames[i].destination = -1;
     for (const auto& entry : table->names)
         ENGINE_FREE(kMemShader, const_cast<char*>(entry.first));
     EngineDelete(table, kMemShader);

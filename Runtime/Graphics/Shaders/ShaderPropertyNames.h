@@ -40,8 +40,9 @@ uint32_t GetPropertyNameHash(const char* name);
 int32_t FindPropertyNameIDByHash(uint32_t hash);
 
 // The process's name registry; Create and Destroy run at runtime initialisation
-// and clean-up (order 0). Every Create registers the pending list again, so names
-// registered by static initialisers keep the same IDs across Destroy and Create.
+// and clean-up (order 0). Every Create registers the pending list again and every
+// Destroy sets its IDs back to -1, so names registered by static initialisers
+// never hold an ID of a registry that is gone, and get the same IDs again.
 class PropertyNameRegistry
 {
 public:

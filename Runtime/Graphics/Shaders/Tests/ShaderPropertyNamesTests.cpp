@@ -122,8 +122,10 @@ TEST(PropertyNameRegistry, NamesQueuedBeforeCreationResolveAtEveryCreation)
         EXPECT_STREQ(names[i]->GetName(), texts[i]);
     }
 
-    // A new registry registers the same list in the same order.
+    // A new registry registers the same list in the same order; in between they read -1.
     PropertyNameRegistry::Destroy();
+    EXPECT_EQ(s_PropertyNamesTestQueued.index, -1);
+    EXPECT_EQ(stereo.drawCallInfo.index, -1);
     PropertyNameRegistry::Create();
     EXPECT_EQ(s_PropertyNamesTestQueued.index, queued);
     EXPECT_EQ(GetPropertyNameID("OrvixDrawCallInfo"), stereo.drawCallInfo.index);
