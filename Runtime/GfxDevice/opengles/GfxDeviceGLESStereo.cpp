@@ -6,20 +6,21 @@
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/ShaderPropertyNamesGLES.h"
+#include "Runtime/Graphics/Shaders/BuiltinConstantBufferNames.h"
 
 void GfxDeviceGLES::InitStereoGLES()
 {
     m_StereoConstants = StereoConstants();
     ConstantBuffersGLES& buffers = m_DeviceState.ConstantBuffers();
-    const int globals = GetShaderPropertyIDGLES("OrvixStereoGlobals");
-    const int leftRight = GetShaderPropertyIDGLES("OrvixStereoGlobals_LeftRight");
+    const StereoShaderPropertyNames& names = GetStereoShaderPropertyNames();
+    const int globals = names.stereoGlobals.index;
+    const int leftRight = names.stereoGlobalsLeftRight.index;
     m_StereoBuffers[0] = buffers.Register(globals, kStereoImageSize, m_StereoConstants.Image(kStereoImageBothEyes));
     m_StereoBuffers[1] = buffers.Register(leftRight, kStereoImageSize, m_StereoConstants.Image(kStereoImagePerEye));
     const int32_t zero[4] = {0, 0, 0, 0}, one[4] = {1, 0, 0, 0};
-    const int eyeIndex = GetShaderPropertyIDGLES("OrvixStereoEyeIndex");
-    const int left = GetShaderPropertyIDGLES("OrvixEyeIndex_Left");
-    const int right = GetShaderPropertyIDGLES("OrvixEyeIndex_Right");
+    const int eyeIndex = names.stereoEyeIndex.index;
+    const int left = names.eyeIndexLeft.index;
+    const int right = names.eyeIndexRight.index;
     buffers.Register(eyeIndex, 16, zero);
     buffers.Register(left, 16, zero);
     buffers.Register(right, 16, one);

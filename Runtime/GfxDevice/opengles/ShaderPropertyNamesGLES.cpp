@@ -1,29 +1,9 @@
-// Interned property names for program reflection, replaceable by the shader system.
+// Program reflection names resolved through the property name registry.
 #include "Runtime/GfxDevice/opengles/ShaderPropertyNamesGLES.h"
 
-#include <string>
-#include <unordered_map>
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
-namespace
+int32_t GetShaderPropertyIDGLES(const char* name)
 {
-ShaderPropertyIDResolverGLES g_Resolver = nullptr;
-
-std::unordered_map<std::string, int>& InternedNames()
-{
-    static std::unordered_map<std::string, int> names;
-    return names;
+    return GetPropertyNameID(name);
 }
-} // namespace
-
-int GetShaderPropertyIDGLES(const char* name)
-{
-    if (g_Resolver != nullptr)
-        return g_Resolver(name);
-    std::unordered_map<std::string, int>& names = InternedNames();
-    const auto inserted = names.emplace(name, int(names.size()));
-    return inserted.first->second;
-}
-
-void SetShaderPropertyIDResolverGLES(ShaderPropertyIDResolverGLES resolver) { g_Resolver = resolver; }
-
-void ResetShaderPropertyNamesGLES() { InternedNames().clear(); }

@@ -1,10 +1,6 @@
 #pragma once
-// Property name IDs for the names a linked program reports. The shader system
-// installs its own resolver; until then names are interned here.
-typedef int (*ShaderPropertyIDResolverGLES)(const char* name);
+// Property name IDs for the names a linked program reports: the shader system's
+// property name registry, so that program parameters and property sheets agree.
+#include <cstdint>
 
-int GetShaderPropertyIDGLES(const char* name);
-// Null restores the interning table.
-void SetShaderPropertyIDResolverGLES(ShaderPropertyIDResolverGLES resolver);
-// Forgets the interned names (tests).
-void ResetShaderPropertyNamesGLES();
+int32_t GetShaderPropertyIDGLES(const char* name);

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderPropertyNamesGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -464,6 +465,9 @@ TEST_F(DeviceBuiltinMatrixTest, SentWhenTheirSourceChangesAndOnlyThoseTheProgram
 class DeviceStereoTest : public DeviceDrawTest
 {
 protected:
+    // Program and stereo buffer names resolve through the registry; it exists before the device.
+    PropertyNameRegistryTestScope m_PropertyNames;
+
     void SetUp() override
     {
         DeviceDrawTest::SetUp();

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -24,6 +25,9 @@ constexpr int kGoldenSize = 64;
 class GoldenSceneTest : public MesaDeviceTest
 {
 protected:
+    // Program and stereo buffer names resolve through the registry; it exists before the device.
+    PropertyNameRegistryTestScope m_PropertyNames;
+
     void SetUp() override
     {
         MesaDeviceTest::SetUp();

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderPropertyNamesGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -63,6 +64,9 @@ private:
 class GlslParameterTest : public MesaDeviceTest
 {
 protected:
+    // Program and stereo buffer names resolve through the registry; it exists before the device.
+    PropertyNameRegistryTestScope m_PropertyNames;
+
     void SetUp() override
     {
         MesaDeviceTest::SetUp();
