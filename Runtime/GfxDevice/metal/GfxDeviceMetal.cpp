@@ -7,6 +7,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/BuiltinConstantBufferNames.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
@@ -121,6 +122,9 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device)
     m_VertexDeclarations = std::make_unique<VertexDeclarationCacheMetal>();
     // A command buffer never shares a constant chunk with the next one.
     m_Context.SetBeforeCommit([](void* user) { static_cast<GfxDeviceMetal*>(user)->m_Constants->Drop(); }, this);
+    // Programs name these buffers; the device fills them itself.
+    const StereoShaderPropertyNames& names = GetStereoShaderPropertyNames();
+    SetBuiltinBufferNameIDs(names.stereoGlobals.index, names.stereoEyeIndex.index, names.drawCallInfo.index);
     g_MetalDevice = this;
 }
 

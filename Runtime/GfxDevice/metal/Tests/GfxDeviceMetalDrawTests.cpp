@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDrawTestSupport.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -638,12 +639,20 @@ TEST_F(GfxDeviceMetalDrawTest, RandomWriteTargetsBindAtTheirFragmentSlotsOnEvery
     device->DeleteBuffer(target);
 }
 
-TEST_F(GfxDeviceMetalDrawTest, EachSubDrawReadsItsOwnDrawCallInfo)
+namespace
 {
-    const int kDrawCallInfo = 7003;
-    device->SetBuiltinBufferNameIDs(-1, -1, kDrawCallInfo);
+// The device is made after the registry, so it resolves the built-in buffer names itself.
+class GfxDeviceMetalNamedBufferTest : public MetalDeviceTest
+{
+protected:
+    PropertyNameRegistryTestScope m_PropertyNames;
+};
+} // namespace
+
+TEST_F(GfxDeviceMetalNamedBufferTest, EachSubDrawReadsItsOwnDrawCallInfo)
+{
     GpuProgramParameters layout;
-    layout.AddConstantBuffer(kDrawCallInfo, 5, 0);
+    layout.AddConstantBuffer(GetPropertyNameID("OrvixDrawCallInfo"), 5, 0);
     layout.FinishLayout();
     std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
     MetalTestBindLayout(*device, *vertex, *fragment, layout, nullptr);

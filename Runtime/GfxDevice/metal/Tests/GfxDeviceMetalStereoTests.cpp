@@ -8,26 +8,27 @@
 #include "Runtime/GfxDevice/VertexChannelsLayout.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDrawTestSupport.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
-const int kMetalStereoGlobalsID = 7001, kMetalStereoEyeIndexID = 7002;
-
 bool MetalStereoZeroAt(const uint8_t* bytes, size_t offset)
 {
     return MetalTestMatrixAt(bytes, offset, Matrix4x4f(std::vector<float>(16, 0.0f).data()));
 }
 
-// Programs whose vertex stage reads the stereo image at binding 3 and the eye index at binding 4.
+// Programs whose vertex stage reads the stereo image at binding 3 and the eye index at binding 4,
+// named as shaders name them: the device finds the names' IDs itself when it is made.
 class GfxDeviceMetalStereoTest : public MetalDeviceTest
 {
 protected:
+    PropertyNameRegistryTestScope m_PropertyNames;
+
     void SetUp() override
     {
         MetalDeviceTest::SetUp();
-        device->SetBuiltinBufferNameIDs(kMetalStereoGlobalsID, kMetalStereoEyeIndexID, -1);
-        layout.AddConstantBuffer(kMetalStereoGlobalsID, 3, 0);
-        layout.AddConstantBuffer(kMetalStereoEyeIndexID, 4, 0);
+        layout.AddConstantBuffer(GetPropertyNameID("OrvixStereoGlobals"), 3, 0);
+        layout.AddConstantBuffer(GetPropertyNameID("OrvixStereoEyeIndex"), 4, 0);
         layout.FinishLayout();
         vertexProgram = MakeProgram("vertex");
         fragmentProgram = MakeProgram("fragment");
