@@ -329,7 +329,9 @@ TEST_F(MTLCommandBufferTest, StageTexturesAndSamplersAreRecordedAndIndirectDispa
     {
         compute->dispatchThreadgroupsWithIndirectBuffer(arguments, c.offset, MTLSize{8, 1, 1});
         if (c.violation != nullptr)
+        {
             EXPECT_NE(ExpectViolation().find(c.violation), std::string::npos) << c.offset;
+        }
     }
     compute->endEncoding();
     Run(cb);
