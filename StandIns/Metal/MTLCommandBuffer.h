@@ -58,6 +58,9 @@ struct MTLDrawRecord
     const char* call = "";
     const MTLRenderPipelineState* pipeline = nullptr;
     const MTLComputePipelineState* computePipeline = nullptr;
+    // The render encoder's depth-stencil state, stencil reference, cull mode and fill mode at the draw.
+    const MTLDepthStencilState* depthStencil = nullptr;
+    uint32_t stencilReference = 0, cullMode = 0, fillMode = 0;
     uint32_t primitiveType = 0;
     size_t start = 0, count = 0, instanceCount = 1;
     size_t groups[3] = {0, 0, 0};
@@ -78,6 +81,8 @@ struct MTLDrawRecord
     // Indirect draws and dispatches: where the GPU reads the arguments.
     const MTLBuffer* indirectBuffer = nullptr;
     size_t indirectOffset = 0;
+    // Indexed draws: the index buffer (the first index is start).
+    const MTLBuffer* indexBuffer = nullptr;
 };
 
 class MTLCommandEncoder
@@ -147,11 +152,13 @@ public:
 private:
     bool Bind(MTLBufferBinding* table, const MTLRef<MTLBuffer>& buffer, size_t offset, size_t index, const char* call);
     void Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances,
-                const MTLBuffer* indirectBuffer = nullptr, size_t indirectOffset = 0);
+                const MTLBuffer* indirectBuffer = nullptr, size_t indirectOffset = 0,
+                const MTLBuffer* indexBuffer = nullptr);
 
     MTLRenderPassDescriptor m_Pass;
     MTLRef<MTLRenderPipelineState> m_Pipeline;
     MTLRef<MTLDepthStencilState> m_DepthStencil;
+    uint32_t m_StencilReference = 0, m_CullMode = 0, m_FillMode = 0; // Metal's defaults: 0, none, fill
     std::vector<MTLRef<MTLBuffer>> m_Held; // keeps bound buffers alive, as the platform does
     MTLBufferBinding m_Vertex[kMTLMaxBufferBindings];
     MTLBufferBinding m_Fragment[kMTLMaxBufferBindings];

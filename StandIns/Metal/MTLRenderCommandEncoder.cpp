@@ -343,13 +343,15 @@ void MTLRenderCommandEncoder::setDepthStencilState(const MTLRef<MTLDepthStencilS
         m_DepthStencil = state;
 }
 
-void MTLRenderCommandEncoder::setStencilReferenceValue(uint32_t)
+void MTLRenderCommandEncoder::setStencilReferenceValue(uint32_t value)
 {
-    Open("setStencilReferenceValue");
+    if (Open("setStencilReferenceValue"))
+        m_StencilReference = value;
 }
-void MTLRenderCommandEncoder::setCullMode(uint32_t)
+void MTLRenderCommandEncoder::setCullMode(uint32_t mode)
 {
-    Open("setCullMode");
+    if (Open("setCullMode"))
+        m_CullMode = mode;
 }
 void MTLRenderCommandEncoder::setFrontFacingWinding(uint32_t)
 {
@@ -359,9 +361,10 @@ void MTLRenderCommandEncoder::setDepthBias(float, float, float)
 {
     Open("setDepthBias");
 }
-void MTLRenderCommandEncoder::setTriangleFillMode(uint32_t)
+void MTLRenderCommandEncoder::setTriangleFillMode(uint32_t mode)
 {
-    Open("setTriangleFillMode");
+    if (Open("setTriangleFillMode"))
+        m_FillMode = mode;
 }
 void MTLRenderCommandEncoder::setViewport(double x, double y, double width, double height, double znear, double zfar)
 {
@@ -455,7 +458,8 @@ void MTLRenderCommandEncoder::setVertexSamplerState(const MTLRef<MTLSamplerState
 }
 
 void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t start, size_t count, size_t instances,
-                                     const MTLBuffer* indirectBuffer, size_t indirectOffset)
+                                     const MTLBuffer* indirectBuffer, size_t indirectOffset,
+                                     const MTLBuffer* indexBuffer)
 {
     if (!m_Pipeline)
     {
@@ -465,6 +469,10 @@ void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t sta
     MTLDrawRecord record;
     record.call = call;
     record.pipeline = m_Pipeline.get();
+    record.depthStencil = m_DepthStencil.get();
+    record.stencilReference = m_StencilReference;
+    record.cullMode = m_CullMode;
+    record.fillMode = m_FillMode;
     record.primitiveType = type;
     record.start = start;
     record.count = count;
@@ -486,6 +494,7 @@ void MTLRenderCommandEncoder::Record(const char* call, uint32_t type, size_t sta
     std::memcpy(record.scissor, m_Scissor, sizeof(m_Scissor));
     record.indirectBuffer = indirectBuffer;
     record.indirectOffset = indirectOffset;
+    record.indexBuffer = indexBuffer;
     ++m_DrawCount;
     Device().Record(std::move(record));
 }
@@ -510,7 +519,8 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t type, size_t indexC
         return;
     }
     m_Held.push_back(indexBuffer);
-    Record("drawIndexedPrimitives", type, indexOffset / indexBytes, indexCount, instanceCount);
+    Record("drawIndexedPrimitives", type, indexOffset / indexBytes, indexCount, instanceCount, nullptr, 0,
+           indexBuffer.get());
 }
 
 void MTLRenderCommandEncoder::drawPrimitives(uint32_t type, const MTLRef<MTLBuffer>& indirectBuffer,
@@ -538,5 +548,5 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t type, uint32_t inde
     }
     m_Held.push_back(indexBuffer);
     m_Held.push_back(indirectBuffer);
-    Record(call, type, indexOffset / indexBytes, 0, 0, indirectBuffer.get(), indirectOffset);
+    Record(call, type, indexOffset / indexBytes, 0, 0, indirectBuffer.get(), indirectOffset, indexBuffer.get());
 }

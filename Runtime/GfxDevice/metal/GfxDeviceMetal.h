@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/StereoConstants.h"
+#include "Runtime/GfxDevice/metal/MetalClearShader.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
@@ -98,6 +99,7 @@ public:
     void UnregisterNativeTexture(TextureID texture) override;
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
+    bool IsShaderActive(ShaderType stage) override;
     void DestroyGpuProgram(GpuProgram* program) override;
 
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
@@ -188,17 +190,8 @@ public:
     void GenerateMips(RenderSurfaceHandle surface) override;
     void IssuePluginCustomTextureUpdate(GfxPluginTextureUpdate callback, GfxTextureUpdateParams* params) override;
     bool ReadbackImage(int left, int bottom, int width, int height, ImageReference& image) override;
-    // The mid-pass clear's depth-stencil states: bit 0 writes depth, bit 1 zeroes stencil.
-    MTLDepthStencilState* GetClearDepthStencilState(uint32_t kind) const
-    {
-        auto found = m_ClearDepthStencilStates.find(kind);
-        return found != m_ClearDepthStencilStates.end() ? found->second.get() : nullptr;
-    }
-
-private:
-    std::map<uint32_t, MTLRef<MTLDepthStencilState>> m_ClearDepthStencilStates;
-
-public:
+    // The mid-pass clear's programs and layouts; null before the first such clear.
+    const MetalClearShader* GetClearShader() const { return m_ClearShader.get(); }
 
     int ShouldPresentAtEndOfFrame() override { return 1; }
     void BeginFrame() override;
@@ -350,7 +343,9 @@ private:
     int m_DepthAttachmentIndex = -1;
     RectInt m_UserViewport, m_UserScissor, m_ActiveViewport, m_ActiveScissor;
     bool m_UserScissorEnabled = false;
-    std::map<std::vector<uint32_t>, MTLRef<MTLRenderPipelineState>> m_ClearPipelines; // by target formats
+    // The mid-pass clear saves and restores the programs, constants and states below around its draw.
+    friend class MetalClearShader;
+    std::unique_ptr<MetalClearShader, MetalClearShaderDeleter> m_ClearShader;
 
     std::unique_ptr<MetalBlitter> m_PresentBlitter;
     std::unique_ptr<MetalBlitter> m_CopyBlitter;

@@ -141,6 +141,11 @@ bool MetalIndicesInside(const BufferMetal& indices, uint64_t first, uint64_t cou
 }
 } // namespace
 
+bool GfxDeviceMetal::IsShaderActive(ShaderType stage)
+{
+    return stage >= 0 && stage < kShaderStageCount && m_Programs[stage] != nullptr;
+}
+
 void GfxDeviceMetal::CountDraw(GfxPrimitiveType topology, int64_t count, int64_t vertexCount, int64_t instances,
                                bool newBatch)
 {

@@ -1,10 +1,10 @@
 // Render targets and passes of the Metal device: passes open lazily at the first
-// draw or clear, clears before any draw become load actions and later ones a quad.
+// draw or clear, clears before any draw become load actions and later ones a quad
+// drawn by the clear programs (MetalClearShader).
 #include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalClearShader.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
@@ -275,113 +275,11 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBA& color, float de
         m_PendingClearStencil = stencil;
 }
 
-// The clear shader's quad. The stand-in only records draws, so the quad is
-// visible in the recording rather than in the target's bytes.
-namespace
-{
-struct MetalClearVertex
-{
-    float position[3];
-    uint8_t color[4];
-};
-const size_t kMetalClearStreamIndex = 1;
-} // namespace
-
 void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBA& color)
 {
-    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
-    const MTLRenderPassDescriptor* pass = m_Context.GetPassDescriptor();
-    MTLRenderPipelineDescriptor d;
-    for (int i = 0; i < kMTLMaxColorAttachments; ++i)
-        if (pass->colorAttachments[i].texture)
-            d.colorAttachments[i].pixelFormat = pass->colorAttachments[i].texture->pixelFormat();
-    if (pass->depthAttachment.texture)
-        d.depthAttachmentPixelFormat = pass->depthAttachment.texture->pixelFormat();
-    if (pass->stencilAttachment.texture)
-        d.stencilAttachmentPixelFormat = pass->stencilAttachment.texture->pixelFormat();
-    for (const MTLRenderPassColorAttachmentDescriptor& a : pass->colorAttachments)
-        if (a.texture)
-        {
-            d.sampleCount = a.texture->sampleCount();
-            break;
-        }
-    // Only a colour clear may touch the first target's colour.
-    d.colorAttachments[0].writeMask = (clearFlags & kGfxClearColor) ? 0xF : 0;
-    std::vector<uint32_t> formats;
-    for (const MTLRenderPipelineColorAttachmentDescriptor& a : d.colorAttachments)
-        formats.push_back(a.pixelFormat);
-    formats.insert(formats.end(), {uint32_t(d.depthAttachmentPixelFormat), uint32_t(d.stencilAttachmentPixelFormat),
-                                   uint32_t(d.sampleCount), d.colorAttachments[0].writeMask});
-    MTLRef<MTLRenderPipelineState>& pipeline = m_ClearPipelines[formats];
-    if (!pipeline)
-    {
-        const MTLRef<MTLLibrary> library = CreateMetalLibrary(
-            m_Device, std::string(kMetalClearShaderSource, kMetalClearShaderSourceLength), true, kMetalNoRemapKey);
-        if (!library)
-            return;
-        d.vertexFunction = library->newFunctionWithName(kMetalClearVertexEntry);
-        d.fragmentFunction = library->newFunctionWithName(kMetalClearFragmentEntry);
-        d.label = kMetalClearShaderLabel;
-        // Position (float3) and colour (normalised bytes) from one stream after the "Globals" buffer.
-        d.vertexDescriptor.attributes[0] = {30 /* float3 */, 0, kMetalClearStreamIndex};
-        d.vertexDescriptor.attributes[1] = {9 /* uchar4 normalised */, 12, kMetalClearStreamIndex};
-        d.vertexDescriptor.layouts[kMetalClearStreamIndex].stride = sizeof(MetalClearVertex);
-        MTLError error;
-        pipeline = m_Device.newRenderPipelineStateWithDescriptor(d, &error);
-    }
-    if (!pipeline)
-        return;
-    encoder->setRenderPipelineState(pipeline);
-    if (pass->depthAttachment.texture)
-    {
-        // Depth and stencil change only where asked: depth written at the quad's far plane, stencil zeroed.
-        const bool depth = (clearFlags & kGfxClearDepth) != 0;
-        const bool stencil = (clearFlags & kGfxClearStencil) != 0 && pass->stencilAttachment.texture;
-        MTLRef<MTLDepthStencilState>& state = m_ClearDepthStencilStates[(depth ? 1 : 0) | (stencil ? 2 : 0)];
-        if (!state)
-        {
-            MTLDepthStencilDescriptor ds;
-            ds.depthCompareFunction = 7; // always
-            ds.depthWriteEnabled = depth;
-            if (stencil)
-            {
-                auto face = std::make_shared<MTLStencilDescriptor>();
-                face->readMask = face->writeMask = 0xFF;
-                face->depthStencilPassOperation = 1; // zero
-                ds.frontFaceStencil = ds.backFaceStencil = face;
-            }
-            ds.label = kMetalClearShaderLabel;
-            state = m_Device.newDepthStencilStateWithDescriptor(ds);
-        }
-        encoder->setDepthStencilState(state);
-        encoder->setStencilReferenceValue(0);
-    }
-    encoder->setCullMode(0);
-    // A clear covers the targets however the caller's scene is drawn.
-    encoder->setTriangleFillMode(0);
-    {
-        // The clear program reads "Globals" at buffer 0: the world matrix, then an orthographic
-        // 0..1 view-projection whose far plane is where the quad lies. The caller's matrices
-        // come back when this scope ends.
-        SavedDeviceMatrices saved(*this);
-        SetupOrthoProjection(*this, -1.0f, 100.0f);
-        float globals[32];
-        std::memcpy(globals, m_State.worldMatrix.GetPtr(), 16 * sizeof(float));
-        std::memcpy(globals + 16, m_State.matrices[kBuiltinMatViewProjection].GetPtr(), 16 * sizeof(float));
-        encoder->setVertexBytes(globals, sizeof(globals), 0);
-    }
-    // The quad (0,0) (0,1) (1,1) (1,0) at the far plane, as a strip, in the clear colour.
-    MetalClearVertex quad[4] = {{{0, 0, -100}, {}}, {{0, 1, -100}, {}}, {{1, 0, -100}, {}}, {{1, 1, -100}, {}}};
-    const float channels[4] = {color.r, color.g, color.b, color.a};
-    for (MetalClearVertex& v : quad)
-        for (int c = 0; c < 4; ++c)
-            v.color[c] = uint8_t(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f + 0.5f);
-    encoder->setVertexBytes(quad, sizeof(quad), kMetalClearStreamIndex);
-    encoder->drawPrimitives(4 /* triangle strip */, 0, 4);
-    // The next draw sends its own pipeline, depth-stencil, reference and raster state (fill mode included) again;
-    // its constant blocks are bound at every draw.
-    m_CurrentPipeline = nullptr;
-    m_DepthStencilDirty = m_RasterDirty = true;
+    if (!m_ClearShader)
+        m_ClearShader.reset(new MetalClearShader());
+    m_ClearShader->Clear(*this, clearFlags, color);
 }
 
 void GfxDeviceMetal::EndPluginRenderPass()

@@ -260,16 +260,37 @@ TEST_F(MTLCommandBufferTest, DrawsAreRecordedWithTheirBindingsAndNeedAPipeline)
     enc->setFragmentBuffer(constants, 64, 2);
     enc->drawPrimitives(3, 0, 6, 2);
     enc->setFragmentBufferOffset(128, 2);
+    MTLRef<MTLDepthStencilState> depthStencil = device.newDepthStencilStateWithDescriptor(MTLDepthStencilDescriptor());
+    enc->setDepthStencilState(depthStencil);
+    enc->setStencilReferenceValue(5);
+    enc->setCullMode(2);
+    enc->setTriangleFillMode(1);
     enc->drawPrimitives(3, 0, 6);
+    MTLRef<MTLBuffer> indices = device.newBufferWithLength(16, 0);
+    enc->drawIndexedPrimitives(3, 3, 0, indices, 4);
     enc->endEncoding();
     Run(cb);
     const std::vector<MTLDrawRecord> records = device.GetRecords();
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].pipeline, state.get());
     EXPECT_EQ(records[0].instanceCount, 2u);
     EXPECT_EQ(records[0].fragmentBuffers[2].offset, 64u);
     EXPECT_EQ(records[1].fragmentBuffers[2].offset, 128u);
     EXPECT_EQ(device.GetCallCount("setRenderPipelineState"), 1u);
+    // Fixed-function state as each draw saw it: Metal's defaults (none, 0, no culling, fill), then what was set.
+    EXPECT_EQ(records[0].depthStencil, nullptr);
+    EXPECT_EQ(records[0].stencilReference, 0u);
+    EXPECT_EQ(records[0].cullMode, 0u);
+    EXPECT_EQ(records[0].fillMode, 0u);
+    EXPECT_EQ(records[1].depthStencil, depthStencil.get());
+    EXPECT_EQ(records[1].stencilReference, 5u);
+    EXPECT_EQ(records[1].cullMode, 2u);
+    EXPECT_EQ(records[1].fillMode, 1u);
+    EXPECT_EQ(records[1].indexBuffer, nullptr);
+    // An indexed draw names its index buffer; its first index is the offset in 16-bit indices.
+    EXPECT_EQ(records[2].indexBuffer, indices.get());
+    EXPECT_EQ(records[2].start, 2u);
+    EXPECT_EQ(records[2].count, 3u);
 }
 
 TEST_F(MTLCommandBufferTest, StageTexturesAndSamplersAreRecordedAndIndirectDispatchesChecked)
@@ -308,7 +329,9 @@ TEST_F(MTLCommandBufferTest, StageTexturesAndSamplersAreRecordedAndIndirectDispa
     {
         compute->dispatchThreadgroupsWithIndirectBuffer(arguments, c.offset, MTLSize{8, 1, 1});
         if (c.violation != nullptr)
+        {
             EXPECT_NE(ExpectViolation().find(c.violation), std::string::npos) << c.offset;
+        }
     }
     compute->endEncoding();
     Run(cb);

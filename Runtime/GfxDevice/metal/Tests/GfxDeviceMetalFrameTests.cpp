@@ -160,7 +160,9 @@ TEST_F(GfxDeviceMetalFrameTest, ClearsBeforeADrawAreLoadActionsAndAfterOneARecor
     const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].count, 3u);
-    EXPECT_EQ(records[1].count, 4u);
-    EXPECT_EQ(records[1].primitiveType, 4u); // a triangle strip
+    // The quad, as the two triangles Metal draws quads with.
+    EXPECT_STREQ(records[1].call, "drawIndexedPrimitives");
+    EXPECT_EQ(records[1].count, 6u);
+    EXPECT_EQ(records[1].primitiveType, 3u);
     EXPECT_EQ(ScreenPixel(*display->GetColorSurface().texture), Bgra(0, 0, 255, 255));
 }

@@ -1,11 +1,27 @@
-// Render passes of the Metal device: viewport and scissor, explicit passes with
-// their clear values and subpass remap tables, and the letterboxed final blit.
+// Render passes of the Metal device: viewport and scissor, explicit passes with their
+// clear values and subpass remap tables, the letterboxed final blit and mid-pass clears.
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxStates.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
 #include "Runtime/GfxDevice/metal/MetalClearShader.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDrawTestSupport.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+// The bytes a binding points at in its buffer; null for bytes set directly.
+const uint8_t* MetalClearTestBoundBytes(const MTLBufferBinding& binding)
+{
+    return binding.buffer ? static_cast<const uint8_t*>(const_cast<MTLBuffer*>(binding.buffer)->contents()) +
+                                binding.offset
+                          : nullptr;
+}
+} // namespace
 
 class GfxDeviceMetalPassTest : public MetalDeviceTest
 {
@@ -224,31 +240,64 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     EXPECT_EQ(d.fragmentFunction->functionType(), MTLFunctionTypeFragment);
     EXPECT_EQ(d.label, "Hidden/InternalClearMetal");
     EXPECT_EQ(d.colorAttachments[0].writeMask, 0xFu);
-    // "Globals" at buffer 0: the world matrix, then the orthographic 0..1 view-projection
+    // The functions are the device's clear programs' own.
+    ASSERT_NE(device->GetClearShader(), nullptr);
+    const GpuProgramMetal* clearVertex = device->GetClearShader()->GetVertexProgram();
+    const GpuProgramMetal* clearFragment = device->GetClearShader()->GetFragmentProgram();
+    ASSERT_TRUE(clearVertex && clearFragment);
+    EXPECT_EQ(d.vertexFunction.get(), clearVertex->GetFunction(kMetalNoRemapKey).get());
+    EXPECT_EQ(d.fragmentFunction.get(), clearFragment->GetFunction(kMetalNoRemapKey).get());
+    EXPECT_EQ(clearVertex->GetLabel(), "Hidden/InternalClearMetal");
+    // "Globals" at buffer 0, 128 bytes: the world matrix, then the orthographic 0..1 view-projection
     // (x 0 -> -1 and 1 -> +1 in clip space, from the clear's projection).
-    const std::vector<uint8_t>& globals = records[0].vertexBuffers[0].bytes;
-    ASSERT_EQ(globals.size(), 128u);
+    const uint8_t* globals = MetalClearTestBoundBytes(records[0].vertexBuffers[0]);
+    ASSERT_NE(globals, nullptr);
+    EXPECT_GE(records[0].vertexBuffers[0].buffer->length() - records[0].vertexBuffers[0].offset, 128u);
     float matrices[32];
-    std::memcpy(matrices, globals.data(), sizeof(matrices));
+    std::memcpy(matrices, globals, sizeof(matrices));
     EXPECT_EQ(std::memcmp(matrices, device->GetBuiltinState().worldMatrix.GetPtr(), 64), 0);
     EXPECT_FLOAT_EQ(matrices[16 + 0], 2.0f);
     EXPECT_FLOAT_EQ(matrices[16 + 12], -1.0f);
-    // The quad from the stream after "Globals": (0,0) (0,1) (1,0) (1,1) as a strip at z -100, all green.
-    EXPECT_EQ(d.vertexDescriptor.layouts[1].stride, 16u);
-    const std::vector<uint8_t>& quad = records[0].vertexBuffers[1].bytes;
-    ASSERT_EQ(quad.size(), 64u);
-    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    // The quad is an immediate-mode one in the stream after "Globals": position (float3) and colour
+    // (float4, 24 bytes in) of the 88-byte immediate vertex.
+    EXPECT_EQ(d.vertexDescriptor.attributes[0].format, 30u);
+    EXPECT_EQ(d.vertexDescriptor.attributes[0].offset, 0u);
+    EXPECT_EQ(d.vertexDescriptor.attributes[0].bufferIndex, 1u);
+    EXPECT_EQ(d.vertexDescriptor.attributes[1].format, 31u);
+    EXPECT_EQ(d.vertexDescriptor.attributes[1].offset, 24u);
+    EXPECT_EQ(d.vertexDescriptor.attributes[1].bufferIndex, 1u);
+    EXPECT_EQ(d.vertexDescriptor.layouts[1].stride, 88u);
+    const uint8_t* quad = MetalClearTestBoundBytes(records[0].vertexBuffers[1]);
+    ASSERT_NE(quad, nullptr);
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int v = 0; v < 4; ++v)
     {
-        float position[3];
-        std::memcpy(position, quad.data() + v * 16, sizeof(position));
-        EXPECT_EQ(position[0], corners[v][0]) << v;
-        EXPECT_EQ(position[1], corners[v][1]) << v;
-        EXPECT_EQ(position[2], -100.0f) << v;
-        EXPECT_EQ(std::vector<uint8_t>(quad.begin() + v * 16 + 12, quad.begin() + v * 16 + 16),
-                  (std::vector<uint8_t>{0, 255, 0, 255}))
-            << v;
+        float vertex[10];
+        std::memcpy(vertex, quad + v * 88, sizeof(vertex));
+        EXPECT_EQ(vertex[0], corners[v][0]) << v;
+        EXPECT_EQ(vertex[1], corners[v][1]) << v;
+        EXPECT_EQ(vertex[2], -100.0f) << v;
+        const float green[4] = {0, 1, 0, 1};
+        EXPECT_EQ(std::memcmp(vertex + 6, green, sizeof(green)), 0) << v;
     }
+    // Quads reach Metal as two triangles over the four corners.
+    EXPECT_STREQ(records[0].call, "drawIndexedPrimitives");
+    EXPECT_EQ(records[0].primitiveType, 3u);
+    ASSERT_EQ(records[0].count, 6u);
+    ASSERT_NE(records[0].indexBuffer, nullptr);
+    uint16_t indices[6];
+    std::memcpy(indices,
+                static_cast<const uint8_t*>(const_cast<MTLBuffer*>(records[0].indexBuffer)->contents()) +
+                    records[0].start * 2,
+                sizeof(indices));
+    EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    // Filled, no culling, depth always passing and left alone, stencil reference 0.
+    EXPECT_EQ(records[0].fillMode, 0u);
+    EXPECT_EQ(records[0].cullMode, 0u);
+    EXPECT_EQ(records[0].stencilReference, 0u);
+    ASSERT_NE(records[0].depthStencil, nullptr);
+    EXPECT_EQ(records[0].depthStencil->descriptor().depthCompareFunction, 7u);
+    EXPECT_FALSE(records[0].depthStencil->descriptor().depthWriteEnabled);
     // The caller's matrices are back afterwards.
     EXPECT_EQ(std::memcmp(device->GetBuiltinState().matrices[kBuiltinMatProjection].GetPtr(), projection.GetPtr(), 64), 0);
     EXPECT_EQ(std::memcmp(device->GetBuiltinState().matrices[kBuiltinMatView].GetPtr(), view.GetPtr(), 64), 0);
@@ -259,13 +308,22 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     const std::vector<MTLDrawRecord> depthOnly = Mtl().GetRecords();
     ASSERT_EQ(depthOnly.size(), 1u);
     EXPECT_EQ(depthOnly[0].pipeline->descriptor().colorAttachments[0].writeMask, 0u);
-    const MTLDepthStencilState* state = device->GetClearDepthStencilState(3);
+    EXPECT_EQ(depthOnly[0].stencilReference, 0u);
+    const MTLDepthStencilState* state = depthOnly[0].depthStencil;
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->descriptor().depthCompareFunction, 7u);
     EXPECT_TRUE(state->descriptor().depthWriteEnabled);
-    ASSERT_NE(state->descriptor().frontFaceStencil, nullptr);
-    EXPECT_EQ(state->descriptor().frontFaceStencil->depthStencilPassOperation, 1u);
-    EXPECT_EQ(state->descriptor().frontFaceStencil->stencilCompareFunction, 7u);
+    for (const std::shared_ptr<MTLStencilDescriptor>& face :
+         {state->descriptor().frontFaceStencil, state->descriptor().backFaceStencil})
+    {
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->depthStencilPassOperation, 1u);
+        EXPECT_EQ(face->stencilCompareFunction, 7u);
+        EXPECT_EQ(face->stencilFailureOperation, 0u);
+        EXPECT_EQ(face->depthFailureOperation, 0u);
+        EXPECT_EQ(face->readMask, 0xFFu);
+        EXPECT_EQ(face->writeMask, 0xFFu);
+    }
     // The next draw puts its own depth-stencil state back.
     DrawAndRecord(); // counts start again here
     EXPECT_EQ(Mtl().GetCallCount("setDepthStencilState"), 1u);
@@ -273,4 +331,93 @@ TEST_F(GfxDeviceMetalPassTest, MidPassClearsDrawWithTheBuiltInClearProgram)
     // The clear drew filled; the caller's wireframe comes back with the next draw.
     EXPECT_TRUE(device->GetWireframe());
     EXPECT_EQ(Mtl().GetCallCount("setTriangleFillMode"), 1u);
+}
+
+TEST_F(GfxDeviceMetalPassTest, MidPassClearGivesBackTheCallersProgramsStatesAndConstants)
+{
+    // The caller, once the pass is open (a new pass forgets the stencil reference): its own programs with a
+    // constant value, blending, depth, stencil with reference 3 and culling.
+    DrawAndRecord();
+    const int kTint = 7001, kData = 7002;
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = 0x10;
+    GfxBuffer* data = device->CreateBuffer(desc, nullptr, 0);
+    GpuProgramParameters layout;
+    const int cb = layout.AddConstantBuffer(700, 2, 0);
+    layout.AddVectorParam("_Tint", kTint, 16, 0, 4, cb);
+    layout.AddBufferParam("_Data", kData, 6, 0, 0);
+    layout.FinishLayout();
+    ShaderPropertySheet properties;
+    properties.SetVector(kTint, Vector4f(0.25f, 0.5f, 0.75f, 1.0f), 0);
+    properties.SetBuffer(kData, data->GetComputeBufferID(), 0);
+    MetalTestBindLayout(*device, *vertex, *fragment, layout, &properties);
+    GfxBlendState blend;
+    blend.renderTargetBlend[0][0] = 15;
+    blend.renderTargetBlend[0][1] = 5; // source alpha
+    blend.renderTargetBlend[0][2] = 10; // one minus source alpha
+    device->SetBlendState(device->CreateBlendState(blend));
+    GfxDepthState depth;
+    depth.depthFunc = 2; // less
+    device->SetDepthState(device->CreateDepthState(depth));
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.front[0] = stencil.back[0] = 3; // equal
+    device->SetStencilState(device->CreateStencilState(stencil), 3);
+    GfxRasterState raster;
+    raster.cullMode = 2;
+    device->SetRasterState(device->CreateRasterState(raster));
+
+    const MTLDrawRecord before = DrawAndRecord();
+    Mtl().ClearRecords();
+    device->Clear(kGfxClearColor, ColorRGBA{1, 0, 0, 1}, 1.0f, 0);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    const size_t pipelines = device->GetPipelineCache().GetRenderPipelineCount();
+    device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+    // The next draw's encoder holds only what the device binds for it; the new pass forgets the stencil reference.
+    device->Flush();
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(device->IsShaderActive(kShaderVertex));
+    EXPECT_TRUE(device->IsShaderActive(kShaderFragment));
+
+    for (size_t i : {size_t(1), size_t(3)})
+    {
+        const MTLDrawRecord& after = records[i];
+        // The caller's pipeline (its programs and blending) and depth-stencil state, reference and culling.
+        EXPECT_EQ(after.pipeline, before.pipeline) << i;
+        EXPECT_TRUE(after.pipeline->descriptor().colorAttachments[0].blendingEnabled) << i;
+        EXPECT_EQ(after.depthStencil, before.depthStencil) << i;
+        EXPECT_NE(after.depthStencil->descriptor().depthCompareFunction, 7u) << i; // not the clear's always
+        if (i == 1)
+        {
+            EXPECT_EQ(after.stencilReference, 3u);
+        }
+        EXPECT_EQ(after.cullMode, before.cullMode) << i;
+        EXPECT_NE(after.cullMode, 0u) << i;
+        // The caller's constant value at binding 2, 16 bytes in.
+        const uint8_t* block = MetalClearTestBoundBytes(after.vertexBuffers[2]);
+        ASSERT_NE(block, nullptr) << i;
+        const float expected[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+        EXPECT_EQ(std::memcmp(block + 16, expected, sizeof(expected)), 0) << i;
+        // And its program buffer at binding 6, bound again on the new encoder.
+        EXPECT_EQ(after.vertexBuffers[6].buffer, device->FindComputeBuffer(data->GetComputeBufferID())
+                                                     ->GetAllocation()
+                                                     .buffer.get())
+            << i;
+    }
+    // The clears draw unblended with the clear programs, a second one with the same cached pipeline and states.
+    EXPECT_EQ(records[0].pipeline->descriptor().label, "Hidden/InternalClearMetal");
+    EXPECT_FALSE(records[0].pipeline->descriptor().colorAttachments[0].blendingEnabled);
+    EXPECT_EQ(records[2].pipeline, records[0].pipeline);
+    EXPECT_EQ(records[2].depthStencil, records[0].depthStencil);
+    EXPECT_EQ(device->GetPipelineCache().GetRenderPipelineCount(), pipelines);
+    // Each clear's quad carries its own colour.
+    float colors[2][4];
+    std::memcpy(colors[0], MetalClearTestBoundBytes(records[0].vertexBuffers[1]) + 24, 16);
+    std::memcpy(colors[1], MetalClearTestBoundBytes(records[2].vertexBuffers[1]) + 24, 16);
+    EXPECT_EQ(colors[0][0], 1.0f);
+    EXPECT_EQ(colors[1][2], 1.0f);
+    device->DeleteBuffer(data);
 }
