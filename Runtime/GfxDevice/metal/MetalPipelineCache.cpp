@@ -116,6 +116,9 @@ MTLRenderPipelineState* MetalPipelineCache::GetRenderPipelineState(MTLDevice& de
         const uint8_t* e = blend.renderTargetBlend[blend.separateMRTBlend ? i : 0];
         if (IsDefaultBlend(e))
             continue;
+        // The write mask holds without blending too: a depth-only clear or a
+        // masked pass must not write colour into a format that cannot blend.
+        a.writeMask = e[0];
         if (!MTLGetPixelFormatInfo(a.pixelFormat).blendable)
         {
             PrintConsole("Metal: Blending not supported for format %d\n", int(a.pixelFormat));
@@ -128,7 +131,6 @@ MTLRenderPipelineState* MetalPipelineCache::GetRenderPipelineState(MTLDevice& de
         a.sourceAlphaBlendFactor = MetalBlendFactor(e[3]);
         a.destinationRGBBlendFactor = MetalBlendFactor(e[2]);
         a.destinationAlphaBlendFactor = MetalBlendFactor(e[4]);
-        a.writeMask = e[0];
     }
     d.vertexFunction = key.vertexProgram->GetFunction(kMetalNoRemapKey);
     d.fragmentFunction = key.fragmentProgram->GetFunction(key.remapKey);

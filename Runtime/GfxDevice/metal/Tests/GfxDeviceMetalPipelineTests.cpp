@@ -218,6 +218,18 @@ TEST_F(GfxDeviceMetalPipelineTest, BlendingFollowsTheEntryAndTheFormat)
     ASSERT_EQ(Mtl().GetRecords().size(), 2u);
     EXPECT_FALSE(Mtl().GetRecords()[1].pipeline->descriptor().colorAttachments[0].blendingEnabled);
     EXPECT_EQ(log.Console(), "");
+
+    // A colour mask reaches a target that cannot blend: writing nothing stays nothing.
+    log.Clear();
+    GfxBlendState noColour = opaque;
+    noColour.renderTargetBlend[0][0] = 0;
+    device->SetBlendState(device->CreateBlendState(noColour));
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    ASSERT_EQ(Mtl().GetRecords().size(), 3u);
+    const MTLRenderPipelineDescriptor& masked = Mtl().GetRecords()[2].pipeline->descriptor();
+    EXPECT_EQ(masked.colorAttachments[0].writeMask, 0u);
+    EXPECT_FALSE(masked.colorAttachments[1].blendingEnabled);
+    EXPECT_EQ(masked.colorAttachments[1].writeMask, 0u);
 }
 
 TEST_F(GfxDeviceMetalPipelineTest, WithoutADepthAttachmentOnlyTheStencilReferenceIsSent)
