@@ -99,6 +99,13 @@ bool EAGLContext::IsOnWindowSystem()
     return OnWindowSystem();
 }
 
+bool EAGLContext::SharesWindowSystem(uint32_t eglPlatform, void* nativeDisplay)
+{
+    std::lock_guard<std::mutex> lock(s_Shared.mutex);
+    return s_Shared.platform != EGL_PLATFORM_SURFACELESS_MESA && s_Shared.platform == eglPlatform &&
+           s_Shared.nativeDisplay == nativeDisplay;
+}
+
 void* EAGLContext::SharedDisplay()
 {
     return Display();

@@ -27,6 +27,8 @@ public:
     // otherwise); the display switched away from is terminated, so its connection may close after.
     static bool UseWindowSystem(uint32_t eglPlatform, void* nativeDisplay);
     static bool IsOnWindowSystem();
+    // Whether the shared display is on this window system (a window of another one cannot be shown).
+    static bool SharesWindowSystem(uint32_t eglPlatform, void* nativeDisplay);
     // The shared EGLDisplay, made on first use (EGL_NO_DISPLAY when EGL offers none).
     static void* SharedDisplay();
 

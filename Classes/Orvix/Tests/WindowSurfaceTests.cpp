@@ -1,6 +1,7 @@
-// Frames shown in a real window: an X server of the test's own (Xvfb, when installed), an SDL window on
-// it, every context on its EGL display, and a layer presenting into the window's surface. Skipped,
-// saying why, where Xvfb or an OpenGL ES context on it is missing.
+// Frames shown in real windows: an X server of the test's own (Xvfb, when installed) with one or two
+// screens, SDL windows on them, OpenGL ES layers presenting into the windows' EGL surfaces and Metal
+// displays presenting through the windows' renderers. Skipped, saying why, where Xvfb or an OpenGL ES
+// context on it is missing.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -20,12 +21,15 @@
 #include "Classes/Orvix/DisplayContextGLES.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/DisplaySurfaceGLES.h"
+#include "Classes/Orvix/MetalShellDisplays.h"
 #include "Classes/Orvix/SDLScreens.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
@@ -39,6 +43,10 @@ namespace
 {
 const int kWindowTestScreenW = 160;
 const int kWindowTestScreenH = 120;
+// A second X screen is a second SDL display. SDL puts a window on the display holding its centre and
+// both screens start at 0, 0: the second is the larger, so a window covering it lies on it.
+const int kSecondScreenW = 320;
+const int kSecondScreenH = 240;
 
 std::string FindXvfb()
 {
@@ -64,8 +72,8 @@ std::string FindXvfb()
 class WindowTestXServer
 {
 public:
-    // Empty when the server runs, else why not.
-    std::string Start()
+    // Empty when the server runs, else why not. Screens as "WxHxDepth".
+    std::string Start(const std::vector<std::string>& screens)
     {
         const std::string xvfb = FindXvfb();
         if (xvfb.empty())
@@ -74,10 +82,9 @@ public:
         if (pipe(fds) != 0)
             return "no pipe for Xvfb's display number";
         const std::string fd = std::to_string(fds[1]);
-        const std::string screen =
-            std::to_string(kWindowTestScreenW) + "x" + std::to_string(kWindowTestScreenH) + "x24";
-        std::vector<std::string> args = {xvfb,   "-displayfd", fd,    "-screen", "0",
-                                         screen, "-nolisten",  "tcp", "-noreset"};
+        std::vector<std::string> args = {xvfb, "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
+        for (size_t i = 0; i < screens.size(); ++i)
+            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -125,21 +132,30 @@ struct WindowPresentCase
 {
     const char* name;
     int drawableW, drawableH; // the window covers the 160 x 120 screen
+    bool keepsFrame;
 };
 
-// An X server and a window on it covering its one screen.
+std::string ScreenSpec(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height) + "x24";
+}
+
+// An X server and a window on it covering its first screen.
 class WindowSurfaceGLESWindowTest : public ::testing::Test
 {
 protected:
+    virtual std::vector<std::string> Screens() const { return {ScreenSpec(kWindowTestScreenW, kWindowTestScreenH)}; }
     void SetUp() override
     {
-        const std::string why = m_Server.Start();
+        const std::vector<std::string> screens = Screens();
+        const std::string why = m_Server.Start(screens);
         if (!why.empty())
             GTEST_SKIP() << why;
         Remember("DISPLAY", m_Server.Display().c_str());
         Remember("SDL_VIDEODRIVER", "x11");
         GetScreenList().Clear();
         ASSERT_TRUE(FillScreenListFromSDL(GetScreenList(), true)) << "SDL cannot open the X server's display";
+        ASSERT_EQ(GetScreenList().Screens().size(), screens.size()) << "SDL does not see every X screen";
         InstallSDLDisplayWindows();
         m_Window = GetDisplayManagerServices().createWindow(GetScreenList().MainScreen(), true);
         ASSERT_NE(m_Window, nullptr);
@@ -206,20 +222,27 @@ protected:
 TEST_P(WindowSurfaceGLESTest, AClearedFrameReachesTheWindowScaledToIt)
 {
     const WindowPresentCase cases[] = {
-        {"drawable of the window's size", kWindowTestScreenW, kWindowTestScreenH},
-        {"smaller drawable, scaled up", kWindowTestScreenW / 2, kWindowTestScreenH / 2},
+        {"drawable of the window's size", kWindowTestScreenW, kWindowTestScreenH, true},
+        {"smaller drawable, scaled up", kWindowTestScreenW / 2, kWindowTestScreenH / 2, true},
+        {"a frame shown, none kept", kWindowTestScreenW, kWindowTestScreenH, false},
     };
     for (const WindowPresentCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_NE(m_Context, nullptr);
         EAGLLayer layer(c.drawableW, c.drawableH);
+        layer.keepsLastFrame = c.keepsFrame;
         layer.SetPlatformWindow(m_Described.platformWindow);
         // A colour no cleared or unpainted window has; exact in 8 bits.
         ClearedLayerDrawable drawable(*m_Context, layer, 0.2f, 0.4f, 0.8f);
         ASSERT_TRUE(drawable.Attached());
         ASSERT_TRUE(drawable.Present());
         EXPECT_TRUE(layer.ShowsInWindow());
+        if (!c.keepsFrame)
+        {
+            EXPECT_TRUE(layer.GetLastFrame().empty());
+            continue;
+        }
         // The kept frame is the window surface's, read before the swap: the window's size, all cleared.
         ASSERT_EQ(layer.GetLastFrameWidth(), kWindowTestScreenW);
         ASSERT_EQ(layer.GetLastFrameHeight(), kWindowTestScreenH);
@@ -302,6 +325,184 @@ TEST_F(WindowSurfaceGLESWindowTest, TheMainDisplaysWindowShowsTheDevicesFrames)
 INSTANTIATE_TEST_SUITE_P(APIs, WindowSurfaceGLESTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int32_t>& info)
                          { return "ES" + std::to_string(info.param); });
+
+// Two screens: the main display holds the test's window on the first, the second screen's display
+// gets a borderless window of its own when first used.
+class WindowTwoScreensTest : public WindowSurfaceGLESWindowTest
+{
+protected:
+    std::vector<std::string> Screens() const override
+    {
+        return {ScreenSpec(kWindowTestScreenW, kWindowTestScreenH), ScreenSpec(kSecondScreenW, kSecondScreenH)};
+    }
+    void TearDown() override
+    {
+        if (DisplayManager::Exists())
+            DisplayManager::Destroy();
+        ResetSelectedRenderingAPI();
+        WindowSurfaceGLESWindowTest::TearDown();
+    }
+    DisplayConnection* MakeMainDisplay(int32_t api)
+    {
+        ResetSelectedRenderingAPI();
+        StoreSelectedRenderingAPI(api);
+        DisplayManager::Initialize();
+        DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+        DisplayView view;
+        view.boundsWidth = kWindowTestScreenW;
+        view.boundsHeight = kWindowTestScreenH;
+        main->CreateWithWindowAndView(m_Window, view);
+        return main;
+    }
+    static RenderingSurfaceParams ScreenSizeParams()
+    {
+        RenderingSurfaceParams params = {};
+        params.renderW = params.renderH = -1;
+        return params;
+    }
+    // The second screen's display, given its window and surface as on the engine's first look.
+    static DisplayConnection* SecondDisplay()
+    {
+        DisplayConnection* second = DisplayManager::Instance().Display(GetScreenList().Screens()[1]);
+        EnsureDisplayIsInited(second);
+        return second;
+    }
+    // Pixels of 4 bytes differing from `expected` in their first three.
+    static size_t WrongPixels(const std::vector<uint8_t>& pixels, const uint8_t (&expected)[3])
+    {
+        size_t wrong = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+            wrong += pixels[i] != expected[0] || pixels[i + 1] != expected[1] || pixels[i + 2] != expected[2];
+        return wrong;
+    }
+};
+
+void ClearSystemFramebuffer(const OrvixDisplaySurfaceGLES& surface, float r, float g, float b)
+{
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(surface.context));
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.systemFB);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+TEST_F(WindowTwoScreensTest, ASecondScreensOpenGLESFramesReachItsOwnWindowOnly)
+{
+    DisplayConnection* main = MakeMainDisplay(apiOpenGLES3);
+    InstallDisplayGLES();
+    if (!CreateMasterContextGLES(3))
+    {
+        UninstallDisplayGLES();
+        GTEST_SKIP() << "no OpenGL ES 3 context here: " << EAGLContext::GetLastError();
+    }
+    GfxDevice* device = nullptr;
+    {
+        GfxLogCapture quiet;
+        device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
+    }
+    ASSERT_NE(device, nullptr);
+    SetGfxDevice(device);
+    main->RecreateSurface(ScreenSizeParams());
+    DisplayConnection* second = SecondDisplay();
+    ASSERT_NE(second->Window(), nullptr);
+    EXPECT_NE(second->Window(), m_Window);
+    const OrvixDisplaySurfaceGLES& mainSurface = *static_cast<OrvixDisplaySurfaceGLES*>(main->SurfaceGLES());
+    const OrvixDisplaySurfaceGLES& secondSurface = *static_cast<OrvixDisplaySurfaceGLES*>(second->SurfaceGLES());
+    EXPECT_EQ(secondSurface.systemW, uint32_t(kSecondScreenW));
+    EXPECT_EQ(secondSurface.systemH, uint32_t(kSecondScreenH));
+    ASSERT_NE(secondSurface.systemFB, 0u);
+
+    // Colours exact in 8 bits, one per screen, cleared into each display's own system framebuffer.
+    ClearSystemFramebuffer(mainSurface, 0.8f, 0.2f, 0.4f);
+    ClearSystemFramebuffer(secondSurface, 0.2f, 0.4f, 0.8f);
+    ASSERT_TRUE(MakeContextCurrentGLES());
+    PresentContextGLES();
+    EXPECT_TRUE(mainSurface.layer->ShowsInWindow());
+    EXPECT_TRUE(secondSurface.layer->ShowsInWindow());
+    // The kept frames are what each window surface held before its swap, at its window's size.
+    EXPECT_EQ(secondSurface.layer->GetLastFrameWidth(), kSecondScreenW);
+    EXPECT_EQ(secondSurface.layer->GetLastFrameHeight(), kSecondScreenH);
+    EXPECT_EQ(WrongPixels(secondSurface.layer->GetLastFrame(), {51, 102, 204}), 0u);
+    EXPECT_EQ(mainSurface.layer->GetLastFrameWidth(), kWindowTestScreenW);
+    EXPECT_EQ(WrongPixels(mainSurface.layer->GetLastFrame(), {204, 51, 102}), 0u);
+    EXPECT_FALSE(mainSurface.layer->GetLastFrame().empty());
+
+    DisplayManager::Destroy();
+    ASSERT_TRUE(MakeContextCurrentGLES());
+    SetGfxDevice(nullptr);
+    {
+        GfxLogCapture quiet;
+        DeleteGfxDeviceObject(device);
+    }
+    UninstallDisplayGLES();
+    // Every window surface went with its display: the contexts leave the window system.
+    EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
+    ResetGraphicsCaps();
+    ResetGraphicsCapsGLES();
+}
+
+void FillBGRA(MTLTexture& texture, const uint8_t (&bgr)[3])
+{
+    std::vector<uint8_t> bytes(texture.width() * texture.height() * 4);
+    for (size_t i = 0; i < bytes.size(); i += 4)
+    {
+        bytes[i] = bgr[0];
+        bytes[i + 1] = bgr[1];
+        bytes[i + 2] = bgr[2];
+        bytes[i + 3] = 255;
+    }
+    texture.replaceRegion(MTLRegion{MTLOrigin{}, MTLSize{texture.width(), texture.height(), 1}}, 0, bytes.data(),
+                          texture.width() * 4);
+}
+
+// A windowed Metal player: each presented frame is copied into its window's SDL texture (shown at the
+// next present, once the frame completed) and read back through the window's renderer.
+TEST_F(WindowTwoScreensTest, MetalFramesReachTheWindowOfTheirScreen)
+{
+    // The software renderer draws into the window itself, so what it reads back is what is shown.
+    Remember("SDL_RENDER_DRIVER", "software");
+    MetalShellDisplays shell;
+    shell.Install();
+    DisplayConnection* main = MakeMainDisplay(apiMetal);
+    main->RecreateSurface(ScreenSizeParams());
+    DisplayConnection* second = SecondDisplay();
+    ASSERT_NE(second->Window(), nullptr);
+    OrvixDisplaySurfaceMTL& mainSurface = *static_cast<OrvixDisplaySurfaceMTL*>(main->SurfaceMTL());
+    OrvixDisplaySurfaceMTL& secondSurface = *static_cast<OrvixDisplaySurfaceMTL*>(second->SurfaceMTL());
+    GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    ASSERT_NE(device, nullptr);
+    SetBackendGfxDevice(device);
+    OrvixStartFrameRendering();
+    const MetalShellHooks& hooks = GetMetalShellHooks();
+    device->StartFrame(hooks.getMainDisplayColorSurface(), hooks.getMainDisplayDepthSurface());
+    const uint8_t mainColor[3] = {10, 200, 30}, secondColor[3] = {220, 40, 90};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ASSERT_TRUE(mainSurface.currentColorTexture);
+        ASSERT_TRUE(secondSurface.currentColorTexture);
+        FillBGRA(*mainSurface.currentColorTexture, mainColor);
+        FillBGRA(*secondSurface.currentColorTexture, secondColor);
+        device->PresentFrame();
+        device->FinishRendering();
+    }
+    EXPECT_EQ(mainSurface.output->ShownFrames(), 1);
+    EXPECT_EQ(secondSurface.output->ShownFrames(), 1);
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(secondSurface.output->ReadWindowPixels(pixels, width, height));
+    EXPECT_EQ(width, kSecondScreenW);
+    EXPECT_EQ(height, kSecondScreenH);
+    EXPECT_EQ(WrongPixels(pixels, secondColor), 0u);
+    ASSERT_TRUE(mainSurface.output->ReadWindowPixels(pixels, width, height));
+    EXPECT_EQ(width, kWindowTestScreenW);
+    EXPECT_EQ(height, kWindowTestScreenH);
+    EXPECT_EQ(WrongPixels(pixels, mainColor), 0u);
+
+    shell.Device().GetTimeline().Resume();
+    device->FinishRendering();
+    SetBackendGfxDevice(nullptr);
+    DeleteGfxDeviceObject(device);
+    DisplayManager::Destroy();
+}
 } // namespace
 
 namespace
