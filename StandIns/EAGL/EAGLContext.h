@@ -1,6 +1,6 @@
 #pragma once
 // An OpenGL ES rendering context as the platform's context kit offers it, made over EGL: the default
-// framebuffer (name 0) is a pbuffer. A layer's drawable is a renderbuffer the context allocates at the
+// framebuffer (name 0) is a pbuffer (none on Wayland, which has no pbuffers). A layer's drawable is a renderbuffer the context allocates at the
 // layer's size; a layer with a window shows its frames there.
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dlfcn.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ const int kWindowTestScreenH = 120;
 const int kSecondScreenW = 320;
 const int kSecondScreenH = 240;
 
-std::string FindXvfb()
+std::string FindProgram(const char* name)
 {
     const char* path = getenv("PATH");
     std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
@@ -57,7 +58,7 @@ std::string FindXvfb()
     {
         const size_t end = dirs.find(':', start);
         const std::string candidate =
-            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start) + "/Xvfb";
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0)
             return candidate;
         if (end == std::string::npos)
@@ -75,7 +76,7 @@ public:
     // Empty when the server runs, else why not. Screens as "WxHxDepth".
     std::string Start(const std::vector<std::string>& screens)
     {
-        const std::string xvfb = FindXvfb();
+        const std::string xvfb = FindProgram("Xvfb");
         if (xvfb.empty())
             return "Xvfb is not installed (Debian package xvfb)";
         int fds[2];
@@ -502,6 +503,186 @@ TEST_F(WindowTwoScreensTest, MetalFramesReachTheWindowOfTheirScreen)
     SetBackendGfxDevice(nullptr);
     DeleteGfxDeviceObject(device);
     DisplayManager::Destroy();
+}
+
+// A Wayland compositor only this test talks to: weston on the test's own X server (its headless
+// backend offers no input seat, which SDL's Wayland driver cannot start without), its socket in a
+// runtime directory of its own. The wait for the socket is bounded.
+class WindowTestWeston
+{
+public:
+    std::string Start(const std::string& xDisplay)
+    {
+        const std::string weston = FindProgram("weston");
+        if (weston.empty())
+            return "weston is not installed (Debian package weston)";
+        char directory[] = "/tmp/orvix-weston-XXXXXX";
+        if (mkdtemp(directory) == nullptr)
+            return "no runtime directory for weston";
+        m_RuntimeDir = directory;
+        std::vector<std::string> args = {weston, "--backend=x11-backend.so", "--socket=orvix-test", "--idle-time=0",
+                                         "--width=320", "--height=240"};
+        std::vector<std::string> environment = {"DISPLAY=" + xDisplay, "XDG_RUNTIME_DIR=" + m_RuntimeDir,
+                                                "PATH=/usr/bin:/bin"};
+        std::vector<char*> argv, envp;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&m_Pid, weston.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+        {
+            m_Pid = 0;
+            return "weston could not be started";
+        }
+        const std::string socket = m_RuntimeDir + "/orvix-test";
+        for (int tries = 0; tries < 500 && access(socket.c_str(), F_OK) != 0; ++tries)
+            if (waitpid(m_Pid, nullptr, WNOHANG) == m_Pid || poll(nullptr, 0, 20) < 0)
+            {
+                m_Pid = 0;
+                break;
+            }
+        if (m_Pid == 0 || access(socket.c_str(), F_OK) != 0)
+            return "weston did not open its socket within 10 s";
+        return std::string();
+    }
+    ~WindowTestWeston()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        if (!m_RuntimeDir.empty())
+        {
+            for (const char* leftover : {"/orvix-test", "/orvix-test.lock"})
+                unlink((m_RuntimeDir + leftover).c_str());
+            rmdir(m_RuntimeDir.c_str());
+        }
+    }
+    const std::string& RuntimeDir() const { return m_RuntimeDir; }
+
+private:
+    pid_t m_Pid = 0;
+    std::string m_RuntimeDir;
+};
+
+// SDL's own calls the test needs to move a window; the shell's library keeps SDL's headers to itself.
+struct WindowTestSDLCalls
+{
+    void (*setWindowSize)(void*, int, int) = nullptr;
+    void (*pumpEvents)() = nullptr;
+    WindowTestSDLCalls()
+    {
+        setWindowSize = reinterpret_cast<void (*)(void*, int, int)>(dlsym(RTLD_DEFAULT, "SDL_SetWindowSize"));
+        pumpEvents = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "SDL_PumpEvents"));
+    }
+};
+
+// On Wayland the EGL window keeps the size it was made with unless told: a resized window must get
+// frames at its new size.
+TEST(WindowSurfaceWaylandTest, TheWindowSurfaceFollowsAResize)
+{
+    WindowTestXServer server;
+    std::string why = server.Start({ScreenSpec(kSecondScreenW, kSecondScreenH)});
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    WindowTestWeston weston;
+    why = weston.Start(server.Display());
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const WindowTestSDLCalls sdl;
+    ASSERT_NE(sdl.setWindowSize, nullptr);
+    ASSERT_NE(sdl.pumpEvents, nullptr);
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous;
+    for (const auto& [name, value] : {std::pair<const char*, std::string>{"SDL_VIDEODRIVER", "wayland"},
+                                      {"WAYLAND_DISPLAY", "orvix-test"},
+                                      {"XDG_RUNTIME_DIR", weston.RuntimeDir()}})
+    {
+        const char* old = getenv(name);
+        previous.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    GetScreenList().Clear();
+    const bool video = FillScreenListFromSDL(GetScreenList(), true);
+    void* window = nullptr;
+    if (video && GetScreenList().MainScreen() != nullptr)
+    {
+        InstallSDLDisplayWindows();
+        window = GetDisplayManagerServices().createWindow(GetScreenList().MainScreen(), true);
+    }
+    ResetSelectedRenderingAPI();
+    StoreSelectedRenderingAPI(apiOpenGLES3);
+    DisplayManager::Initialize();
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    InstallDisplayGLES();
+    const bool made = window != nullptr && main != nullptr && [&] {
+        DisplayView view;
+        view.boundsWidth = GetScreenList().MainScreen()->boundsWidth;
+        view.boundsHeight = GetScreenList().MainScreen()->boundsHeight;
+        main->CreateWithWindowAndView(window, view);
+        return CreateMasterContextGLES(3) && DisplayHasWindowGLES();
+    }();
+    if (made)
+    {
+        OrvixDisplaySurfaceGLES* surface = static_cast<OrvixDisplaySurfaceGLES*>(main->SurfaceGLES());
+        DisplaySurfaceKind* kind = GetDisplaySurfaceKind(apiOpenGLES3);
+        surface->systemW = 64;
+        surface->systemH = 48;
+        kind->CreateSystemBuffer(surface);
+        struct Step
+        {
+            int windowW, windowH; // 0: as made
+        };
+        for (const Step& step : {Step{0, 0}, Step{200, 150}, Step{260, 100}})
+        {
+            if (step.windowW > 0)
+            {
+                sdl.setWindowSize(window, step.windowW, step.windowH);
+                sdl.pumpEvents();
+            }
+            const int expectedW = step.windowW > 0 ? step.windowW : int(GetScreenList().MainScreen()->boundsWidth);
+            const int expectedH = step.windowH > 0 ? step.windowH : int(GetScreenList().MainScreen()->boundsHeight);
+            SCOPED_TRACE(std::to_string(expectedW) + " x " + std::to_string(expectedH));
+            ASSERT_TRUE(EAGLContext::SetCurrentContext(surface->context));
+            glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFB);
+            glClearColor(0.2f, 0.4f, 0.8f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            PresentContextGLES();
+            EXPECT_TRUE(surface->layer->ShowsInWindow());
+            // The kept frame is the window surface's, read before its swap.
+            EXPECT_EQ(surface->layer->GetLastFrameWidth(), expectedW);
+            EXPECT_EQ(surface->layer->GetLastFrameHeight(), expectedH);
+            const std::vector<uint8_t>& frame = surface->layer->GetLastFrame();
+            ASSERT_GE(frame.size(), 4u);
+            EXPECT_EQ(frame[frame.size() - 4], 51);
+            EXPECT_EQ(frame[frame.size() - 2], 204);
+        }
+        kind->DestroySystemBuffer(surface);
+    }
+    DisplayManager::Destroy();
+    UninstallDisplayGLES();
+    ResetSelectedRenderingAPI();
+    if (window != nullptr)
+        GetDisplayManagerServices().destroyWindow(window);
+    GetDisplayManagerServices() = DisplayManagerServices();
+    GetScreenList().Clear();
+    StopSDLScreens();
+    for (const auto& [name, value] : previous)
+        if (value.has_value())
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
+    if (!made)
+        GTEST_SKIP() << "no SDL window with an OpenGL ES 3 context on weston here";
 }
 } // namespace
 
