@@ -129,6 +129,31 @@ private:
     std::string m_Display;
 };
 
+// Environment settings the test changes; the process's own come back when it ends.
+class WindowTestEnvironment
+{
+public:
+    ~WindowTestEnvironment() { Restore(); }
+    void Set(const char* name, const std::string& value)
+    {
+        const char* previous = getenv(name);
+        m_Previous.emplace_back(name, previous != nullptr ? std::optional<std::string>(previous) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    void Restore()
+    {
+        for (auto it = m_Previous.rbegin(); it != m_Previous.rend(); ++it)
+            if (it->second.has_value())
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        m_Previous.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_Previous;
+};
+
 struct WindowPresentCase
 {
     const char* name;
@@ -168,23 +193,12 @@ protected:
         GetDisplayManagerServices() = DisplayManagerServices();
         GetScreenList().Clear();
         StopSDLScreens();
-        for (const auto& [name, value] : m_Previous)
-            if (value.has_value())
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        m_Previous.clear();
+        m_Environment.Restore();
     }
 
-    // The process's own settings come back afterwards.
-    void Remember(const char* name, const char* value)
-    {
-        const char* previous = getenv(name);
-        m_Previous.emplace_back(name, previous != nullptr ? std::optional<std::string>(previous) : std::nullopt);
-        setenv(name, value, 1);
-    }
+    void Remember(const char* name, const char* value) { m_Environment.Set(name, value); }
 
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_Previous;
+    WindowTestEnvironment m_Environment;
     WindowTestXServer m_Server;
     void* m_Window = nullptr;
 };
@@ -601,15 +615,10 @@ TEST(WindowSurfaceWaylandTest, TheWindowSurfaceFollowsAResize)
     const WindowTestSDLCalls sdl;
     ASSERT_NE(sdl.setWindowSize, nullptr);
     ASSERT_NE(sdl.pumpEvents, nullptr);
-    std::vector<std::pair<std::string, std::optional<std::string>>> previous;
-    for (const auto& [name, value] : {std::pair<const char*, std::string>{"SDL_VIDEODRIVER", "wayland"},
-                                      {"WAYLAND_DISPLAY", "orvix-test"},
-                                      {"XDG_RUNTIME_DIR", weston.RuntimeDir()}})
-    {
-        const char* old = getenv(name);
-        previous.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-        setenv(name, value.c_str(), 1);
-    }
+    WindowTestEnvironment environment;
+    environment.Set("SDL_VIDEODRIVER", "wayland");
+    environment.Set("WAYLAND_DISPLAY", "orvix-test");
+    environment.Set("XDG_RUNTIME_DIR", weston.RuntimeDir());
     GetScreenList().Clear();
     const bool video = FillScreenListFromSDL(GetScreenList(), true);
     void* window = nullptr;
@@ -675,11 +684,7 @@ TEST(WindowSurfaceWaylandTest, TheWindowSurfaceFollowsAResize)
     GetDisplayManagerServices() = DisplayManagerServices();
     GetScreenList().Clear();
     StopSDLScreens();
-    for (const auto& [name, value] : previous)
-        if (value.has_value())
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
+    environment.Restore();
     EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
     if (!made)
         GTEST_SKIP() << "no SDL window with an OpenGL ES 3 context on weston here";
