@@ -171,8 +171,11 @@ bool StartBackendDevice(int32_t api)
             params.disableDepthAndStencil = GetDisableDepthAndStencilBuffers();
             main->RecreateSurface(params);
         }
-    // An OpenGL ES window came to the main display with the shell's launch; the device's context took it up.
-    const bool shownInWindow = api != apiMetal && DisplayHasWindowGLES();
+    // An OpenGL ES window came to the main display with the shell's launch; the device's context took it
+    // up. Metal frames are shown in the main display's window whenever it has one.
+    const DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().MainDisplay() : nullptr;
+    const bool shownInWindow =
+        api == apiMetal ? main != nullptr && main->Window() != nullptr : DisplayHasWindowGLES();
     AnnounceDevice(BackendDeviceName(api), shownInWindow ? "frames are shown in the window; -screenshot writes the last one"
                                                          : "frames are drawn offscreen; -screenshot writes the last one");
     return true;
