@@ -121,6 +121,15 @@ GfxDevice* CreatePlayerBackend(int rendererKind)
 
 bool s_BackendDevice = false;
 
+struct RunState
+{
+    const PlayerOptions* options = nullptr;
+    PlayerRunResult* result = nullptr;
+    std::chrono::steady_clock::time_point coreStart;
+    bool firstFrameDone = false;
+};
+RunState s_Run;
+
 const char* BackendDeviceName(int32_t api)
 {
     switch (api)
@@ -134,8 +143,9 @@ const char* BackendDeviceName(int32_t api)
 // The Metal displays were installed at launch, before the first display was made.
 bool StartBackendDevice(int32_t api)
 {
+    // Frames are read back only for the screenshot: a window shows them without it.
     if (api != apiMetal)
-        InstallDisplayGLES();
+        InstallDisplayGLES(s_Run.options != nullptr && !s_Run.options->screenshotPath.empty());
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     hooks.createBackend = &CreatePlayerBackend;
     hooks.getSelectedRenderingAPI = [] { return int(OrvixSelectedRenderingAPI()); };
@@ -161,10 +171,13 @@ bool StartBackendDevice(int32_t api)
             params.disableDepthAndStencil = GetDisableDepthAndStencilBuffers();
             main->RecreateSurface(params);
         }
-    // An OpenGL ES window came to the main display with the shell's launch; the device's context took it up.
-    const bool shownInWindow = api != apiMetal && DisplayHasWindowGLES();
+    // An OpenGL ES window came to the main display with the shell's launch; the device's context took it
+    // up. Metal frames are shown in the main display's window whenever it has one.
+    const DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().MainDisplay() : nullptr;
+    const bool shownInWindow =
+        api == apiMetal ? main != nullptr && main->Window() != nullptr : DisplayHasWindowGLES();
     AnnounceDevice(BackendDeviceName(api), shownInWindow ? "frames are shown in the window; -screenshot writes the last one"
-                                                         : "frames are kept in memory; -screenshot writes the last one");
+                                                         : "frames are drawn offscreen; -screenshot writes the last one");
     return true;
 }
 
@@ -227,15 +240,6 @@ bool WriteScreenshot(const std::string& path)
     PrintConsole("-screenshot: the last frame (%d x %d) was written to %s.\n", width, height, path.c_str());
     return true;
 }
-
-struct RunState
-{
-    const PlayerOptions* options = nullptr;
-    PlayerRunResult* result = nullptr;
-    std::chrono::steady_clock::time_point coreStart;
-    bool firstFrameDone = false;
-};
-RunState s_Run;
 
 void TimedPlayerLoop()
 {

@@ -106,8 +106,10 @@ BENCHMARK(BM_PresentStraight)->Unit(benchmark::kMillisecond);
 void BM_PresentHalfSizeWithCopy(benchmark::State& state) { PresentLoop(state, kScreenW / 2, kScreenH / 2, 0); }
 BENCHMARK(BM_PresentHalfSizeWithCopy)->Unit(benchmark::kMillisecond);
 
-// The same frame's clear and read-back alone, in a plain framebuffer.
-void BM_ClearAndReadPixelsOnly(benchmark::State& state)
+// A frame cleared in a plain framebuffer and read back. withDepth: the frame the present loops render
+// (colour, and depth and stencil in the surface's packed format), so the difference to them is the
+// present's own cost; without it, the colour alone.
+void ClearAndReadPixels(benchmark::State& state, bool withDepth)
 {
     DisplayBench& b = Bench();
     if (b.device == nullptr)
@@ -115,26 +117,40 @@ void BM_ClearAndReadPixelsOnly(benchmark::State& state)
         state.SkipWithError("no OpenGL ES 3 context through EGL here");
         return;
     }
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    GLuint renderbuffers[2] = {}, framebuffer = 0;
+    glGenRenderbuffers(2, renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreenW, kScreenH);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+    if (withDepth)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kScreenW, kScreenH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+    }
+    const GLbitfield clear = GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
     std::vector<uint8_t> pixels(size_t(kScreenW) * kScreenH * 4);
     for (auto _ : state)
     {
         glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glClear(clear);
         glReadPixels(0, 0, kScreenW, kScreenH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         benchmark::DoNotOptimize(pixels.data());
     }
     glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &renderbuffer);
+    glDeleteRenderbuffers(2, renderbuffers);
     b.device->InvalidateState();
 }
+
+// The colour clear and glReadPixels alone.
+void BM_ClearAndReadPixelsOnly(benchmark::State& state) { ClearAndReadPixels(state, false); }
 BENCHMARK(BM_ClearAndReadPixelsOnly)->Unit(benchmark::kMillisecond);
+
+// The present loops' frame (colour, depth and stencil cleared) and glReadPixels alone.
+void BM_SameFrameClearAndReadPixelsOnly(benchmark::State& state) { ClearAndReadPixels(state, true); }
+BENCHMARK(BM_SameFrameClearAndReadPixelsOnly)->Unit(benchmark::kMillisecond);
 
 constexpr uint32_t kVideoW = 1920, kVideoH = 1080;
 

@@ -70,6 +70,11 @@ void DisplayConnection::CreateWithWindowAndView(void* window, const DisplayView&
     m_Window = window;
     m_View = view;
     m_HasView = true;
+    if (m_Surface != nullptr)
+    {
+        Mutex::AutoLock lock(GetDisplaysLock());
+        m_Kind->SetWindow(m_Surface, m_Window);
+    }
     m_ScreenWidth = view.contentScaleFactor * std::round(static_cast<float>(view.boundsWidth));
     m_ScreenHeight = view.contentScaleFactor * std::round(static_cast<float>(view.boundsHeight));
 }
@@ -116,8 +121,10 @@ void DisplayConnection::InitRendering()
     }
     m_Kind = kind;
     m_Surface = kind->CreateRecord();
-    if (m_Surface != nullptr)
-        m_Surface->api = api;
+    if (m_Surface == nullptr)
+        return;
+    m_Surface->api = api;
+    kind->SetWindow(m_Surface, m_Window);
 }
 
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)

@@ -25,8 +25,8 @@ EAGLContext* s_MainContext = nullptr;
 EAGLContext* s_DeviceContext = nullptr; // the main display's, cached at creation
 std::unique_ptr<DisplaySurfaceKindGLES> s_Kind;
 std::unique_ptr<CVTextureCacheKindGLES> s_CacheKind;
-// The main display's window as EGL sees it, while the contexts live on its window system.
-std::unique_ptr<SDLWindowForEGL> s_Window;
+// Whether the contexts live on the main display's window's window system.
+bool s_OnWindowSystem = false;
 
 OrvixDisplaySurfaceGLES* MainSurface()
 {
@@ -36,34 +36,38 @@ OrvixDisplaySurfaceGLES* MainSurface()
 }
 
 // Every context goes on the window system of the main display's window, when it has one; otherwise,
-// or when that window system offers EGL nothing, they stay on the surfaceless platform.
+// or when that window system offers EGL nothing, they stay on the surfaceless platform. Each display's
+// surface takes up its own window when it is made.
 void ChooseWindowSystem()
 {
     void* window = DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr
                        ? DisplayManager::Instance().MainDisplay()->Window()
                        : nullptr;
-    if (window == nullptr || s_Window != nullptr)
+    if (window == nullptr || s_OnWindowSystem)
         return;
-    auto described = std::make_unique<SDLWindowForEGL>();
-    if (!DescribeSDLWindowForEGL(window, *described) ||
-        !EAGLContext::UseWindowSystem(described->platform, described->nativeDisplay))
+    uint32_t platform = 0;
+    void* nativeDisplay = nullptr;
+    if (!SDLWindowSystemForEGL(window, platform, nativeDisplay) || !EAGLContext::UseWindowSystem(platform, nativeDisplay))
     {
         ErrorString("OpenGL ES: the window cannot be drawn into; frames are kept in memory only");
         return;
     }
-    s_Window = std::move(described);
+    s_OnWindowSystem = true;
 }
 
 void LeaveWindowSystem()
 {
-    if (s_Window == nullptr)
+    if (!s_OnWindowSystem)
         return;
-    if (OrvixDisplaySurfaceGLES* main = MainSurface(); main != nullptr && main->layer != nullptr)
-        main->layer->SetPlatformWindow(nullptr);
+    if (DisplayManager::Exists())
+        DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& display) {
+            if (display.Surface()->api != apiMetal)
+                display.Kind()->SetWindow(display.Surface(), nullptr);
+        });
     // The window's connection closes after this; EGL must not be left holding it.
     if (!EAGLContext::UseWindowSystem(0, nullptr))
         ErrorString("OpenGL ES: contexts outlive the window they were made for");
-    s_Window.reset();
+    s_OnWindowSystem = false;
 }
 
 void ReleaseContexts()
@@ -81,12 +85,13 @@ void ReleaseContexts()
 }
 } // namespace
 
-void InstallDisplayGLES()
+void InstallDisplayGLES(bool keepFrames)
 {
     DisplaySurfaceKindGLES::Services services;
     services.mainContext = &GetMainContextGLES;
     services.keepsContext = [](const EAGLContext* context) { return context != nullptr && context == s_DeviceContext; };
     s_Kind = std::make_unique<DisplaySurfaceKindGLES>(services);
+    s_Kind->SetKeepsFrames(keepFrames);
     s_CacheKind = std::make_unique<CVTextureCacheKindGLES>();
     for (int32_t api : {int32_t(apiOpenGLES2), int32_t(apiOpenGLES3)})
     {
@@ -132,7 +137,7 @@ bool CreateMasterContextGLES(int api)
     {
         ChooseWindowSystem();
         s_MainContext = EAGLContext::Create(contextAPI, nullptr, 16, 16);
-        if (s_MainContext == nullptr && s_Window != nullptr)
+        if (s_MainContext == nullptr && s_OnWindowSystem)
         {
             ErrorString("OpenGL ES: no context on the window's EGL display; frames are kept in memory only");
             LeaveWindowSystem();
@@ -144,8 +149,6 @@ bool CreateMasterContextGLES(int api)
     if (DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
         DisplayManager::Instance().MainDisplay()->InitRendering();
     OrvixDisplaySurfaceGLES* main = MainSurface();
-    if (main != nullptr && main->layer != nullptr && s_Window != nullptr)
-        main->layer->SetPlatformWindow(s_Window->platformWindow);
     s_DeviceContext = main != nullptr ? main->context : nullptr;
     if (s_DeviceContext == nullptr)
     {
@@ -215,7 +218,7 @@ EAGLContext* GetMainContextGLES()
 }
 bool DisplayHasWindowGLES()
 {
-    return s_Window != nullptr;
+    return s_OnWindowSystem && MainSurface() != nullptr && MainSurface()->window != nullptr;
 }
 EAGLContext* GetCurrentContextGLES()
 {

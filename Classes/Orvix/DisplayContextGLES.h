@@ -11,7 +11,9 @@ class EAGLContext;
 struct DefaultFramebufferGLES;
 
 // Installs the kinds and the device's context hooks; Uninstall removes them and frees the contexts.
-void InstallDisplayGLES();
+// keepFrames: every display's layer keeps its presented frames for read-back (a screenshot, tests),
+// at the cost of reading each frame back; without it nothing is kept.
+void InstallDisplayGLES(bool keepFrames = true);
 void UninstallDisplayGLES();
 
 // The device's initialisation: the window system, the main context, the main display's surface record

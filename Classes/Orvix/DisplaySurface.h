@@ -49,6 +49,8 @@ public:
     // OpenGL ES: the system framebuffer exists; Metal: the layer exists.
     virtual bool IsPresentable(const OrvixDisplaySurfaceBase* surface) const = 0;
     virtual void SetFramebufferOnly(OrvixDisplaySurfaceBase*, int32_t) {}
+    // The window of the surface's display (an SDL window; null: none), where presents show frames.
+    virtual void SetWindow(OrvixDisplaySurfaceBase*, void*) {}
 
     virtual void CreateSystemBuffer(OrvixDisplaySurfaceBase* surface) = 0;
     virtual void CreateOffscreenTarget(OrvixDisplaySurfaceBase* surface) = 0;

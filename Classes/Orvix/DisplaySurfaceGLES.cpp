@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Classes/Orvix/CVTextureCache.h"
+#include "Classes/Orvix/SDLScreens.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -201,6 +202,7 @@ OrvixDisplaySurfaceBase* DisplaySurfaceKindGLES::CreateRecord()
         return s;
     }
     s->layer = new EAGLLayer(main->GetWidth(), main->GetHeight());
+    s->layer->keepsLastFrame = m_KeepsFrames;
     s->context = EAGLContext::Create(main->GetAPI(), main, main->GetWidth(), main->GetHeight());
     return s;
 }
@@ -210,8 +212,33 @@ void DisplaySurfaceKindGLES::DestroyRecord(OrvixDisplaySurfaceBase* surface)
     OrvixDisplaySurfaceGLES& s = AsGLES(surface);
     if (m_Services.keepsContext == nullptr || !m_Services.keepsContext(s.context))
         delete s.context;
+    // The layer's window surface goes before the window it was made on.
     delete s.layer;
+    delete s.window;
     free(surface);
+}
+
+void DisplaySurfaceKindGLES::SetWindow(OrvixDisplaySurfaceBase* surface, void* window)
+{
+    OrvixDisplaySurfaceGLES& s = AsGLES(surface);
+    if (s.layer == nullptr || (s.window != nullptr && s.window->sdlWindow == window))
+        return;
+    s.layer->SetPlatformWindow(nullptr);
+    delete s.window;
+    s.window = nullptr;
+    if (window == nullptr || !EAGLContext::IsOnWindowSystem())
+        return;
+    SDLWindowForEGL* described = new SDLWindowForEGL();
+    if (!DescribeSDLWindowForEGL(window, *described) ||
+        !EAGLContext::SharesWindowSystem(described->platform, described->nativeDisplay))
+    {
+        ErrorString("OpenGL ES display surface: the display's window is not on the contexts' window system; its "
+                    "frames are kept in memory only");
+        delete described;
+        return;
+    }
+    s.window = described;
+    s.layer->SetPlatformWindow(described->platformWindow);
 }
 
 bool DisplaySurfaceKindGLES::HasSystemBuffer(const OrvixDisplaySurfaceBase* surface) const
@@ -548,6 +575,8 @@ void DisplaySurfaceKindGLES::Present(OrvixDisplaySurfaceBase* surface)
     if (s.context == nullptr || s.systemColorRB == 0)
         return;
     ScopedSurfaceGL scope(s.context, m_API == 3);
+    if (s.window != nullptr)
+        FollowSDLWindowSize(*s.window);
     glBindRenderbuffer(GL_RENDERBUFFER, s.systemColorRB);
     s.context->PresentRenderbuffer(GL_RENDERBUFFER);
 }

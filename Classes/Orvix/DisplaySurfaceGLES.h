@@ -12,6 +12,7 @@
 class EAGLContext;
 class EAGLLayer;
 class GfxDevice;
+struct SDLWindowForEGL;
 
 struct OrvixDisplaySurfaceGLES : OrvixDisplaySurfaceBase
 {
@@ -26,6 +27,8 @@ struct OrvixDisplaySurfaceGLES : OrvixDisplaySurfaceBase
     uint32_t depthFormat;
     // What the presents did, for whoever watches the frame's cost.
     int32_t resolveCount, copyCount;
+    // The display's window as the layer's window surface takes it (owned); null: frames are kept only.
+    SDLWindowForEGL* window;
 };
 
 class DisplaySurfaceKindGLES : public DisplaySurfaceKind
@@ -54,6 +57,11 @@ public:
     bool SupportsMSAA() const override { return m_Features.multisampling; }
     bool HasSystemBuffer(const OrvixDisplaySurfaceBase* surface) const override;
     bool IsPresentable(const OrvixDisplaySurfaceBase* surface) const override { return HasSystemBuffer(surface); }
+    // Only while the contexts live on that window's window system (headless: no window).
+    void SetWindow(OrvixDisplaySurfaceBase* surface, void* window) override;
+    // Whether the layers of surfaces made from now on keep each presented frame for read-back (a read
+    // of the whole frame per present); on by default.
+    void SetKeepsFrames(bool keep) { m_KeepsFrames = keep; }
 
     void CreateSystemBuffer(OrvixDisplaySurfaceBase* surface) override;
     void CreateOffscreenTarget(OrvixDisplaySurfaceBase* surface) override;
@@ -79,4 +87,5 @@ private:
     Services m_Services;
     GLESFeatures m_Features;
     int32_t m_API = 0;
+    bool m_KeepsFrames = true;
 };

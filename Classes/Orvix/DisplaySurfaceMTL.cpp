@@ -78,16 +78,6 @@ RenderSurfaceMetal& SlotMTL(OrvixDisplaySurfaceMTL& s, MetalEngineSurfaceSlot sl
     return s.engineSurfaces[slot];
 }
 
-void* WindowOfMetalSurface(const OrvixDisplaySurfaceBase* surface)
-{
-    void* window = nullptr;
-    if (DisplayManager::Exists())
-        DisplayManager::Instance().EnumerateDisplays([&](DisplayConnection& c) {
-            if (c.Surface() == surface)
-                window = c.Window();
-        });
-    return window;
-}
 } // namespace
 
 DisplaySurfaceKindMTL::DisplaySurfaceKindMTL(MTLDevice& device) : m_Device(device)
@@ -133,6 +123,11 @@ bool DisplaySurfaceKindMTL::HasSystemBuffer(const OrvixDisplaySurfaceBase* surfa
 bool DisplaySurfaceKindMTL::IsPresentable(const OrvixDisplaySurfaceBase* surface) const
 {
     return static_cast<const OrvixDisplaySurfaceMTL*>(surface)->layer != nullptr;
+}
+
+void DisplaySurfaceKindMTL::SetWindow(OrvixDisplaySurfaceBase* surface, void* window)
+{
+    AsMTL(surface).output->SetWindow(window);
 }
 
 void DisplaySurfaceKindMTL::SetFramebufferOnly(OrvixDisplaySurfaceBase* surface, int32_t value)
@@ -347,7 +342,6 @@ void DisplaySurfaceKindMTL::Resolve(OrvixDisplaySurfaceBase* surface)
 void DisplaySurfaceKindMTL::Present(OrvixDisplaySurfaceBase* surface)
 {
     OrvixDisplaySurfaceMTL& s = AsMTL(surface);
-    s.output->SetWindow(WindowOfMetalSurface(surface));
     s.output->ShowLatest();
     MTLCommandBuffer* commandBuffer = s.drawable ? EnsureMetalCommandBufferForPresent() : nullptr;
     if (!s.drawable || commandBuffer == nullptr)

@@ -50,6 +50,8 @@ public:
     bool HasSystemBuffer(const OrvixDisplaySurfaceBase* surface) const override;
     bool IsPresentable(const OrvixDisplaySurfaceBase* surface) const override;
     void SetFramebufferOnly(OrvixDisplaySurfaceBase* surface, int32_t value) override;
+    // Frames are shown in the display's window from then on.
+    void SetWindow(OrvixDisplaySurfaceBase* surface, void* window) override;
 
     void CreateSystemBuffer(OrvixDisplaySurfaceBase* surface) override;
     void CreateOffscreenTarget(OrvixDisplaySurfaceBase* surface) override;

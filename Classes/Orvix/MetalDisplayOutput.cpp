@@ -107,6 +107,16 @@ bool MetalDisplayOutput::ReadLastFrame(MetalDisplayFrame& frame) const
     return true;
 }
 
+bool MetalDisplayOutput::ReadWindowPixels(std::vector<uint8_t>& bgra, int& width, int& height) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    SDL_Renderer* renderer = static_cast<SDL_Renderer*>(m_Renderer);
+    if (m_Window == nullptr || renderer == nullptr || SDL_GetRendererOutputSize(renderer, &width, &height) != 0)
+        return false;
+    bgra.resize(size_t(width) * size_t(height) * 4);
+    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_BGRA32, bgra.data(), width * 4) == 0;
+}
+
 int32_t MetalDisplayOutput::CompletedFrames() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

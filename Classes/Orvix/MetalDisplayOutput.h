@@ -33,6 +33,9 @@ public:
     // The newest completed frame; false before the first.
     bool ReadLastFrame(MetalDisplayFrame& frame) const;
     int32_t CompletedFrames() const;
+    // What the window's renderer last drew, read back through it (BGRA rows, top first); false
+    // without a window shown into.
+    bool ReadWindowPixels(std::vector<uint8_t>& bgra, int& width, int& height) const;
     int32_t ShownFrames() const { return m_Shown; }
 
 private:

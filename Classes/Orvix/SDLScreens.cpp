@@ -57,6 +57,7 @@ struct WaylandEGLEntries
 {
     void* (*create)(void* surface, int width, int height) = nullptr;
     void (*destroy)(void* window) = nullptr;
+    void (*resize)(void* window, int width, int height, int dx, int dy) = nullptr;
 };
 const WaylandEGLEntries& WaylandEGL()
 {
@@ -67,6 +68,8 @@ const WaylandEGLEntries& WaylandEGL()
         {
             entries.create = reinterpret_cast<void* (*)(void*, int, int)>(dlsym(library, "wl_egl_window_create"));
             entries.destroy = reinterpret_cast<void (*)(void*)>(dlsym(library, "wl_egl_window_destroy"));
+            entries.resize =
+                reinterpret_cast<void (*)(void*, int, int, int, int)>(dlsym(library, "wl_egl_window_resize"));
         }
         return entries;
     }();
@@ -149,56 +152,107 @@ SDLWindowForEGL::~SDLWindowForEGL()
         WaylandEGL().destroy(waylandWindow);
 }
 
-bool DescribeSDLWindowForEGL(void* sdlWindow, SDLWindowForEGL& out)
+namespace
 {
-    SDL_SysWMinfo info;
+// The window manager's facts of an SDL window; false (said why) when SDL has none.
+bool SDLWindowFacts(void* sdlWindow, SDL_SysWMinfo& info)
+{
     SDL_VERSION(&info.version);
     if (sdlWindow == nullptr || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info))
     {
         ErrorString("Display: the window system of the window cannot be asked for its native window");
         return false;
     }
+    return true;
+}
+
+// The X11 facts lead the union: the Display pointer, then the Window id.
+struct ScreensX11Facts
+{
+    void* display;
+    unsigned long window;
+};
+ScreensX11Facts X11Facts(const SDL_SysWMinfo& info)
+{
+    ScreensX11Facts x11;
+    static_assert(sizeof(x11) <= sizeof(info.info), "the X11 facts lead the union");
+    memcpy(&x11, &info.info, sizeof(x11));
+    return x11;
+}
+
+void ReportNoEGLPlatform(const SDL_SysWMinfo& info)
+{
+    ErrorString(
+        FormatString("Display: the window system (SDL kind %d) has no EGL platform here", int(info.subsystem)).c_str());
+}
+} // namespace
+
+bool SDLWindowSystemForEGL(void* sdlWindow, uint32_t& platform, void*& nativeDisplay)
+{
+    SDL_SysWMinfo info;
+    if (!SDLWindowFacts(sdlWindow, info))
+        return false;
     switch (info.subsystem)
     {
     case SDL_SYSWM_X11:
+        platform = kScreensEGLPlatformX11;
+        nativeDisplay = X11Facts(info).display;
+        return true;
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    case SDL_SYSWM_WAYLAND:
+        platform = kScreensEGLPlatformWayland;
+        nativeDisplay = info.info.wl.display;
+        return true;
+#endif
+    default:
+        ReportNoEGLPlatform(info);
+        return false;
+    }
+}
+
+bool DescribeSDLWindowForEGL(void* sdlWindow, SDLWindowForEGL& out)
+{
+    SDL_SysWMinfo info;
+    if (!SDLWindowSystemForEGL(sdlWindow, out.platform, out.nativeDisplay) || !SDLWindowFacts(sdlWindow, info))
+        return false;
+    out.sdlWindow = sdlWindow;
+    if (out.platform == kScreensEGLPlatformX11)
     {
-        struct
-        {
-            void* display;
-            unsigned long window;
-        } x11;
-        static_assert(sizeof(x11) <= sizeof(info.info), "the X11 facts lead the union");
-        memcpy(&x11, &info.info, sizeof(x11));
-        out.platform = kScreensEGLPlatformX11;
-        out.nativeDisplay = x11.display;
-        out.x11Window = x11.window;
+        out.x11Window = X11Facts(info).window;
         out.platformWindow = &out.x11Window;
         return true;
     }
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
-    case SDL_SYSWM_WAYLAND:
+    const WaylandEGLEntries& wayland = WaylandEGL();
+    SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(sdlWindow), &out.waylandWidth, &out.waylandHeight);
+    out.waylandWindow = wayland.create != nullptr
+                            ? wayland.create(info.info.wl.surface, out.waylandWidth, out.waylandHeight)
+                            : nullptr;
+    if (out.waylandWindow == nullptr)
     {
-        const WaylandEGLEntries& wayland = WaylandEGL();
-        int width = 0, height = 0;
-        SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(sdlWindow), &width, &height);
-        out.waylandWindow = wayland.create != nullptr ? wayland.create(info.info.wl.surface, width, height) : nullptr;
-        if (out.waylandWindow == nullptr)
-        {
-            ErrorString("Display: no EGL window can be made on the Wayland surface (libwayland-egl)");
-            return false;
-        }
-        out.platform = kScreensEGLPlatformWayland;
-        out.nativeDisplay = info.info.wl.display;
-        out.platformWindow = out.waylandWindow;
-        return true;
-    }
-#endif
-    default:
-        ErrorString(
-            FormatString("Display: the window system (SDL kind %d) has no EGL platform here", int(info.subsystem))
-                .c_str());
+        ErrorString("Display: no EGL window can be made on the Wayland surface (libwayland-egl)");
         return false;
     }
+    out.platformWindow = out.waylandWindow;
+    return true;
+#else
+    ReportNoEGLPlatform(info);
+    return false;
+#endif
+}
+
+bool FollowSDLWindowSize(SDLWindowForEGL& window)
+{
+    if (window.waylandWindow == nullptr || window.sdlWindow == nullptr || WaylandEGL().resize == nullptr)
+        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(window.sdlWindow), &width, &height);
+    if (width <= 0 || height <= 0 || (width == window.waylandWidth && height == window.waylandHeight))
+        return false;
+    WaylandEGL().resize(window.waylandWindow, width, height, 0, 0);
+    window.waylandWidth = width;
+    window.waylandHeight = height;
+    return true;
 }
 
 void StopSDLScreens()

@@ -33,10 +33,18 @@ struct SDLWindowForEGL
     void* platformWindow = nullptr;
     unsigned long x11Window = 0;
     void* waylandWindow = nullptr;
+    void* sdlWindow = nullptr;
+    int waylandWidth = 0, waylandHeight = 0;
 };
+// The EGL platform and native display of an SDL window's window system; false (said why) when it is
+// neither X11 nor Wayland.
+bool SDLWindowSystemForEGL(void* sdlWindow, uint32_t& platform, void*& nativeDisplay);
 // Fills `out` for an SDL_Window; false (said why) when its window system is neither X11 nor Wayland or
 // the window cannot be described.
 bool DescribeSDLWindowForEGL(void* sdlWindow, SDLWindowForEGL& out);
+// A Wayland EGL window keeps the size it was made with: it is given the SDL window's size in pixels
+// when that changed (an X11 window's surface follows by itself). True when it was resized.
+bool FollowSDLWindowSize(SDLWindowForEGL& window);
 
 // Ends the video subsystem this file started.
 void StopSDLScreens();

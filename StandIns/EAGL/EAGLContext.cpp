@@ -99,6 +99,13 @@ bool EAGLContext::IsOnWindowSystem()
     return OnWindowSystem();
 }
 
+bool EAGLContext::SharesWindowSystem(uint32_t eglPlatform, void* nativeDisplay)
+{
+    std::lock_guard<std::mutex> lock(s_Shared.mutex);
+    return s_Shared.platform != EGL_PLATFORM_SURFACELESS_MESA && s_Shared.platform == eglPlatform &&
+           s_Shared.nativeDisplay == nativeDisplay;
+}
+
 void* EAGLContext::SharedDisplay()
 {
     return Display();
@@ -123,7 +130,7 @@ EAGLContext* EAGLContext::Create(RenderingAPI api, EAGLContext* shareWith, int w
     const bool windowed = OnWindowSystem();
     const bool noConfigContext =
         windowed && strstr(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_no_config_context") != nullptr;
-    const EGLint configAttributes[] = {
+    EGLint configAttributes[] = {
         EGL_SURFACE_TYPE,
         windowed && !noConfigContext ? EGL_PBUFFER_BIT | EGL_WINDOW_BIT : EGL_PBUFFER_BIT,
         EGL_RENDERABLE_TYPE,
@@ -144,8 +151,17 @@ EAGLContext* EAGLContext::Create(RenderingAPI api, EAGLContext* shareWith, int w
     };
     EGLConfig config = nullptr;
     EGLint count = 0;
+    // Wayland's EGL has no pbuffers: there the context has no surface of its own and is made current
+    // without one (its framebuffer 0 is then incomplete; the engine draws into its displays' buffers).
+    bool withoutPbuffer = false;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)
-        return Fail("no EGL configuration with a pbuffer for this API");
+    {
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        withoutPbuffer = windowed && extensions != nullptr && strstr(extensions, "EGL_KHR_surfaceless_context") != nullptr;
+        configAttributes[1] = EGL_WINDOW_BIT;
+        if (!withoutPbuffer || !eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)
+            return Fail("no EGL configuration with a pbuffer for this API");
+    }
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, api == kRenderingAPIOpenGLES3 ? 3 : 2, EGL_NONE};
     EGLContext context = eglCreateContext(
         display, noConfigContext ? EGL_NO_CONFIG_KHR : config,
@@ -153,8 +169,8 @@ EAGLContext* EAGLContext::Create(RenderingAPI api, EAGLContext* shareWith, int w
     if (context == EGL_NO_CONTEXT)
         return Fail("EGL could not create the context");
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    if (surface == EGL_NO_SURFACE)
+    EGLSurface surface = withoutPbuffer ? EGL_NO_SURFACE : eglCreatePbufferSurface(display, config, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE && !withoutPbuffer)
     {
         eglDestroyContext(display, context);
         return Fail("EGL could not create the pbuffer");
@@ -175,7 +191,8 @@ EAGLContext::~EAGLContext()
     const EGLDisplay display = Display();
     if (t_Current == this)
         SetCurrentContext(nullptr);
-    eglDestroySurface(display, static_cast<EGLSurface>(m_Surface));
+    if (m_Surface != EGL_NO_SURFACE)
+        eglDestroySurface(display, static_cast<EGLSurface>(m_Surface));
     eglDestroyContext(display, static_cast<EGLContext>(m_Context));
     CountDisplayUser(-1);
 }

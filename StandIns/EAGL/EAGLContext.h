@@ -1,6 +1,6 @@
 #pragma once
 // An OpenGL ES rendering context as the platform's context kit offers it, made over EGL: the default
-// framebuffer (name 0) is a pbuffer. A layer's drawable is a renderbuffer the context allocates at the
+// framebuffer (name 0) is a pbuffer (none on Wayland, which has no pbuffers). A layer's drawable is a renderbuffer the context allocates at the
 // layer's size; a layer with a window shows its frames there.
 #include <cstdint>
 
@@ -27,6 +27,8 @@ public:
     // otherwise); the display switched away from is terminated, so its connection may close after.
     static bool UseWindowSystem(uint32_t eglPlatform, void* nativeDisplay);
     static bool IsOnWindowSystem();
+    // Whether the shared display is on this window system (a window of another one cannot be shown).
+    static bool SharesWindowSystem(uint32_t eglPlatform, void* nativeDisplay);
     // The shared EGLDisplay, made on first use (EGL_NO_DISPLAY when EGL offers none).
     static void* SharedDisplay();
 

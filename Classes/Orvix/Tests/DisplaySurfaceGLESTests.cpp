@@ -220,6 +220,20 @@ TEST_P(DisplaySurfaceGLESTest, RebuildingForAnotherSizeRebindsTheSameEngineSurfa
     EXPECT_EQ(m_Surface->layer->GetLastFrame()[(24 * 64 + 32) * 4 + 1], 255);
 }
 
+// A player without a screenshot keeps no frames: its layers read nothing back at present.
+TEST_P(DisplaySurfaceGLESTest, AKindKeepingNoFramesReadsNothingBack)
+{
+    m_Kind->SetKeepsFrames(false);
+    OrvixDisplaySurfaceBase* other = m_Kind->CreateRecord();
+    EXPECT_FALSE(static_cast<OrvixDisplaySurfaceGLES*>(other)->layer->keepsLastFrame);
+    m_Kind->DestroyRecord(other);
+    m_Surface->layer->keepsLastFrame = false;
+    Build({"", 64, 48, 0, 0, false, false, true, false, 0, 0});
+    RenderClearedFrame(ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f));
+    EXPECT_EQ(m_Surface->layer->GetPresentedFrameCount(), 1);
+    EXPECT_TRUE(m_Surface->layer->GetLastFrame().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothAPIs, DisplaySurfaceGLESTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int32_t>& info) { return "ES" + std::to_string(info.param); });
 } // namespace
