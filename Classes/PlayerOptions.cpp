@@ -71,6 +71,24 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             }
             ++i;
         }
+        else if (strcmp(argument, "-frames-dir") == 0)
+        {
+            if (!TakeText(next, options.framesFolder))
+            {
+                error = "-frames-dir needs a folder";
+                return false;
+            }
+            ++i;
+        }
+        else if (strcmp(argument, "-frames-every") == 0)
+        {
+            if (!ParseCount(next, 1, 100000000, options.framesEvery))
+            {
+                error = "-frames-every needs a frame count (1 or more)";
+                return false;
+            }
+            ++i;
+        }
         else if (strcmp(argument, "-state-hash") == 0)
         {
             options.printStateHash = true;
@@ -123,7 +141,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
     }
     if (options.bundleFolder.empty())
     {
-        error = "usage: orvix-player BUNDLE [-frames N] [-screenshot FILE] [-job-worker-count N] [-state-hash] "
+        error = "usage: orvix-player BUNDLE [-frames N] [-screenshot FILE] [-frames-dir DIR] [-frames-every N] "
+                "[-job-worker-count N] [-state-hash] "
                 "[-headless] [-screen WxH] [-input-script FILE] [-device-model ID]";
         return false;
     }

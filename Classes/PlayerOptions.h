@@ -1,6 +1,7 @@
 #pragma once
 // The player executable's command line: the bundle folder (holding "Data/"), then
 // "-frames N" (run N frames, then quit with status 0), "-screenshot FILE" (the last frame as PNG),
+// "-frames-dir DIR" with "-frames-every N" (every Nth frame, 30 by default, as DIR/frame-NNNNNN.png),
 // "-job-worker-count N" (0 allowed), "-state-hash" (print the state hash at the end), "-headless"
 // (no window even with a display), "-screen WxH" (the headless screen's size) and
 // "-input-script FILE" (timed input events for the headless screen) and "-device-model ID" (the
@@ -14,6 +15,8 @@ struct PlayerOptions
     std::string bundleFolder;
     int32_t frames = -1;
     std::string screenshotPath;
+    std::string framesFolder;
+    int32_t framesEvery = 30;
     int32_t jobWorkerCount = -1;
     bool printStateHash = false;
     bool headless = false;

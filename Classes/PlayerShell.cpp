@@ -3,6 +3,9 @@
 #include "Classes/PlayerShell.h"
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "Classes/OrvixAppController.h"
 #include "Classes/PlayerOptions.h"
@@ -127,6 +130,10 @@ struct RunState
     PlayerRunResult* result = nullptr;
     std::chrono::steady_clock::time_point coreStart;
     bool firstFrameDone = false;
+    // "-frames-dir": frames run so far, frames written, and whether writing has given up.
+    int32_t framesRun = 0;
+    int32_t framesWritten = 0;
+    bool framesFailed = false;
 };
 RunState s_Run;
 
@@ -143,9 +150,10 @@ const char* BackendDeviceName(int32_t api)
 // The Metal displays were installed at launch, before the first display was made.
 bool StartBackendDevice(int32_t api)
 {
-    // Frames are read back only for the screenshot: a window shows them without it.
+    // Frames are read back only when they are written: a window shows them without it.
     if (api != apiMetal)
-        InstallDisplayGLES(s_Run.options != nullptr && !s_Run.options->screenshotPath.empty());
+        InstallDisplayGLES(s_Run.options != nullptr &&
+                           (!s_Run.options->screenshotPath.empty() || !s_Run.options->framesFolder.empty()));
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     hooks.createBackend = &CreatePlayerBackend;
     hooks.getSelectedRenderingAPI = [] { return int(OrvixSelectedRenderingAPI()); };
@@ -219,31 +227,91 @@ bool GetMainDisplayFrame(std::vector<uint8_t>& rgba, int& width, int& height)
     return GetMainDisplayFrameGLES(rgba, width, height);
 }
 
-// The main display's last frame as a PNG; false (said why) when there is none.
-bool WriteScreenshot(const std::string& path)
+enum class FrameWrite
+{
+    kWritten,
+    kNoFrame,
+    kNotWritten,
+};
+
+// The main display's last frame as a PNG.
+FrameWrite WriteMainDisplayFrame(const std::string& path, int& width, int& height)
 {
     std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
     if (!s_BackendDevice || !GetMainDisplayFrame(rgba, width, height))
-    {
-        PrintConsole("-screenshot: no graphics device here can produce frames (the null device draws nothing); "
-                     "%s was not written.\n",
-                     path.c_str());
-        return false;
-    }
+        return FrameWrite::kNoFrame;
     const ImageView image(width, height, width * 4, kTexFormatRGBA32, rgba.data());
-    if (!ImageConversion::SaveImageAsPNG(image, core::string(path.c_str())))
+    return ImageConversion::SaveImageAsPNG(image, core::string(path.c_str())) ? FrameWrite::kWritten
+                                                                              : FrameWrite::kNotWritten;
+}
+
+const char* const kNoFrameReason = "no graphics device here can produce frames (the null device draws nothing)";
+
+// The last frame for "-screenshot"; false (said why) when there is none.
+bool WriteScreenshot(const std::string& path)
+{
+    int width = 0, height = 0;
+    switch (WriteMainDisplayFrame(path, width, height))
     {
+    case FrameWrite::kNoFrame:
+        PrintConsole("-screenshot: %s; %s was not written.\n", kNoFrameReason, path.c_str());
+        return false;
+    case FrameWrite::kNotWritten:
         PrintConsole("-screenshot: %s could not be written.\n", path.c_str());
         return false;
+    case FrameWrite::kWritten: break;
     }
     PrintConsole("-screenshot: the last frame (%d x %d) was written to %s.\n", width, height, path.c_str());
     return true;
 }
 
+// Every "-frames-every"th frame into "-frames-dir" as frame-NNNNNN.png; the first failure is said
+// once and stops the writing (the run ends with status 2).
+void WriteNumberedFrame(const std::string& folder)
+{
+    if (s_Run.framesFailed)
+        return;
+    if (s_Run.framesWritten == 0)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error)
+        {
+            PrintConsole("-frames-dir: %s could not be made (%s); no frames are written.\n", folder.c_str(),
+                         error.message().c_str());
+            s_Run.framesFailed = true;
+            return;
+        }
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%06d.png", static_cast<int>(s_Run.framesRun));
+    const std::string path = folder + name;
+    int width = 0, height = 0;
+    switch (WriteMainDisplayFrame(path, width, height))
+    {
+    case FrameWrite::kNoFrame:
+        // A backend whose frame is still on its way (Metal completes frames on its own timeline) skips
+        // this one; the null device never has any.
+        if (s_BackendDevice)
+            return;
+        PrintConsole("-frames-dir: %s; nothing was written to %s.\n", kNoFrameReason, folder.c_str());
+        s_Run.framesFailed = true;
+        return;
+    case FrameWrite::kNotWritten:
+        PrintConsole("-frames-dir: %s could not be written; no more frames are written.\n", path.c_str());
+        s_Run.framesFailed = true;
+        return;
+    case FrameWrite::kWritten: ++s_Run.framesWritten; break;
+    }
+}
+
 void TimedPlayerLoop()
 {
     PlayerLoop();
+    ++s_Run.framesRun;
+    const PlayerOptions& options = *s_Run.options;
+    if (!options.framesFolder.empty() && s_Run.framesRun % options.framesEvery == 0)
+        WriteNumberedFrame(options.framesFolder);
     if (!s_Run.firstFrameDone)
     {
         s_Run.firstFrameDone = true;
@@ -259,6 +327,14 @@ void BeforeCleanup()
     const PlayerOptions& options = *s_Run.options;
     if (!options.screenshotPath.empty() && !WriteScreenshot(options.screenshotPath))
         result.exitCode = 2;
+    if (!options.framesFolder.empty())
+    {
+        if (s_Run.framesFailed)
+            result.exitCode = 2;
+        else
+            PrintConsole("-frames-dir: %d frames were written to %s.\n", static_cast<int>(s_Run.framesWritten),
+                         options.framesFolder.c_str());
+    }
     result.stateHash = ComputePlayerStateHash();
     if (options.printStateHash)
         PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));
@@ -371,6 +447,8 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
 
     s_Run.coreStart = std::chrono::steady_clock::now();
     s_Run.firstFrameDone = false;
+    s_Run.framesRun = s_Run.framesWritten = 0;
+    s_Run.framesFailed = false;
     InitializeMainThreadAndCore();
     // A report left by an earlier crash is sent or kept, and this run's crashes are captured.
     InitCrashReportFiles();

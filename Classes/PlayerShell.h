@@ -3,7 +3,7 @@
 // frame and splash services, the simulated clock, the platform's screen, touches and preferences, the
 // bundle's application information) and runs the application kit with the app controller as its
 // delegate. Headless: refreshes come from a simulated 1/60 s clock; frames render with OpenGL ES
-// where a context can be made (kept in memory for the screenshot), else on the null graphics device,
+// where a context can be made (read back only for "-screenshot" and "-frames-dir"), else on the null graphics device,
 // which draws nothing ("-force-gfx-null" asks for it); "-force-metal" renders on the Metal stand-in.
 #include <cstdint>
 #include <string>

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -112,6 +113,9 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
     };
     const Case cases[] = {
         {"-frames 2 -force-gfx-null -screenshot /tmp/orvix-never-written.png", 2, "was not written"},
+        {"-frames 2 -force-gfx-null -frames-every 1 -frames-dir /tmp/orvix-never-written", 2,
+         "nothing was written to /tmp/orvix-never-written"},
+        {"-frames 2 -frames-every 1 -frames-dir /dev/null/frames", 2, "-frames-dir: /dev/null/frames could not be made"},
         {"-frames", 64, "-frames needs a frame count"},
         {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
     };
@@ -205,6 +209,21 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         ASSERT_TRUE(PlayerPNGSize(path, width, height)) << c.device;
         EXPECT_EQ(width, 320);
         EXPECT_EQ(height, 200);
+
+        // "-frames-dir" writes every "-frames-every"th frame, numbered by frame (the launch renders one
+        // frame of its own; Metal's first frame may still be on its way when it is asked for).
+        const std::string folder = s_Bundle + "/frames";
+        std::filesystem::remove_all(folder);
+        const RunOutput frames =
+            Player(std::string(c.arguments) + "-headless -screen 320x200 -frames 5 -frames-every 2 -frames-dir " + folder);
+        EXPECT_EQ(frames.status, 0) << frames.text;
+        EXPECT_NE(frames.text.find(" frames were written to " + folder), std::string::npos) << frames.text;
+        width = height = 0;
+        EXPECT_TRUE(PlayerPNGSize(folder + "/frame-000004.png", width, height)) << c.device << frames.text;
+        EXPECT_EQ(width, 320);
+        EXPECT_EQ(height, 200);
+        for (const char* odd : {"/frame-000001.png", "/frame-000003.png"})
+            EXPECT_FALSE(std::filesystem::exists(folder + odd)) << odd;
     }
 }
 
@@ -278,6 +297,8 @@ TEST(PlayerOptions, CommandLine)
         int32_t workers;
         bool hash;
         const char* model = "";
+        const char* framesFolder = "";
+        int32_t framesEvery = 30;
     };
     const Case cases[] = {
         {{"player", "bundle"}, true, -1, -1, false},
@@ -293,6 +314,10 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "-device-model", "iPad6,11", "bundle"}, true, -1, -1, false, "iPad6,11"},
         {{"player", "bundle", "-device-model"}, false, 0, 0, false},
         {{"player", "bundle", "-device-model", ""}, false, 0, 0, false},
+        {{"player", "bundle", "-frames-dir", "out"}, true, -1, -1, false, "", "out", 30},
+        {{"player", "bundle", "-frames-every", "1", "-frames-dir", "out"}, true, -1, -1, false, "", "out", 1},
+        {{"player", "bundle", "-frames-every", "0"}, false, 0, 0, false},
+        {{"player", "bundle", "-frames-dir"}, false, 0, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -311,6 +336,8 @@ TEST(PlayerOptions, CommandLine)
         EXPECT_EQ(options.jobWorkerCount, c.workers);
         EXPECT_EQ(options.printStateHash, c.hash);
         EXPECT_EQ(options.deviceModel, c.model);
+        EXPECT_EQ(options.framesFolder, c.framesFolder);
+        EXPECT_EQ(options.framesEvery, c.framesEvery);
     }
 }
 
