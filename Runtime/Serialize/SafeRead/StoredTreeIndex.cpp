@@ -5,10 +5,10 @@
 #include <cstring>
 
 StoredTreeIndex::StoredTreeIndex()
-    : m_Tree(nullptr), m_NodeData(nullptr), m_StringData(nullptr), m_NodeCount(0), m_StringBytes(0),
+    : m_Tree(nullptr), m_Nodes(nullptr), m_StringData(nullptr), m_NodeCount(0), m_StringBytes(0),
       m_NextSibling(kMemSerialization), m_FirstChild(kMemSerialization), m_Names(kMemSerialization), m_Types(kMemSerialization),
       m_FixedOffset(kMemSerialization), m_OrderBase(kMemSerialization), m_OrderCount(kMemSerialization),
-      m_OrderSlots(kMemSerialization)
+      m_OrderSlots(kMemSerialization), m_MatchedType(kMemSerialization)
 {
 }
 
@@ -18,11 +18,11 @@ void StoredTreeIndex::Update(const TypeTree* tree)
         return;
     const dynamic_array<TypeTreeNode>& nodes = tree->GetNodes();
     const dynamic_array<char>& strings = tree->GetStringBuffer();
-    if (tree == m_Tree && nodes.data() == m_NodeData && nodes.size() == m_NodeCount &&
+    if (tree == m_Tree && nodes.data() == m_Nodes && nodes.size() == m_NodeCount &&
         strings.data() == m_StringData && strings.size() == m_StringBytes)
         return;
     m_Tree = tree;
-    m_NodeData = nodes.data();
+    m_Nodes = nodes.data();
     m_NodeCount = nodes.size();
     m_StringData = strings.data();
     m_StringBytes = strings.size();
@@ -32,6 +32,8 @@ void StoredTreeIndex::Update(const TypeTree* tree)
     m_FirstChild.resize(count);
     m_Names.resize(count);
     m_Types.resize(count);
+    m_MatchedType.clear();
+    m_MatchedType.resize_initialized(count, nullptr);
     // The last node seen at each level whose next sibling is still open. A
     // shallower node closes every deeper level: what follows it there belongs
     // to another parent.
@@ -98,6 +100,6 @@ void StoredTreeIndex::BuildFieldOrderTables()
         const size_t slots = names.size() * 2;
         m_OrderBase[i] = static_cast<uint32_t>(m_OrderSlots.size());
         m_OrderCount[i] = static_cast<uint32_t>(slots);
-        m_OrderSlots.resize_initialized(m_OrderSlots.size() + slots, kNone);
+        m_OrderSlots.resize_initialized(m_OrderSlots.size() + slots, OrderSlot{kNone, nullptr});
     }
 }
