@@ -200,7 +200,8 @@ void SafeReadTransfer::GrowFieldStack()
 }
 
 // Every field passes here: inline, with the rare growth out of line.
-inline void SafeReadTransfer::PushField(uint32_t node, const char* expectedType, uint64_t position)
+inline void SafeReadTransfer::PushField(uint32_t node, uint32_t firstChild, const char* expectedType,
+                                        uint64_t position)
 {
     if (m_Depth == m_FieldStack.size())
         GrowFieldStack();
@@ -209,22 +210,21 @@ inline void SafeReadTransfer::PushField(uint32_t node, const char* expectedType,
     entry.cachedChildPosition = position;
     entry.expectedType = expectedType;
     entry.node = node;
-    entry.cachedChild = m_TreeIndex.FirstChild(node);
+    entry.cachedChild = firstChild;
     entry.expectedVersion = 1;
     entry.requests = 0;
 }
 
 // A name matches a stored one by content; a read-only name that matched once
 // is remembered by its pointer, as its content cannot have changed since.
-bool SafeReadTransfer::TypeMatches(uint32_t node, const char* expectedType)
+bool SafeReadTransfer::TypeMatches(StoredTreeIndex::NodeInfo& node, const char* expectedType)
 {
-    const char*& matched = m_TreeIndex.MatchedType(node);
-    if (matched == expectedType && matched != nullptr)
+    if (node.matchedType == expectedType && expectedType != nullptr)
         return true;
-    if (!SameName(m_TreeIndex.Type(node), expectedType))
+    if (!SameName(node.type, expectedType))
         return false;
     if (m_ReadOnlyText.Contains(expectedType))
-        matched = expectedType;
+        node.matchedType = expectedType;
     return true;
 }
 
@@ -236,7 +236,7 @@ int SafeReadTransfer::BeginRoot(const char* name, const char* expectedType)
     const uint32_t root = static_cast<uint32_t>(m_OldBaseType.GetIndex());
     if (!SameName(m_TreeIndex.Name(root), name))
         ErrorString("name != m_OldBaseType.Name()");
-    PushField(root, expectedType, m_DataStart);
+    PushField(root, m_TreeIndex.FirstChild(root), expectedType, m_DataStart);
     return kFieldPresent;
 }
 
@@ -250,6 +250,7 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
         return BeginRoot(name, expectedType);
 
     FieldEntry& parent = m_FieldStack[m_Depth - 1];
+    const StoredTreeIndex::NodeInfo& parentInfo = m_TreeIndex.Info(parent.node);
     const uint32_t request = parent.requests++;
     uint32_t found;
     uint64_t position = parent.cachedChildPosition;
@@ -260,14 +261,14 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     // name may live in a temporary string), and only a child at or after the
     // cursor is taken, where the search below would find that same child:
     // sibling names are unique wherever anything is remembered.
-    StoredTreeIndex::OrderSlot* slot = m_TreeIndex.Slot(parent.node, request);
+    StoredTreeIndex::OrderSlot* slot = m_TreeIndex.Slot(parentInfo, request);
     if (slot != nullptr && slot->child != kNoNode && slot->child >= parent.cachedChild &&
         ((slot->name == name && name != nullptr) || SameName(m_TreeIndex.Name(slot->child), name)))
     {
         found = slot->child;
         if (slot->name != name && m_ReadOnlyText.Contains(name))
             slot->name = name;
-        const uint32_t offset = m_TreeIndex.FixedOffset(found);
+        const uint32_t offset = m_TreeIndex.Info(found).fixedOffset;
         if (offset != kNoNode)
             position = parent.position + offset;
         else
@@ -288,28 +289,21 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     parent.cachedChild = found;
     parent.cachedChildPosition = position;
 
-    if (m_TreeIndex.Node(parent.node).IsArray() && found != m_TreeIndex.FirstChild(parent.node) &&
-        !m_ArrayStack.empty())
+    if (parentInfo.isArray && found != parentInfo.firstChild && !m_ArrayStack.empty())
     {
         ArrayEntry& array = m_ArrayStack.back();
         position = PositionOfElement(found, position, array.elementCounter);
         array.elementCounter++;
     }
 
-    PushField(found, expectedType, position);
+    StoredTreeIndex::NodeInfo& foundInfo = m_TreeIndex.Info(found);
+    PushField(found, foundInfo.firstChild, expectedType, position);
 
-    if (allowTypeMismatch || TypeMatches(found, expectedType))
-        return IsDirectlyAddressable(m_TreeIndex.Node(found)) ? kFieldDirectBytes : kFieldPresent;
+    if (allowTypeMismatch || TypeMatches(foundInfo, expectedType))
+        return foundInfo.directlyAddressable ? kFieldDirectBytes : kFieldPresent;
     if (conversion != nullptr)
-        *conversion = FindTypeConversion(m_TreeIndex.Type(found), expectedType);
+        *conversion = FindTypeConversion(foundInfo.type, expectedType);
     return kFieldConverted;
-}
-
-void SafeReadTransfer::EndTransfer()
-{
-    if (m_Depth > 0)
-        --m_Depth;
-    m_DidRead = true;
 }
 
 bool SafeReadTransfer::BeginArrayTransfer(const char* name, const char* expectedType, int32_t& count)
@@ -384,11 +378,6 @@ void SafeReadTransfer::MoveToDirectElement(uint64_t firstPosition, int32_t index
 TypeTreeIterator SafeReadTransfer::GetCurrentNode() const
 {
     return m_Depth == 0 ? TypeTreeIterator() : m_TreeIndex.At(m_FieldStack[m_Depth - 1].node);
-}
-
-uint64_t SafeReadTransfer::GetCurrentPosition() const
-{
-    return m_Depth == 0 ? m_DataStart : m_FieldStack[m_Depth - 1].position;
 }
 
 void SafeReadTransfer::SetVersion(int version)

@@ -6,6 +6,7 @@
 // byte-swapped. Positions come from the tree, so Align does nothing here.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
@@ -64,7 +65,17 @@ public:
         EndTransfer();
     }
 
-    template <class T> void TransferBasicData(T& data) { ReadCurrentValue(&data, sizeof(T)); }
+    template <class T> void TransferBasicData(T& data)
+    {
+        // Most fields are plain values in the stream's native order: read in place, inline.
+        if constexpr (std::is_arithmetic_v<T>)
+            if (!ConvertEndianness())
+            {
+                m_Cache.ReadAt(&data, GetCurrentPosition());
+                return;
+            }
+        ReadCurrentValue(&data, sizeof(T));
+    }
 
     template <class C> void TransferSTLStyleArray(C& data, TransferMetaFlags = 0)
     {
@@ -115,7 +126,12 @@ public:
 
     int BeginTransfer(const char* name, const char* expectedType, ConversionFunction* conversion,
                       bool allowTypeMismatch);
-    void EndTransfer();
+    void EndTransfer()
+    {
+        if (m_Depth > 0)
+            --m_Depth;
+        m_DidRead = true;
+    }
     // False when absent (count unchanged); count is the stored "size", checked
     // against the bytes left.
     bool BeginArrayTransfer(const char* name, const char* expectedType, int32_t& count);
@@ -123,7 +139,7 @@ public:
 
     // The stored node of the field being read and its absolute position.
     TypeTreeIterator GetCurrentNode() const;
-    uint64_t GetCurrentPosition() const;
+    uint64_t GetCurrentPosition() const { return m_Depth == 0 ? m_DataStart : m_FieldStack[m_Depth - 1].position; }
     // Reads size bytes at the current field's position, swapped for big-endian data.
     void ReadCurrentValue(void* data, size_t size);
 
@@ -196,10 +212,10 @@ private:
     }
 
     void ResetElementCounter();
-    void PushField(uint32_t node, const char* expectedType, uint64_t position);
+    void PushField(uint32_t node, uint32_t firstChild, const char* expectedType, uint64_t position);
     void GrowFieldStack();
     int BeginRoot(const char* name, const char* expectedType);
-    bool TypeMatches(uint32_t node, const char* expectedType);
+    bool TypeMatches(StoredTreeIndex::NodeInfo& node, const char* expectedType);
     void MoveReaderTo(uint64_t position);
     void ReadDirectArray(void* data, size_t count, size_t elementSize);
     void MoveToDirectElement(uint64_t firstPosition, int32_t index);

@@ -29,6 +29,25 @@ public:
     // were built from (cheap when nothing changed).
     void Update(const TypeTree* tree);
 
+    // What the reader needs of one stored node, together in one place.
+    struct NodeInfo
+    {
+        const char* name = "";
+        const char* type = "";
+        // A read-only expected type text that matched the stored type, or null.
+        const char* matchedType = nullptr;
+        uint32_t firstChild = kNone;
+        uint32_t nextSibling = kNone;
+        // The distance from the parent's first child when every earlier
+        // sibling is directly addressable, else kNone.
+        uint32_t fixedOffset = kNone;
+        // The node's field-order slots (none: nothing is remembered under it).
+        uint32_t orderBase = 0;
+        uint32_t orderCount = 0;
+        bool isArray = false;
+        bool directlyAddressable = false;
+    };
+
     // Null for a node without children, and for a null node.
     TypeTreeIterator Children(const TypeTreeIterator& node) const
     {
@@ -43,15 +62,17 @@ public:
             return node;
         return At(NextSibling(uint32_t(node.GetIndex())));
     }
-    const char* Name(const TypeTreeIterator& node) const { return m_Names[node.GetIndex()]; }
-    const char* Type(const TypeTreeIterator& node) const { return m_Types[node.GetIndex()]; }
+    const char* Name(const TypeTreeIterator& node) const { return m_Info[node.GetIndex()].name; }
+    const char* Type(const TypeTreeIterator& node) const { return m_Info[node.GetIndex()].type; }
 
     // The same by node index; kNone where there is no such node.
-    uint32_t FirstChild(uint32_t node) const { return m_FirstChild[node]; }
-    uint32_t NextSibling(uint32_t node) const { return m_NextSibling[node]; }
-    const char* Name(uint32_t node) const { return m_Names[node]; }
-    const char* Type(uint32_t node) const { return m_Types[node]; }
+    uint32_t FirstChild(uint32_t node) const { return m_Info[node].firstChild; }
+    uint32_t NextSibling(uint32_t node) const { return m_Info[node].nextSibling; }
+    const char* Name(uint32_t node) const { return m_Info[node].name; }
+    const char* Type(uint32_t node) const { return m_Info[node].type; }
     const TypeTreeNode& Node(uint32_t node) const { return m_Nodes[node]; }
+    NodeInfo& Info(uint32_t node) { return m_Info[node]; }
+    const NodeInfo& Info(uint32_t node) const { return m_Info[node]; }
     TypeTreeIterator At(uint32_t node) const { return node == kNone ? TypeTreeIterator() : TypeTreeIterator(m_Tree, node); }
 
     // What the request-th field asked of a node matched last time (requests
@@ -63,9 +84,13 @@ public:
         const char* name;
     };
     // Null where nothing can be remembered for that request.
-    OrderSlot* Slot(uint32_t parent, uint32_t request)
+    OrderSlot* Slot(const NodeInfo& parent, uint32_t request)
     {
-        return request < m_OrderCount[parent] ? &m_OrderSlots[m_OrderBase[parent] + request] : nullptr;
+        return request < parent.orderCount ? &m_OrderSlots[parent.orderBase + request] : nullptr;
+    }
+    const OrderSlot* Slot(const NodeInfo& parent, uint32_t request) const
+    {
+        return request < parent.orderCount ? &m_OrderSlots[parent.orderBase + request] : nullptr;
     }
 
     // The child of parent that the request-th field asked of it matched last
@@ -74,21 +99,17 @@ public:
     // depends on the search order.
     uint32_t RememberedChild(const TypeTreeIterator& parent, uint32_t request) const
     {
-        const size_t index = parent.GetIndex();
-        return request < m_OrderCount[index] ? m_OrderSlots[m_OrderBase[index] + request].child : kNone;
+        const OrderSlot* slot = Slot(m_Info[parent.GetIndex()], request);
+        return slot != nullptr ? slot->child : kNone;
     }
     void Remember(const TypeTreeIterator& parent, uint32_t request, const TypeTreeIterator& child)
     {
-        if (OrderSlot* slot = Slot(uint32_t(parent.GetIndex()), request))
+        if (OrderSlot* slot = Slot(m_Info[parent.GetIndex()], request))
             *slot = OrderSlot{static_cast<uint32_t>(child.GetIndex()), nullptr};
     }
     // The node's distance from its parent's first child when every earlier
     // sibling is directly addressable, else kNone.
-    uint32_t FixedOffset(const TypeTreeIterator& node) const { return m_FixedOffset[node.GetIndex()]; }
-    uint32_t FixedOffset(uint32_t node) const { return m_FixedOffset[node]; }
-
-    // A read-only expected type text that matched the node's stored type, or null.
-    const char*& MatchedType(uint32_t node) { return m_MatchedType[node]; }
+    uint32_t FixedOffset(const TypeTreeIterator& node) const { return m_Info[node.GetIndex()].fixedOffset; }
 
 private:
     void BuildFieldOrderTables();
@@ -98,13 +119,6 @@ private:
     const void* m_StringData;
     size_t m_NodeCount;
     size_t m_StringBytes;
-    dynamic_array<uint32_t> m_NextSibling;
-    dynamic_array<uint32_t> m_FirstChild;
-    dynamic_array<const char*> m_Names;
-    dynamic_array<const char*> m_Types;
-    dynamic_array<uint32_t> m_FixedOffset;
-    dynamic_array<uint32_t> m_OrderBase;
-    dynamic_array<uint32_t> m_OrderCount;
+    dynamic_array<NodeInfo> m_Info;
     dynamic_array<OrderSlot> m_OrderSlots;
-    dynamic_array<const char*> m_MatchedType;
 };
