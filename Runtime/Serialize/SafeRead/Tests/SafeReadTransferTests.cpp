@@ -1037,3 +1037,32 @@ TEST_F(SafeReadTest, AnArrayCountIsNotCarriedToTheNextObject)
     EXPECT_EQ(next.y, 4);
     EXPECT_EQ(next.label, core::string(""));
 }
+
+namespace
+{
+template <int Depth> struct NestedField
+{
+    NestedField<Depth - 1> inner;
+    static const char* GetTypeString() { return "Nested"; }
+    int32_t& Leaf() { return inner.Leaf(); }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(inner, "inner"); }
+};
+template <> struct NestedField<0>
+{
+    int32_t value = -1;
+    static const char* GetTypeString() { return "Leaf"; }
+    int32_t& Leaf() { return value; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(value, "value"); }
+};
+} // namespace
+
+// Open fields are kept in storage that grows only when a tree nests deeper
+// than any before; fields opened beyond its first size read like the others.
+TEST_F(SafeReadTest, FieldsNestedDeeperThanTheFirstStorageAreRead)
+{
+    NestedField<100> stored;
+    stored.Leaf() = 4242;
+    NestedField<100> read;
+    ReadThroughStoredLayout(stored, read);
+    EXPECT_EQ(read.Leaf(), 4242);
+}
