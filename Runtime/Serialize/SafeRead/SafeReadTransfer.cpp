@@ -10,6 +10,8 @@
 #include "Runtime/Serialize/Transfer/StreamBounds.h"
 
 static const int32_t kNoCachedElement = 0x7FFFFFFF;
+static const uint32_t kNoNode = StoredTreeIndex::kNone;
+static const uint64_t kNoCountPosition = UINT64_MAX;
 
 // Field and type names are short and often share a prefix ("m_"): a plain
 // byte loop beats a library call here, and the same pointer needs no loop.
@@ -26,9 +28,10 @@ static inline bool SameName(const char* stored, const char* wanted)
 SafeReadTransfer::SafeReadTransfer(TypeTreeIterator oldBaseType, TransferInstructionFlags flags, MemoryLabel label,
                                    void* userData)
     : TransferBase(flags, userData), m_MemoryLabel(label), m_DataStart(0), m_DataSize(0), m_OldBaseType(oldBaseType),
-      m_FieldStack(kMemSerialization), m_ArrayStack(kMemSerialization), m_RenamedFields(nullptr), m_DidRead(false)
+      m_FieldStack(kMemSerialization), m_Depth(0), m_ArrayStack(kMemSerialization), m_RenamedFields(nullptr),
+      m_ReadOnlyText(GetReadOnlyTextRange()), m_CountPosition(kNoCountPosition), m_Count(0), m_DidRead(false)
 {
-    m_FieldStack.reserve(64);
+    m_FieldStack.resize(64);
     m_ArrayStack.reserve(64);
 }
 
@@ -36,14 +39,14 @@ void SafeReadTransfer::InitReader(CacheReaderBase* source, uint64_t start, uint6
 {
     m_DataStart = start;
     m_DataSize = size;
+    m_CountPosition = kNoCountPosition;
     m_Cache.Init(source, start, size);
 }
 
 int32_t SafeReadTransfer::ReadStoredInt32(uint64_t position)
 {
     int32_t value = 0;
-    MoveReaderTo(position);
-    m_Cache.Read(&value, sizeof(value));
+    m_Cache.ReadAt(&value, position);
     if (ConvertEndianness())
         SwapEndianBytes(value);
     return value;
@@ -58,48 +61,77 @@ void SafeReadTransfer::MoveReaderTo(uint64_t position)
         m_Cache.SetPosition(position);
 }
 
+template <class T> static inline void ReadPlainAt(CachedBlockReader& cache, void* data, uint64_t position)
+{
+    T value;
+    cache.ReadAt(&value, position);
+    memcpy(data, &value, sizeof(T));
+}
+
 void SafeReadTransfer::ReadCurrentValue(void* data, size_t size)
 {
-    MoveReaderTo(m_FieldStack.back().position);
-    m_Cache.Read(data, size);
+    // Values of the common widths are read in place inside the locked block,
+    // wherever the reader was left.
+    const uint64_t position = GetCurrentPosition();
+    switch (size)
+    {
+    case 1:
+        ReadPlainAt<uint8_t>(m_Cache, data, position);
+        return;
+    case 2:
+        ReadPlainAt<uint16_t>(m_Cache, data, position);
+        break;
+    case 4:
+        ReadPlainAt<uint32_t>(m_Cache, data, position);
+        break;
+    case 8:
+        ReadPlainAt<uint64_t>(m_Cache, data, position);
+        break;
+    default:
+        MoveReaderTo(position);
+        m_Cache.Read(data, size);
+        break;
+    }
     if (size > 1 && ConvertEndianness())
         SwapEndianArray(data, 1, size);
 }
 
 void SafeReadTransfer::ReadDirectArray(void* data, size_t count, size_t elementSize)
 {
-    MoveReaderTo(m_FieldStack.back().position);
+    MoveReaderTo(GetCurrentPosition());
     m_Cache.ReadLarge(data, count * elementSize);
     if (elementSize > 1 && ConvertEndianness())
         SwapEndianArray(data, count, elementSize);
 }
 
-uint64_t SafeReadTransfer::SkipStoredField(const TypeTreeIterator& node, uint64_t position)
+uint64_t SafeReadTransfer::SkipStoredField(uint32_t node, uint64_t position)
 {
-    const TypeTreeNode& stored = node.GetNode();
+    const TypeTreeNode& stored = m_TreeIndex.Node(node);
     if (stored.m_ByteSize < 0 || (stored.m_MetaFlag & kAnyChildAlignsFlag))
     {
         if (stored.IsArray())
         {
-            const int32_t count = ReadStoredInt32(position);
+            // The count the array's own read just took needs no second read.
+            const int32_t count = position == m_CountPosition ? m_Count : ReadStoredInt32(position);
             position += 4;
-            const TypeTreeIterator element = m_TreeIndex.Next(m_TreeIndex.Children(node));
+            const uint32_t first = m_TreeIndex.FirstChild(node);
+            const uint32_t element = first == kNoNode ? kNoNode : m_TreeIndex.NextSibling(first);
             const uint64_t end = GetDataEnd();
             // A count that cannot fit in the object is corrupt: walking it could
             // take billions of steps. Skip to the end; reads there fail the range check.
             if (count < 0 || position > end || uint64_t(count) > end - position)
                 return end + 1;
-            if (count > 0 && element.IsNull())
+            if (count > 0 && element == kNoNode)
                 return end + 1;
-            if (count > 0 && IsDirectlyAddressable(element.GetNode()))
-                position += uint64_t(count) * uint64_t(element->m_ByteSize);
+            if (count > 0 && IsDirectlyAddressable(m_TreeIndex.Node(element)))
+                position += uint64_t(count) * uint64_t(m_TreeIndex.Node(element).m_ByteSize);
             else
                 for (int32_t i = 0; i < count && position <= end; ++i)
                     position = SkipStoredField(element, position);
         }
         else
         {
-            for (TypeTreeIterator child = m_TreeIndex.Children(node); !child.IsNull(); child = m_TreeIndex.Next(child))
+            for (uint32_t child = m_TreeIndex.FirstChild(node); child != kNoNode; child = m_TreeIndex.NextSibling(child))
                 position = SkipStoredField(child, position);
         }
     }
@@ -111,12 +143,11 @@ uint64_t SafeReadTransfer::SkipStoredField(const TypeTreeIterator& node, uint64_
     return position;
 }
 
-uint64_t SafeReadTransfer::PositionOfElement(const FieldEntry& arrayField, const TypeTreeIterator& element,
-                                             uint64_t firstPosition, int32_t index)
+uint64_t SafeReadTransfer::PositionOfElement(uint32_t element, uint64_t firstPosition, int32_t index)
 {
-    (void)arrayField;
-    if (IsDirectlyAddressable(element.GetNode()))
-        return firstPosition + uint64_t(index) * uint64_t(element->m_ByteSize);
+    const TypeTreeNode& stored = m_TreeIndex.Node(element);
+    if (IsDirectlyAddressable(stored))
+        return firstPosition + uint64_t(index) * uint64_t(stored.m_ByteSize);
 
     ArrayEntry& array = m_ArrayStack.back();
     int32_t at = 0;
@@ -143,24 +174,70 @@ bool SafeReadTransfer::MatchesRenamedField(const char* ownerType, const char* na
     return global != nullptr && global->IsOldName(ownerType, name, storedName);
 }
 
-TypeTreeIterator SafeReadTransfer::FindStoredField(const FieldEntry& parent, const char* name, uint64_t& position)
+uint32_t SafeReadTransfer::FindStoredField(const FieldEntry& parent, const char* name, uint64_t& position)
 {
     // Fields come in stored order nearly always: continue after the last match.
-    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = m_TreeIndex.Next(child))
+    for (uint32_t child = parent.cachedChild; child != kNoNode; child = m_TreeIndex.NextSibling(child))
     {
         if (SameName(m_TreeIndex.Name(child), name))
             return child;
         position = SkipStoredField(child, position);
     }
     position = parent.position;
-    for (TypeTreeIterator child = m_TreeIndex.Children(parent.node); !child.IsNull(); child = m_TreeIndex.Next(child))
+    for (uint32_t child = m_TreeIndex.FirstChild(parent.node); child != kNoNode; child = m_TreeIndex.NextSibling(child))
     {
         const char* storedName = m_TreeIndex.Name(child);
         if (SameName(storedName, name) || MatchesRenamedField(parent.expectedType, name, storedName))
             return child;
         position = SkipStoredField(child, position);
     }
-    return TypeTreeIterator();
+    return kNoNode;
+}
+
+void SafeReadTransfer::GrowFieldStack()
+{
+    m_FieldStack.resize(m_FieldStack.size() * 2);
+}
+
+// Every field passes here: inline, with the rare growth out of line.
+inline void SafeReadTransfer::PushField(uint32_t node, uint32_t firstChild, const char* expectedType,
+                                        uint64_t position)
+{
+    if (m_Depth == m_FieldStack.size())
+        GrowFieldStack();
+    FieldEntry& entry = m_FieldStack[m_Depth++];
+    entry.position = position;
+    entry.cachedChildPosition = position;
+    entry.expectedType = expectedType;
+    entry.node = node;
+    entry.cachedChild = firstChild;
+    entry.expectedVersion = 1;
+    entry.requests = 0;
+}
+
+// A name matches a stored one by content; a read-only name that matched once
+// is remembered by its pointer, as its content cannot have changed since.
+bool SafeReadTransfer::TypeMatches(StoredTreeIndex::NodeInfo& node, const char* expectedType)
+{
+    if (node.matchedType == expectedType && expectedType != nullptr)
+        return true;
+    if (!SameName(node.type, expectedType))
+        return false;
+    if (m_ReadOnlyText.Contains(expectedType))
+        node.matchedType = expectedType;
+    return true;
+}
+
+int SafeReadTransfer::BeginRoot(const char* name, const char* expectedType)
+{
+    if (m_OldBaseType.IsNull())
+        return kFieldAbsent;
+    m_TreeIndex.Update(m_OldBaseType.GetTree());
+    const uint32_t root = static_cast<uint32_t>(m_OldBaseType.GetIndex());
+    if (!SameName(m_TreeIndex.Name(root), name))
+        ErrorString("name != m_OldBaseType.Name()");
+    PushField(root, m_TreeIndex.FirstChild(root), expectedType, m_DataStart);
+    return kFieldPresent;
 }
 
 int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, ConversionFunction* conversion,
@@ -169,75 +246,64 @@ int SafeReadTransfer::BeginTransfer(const char* name, const char* expectedType, 
     m_DidRead = false;
     if (conversion != nullptr)
         *conversion = nullptr;
+    if (m_Depth == 0)
+        return BeginRoot(name, expectedType);
 
-    if (m_FieldStack.empty())
-    {
-        if (m_OldBaseType.IsNull())
-            return kFieldAbsent;
-        m_TreeIndex.Update(m_OldBaseType.GetTree());
-        if (strcmp(name, m_TreeIndex.Name(m_OldBaseType)) != 0)
-            ErrorString("name != m_OldBaseType.Name()");
-        FieldEntry root{m_OldBaseType, expectedType, m_DataStart, 1, m_DataStart, m_TreeIndex.Children(m_OldBaseType), 0};
-        m_FieldStack.push_back(root);
-        return kFieldPresent;
-    }
-
-    FieldEntry& parent = m_FieldStack.back();
+    FieldEntry& parent = m_FieldStack[m_Depth - 1];
+    const StoredTreeIndex::NodeInfo& parentInfo = m_TreeIndex.Info(parent.node);
     const uint32_t request = parent.requests++;
-    TypeTreeIterator found;
+    uint32_t found;
     uint64_t position = parent.cachedChildPosition;
 
     // Objects of one class ask for their fields in the same order: try the
-    // child this request matched last time. The name is compared for real (the
-    // caller's name may live in a temporary string), and only a child at or
-    // after the cursor is taken, where the search below would find that same
-    // child: sibling names are unique wherever anything is remembered.
-    const uint32_t remembered = m_TreeIndex.RememberedChild(parent.node, request);
-    if (remembered != StoredTreeIndex::kNone && remembered >= parent.cachedChild.GetIndex() &&
-        SameName(m_TreeIndex.Name(TypeTreeIterator(parent.node.GetTree(), remembered)), name))
+    // child this request matched last time. The name is compared for real
+    // unless it is the same read-only text that matched before (the caller's
+    // name may live in a temporary string), and only a child at or after the
+    // cursor is taken, where the search below would find that same child:
+    // sibling names are unique wherever anything is remembered.
+    StoredTreeIndex::OrderSlot* slot = m_TreeIndex.Slot(parentInfo, request);
+    if (slot != nullptr && slot->child != kNoNode && slot->child >= parent.cachedChild &&
+        ((slot->name == name && name != nullptr) || SameName(m_TreeIndex.Name(slot->child), name)))
     {
-        found = TypeTreeIterator(parent.node.GetTree(), remembered);
-        const uint32_t offset = m_TreeIndex.FixedOffset(found);
-        if (offset != StoredTreeIndex::kNone)
+        found = slot->child;
+        if (slot->name != name && m_ReadOnlyText.Contains(name))
+            slot->name = name;
+        const uint32_t offset = m_TreeIndex.Info(found).fixedOffset;
+        if (offset != kNoNode)
             position = parent.position + offset;
         else
-            for (TypeTreeIterator child = parent.cachedChild; child.GetIndex() < remembered; child = m_TreeIndex.Next(child))
+            for (uint32_t child = parent.cachedChild; child < found; child = m_TreeIndex.NextSibling(child))
                 position = SkipStoredField(child, position);
     }
     else
     {
         found = FindStoredField(parent, name, position);
-        if (found.IsNull())
+        if (found == kNoNode)
             return kFieldAbsent;
-        m_TreeIndex.Remember(parent.node, request, found);
+        // Found under an old name, the name itself does not match the child.
+        if (slot != nullptr)
+            *slot = StoredTreeIndex::OrderSlot{
+                found, m_ReadOnlyText.Contains(name) && SameName(m_TreeIndex.Name(found), name) ? name : nullptr};
     }
 
     parent.cachedChild = found;
     parent.cachedChildPosition = position;
 
-    if (parent.node->IsArray() && found != m_TreeIndex.Children(parent.node) && !m_ArrayStack.empty())
+    if (parentInfo.isArray && found != parentInfo.firstChild && !m_ArrayStack.empty())
     {
         ArrayEntry& array = m_ArrayStack.back();
-        position = PositionOfElement(parent, found, position, array.elementCounter);
+        position = PositionOfElement(found, position, array.elementCounter);
         array.elementCounter++;
     }
 
-    FieldEntry entry{found, expectedType, position, 1, position, m_TreeIndex.Children(found), 0};
-    m_FieldStack.push_back(entry);
+    StoredTreeIndex::NodeInfo& foundInfo = m_TreeIndex.Info(found);
+    PushField(found, foundInfo.firstChild, expectedType, position);
 
-    const TypeTreeNode& stored = found.GetNode();
-    if (allowTypeMismatch || SameName(m_TreeIndex.Type(found), expectedType))
-        return IsDirectlyAddressable(stored) ? kFieldDirectBytes : kFieldPresent;
+    if (allowTypeMismatch || TypeMatches(foundInfo, expectedType))
+        return foundInfo.directlyAddressable ? kFieldDirectBytes : kFieldPresent;
     if (conversion != nullptr)
-        *conversion = FindTypeConversion(m_TreeIndex.Type(found), expectedType);
+        *conversion = FindTypeConversion(foundInfo.type, expectedType);
     return kFieldConverted;
-}
-
-void SafeReadTransfer::EndTransfer()
-{
-    if (!m_FieldStack.empty())
-        m_FieldStack.pop_back();
-    m_DidRead = true;
 }
 
 bool SafeReadTransfer::BeginArrayTransfer(const char* name, const char* expectedType, int32_t& count)
@@ -251,6 +317,8 @@ bool SafeReadTransfer::BeginArrayTransfer(const char* name, const char* expected
     if (size > 0)
     {
         ReadCurrentValue(&count, sizeof(count));
+        m_CountPosition = countEnd;
+        m_Count = count;
         countEnd += 4;
     }
     else if (size < 0 && conversion != nullptr)
@@ -263,10 +331,12 @@ bool SafeReadTransfer::BeginArrayTransfer(const char* name, const char* expected
         EndTransfer();
         // Checked before the caller allocates: every element takes at least one
         // byte (or its fixed stored size) of what remains of the object.
-        const TypeTreeIterator element = m_TreeIndex.Next(m_TreeIndex.Children(GetCurrentNode()));
+        const uint32_t first = m_TreeIndex.FirstChild(m_FieldStack[m_Depth - 1].node);
+        const uint32_t element = first == kNoNode ? kNoNode : m_TreeIndex.NextSibling(first);
         uint64_t minElementSize = 1;
-        if (!element.IsNull() && IsDirectlyAddressable(element.GetNode()) && element->m_ByteSize > 0)
-            minElementSize = uint64_t(element->m_ByteSize);
+        if (element != kNoNode && IsDirectlyAddressable(m_TreeIndex.Node(element)) &&
+            m_TreeIndex.Node(element).m_ByteSize > 0)
+            minElementSize = uint64_t(m_TreeIndex.Node(element).m_ByteSize);
         const uint64_t end = GetDataEnd();
         const uint64_t remaining = countEnd < end ? end - countEnd : 0;
         if (count < 0 || uint64_t(count) > remaining / minElementSize)
@@ -275,7 +345,7 @@ bool SafeReadTransfer::BeginArrayTransfer(const char* name, const char* expected
             MarkReaderCorrupt(m_Cache);
         }
         else
-            m_Cache.SetPosition(countEnd);
+            MoveReaderTo(countEnd);
     }
 
     ArrayEntry array{0, -1, kNoCachedElement};
@@ -298,48 +368,46 @@ void SafeReadTransfer::ResetElementCounter()
 
 void SafeReadTransfer::MoveToDirectElement(uint64_t firstPosition, int32_t index)
 {
-    FieldEntry& entry = m_FieldStack.back();
-    entry.position = firstPosition + uint64_t(index) * uint64_t(entry.node->m_ByteSize);
-    entry.cachedChild = m_TreeIndex.Children(entry.node);
+    FieldEntry& entry = m_FieldStack[m_Depth - 1];
+    entry.position = firstPosition + uint64_t(index) * uint64_t(m_TreeIndex.Node(entry.node).m_ByteSize);
+    entry.cachedChild = m_TreeIndex.FirstChild(entry.node);
     entry.cachedChildPosition = entry.position;
     entry.requests = 0;
 }
 
 TypeTreeIterator SafeReadTransfer::GetCurrentNode() const
 {
-    return m_FieldStack.empty() ? TypeTreeIterator() : m_FieldStack.back().node;
-}
-
-uint64_t SafeReadTransfer::GetCurrentPosition() const
-{
-    return m_FieldStack.empty() ? m_DataStart : m_FieldStack.back().position;
+    return m_Depth == 0 ? TypeTreeIterator() : m_TreeIndex.At(m_FieldStack[m_Depth - 1].node);
 }
 
 void SafeReadTransfer::SetVersion(int version)
 {
-    if (!m_FieldStack.empty())
-        m_FieldStack.back().expectedVersion = version;
+    if (m_Depth > 0)
+        m_FieldStack[m_Depth - 1].expectedVersion = version;
 }
 
 bool SafeReadTransfer::IsCurrentVersion() const
 {
-    return m_FieldStack.empty() || m_FieldStack.back().node->m_Version == m_FieldStack.back().expectedVersion;
+    if (m_Depth == 0)
+        return true;
+    const FieldEntry& entry = m_FieldStack[m_Depth - 1];
+    return m_TreeIndex.Node(entry.node).m_Version == entry.expectedVersion;
 }
 
 bool SafeReadTransfer::IsVersion(int version) const
 {
-    return !m_FieldStack.empty() && m_FieldStack.back().node->m_Version == version;
+    return m_Depth > 0 && m_TreeIndex.Node(m_FieldStack[m_Depth - 1].node).m_Version == version;
 }
 
 bool SafeReadTransfer::IsVersionAtMost(int version) const
 {
-    return !m_FieldStack.empty() && m_FieldStack.back().node->m_Version <= version;
+    return m_Depth > 0 && m_TreeIndex.Node(m_FieldStack[m_Depth - 1].node).m_Version <= version;
 }
 
 void SafeReadTransfer::SetCurrentTypeName(const char* typeName)
 {
-    if (!m_FieldStack.empty())
-        m_FieldStack.back().expectedType = typeName;
+    if (m_Depth > 0)
+        m_FieldStack[m_Depth - 1].expectedType = typeName;
 }
 
 void SafeReadTransfer::TransferTypelessData(uint32_t& byteSize, const char* name, TransferMetaFlags)

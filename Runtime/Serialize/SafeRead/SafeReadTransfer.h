@@ -6,10 +6,12 @@
 // byte-swapped. Positions come from the tree, so Align does nothing here.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Serialize/Streams/CachedBlockReader.h"
+#include "Runtime/Serialize/SafeRead/ReadOnlyText.h"
 #include "Runtime/Serialize/SafeRead/StoredTreeIndex.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/TransferBase.h"
@@ -63,7 +65,17 @@ public:
         EndTransfer();
     }
 
-    template <class T> void TransferBasicData(T& data) { ReadCurrentValue(&data, sizeof(T)); }
+    template <class T> void TransferBasicData(T& data)
+    {
+        // Most fields are plain values in the stream's native order: read in place, inline.
+        if constexpr (std::is_arithmetic_v<T>)
+            if (!ConvertEndianness())
+            {
+                m_Cache.ReadAt(&data, GetCurrentPosition());
+                return;
+            }
+        ReadCurrentValue(&data, sizeof(T));
+    }
 
     template <class C> void TransferSTLStyleArray(C& data, TransferMetaFlags = 0)
     {
@@ -114,7 +126,12 @@ public:
 
     int BeginTransfer(const char* name, const char* expectedType, ConversionFunction* conversion,
                       bool allowTypeMismatch);
-    void EndTransfer();
+    void EndTransfer()
+    {
+        if (m_Depth > 0)
+            --m_Depth;
+        m_DidRead = true;
+    }
     // False when absent (count unchanged); count is the stored "size", checked
     // against the bytes left.
     bool BeginArrayTransfer(const char* name, const char* expectedType, int32_t& count);
@@ -122,19 +139,22 @@ public:
 
     // The stored node of the field being read and its absolute position.
     TypeTreeIterator GetCurrentNode() const;
-    uint64_t GetCurrentPosition() const;
+    uint64_t GetCurrentPosition() const { return m_Depth == 0 ? m_DataStart : m_FieldStack[m_Depth - 1].position; }
     // Reads size bytes at the current field's position, swapped for big-endian data.
     void ReadCurrentValue(void* data, size_t size);
 
 private:
+    // One open field. Every field of every object opens one, so it is small
+    // and written in place in a stack that keeps its storage.
     struct FieldEntry
     {
-        TypeTreeIterator node;
-        const char* expectedType;
         uint64_t position;
-        int32_t expectedVersion;
+        // Where the search for the next field starts: a child and its position.
         uint64_t cachedChildPosition;
-        TypeTreeIterator cachedChild;
+        const char* expectedType;
+        uint32_t node;
+        uint32_t cachedChild; // StoredTreeIndex::kNone without children
+        int32_t expectedVersion;
         // Fields asked of this node so far in the current object.
         uint32_t requests;
     };
@@ -192,14 +212,17 @@ private:
     }
 
     void ResetElementCounter();
+    void PushField(uint32_t node, uint32_t firstChild, const char* expectedType, uint64_t position);
+    void GrowFieldStack();
+    int BeginRoot(const char* name, const char* expectedType);
+    bool TypeMatches(StoredTreeIndex::NodeInfo& node, const char* expectedType);
     void MoveReaderTo(uint64_t position);
     void ReadDirectArray(void* data, size_t count, size_t elementSize);
     void MoveToDirectElement(uint64_t firstPosition, int32_t index);
-    // The stored child named name (or an old name of it) and its position, or null.
-    TypeTreeIterator FindStoredField(const FieldEntry& parent, const char* name, uint64_t& position);
-    uint64_t SkipStoredField(const TypeTreeIterator& node, uint64_t position);
-    uint64_t PositionOfElement(const FieldEntry& arrayField, const TypeTreeIterator& element, uint64_t firstPosition,
-                               int32_t index);
+    // The stored child named name (or an old name of it) and its position, or kNone.
+    uint32_t FindStoredField(const FieldEntry& parent, const char* name, uint64_t& position);
+    uint64_t SkipStoredField(uint32_t node, uint64_t position);
+    uint64_t PositionOfElement(uint32_t element, uint64_t firstPosition, int32_t index);
     bool MatchesRenamedField(const char* ownerType, const char* name, const char* storedName) const;
     int32_t ReadStoredInt32(uint64_t position);
     uint64_t GetDataEnd() const { return m_DataStart + m_DataSize; }
@@ -209,9 +232,14 @@ private:
     uint64_t m_DataStart;
     uint64_t m_DataSize;
     TypeTreeIterator m_OldBaseType;
-    dynamic_array<FieldEntry> m_FieldStack;
+    dynamic_array<FieldEntry> m_FieldStack; // the first m_Depth entries are open
+    size_t m_Depth;
     dynamic_array<ArrayEntry> m_ArrayStack;
     const RenamedFieldRegistry* m_RenamedFields;
+    ReadOnlyTextRange m_ReadOnlyText;
+    // The last array count read and where it is stored, for skipping that array.
+    uint64_t m_CountPosition;
+    int32_t m_Count;
     // Kept from object to object: a reader serves every object of its tree.
     StoredTreeIndex m_TreeIndex;
     bool m_DidRead;

@@ -4,6 +4,7 @@
 // first child, next sibling, name and type text, so that the field search neither walks a
 // field's descendants to reach the following field nor decodes string offsets;
 // and where each field was found last time, so repeated objects need no search.
+// The reader walks by node index (the tree is fixed while it reads).
 #include <cstddef>
 #include <cstdint>
 
@@ -28,58 +29,96 @@ public:
     // were built from (cheap when nothing changed).
     void Update(const TypeTree* tree);
 
+    // What the reader needs of one stored node, together in one place.
+    struct NodeInfo
+    {
+        const char* name = "";
+        const char* type = "";
+        // A read-only expected type text that matched the stored type, or null.
+        const char* matchedType = nullptr;
+        uint32_t firstChild = kNone;
+        uint32_t nextSibling = kNone;
+        // The distance from the parent's first child when every earlier
+        // sibling is directly addressable, else kNone.
+        uint32_t fixedOffset = kNone;
+        // The node's field-order slots (none: nothing is remembered under it).
+        uint32_t orderBase = 0;
+        uint32_t orderCount = 0;
+        bool isArray = false;
+        bool directlyAddressable = false;
+    };
+
     // Null for a node without children, and for a null node.
     TypeTreeIterator Children(const TypeTreeIterator& node) const
     {
         if (node.IsNull())
             return node;
-        const uint32_t child = m_FirstChild[node.GetIndex()];
-        return child == kNone ? TypeTreeIterator() : TypeTreeIterator(m_Tree, child);
+        return At(FirstChild(uint32_t(node.GetIndex())));
     }
     // Null after the last child, and for a null node.
     TypeTreeIterator Next(const TypeTreeIterator& node) const
     {
         if (node.IsNull())
             return node;
-        const uint32_t next = m_NextSibling[node.GetIndex()];
-        return next == kNone ? TypeTreeIterator() : TypeTreeIterator(m_Tree, next);
+        return At(NextSibling(uint32_t(node.GetIndex())));
     }
-    const char* Name(const TypeTreeIterator& node) const { return m_Names[node.GetIndex()]; }
-    const char* Type(const TypeTreeIterator& node) const { return m_Types[node.GetIndex()]; }
+    const char* Name(const TypeTreeIterator& node) const { return m_Info[node.GetIndex()].name; }
+    const char* Type(const TypeTreeIterator& node) const { return m_Info[node.GetIndex()].type; }
+
+    // The same by node index; kNone where there is no such node.
+    uint32_t FirstChild(uint32_t node) const { return m_Info[node].firstChild; }
+    uint32_t NextSibling(uint32_t node) const { return m_Info[node].nextSibling; }
+    const char* Name(uint32_t node) const { return m_Info[node].name; }
+    const char* Type(uint32_t node) const { return m_Info[node].type; }
+    const TypeTreeNode& Node(uint32_t node) const { return m_Nodes[node]; }
+    NodeInfo& Info(uint32_t node) { return m_Info[node]; }
+    const NodeInfo& Info(uint32_t node) const { return m_Info[node]; }
+    TypeTreeIterator At(uint32_t node) const { return node == kNone ? TypeTreeIterator() : TypeTreeIterator(m_Tree, node); }
+
+    // What the request-th field asked of a node matched last time (requests
+    // counted from 0 for each object): the child, and the caller's name when
+    // that name is read-only text (the same pointer then means the same name).
+    struct OrderSlot
+    {
+        uint32_t child;
+        const char* name;
+    };
+    // Null where nothing can be remembered for that request.
+    OrderSlot* Slot(const NodeInfo& parent, uint32_t request)
+    {
+        return request < parent.orderCount ? &m_OrderSlots[parent.orderBase + request] : nullptr;
+    }
+    const OrderSlot* Slot(const NodeInfo& parent, uint32_t request) const
+    {
+        return request < parent.orderCount ? &m_OrderSlots[parent.orderBase + request] : nullptr;
+    }
 
     // The child of parent that the request-th field asked of it matched last
-    // time (requests counted from 0 for each object), or kNone. A hint only:
-    // the caller compares the name. Nothing is remembered under a node whose
-    // children share a name, where the match depends on the search order.
+    // time, or kNone. A hint only: the caller compares the name. Nothing is
+    // remembered under a node whose children share a name, where the match
+    // depends on the search order.
     uint32_t RememberedChild(const TypeTreeIterator& parent, uint32_t request) const
     {
-        const size_t index = parent.GetIndex();
-        return request < m_OrderCount[index] ? m_OrderSlots[m_OrderBase[index] + request] : kNone;
+        const OrderSlot* slot = Slot(m_Info[parent.GetIndex()], request);
+        return slot != nullptr ? slot->child : kNone;
     }
     void Remember(const TypeTreeIterator& parent, uint32_t request, const TypeTreeIterator& child)
     {
-        const size_t index = parent.GetIndex();
-        if (request < m_OrderCount[index])
-            m_OrderSlots[m_OrderBase[index] + request] = static_cast<uint32_t>(child.GetIndex());
+        if (OrderSlot* slot = Slot(m_Info[parent.GetIndex()], request))
+            *slot = OrderSlot{static_cast<uint32_t>(child.GetIndex()), nullptr};
     }
     // The node's distance from its parent's first child when every earlier
     // sibling is directly addressable, else kNone.
-    uint32_t FixedOffset(const TypeTreeIterator& node) const { return m_FixedOffset[node.GetIndex()]; }
+    uint32_t FixedOffset(const TypeTreeIterator& node) const { return m_Info[node.GetIndex()].fixedOffset; }
 
 private:
     void BuildFieldOrderTables();
 
     const TypeTree* m_Tree;
-    const void* m_NodeData;
+    const TypeTreeNode* m_Nodes;
     const void* m_StringData;
     size_t m_NodeCount;
     size_t m_StringBytes;
-    dynamic_array<uint32_t> m_NextSibling;
-    dynamic_array<uint32_t> m_FirstChild;
-    dynamic_array<const char*> m_Names;
-    dynamic_array<const char*> m_Types;
-    dynamic_array<uint32_t> m_FixedOffset;
-    dynamic_array<uint32_t> m_OrderBase;
-    dynamic_array<uint32_t> m_OrderCount;
-    dynamic_array<uint32_t> m_OrderSlots;
+    dynamic_array<NodeInfo> m_Info;
+    dynamic_array<OrderSlot> m_OrderSlots;
 };

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/Serialize/SafeRead/ReadOnlyText.h"
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/SafeRead/StoredTreeIndex.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
@@ -971,4 +972,97 @@ TEST(SafeReadStoredTreeIndex, FixedOffsetsAndFieldOrderHints)
     index.Remember(pairTree.Root(), 0, TypeTreeIterator(&pairTree, 1));
     EXPECT_EQ(index.RememberedChild(pairTree.Root(), 0), none);
     EXPECT_EQ(index.FixedOffset(TypeTreeIterator(&pairTree, 2)), 4u);
+}
+
+namespace
+{
+char s_SafeReadWritableName[] = "m_Field";
+}
+
+// Only text that cannot change may stand for a name it matched once by its
+// pointer: literals can't change, buffers on the stack, the heap or in
+// writable globals can.
+TEST(SafeReadReadOnlyText, OnlyTheProgramsReadOnlyDataCounts)
+{
+    const ReadOnlyTextRange range = GetReadOnlyTextRange();
+    char onStack[] = "m_Field";
+    core::string onHeap("m_Field, long enough to live outside the string object");
+    EXPECT_FALSE(range.Contains(onStack));
+    EXPECT_FALSE(range.Contains(onHeap.c_str()));
+    EXPECT_FALSE(range.Contains(s_SafeReadWritableName));
+    EXPECT_FALSE(range.Contains(nullptr));
+#if defined(__linux__)
+    EXPECT_TRUE(range.Contains("m_Field"));
+#endif
+    EXPECT_FALSE(ReadOnlyTextRange().Contains("m_Field"));
+}
+
+// A reader keeps the last array count it read to skip that array without
+// reading it again; the next object, even from another source at the same
+// position, must not see it.
+TEST_F(SafeReadTest, AnArrayCountIsNotCarriedToTheNextObject)
+{
+    StoredShape longLabel;
+    longLabel.kind = 1;
+    longLabel.label = core::string("a longer label");
+    longLabel.x = 1;
+    longLabel.y = 2;
+    StoredShape emptyLabel;
+    emptyLabel.kind = 1;
+    emptyLabel.x = 3;
+    emptyLabel.y = 4;
+    StoredObjects first;
+    StoredObjects second;
+    first.Add(longLabel);
+    second.Add(emptyLabel);
+    TypeTree tree;
+    BuildTypeTree(longLabel, tree);
+    MemoryCacheReader firstSource(first.bytes);
+    MemoryCacheReader secondSource(second.bytes);
+    SafeReadTransfer transfer(tree.Root());
+
+    // The shape reader asks for the fields after the label first, then the label.
+    auto readFrom = [&transfer](MemoryCacheReader& source, const StoredObjects& objects) {
+        ShapeReader read;
+        transfer.InitReader(&source, 0, objects.SizeOf(0));
+        transfer.TransferRoot(read, ShapeReader::GetTypeString());
+        return read;
+    };
+    const ShapeReader read = readFrom(firstSource, first);
+    EXPECT_EQ(read.x, 1);
+    EXPECT_EQ(read.y, 2);
+    EXPECT_EQ(read.label, core::string("a longer label"));
+    const ShapeReader next = readFrom(secondSource, second);
+    EXPECT_EQ(next.x, 3);
+    EXPECT_EQ(next.y, 4);
+    EXPECT_EQ(next.label, core::string(""));
+}
+
+namespace
+{
+template <int Depth> struct NestedField
+{
+    NestedField<Depth - 1> inner;
+    static const char* GetTypeString() { return "Nested"; }
+    int32_t& Leaf() { return inner.Leaf(); }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(inner, "inner"); }
+};
+template <> struct NestedField<0>
+{
+    int32_t value = -1;
+    static const char* GetTypeString() { return "Leaf"; }
+    int32_t& Leaf() { return value; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(value, "value"); }
+};
+} // namespace
+
+// Open fields are kept in storage that grows only when a tree nests deeper
+// than any before; fields opened beyond its first size read like the others.
+TEST_F(SafeReadTest, FieldsNestedDeeperThanTheFirstStorageAreRead)
+{
+    NestedField<100> stored;
+    stored.Leaf() = 4242;
+    NestedField<100> read;
+    ReadThroughStoredLayout(stored, read);
+    EXPECT_EQ(read.Leaf(), 4242);
 }
