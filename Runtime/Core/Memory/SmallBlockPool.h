@@ -1,6 +1,6 @@
 #pragma once
-// Size-classed pool for the default allocator's small blocks (up to 1024 bytes,
-// 16-byte alignment). Pages of one size class are carved from a virtual address
+// Size-classed pool for the default allocator's small and medium blocks (up to
+// 16 KiB, 16-byte alignment). Pages of one size class are carved from a virtual address
 // range reserved once per pool, so whether a pointer belongs to the pool is a
 // range test plus a look at its page, safe for any address. Each thread keeps a
 // short list of free blocks per class, so allocation and free take no lock in the
@@ -14,6 +14,10 @@
 // Block header: a word that is the live mark while the block is handed out and the
 // free-list link otherwise, then the requested size in the AllocationHeader form
 // (size << 1).
+//
+// Above 1 KiB the classes step by a quarter of a power of two. Their rounding is
+// counted as overhead (a block of 3000 bytes holds 3072), and a page holds only a
+// few of them, so their pages give up colouring where it would cost a block.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +29,10 @@ class SmallBlockPool
 public:
     enum : size_t
     {
-        kClassCount = 24,
-        kLargestBlock = 1024,
+        kClassCount = 40,
+        kFirstMediumClass = 24,
+        kLargestSmallBlock = 1024,
+        kLargestBlock = 16384,
         kPageSize = 65536,
         kPageShift = 16,
         kBlockHeader = 16,
@@ -55,8 +61,8 @@ public:
     bool Owns(const void* ptr) const { return PageOfOwned(ptr) != nullptr; }
     // Frees ptr when it is a live block of this pool, giving its requested size.
     inline bool FreeIfOwned(void* ptr, size_t& size);
-    // Frees ptr onto the calling thread's list, without a call, when it is a live block of this pool
-    // and the list has room; false leaves it alone.
+    // Frees ptr onto the calling thread's list, without a call, when it is a live small block of this
+    // pool and the list has room; false leaves it alone (medium blocks take FreeIfOwned).
     inline bool TryFreeToThreadList(void* ptr);
 
     static size_t GetBlockSize(const void* ptr) { return static_cast<size_t>(HeaderWords(ptr)[1] >> 1); }
@@ -70,6 +76,7 @@ public:
     {
         int64_t usedBytes;
         int64_t blockCount;
+        int64_t roundingBytes; // class size less requested size, over live medium blocks
     };
     // Sums every thread's counts (takes a process-wide lock); also samples the peak.
     Statistics GetStatistics() const;
@@ -93,6 +100,7 @@ public:
         std::atomic<int64_t> freedBytes;
         std::atomic<int64_t> allocations;
         std::atomic<int64_t> frees;
+        std::atomic<int64_t> roundingBytes; // medium classes only
         CacheEntry entries[kClassCount];
     };
     struct ThreadCache
@@ -123,11 +131,15 @@ private:
 
     // Never a valid link: links are user-space addresses.
     static constexpr uint64_t kLiveMark = 0xDEFA017B10C4A11Cull;
-    static constexpr uint32_t kClassSize[kClassCount] = {16,  32,  48,  64,  80,  96,  112, 128, 144, 160, 176, 192,
-                                                         208, 224, 240, 256, 320, 384, 448, 512, 640, 768, 896, 1024};
-    // Blocks a thread keeps per class: about 4 KiB, between 4 and 64.
-    static constexpr uint32_t kCacheLimit[kClassCount] = {64, 64, 64, 51, 42, 36, 32, 28, 25, 23, 21, 19,
-                                                          18, 17, 16, 15, 12, 10, 8,  7,  6,  5,  4,  4};
+    static constexpr uint32_t kClassSize[kClassCount] = {
+        16,   32,   48,   64,   80,   96,   112,  128,  144,   160,   176,   192,   208,   224,
+        240,  256,  320,  384,  448,  512,  640,  768,  896,   1024,  1280,  1536,  1792,  2048,
+        2560, 3072, 3584, 4096, 5120, 6144, 7168, 8192, 10240, 12288, 14336, 16384};
+    // Blocks a thread keeps per class: about 4 KiB, between 4 and 64; two of each medium class
+    // (a flush keeps half, so never fewer than two).
+    static constexpr uint32_t kCacheLimit[kClassCount] = {64, 64, 64, 51, 42, 36, 32, 28, 25, 23, 21, 19, 18, 17,
+                                                          16, 15, 12, 10, 8,  7,  6,  5,  4,  4,  2,  2,  2,  2,
+                                                          2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2};
     // ceil(2^64 / stride) per class: offset * magic <= magic - 1 exactly when offset is a multiple of the stride.
     static constexpr uint64_t kStrideMagic[kClassCount] = {
 #define SMALL_BLOCK_MAGIC(size) UINT64_MAX / ((size) + kBlockHeader) + 1
@@ -154,18 +166,49 @@ private:
         SMALL_BLOCK_MAGIC(640),
         SMALL_BLOCK_MAGIC(768),
         SMALL_BLOCK_MAGIC(896),
-        SMALL_BLOCK_MAGIC(1024)
+        SMALL_BLOCK_MAGIC(1024),
+        SMALL_BLOCK_MAGIC(1280),
+        SMALL_BLOCK_MAGIC(1536),
+        SMALL_BLOCK_MAGIC(1792),
+        SMALL_BLOCK_MAGIC(2048),
+        SMALL_BLOCK_MAGIC(2560),
+        SMALL_BLOCK_MAGIC(3072),
+        SMALL_BLOCK_MAGIC(3584),
+        SMALL_BLOCK_MAGIC(4096),
+        SMALL_BLOCK_MAGIC(5120),
+        SMALL_BLOCK_MAGIC(6144),
+        SMALL_BLOCK_MAGIC(7168),
+        SMALL_BLOCK_MAGIC(8192),
+        SMALL_BLOCK_MAGIC(10240),
+        SMALL_BLOCK_MAGIC(12288),
+        SMALL_BLOCK_MAGIC(14336),
+        SMALL_BLOCK_MAGIC(16384)
 #undef SMALL_BLOCK_MAGIC
     };
-    // The class of each size rounded up to 16 bytes, by size / 16.
-    static constexpr uint8_t kClassOfGranule[kLargestBlock / 16 + 1] = {
+    // The small class of each size rounded up to 16 bytes, by size / 16.
+    static constexpr uint8_t kClassOfGranule[kLargestSmallBlock / 16 + 1] = {
         0,  0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 16, 16, 16, 17,
         17, 17, 17, 18, 18, 18, 18, 19, 19, 19, 19, 20, 20, 20, 20, 20, 20, 20, 20, 21, 21, 21,
         21, 21, 21, 21, 21, 22, 22, 22, 22, 22, 22, 22, 22, 23, 23, 23, 23, 23, 23, 23, 23};
 
+    // Medium classes: four per power of two, picked by the two bits below the top bit of size - 1.
     static constexpr unsigned ClassOf(size_t size)
     {
-        return kClassOfGranule[(size + 15) >> 4];
+        if (size <= kLargestSmallBlock)
+            return kClassOfGranule[(size + 15) >> 4];
+        const size_t last = size - 1;
+        const unsigned top = 63u - static_cast<unsigned>(__builtin_clzll(last));
+        return kFirstMediumClass + (top - 10) * 4 + static_cast<unsigned>((last >> (top - 2)) & 3);
+    }
+    static int64_t RoundingFor(unsigned sizeClass, size_t size)
+    {
+        return sizeClass >= kFirstMediumClass ? static_cast<int64_t>(kClassSize[sizeClass] - size) : 0;
+    }
+    // Counted on the thread's slot when the block is medium.
+    static void CountRounding(CacheSlot& cache, unsigned sizeClass, size_t size, int64_t sign)
+    {
+        if (sizeClass >= kFirstMediumClass)
+            Bump(cache.roundingBytes, sign * static_cast<int64_t>(kClassSize[sizeClass] - size));
     }
     static uint64_t* HeaderWords(const void* ptr)
     {
@@ -193,7 +236,7 @@ private:
     {
         counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
     }
-    void CountShared(int64_t bytes, int64_t count) const;
+    void CountShared(int64_t bytes, int64_t count, int64_t rounding) const;
     void SamplePeak() const;
 
     bool Reserve();
@@ -224,6 +267,7 @@ private:
     // Counts of threads without a slot for this pool, and of threads that have ended.
     mutable std::atomic<int64_t> m_SharedUsedBytes;
     mutable std::atomic<int64_t> m_SharedBlockCount;
+    mutable std::atomic<int64_t> m_SharedRoundingBytes;
     mutable std::atomic<int64_t> m_PeakUsedBytes;
     mutable std::atomic<int64_t> m_SampledUsedBytes;
     Mutex m_PageLock;
@@ -242,7 +286,8 @@ inline void* SmallBlockPool::TryAllocateFromThreadList(size_t size)
     CacheSlot& cache = ThreadSlot();
     if (cache.ownerId != m_Id)
         return nullptr;
-    CacheEntry& entry = cache.entries[ClassOf(size)];
+    const unsigned sizeClass = ClassOf(size);
+    CacheEntry& entry = cache.entries[sizeClass];
     void* block = entry.head;
     if (block == nullptr)
         return nullptr;
@@ -251,6 +296,7 @@ inline void* SmallBlockPool::TryAllocateFromThreadList(size_t size)
     MarkLive(block, size);
     Bump(cache.allocatedBytes, static_cast<int64_t>(size));
     Bump(cache.allocations, 1);
+    CountRounding(cache, sizeClass, size, 1);
     return block;
 }
 
@@ -288,6 +334,7 @@ inline bool SmallBlockPool::FreeIfOwned(void* ptr, size_t& size)
     {
         Bump(cache.freedBytes, static_cast<int64_t>(size));
         Bump(cache.frees, 1);
+        CountRounding(cache, sizeClass, size, -1);
         CacheEntry& entry = cache.entries[sizeClass];
         LinkOf(ptr) = entry.head;
         entry.head = ptr;
@@ -303,7 +350,7 @@ inline bool SmallBlockPool::TryFreeToThreadList(void* ptr)
 {
     const PageInfo* page = PageOfOwned(ptr);
     CacheSlot& cache = ThreadSlot();
-    if (page == nullptr || cache.ownerId != m_Id)
+    if (page == nullptr || cache.ownerId != m_Id || page->sizeClass >= kFirstMediumClass)
         return false;
     CacheEntry& entry = cache.entries[page->sizeClass];
     if (entry.count >= kCacheLimit[page->sizeClass])
