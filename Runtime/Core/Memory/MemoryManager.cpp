@@ -86,7 +86,7 @@ inline void* MemoryManager::TryAllocateFromThreadListsInline(size_t size, size_t
         size > SmallBlockPool::kLargestSmallBlock)
         return nullptr;
     SmallBlockPool* pool = m_RoutePools[label];
-    return pool != nullptr ? pool->TryAllocateFromThreadList(size) : nullptr;
+    return pool != nullptr ? pool->TryAllocateSmallFromThreadList(size) : nullptr;
 }
 
 inline bool MemoryManager::TryDeallocateToThreadListsInline(void* ptr, MemoryLabel label)

@@ -57,6 +57,8 @@ public:
     inline void* Allocate(size_t size);
     // The calling thread's list alone, without a call: null when it is empty (nothing is refilled).
     inline void* TryAllocateFromThreadList(size_t size);
+    // The same for a size known to be small (up to kLargestSmallBlock).
+    inline void* TryAllocateSmallFromThreadList(size_t size);
     // Whether ptr is the start of a live block of this pool; any address may be asked.
     bool Owns(const void* ptr) const { return PageOfOwned(ptr) != nullptr; }
     // Frees ptr when it is a live block of this pool, giving its requested size.
@@ -100,8 +102,8 @@ public:
         std::atomic<int64_t> freedBytes;
         std::atomic<int64_t> allocations;
         std::atomic<int64_t> frees;
-        std::atomic<int64_t> roundingBytes; // medium classes only
         CacheEntry entries[kClassCount];
+        std::atomic<int64_t> roundingBytes; // medium classes only
     };
     struct ThreadCache
     {
@@ -232,6 +234,7 @@ private:
     }
     inline const PageInfo* PageOfOwned(const void* ptr) const;
     inline CacheSlot& ThreadSlot() const;
+    template <bool Medium> inline void* TakeFromThreadList(size_t size);
     static void Bump(std::atomic<int64_t>& counter, int64_t delta)
     {
         counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
@@ -281,12 +284,12 @@ inline SmallBlockPool::CacheSlot& SmallBlockPool::ThreadSlot() const
     return t_SmallBlockThreadCache.slots[m_CacheIndex];
 }
 
-inline void* SmallBlockPool::TryAllocateFromThreadList(size_t size)
+template <bool Medium> inline void* SmallBlockPool::TakeFromThreadList(size_t size)
 {
     CacheSlot& cache = ThreadSlot();
     if (cache.ownerId != m_Id)
         return nullptr;
-    const unsigned sizeClass = ClassOf(size);
+    const unsigned sizeClass = Medium ? ClassOf(size) : kClassOfGranule[(size + 15) >> 4];
     CacheEntry& entry = cache.entries[sizeClass];
     void* block = entry.head;
     if (block == nullptr)
@@ -296,8 +299,19 @@ inline void* SmallBlockPool::TryAllocateFromThreadList(size_t size)
     MarkLive(block, size);
     Bump(cache.allocatedBytes, static_cast<int64_t>(size));
     Bump(cache.allocations, 1);
-    CountRounding(cache, sizeClass, size, 1);
+    if (Medium)
+        CountRounding(cache, sizeClass, size, 1);
     return block;
+}
+
+inline void* SmallBlockPool::TryAllocateFromThreadList(size_t size)
+{
+    return TakeFromThreadList<true>(size);
+}
+
+inline void* SmallBlockPool::TryAllocateSmallFromThreadList(size_t size)
+{
+    return TakeFromThreadList<false>(size);
 }
 
 inline void* SmallBlockPool::Allocate(size_t size)
