@@ -20,9 +20,20 @@ template <class LLAlloc> OrvixDefaultAllocator<LLAlloc>::~OrvixDefaultAllocator(
 
 template <class LLAlloc> void* OrvixDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
-    if (SmallBlockPool::Serves(size, alignment))
+    if (SmallBlockPool::ServesSmall(size, alignment))
     {
-        if (void* ptr = m_SmallBlocks.Allocate(size))
+        if (void* ptr = m_SmallBlocks.AllocateSmall(size))
+            return ptr;
+    }
+    return AllocateBeyondSmall(size, alignment);
+}
+
+// Out of line, so that the small path above is all a small block costs.
+template <class LLAlloc> void* OrvixDefaultAllocator<LLAlloc>::AllocateBeyondSmall(size_t size, int alignment)
+{
+    if (size > SmallBlockPool::kLargestSmallBlock && SmallBlockPool::Serves(size, alignment))
+    {
+        if (void* ptr = m_SmallBlocks.AllocateMedium(size))
             return ptr;
     }
     return AllocateLarge(size, alignment);

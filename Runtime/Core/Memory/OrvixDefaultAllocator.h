@@ -43,6 +43,7 @@ public:
     SmallBlockPool& GetSmallBlockPool() { return m_SmallBlocks; }
 
 private:
+    __attribute__((noinline)) void* AllocateBeyondSmall(size_t size, int alignment);
     void* AllocateLarge(size_t size, int alignment);
     bool OwnsLarge(const void* ptr) const;
     bool DeallocateLargeIfOwned(void* ptr);

@@ -67,7 +67,7 @@ static int64_t RoundingOf(const SmallBlockPool::CacheSlot& slot)
 }
 
 SmallBlockPool::SmallBlockPool(size_t reserveBytes)
-    : m_Id(s_NextPoolId.fetch_add(1) + 1), m_Slot(-1), m_CacheIndex(0), m_RequestedReserve(reserveBytes),
+    : m_Id(s_NextPoolId.fetch_add(1) + 1), m_Slot(-1), m_CacheOffset(0), m_RequestedReserve(reserveBytes),
       m_Base(nullptr), m_PageInfo(nullptr), m_RangeBytes(0), m_PagesInUse(0), m_CommittedBytes(0), m_ReserveState(0),
       m_SharedUsedBytes(0), m_SharedBlockCount(0), m_SharedRoundingBytes(0), m_PeakUsedBytes(0), m_SampledUsedBytes(0)
 {
@@ -84,7 +84,7 @@ SmallBlockPool::SmallBlockPool(size_t reserveBytes)
         {
             s_SlotPools[slot] = this;
             m_Slot = slot;
-            m_CacheIndex = static_cast<unsigned>(slot);
+            m_CacheOffset = static_cast<size_t>(slot) * sizeof(CacheSlot);
             break;
         }
     }
@@ -374,6 +374,20 @@ void* SmallBlockPool::AllocateSlow(unsigned sizeClass, size_t size)
     if (grew)
         SamplePeak();
     return block;
+}
+
+void* SmallBlockPool::AllocateMedium(size_t size)
+{
+    void* block = TakeFromThreadList<true>(size);
+    return block != nullptr ? block : AllocateSlow(ClassOf(size), size);
+}
+
+void SmallBlockPool::FinishFree(unsigned sizeClass, size_t size)
+{
+    CacheSlot& slot = ThreadSlot();
+    CountRounding(slot, sizeClass, size, -1);
+    if (slot.entries[sizeClass].count > kCacheLimit[sizeClass])
+        FlushHalf(sizeClass);
 }
 
 void SmallBlockPool::FlushHalf(unsigned sizeClass)

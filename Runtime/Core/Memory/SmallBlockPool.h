@@ -50,14 +50,18 @@ public:
     SmallBlockPool& operator=(const SmallBlockPool&) = delete;
 
     static bool Serves(size_t size, int alignment) { return size <= kLargestBlock && alignment <= 16; }
+    static bool ServesSmall(size_t size, int alignment) { return size <= kLargestSmallBlock && alignment <= 16; }
     // Bytes a block of `size` occupies (its class plus the header).
     static constexpr size_t GetFootprint(size_t size) { return kClassSize[ClassOf(size)] + kBlockHeader; }
 
     // Null when the pool's range is used up or could not be reserved.
     inline void* Allocate(size_t size);
-    // The calling thread's list alone, without a call: null when it is empty (nothing is refilled).
-    inline void* TryAllocateFromThreadList(size_t size);
-    // The same for a size known to be small (up to kLargestSmallBlock).
+    // Allocate for a size known to be small (up to kLargestSmallBlock), or known to be medium
+    // (above it). Medium blocks take a call so that the small path stays as short as it can be.
+    inline void* AllocateSmall(size_t size);
+    void* AllocateMedium(size_t size);
+    // The calling thread's list alone, without a call, for a small size: null when it is empty
+    // (nothing is refilled).
     inline void* TryAllocateSmallFromThreadList(size_t size);
     // Whether ptr is the start of a live block of this pool; any address may be asked.
     bool Owns(const void* ptr) const { return PageOfOwned(ptr) != nullptr; }
@@ -142,6 +146,11 @@ private:
     static constexpr uint32_t kCacheLimit[kClassCount] = {64, 64, 64, 51, 42, 36, 32, 28, 25, 23, 21, 19, 18, 17,
                                                           16, 15, 12, 10, 8,  7,  6,  5,  4,  4,  2,  2,  2,  2,
                                                           2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2};
+    // The limit the inline free paths test. Medium classes have none, so each of their frees leaves
+    // the inline path (to count its rounding) without costing the small classes a test.
+    static constexpr uint32_t kInlineCacheLimit[kClassCount] = {
+        64, 64, 64, 51, 42, 36, 32, 28, 25, 23, 21, 19, 18, 17, 16, 15, 12, 10, 8, 7,
+        6,  5,  4,  4,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 0};
     // ceil(2^64 / stride) per class: offset * magic <= magic - 1 exactly when offset is a multiple of the stride.
     static constexpr uint64_t kStrideMagic[kClassCount] = {
 #define SMALL_BLOCK_MAGIC(size) UINT64_MAX / ((size) + kBlockHeader) + 1
@@ -252,6 +261,9 @@ private:
     void FreeSlow(unsigned sizeClass, void* ptr, size_t size);
     bool ClaimThreadSlot();
     void FlushHalf(unsigned sizeClass);
+    // The rest of a free onto the thread's list that the inline path leaves: a medium block's
+    // rounding, and the flush of a full list.
+    void FinishFree(unsigned sizeClass, size_t size);
     bool HasLiveBlocks() const;
 
     friend void FlushSmallBlockThreadCache(void*);
@@ -259,7 +271,9 @@ private:
 
     const uint64_t m_Id;
     int m_Slot;            // index in every thread's cache, -1 = no per-thread lists
-    unsigned m_CacheIndex; // m_Slot, or 0 (never claimed) without one
+    // Byte offset of slot m_Slot (slot 0 without one) in a thread's cache: with the offset at hand a
+    // thread's list is found by adds alone, whatever size a slot has.
+    size_t m_CacheOffset;
     size_t m_RequestedReserve;
     std::atomic<char*> m_Base;
     PageInfo* m_PageInfo; // one entry per page of the range
@@ -281,7 +295,7 @@ extern constinit thread_local SmallBlockPool::ThreadCache t_SmallBlockThreadCach
 
 inline SmallBlockPool::CacheSlot& SmallBlockPool::ThreadSlot() const
 {
-    return t_SmallBlockThreadCache.slots[m_CacheIndex];
+    return *reinterpret_cast<CacheSlot*>(reinterpret_cast<char*>(t_SmallBlockThreadCache.slots) + m_CacheOffset);
 }
 
 template <bool Medium> inline void* SmallBlockPool::TakeFromThreadList(size_t size)
@@ -304,20 +318,20 @@ template <bool Medium> inline void* SmallBlockPool::TakeFromThreadList(size_t si
     return block;
 }
 
-inline void* SmallBlockPool::TryAllocateFromThreadList(size_t size)
-{
-    return TakeFromThreadList<true>(size);
-}
-
 inline void* SmallBlockPool::TryAllocateSmallFromThreadList(size_t size)
 {
     return TakeFromThreadList<false>(size);
 }
 
+inline void* SmallBlockPool::AllocateSmall(size_t size)
+{
+    void* block = TakeFromThreadList<false>(size);
+    return block != nullptr ? block : AllocateSlow(kClassOfGranule[(size + 15) >> 4], size);
+}
+
 inline void* SmallBlockPool::Allocate(size_t size)
 {
-    void* block = TryAllocateFromThreadList(size);
-    return block != nullptr ? block : AllocateSlow(ClassOf(size), size);
+    return size <= kLargestSmallBlock ? AllocateSmall(size) : AllocateMedium(size);
 }
 
 inline const SmallBlockPool::PageInfo* SmallBlockPool::PageOfOwned(const void* ptr) const
@@ -348,12 +362,11 @@ inline bool SmallBlockPool::FreeIfOwned(void* ptr, size_t& size)
     {
         Bump(cache.freedBytes, static_cast<int64_t>(size));
         Bump(cache.frees, 1);
-        CountRounding(cache, sizeClass, size, -1);
         CacheEntry& entry = cache.entries[sizeClass];
         LinkOf(ptr) = entry.head;
         entry.head = ptr;
-        if (++entry.count > kCacheLimit[sizeClass])
-            FlushHalf(sizeClass);
+        if (++entry.count > kInlineCacheLimit[sizeClass])
+            FinishFree(sizeClass, size);
         return true;
     }
     FreeSlow(sizeClass, ptr, size);
@@ -364,10 +377,10 @@ inline bool SmallBlockPool::TryFreeToThreadList(void* ptr)
 {
     const PageInfo* page = PageOfOwned(ptr);
     CacheSlot& cache = ThreadSlot();
-    if (page == nullptr || cache.ownerId != m_Id || page->sizeClass >= kFirstMediumClass)
+    if (page == nullptr || cache.ownerId != m_Id)
         return false;
     CacheEntry& entry = cache.entries[page->sizeClass];
-    if (entry.count >= kCacheLimit[page->sizeClass])
+    if (entry.count >= kInlineCacheLimit[page->sizeClass])
         return false;
     Bump(cache.freedBytes, static_cast<int64_t>(GetBlockSize(ptr)));
     Bump(cache.frees, 1);

@@ -2,6 +2,7 @@
 // statistics, pool exhaustion, and block tracking over many 4 GiB address regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -487,4 +488,30 @@ TEST(DefaultAllocator, MediumBlocksFreedOnOtherThreadsAndEndedThreadsBalance)
     EXPECT_EQ(allocator.GetAllocationCount(), 0);
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
     EXPECT_EQ(allocator.GetOverheadBytes(), 0u);
+}
+
+TEST(DefaultAllocator, MediumFreesBeyondTheThreadListKeepTheCountsAndBlocks)
+{
+    // A thread keeps two blocks of a medium class; the rest go back to the central list, and
+    // every free takes its class rounding off the overhead on the way.
+    DefaultAllocator allocator("TEST");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 12; ++i)
+        blocks.push_back(allocator.Allocate(3000 + i, 16));
+    EXPECT_EQ(allocator.GetOverheadBytes(), 12 * (16u + 3072u) - (12 * 3000u + 66u));
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetOverheadBytes(), 0u);
+    // The same blocks serve again, from the thread's list and the central one alike.
+    std::vector<void*> again;
+    for (int i = 0; i < 12; ++i)
+        again.push_back(allocator.Allocate(3072, 16));
+    std::sort(blocks.begin(), blocks.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, blocks);
+    for (void* block : again)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
 }
