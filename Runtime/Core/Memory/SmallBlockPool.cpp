@@ -384,6 +384,16 @@ void* SmallBlockPool::AllocateMedium(size_t size)
 
 void SmallBlockPool::FinishFree(unsigned sizeClass, size_t size)
 {
+    static_assert(
+        [] {
+            for (size_t i = 0; i < kClassCount; ++i)
+            {
+                if (kInlineCacheLimit[i] != (i < kFirstMediumClass ? kCacheLimit[i] : 0))
+                    return false;
+            }
+            return true;
+        }(),
+        "the inline limits are the small classes' own, and none for medium ones");
     CacheSlot& slot = ThreadSlot();
     CountRounding(slot, sizeClass, size, -1);
     if (slot.entries[sizeClass].count > kCacheLimit[sizeClass])
