@@ -22,29 +22,40 @@ static void InitializeAllocators()
     MemoryManager::InitializeMainThreadAllocators();
 }
 
-static void BM_MallocFree(benchmark::State& state)
+// One block at a time; the size rule is a template argument so that it is inlined.
+template <size_t (*SizeOf)(size_t)> static void MallocFree(benchmark::State& state)
 {
     size_t i = 0;
     for (auto _ : state)
     {
-        void* ptr = malloc(BlockSize(i++));
+        void* ptr = malloc(SizeOf(i++));
         benchmark::DoNotOptimize(ptr);
         free(ptr);
     }
 }
-BENCHMARK(BM_MallocFree);
 
-static void BM_LabelledAllocateFree(benchmark::State& state)
+template <size_t (*SizeOf)(size_t)> static void LabelledAllocateFree(benchmark::State& state)
 {
     InitializeAllocators();
     const MemoryLabel label = static_cast<MemoryLabel>(state.range(0));
     size_t i = 0;
     for (auto _ : state)
     {
-        void* ptr = AllocateMemory(BlockSize(i++), 16, label, 0, "", __LINE__);
+        void* ptr = AllocateMemory(SizeOf(i++), 16, label, 0, "", __LINE__);
         benchmark::DoNotOptimize(ptr);
         FreeMemory(ptr, label);
     }
+}
+
+static void BM_MallocFree(benchmark::State& state)
+{
+    MallocFree<BlockSize>(state);
+}
+BENCHMARK(BM_MallocFree);
+
+static void BM_LabelledAllocateFree(benchmark::State& state)
+{
+    LabelledAllocateFree<BlockSize>(state);
 }
 BENCHMARK(BM_LabelledAllocateFree)->Arg(kMemDefault)->Arg(kMemTexture)->Arg(kMemTempAlloc);
 
@@ -89,26 +100,12 @@ BENCHMARK(BM_LabelledAllocateFreeBatch)->Arg(kMemDefault)->Arg(kMemTexture)->Arg
 
 static void BM_MallocFreeMedium(benchmark::State& state)
 {
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        void* ptr = malloc(MediumBlockSize(i++));
-        benchmark::DoNotOptimize(ptr);
-        free(ptr);
-    }
+    MallocFree<MediumBlockSize>(state);
 }
 BENCHMARK(BM_MallocFreeMedium);
 
 static void BM_LabelledAllocateFreeMedium(benchmark::State& state)
 {
-    InitializeAllocators();
-    const MemoryLabel label = static_cast<MemoryLabel>(state.range(0));
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        void* ptr = AllocateMemory(MediumBlockSize(i++), 16, label, 0, "", __LINE__);
-        benchmark::DoNotOptimize(ptr);
-        FreeMemory(ptr, label);
-    }
+    LabelledAllocateFree<MediumBlockSize>(state);
 }
 BENCHMARK(BM_LabelledAllocateFreeMedium)->Arg(kMemDefault)->Arg(kMemTexture);
