@@ -173,16 +173,16 @@ public:
     // Null when the array cannot grow.
     template <typename... Args> T* emplace_back(Args&&... args)
     {
-        if (m_size < capacity())
+        // As push_back: a foreign buffer takes the slow path, which may still use its room.
+        const size_t size = m_size;
+        if (static_cast<ptrdiff_t>(size) < static_cast<ptrdiff_t>(m_capacity)) [[likely]]
         {
-            ::new (static_cast<void*>(data() + m_size)) T(std::forward<Args>(args)...);
-            return data() + m_size++;
+            T* slot = data() + size;
+            ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
+            m_size = size + 1;
+            return slot;
         }
-        T value(std::forward<Args>(args)...);
-        if (!Reserve(PushCapacity()))
-            return nullptr;
-        ::new (static_cast<void*>(data() + m_size)) T(std::move(value));
-        return data() + m_size++;
+        return EmplaceBackGrow(std::forward<Args>(args)...);
     }
 
     void pop_back()
@@ -326,6 +326,16 @@ public:
 
 private:
     size_t PushCapacity() const { return capacity() == 0 ? 1 : GrowthCapacity(m_size + 1, false); }
+
+    // The arguments may refer into this array: the value is made before the growth.
+    template <typename... Args> T* EmplaceBackGrow(Args&&... args)
+    {
+        T value(std::forward<Args>(args)...);
+        if (!Reserve(PushCapacity()))
+            return nullptr;
+        ::new (static_cast<void*>(data() + m_size)) T(std::move(value));
+        return data() + m_size++;
+    }
 
     // The value may live in this array: a copy is kept across the growth.
     void PushBackGrow(const T& value)

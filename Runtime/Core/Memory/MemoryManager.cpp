@@ -83,10 +83,10 @@ inline void* MemoryManager::TryAllocateFromThreadListsInline(size_t size, size_t
         return stack != nullptr ? stack->TryAllocate(size, 16) : nullptr;
     }
     if (static_cast<uint32_t>(label) >= static_cast<uint32_t>(kMemLabelFixedCount) ||
-        size > SmallBlockPool::kLargestBlock)
+        size > SmallBlockPool::kLargestSmallBlock)
         return nullptr;
     SmallBlockPool* pool = m_RoutePools[label];
-    return pool != nullptr ? pool->TryAllocateFromThreadList(size) : nullptr;
+    return pool != nullptr ? pool->TryAllocateSmallFromThreadList(size) : nullptr;
 }
 
 inline bool MemoryManager::TryDeallocateToThreadListsInline(void* ptr, MemoryLabel label)

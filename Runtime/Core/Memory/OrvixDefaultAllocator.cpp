@@ -20,9 +20,20 @@ template <class LLAlloc> OrvixDefaultAllocator<LLAlloc>::~OrvixDefaultAllocator(
 
 template <class LLAlloc> void* OrvixDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
-    if (SmallBlockPool::Serves(size, alignment))
+    if (SmallBlockPool::ServesSmall(size, alignment))
     {
-        if (void* ptr = m_SmallBlocks.Allocate(size))
+        if (void* ptr = m_SmallBlocks.AllocateSmall(size))
+            return ptr;
+    }
+    return AllocateBeyondSmall(size, alignment);
+}
+
+// Out of line, so that the small path above is all a small block costs.
+template <class LLAlloc> void* OrvixDefaultAllocator<LLAlloc>::AllocateBeyondSmall(size_t size, int alignment)
+{
+    if (size > SmallBlockPool::kLargestSmallBlock && SmallBlockPool::Serves(size, alignment))
+    {
+        if (void* ptr = m_SmallBlocks.AllocateMedium(size))
             return ptr;
     }
     return AllocateLarge(size, alignment);
@@ -121,7 +132,11 @@ template <class LLAlloc> void* OrvixDefaultAllocator<LLAlloc>::Reallocate(void* 
         return nullptr;
     }
     const size_t oldSize = AllocationHeader::GetRequestedSize(ptr);
-    if (small && SmallBlockPool::Serves(size, alignment) && size <= m_SmallBlocks.GetBlockCapacity(ptr))
+    // A medium block stays only within its class: shrinking it further would strand most of it.
+    const size_t capacity = small ? m_SmallBlocks.GetBlockCapacity(ptr) : 0;
+    if (small && SmallBlockPool::Serves(size, alignment) && size <= capacity &&
+        (capacity <= SmallBlockPool::kLargestSmallBlock ||
+         SmallBlockPool::GetFootprint(size) == capacity + SmallBlockPool::kBlockHeader))
     {
         m_SmallBlocks.ResizeInPlace(ptr, size);
         return ptr;
@@ -162,14 +177,14 @@ template <class LLAlloc> size_t OrvixDefaultAllocator<LLAlloc>::GetPeakUsedBytes
     return m_PeakUsedBytes.load(std::memory_order_relaxed);
 }
 
-// Small blocks carry their block header; system-heap blocks header and padding (class rounding
-// of small blocks shows as reserved but unused).
+// Pool blocks carry their block header, medium ones their class rounding too; system-heap blocks
+// header and padding (class rounding of small blocks shows as reserved but unused).
 template <class LLAlloc> size_t OrvixDefaultAllocator<LLAlloc>::GetOverheadBytes() const
 {
-    const int64_t smallBlocks = m_SmallBlocks.GetStatistics().blockCount;
+    const SmallBlockPool::Statistics pooled = m_SmallBlocks.GetStatistics();
     const int64_t largeBlocks = m_LargeBlockCount.load(std::memory_order_relaxed);
-    return NonNegative(smallBlocks) * SmallBlockPool::kBlockHeader + NonNegative(largeBlocks) * kLargeBlockOverhead +
-           m_TableBytes.load(std::memory_order_relaxed);
+    return NonNegative(pooled.blockCount) * SmallBlockPool::kBlockHeader + NonNegative(pooled.roundingBytes) +
+           NonNegative(largeBlocks) * kLargeBlockOverhead + m_TableBytes.load(std::memory_order_relaxed);
 }
 
 template <class LLAlloc> int32_t OrvixDefaultAllocator<LLAlloc>::GetAllocationCount() const

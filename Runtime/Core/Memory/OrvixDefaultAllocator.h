@@ -1,7 +1,7 @@
 #pragma once
 // The allocator behind nearly every label ("ALLOC_DEFAULT", "ALLOC_GAMEOBJECT",
 // "ALLOC_GFX", "ALLOC_PROFILER"). Small blocks come from a size-classed pool with
-// per-thread free lists; larger or more aligned blocks come from the system heap
+// per-thread free lists (up to 16 KiB); larger or more aligned blocks come from the system heap
 // with an AllocationHeader in front and a bit in a block-start table, so that the
 // allocator can answer for any pointer whether it handed it out. The peak is
 // sampled: when statistics are read, when the pool grows and at each system-heap
@@ -43,6 +43,7 @@ public:
     SmallBlockPool& GetSmallBlockPool() { return m_SmallBlocks; }
 
 private:
+    __attribute__((noinline)) void* AllocateBeyondSmall(size_t size, int alignment);
     void* AllocateLarge(size_t size, int alignment);
     bool OwnsLarge(const void* ptr) const;
     bool DeallocateLargeIfOwned(void* ptr);

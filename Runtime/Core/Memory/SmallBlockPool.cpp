@@ -21,14 +21,16 @@ SmallBlockPool::ThreadCache* s_ThreadCaches;
 pthread_key_t s_ExitKey;
 bool s_ExitKeyCreated;
 
-// Every size maps to the smallest class that holds it.
+// Every size maps to a class that holds it, and classes never shrink as sizes grow.
 constexpr bool ClassTableIsConsistent()
 {
+    size_t previous = 0;
     for (size_t size = 1; size <= SmallBlockPool::kLargestBlock; ++size)
     {
         const size_t sizeClass = SmallBlockPool::GetFootprint(size) - SmallBlockPool::kBlockHeader;
-        if (sizeClass < size)
+        if (sizeClass < size || sizeClass < previous)
             return false;
+        previous = sizeClass;
     }
     return true;
 }
@@ -44,6 +46,7 @@ static void ResetSlot(SmallBlockPool::CacheSlot& slot, uint64_t ownerId)
     slot.freedBytes.store(0, std::memory_order_relaxed);
     slot.allocations.store(0, std::memory_order_relaxed);
     slot.frees.store(0, std::memory_order_relaxed);
+    slot.roundingBytes.store(0, std::memory_order_relaxed);
     for (SmallBlockPool::CacheEntry& entry : slot.entries)
         entry = SmallBlockPool::CacheEntry();
 }
@@ -58,10 +61,15 @@ static int64_t CountOf(const SmallBlockPool::CacheSlot& slot)
     return slot.allocations.load(std::memory_order_relaxed) - slot.frees.load(std::memory_order_relaxed);
 }
 
+static int64_t RoundingOf(const SmallBlockPool::CacheSlot& slot)
+{
+    return slot.roundingBytes.load(std::memory_order_relaxed);
+}
+
 SmallBlockPool::SmallBlockPool(size_t reserveBytes)
-    : m_Id(s_NextPoolId.fetch_add(1) + 1), m_Slot(-1), m_CacheIndex(0), m_RequestedReserve(reserveBytes),
+    : m_Id(s_NextPoolId.fetch_add(1) + 1), m_Slot(-1), m_CacheOffset(0), m_RequestedReserve(reserveBytes),
       m_Base(nullptr), m_PageInfo(nullptr), m_RangeBytes(0), m_PagesInUse(0), m_CommittedBytes(0), m_ReserveState(0),
-      m_SharedUsedBytes(0), m_SharedBlockCount(0), m_PeakUsedBytes(0), m_SampledUsedBytes(0)
+      m_SharedUsedBytes(0), m_SharedBlockCount(0), m_SharedRoundingBytes(0), m_PeakUsedBytes(0), m_SampledUsedBytes(0)
 {
     for (Central& central : m_Central)
     {
@@ -76,7 +84,7 @@ SmallBlockPool::SmallBlockPool(size_t reserveBytes)
         {
             s_SlotPools[slot] = this;
             m_Slot = slot;
-            m_CacheIndex = static_cast<unsigned>(slot);
+            m_CacheOffset = static_cast<size_t>(slot) * sizeof(CacheSlot);
             break;
         }
     }
@@ -178,11 +186,17 @@ char* SmallBlockPool::TakePage(unsigned sizeClass)
     }
     char* page = base + index * kPageSize;
     // Consecutive pages start their blocks at different offsets; the waste is at most 2 KiB of 64.
-    const size_t colour = ((index * 9) % kPageColours) * kColourStep;
+    const size_t stride = kClassSize[sizeClass] + kBlockHeader;
+    size_t colour = ((index * 9) % kPageColours) * kColourStep;
+    if (sizeClass >= kFirstMediumClass)
+    {
+        const size_t slack = (kPageSize % stride) & ~(size_t(kColourStep) - 1);
+        colour = colour < slack ? colour : slack;
+    }
     PageInfo& info = m_PageInfo[index];
     info.sizeClass = static_cast<uint16_t>(sizeClass);
     info.firstBlock = static_cast<uint16_t>(colour + kBlockHeader);
-    info.blockCount = static_cast<uint16_t>((kPageSize - colour) / (kClassSize[sizeClass] + kBlockHeader));
+    info.blockCount = static_cast<uint16_t>((kPageSize - colour) / stride);
     // Owns may read the page's entry as soon as the page counts as in use.
     m_PagesInUse.store(index + 1, std::memory_order_release);
     return page;
@@ -254,7 +268,7 @@ void FlushSmallBlockThreadCache(void*)
                     tail = SmallBlockPool::LinkOf(tail);
                 pool->GiveToCentral(sizeClass, head, tail);
             }
-            pool->CountShared(UsedOf(slot), CountOf(slot));
+            pool->CountShared(UsedOf(slot), CountOf(slot), RoundingOf(slot));
         }
         ResetSlot(slot, 0);
     }
@@ -306,18 +320,24 @@ bool SmallBlockPool::ClaimThreadSlot()
 void SmallBlockPool::ResizeInPlace(void* ptr, size_t newSize)
 {
     const int64_t change = static_cast<int64_t>(newSize) - static_cast<int64_t>(GetBlockSize(ptr));
+    const int64_t rounding = PageInfoOf(ptr).sizeClass >= kFirstMediumClass ? -change : 0;
     HeaderWords(ptr)[1] = static_cast<uint64_t>(newSize) << 1;
     CacheSlot& slot = ThreadSlot();
     if (slot.ownerId == m_Id)
+    {
         Bump(slot.allocatedBytes, change);
+        Bump(slot.roundingBytes, rounding);
+    }
     else
-        CountShared(change, 0);
+        CountShared(change, 0, rounding);
 }
 
-void SmallBlockPool::CountShared(int64_t bytes, int64_t count) const
+void SmallBlockPool::CountShared(int64_t bytes, int64_t count, int64_t rounding) const
 {
     m_SharedUsedBytes.fetch_add(bytes, std::memory_order_relaxed);
     m_SharedBlockCount.fetch_add(count, std::memory_order_relaxed);
+    if (rounding != 0)
+        m_SharedRoundingBytes.fetch_add(rounding, std::memory_order_relaxed);
 }
 
 void* SmallBlockPool::AllocateSlow(unsigned sizeClass, size_t size)
@@ -342,17 +362,42 @@ void* SmallBlockPool::AllocateSlow(unsigned sizeClass, size_t size)
         --entry.count;
         Bump(slot.allocatedBytes, static_cast<int64_t>(size));
         Bump(slot.allocations, 1);
+        CountRounding(slot, sizeClass, size, 1);
     }
     else
     {
         if (TakeFromCentral(sizeClass, 1, &block, grew) == 0)
             return nullptr;
-        CountShared(static_cast<int64_t>(size), 1);
+        CountShared(static_cast<int64_t>(size), 1, RoundingFor(sizeClass, size));
     }
     MarkLive(block, size);
     if (grew)
         SamplePeak();
     return block;
+}
+
+void* SmallBlockPool::AllocateMedium(size_t size)
+{
+    void* block = TakeFromThreadList<true>(size);
+    return block != nullptr ? block : AllocateSlow(ClassOf(size), size);
+}
+
+void SmallBlockPool::FinishFree(unsigned sizeClass, size_t size)
+{
+    static_assert(
+        [] {
+            for (size_t i = 0; i < kClassCount; ++i)
+            {
+                if (kInlineCacheLimit[i] != (i < kFirstMediumClass ? kCacheLimit[i] : 0))
+                    return false;
+            }
+            return true;
+        }(),
+        "the inline limits are the small classes' own, and none for medium ones");
+    CacheSlot& slot = ThreadSlot();
+    CountRounding(slot, sizeClass, size, -1);
+    if (slot.entries[sizeClass].count > kCacheLimit[sizeClass])
+        FlushHalf(sizeClass);
 }
 
 void SmallBlockPool::FlushHalf(unsigned sizeClass)
@@ -378,13 +423,14 @@ void SmallBlockPool::FreeSlow(unsigned sizeClass, void* ptr, size_t size)
         CacheSlot& slot = t_SmallBlockThreadCache.slots[m_Slot];
         Bump(slot.freedBytes, static_cast<int64_t>(size));
         Bump(slot.frees, 1);
+        CountRounding(slot, sizeClass, size, -1);
         CacheEntry& entry = slot.entries[sizeClass];
         LinkOf(ptr) = entry.head;
         entry.head = ptr;
         ++entry.count;
         return;
     }
-    CountShared(-static_cast<int64_t>(size), -1);
+    CountShared(-static_cast<int64_t>(size), -1, -RoundingFor(sizeClass, size));
     GiveToCentral(sizeClass, ptr, ptr);
 }
 
@@ -399,6 +445,7 @@ void SumThreadCaches(const SmallBlockPool& pool, SmallBlockPool::Statistics& sta
         {
             statistics.usedBytes += UsedOf(slot);
             statistics.blockCount += CountOf(slot);
+            statistics.roundingBytes += RoundingOf(slot);
         }
     }
 }
@@ -410,6 +457,7 @@ SmallBlockPool::Statistics SmallBlockPool::GetStatistics() const
         std::lock_guard<std::mutex> lock(s_PoolsLock);
         statistics.usedBytes = m_SharedUsedBytes.load(std::memory_order_relaxed);
         statistics.blockCount = m_SharedBlockCount.load(std::memory_order_relaxed);
+        statistics.roundingBytes = m_SharedRoundingBytes.load(std::memory_order_relaxed);
         SumThreadCaches(*this, statistics);
     }
     m_SampledUsedBytes.store(statistics.usedBytes, std::memory_order_relaxed);

@@ -194,24 +194,24 @@ basic_string::basic_string(size_t count, char c, MemoryLabel label) : basic_stri
     assign(count, c);
 }
 
-basic_string::basic_string(const basic_string& other) : basic_string(other.m_Label)
+// Every branch sets the storage itself: copies of short strings are common enough that
+// clearing the buffer first would show.
+basic_string::basic_string(const basic_string& other)
+    : m_Data(nullptr), m_Size(other.m_Size), m_Label(other.m_Label)
 {
     if (other.m_Data == nullptr)
     {
         memcpy(m_Buffer, other.m_Buffer, sizeof(m_Buffer));
-        m_Size = other.m_Size;
     }
     else if (other.m_Capacity == 0)
     {
         m_Data = other.m_Data;
         m_Capacity = 0;
-        m_Size = other.m_Size;
     }
-    else if (TakeStorage(other.m_Size))
+    else if (TakeStorage(other.m_Size)) // on failure the string is left empty
     {
         char* d = m_Data ? m_Data : m_Buffer;
         memcpy(d, other.m_Data, other.m_Size + 1);
-        m_Size = other.m_Size;
     }
 }
 

@@ -174,6 +174,11 @@ TEST(DynamicArray, PushBackOfOwnElementSurvivesGrowth)
     a.push_back(a[1]);
     ASSERT_EQ(a.size(), 3u);
     EXPECT_STREQ(a[2].c_str(), "an element long enough for the heap");
+    a.push_back(a[2]);
+    ASSERT_EQ(a.size(), a.capacity());
+    a.emplace_back(a[3]); // grows with its argument inside the old buffer
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_STREQ(a[4].c_str(), "an element long enough for the heap");
 
     dynamic_array<int> b;
     b.push_back(7);

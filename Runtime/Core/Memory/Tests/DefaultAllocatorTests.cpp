@@ -2,6 +2,7 @@
 // statistics, pool exhaustion, and block tracking over many 4 GiB address regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -341,4 +342,176 @@ TEST(SmallBlockPool, PoolsBeyondThePerThreadSlotsWorkFromTheirCentralLists)
         EXPECT_FALSE(pool->Owns(a));
         EXPECT_EQ(pool->GetStatistics().blockCount, 0);
     }
+}
+
+// Medium classes (above 1 KiB, up to 16 KiB) step by a quarter of a power of two; the
+// expected footprints follow from that rule (no outside reference exists).
+TEST(SmallBlockPool, MediumSizesMapToQuarterPowerOfTwoClasses)
+{
+    const struct
+    {
+        size_t size;
+        size_t footprint;
+    } cases[] = {{1025, 1296},  {1280, 1296},  {1281, 1552},  {2048, 2064},   {2049, 2576},
+                 {3000, 3088},  {4097, 5136},  {7169, 8208},  {10000, 10256}, {14337, 16400},
+                 {16384, 16400}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SmallBlockPool::GetFootprint(c.size), c.footprint) << c.size;
+    EXPECT_TRUE(SmallBlockPool::Serves(16384, 16));
+    EXPECT_FALSE(SmallBlockPool::Serves(16385, 16));
+}
+
+TEST(SmallBlockPool, AMediumPageHoldsAsManyBlocksAsFitWhateverItsColour)
+{
+    // Pages are coloured by their index; a medium page gives up colour rather than a block.
+    const struct
+    {
+        size_t size;
+        size_t perPage; // 65536 / (class + 16)
+    } cases[] = {{16384, 3}, {10000, 6}, {7000, 9}, {1100, 50}};
+    for (const auto& c : cases)
+    {
+        SmallBlockPool pool(8 * SmallBlockPool::kPageSize);
+        // A few 16-byte pages first, so the medium pages come later in the colour sequence.
+        std::vector<void*> filler;
+        for (int i = 0; i < 3 * 2048; ++i)
+            filler.push_back(pool.Allocate(16));
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < c.perPage * 4; ++i)
+            blocks.push_back(pool.Allocate(c.size));
+        ASSERT_NE(blocks.back(), nullptr) << c.size;
+        // Four pages' worth filled exactly four more pages.
+        EXPECT_LE(pool.GetCommittedBytes(), size_t(1) << 20);
+        std::vector<void*> rest;
+        while (void* ptr = pool.Allocate(c.size))
+            rest.push_back(ptr);
+        EXPECT_EQ((blocks.size() + rest.size()) % c.perPage, 0u) << c.size;
+        size_t size;
+        for (void* ptr : blocks)
+            EXPECT_TRUE(pool.FreeIfOwned(ptr, size));
+        for (void* ptr : rest)
+            EXPECT_TRUE(pool.FreeIfOwned(ptr, size));
+        for (void* ptr : filler)
+            EXPECT_TRUE(pool.FreeIfOwned(ptr, size));
+    }
+}
+
+TEST(DefaultAllocator, MediumBlocksAreOwnedExactlyAndCountTheirRounding)
+{
+    DefaultAllocator allocator("TEST");
+    DefaultAllocator other("OTHER");
+    char* ptr = static_cast<char*>(allocator.Allocate(3000, 16));
+    ASSERT_NE(ptr, nullptr);
+    Fill(ptr, 3000, 5);
+    EXPECT_TRUE(allocator.Owns(ptr));
+    EXPECT_FALSE(allocator.Owns(ptr + 16));
+    EXPECT_FALSE(other.Owns(ptr));
+    EXPECT_EQ(allocator.GetBlockSize(ptr), 3000u);
+    EXPECT_EQ(allocator.GetUsedBytes(), 3000u);
+    // Header and the 72 bytes the 3072-byte class holds beyond the request.
+    EXPECT_EQ(allocator.GetOverheadBytes(), 16u + 72u);
+    {
+        LogRecorder log;
+        other.Deallocate(ptr);
+        EXPECT_EQ(log.Entries().size(), 1u);
+    }
+    EXPECT_TRUE(Holds(ptr, 3000, 5));
+    allocator.Deallocate(ptr);
+    EXPECT_FALSE(allocator.Owns(ptr));
+    {
+        // Freed twice: reported, and the block is not handed out twice.
+        LogRecorder log;
+        allocator.Deallocate(ptr);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+    }
+    void* a = allocator.Allocate(3000, 16);
+    void* b = allocator.Allocate(3000, 16);
+    EXPECT_NE(a, b);
+    allocator.Deallocate(a);
+    allocator.Deallocate(b);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetOverheadBytes(), 0u);
+}
+
+TEST(DefaultAllocator, MediumBlocksResizeInPlaceOnlyWithinTheirClass)
+{
+    const struct
+    {
+        size_t fromSize;
+        size_t toSize;
+        bool samePointer;
+    } cases[] = {
+        {5000, 5100, true},    // same 5120-byte class
+        {5100, 4200, true},    // shrinking within the class
+        {5000, 4000, false},   // a smaller class: moved, not stranded
+        {5000, 100, false},    // down to a small block
+        {5000, 6000, false},   // a larger class
+        {16000, 17000, false}, // onto the system heap
+    };
+    for (const auto& c : cases)
+    {
+        DefaultAllocator allocator("TEST");
+        void* ptr = allocator.Allocate(c.fromSize, 16);
+        Fill(ptr, c.fromSize, 11);
+        void* moved = allocator.Reallocate(ptr, c.toSize, 16);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved == ptr, c.samePointer) << c.fromSize << " -> " << c.toSize;
+        EXPECT_EQ(allocator.GetBlockSize(moved), c.toSize);
+        EXPECT_TRUE(Holds(moved, c.fromSize < c.toSize ? c.fromSize : c.toSize, 11)) << c.fromSize;
+        EXPECT_EQ(allocator.GetUsedBytes(), c.toSize);
+        allocator.Deallocate(moved);
+        EXPECT_EQ(allocator.GetAllocationCount(), 0);
+        // The rounding follows the block (the system heap's tracking tables stay as overhead).
+        if (SmallBlockPool::Serves(c.toSize, 16))
+        {
+            EXPECT_EQ(allocator.GetOverheadBytes(), 0u) << c.fromSize << " -> " << c.toSize;
+        }
+    }
+}
+
+TEST(DefaultAllocator, MediumBlocksFreedOnOtherThreadsAndEndedThreadsBalance)
+{
+    DefaultAllocator allocator("TEST");
+    std::vector<void*> blocks(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        threads.emplace_back([&, i] { blocks[i] = allocator.Allocate(9000 + i, 16); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(allocator.GetAllocationCount(), 4);
+    EXPECT_EQ(allocator.GetUsedBytes(), 36006u);
+    EXPECT_EQ(allocator.GetOverheadBytes(), 4 * 16u + 4 * 10240u - 36006u);
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetOverheadBytes(), 0u);
+}
+
+TEST(DefaultAllocator, MediumFreesBeyondTheThreadListKeepTheCountsAndBlocks)
+{
+    // A thread keeps two blocks of a medium class; the rest go back to the central list, and
+    // every free takes its class rounding off the overhead on the way.
+    DefaultAllocator allocator("TEST");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 12; ++i)
+        blocks.push_back(allocator.Allocate(3000 + i, 16));
+    EXPECT_EQ(allocator.GetOverheadBytes(), 12 * (16u + 3072u) - (12 * 3000u + 66u));
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetOverheadBytes(), 0u);
+    // The same blocks serve again, from the thread's list and the central one alike.
+    std::vector<void*> again;
+    for (int i = 0; i < 12; ++i)
+        again.push_back(allocator.Allocate(3072, 16));
+    std::sort(blocks.begin(), blocks.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, blocks);
+    for (void* block : again)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
 }

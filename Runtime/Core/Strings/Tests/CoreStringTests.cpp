@@ -74,6 +74,37 @@ TEST(CoreString, ReserveAndResizeGrowthRules)
     EXPECT_EQ(e.capacity(), 30u);
 }
 
+TEST(CoreString, ACopyTakesTheTextLabelAndFittingStorageOfEachForm)
+{
+    core::string shortInline("short", kMemFont);
+    core::string ownedLong("a text long enough for the heap", kMemFont);
+    core::string ownedShort("a text long enough for the heap", kMemFont);
+    ownedShort.assign("short"); // keeps its block
+    core::string referenced(kMemFont);
+    referenced.assign_external(kStaticText);
+    const struct
+    {
+        const core::string* source;
+        bool owns;       // the copy has its own block
+        bool references; // the copy shares the referenced text
+    } cases[] = {
+        {&shortInline, false, false},
+        {&ownedLong, true, false},
+        {&ownedShort, false, false}, // fifteen characters or fewer go inline
+        {&referenced, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        const core::string copy(*c.source);
+        EXPECT_EQ(Std(copy), Std(*c.source));
+        EXPECT_EQ(copy.c_str()[copy.size()], '\0');
+        EXPECT_EQ(copy.get_memory_label(), kMemFont);
+        EXPECT_EQ(copy.owns_data(), c.owns) << Std(copy);
+        EXPECT_EQ(copy.is_referenced(), c.references) << Std(copy);
+        EXPECT_EQ(copy.c_str() == c.source->c_str(), c.references) << Std(copy);
+    }
+}
+
 TEST(CoreString, ReferencedTextIsSharedUntilChanged)
 {
     core::string source;
