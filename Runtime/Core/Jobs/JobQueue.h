@@ -3,7 +3,8 @@
 // each worker keeps its ready jobs on its own atomic stack and takes from the
 // others' when its own is empty; other threads hand theirs over on a shared
 // one. Deferred group starts sit on an atomic queue, and a thread that waits on
-// a fence runs ready jobs meanwhile.
+// a fence runs ready jobs meanwhile. A hand-over wakes at most one sleeping
+// worker; workers that find work wake the next while more is in sight.
 #include <cstddef>
 #include <cstdint>
 
