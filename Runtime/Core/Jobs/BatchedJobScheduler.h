@@ -1,7 +1,8 @@
 #pragma once
 // Collects many small jobs and hands them to the workers in one step: each job
-// gets its own held group at once (so its fence is valid), and the whole chain
-// enters the pending queue when the batch is kicked.
+// gets its own held group at once (so its fence is valid), and the kick starts
+// the whole chain, its jobs going to the ready stacks together (to the pending
+// queue, in order, on a queue without workers).
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobFence.h"

@@ -3,17 +3,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include <sched.h>
 
 #include "Runtime/Core/Jobs/JobPool.h"
+#include "Runtime/Core/Jobs/JobReadyStack.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
-#include "Runtime/Core/Threads/AtomicStack.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+
+struct alignas(64) JobCountSlot
+{
+    volatile int32_t value = 0;
+};
 
 // The semaphore a thread sleeps on while it waits for a group and has nothing
 // to run; made on first use, freed when the thread ends.
@@ -55,8 +61,8 @@ static void CopyName(char (&target)[64], const char* name)
 
 JobQueue::JobQueue()
     : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_PendingGroups(nullptr), m_WorkerCount(0), m_Workers(nullptr),
-      m_Pool(nullptr), m_Initialized(false), m_PendingJobs(0), m_ActiveWorkers(0), m_QuitState(kRunning),
-      m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
+      m_Pool(nullptr), m_Initialized(false), m_PendingJobSlots(nullptr), m_PendingGroupCount(0), m_ActiveWorkers(0),
+      m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
 {
     m_Name[0] = '\0';
     m_WorkerName[0] = '\0';
@@ -78,7 +84,7 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
     // No workers is allowed: then the threads that wait run everything.
     m_WorkerCount = static_cast<uint32_t>(std::clamp(workerCount, 0, static_cast<int>(kMaxWorkerCount)));
     m_WakeSemaphore.SetMaximum(m_WorkerCount);
-    m_PendingJobs = 0;
+    m_PendingGroupCount = 0;
     m_ActiveWorkers = 0;
     m_QuitState = kRunning;
     m_NextWorkerIndex = 0;
@@ -92,17 +98,26 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
         ErrorString("JobQueue: out of memory while initialising");
         return;
     }
-    m_SharedReady = AtomicStack::Create();
-    m_PendingGroups = CreateAtomicQueue(kMemThread);
-    bool stacksMade = m_SharedReady != nullptr;
-    m_WorkerReady = new AtomicStack*[m_WorkerCount];
-    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+    // One block: the workers' stacks, then the shared one.
+    void* stacks =
+        ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobReadyStack) * (m_WorkerCount + 1), alignof(JobReadyStack));
+    if (stacks != nullptr)
     {
-        m_WorkerReady[i] = AtomicStack::Create();
-        stacksMade = stacksMade && m_WorkerReady[i] != nullptr;
+        m_WorkerReady = static_cast<JobReadyStack*>(stacks);
+        for (uint32_t i = 0; i <= m_WorkerCount; ++i)
+            new (&m_WorkerReady[i]) JobReadyStack();
+        m_SharedReady = &m_WorkerReady[m_WorkerCount];
     }
+    void* slots = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobCountSlot) * (m_WorkerCount + 1), alignof(JobCountSlot));
+    if (slots != nullptr)
+    {
+        m_PendingJobSlots = static_cast<JobCountSlot*>(slots);
+        for (uint32_t i = 0; i <= m_WorkerCount; ++i)
+            new (&m_PendingJobSlots[i]) JobCountSlot();
+    }
+    m_PendingGroups = CreateAtomicQueue(kMemThread);
     JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
-    if (!stacksMade || m_PendingGroups == nullptr || defaultGroup == nullptr)
+    if (stacks == nullptr || slots == nullptr || m_PendingGroups == nullptr || defaultGroup == nullptr)
     {
         ErrorString("JobQueue: out of memory while initialising");
         return;
@@ -147,10 +162,9 @@ void JobQueue::ReleaseResources()
     m_Pool->RecycleGroup(m_DefaultFence.group);
     m_DefaultFence = JobFence();
     m_Pool->AdoptSpareNode(AtomicQueue::DestroyKeepingNode(m_PendingGroups, kMemThread));
-    AtomicStack::Destroy(m_SharedReady);
-    for (uint32_t i = 0; i < m_WorkerCount; ++i)
-        AtomicStack::Destroy(m_WorkerReady[i]);
-    delete[] m_WorkerReady;
+    ENGINE_FREE(kMemThread, m_WorkerReady);
+    ENGINE_FREE(kMemThread, m_PendingJobSlots);
+    m_PendingJobSlots = nullptr;
     m_PendingGroups = nullptr;
     m_SharedReady = nullptr;
     m_WorkerReady = nullptr;
@@ -167,6 +181,7 @@ void JobQueue::DiscardLeftoverWork()
         m_Pool->FreeJob(job);
     while (AtomicNode* node = m_PendingGroups->Dequeue())
     {
+        __atomic_sub_fetch(&m_PendingGroupCount, 1, __ATOMIC_RELAXED);
         JobGroup* group = GroupOfNode(node);
         group->node = node;
         AtomicTaggedPointer state = AtomicLoadTagged(&group->state);
@@ -191,8 +206,16 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
     t_OwnIndex = workerIndex;
     t_StealStart = workerIndex + 1;
     OSAtomicAdd32Barrier(1, &m_ActiveWorkers);
+    bool woken = false;
     while (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kQuitAfterCurrentJob)
     {
+        // A worker just woken stands in for the searchers that found no one
+        // watching: the next one is woken from here, not by the scheduling thread.
+        if (woken)
+        {
+            woken = false;
+            PassOnSearch();
+        }
         if (RunOneReadyJob() || ProcessPendingGroup())
             continue;
         // The look above may have come before the work handed over just ahead
@@ -207,18 +230,28 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
         // while before paying for a sleep and a wake-up.
         __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
         const bool found = WaitBrieflyForReadyWork();
-        __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
-        // A thread that made work ready while this one was counted as watching
-        // woke nobody for it: look once more after leaving the count (both
-        // sides change the count before they look), so that no job waits for
-        // a worker that went to sleep.
-        if (found || HasReadyWork())
+        const int32_t stillWatching = __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+        // Pairs with the fence of a thread making work ready (WakeWorkers).
+        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+        // Threads that made work ready while this one was counted as watching
+        // woke nobody for it. When this was the last one watching and it found
+        // more than it takes, it wakes another; when it found nothing it looks
+        // once more after leaving the count (both sides change the count before
+        // they look), so that no job waits for a worker that went to sleep.
+        if (found)
+        {
+            if (stillWatching == 0 && HasWorkForAnother())
+                m_WakeSemaphore.Signal(1);
+            continue;
+        }
+        if (HasReadyWork())
             continue;
         if (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kRunning)
             continue;
         OSAtomicAdd32Barrier(-1, &m_ActiveWorkers);
         m_WakeSemaphore.WaitForSignal();
         OSAtomicAdd32Barrier(1, &m_ActiveWorkers);
+        woken = true;
     }
     m_Pool->FlushThreadCache();
     t_OwnQueue = nullptr;
@@ -246,23 +279,61 @@ bool JobQueue::WaitBrieflyForReadyWork()
     return false;
 }
 
+void JobQueue::AddPendingJobs(int32_t delta)
+{
+    const uint32_t slot = t_OwnQueue == this ? t_OwnIndex : m_WorkerCount;
+    __atomic_add_fetch(&m_PendingJobSlots[slot].value, delta, __ATOMIC_RELEASE);
+}
+
+int32_t JobQueue::GetPendingJobCount() const
+{
+    if (m_PendingJobSlots == nullptr)
+        return 0;
+    // A job is counted up on the thread that scheduled it and down on the one
+    // that ran it: read while jobs move, the sum may miss the first and not the second.
+    int32_t count = 0;
+    for (uint32_t i = 0; i <= m_WorkerCount; ++i)
+        count += __atomic_load_n(&m_PendingJobSlots[i].value, __ATOMIC_ACQUIRE);
+    return std::max(count, 0);
+}
+
 bool JobQueue::HasReadyWork() const
 {
-    if (!m_SharedReady->IsEmpty() || !m_PendingGroups->IsEmpty())
+    if (__atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED) > 0)
         return true;
-    for (uint32_t i = 0; i < m_WorkerCount; ++i)
-        if (!m_WorkerReady[i]->IsEmpty())
+    // The shared stack sits behind the workers' ones.
+    for (uint32_t i = 0; i <= m_WorkerCount; ++i)
+        if (!m_WorkerReady[i].IsEmpty())
             return true;
     return false;
 }
 
-AtomicStack* JobQueue::StackForPush() const
+bool JobQueue::HasWorkForAnother() const
+{
+    int32_t seen = __atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED);
+    for (uint32_t i = 0; i <= m_WorkerCount && seen < 2; ++i)
+    {
+        if (m_WorkerReady[i].HasSeveral())
+            return true;
+        if (!m_WorkerReady[i].IsEmpty())
+            ++seen;
+    }
+    return seen >= 2;
+}
+
+void JobQueue::PassOnSearch()
+{
+    if (__atomic_load_n(&m_SpinningWorkers, __ATOMIC_RELAXED) == 0 && HasWorkForAnother())
+        m_WakeSemaphore.Signal(1);
+}
+
+JobReadyStack* JobQueue::StackForPush() const
 {
     if (t_OwnQueue == this)
-        return m_WorkerReady[t_OwnIndex];
+        return &m_WorkerReady[t_OwnIndex];
     // Work from other threads goes round the workers' stacks, so that each
     // worker mostly takes from its own and the hand-over is not one hot spot.
-    return m_WorkerReady[t_PushTarget++ % m_WorkerCount];
+    return &m_WorkerReady[t_PushTarget++ % m_WorkerCount];
 }
 
 // A long chain goes out in one piece per worker: thieves taking single jobs off
@@ -278,7 +349,7 @@ void JobQueue::SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count)
             last = last->next;
         JobInfo* next = last == tail ? nullptr : last->next;
         LinkJob(last, nullptr);
-        m_WorkerReady[target]->PushAll(AsAtomicNode(head), AsAtomicNode(last));
+        m_WorkerReady[target].PushAll(head, last);
         target = target + 1 == m_WorkerCount ? 0 : target + 1;
         head = next;
     }
@@ -287,10 +358,10 @@ void JobQueue::SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count)
 JobInfo* JobQueue::PopReady()
 {
     if (t_OwnQueue == this)
-        if (AtomicNode* node = m_WorkerReady[t_OwnIndex]->Pop())
-            return AsJobInfo(node);
-    if (AtomicNode* node = m_SharedReady->Pop())
-        return AsJobInfo(node);
+        if (JobInfo* job = m_WorkerReady[t_OwnIndex].Pop())
+            return job;
+    if (JobInfo* job = m_SharedReady->Pop())
+        return job;
     const uint32_t count = m_WorkerCount;
     if (count == 0)
         return nullptr;
@@ -298,11 +369,11 @@ JobInfo* JobQueue::PopReady()
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t victim = (start + i) % count;
-        if (AtomicNode* node = m_WorkerReady[victim]->Pop())
+        if (JobInfo* job = m_WorkerReady[victim].Pop())
         {
             // Come back to the same stack first: it likely holds more.
             t_StealStart = victim;
-            return AsJobInfo(node);
+            return job;
         }
     }
     return nullptr;
@@ -324,9 +395,12 @@ bool JobQueue::ExecuteOneJob()
 
 bool JobQueue::ProcessPendingGroup()
 {
+    if (__atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED) <= 0)
+        return false;
     AtomicNode* node = m_PendingGroups->Dequeue();
     if (node == nullptr)
         return false;
+    __atomic_sub_fetch(&m_PendingGroupCount, 1, __ATOMIC_RELAXED);
     // The queue hands back a different carrier with the same payload.
     JobGroup* group = GroupOfNode(node);
     group->node = node;

@@ -3,7 +3,8 @@
 // each worker keeps its ready jobs on its own atomic stack and takes from the
 // others' when its own is empty; other threads hand theirs over on a shared
 // one. Deferred group starts sit on an atomic queue, and a thread that waits on
-// a fence runs ready jobs meanwhile.
+// a fence runs ready jobs meanwhile. A hand-over wakes at most one sleeping
+// worker; workers that find work wake the next while more is in sight.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,8 +14,9 @@
 #include "Runtime/Core/Threads/ThreadPriority.h"
 
 class AtomicQueue;
-class AtomicStack;
 class JobPool;
+class JobReadyStack;
+struct JobCountSlot;
 class Semaphore;
 class Thread;
 
@@ -110,7 +112,8 @@ public:
     Thread* GetWorker(uint32_t index) const;
     const char* GetName() const { return m_Name; }
     const char* GetWorkerName() const { return m_WorkerName; }
-    int32_t GetPendingJobCount() const { return __atomic_load_n(&m_PendingJobs, __ATOMIC_RELAXED); }
+    // Exact once the queue is quiet; while jobs run, a figure of the moment.
+    int32_t GetPendingJobCount() const;
     int32_t GetActiveWorkerCount() const { return __atomic_load_n(&m_ActiveWorkers, __ATOMIC_RELAXED); }
     JobPool* GetPool() const { return m_Pool; }
 
@@ -124,16 +127,25 @@ private:
     bool WaitBrieflyForReadyWork();
     // Whether any ready stack or the pending groups hold something.
     bool HasReadyWork() const;
+    // Whether more work is in sight than one thread takes next.
+    bool HasWorkForAnother() const;
     // The calling thread's own stack when it is one of this queue's workers, else the shared one.
-    AtomicStack* StackForPush() const;
+    JobReadyStack* StackForPush() const;
     // Pushes a long chain onto every worker's stack, a piece each.
     void SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count);
     // Own stack first, then the shared one, then the other workers' stacks.
     JobInfo* PopReady();
-    // Wakes sleeping workers for count new jobs, less the workers already watching for them.
-    void WakeWorkers(uint32_t count);
+    // Wakes one sleeping worker unless one is already watching for work.
+    void WakeWorkers();
+    // A worker that stopped searching because it found work, and was the last
+    // one searching, wakes the next when more work is in sight: the wake-ups
+    // spread over the workers instead of all being paid by the scheduling thread.
+    void PassOnSearch();
 
+    // Counted in the calling thread's slot.
+    void AddPendingJobs(int32_t delta);
     void HoldInBatch(JobGroup* group, JobGroup* previous);
+    void StartBatch(JobGroup* first, JobGroup* last);
     void PushReady(JobInfo* head, JobInfo* tail, uint32_t count);
     void AttachChain(JobGroup* dependency, int32_t dependencyVersion, JobInfo* head, JobInfo* tail, JobQueue* owner,
                      uint32_t count);
@@ -151,8 +163,8 @@ private:
 
     // Read by every thread on every job: kept apart from the counters below,
     // which change on every job, so that their writes do not evict these.
-    AtomicStack* m_SharedReady;
-    AtomicStack** m_WorkerReady; // one per worker, m_WorkerCount of them
+    JobReadyStack* m_SharedReady;
+    JobReadyStack* m_WorkerReady; // one per worker, m_WorkerCount of them
     AtomicQueue* m_PendingGroups;
     JobFence m_DefaultFence;
     uint32_t m_WorkerCount;
@@ -162,7 +174,13 @@ private:
     char m_Name[64];
     char m_WorkerName[64];
 
-    alignas(64) volatile int32_t m_PendingJobs;
+    // Jobs scheduled and not yet started, one slot per worker and one for every
+    // other thread: a single counter changed by every thread on every job would
+    // keep its cache line moving between the processors.
+    JobCountSlot* m_PendingJobSlots;
+    // Groups on the pending queue, counted up before they go on and down after
+    // they come off: zero means none, read without touching the queue.
+    alignas(64) volatile int32_t m_PendingGroupCount;
     alignas(64) volatile int32_t m_ActiveWorkers;
     volatile int32_t m_QuitState;
     volatile int32_t m_NextWorkerIndex;

@@ -4,11 +4,11 @@
 
 #include "Runtime/Core/Jobs/JobPool.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobReadyStack.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
-#include "Runtime/Core/Threads/AtomicStack.h"
 
 static uint32_t JobCountOf(const JobGroup* group)
 {
@@ -165,7 +165,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
     }
     JobFence fence(group, static_cast<int32_t>(state.tag + 2));
     uint32_t count = JobCountOf(group);
-    __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(count), __ATOMIC_RELEASE);
+    AddPendingJobs(static_cast<int32_t>(count));
     if (startMode == kStartOnCallingThread)
     {
         JobInfo* tail = group->tail;
@@ -175,8 +175,9 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
     else
     {
         __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
+        __atomic_add_fetch(&m_PendingGroupCount, 1, __ATOMIC_RELAXED);
         m_PendingGroups->Enqueue(group->node);
-        WakeWorkers(count);
+        WakeWorkers();
     }
     return fence;
 }
@@ -185,7 +186,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
 // before the batch is handed over runs them.
 void JobQueue::HoldInBatch(JobGroup* group, JobGroup* previous)
 {
-    __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(JobCountOf(group)), __ATOMIC_RELEASE);
+    AddPendingJobs(static_cast<int32_t>(JobCountOf(group)));
     __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_RELAXED);
     if (previous != nullptr)
         previous->node->Link(group->node);
@@ -219,10 +220,58 @@ JobGroup* JobQueue::CreateBatchedJobForEach(JobForEachFunc* function, void* user
     return group;
 }
 
-void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t jobCount)
+void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t)
 {
+    if (m_WorkerCount > 0)
+    {
+        StartBatch(first, last);
+        return;
+    }
+    int32_t groups = 1;
+    for (AtomicNode* node = first->node; node != last->node; node = node->Next())
+        ++groups;
+    __atomic_add_fetch(&m_PendingGroupCount, groups, __ATOMIC_RELAXED);
     m_PendingGroups->EnqueueChain(first->node, last->node);
-    WakeWorkers(jobCount);
+    WakeWorkers();
+}
+
+// With workers, a batch is started here and its jobs go to the ready stacks in
+// one chain: through the pending queue every group would cost the workers a
+// contended dequeue, and a worker taken off its processor after dequeuing a
+// group would hold its job where no waiting thread could take it over.
+void JobQueue::StartBatch(JobGroup* first, JobGroup* last)
+{
+    JobInfo* head = nullptr;
+    JobInfo* tail = nullptr;
+    uint32_t count = 0;
+    for (AtomicNode* node = first->node; node != nullptr;)
+    {
+        // Read before the batch lets go of the group, which may then be recycled.
+        AtomicNode* next = node == last->node ? nullptr : node->Next();
+        JobGroup* group = GroupOfNode(node);
+        AtomicTaggedPointer state = AtomicLoadTagged(&group->state);
+        JobInfo* jobs = static_cast<JobInfo*>(state.pointer);
+        if (jobs == nullptr || (state.tag & 1) != 0)
+            ReleaseHeld(group); // started already by a thread waiting on it
+        else if (IsRealDependency(group->dependency))
+            TryStartGroup(group, jobs, state.tag, kJobGroupHeldBit | 1);
+        else if (AtomicCompareExchangeTagged(&group->state, state, AtomicTaggedPointer{nullptr, state.tag + 1}))
+        {
+            // Its jobs have not run, so letting go cannot complete it.
+            __atomic_add_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
+            if (tail == nullptr)
+                head = jobs;
+            else
+                LinkJob(tail, jobs);
+            tail = group->tail;
+            count += JobCountOf(group);
+        }
+        else
+            ReleaseHeld(group);
+        node = next;
+    }
+    if (head != nullptr)
+        PushReady(head, tail, count);
 }
 
 JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc* completion, void* userData)
@@ -248,7 +297,7 @@ JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc*
         group->combineUserData = userData;
         __atomic_add_fetch(&group->remaining, 1, __ATOMIC_RELAXED);
     }
-    __atomic_add_fetch(&m_PendingJobs, static_cast<int32_t>(count), __ATOMIC_RELEASE);
+    AddPendingJobs(static_cast<int32_t>(count));
     AtomicTaggedPointer state = ReadPrivateState(group);
     JobFence fence(group, static_cast<int32_t>(state.tag + 2));
     WritePrivateState(group, AtomicTaggedPointer{nullptr, state.tag + 1});
@@ -274,25 +323,27 @@ void JobQueue::SetReadyPushHookForTests(ReadyPushHook* hook)
 void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
 {
     if (m_WorkerCount == 0)
-        m_SharedReady->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+        m_SharedReady->PushAll(head, tail);
     else if (count >= 2 * m_WorkerCount)
         SpreadReady(head, tail, count);
     else
-        StackForPush()->PushAll(AsAtomicNode(head), AsAtomicNode(tail));
+        StackForPush()->PushAll(head, tail);
     if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
         hook(this);
-    WakeWorkers(count);
+    WakeWorkers();
 }
 
-void JobQueue::WakeWorkers(uint32_t count)
+void JobQueue::WakeWorkers()
 {
-    // A read-modify-write, not a load: a worker leaving the watching count
-    // also writes it, so either that worker's write comes later and it then
-    // sees the new work, or this reads the count without it.
-    const int32_t watching = __atomic_fetch_add(&m_SpinningWorkers, 0, __ATOMIC_SEQ_CST);
-    const int32_t wanted = static_cast<int32_t>(std::min(m_WorkerCount, count)) - watching;
-    if (wanted > 0)
-        m_WakeSemaphore.Signal(wanted);
+    if (m_WorkerCount == 0)
+        return;
+    // The new work was made visible before the fence, and a worker leaving the
+    // watching count changes it before it looks for work: either this sees that
+    // worker still counted, or that worker sees the work. One wake-up is
+    // enough: a worker that finds work wakes the next while more is in sight.
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&m_SpinningWorkers, __ATOMIC_RELAXED) == 0)
+        m_WakeSemaphore.Signal(1);
 }
 
 bool JobQueue::LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo* head, JobInfo* tail)
@@ -388,7 +439,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint32_t countDelta)
 {
     JobGroup* group = job->group;
     JobQueue* owner = QueueOfGroup(group);
-    __atomic_sub_fetch(&owner->m_PendingJobs, 1, __ATOMIC_RELAXED);
+    owner->AddPendingJobs(-1);
     if (IsRealDependency(group->dependency))
         WaitForJobGroup(group->dependency, group->dependencyVersion);
 

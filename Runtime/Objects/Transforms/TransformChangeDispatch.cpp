@@ -3,7 +3,9 @@
 // element masks are cleared without locks.
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -177,6 +179,19 @@ void TransformChangeDispatch::ProcessBlockJob(void* userData)
     range.rangeSize = kept;
 }
 
+// Looking at one element takes a few nanoseconds, while a sleeping worker needs
+// tens of microseconds to wake up and take a block: a block must hold enough
+// elements to be worth handing over. The split goes by the number of elements,
+// not of hierarchies, which vary in size; a hierarchy is never split.
+static const int kMinElementsPerBlock = 16384;
+
+static int CountProcessBlocks(uint32_t elementCount, int hierarchyCount)
+{
+    const int byElements =
+        CalculateJobBlockCount(int(std::min<uint32_t>(elementCount, INT32_MAX)), kMinElementsPerBlock);
+    return std::max(1, std::min(byElements, hierarchyCount));
+}
+
 // The one place that hands the blocks to the job system.
 static void RunBlockJobs(JobFunc* function, void* blocks, size_t blockStride, JobFence* fences, int32_t count)
 {
@@ -230,14 +245,24 @@ void TransformChangeDispatch::ProcessChangedTransforms(uint64_t systems, Changed
     jobs->queue = m_Queue.data();
     jobs->callback = callback;
     jobs->userData = userData;
-    jobs->blockCount = SplitIntoJobBlocks(jobs->ranges, int(m_Queue.size()), 1);
+    jobs->blockCount = CountProcessBlocks(UpperBoundOfChanged(systems), int(m_Queue.size()));
+    jobs->blockCount = ConfigureBlockRanges(jobs->ranges, int(m_Queue.size()), jobs->blockCount);
     for (int32_t b = 0; b < jobs->blockCount; ++b)
         jobs->blocks[b] = ProcessJobs::Block{jobs, uint32_t(b)};
 
-    RunBlockJobs(&ProcessBlockJob, jobs->blocks, sizeof(ProcessJobs::Block), jobs->fences, jobs->blockCount);
-    m_CombinedChanged &= ~systems;
-    for (int32_t b = jobs->blockCount - 1; b >= 0; --b)
-        jobs->fences[b].Complete();
+    if (jobs->blockCount == 1)
+    {
+        // Nothing to share out: scheduling and waking a worker would only add to the time.
+        ProcessBlockJob(&jobs->blocks[0]);
+        m_CombinedChanged &= ~systems;
+    }
+    else
+    {
+        RunBlockJobs(&ProcessBlockJob, jobs->blocks, sizeof(ProcessJobs::Block), jobs->fences, jobs->blockCount);
+        m_CombinedChanged &= ~systems;
+        for (int32_t b = jobs->blockCount - 1; b >= 0; --b)
+            jobs->fences[b].Complete();
+    }
 
     CompactQueue(jobs->ranges, jobs->blockCount);
     jobs->~ProcessJobs();

@@ -321,4 +321,51 @@ TEST_P(TransformChangeDispatchWorkersTest, CollectionMatchesTheChangesAndKeepsTh
     Dispatch().UnregisterSystem(&b);
 }
 
+// Enough changed elements that the workers get several blocks, with hierarchies
+// kept for another system in each block, so the queue is compacted across them.
+TEST_P(TransformChangeDispatchWorkersTest, LargeCollectionIsSplitAndCompactedAcrossBlocks)
+{
+    const int kTrees = 400, kTreeSize = 100;
+    TransformChangeDispatch::System a = Dispatch().RegisterSystem(kTransformChangePositionBit);
+    TransformChangeDispatch::System b = Dispatch().RegisterSystem(kTransformChangePositionBit);
+    std::vector<std::vector<Transform*>> trees(kTrees);
+    for (int tree = 0; tree < kTrees; ++tree)
+    {
+        trees[tree].push_back(NewTransform());
+        for (int i = 1; i < kTreeSize; ++i)
+            trees[tree].push_back(NewTransform(trees[tree][0]));
+        for (Transform* t : trees[tree])
+        {
+            Interest(t, a);
+            Interest(t, b, tree % 3 == 0);
+        }
+    }
+    Collect(a);
+    Collect(b);
+
+    std::mt19937 random(11u);
+    std::set<Transform*> expected;
+    std::set<const TransformHierarchy*> keptForB;
+    for (int tree = 0; tree < kTrees; ++tree)
+    {
+        if (!std::bernoulli_distribution(0.6)(random))
+            continue;
+        trees[tree][0]->SetLocalPositionAndNotify(Vector3f(1.0f, float(tree), 0.0f));
+        expected.insert(trees[tree].begin(), trees[tree].end());
+        if (tree % 3 == 0)
+            keptForB.insert(trees[tree][0]->GetHierarchy());
+    }
+    EXPECT_EQ(Collect(a), expected);
+    ExpectQueueConsistent();
+    EXPECT_EQ(Dispatch().GetQueueSize(), keptForB.size());
+    std::set<const TransformHierarchy*> queued;
+    for (uint32_t p = 0; p < Dispatch().GetQueueSize(); ++p)
+        queued.insert(Dispatch().GetQueuedHierarchy(p));
+    EXPECT_EQ(queued, keptForB);
+    EXPECT_EQ(Collect(b).size(), keptForB.size() * size_t(kTreeSize));
+    EXPECT_EQ(Dispatch().GetQueueSize(), 0u);
+    Dispatch().UnregisterSystem(&a);
+    Dispatch().UnregisterSystem(&b);
+}
+
 INSTANTIATE_TEST_SUITE_P(WorkerCounts, TransformChangeDispatchWorkersTest, ::testing::Values(0, 2, 5));
