@@ -2,6 +2,7 @@
 // The records behind a fence: one scheduled job, and the job group whose whole
 // life (created, started, complete, recycled) is the tag of its 128-bit state
 // word. For a fence {g, v}: tag v - 2 = created, v - 1 = started, else complete.
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobFence.h"
@@ -42,13 +43,15 @@ struct alignas(64) JobGroup
     volatile AtomicTaggedPointer state;
     // Jobs not yet finished (+1 while a combine is pending), plus the held bit.
     volatile uint32_t remaining;
+    // In the first cache line with every other field a new group sets: the
+    // second is left as the threads that ran the group's jobs last saw it.
+    int32_t dependencyVersion;
     JobInfo* tail;
     JobFunc* combineFunction;
     void* combineUserData;
     // The carrier with which the group travels on the free and pending lists.
     AtomicNode* node;
     JobGroup* dependency;
-    int32_t dependencyVersion;
     // A queue's default group stands for "no dependency".
     bool isDefault;
     // The queue whose workers run the group's jobs.
@@ -125,9 +128,12 @@ inline bool IsDefaultGroup(const JobGroup* group)
     return __atomic_load_n(&group->isDefault, __ATOMIC_RELAXED);
 }
 
+// Both setters write only a changed value: a recycled group mostly keeps its
+// queue, and the line other threads read it from then stays shared.
 inline void SetDefaultGroup(JobGroup* group, bool isDefault)
 {
-    __atomic_store_n(&group->isDefault, isDefault, __ATOMIC_RELAXED);
+    if (IsDefaultGroup(group) != isDefault)
+        __atomic_store_n(&group->isDefault, isDefault, __ATOMIC_RELAXED);
 }
 
 inline JobQueue* QueueOfGroup(const JobGroup* group)
@@ -137,8 +143,11 @@ inline JobQueue* QueueOfGroup(const JobGroup* group)
 
 inline void SetQueueOfGroup(JobGroup* group, JobQueue* queue)
 {
-    __atomic_store_n(&group->queue, queue, __ATOMIC_RELAXED);
+    if (QueueOfGroup(group) != queue)
+        __atomic_store_n(&group->queue, queue, __ATOMIC_RELAXED);
 }
+
+static_assert(offsetof(JobGroup, dependency) + sizeof(JobGroup*) <= 64, "a new group's fields share one cache line");
 
 inline bool IsRealDependency(const JobGroup* dependency)
 {

@@ -61,6 +61,9 @@ struct JobPoolThreadFreeList
         return node;
     }
 
+    // The node the next Pop returns, if this thread holds one already.
+    AtomicNode* Peek() const { return freed != nullptr ? freed : taken; }
+
     void Push(AtomicStack* shared, AtomicNode* node)
     {
         node->Link(freed);
@@ -101,6 +104,16 @@ struct JobPoolThreadCache
 };
 
 static thread_local JobPoolThreadCache t_Cache;
+
+// Records and groups come back from the threads that ran them, so their cache
+// lines are mostly on another processor: asking for the next one's line ahead
+// lets that transfer overlap this one's use, instead of stalling the next
+// locked instruction (the hand-over's swap) until it arrives.
+static void PrefetchForWrite(const void* address)
+{
+    if (address != nullptr)
+        __builtin_prefetch(address, 1, 3);
+}
 
 JobPoolThreadCache& JobPool::GetThreadCache()
 {
@@ -182,10 +195,18 @@ JobPool::~JobPool()
 
 JobGroup* JobPool::AllocateGroup()
 {
-    AtomicNode* node = GetThreadCache().groups.Pop(m_FreeGroups);
+    JobPoolThreadFreeList& groups = GetThreadCache().groups;
+    AtomicNode* node = groups.Pop(m_FreeGroups);
     JobGroup* group;
     if (node != nullptr)
+    {
         group = GroupOfNode(node);
+        if (AtomicNode* upcoming = groups.Peek())
+        {
+            PrefetchForWrite(upcoming);
+            PrefetchForWrite(GroupOfNode(upcoming));
+        }
+    }
     else
     {
         if (m_FailNewAllocations)
@@ -235,7 +256,8 @@ void JobPool::RecycleGroup(JobGroup* group)
     AtomicNode* node = group->node;
     // The carrier came off the pending queue, where a consumer that lost its
     // swap may still be reading its payload.
-    __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
+    if (__atomic_load_n(&node->data[0], __ATOMIC_RELAXED) != group)
+        __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
     GetThreadCache().groups.Push(m_FreeGroups, node);
 }
 
@@ -258,9 +280,15 @@ JobInfo* JobPool::AllocateSlab(JobInfo*& last)
 
 JobInfo* JobPool::AllocateJob()
 {
-    JobInfo* job = AsJobInfo(GetThreadCache().jobs.Pop(m_FreeJobs));
-    if (job != nullptr || m_FailNewAllocations)
+    JobPoolThreadFreeList& jobs = GetThreadCache().jobs;
+    JobInfo* job = AsJobInfo(jobs.Pop(m_FreeJobs));
+    if (job != nullptr)
+    {
+        PrefetchForWrite(jobs.Peek());
         return job;
+    }
+    if (m_FailNewAllocations)
+        return nullptr;
     JobInfo* last = nullptr;
     JobInfo* first = AllocateSlab(last);
     if (first == nullptr)

@@ -1,20 +1,11 @@
 // Lock-free stack of ready job records with plain-read emptiness checks.
 #include "Runtime/Core/Jobs/JobReadyStack.h"
 
+#include "Runtime/Core/Threads/AtomicStack.h"
+
 JobReadyStack::JobReadyStack()
 {
     AtomicStoreTagged(&m_Top, AtomicTaggedPointer{nullptr, 0});
-}
-
-AtomicTaggedPointer JobReadyStack::LoadTop() const
-{
-    // Tag first: a pointer read after it belongs to the same or a later state,
-    // and a later state has a larger tag, which the swap then refuses.
-    AtomicTaggedPointer top;
-    top.tag = __atomic_load_n(&m_Top.tag, __ATOMIC_ACQUIRE);
-    top.pointer = __atomic_load_n(&m_Top.pointer, __ATOMIC_ACQUIRE);
-    AnnotateTaggedAcquire(&m_Top);
-    return top;
 }
 
 bool JobReadyStack::IsEmpty() const
@@ -33,7 +24,7 @@ bool JobReadyStack::HasSeveral() const
 
 void JobReadyStack::PushAll(JobInfo* first, JobInfo* last)
 {
-    AtomicTaggedPointer top = LoadTop();
+    AtomicTaggedPointer top = LoadTaggedForSwap(&m_Top);
     do
     {
         LinkJob(last, static_cast<JobInfo*>(top.pointer));
@@ -42,7 +33,7 @@ void JobReadyStack::PushAll(JobInfo* first, JobInfo* last)
 
 JobInfo* JobReadyStack::Pop()
 {
-    AtomicTaggedPointer top = LoadTop();
+    AtomicTaggedPointer top = LoadTaggedForSwap(&m_Top);
     for (;;)
     {
         JobInfo* job = static_cast<JobInfo*>(top.pointer);

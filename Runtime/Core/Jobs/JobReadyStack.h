@@ -21,8 +21,5 @@ public:
     JobInfo* Pop();
 
 private:
-    // The two halves read apart: a pair that tore only makes the swap fail.
-    AtomicTaggedPointer LoadTop() const;
-
     volatile AtomicTaggedPointer m_Top;
 };

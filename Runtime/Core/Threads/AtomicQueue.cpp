@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/AtomicStack.h"
 
 AtomicQueue* AtomicQueue::Create(MemoryLabel label)
 {
@@ -47,12 +48,14 @@ bool AtomicQueue::IsEmpty() const
 {
     // The head's link tells only while it is still the head: a consumer may have
     // taken it meanwhile and the node been relinked elsewhere.
-    AtomicTaggedPointer head = AtomicLoadTagged(&m_Head);
+    // Plain reads: the tag moves on with every change of the head, so an
+    // unchanged tag read after the link proves the pair and the link belonged together.
+    AtomicTaggedPointer head = LoadTaggedForSwap(&m_Head);
     for (;;)
     {
         const bool empty = __atomic_load_n(&static_cast<AtomicNode*>(head.pointer)->_next, __ATOMIC_ACQUIRE) == nullptr;
-        const AtomicTaggedPointer current = AtomicLoadTagged(&m_Head);
-        if (current.pointer == head.pointer && current.tag == head.tag)
+        const AtomicTaggedPointer current = LoadTaggedForSwap(&m_Head);
+        if (current.tag == head.tag)
             return empty;
         head = current;
     }
@@ -73,7 +76,7 @@ void AtomicQueue::EnqueueChain(AtomicNode* first, AtomicNode* last)
 AtomicNode* AtomicQueue::Dequeue()
 {
     void* payload[3];
-    AtomicTaggedPointer head = AtomicLoadTagged(&m_Head);
+    AtomicTaggedPointer head = LoadTaggedForSwap(&m_Head);
     for (;;)
     {
         AtomicNode* dummy = static_cast<AtomicNode*>(head.pointer);
@@ -82,8 +85,8 @@ AtomicNode* AtomicQueue::Dequeue()
         {
             // Empty only if the dummy was still the head when its link was read:
             // a node another consumer took meanwhile may have been relinked anywhere.
-            const AtomicTaggedPointer current = AtomicLoadTagged(&m_Head);
-            if (current.pointer == head.pointer && current.tag == head.tag)
+            const AtomicTaggedPointer current = LoadTaggedForSwap(&m_Head);
+            if (current.tag == head.tag)
                 return nullptr;
             head = current;
             continue;

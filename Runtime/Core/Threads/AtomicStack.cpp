@@ -22,7 +22,7 @@ void AtomicStack::Destroy(AtomicStack* stack)
 
 bool AtomicStack::IsEmpty() const
 {
-    return AtomicLoadTagged(&m_Top).pointer == nullptr;
+    return __atomic_load_n(&m_Top.pointer, __ATOMIC_ACQUIRE) == nullptr;
 }
 
 void AtomicStack::Push(AtomicNode* node)
@@ -32,7 +32,7 @@ void AtomicStack::Push(AtomicNode* node)
 
 void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 {
-    AtomicTaggedPointer top = AtomicLoadTagged(&m_Top);
+    AtomicTaggedPointer top = LoadTaggedForSwap(&m_Top);
     do
     {
         last->Link(static_cast<AtomicNode*>(top.pointer));
@@ -41,7 +41,7 @@ void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 
 AtomicNode* AtomicStack::Pop()
 {
-    AtomicTaggedPointer top = AtomicLoadTagged(&m_Top);
+    AtomicTaggedPointer top = LoadTaggedForSwap(&m_Top);
     for (;;)
     {
         AtomicNode* node = static_cast<AtomicNode*>(top.pointer);
@@ -56,7 +56,7 @@ AtomicNode* AtomicStack::Pop()
 
 AtomicNode* AtomicStack::PopAll()
 {
-    AtomicTaggedPointer top = AtomicLoadTagged(&m_Top);
+    AtomicTaggedPointer top = LoadTaggedForSwap(&m_Top);
     while (!AtomicCompareExchangeTagged(&m_Top, top, AtomicTaggedPointer{nullptr, top.tag + 1}))
     {
     }

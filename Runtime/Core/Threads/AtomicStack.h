@@ -5,6 +5,19 @@
 #include "Runtime/Core/Threads/AtomicNode.h"
 #include "Runtime/Core/Threads/AtomicTaggedPointer.h"
 
+// Reads a tagged word without a locked instruction, for a swap to follow: tag
+// first, so a pointer read after it belongs to the same or a later state, whose
+// larger tag makes the swap fail. Pollers of an empty stack or queue then leave
+// its cache line with the threads that change it.
+inline AtomicTaggedPointer LoadTaggedForSwap(const volatile AtomicTaggedPointer* target)
+{
+    AtomicTaggedPointer value;
+    value.tag = __atomic_load_n(&target->tag, __ATOMIC_ACQUIRE);
+    value.pointer = __atomic_load_n(&target->pointer, __ATOMIC_ACQUIRE);
+    AnnotateTaggedAcquire(target);
+    return value;
+}
+
 class alignas(16) AtomicStack
 {
 public:
