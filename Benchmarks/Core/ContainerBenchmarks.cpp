@@ -10,7 +10,13 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
-template <typename Array> static void PushBack(benchmark::State& state)
+// Every measured loop starts a 64-byte line, on both sides of a comparison. Left to the compiler a
+// loop lands wherever the code linked before it puts it, and a short loop split across two lines
+// ran up to 1.7x slower in some processes on the benchmark machine, so a figure moved with
+// unrelated code rather than with the container.
+#define CONTAINER_BENCHMARK_LOOPS __attribute__((optimize("align-loops=64", "align-jumps=64")))
+
+template <typename Array> CONTAINER_BENCHMARK_LOOPS static void PushBack(benchmark::State& state)
 {
     MemoryManager::InitializeMainThreadAllocators();
     const int count = static_cast<int>(state.range(0));
@@ -24,7 +30,7 @@ template <typename Array> static void PushBack(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-template <typename Array> static void PushBackReserved(benchmark::State& state)
+template <typename Array> CONTAINER_BENCHMARK_LOOPS static void PushBackReserved(benchmark::State& state)
 {
     MemoryManager::InitializeMainThreadAllocators();
     const int count = static_cast<int>(state.range(0));

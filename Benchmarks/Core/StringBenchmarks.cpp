@@ -9,9 +9,15 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
+// Every measured loop starts a 64-byte line, on both sides of a comparison. Left to the compiler a
+// loop lands wherever the code linked before it puts it, and a short loop split across two lines
+// ran up to 1.7x slower in some processes on the benchmark machine, so a figure moved with
+// unrelated code rather than with the string.
+#define STRING_BENCHMARK_LOOPS __attribute__((optimize("align-loops=64", "align-jumps=64")))
+
 static const char kPiece[] = "piece of text";
 
-template <typename String> static void AppendPieces(benchmark::State& state)
+template <typename String> STRING_BENCHMARK_LOOPS static void AppendPieces(benchmark::State& state)
 {
     MemoryManager::InitializeMainThreadAllocators();
     const size_t count = static_cast<size_t>(state.range(0));
@@ -25,7 +31,7 @@ template <typename String> static void AppendPieces(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 
-template <typename String> static void AppendChars(benchmark::State& state)
+template <typename String> STRING_BENCHMARK_LOOPS static void AppendChars(benchmark::State& state)
 {
     MemoryManager::InitializeMainThreadAllocators();
     const size_t count = static_cast<size_t>(state.range(0));
@@ -39,7 +45,7 @@ template <typename String> static void AppendChars(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 
-template <typename String> static void Copy(benchmark::State& state)
+template <typename String> STRING_BENCHMARK_LOOPS static void Copy(benchmark::State& state)
 {
     MemoryManager::InitializeMainThreadAllocators();
     const String source(std::string(static_cast<size_t>(state.range(0)), 'x').c_str());
