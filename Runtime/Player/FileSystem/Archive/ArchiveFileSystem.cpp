@@ -60,26 +60,29 @@ bool ArchiveFileSystem::MountMemoryArchive(const char* archivePath, const void* 
 bool ArchiveFileSystem::MountReader(const char* archivePath, ArchiveStorageReader* reader, const char* namePrefix)
 {
     reader->SetNamePrefix(namePrefix);
+    bool mounted = false;
     {
         Mutex::AutoLock lock(m_Lock);
-        if (!m_Mounted.emplace(core::string(archivePath), reader).second)
+        mounted = m_Mounted.emplace(core::string(archivePath), reader).second;
+        if (mounted)
         {
-            reader->CloseFile();
-            reader->Release();
-            return false;
-        }
-        reader->SetArchiveFolder(PathParent(core::string(archivePath)));
-        m_Readers.push_back(reader);
-        const ArchiveNodeList nodes = reader->GetNodes();
-        for (const ArchiveNode& node : nodes)
-        {
-            core::string key(reader->GetNamePrefix());
-            key.append(node.path);
-            m_Files[key] = TableRow{reader, node};
+            reader->SetArchiveFolder(PathParent(core::string(archivePath)));
+            m_Readers.push_back(reader);
+            const ArchiveNodeList nodes = reader->GetNodes();
+            for (const ArchiveNode& node : nodes)
+            {
+                core::string key(reader->GetNamePrefix());
+                key.append(node.path);
+                m_Files[key] = TableRow{reader, node};
+            }
         }
     }
-    reader->CloseFile(); // reopened when a file inside is opened
-    return true;
+    // Outside the table's lock, which is never held while a reader's file lock
+    // is taken: opening an archive file holds that lock and may reach Open here.
+    reader->CloseFile(); // a mounted archive is reopened when a file inside is opened
+    if (!mounted)
+        reader->Release();
+    return mounted;
 }
 
 core::string ArchiveFileSystem::RelativeName(const char* path)
@@ -118,15 +121,12 @@ bool ArchiveFileSystem::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
     if (mode != kFileModeRead)
         return false;
     TableRow row;
-    ArchiveReadFile* file = nullptr;
-    {
-        Mutex::AutoLock lock(m_Lock);
-        FileTable::const_iterator it = m_Files.find(RelativeName(entry.m_Path));
-        if (it == m_Files.end())
-            return false;
-        row = it->second;
-        file = EngineNew<ArchiveReadFile>(kMemFile, row.reader, row.node);
-    }
+    if (!FindRow(entry.m_Path, row))
+        return false;
+    // Opened outside the table's lock: the first open of an archive reaches the
+    // handler chain (this handler among them) while holding the reader's lock.
+    // Readers stay alive until this handler is destroyed.
+    ArchiveReadFile* file = EngineNew<ArchiveReadFile>(kMemFile, row.reader, row.node);
     return AdoptOpenedFile(entry, file);
 }
 

@@ -1,5 +1,8 @@
 // The player data archive in front of the data folder: archived files shadow
 // loose ones, writes reach loose files, listings and the read-only handler.
+#include <chrono>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -13,7 +16,8 @@ namespace
 class PlayerDataArchiveTest : public FileSystemTest
 {
 protected:
-    void WriteArchiveFile(uint32_t blockCompression = 2)
+    void WriteArchiveFile(uint32_t blockCompression = 2) { WriteFile("data.orvix3d", ArchiveFileBytes(blockCompression)); }
+    static std::string ArchiveFileBytes(uint32_t blockCompression = 2)
     {
         ArchiveWriterOptions options;
         options.blockCompression = blockCompression;
@@ -25,7 +29,7 @@ protected:
             {"Resources", "", 1},
         };
         const std::vector<uint8_t> bytes = WriteArchive(files, options);
-        WriteFile("data.orvix3d", std::string(bytes.begin(), bytes.end()));
+        return std::string(bytes.begin(), bytes.end());
     }
     bool Mount() { return MountPlayerDataArchive(GetFileSystem(), m_Root.c_str(), At("data.orvix3d").c_str()); }
 
@@ -39,6 +43,32 @@ protected:
         file.Read(content.size(), content.data(), &got);
         content.resize(got);
         return content;
+    }
+};
+
+// Serves files from a map while mounted on the file system, and runs a callback
+// once when a file is opened: that is where a reader opening its archive file
+// stands inside its own lock, as when the handler chain opens it.
+class ArchiveOpenHookHandler : public PrefixTestHandler
+{
+public:
+    explicit ArchiveOpenHookHandler(const char* prefix) : PrefixTestHandler(prefix, "OpenHook")
+    {
+        GetFileSystem().Mount(this);
+    }
+    ~ArchiveOpenHookHandler() override { GetFileSystem().Unmount(this); }
+
+    std::function<void()> onOpen;
+
+    bool Open(FileEntry& entry, FileOpenMode mode, uint32_t flags) override
+    {
+        if (onOpen)
+        {
+            std::function<void()> once = std::move(onOpen);
+            onOpen = nullptr;
+            once();
+        }
+        return PrefixTestHandler::Open(entry, mode, flags);
     }
 };
 } // namespace
@@ -145,4 +175,48 @@ TEST_F(PlayerDataArchiveTest, EnumeratesTheTable)
     EXPECT_FALSE(ok);
     EXPECT_EQ(list(At("Resources"), true, &ok), std::vector<std::string>{});
     EXPECT_TRUE(ok);
+}
+
+// One thread opens a file inside the archive, which reopens the archive file
+// under the reader's lock; meanwhile another thread asks the archive handler
+// about the archive file and a file inside it, as the handler chain does. The
+// first thread waits for the second inside the reader's lock, so the handler
+// must not hold its own lock across the reader's: that order deadlocks.
+TEST_F(PlayerDataArchiveTest, OpeningInsideTheArchiveNeverHoldsTheHandlerAcrossTheReader)
+{
+    ArchiveOpenHookHandler standIn("hook:/");
+    standIn.files["hook:/data.orvix3d"] = ArchiveFileBytes();
+    ArchiveFileSystem archive(m_Root.c_str());
+    ASSERT_TRUE(archive.MountArchive("hook:/data.orvix3d", nullptr));
+
+    bool hookRan = false;
+    std::future<std::pair<bool, bool>> other;
+    standIn.onOpen = [&] {
+        hookRan = true;
+        other = std::async(std::launch::async, [&] {
+            FileEntry archiveFile("hook:/data.orvix3d");
+            archive.AttachEntry(archiveFile);
+            FileEntry inside(At("Data/sub/deep.bin").c_str());
+            archive.AttachEntry(inside);
+            return std::make_pair(archive.Open(archiveFile, kFileModeRead, 0), archive.Exists(inside));
+        });
+        // Bounded so a deadlock fails the test instead of hanging it; once this
+        // returns, the other thread can finish either way.
+        if (other.wait_for(std::chrono::seconds(30)) == std::future_status::timeout)
+            ADD_FAILURE() << "the archive handler's lock was held while the reader opened its file";
+    };
+
+    FileEntry entry(At("globalgamemanagers").c_str());
+    archive.AttachEntry(entry);
+    ASSERT_TRUE(archive.Open(entry, kFileModeRead, 0));
+    EXPECT_TRUE(hookRan);
+    ASSERT_TRUE(other.valid());
+    const std::pair<bool, bool> answers = other.get();
+    EXPECT_FALSE(answers.first); // the archive file is not inside itself
+    EXPECT_TRUE(answers.second);
+    char buffer[32];
+    uint64_t got = 0;
+    EXPECT_TRUE(archive.Read(entry, sizeof(buffer), buffer, &got));
+    EXPECT_EQ(std::string(buffer, size_t(got)), "archived managers");
+    EXPECT_TRUE(archive.Close(entry));
 }
