@@ -15,6 +15,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/StringFormat.h"
+#include "Runtime/Core/Threads/AtomicOps.h"
 
 TransformChangeDispatch::TransformChangeDispatch()
     : m_CombinedChanged(0), m_Queue(kMemDynamicArray), m_KindMasks{}, m_RegisteredSystems(0)
@@ -139,8 +140,10 @@ struct TransformChangeDispatch::ProcessJobs
     int32_t chunkCount;
     uint32_t bound;
     // The next chunk not yet taken: the calling thread starts at once and the
-    // workers, which may wake up late, take whatever is left.
+    // helper, whose worker may wake up late, takes whatever is left.
     alignas(64) std::atomic<int32_t> nextChunk;
+    // Chunks whose results are written; the calling thread watches it once it finds nothing left to take.
+    alignas(64) std::atomic<int32_t> chunksDone;
     ProcessChunk chunks[kMaxJobBlockCount];
 };
 
@@ -255,12 +258,8 @@ void TransformChangeDispatch::TakeChunks(void* userData)
             chunk.kept = CollectChunkInto(jobs.queue, chunk.queueStart, chunk.queueCount, jobs.systems, sink);
             chunk.collected = sink.total;
         }
+        jobs.chunksDone.fetch_add(1, std::memory_order_release);
     }
-}
-
-void TransformChangeDispatch::HelpWithChunks(void* userData, unsigned)
-{
-    TransformChangeDispatch::TakeChunks(userData);
 }
 
 // Looking at one element takes a few nanoseconds, while a sleeping worker needs
@@ -271,6 +270,8 @@ void TransformChangeDispatch::HelpWithChunks(void* userData, unsigned)
 // which vary in size; a hierarchy is never split.
 static const uint32_t kMinElementsForWorkers = 16384;
 static const uint32_t kMinElementsPerChunk = 4096;
+// About a chunk's time on a desktop processor; past it the calling thread sleeps in the fence.
+static const int kChunkEndLooks = 4096;
 
 TransformChangeDispatch::ProcessJobs* TransformChangeDispatch::BeginProcessing(uint64_t systems)
 {
@@ -302,6 +303,7 @@ TransformChangeDispatch::ProcessJobs* TransformChangeDispatch::BeginProcessing(u
     jobs->masks = nullptr;
     jobs->bound = bound;
     jobs->nextChunk.store(0, std::memory_order_relaxed);
+    jobs->chunksDone.store(0, std::memory_order_relaxed);
 
     int chunkCount = 1;
     if (GetJobQueueWorkerCount() > 0 && bound >= kMinElementsForWorkers)
@@ -334,15 +336,21 @@ TransformChangeDispatch::ProcessJobs* TransformChangeDispatch::BeginProcessing(u
 
 void TransformChangeDispatch::FinishProcessing(ProcessJobs* jobs, ProcessChunk* chunksOut)
 {
-    const int helpers = std::min(GetJobQueueWorkerCount(), jobs->chunkCount - 1);
+    // One helper job. The calling thread does not wait for it to start: it takes
+    // the first chunk at once, and the helper only ever takes chunks left over.
+    // More helpers did not pay: workers wake one after another, tens of
+    // microseconds apart, and a helper a worker holds but has not run yet keeps
+    // the fence waiting long after the last chunk is done.
     JobFence fence;
-    if (helpers > 0)
-    {
-        // The calling thread does not wait for the workers to wake: it starts on
-        // the first chunk at once, and the helpers only ever take chunks left over.
-        ScheduleJobForEach(fence, &HelpWithChunks, jobs, helpers, nullptr, kJobScheduleNoDefaultDependency);
-    }
+    if (GetJobQueueWorkerCount() > 0 && jobs->chunkCount > 1)
+        ScheduleJob(fence, &TakeChunks, jobs, kJobScheduleNoDefaultDependency);
     TakeChunks(jobs);
+    // The chunks still running elsewhere are short: looking for their end is
+    // far cheaper than sleeping in the fence and being woken. The fence then
+    // only waits for helpers that came too late to find a chunk.
+    for (int look = 0; look < kChunkEndLooks && jobs->chunksDone.load(std::memory_order_acquire) < jobs->chunkCount;
+         ++look)
+        ProcessorYieldHint();
     fence.Complete();
     m_CombinedChanged &= ~jobs->systems;
 

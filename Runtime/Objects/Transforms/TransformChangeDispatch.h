@@ -91,11 +91,10 @@ private:
     struct ProcessJobs;
     // Null when there is nothing to process; otherwise the pass split into chunks, with its output bound.
     ProcessJobs* BeginProcessing(uint64_t systems);
-    // Runs the chunks (the calling thread and any idle workers), compacts the
+    // Runs the chunks (the calling thread and an idle worker), compacts the
     // queue and frees the pass; the chunks' results are copied out when asked.
     void FinishProcessing(ProcessJobs* jobs, ProcessChunk* chunksOut);
     static void TakeChunks(void* userData);
-    static void HelpWithChunks(void* userData, unsigned index);
     uint32_t CollectChangedTransforms(uint64_t systems, dynamic_array<TransformElement>& changed,
                                       dynamic_array<uint64_t>* masks);
     void CompactQueue(BlockRange* ranges, int blockCount);
