@@ -265,8 +265,8 @@ void TransformChangeDispatch::TakeChunks(void* userData)
 // Looking at one element takes a few nanoseconds, while a sleeping worker needs
 // tens of microseconds to wake up: below this many elements the calling thread
 // does all the work. Above it the work is cut into chunks of at least the
-// second size, so that late workers still find some left and the last chunk
-// taken is short. The cut goes by the number of elements, not of hierarchies,
+// second size, so that a helper that wakes late still finds some left and the
+// last chunk taken is short. The cut goes by the number of elements, not of hierarchies,
 // which vary in size; a hierarchy is never split.
 static const uint32_t kMinElementsForWorkers = 16384;
 static const uint32_t kMinElementsPerChunk = 4096;
@@ -281,6 +281,8 @@ TransformChangeDispatch::ProcessJobs* TransformChangeDispatch::BeginProcessing(u
     // ends[h]: the output slots needed by the hierarchies up to and including h.
     dynamic_array<uint32_t> ends(kMemTempAlloc);
     ends.resize(queueSize);
+    if (ends.size() != queueSize)
+        return nullptr;
     uint32_t bound = 0;
     for (size_t h = 0; h < queueSize; ++h)
     {
