@@ -1,7 +1,7 @@
 // Transform hierarchy costs: writing the local positions of 10,000 transforms
 // in chains of depth 1, 5 and 20 and reading their world positions back, and
-// collecting 10,000 changed transforms for a change system, with and without
-// job workers.
+// collecting 10,000 and 100,000 changed transforms for a change system, with
+// and without job workers (asleep when the collection starts, as in a frame).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -87,9 +87,16 @@ public:
     bool CheckAndClearChanges(uint64_t systems);
 
 private:
+    struct ProcessChunk;
     struct ProcessJobs;
-    static void ProcessBlockJob(void* userData);
-    uint32_t UpperBoundOfChanged(uint64_t systems) const;
+    // Null when there is nothing to process; otherwise the pass split into chunks, with its output bound.
+    ProcessJobs* BeginProcessing(uint64_t systems);
+    // Runs the chunks (the calling thread and an idle worker), compacts the
+    // queue and frees the pass; the chunks' results are copied out when asked.
+    void FinishProcessing(ProcessJobs* jobs, ProcessChunk* chunksOut);
+    static void TakeChunks(void* userData);
+    uint32_t CollectChangedTransforms(uint64_t systems, dynamic_array<TransformElement>& changed,
+                                      dynamic_array<uint64_t>* masks);
     void CompactQueue(BlockRange* ranges, int blockCount);
 
     uint64_t m_CombinedChanged;

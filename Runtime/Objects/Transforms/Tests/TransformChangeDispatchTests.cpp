@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Transforms/Tests/TransformTestSupport.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -363,6 +364,65 @@ TEST_P(TransformChangeDispatchWorkersTest, LargeCollectionIsSplitAndCompactedAcr
         queued.insert(Dispatch().GetQueuedHierarchy(p));
     EXPECT_EQ(queued, keptForB);
     EXPECT_EQ(Collect(b).size(), keptForB.size() * size_t(kTreeSize));
+    EXPECT_EQ(Dispatch().GetQueueSize(), 0u);
+    Dispatch().UnregisterSystem(&a);
+    Dispatch().UnregisterSystem(&b);
+}
+
+// Only some elements of each changed tree are wanted, so the collected records
+// fill less than the room set aside for their trees; the records of all the
+// workers' parts must still come out packed, each with its own mask.
+TEST_P(TransformChangeDispatchWorkersTest, SparseCollectionWithMasksIsPackedAcrossBlocks)
+{
+    const int kTrees = 400, kTreeSize = 100;
+    TransformChangeDispatch::System a = Dispatch().RegisterSystem(kTransformChangePositionBit);
+    TransformChangeDispatch::System b = Dispatch().RegisterSystem(kTransformChangePositionBit);
+    const uint64_t bitA = uint64_t(1) << a, bitB = uint64_t(1) << b;
+    std::vector<std::vector<Transform*>> trees(kTrees);
+    std::map<Transform*, uint64_t> wanted;
+    for (int tree = 0; tree < kTrees; ++tree)
+    {
+        trees[tree].push_back(NewTransform());
+        for (int i = 1; i < kTreeSize; ++i)
+            trees[tree].push_back(NewTransform(trees[tree][0]));
+        for (int i = 0; i < kTreeSize; ++i)
+        {
+            const uint64_t bits = (i % 2 == 1 ? bitA : 0) | (i % 3 == 0 ? bitB : 0);
+            Interest(trees[tree][i], a, (bits & bitA) != 0);
+            Interest(trees[tree][i], b, (bits & bitB) != 0);
+            if (bits != 0)
+                wanted[trees[tree][i]] = bits;
+        }
+    }
+    Collect(a);
+    Collect(b);
+
+    std::mt19937 random(5u);
+    std::map<Transform*, uint64_t> expected;
+    for (int tree = 0; tree < kTrees; ++tree)
+    {
+        if (!std::bernoulli_distribution(0.6)(random))
+            continue;
+        trees[tree][0]->SetLocalPositionAndNotify(Vector3f(2.0f, float(tree), 0.0f));
+        for (Transform* t : trees[tree])
+        {
+            if (wanted.count(t) != 0)
+                expected[t] = wanted[t];
+        }
+    }
+    dynamic_array<TransformElement> changed(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    const uint32_t count = Dispatch().GetChangedTransformsWithMasks(bitA | bitB, changed, masks);
+    ASSERT_EQ(count, expected.size());
+    ASSERT_EQ(changed.size(), expected.size());
+    ASSERT_EQ(masks.size(), expected.size());
+    std::map<Transform*, uint64_t> collected;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* t = changed[i].hierarchy->m_Transforms[changed[i].index];
+        EXPECT_TRUE(collected.emplace(t, masks[i]).second) << "reported twice";
+    }
+    EXPECT_EQ(collected, expected);
     EXPECT_EQ(Dispatch().GetQueueSize(), 0u);
     Dispatch().UnregisterSystem(&a);
     Dispatch().UnregisterSystem(&b);
