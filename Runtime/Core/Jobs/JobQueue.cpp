@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Jobs/JobPool.h"
 #include "Runtime/Core/Jobs/JobReadyStack.h"
+#include "Runtime/Core/Jobs/JobStealDeque.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
@@ -60,8 +61,9 @@ static void CopyName(char (&target)[64], const char* name)
 }
 
 JobQueue::JobQueue()
-    : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_PendingGroups(nullptr), m_WorkerCount(0), m_Workers(nullptr),
-      m_Pool(nullptr), m_Initialized(false), m_PendingJobSlots(nullptr), m_PendingGroupCount(0), m_ActiveWorkers(0),
+    : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_ExternalDeques(nullptr), m_PendingGroups(nullptr),
+      m_WorkerCount(0), m_Workers(nullptr), m_Pool(nullptr), m_Initialized(false), m_QueueId(0), m_NextLive(nullptr),
+      m_PendingJobSlots(nullptr), m_PendingGroupCount(0), m_ActiveWorkers(0),
       m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
 {
     m_Name[0] = '\0';
@@ -115,9 +117,22 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
         for (uint32_t i = 0; i <= m_WorkerCount; ++i)
             new (&m_PendingJobSlots[i]) JobCountSlot();
     }
+    bool dequesMade = true;
+    if (m_WorkerCount > 0)
+    {
+        void* deques = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobStealDeque) * kExternalDequeCount,
+                                             alignof(JobStealDeque));
+        dequesMade = deques != nullptr;
+        if (dequesMade)
+        {
+            m_ExternalDeques = static_cast<JobStealDeque*>(deques);
+            for (uint32_t i = 0; i < kExternalDequeCount; ++i)
+                new (&m_ExternalDeques[i]) JobStealDeque();
+        }
+    }
     m_PendingGroups = CreateAtomicQueue(kMemThread);
     JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
-    if (stacks == nullptr || slots == nullptr || m_PendingGroups == nullptr || defaultGroup == nullptr)
+    if (stacks == nullptr || slots == nullptr || !dequesMade || m_PendingGroups == nullptr || defaultGroup == nullptr)
     {
         ErrorString("JobQueue: out of memory while initialising");
         return;
@@ -125,6 +140,7 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
     SetDefaultGroup(defaultGroup, true);
     m_DefaultFence = MakeFence(defaultGroup);
     m_Initialized = true;
+    RegisterLive();
 
     m_Workers = new Thread[m_WorkerCount];
     for (uint32_t i = 0; i < m_WorkerCount; ++i)
@@ -158,11 +174,15 @@ void JobQueue::ReleaseResources()
 {
     if (!m_Initialized)
         return;
+    // From here on a thread ending with one of this queue's deques leaves it alone.
+    UnregisterLive();
     DiscardLeftoverWork();
     m_Pool->RecycleGroup(m_DefaultFence.group);
     m_DefaultFence = JobFence();
     m_Pool->AdoptSpareNode(AtomicQueue::DestroyKeepingNode(m_PendingGroups, kMemThread));
     ENGINE_FREE(kMemThread, m_WorkerReady);
+    ENGINE_FREE(kMemThread, m_ExternalDeques);
+    m_ExternalDeques = nullptr;
     ENGINE_FREE(kMemThread, m_PendingJobSlots);
     m_PendingJobSlots = nullptr;
     m_PendingGroups = nullptr;
@@ -281,7 +301,14 @@ bool JobQueue::WaitBrieflyForReadyWork()
 
 void JobQueue::AddPendingJobs(int32_t delta)
 {
-    const uint32_t slot = t_OwnQueue == this ? t_OwnIndex : m_WorkerCount;
+    uint32_t slot = m_WorkerCount;
+    if (t_OwnQueue == this)
+        slot = t_OwnIndex;
+    else if (JobStealDeque* own = m_ExternalDeques != nullptr ? HeldExternalDeque() : nullptr)
+    {
+        own->AddPendingJobs(delta);
+        return;
+    }
     __atomic_add_fetch(&m_PendingJobSlots[slot].value, delta, __ATOMIC_RELEASE);
 }
 
@@ -294,13 +321,23 @@ int32_t JobQueue::GetPendingJobCount() const
     int32_t count = 0;
     for (uint32_t i = 0; i <= m_WorkerCount; ++i)
         count += __atomic_load_n(&m_PendingJobSlots[i].value, __ATOMIC_ACQUIRE);
+    for (uint32_t i = 0; m_ExternalDeques != nullptr && i < kExternalDequeCount; ++i)
+        count += m_ExternalDeques[i].GetPendingJobs();
     return std::max(count, 0);
+}
+
+bool JobQueue::CallingThreadIsWorker()
+{
+    return t_OwnQueue != nullptr;
 }
 
 bool JobQueue::HasReadyWork() const
 {
     if (__atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED) > 0)
         return true;
+    for (uint32_t i = 0; m_ExternalDeques != nullptr && i < kExternalDequeCount; ++i)
+        if (!m_ExternalDeques[i].IsEmpty())
+            return true;
     // The shared stack sits behind the workers' ones.
     for (uint32_t i = 0; i <= m_WorkerCount; ++i)
         if (!m_WorkerReady[i].IsEmpty())
@@ -311,6 +348,13 @@ bool JobQueue::HasReadyWork() const
 bool JobQueue::HasWorkForAnother() const
 {
     int32_t seen = __atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED);
+    for (uint32_t i = 0; m_ExternalDeques != nullptr && i < kExternalDequeCount && seen < 2; ++i)
+    {
+        if (m_ExternalDeques[i].HasSeveral())
+            return true;
+        if (!m_ExternalDeques[i].IsEmpty())
+            ++seen;
+    }
     for (uint32_t i = 0; i <= m_WorkerCount && seen < 2; ++i)
     {
         if (m_WorkerReady[i].HasSeveral())
@@ -358,13 +402,23 @@ void JobQueue::SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count)
 JobInfo* JobQueue::PopReady()
 {
     if (t_OwnQueue == this)
+    {
         if (JobInfo* job = m_WorkerReady[t_OwnIndex].Pop())
             return job;
+    }
+    else if (m_ExternalDeques != nullptr)
+    {
+        if (JobStealDeque* own = HeldExternalDeque())
+            if (JobInfo* job = own->Pop())
+                return job;
+    }
     if (JobInfo* job = m_SharedReady->Pop())
         return job;
     const uint32_t count = m_WorkerCount;
     if (count == 0)
         return nullptr;
+    if (JobInfo* job = StealExternal())
+        return job;
     const uint32_t start = t_StealStart;
     for (uint32_t i = 0; i < count; ++i)
     {

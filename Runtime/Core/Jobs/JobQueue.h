@@ -16,6 +16,7 @@
 class AtomicQueue;
 class JobPool;
 class JobReadyStack;
+class JobStealDeque;
 struct JobCountSlot;
 class Semaphore;
 class Thread;
@@ -49,6 +50,9 @@ public:
         kWaitSpinCount = 256,
         // Runs of indices each thread taking part in a for-each claims, on average.
         kForEachRunsPerShare = 8,
+        // Deques for the threads that schedule without being workers; a thread
+        // keeps its deque until it ends (its jobs left there then move to the shared stack).
+        kExternalDequeCount = 8,
     };
 
     JobQueue();
@@ -116,8 +120,12 @@ public:
     int32_t GetPendingJobCount() const;
     int32_t GetActiveWorkerCount() const { return __atomic_load_n(&m_ActiveWorkers, __ATOMIC_RELAXED); }
     JobPool* GetPool() const { return m_Pool; }
+    // Tests: how many of the scheduling threads' deques are held by a thread.
+    uint32_t GetClaimedDequeCount() const;
 
 private:
+    friend struct JobExternalClaimReleaser;
+
     static void* WorkerEntry(void* userData);
     // The function of waiter records on a continuation chain: completion
     // signals the waiting thread instead of scheduling the record.
@@ -133,8 +141,27 @@ private:
     JobReadyStack* StackForPush() const;
     // Pushes a long chain onto every worker's stack, a piece each.
     void SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count);
-    // Own stack first, then the shared one, then the other workers' stacks.
+    // Own stack or deque first, then the shared one, then the scheduling
+    // threads' deques, then the other workers' stacks.
     JobInfo* PopReady();
+    // The calling thread's deque on this queue, claiming a free one when the
+    // thread holds none (null when the thread is a worker or none is free).
+    JobStealDeque* OwnExternalDeque();
+    JobStealDeque* ClaimExternalDeque();
+    // The calling thread's deque on this queue if it holds one (never claims).
+    JobStealDeque* HeldExternalDeque() const;
+    JobInfo* StealExternal();
+    // Puts a short chain on the calling thread's deque; false when it has none.
+    // What does not fit goes on the stacks.
+    bool PushExternal(JobInfo* head, JobInfo* tail);
+    // A thread ending: its deque's jobs go to the shared stack and the deque is free again.
+    void ReleaseExternalDeque(uint32_t index);
+    static void ReleaseThreadClaim();
+    // Whether the calling thread is a worker of any queue (workers keep to their stacks).
+    static bool CallingThreadIsWorker();
+    static JobQueue* FindLiveQueue(const JobQueue* queue, uint64_t queueId);
+    void RegisterLive();
+    void UnregisterLive();
     // Wakes one sleeping worker unless one is already watching for work.
     void WakeWorkers();
     // A worker that stopped searching because it found work, and was the last
@@ -165,6 +192,9 @@ private:
     // which change on every job, so that their writes do not evict these.
     JobReadyStack* m_SharedReady;
     JobReadyStack* m_WorkerReady; // one per worker, m_WorkerCount of them
+    // kExternalDequeCount of them; none without workers, where every job goes
+    // through the shared stack in a fixed order.
+    JobStealDeque* m_ExternalDeques;
     AtomicQueue* m_PendingGroups;
     JobFence m_DefaultFence;
     uint32_t m_WorkerCount;
@@ -173,6 +203,10 @@ private:
     bool m_Initialized;
     char m_Name[64];
     char m_WorkerName[64];
+    // Tells a thread's claim on an earlier queue at the same address from one on this queue.
+    uint64_t m_QueueId;
+    // The list of queues alive, for threads that end holding a deque.
+    JobQueue* m_NextLive;
 
     // Jobs scheduled and not yet started, one slot per worker and one for every
     // other thread: a single counter changed by every thread on every job would

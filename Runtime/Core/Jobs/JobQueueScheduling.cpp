@@ -326,7 +326,7 @@ void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
         m_SharedReady->PushAll(head, tail);
     else if (count >= 2 * m_WorkerCount)
         SpreadReady(head, tail, count);
-    else
+    else if (!PushExternal(head, tail))
         StackForPush()->PushAll(head, tail);
     if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
         hook(this);
@@ -499,12 +499,7 @@ void JobQueue::ReleaseContinuations(JobInfo* chain)
         }
         else
         {
-            LinkJob(job, nullptr);
-            if (readyTail == nullptr)
-                readyHead = job;
-            else
-                LinkJob(readyTail, job);
-            readyTail = job;
+            AppendJob(readyHead, readyTail, job);
             ++readyCount;
         }
         job = next;
