@@ -12,6 +12,7 @@
 #include "Runtime/Core/Jobs/JobStealDeque.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/AsymmetricBarrier.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -62,7 +63,7 @@ static void CopyName(char (&target)[64], const char* name)
 
 JobQueue::JobQueue()
     : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_ExternalDeques(nullptr), m_PendingGroups(nullptr),
-      m_WorkerCount(0), m_Workers(nullptr), m_Pool(nullptr), m_Initialized(false), m_QueueId(0), m_NextLive(nullptr),
+      m_WorkerCount(0), m_LightWake(false), m_Workers(nullptr), m_Pool(nullptr), m_Initialized(false), m_QueueId(0), m_NextLive(nullptr),
       m_PendingJobSlots(nullptr), m_PendingGroupCount(0), m_ActiveWorkers(0),
       m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
 {
@@ -86,6 +87,7 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
     // No workers is allowed: then the threads that wait run everything.
     m_WorkerCount = static_cast<uint32_t>(std::clamp(workerCount, 0, static_cast<int>(kMaxWorkerCount)));
     m_WakeSemaphore.SetMaximum(m_WorkerCount);
+    m_LightWake = m_WorkerCount > 0 && AsymmetricBarrierAvailable();
     m_PendingGroupCount = 0;
     m_ActiveWorkers = 0;
     m_QuitState = kRunning;
@@ -251,8 +253,6 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
         __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
         const bool found = WaitBrieflyForReadyWork();
         const int32_t stillWatching = __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
-        // Pairs with the fence of a thread making work ready (WakeWorkers).
-        __atomic_thread_fence(__ATOMIC_SEQ_CST);
         // Threads that made work ready while this one was counted as watching
         // woke nobody for it. When this was the last one watching and it found
         // more than it takes, it wakes another; when it found nothing it looks
@@ -264,6 +264,9 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
                 m_WakeSemaphore.Signal(1);
             continue;
         }
+        // Pairs with the barrier of a thread making work ready (WakeWorkers):
+        // paid here, once before a sleep, rather than there on every job.
+        AsymmetricHeavyBarrier(m_LightWake);
         if (HasReadyWork())
             continue;
         if (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kRunning)

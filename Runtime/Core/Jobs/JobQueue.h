@@ -198,6 +198,10 @@ private:
     AtomicQueue* m_PendingGroups;
     JobFence m_DefaultFence;
     uint32_t m_WorkerCount;
+    // Whether a thread making work ready passes only a compiler barrier before
+    // it looks for watching workers, and a worker about to sleep makes every
+    // running thread pass a full one instead.
+    bool m_LightWake;
     Thread* m_Workers;
     JobPool* m_Pool;
     bool m_Initialized;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Jobs/JobReadyStack.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Threads/AsymmetricBarrier.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 
@@ -337,11 +338,11 @@ void JobQueue::WakeWorkers()
 {
     if (m_WorkerCount == 0)
         return;
-    // The new work was made visible before the fence, and a worker leaving the
-    // watching count changes it before it looks for work: either this sees that
-    // worker still counted, or that worker sees the work. One wake-up is
+    // The new work was made visible before the barrier, and a worker leaving
+    // the watching count changes it before it looks for work: either this sees
+    // that worker still counted, or that worker sees the work. One wake-up is
     // enough: a worker that finds work wakes the next while more is in sight.
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    AsymmetricLightBarrier(m_LightWake);
     if (__atomic_load_n(&m_SpinningWorkers, __ATOMIC_RELAXED) == 0)
         m_WakeSemaphore.Signal(1);
 }
