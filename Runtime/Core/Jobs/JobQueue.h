@@ -4,7 +4,8 @@
 // others' when its own is empty; other threads hand theirs over on a shared
 // one. Deferred group starts sit on an atomic queue, and a thread that waits on
 // a fence runs ready jobs meanwhile. A hand-over wakes at most one sleeping
-// worker; workers that find work wake the next while more is in sight.
+// worker for each new job, at most all of them at once; workers that find work
+// wake the next while more is in sight.
 #include <cstddef>
 #include <cstdint>
 
@@ -162,8 +163,9 @@ private:
     static JobQueue* FindLiveQueue(const JobQueue* queue, uint64_t queueId);
     void RegisterLive();
     void UnregisterLive();
-    // Wakes one sleeping worker unless one is already watching for work.
-    void WakeWorkers();
+    // Unless a worker is already watching for work, wakes a sleeping worker
+    // for each of jobCount new jobs, as far as there are workers.
+    void WakeWorkers(uint32_t jobCount);
     // A worker that stopped searching because it found work, and was the last
     // one searching, wakes the next when more work is in sight: the wake-ups
     // spread over the workers instead of all being paid by the scheduling thread.

@@ -138,15 +138,16 @@ void JobQueue::ReleaseExternalDeque(uint32_t index)
     JobStealDeque& deque = m_ExternalDeques[index];
     JobInfo* head = nullptr;
     JobInfo* tail = nullptr;
+    uint32_t count = 0;
     // Oldest first, as the workers would have taken them.
-    while (JobInfo* job = deque.Steal())
+    for (; JobInfo* job = deque.Steal(); ++count)
         AppendJob(head, tail, job);
     deque.Unclaim();
     __atomic_add_fetch(&s_ClaimEpoch, 1, __ATOMIC_RELEASE);
     if (head != nullptr)
     {
         m_SharedReady->PushAll(head, tail);
-        WakeWorkers();
+        WakeWorkers(count);
     }
 }
 
