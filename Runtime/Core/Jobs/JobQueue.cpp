@@ -62,7 +62,8 @@ static void CopyName(char (&target)[64], const char* name)
 }
 
 JobQueue::JobQueue()
-    : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_ExternalDeques(nullptr), m_PendingGroups(nullptr),
+    : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_ExternalDeques(nullptr), m_SlotDeques(0), m_ClaimedSlots(0),
+      m_PendingGroups(nullptr),
       m_WorkerCount(0), m_LightWake(false), m_Workers(nullptr), m_Pool(nullptr), m_Initialized(false), m_QueueId(0), m_NextLive(nullptr),
       m_PendingJobSlots(nullptr), m_PendingGroupCount(0), m_ActiveWorkers(0),
       m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
@@ -120,15 +121,17 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
             new (&m_PendingJobSlots[i]) JobCountSlot();
     }
     bool dequesMade = true;
+    m_ClaimedSlots = 0;
     if (m_WorkerCount > 0)
     {
-        void* deques = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobStealDeque) * kExternalDequeCount,
-                                             alignof(JobStealDeque));
+        m_SlotDeques = std::min<uint32_t>(m_WorkerCount, kMaxSlotDeques);
+        const uint32_t dequeCount = kExternalDequeCount * m_SlotDeques;
+        void* deques = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobStealDeque) * dequeCount, alignof(JobStealDeque));
         dequesMade = deques != nullptr;
         if (dequesMade)
         {
             m_ExternalDeques = static_cast<JobStealDeque*>(deques);
-            for (uint32_t i = 0; i < kExternalDequeCount; ++i)
+            for (uint32_t i = 0; i < dequeCount; ++i)
                 new (&m_ExternalDeques[i]) JobStealDeque();
         }
     }
@@ -324,8 +327,9 @@ int32_t JobQueue::GetPendingJobCount() const
     int32_t count = 0;
     for (uint32_t i = 0; i <= m_WorkerCount; ++i)
         count += __atomic_load_n(&m_PendingJobSlots[i].value, __ATOMIC_ACQUIRE);
+    // A slot's count is kept with its first deque.
     for (uint32_t i = 0; m_ExternalDeques != nullptr && i < kExternalDequeCount; ++i)
-        count += m_ExternalDeques[i].GetPendingJobs();
+        count += m_ExternalDeques[i * m_SlotDeques].GetPendingJobs();
     return std::max(count, 0);
 }
 
@@ -338,9 +342,8 @@ bool JobQueue::HasReadyWork() const
 {
     if (__atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED) > 0)
         return true;
-    for (uint32_t i = 0; m_ExternalDeques != nullptr && i < kExternalDequeCount; ++i)
-        if (!m_ExternalDeques[i].IsEmpty())
-            return true;
+    if (m_ExternalDeques != nullptr && HasExternalWork(false))
+        return true;
     // The shared stack sits behind the workers' ones.
     for (uint32_t i = 0; i <= m_WorkerCount; ++i)
         if (!m_WorkerReady[i].IsEmpty())
@@ -351,12 +354,11 @@ bool JobQueue::HasReadyWork() const
 bool JobQueue::HasWorkForAnother() const
 {
     int32_t seen = __atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED);
-    for (uint32_t i = 0; m_ExternalDeques != nullptr && i < kExternalDequeCount && seen < 2; ++i)
+    if (m_ExternalDeques != nullptr && HasExternalWork(false))
     {
-        if (m_ExternalDeques[i].HasSeveral())
+        if (seen > 0 || HasExternalWork(true))
             return true;
-        if (!m_ExternalDeques[i].IsEmpty())
-            ++seen;
+        ++seen;
     }
     for (uint32_t i = 0; i <= m_WorkerCount && seen < 2; ++i)
     {
@@ -411,16 +413,15 @@ JobInfo* JobQueue::PopReady()
     }
     else if (m_ExternalDeques != nullptr)
     {
-        if (JobStealDeque* own = HeldExternalDeque())
-            if (JobInfo* job = own->Pop())
-                return job;
+        if (JobInfo* job = PopOwnExternal())
+            return job;
     }
     if (JobInfo* job = m_SharedReady->Pop())
         return job;
     const uint32_t count = m_WorkerCount;
     if (count == 0)
         return nullptr;
-    if (JobInfo* job = StealExternal())
+    if (JobInfo* job = StealExternal(t_OwnQueue == this ? t_OwnIndex : t_StealStart))
         return job;
     const uint32_t start = t_StealStart;
     for (uint32_t i = 0; i < count; ++i)

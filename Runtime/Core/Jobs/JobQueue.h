@@ -1,10 +1,12 @@
 #pragma once
 // A pool of worker threads that runs jobs scheduled in job groups. Lock-free:
 // each worker keeps its ready jobs on its own atomic stack and takes from the
-// others' when its own is empty; other threads hand theirs over on a shared
-// one. Deferred group starts sit on an atomic queue, and a thread that waits on
-// a fence runs ready jobs meanwhile. A hand-over wakes at most one sleeping
-// worker for each new job, at most all of them at once; workers that find work
+// others' when its own is empty. A thread that is not a worker claims one of a
+// few slots of work-stealing deques, one deque per worker, for the jobs it
+// schedules (the stacks take them when no slot is free or the deques are full).
+// Deferred group starts sit on an atomic queue, and a thread that waits on a
+// fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
+// new job, at most all of them, unless one is watching; workers that find work
 // wake the next while more is in sight.
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +53,11 @@ public:
         kWaitSpinCount = 256,
         // Runs of indices each thread taking part in a for-each claims, on average.
         kForEachRunsPerShare = 8,
-        // Deques for the threads that schedule without being workers; a thread
-        // keeps its deque until it ends (its jobs left there then move to the shared stack).
+        // Slots of deques for the threads that schedule without being workers;
+        // a thread keeps its slot until it ends (its jobs left there then move
+        // to the shared stack). A slot has a deque per worker, up to kMaxSlotDeques.
         kExternalDequeCount = 8,
+        kMaxSlotDeques = 8,
     };
 
     JobQueue();
@@ -121,7 +125,7 @@ public:
     int32_t GetPendingJobCount() const;
     int32_t GetActiveWorkerCount() const { return __atomic_load_n(&m_ActiveWorkers, __ATOMIC_RELAXED); }
     JobPool* GetPool() const { return m_Pool; }
-    // Tests: how many of the scheduling threads' deques are held by a thread.
+    // Tests: how many of the scheduling threads' slots are held by a thread.
     uint32_t GetClaimedDequeCount() const;
 
 private:
@@ -145,17 +149,23 @@ private:
     // Own stack or deque first, then the shared one, then the scheduling
     // threads' deques, then the other workers' stacks.
     JobInfo* PopReady();
-    // The calling thread's deque on this queue, claiming a free one when the
-    // thread holds none (null when the thread is a worker or none is free).
+    // The first deque of the calling thread's slot on this queue, claiming a
+    // free slot when the thread holds none (null when the thread is a worker or
+    // no slot is free).
     JobStealDeque* OwnExternalDeque();
     JobStealDeque* ClaimExternalDeque();
-    // The calling thread's deque on this queue if it holds one (never claims).
+    // The first deque of the calling thread's slot if it holds one (never claims).
     JobStealDeque* HeldExternalDeque() const;
-    JobInfo* StealExternal();
-    // Puts a short chain on the calling thread's deque; false when it has none.
-    // What does not fit goes on the stacks.
+    // The newest job of the calling thread's slot.
+    JobInfo* PopOwnExternal();
+    // The deque `preferred` of each held slot first (a worker's own), then any.
+    JobInfo* StealExternal(uint32_t preferred);
+    // Whether a held slot has a job (several: at least two) when looked at.
+    bool HasExternalWork(bool several) const;
+    // Puts a short chain on the calling thread's deques, one after another;
+    // false when it has none. What does not fit goes on the stacks.
     bool PushExternal(JobInfo* head, JobInfo* tail);
-    // A thread ending: its deque's jobs go to the shared stack and the deque is free again.
+    // A thread ending: its slot's jobs go to the shared stack and the slot is free again.
     void ReleaseExternalDeque(uint32_t index);
     static void ReleaseThreadClaim();
     // Whether the calling thread is a worker of any queue (workers keep to their stacks).
@@ -194,9 +204,13 @@ private:
     // which change on every job, so that their writes do not evict these.
     JobReadyStack* m_SharedReady;
     JobReadyStack* m_WorkerReady; // one per worker, m_WorkerCount of them
-    // kExternalDequeCount of them; none without workers, where every job goes
-    // through the shared stack in a fixed order.
+    // kExternalDequeCount slots of m_SlotDeques each; none without workers,
+    // where every job goes through the shared stack in a fixed order.
     JobStealDeque* m_ExternalDeques;
+    uint32_t m_SlotDeques;
+    // A bit per slot held by a thread: workers look only at those. Changed
+    // under the claim lock, rarely.
+    volatile uint32_t m_ClaimedSlots;
     AtomicQueue* m_PendingGroups;
     JobFence m_DefaultFence;
     uint32_t m_WorkerCount;

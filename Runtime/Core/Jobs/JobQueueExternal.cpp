@@ -8,7 +8,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
-// The calling thread's deque. A thread holds one deque at a time; on any other
+// The calling thread's slot. A thread holds one slot at a time; on any other
 // queue it hands its jobs over through the stacks.
 namespace
 {
@@ -16,8 +16,11 @@ struct JobExternalClaim
 {
     const JobQueue* queue;
     uint64_t queueId;
-    JobStealDeque* deque;
+    JobStealDeque* deques; // the slot's first
     uint32_t index;
+    // The slot's deque the next job goes to, and how many it has.
+    uint32_t next;
+    uint32_t dequeCount;
     // The last queue that had no deque for this thread, and the claim epoch of
     // that refusal: the claim lock is not taken again until a deque may be free.
     const JobQueue* refusedQueue;
@@ -28,14 +31,14 @@ struct JobExternalClaim
 
 static thread_local JobExternalClaim t_Claim;
 
-// Queues alive with their deques, and a count that moves whenever a deque is
+// Queues alive with their slots, and a count that moves whenever a slot is
 // handed back or a queue goes away. Claims and releases are rare: a lock is fine.
 static Mutex s_ClaimMutex;
 static JobQueue* s_LiveQueues;
 static uint64_t s_NextQueueId;
 static volatile uint64_t s_ClaimEpoch;
 
-// Touched once a thread claims a deque, so that only such threads pay for a
+// Touched once a thread claims a slot, so that only such threads pay for a
 // destructor at their end.
 struct JobExternalClaimReleaser
 {
@@ -83,13 +86,13 @@ JobQueue* JobQueue::FindLiveQueue(const JobQueue* queue, uint64_t queueId)
 
 JobStealDeque* JobQueue::HeldExternalDeque() const
 {
-    return t_Claim.queue == this && t_Claim.queueId == m_QueueId ? t_Claim.deque : nullptr;
+    return t_Claim.queue == this && t_Claim.queueId == m_QueueId ? t_Claim.deques : nullptr;
 }
 
 JobStealDeque* JobQueue::OwnExternalDeque()
 {
     if (t_Claim.queue == this && t_Claim.queueId == m_QueueId)
-        return t_Claim.deque;
+        return t_Claim.deques;
     if (m_ExternalDeques == nullptr || CallingThreadIsWorker())
         return nullptr;
     if (t_Claim.refusedQueue == this && t_Claim.refusedQueueId == m_QueueId &&
@@ -102,21 +105,23 @@ JobStealDeque* JobQueue::ClaimExternalDeque()
 {
     Mutex::AutoLock lock(s_ClaimMutex);
     const bool canClaim = t_Claim.queue == nullptr || FindLiveQueue(t_Claim.queue, t_Claim.queueId) == nullptr;
-    if (canClaim)
+    const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_RELAXED);
+    for (uint32_t i = 0; canClaim && i < kExternalDequeCount; ++i)
     {
-        for (uint32_t i = 0; i < kExternalDequeCount; ++i)
-        {
-            JobStealDeque& deque = m_ExternalDeques[i];
-            if (deque.IsClaimed())
-                continue;
-            deque.Claim();
-            t_Claim.queue = this;
-            t_Claim.queueId = m_QueueId;
-            t_Claim.deque = &deque;
-            t_Claim.index = i;
-            t_ClaimReleaser.armed = true;
-            return &deque;
-        }
+        if (claimed & (1u << i))
+            continue;
+        JobStealDeque* deques = &m_ExternalDeques[i * m_SlotDeques];
+        for (uint32_t d = 0; d < m_SlotDeques; ++d)
+            deques[d].Claim();
+        __atomic_store_n(&m_ClaimedSlots, claimed | (1u << i), __ATOMIC_RELEASE);
+        t_Claim.queue = this;
+        t_Claim.queueId = m_QueueId;
+        t_Claim.deques = deques;
+        t_Claim.index = i;
+        t_Claim.next = 0;
+        t_Claim.dequeCount = m_SlotDeques;
+        t_ClaimReleaser.armed = true;
+        return deques;
     }
     t_Claim.refusedQueue = this;
     t_Claim.refusedQueueId = m_QueueId;
@@ -132,17 +137,24 @@ void JobQueue::ReleaseThreadClaim()
     t_Claim = JobExternalClaim();
 }
 
-// Called with the claim lock held, on the thread that owned the deque.
+// Called with the claim lock held, on the thread that owned the slot.
 void JobQueue::ReleaseExternalDeque(uint32_t index)
 {
-    JobStealDeque& deque = m_ExternalDeques[index];
+    JobStealDeque* deques = &m_ExternalDeques[index * m_SlotDeques];
     JobInfo* head = nullptr;
     JobInfo* tail = nullptr;
     uint32_t count = 0;
-    // Oldest first, as the workers would have taken them.
-    for (; JobInfo* job = deque.Steal(); ++count)
-        AppendJob(head, tail, job);
-    deque.Unclaim();
+    for (uint32_t d = 0; d < m_SlotDeques; ++d)
+    {
+        // A steal may lose its record to a worker's: only an empty deque is done.
+        while (!deques[d].IsEmpty())
+            if (JobInfo* job = deques[d].Steal())
+            {
+                AppendJob(head, tail, job);
+                ++count;
+            }
+    }
+    __atomic_and_fetch(&m_ClaimedSlots, ~(1u << index), __ATOMIC_RELEASE);
     __atomic_add_fetch(&s_ClaimEpoch, 1, __ATOMIC_RELEASE);
     if (head != nullptr)
     {
@@ -153,40 +165,98 @@ void JobQueue::ReleaseExternalDeque(uint32_t index)
 
 bool JobQueue::PushExternal(JobInfo* head, JobInfo* tail)
 {
-    JobStealDeque* deque = OwnExternalDeque();
-    if (deque == nullptr)
+    JobStealDeque* deques = OwnExternalDeque();
+    if (deques == nullptr)
         return false;
+    // Jobs go round the slot's deques, so that each worker mostly takes from
+    // its own and the workers do not all fight over one deque's top.
+    uint32_t next = t_Claim.next;
+    const uint32_t dequeCount = t_Claim.dequeCount;
     for (JobInfo* job = head; job != nullptr;)
     {
         // Read before the push: a thief may run the record at once.
-        JobInfo* next = job == tail ? nullptr : job->next;
-        if (!deque->Push(job))
+        JobInfo* following = job == tail ? nullptr : job->next;
+        uint32_t tries = 0;
+        while (!deques[next].Push(job))
         {
-            // Full: the rest, still linked from this record on, goes on the stacks.
-            StackForPush()->PushAll(job, tail);
-            return true;
+            next = next + 1 == dequeCount ? 0 : next + 1;
+            if (++tries == dequeCount)
+            {
+                // All full: the rest, still linked from this record on, goes on the stacks.
+                t_Claim.next = next;
+                StackForPush()->PushAll(job, tail);
+                return true;
+            }
         }
-        job = next;
+        next = next + 1 == dequeCount ? 0 : next + 1;
+        job = following;
     }
+    t_Claim.next = next;
     return true;
 }
 
-JobInfo* JobQueue::StealExternal()
+JobInfo* JobQueue::PopOwnExternal()
 {
-    for (uint32_t i = 0; i < kExternalDequeCount; ++i)
+    JobStealDeque* deques = HeldExternalDeque();
+    if (deques == nullptr)
+        return nullptr;
+    // Newest first: backwards from the deque the last job went to.
+    const uint32_t dequeCount = t_Claim.dequeCount;
+    uint32_t d = t_Claim.next;
+    for (uint32_t i = 0; i < dequeCount; ++i)
     {
-        JobStealDeque& deque = m_ExternalDeques[i];
-        if (!deque.IsEmpty())
-            if (JobInfo* job = deque.Steal())
+        d = d == 0 ? dequeCount - 1 : d - 1;
+        if (!deques[d].IsEmpty())
+            if (JobInfo* job = deques[d].Pop())
                 return job;
     }
     return nullptr;
 }
 
+JobInfo* JobQueue::StealExternal(uint32_t preferred)
+{
+    const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
+    if (claimed == 0)
+        return nullptr;
+    preferred %= m_SlotDeques;
+    for (uint32_t i = 0; i < kExternalDequeCount; ++i)
+    {
+        if ((claimed & (1u << i)) == 0)
+            continue;
+        JobStealDeque* deques = &m_ExternalDeques[i * m_SlotDeques];
+        for (uint32_t k = 0; k < m_SlotDeques; ++k)
+        {
+            uint32_t d = preferred + k;
+            d = d >= m_SlotDeques ? d - m_SlotDeques : d;
+            if (!deques[d].IsEmpty())
+                if (JobInfo* job = deques[d].Steal())
+                    return job;
+        }
+    }
+    return nullptr;
+}
+
+bool JobQueue::HasExternalWork(bool several) const
+{
+    const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
+    uint32_t seen = 0;
+    for (uint32_t i = 0; claimed != 0 && i < kExternalDequeCount; ++i)
+    {
+        if ((claimed & (1u << i)) == 0)
+            continue;
+        const JobStealDeque* deques = &m_ExternalDeques[i * m_SlotDeques];
+        for (uint32_t d = 0; d < m_SlotDeques; ++d)
+        {
+            if (deques[d].HasSeveral())
+                return true;
+            if (!deques[d].IsEmpty() && (!several || ++seen >= 2))
+                return true;
+        }
+    }
+    return false;
+}
+
 uint32_t JobQueue::GetClaimedDequeCount() const
 {
-    uint32_t count = 0;
-    for (uint32_t i = 0; m_ExternalDeques != nullptr && i < kExternalDequeCount; ++i)
-        count += m_ExternalDeques[i].IsClaimed() ? 1 : 0;
-    return count;
+    return static_cast<uint32_t>(__builtin_popcount(__atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE)));
 }

@@ -8,7 +8,7 @@ enum : int64_t
     kStealDequeMask = JobStealDeque::kCapacity - 1,
 };
 
-JobStealDeque::JobStealDeque() : m_Top(0), m_Bottom(0), m_OwnBottom(0), m_TopSeen(0), m_PendingJobs(0), m_Claimed(false)
+JobStealDeque::JobStealDeque() : m_Top(0), m_Bottom(0), m_OwnBottom(0), m_TopSeen(0), m_PendingJobs(0)
 {
     for (JobInfo* volatile& slot : m_Slots)
         slot = nullptr;
@@ -18,7 +18,6 @@ void JobStealDeque::Claim()
 {
     m_OwnBottom = __atomic_load_n(&m_Bottom, __ATOMIC_ACQUIRE);
     m_TopSeen = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
-    __atomic_store_n(&m_Claimed, true, __ATOMIC_RELEASE);
 }
 
 bool JobStealDeque::Push(JobInfo* job)

@@ -12,7 +12,7 @@ class alignas(128) JobStealDeque
 public:
     enum
     {
-        kCapacity = 1024, // a power of two
+        kCapacity = 512, // a power of two
     };
 
     JobStealDeque();
@@ -28,12 +28,9 @@ public:
     bool IsEmpty() const;
     bool HasSeveral() const;
 
-    // Ownership: one thread at a time claims the deque; the claim flag is only
-    // changed under the owning queue's claim lock.
-    bool IsClaimed() const { return __atomic_load_n(&m_Claimed, __ATOMIC_ACQUIRE); }
-    // The new owner starts from the deque as thieves left it.
+    // One thread at a time owns the deque; a new owner starts from the deque as
+    // the thieves left it.
     void Claim();
-    void Unclaim() { __atomic_store_n(&m_Claimed, false, __ATOMIC_RELEASE); }
 
     // Jobs the owners of this deque scheduled, less those they ran themselves:
     // changed by the owner only, without a locked instruction, and summed with
@@ -57,6 +54,5 @@ private:
     alignas(128) int64_t m_OwnBottom;
     int64_t m_TopSeen;
     volatile int32_t m_PendingJobs;
-    volatile bool m_Claimed;
     alignas(128) JobInfo* volatile m_Slots[kCapacity];
 };
