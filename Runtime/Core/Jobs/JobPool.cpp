@@ -201,10 +201,13 @@ JobGroup* JobPool::AllocateGroup()
     if (node != nullptr)
     {
         group = GroupOfNode(node);
+        // Two ahead: the next node's line was asked for on the previous call,
+        // so reading which group it carries no longer waits for it; that group
+        // and the node after are asked for now, a whole call before their use.
         if (AtomicNode* upcoming = groups.Peek())
         {
-            PrefetchForWrite(upcoming);
             PrefetchForWrite(GroupOfNode(upcoming));
+            PrefetchForWrite(upcoming->Next());
         }
     }
     else
