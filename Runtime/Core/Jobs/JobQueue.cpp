@@ -421,7 +421,9 @@ JobInfo* JobQueue::PopReady()
     const uint32_t count = m_WorkerCount;
     if (count == 0)
         return nullptr;
-    if (JobInfo* job = StealExternal(t_OwnQueue == this ? t_OwnIndex : t_StealStart))
+    const bool isWorker = t_OwnQueue == this;
+    if (JobInfo* job = StealExternal(isWorker ? t_OwnIndex : t_StealStart,
+                                     isWorker ? &m_WorkerReady[t_OwnIndex] : nullptr))
         return job;
     const uint32_t start = t_StealStart;
     for (uint32_t i = 0; i < count; ++i)

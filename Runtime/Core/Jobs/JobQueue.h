@@ -3,7 +3,8 @@
 // each worker keeps its ready jobs on its own atomic stack and takes from the
 // others' when its own is empty. A thread that is not a worker claims one of a
 // few slots of work-stealing deques, one deque per worker, for the jobs it
-// schedules (the stacks take them when no slot is free or the deques are full).
+// schedules (the stacks take them when no slot is free or the deques are full);
+// workers take from their own deque of each slot first, a few at a time.
 // Deferred group starts sit on an atomic queue, and a thread that waits on a
 // fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
 // new job, at most all of them, unless one is watching; workers that find work
@@ -58,6 +59,8 @@ public:
         // to the shared stack). A slot has a deque per worker, up to kMaxSlotDeques.
         kExternalDequeCount = 8,
         kMaxSlotDeques = 8,
+        // Jobs a worker takes from its own deque of a slot at once.
+        kExternalTakeCount = 4,
     };
 
     JobQueue();
@@ -156,10 +159,12 @@ private:
     JobStealDeque* ClaimExternalDeque();
     // The first deque of the calling thread's slot if it holds one (never claims).
     JobStealDeque* HeldExternalDeque() const;
-    // The newest job of the calling thread's slot.
+    // The oldest job of the calling thread's slot.
     JobInfo* PopOwnExternal();
     // The deque `preferred` of each held slot first (a worker's own), then any.
-    JobInfo* StealExternal(uint32_t preferred);
+    // With a spare stack (the calling worker's), takes several from that deque
+    // and puts all but the one returned there.
+    JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare);
     // Whether a held slot has a job (several: at least two) when looked at.
     bool HasExternalWork(bool several) const;
     // Puts a short chain on the calling thread's deques, one after another;

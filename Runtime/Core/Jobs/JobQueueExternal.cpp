@@ -200,20 +200,18 @@ JobInfo* JobQueue::PopOwnExternal()
     JobStealDeque* deques = HeldExternalDeque();
     if (deques == nullptr)
         return nullptr;
-    // Newest first: backwards from the deque the last job went to.
+    // Oldest first, from the deque the next job would go to: what this thread
+    // waits for was most often scheduled first.
     const uint32_t dequeCount = t_Claim.dequeCount;
     uint32_t d = t_Claim.next;
-    for (uint32_t i = 0; i < dequeCount; ++i)
-    {
-        d = d == 0 ? dequeCount - 1 : d - 1;
+    for (uint32_t i = 0; i < dequeCount; ++i, d = d + 1 == dequeCount ? 0 : d + 1)
         if (!deques[d].IsEmpty())
-            if (JobInfo* job = deques[d].Pop())
+            if (JobInfo* job = deques[d].Steal())
                 return job;
-    }
     return nullptr;
 }
 
-JobInfo* JobQueue::StealExternal(uint32_t preferred)
+JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
 {
     const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
     if (claimed == 0)
@@ -224,6 +222,25 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred)
         if ((claimed & (1u << i)) == 0)
             continue;
         JobStealDeque* deques = &m_ExternalDeques[i * m_SlotDeques];
+        // A worker takes a few from its own deque at once: the deque's lines
+        // come over once for all of them. The rest go on its stack, where
+        // others can still take them should this worker lose its processor.
+        if (spare != nullptr && !deques[preferred].IsEmpty())
+        {
+            JobInfo* taken[kExternalTakeCount];
+            const uint32_t count = deques[preferred].Take(taken, kExternalTakeCount);
+            if (count > 1)
+            {
+                for (uint32_t k = 1; k < count; ++k)
+                    __builtin_prefetch(taken[k], 1, 3);
+                for (uint32_t k = 1; k + 1 < count; ++k)
+                    LinkJob(taken[k], taken[k + 1]);
+                LinkJob(taken[count - 1], nullptr);
+                spare->PushAll(taken[1], taken[count - 1]);
+            }
+            if (count > 0)
+                return taken[0];
+        }
         for (uint32_t k = 0; k < m_SlotDeques; ++k)
         {
             uint32_t d = preferred + k;

@@ -25,11 +25,12 @@ bool JobStealDeque::Push(JobInfo* job)
     const int64_t bottom = m_OwnBottom;
     if (bottom - m_TopSeen >= kCapacity)
     {
+        // Pairs with the release of a take: its reads of the slots came first.
         m_TopSeen = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
         if (bottom - m_TopSeen >= kCapacity)
             return false;
     }
-    // A thief that read an older top may still read this slot; its swap of the
+    // A taker that read an older top may still read this slot; its swap of the
     // top then fails and it drops what it read, so the slot is an atomic.
     __atomic_store_n(&m_Slots[bottom & kStealDequeMask], job, __ATOMIC_RELAXED);
     // Publishes the record's fields with it.
@@ -38,41 +39,26 @@ bool JobStealDeque::Push(JobInfo* job)
     return true;
 }
 
-JobInfo* JobStealDeque::Pop()
+uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most)
 {
-    const int64_t bottom = m_OwnBottom - 1;
-    // Claims the bottom slot before looking at the top: a thief either sees the
-    // smaller bottom or its move of the top is seen here (both sequentially consistent).
-    __atomic_store_n(&m_Bottom, bottom, __ATOMIC_SEQ_CST);
-    int64_t top = __atomic_load_n(&m_Top, __ATOMIC_SEQ_CST);
-    if (top > bottom)
-    {
-        __atomic_store_n(&m_Bottom, bottom + 1, __ATOMIC_RELEASE);
-        return nullptr;
-    }
-    m_OwnBottom = bottom;
-    JobInfo* job = __atomic_load_n(&m_Slots[bottom & kStealDequeMask], __ATOMIC_RELAXED);
-    if (top == bottom)
-    {
-        // The last record: the owner races the thieves for it through the top.
-        if (!__atomic_compare_exchange_n(&m_Top, &top, top + 1, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED))
-            job = nullptr;
-        __atomic_store_n(&m_Bottom, bottom + 1, __ATOMIC_RELEASE);
-        m_OwnBottom = bottom + 1;
-    }
-    return job;
+    int64_t top = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
+    const int64_t bottom = __atomic_load_n(&m_Bottom, __ATOMIC_ACQUIRE);
+    if (top >= bottom || most == 0)
+        return 0;
+    const uint32_t count = bottom - top < most ? static_cast<uint32_t>(bottom - top) : most;
+    for (uint32_t i = 0; i < count; ++i)
+        jobs[i] = __atomic_load_n(&m_Slots[(top + i) & kStealDequeMask], __ATOMIC_RELAXED);
+    // Only takes move the top, and the owner never writes a slot between the
+    // top and the bottom: the records read are still there if the top is.
+    if (!__atomic_compare_exchange_n(&m_Top, &top, top + count, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
+        return 0;
+    return count;
 }
 
 JobInfo* JobStealDeque::Steal()
 {
-    int64_t top = __atomic_load_n(&m_Top, __ATOMIC_SEQ_CST);
-    const int64_t bottom = __atomic_load_n(&m_Bottom, __ATOMIC_SEQ_CST);
-    if (top >= bottom)
-        return nullptr;
-    JobInfo* job = __atomic_load_n(&m_Slots[top & kStealDequeMask], __ATOMIC_RELAXED);
-    if (!__atomic_compare_exchange_n(&m_Top, &top, top + 1, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED))
-        return nullptr;
-    return job;
+    JobInfo* job = nullptr;
+    return Take(&job, 1) == 1 ? job : nullptr;
 }
 
 bool JobStealDeque::IsEmpty() const

@@ -1,8 +1,9 @@
 #pragma once
-// A bounded work-stealing deque of ready job records: one owning thread pushes
-// and pops at the bottom (newest first), any thread steals at the top (oldest
-// first). A push writes only lines the thieves read, never one they write, so
-// a thread scheduling many small jobs does not wait on the workers' caches.
+// A bounded ring of ready job records with one owning thread that pushes at
+// the bottom and any number of threads (the owner too) that take the oldest at
+// the top, one or several at a time. A push writes only lines the takers read,
+// never one they write, so a thread scheduling many small jobs does not wait
+// on the workers' caches; a take of several pays for the lines once.
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobGroup.h"
@@ -19,9 +20,10 @@ public:
 
     // Owner only. False when full: the caller hands the record over elsewhere.
     bool Push(JobInfo* job);
-    // Owner only: the newest record, null when empty or the last one was stolen.
-    JobInfo* Pop();
-    // Any thread: the oldest record, null when empty or another thread took it first.
+    // Any thread: up to `most` of the oldest records into `jobs`, oldest
+    // first; 0 when empty or another thread took them first.
+    uint32_t Take(JobInfo** jobs, uint32_t most);
+    // The oldest record, null when empty or another thread took it first.
     JobInfo* Steal();
 
     // Plain reads, out of date the moment they return.
@@ -43,13 +45,13 @@ public:
 
 private:
     // Three groups of lines 128 bytes apart (processors fetch lines in pairs):
-    // the top, moved by thieves (and by the owner taking the last record)...
+    // the top, moved by the takers...
     alignas(128) volatile int64_t m_Top;
-    // ...the bottom, written by the owner only and read by thieves...
+    // ...the bottom, written by the owner only and read by the takers...
     alignas(128) volatile int64_t m_Bottom;
     // ...and what only the owner reads: its own copy of the bottom, so that a
-    // push never waits to read back a line a thief just looked at, and its last
-    // look at the top, so that a push reads the thieves' line only when the
+    // push never waits to read back a line a taker just looked at, and its last
+    // look at the top, so that a push reads the takers' line only when the
     // ring may be full.
     alignas(128) int64_t m_OwnBottom;
     int64_t m_TopSeen;

@@ -565,89 +565,92 @@ struct DequeRecords
 };
 } // namespace
 
-// The owner works at the newest end and thieves at the oldest; a full ring
+// Records come out oldest first, one or several at a time; a full ring
 // refuses a push instead of overwriting a record, and takes one again once a
-// thief made room (the positions then wrap round the ring).
-TEST(JobStealDequeTest, OwnerTakesNewestThievesOldestAndAFullRingRefuses)
+// taker made room (the positions then wrap round the ring).
+TEST(JobStealDequeTest, TakesOldestFirstAndAFullRingRefuses)
 {
     const size_t capacity = JobStealDeque::kCapacity;
     DequeRecords records(capacity + 1);
     JobStealDeque deque;
     deque.Claim();
+    JobInfo* taken[capacity + 1] = {};
     EXPECT_TRUE(deque.IsEmpty());
-    EXPECT_EQ(deque.Pop(), nullptr);
     EXPECT_EQ(deque.Steal(), nullptr);
+    EXPECT_EQ(deque.Take(taken, 4), 0u);
     for (size_t i = 0; i < capacity; ++i)
         ASSERT_TRUE(deque.Push(records.At(i))) << i;
     EXPECT_TRUE(deque.HasSeveral());
     EXPECT_FALSE(deque.Push(records.At(capacity)));
-    EXPECT_EQ(deque.Steal(), records.At(0));
+    ASSERT_EQ(deque.Take(taken, 3), 3u);
+    EXPECT_EQ(taken[0], records.At(0));
+    EXPECT_EQ(taken[2], records.At(2));
     EXPECT_TRUE(deque.Push(records.At(capacity)));
-    EXPECT_EQ(deque.Pop(), records.At(capacity));
-    EXPECT_EQ(deque.Pop(), records.At(capacity - 1));
-    EXPECT_EQ(deque.Steal(), records.At(1));
-    size_t left = 0;
-    while (deque.Pop() != nullptr)
-        ++left;
-    EXPECT_EQ(left, capacity - 3);
+    EXPECT_EQ(deque.Steal(), records.At(3));
+    // More asked for than held: all that is there, the wrapped record last.
+    ASSERT_EQ(deque.Take(taken, capacity + 1), capacity - 3);
+    EXPECT_EQ(taken[0], records.At(4));
+    EXPECT_EQ(taken[capacity - 4], records.At(capacity));
     EXPECT_TRUE(deque.IsEmpty());
+    EXPECT_FALSE(deque.HasSeveral());
 }
 
-// The owner pushes and pops while thieves steal: every record is taken exactly
-// once, including the last ones the owner and a thief both reach for. Bounded:
-// the thieves stop once the owner is done and the deque is empty.
-TEST(JobStealDequeTest, EveryRecordIsTakenOnceWhileTheOwnerRacesThieves)
+// The owner pushes and takes while other threads take one or several at a
+// time: every record is taken exactly once, also when the deque runs near
+// empty and takers race for its last records. Bounded: the takers stop once
+// the owner is done and the deque is empty.
+TEST(JobStealDequeTest, EveryRecordIsTakenOnceWhileTheOwnerRacesTakers)
 {
     const size_t kRecordCount = 200000;
-    const int kThieves = 3;
+    const int kTakers = 3;
     DequeRecords records(kRecordCount);
     JobStealDeque deque;
     deque.Claim();
     std::atomic<bool> ownerDone{false};
-    std::atomic<size_t> stolen{0};
-    std::vector<std::thread> thieves;
-    for (int t = 0; t < kThieves; ++t)
-        thieves.emplace_back(
-            [&]
+    std::atomic<size_t> takenByOthers{0};
+    auto record = [&records](JobInfo* job) { records.taken[records.IndexOf(job)].fetch_add(1); };
+    std::vector<std::thread> takers;
+    for (int t = 0; t < kTakers; ++t)
+        takers.emplace_back(
+            [&, most = static_cast<uint32_t>(1 + t)]
             {
+                JobInfo* taken[3];
                 while (!ownerDone.load() || !deque.IsEmpty())
                 {
-                    if (JobInfo* job = deque.Steal())
-                    {
-                        records.taken[records.IndexOf(job)].fetch_add(1);
-                        stolen.fetch_add(1);
-                    }
+                    const uint32_t count = deque.Take(taken, most);
+                    for (uint32_t i = 0; i < count; ++i)
+                        record(taken[i]);
+                    takenByOthers.fetch_add(count);
                 }
             });
-    size_t popped = 0;
+    size_t takenByOwner = 0;
+    auto ownerTake = [&]
+    {
+        if (JobInfo* job = deque.Steal())
+        {
+            record(job);
+            ++takenByOwner;
+        }
+    };
+    // Short bursts keep the deque near empty, where takes race most often.
     size_t next = 0;
-    // Short bursts keep the deque near empty, where the owner's pop and a
-    // steal race for the same last record most often.
     while (next < kRecordCount)
     {
         const size_t burst = 1 + next % 3;
         for (size_t i = 0; i < burst && next < kRecordCount; ++i, ++next)
             while (!deque.Push(records.At(next)))
-                if (JobInfo* job = deque.Pop())
-                {
-                    records.taken[records.IndexOf(job)].fetch_add(1);
-                    ++popped;
-                }
+                ownerTake();
         if (next % 2 == 0)
-            if (JobInfo* job = deque.Pop())
-            {
-                records.taken[records.IndexOf(job)].fetch_add(1);
-                ++popped;
-            }
+            ownerTake();
     }
     ownerDone = true;
-    for (std::thread& thief : thieves)
-        thief.join();
+    for (std::thread& taker : takers)
+        taker.join();
     size_t wrong = 0;
     for (const std::atomic<int>& taken : records.taken)
         wrong += taken.load() != 1;
     EXPECT_EQ(wrong, 0u);
-    EXPECT_EQ(popped + stolen.load(), kRecordCount);
+    EXPECT_EQ(takenByOwner + takenByOthers.load(), kRecordCount);
 }
 
 namespace
