@@ -188,7 +188,10 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
 void JobQueue::HoldInBatch(JobGroup* group, JobGroup* previous)
 {
     AddPendingJobs(static_cast<int32_t>(JobCountOf(group)));
-    __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_RELAXED);
+    // No other thread reaches the group yet: a plain store, where a locked
+    // instruction would wait for every store of its set-up to leave the processor.
+    __atomic_store_n(&group->remaining, __atomic_load_n(&group->remaining, __ATOMIC_RELAXED) | kJobGroupHeldBit,
+                     __ATOMIC_RELAXED);
     if (previous != nullptr)
         previous->node->Link(group->node);
 }
