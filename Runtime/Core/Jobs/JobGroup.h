@@ -80,6 +80,17 @@ inline void LinkJob(JobInfo* job, JobInfo* next)
     __atomic_store_n(&job->next, next, __ATOMIC_RELAXED);
 }
 
+// Appends one record to a chain kept as its first and last record.
+inline void AppendJob(JobInfo*& head, JobInfo*& tail, JobInfo* job)
+{
+    LinkJob(job, nullptr);
+    if (tail == nullptr)
+        head = job;
+    else
+        LinkJob(tail, job);
+    tail = job;
+}
+
 inline JobInfo* AsJobInfo(AtomicNode* node)
 {
     return reinterpret_cast<JobInfo*>(node);

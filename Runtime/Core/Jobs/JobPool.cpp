@@ -28,79 +28,51 @@ static JobPool* s_Pool;
 static int s_PoolReferences;
 static uint64_t s_PoolGeneration;
 
+// Free groups and records travel between threads in blocks of pointers
+// rather than in chains: the thread taking them reads one short array, and can
+// ask for the lines of the ones it hands out next without following links one
+// miss at a time (the workers that freed them wrote those lines last).
 enum
 {
-    kThreadFreeBatch = 64
+    kPoolBlockSize = 29,
+    kPoolPrefetchDistance = 4,
 };
 
-// A thread's share of one shared free list: what it took in bulk, consumed
-// first come, and what it freed, handed back in batches.
-struct JobPoolThreadFreeList
+struct JobPoolBlock
 {
-    AtomicNode* taken;
-    AtomicNode* freed;
-    AtomicNode* freedTail;
-    uint32_t freedCount;
+    // First, so that the block travels on an AtomicStack like a node.
+    JobPoolBlock* volatile next;
+    // The pool's list of every block it made, for the final release.
+    JobPoolBlock* nextAllocated;
+    uint32_t count;
+    void* items[kPoolBlockSize];
+};
 
-    AtomicNode* Pop(AtomicStack* shared)
-    {
-        AtomicNode* node = freed;
-        if (node != nullptr)
-        {
-            freed = node->Next();
-            if (freed == nullptr)
-                freedTail = nullptr;
-            --freedCount;
-            return node;
-        }
-        if (taken == nullptr)
-            taken = shared->PopAll();
-        node = taken;
-        if (node != nullptr)
-            taken = node->Next();
-        return node;
-    }
+static_assert(offsetof(JobPoolBlock, next) == offsetof(AtomicNode, _next), "pool blocks travel on atomic stacks");
 
-    // The node the next Pop returns, if this thread holds one already.
-    AtomicNode* Peek() const { return freed != nullptr ? freed : taken; }
+static AtomicNode* AsAtomicNode(JobPoolBlock* block)
+{
+    return reinterpret_cast<AtomicNode*>(block);
+}
 
-    void Push(AtomicStack* shared, AtomicNode* node)
-    {
-        node->Link(freed);
-        freed = node;
-        if (freedTail == nullptr)
-            freedTail = node;
-        if (++freedCount >= kThreadFreeBatch)
-            FlushFreed(shared);
-    }
+static JobPoolBlock* AsPoolBlock(AtomicNode* node)
+{
+    return reinterpret_cast<JobPoolBlock*>(node);
+}
 
-    void FlushFreed(AtomicStack* shared)
-    {
-        if (freed != nullptr)
-            shared->PushAll(freed, freedTail);
-        freed = nullptr;
-        freedTail = nullptr;
-        freedCount = 0;
-    }
-
-    void FlushAll(AtomicStack* shared)
-    {
-        FlushFreed(shared);
-        if (taken == nullptr)
-            return;
-        AtomicNode* last = taken;
-        while (last->Next() != nullptr)
-            last = last->Next();
-        shared->PushAll(taken, last);
-        taken = nullptr;
-    }
+// A thread's share of one kind: the block it hands out from and the one it
+// collects freed items in.
+struct JobPoolBlockPair
+{
+    JobPoolBlock* handing;
+    JobPoolBlock* collecting;
 };
 
 struct JobPoolThreadCache
 {
     uint64_t generation;
-    JobPoolThreadFreeList jobs;
-    JobPoolThreadFreeList groups;
+    JobPoolBlockPair jobs;
+    JobPoolBlockPair groups;
 };
 
 static thread_local JobPoolThreadCache t_Cache;
@@ -126,8 +98,8 @@ JobPoolThreadCache& JobPool::GetThreadCache()
 void JobPool::FlushThreadCache()
 {
     JobPoolThreadCache& cache = GetThreadCache();
-    cache.jobs.FlushAll(m_FreeJobs);
-    cache.groups.FlushAll(m_FreeGroups);
+    FlushBlocks(cache.jobs, m_FullJobBlocks);
+    FlushBlocks(cache.groups, m_FullGroupBlocks);
 }
 
 JobPool* JobPool::Acquire()
@@ -162,7 +134,8 @@ JobPool* JobPool::Get()
 
 JobPool::JobPool()
     : m_FreeGroups(AtomicStack::Create()), m_FreeJobs(AtomicStack::Create()), m_SpareNodes(AtomicStack::Create()),
-      m_AllGroups(nullptr), m_Slabs(nullptr),
+      m_FullGroupBlocks(AtomicStack::Create()), m_FullJobBlocks(AtomicStack::Create()),
+      m_EmptyBlocks(AtomicStack::Create()), m_AllGroups(nullptr), m_AllBlocks(nullptr), m_Slabs(nullptr),
       m_AllocatedGroupCount(0), m_Generation(0), m_FailNewAllocations(false)
 {
 }
@@ -188,24 +161,120 @@ JobPool::~JobPool()
         ENGINE_FREE(kMemThread, slab);
         slab = next;
     }
+    JobPoolBlock* block = m_AllBlocks;
+    while (block != nullptr)
+    {
+        JobPoolBlock* next = block->nextAllocated;
+        ENGINE_FREE(kMemThread, block);
+        block = next;
+    }
+    AtomicStack::Destroy(m_FullGroupBlocks);
+    AtomicStack::Destroy(m_FullJobBlocks);
+    AtomicStack::Destroy(m_EmptyBlocks);
     AtomicStack::Destroy(m_FreeGroups);
     AtomicStack::Destroy(m_FreeJobs);
     AtomicStack::Destroy(m_SpareNodes);
 }
 
+void* JobPool::TakeFromBlocks(JobPoolBlockPair& pair, AtomicStack* full)
+{
+    JobPoolBlock* handing = pair.handing;
+    if (handing == nullptr || handing->count == 0)
+    {
+        // A block the other threads filled, else this thread's own freed ones.
+        JobPoolBlock* next = AsPoolBlock(full->Pop());
+        if (next == nullptr && pair.collecting != nullptr && pair.collecting->count > 0)
+        {
+            next = pair.collecting;
+            pair.collecting = nullptr;
+        }
+        if (next == nullptr)
+            return nullptr;
+        if (handing != nullptr)
+        {
+            if (pair.collecting == nullptr)
+                pair.collecting = handing;
+            else
+                m_EmptyBlocks->Push(AsAtomicNode(handing));
+        }
+        handing = pair.handing = next;
+        for (uint32_t ahead = 2; ahead <= kPoolPrefetchDistance && ahead <= handing->count; ++ahead)
+            PrefetchForWrite(handing->items[handing->count - ahead]);
+    }
+    const uint32_t index = --handing->count;
+    // Several hand-outs ahead: a line another processor wrote last takes
+    // longer to come over than one hand-out lasts.
+    if (index >= kPoolPrefetchDistance)
+        PrefetchForWrite(handing->items[index - kPoolPrefetchDistance]);
+    return handing->items[index];
+}
+
+// The item TakeFromBlocks hands out `ahead` calls from now (1 = the next), if the thread holds it already.
+static void* PeekBlocks(const JobPoolBlockPair& pair, uint32_t ahead)
+{
+    const JobPoolBlock* handing = pair.handing;
+    return handing != nullptr && handing->count >= ahead ? handing->items[handing->count - ahead] : nullptr;
+}
+
+JobPoolBlock* JobPool::AllocateBlock()
+{
+    if (AtomicNode* node = m_EmptyBlocks->Pop())
+        return AsPoolBlock(node);
+    JobPoolBlock* block =
+        static_cast<JobPoolBlock*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobPoolBlock), alignof(JobPoolBlock)));
+    if (block == nullptr)
+        return nullptr;
+    block->next = nullptr;
+    block->count = 0;
+    block->nextAllocated = __atomic_load_n(&m_AllBlocks, __ATOMIC_RELAXED);
+    while (!__atomic_compare_exchange_n(&m_AllBlocks, &block->nextAllocated, block, true, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_RELAXED))
+    {
+    }
+    return block;
+}
+
+bool JobPool::PutInBlocks(JobPoolBlockPair& pair, AtomicStack* full, void* item)
+{
+    JobPoolBlock* collecting = pair.collecting;
+    if (collecting == nullptr)
+        collecting = pair.collecting = AllocateBlock();
+    if (collecting == nullptr)
+        return false;
+    collecting->items[collecting->count++] = item;
+    if (collecting->count == kPoolBlockSize)
+    {
+        full->Push(AsAtomicNode(collecting));
+        pair.collecting = nullptr;
+    }
+    return true;
+}
+
+void JobPool::FlushBlocks(JobPoolBlockPair& pair, AtomicStack* full)
+{
+    for (JobPoolBlock* block : {pair.handing, pair.collecting})
+        if (block != nullptr)
+            (block->count > 0 ? full : m_EmptyBlocks)->Push(AsAtomicNode(block));
+    pair = JobPoolBlockPair{};
+}
+
 JobGroup* JobPool::AllocateGroup()
 {
-    JobPoolThreadFreeList& groups = GetThreadCache().groups;
-    AtomicNode* node = groups.Pop(m_FreeGroups);
-    JobGroup* group;
-    if (node != nullptr)
+    JobPoolBlockPair& groups = GetThreadCache().groups;
+    JobGroup* group = static_cast<JobGroup*>(TakeFromBlocks(groups, m_FullGroupBlocks));
+    if (group == nullptr)
     {
-        group = GroupOfNode(node);
-        if (AtomicNode* upcoming = groups.Peek())
-        {
-            PrefetchForWrite(upcoming);
-            PrefetchForWrite(GroupOfNode(upcoming));
-        }
+        // Groups that found no block to go in.
+        if (AtomicNode* spare = m_FreeGroups->Pop())
+            group = GroupOfNode(spare);
+    }
+    AtomicNode* node;
+    if (group != nullptr)
+    {
+        node = group->node;
+        // The line of the group two ahead was asked for calls ago: its carrier can be now.
+        if (const JobGroup* upcoming = static_cast<const JobGroup*>(PeekBlocks(groups, 2)))
+            PrefetchForWrite(upcoming->node);
     }
     else
     {
@@ -258,7 +327,9 @@ void JobPool::RecycleGroup(JobGroup* group)
     // swap may still be reading its payload.
     if (__atomic_load_n(&node->data[0], __ATOMIC_RELAXED) != group)
         __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
-    GetThreadCache().groups.Push(m_FreeGroups, node);
+    // No memory for a block: the group waits on the chain instead.
+    if (!PutInBlocks(GetThreadCache().groups, m_FullGroupBlocks, group))
+        m_FreeGroups->Push(node);
 }
 
 JobInfo* JobPool::AllocateSlab(JobInfo*& last)
@@ -280,13 +351,11 @@ JobInfo* JobPool::AllocateSlab(JobInfo*& last)
 
 JobInfo* JobPool::AllocateJob()
 {
-    JobPoolThreadFreeList& jobs = GetThreadCache().jobs;
-    JobInfo* job = AsJobInfo(jobs.Pop(m_FreeJobs));
-    if (job != nullptr)
-    {
-        PrefetchForWrite(jobs.Peek());
+    if (JobInfo* job = static_cast<JobInfo*>(TakeFromBlocks(GetThreadCache().jobs, m_FullJobBlocks)))
         return job;
-    }
+    // Records freed as chains, or the rest of a new slab.
+    if (JobInfo* job = AsJobInfo(m_FreeJobs->Pop()))
+        return job;
     if (m_FailNewAllocations)
         return nullptr;
     JobInfo* last = nullptr;
@@ -325,7 +394,8 @@ JobInfo* JobPool::AllocateJobs(uint32_t count, JobInfo*& last)
 
 void JobPool::FreeJob(JobInfo* job)
 {
-    GetThreadCache().jobs.Push(m_FreeJobs, AsAtomicNode(job));
+    if (!PutInBlocks(GetThreadCache().jobs, m_FullJobBlocks, job))
+        m_FreeJobs->Push(AsAtomicNode(job));
 }
 
 void JobPool::FreeJobs(JobInfo* first, JobInfo* last)

@@ -2,13 +2,15 @@
 // The process-wide free lists of job groups and job records that every job
 // queue shares. Records are recycled, never freed, while any queue runs; the
 // last queue to let go frees everything the pool ever made. Each thread keeps
-// a share of both lists, so that the shared stacks see one swap per batch of
-// records instead of one per record.
+// a share of both in blocks of pointers, so that the shared stacks see one
+// swap per block instead of one per item.
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobGroup.h"
 
 class AtomicStack;
+struct JobPoolBlock;
+struct JobPoolBlockPair;
 struct JobPoolThreadCache;
 struct JobRecordSlab;
 
@@ -51,12 +53,24 @@ private:
     JobPool();
     ~JobPool();
     JobInfo* AllocateSlab(JobInfo*& last);
+    // Null when the thread holds none and no full block is shared.
+    void* TakeFromBlocks(JobPoolBlockPair& pair, AtomicStack* full);
+    // False when no block could be made for the item.
+    bool PutInBlocks(JobPoolBlockPair& pair, AtomicStack* full, void* item);
+    void FlushBlocks(JobPoolBlockPair& pair, AtomicStack* full);
+    JobPoolBlock* AllocateBlock();
     JobPoolThreadCache& GetThreadCache();
 
     AtomicStack* m_FreeGroups;
     AtomicStack* m_FreeJobs;
     AtomicStack* m_SpareNodes;
+    // Blocks of free groups and records filled by the threads that freed
+    // them, and empty blocks; the chains above take what found no block.
+    AtomicStack* m_FullGroupBlocks;
+    AtomicStack* m_FullJobBlocks;
+    AtomicStack* m_EmptyBlocks;
     JobGroup* volatile m_AllGroups;
+    JobPoolBlock* volatile m_AllBlocks;
     JobRecordSlab* volatile m_Slabs;
     volatile uint32_t m_AllocatedGroupCount;
     // Tells a thread's share of an earlier pool (freed with it) from this one's.

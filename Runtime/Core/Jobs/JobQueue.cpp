@@ -9,8 +9,10 @@
 
 #include "Runtime/Core/Jobs/JobPool.h"
 #include "Runtime/Core/Jobs/JobReadyStack.h"
+#include "Runtime/Core/Jobs/JobStealDeque.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/AsymmetricBarrier.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -60,8 +62,10 @@ static void CopyName(char (&target)[64], const char* name)
 }
 
 JobQueue::JobQueue()
-    : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_PendingGroups(nullptr), m_WorkerCount(0), m_Workers(nullptr),
-      m_Pool(nullptr), m_Initialized(false), m_PendingJobSlots(nullptr), m_PendingGroupCount(0), m_ActiveWorkers(0),
+    : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_ExternalDeques(nullptr), m_SlotDeques(0), m_ClaimedSlots(0),
+      m_PendingGroups(nullptr),
+      m_WorkerCount(0), m_LightWake(false), m_Workers(nullptr), m_Pool(nullptr), m_Initialized(false), m_QueueId(0), m_NextLive(nullptr),
+      m_PendingJobSlots(nullptr), m_PendingGroupCount(0), m_ActiveWorkers(0),
       m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
 {
     m_Name[0] = '\0';
@@ -84,6 +88,7 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
     // No workers is allowed: then the threads that wait run everything.
     m_WorkerCount = static_cast<uint32_t>(std::clamp(workerCount, 0, static_cast<int>(kMaxWorkerCount)));
     m_WakeSemaphore.SetMaximum(m_WorkerCount);
+    m_LightWake = m_WorkerCount > 0 && AsymmetricBarrierAvailable();
     m_PendingGroupCount = 0;
     m_ActiveWorkers = 0;
     m_QuitState = kRunning;
@@ -115,9 +120,24 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
         for (uint32_t i = 0; i <= m_WorkerCount; ++i)
             new (&m_PendingJobSlots[i]) JobCountSlot();
     }
+    bool dequesMade = true;
+    m_ClaimedSlots = 0;
+    if (m_WorkerCount > 0)
+    {
+        m_SlotDeques = std::min<uint32_t>(m_WorkerCount, kMaxSlotDeques);
+        const uint32_t dequeCount = kExternalDequeCount * m_SlotDeques;
+        void* deques = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobStealDeque) * dequeCount, alignof(JobStealDeque));
+        dequesMade = deques != nullptr;
+        if (dequesMade)
+        {
+            m_ExternalDeques = static_cast<JobStealDeque*>(deques);
+            for (uint32_t i = 0; i < dequeCount; ++i)
+                new (&m_ExternalDeques[i]) JobStealDeque();
+        }
+    }
     m_PendingGroups = CreateAtomicQueue(kMemThread);
     JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
-    if (stacks == nullptr || slots == nullptr || m_PendingGroups == nullptr || defaultGroup == nullptr)
+    if (stacks == nullptr || slots == nullptr || !dequesMade || m_PendingGroups == nullptr || defaultGroup == nullptr)
     {
         ErrorString("JobQueue: out of memory while initialising");
         return;
@@ -125,6 +145,7 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
     SetDefaultGroup(defaultGroup, true);
     m_DefaultFence = MakeFence(defaultGroup);
     m_Initialized = true;
+    RegisterLive();
 
     m_Workers = new Thread[m_WorkerCount];
     for (uint32_t i = 0; i < m_WorkerCount; ++i)
@@ -158,11 +179,15 @@ void JobQueue::ReleaseResources()
 {
     if (!m_Initialized)
         return;
+    // From here on a thread ending with one of this queue's deques leaves it alone.
+    UnregisterLive();
     DiscardLeftoverWork();
     m_Pool->RecycleGroup(m_DefaultFence.group);
     m_DefaultFence = JobFence();
     m_Pool->AdoptSpareNode(AtomicQueue::DestroyKeepingNode(m_PendingGroups, kMemThread));
     ENGINE_FREE(kMemThread, m_WorkerReady);
+    ENGINE_FREE(kMemThread, m_ExternalDeques);
+    m_ExternalDeques = nullptr;
     ENGINE_FREE(kMemThread, m_PendingJobSlots);
     m_PendingJobSlots = nullptr;
     m_PendingGroups = nullptr;
@@ -231,8 +256,6 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
         __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
         const bool found = WaitBrieflyForReadyWork();
         const int32_t stillWatching = __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
-        // Pairs with the fence of a thread making work ready (WakeWorkers).
-        __atomic_thread_fence(__ATOMIC_SEQ_CST);
         // Threads that made work ready while this one was counted as watching
         // woke nobody for it. When this was the last one watching and it found
         // more than it takes, it wakes another; when it found nothing it looks
@@ -244,6 +267,9 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
                 m_WakeSemaphore.Signal(1);
             continue;
         }
+        // Pairs with the barrier of a thread making work ready (WakeWorkers):
+        // paid here, once before a sleep, rather than there on every job.
+        AsymmetricHeavyBarrier(m_LightWake);
         if (HasReadyWork())
             continue;
         if (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kRunning)
@@ -281,7 +307,14 @@ bool JobQueue::WaitBrieflyForReadyWork()
 
 void JobQueue::AddPendingJobs(int32_t delta)
 {
-    const uint32_t slot = t_OwnQueue == this ? t_OwnIndex : m_WorkerCount;
+    uint32_t slot = m_WorkerCount;
+    if (t_OwnQueue == this)
+        slot = t_OwnIndex;
+    else if (JobStealDeque* own = m_ExternalDeques != nullptr ? HeldExternalDeque() : nullptr)
+    {
+        own->AddPendingJobs(delta);
+        return;
+    }
     __atomic_add_fetch(&m_PendingJobSlots[slot].value, delta, __ATOMIC_RELEASE);
 }
 
@@ -294,12 +327,22 @@ int32_t JobQueue::GetPendingJobCount() const
     int32_t count = 0;
     for (uint32_t i = 0; i <= m_WorkerCount; ++i)
         count += __atomic_load_n(&m_PendingJobSlots[i].value, __ATOMIC_ACQUIRE);
+    // A slot's count is kept with its first deque.
+    for (uint32_t i = 0; m_ExternalDeques != nullptr && i < kExternalDequeCount; ++i)
+        count += m_ExternalDeques[i * m_SlotDeques].GetPendingJobs();
     return std::max(count, 0);
+}
+
+bool JobQueue::CallingThreadIsWorker()
+{
+    return t_OwnQueue != nullptr;
 }
 
 bool JobQueue::HasReadyWork() const
 {
     if (__atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED) > 0)
+        return true;
+    if (m_ExternalDeques != nullptr && HasExternalWork(false))
         return true;
     // The shared stack sits behind the workers' ones.
     for (uint32_t i = 0; i <= m_WorkerCount; ++i)
@@ -311,6 +354,12 @@ bool JobQueue::HasReadyWork() const
 bool JobQueue::HasWorkForAnother() const
 {
     int32_t seen = __atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED);
+    if (m_ExternalDeques != nullptr && HasExternalWork(false))
+    {
+        if (seen > 0 || HasExternalWork(true))
+            return true;
+        ++seen;
+    }
     for (uint32_t i = 0; i <= m_WorkerCount && seen < 2; ++i)
     {
         if (m_WorkerReady[i].HasSeveral())
@@ -358,13 +407,24 @@ void JobQueue::SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count)
 JobInfo* JobQueue::PopReady()
 {
     if (t_OwnQueue == this)
+    {
         if (JobInfo* job = m_WorkerReady[t_OwnIndex].Pop())
             return job;
+    }
+    else if (m_ExternalDeques != nullptr)
+    {
+        if (JobInfo* job = PopOwnExternal())
+            return job;
+    }
     if (JobInfo* job = m_SharedReady->Pop())
         return job;
     const uint32_t count = m_WorkerCount;
     if (count == 0)
         return nullptr;
+    const bool isWorker = t_OwnQueue == this;
+    if (JobInfo* job = StealExternal(isWorker ? t_OwnIndex : t_StealStart,
+                                     isWorker ? &m_WorkerReady[t_OwnIndex] : nullptr))
+        return job;
     const uint32_t start = t_StealStart;
     for (uint32_t i = 0; i < count; ++i)
     {

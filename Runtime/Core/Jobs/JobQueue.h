@@ -1,10 +1,14 @@
 #pragma once
 // A pool of worker threads that runs jobs scheduled in job groups. Lock-free:
 // each worker keeps its ready jobs on its own atomic stack and takes from the
-// others' when its own is empty; other threads hand theirs over on a shared
-// one. Deferred group starts sit on an atomic queue, and a thread that waits on
-// a fence runs ready jobs meanwhile. A hand-over wakes at most one sleeping
-// worker; workers that find work wake the next while more is in sight.
+// others' when its own is empty. A thread that is not a worker claims one of a
+// few slots of work-stealing deques, one deque per worker, for the jobs it
+// schedules (the stacks take them when no slot is free or the deques are full);
+// workers take from their own deque of each slot first, a few at a time.
+// Deferred group starts sit on an atomic queue, and a thread that waits on a
+// fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
+// new job, at most all of them, unless one is watching; workers that find work
+// wake the next while more is in sight.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +20,7 @@
 class AtomicQueue;
 class JobPool;
 class JobReadyStack;
+class JobStealDeque;
 struct JobCountSlot;
 class Semaphore;
 class Thread;
@@ -49,6 +54,13 @@ public:
         kWaitSpinCount = 256,
         // Runs of indices each thread taking part in a for-each claims, on average.
         kForEachRunsPerShare = 8,
+        // Slots of deques for the threads that schedule without being workers;
+        // a thread keeps its slot until it ends (its jobs left there then move
+        // to the shared stack). A slot has a deque per worker, up to kMaxSlotDeques.
+        kExternalDequeCount = 8,
+        kMaxSlotDeques = 8,
+        // Jobs a worker takes from its own deque of a slot at once.
+        kExternalTakeCount = 4,
     };
 
     JobQueue();
@@ -116,8 +128,12 @@ public:
     int32_t GetPendingJobCount() const;
     int32_t GetActiveWorkerCount() const { return __atomic_load_n(&m_ActiveWorkers, __ATOMIC_RELAXED); }
     JobPool* GetPool() const { return m_Pool; }
+    // Tests: how many of the scheduling threads' slots are held by a thread.
+    uint32_t GetClaimedDequeCount() const;
 
 private:
+    friend struct JobExternalClaimReleaser;
+
     static void* WorkerEntry(void* userData);
     // The function of waiter records on a continuation chain: completion
     // signals the waiting thread instead of scheduling the record.
@@ -133,10 +149,38 @@ private:
     JobReadyStack* StackForPush() const;
     // Pushes a long chain onto every worker's stack, a piece each.
     void SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count);
-    // Own stack first, then the shared one, then the other workers' stacks.
+    // Own stack or deque first, then the shared one, then the scheduling
+    // threads' deques, then the other workers' stacks.
     JobInfo* PopReady();
-    // Wakes one sleeping worker unless one is already watching for work.
-    void WakeWorkers();
+    // The first deque of the calling thread's slot on this queue, claiming a
+    // free slot when the thread holds none (null when the thread is a worker or
+    // no slot is free).
+    JobStealDeque* OwnExternalDeque();
+    JobStealDeque* ClaimExternalDeque();
+    // The first deque of the calling thread's slot if it holds one (never claims).
+    JobStealDeque* HeldExternalDeque() const;
+    // The oldest job of the calling thread's slot.
+    JobInfo* PopOwnExternal();
+    // The deque `preferred` of each held slot first (a worker's own), then any.
+    // With a spare stack (the calling worker's), takes several from that deque
+    // and puts all but the one returned there.
+    JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare);
+    // Whether a held slot has a job (several: at least two) when looked at.
+    bool HasExternalWork(bool several) const;
+    // Puts a short chain on the calling thread's deques, one after another;
+    // false when it has none. What does not fit goes on the stacks.
+    bool PushExternal(JobInfo* head, JobInfo* tail);
+    // A thread ending: its slot's jobs go to the shared stack and the slot is free again.
+    void ReleaseExternalDeque(uint32_t index);
+    static void ReleaseThreadClaim();
+    // Whether the calling thread is a worker of any queue (workers keep to their stacks).
+    static bool CallingThreadIsWorker();
+    static JobQueue* FindLiveQueue(const JobQueue* queue, uint64_t queueId);
+    void RegisterLive();
+    void UnregisterLive();
+    // Unless a worker is already watching for work, wakes a sleeping worker
+    // for each of jobCount new jobs, as far as there are workers.
+    void WakeWorkers(uint32_t jobCount);
     // A worker that stopped searching because it found work, and was the last
     // one searching, wakes the next when more work is in sight: the wake-ups
     // spread over the workers instead of all being paid by the scheduling thread.
@@ -165,14 +209,29 @@ private:
     // which change on every job, so that their writes do not evict these.
     JobReadyStack* m_SharedReady;
     JobReadyStack* m_WorkerReady; // one per worker, m_WorkerCount of them
+    // kExternalDequeCount slots of m_SlotDeques each; none without workers,
+    // where every job goes through the shared stack in a fixed order.
+    JobStealDeque* m_ExternalDeques;
+    uint32_t m_SlotDeques;
+    // A bit per slot held by a thread: workers look only at those. Changed
+    // under the claim lock, rarely.
+    volatile uint32_t m_ClaimedSlots;
     AtomicQueue* m_PendingGroups;
     JobFence m_DefaultFence;
     uint32_t m_WorkerCount;
+    // Whether a thread making work ready passes only a compiler barrier before
+    // it looks for watching workers, and a worker about to sleep makes every
+    // running thread pass a full one instead.
+    bool m_LightWake;
     Thread* m_Workers;
     JobPool* m_Pool;
     bool m_Initialized;
     char m_Name[64];
     char m_WorkerName[64];
+    // Tells a thread's claim on an earlier queue at the same address from one on this queue.
+    uint64_t m_QueueId;
+    // The list of queues alive, for threads that end holding a deque.
+    JobQueue* m_NextLive;
 
     // Jobs scheduled and not yet started, one slot per worker and one for every
     // other thread: a single counter changed by every thread on every job would

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Jobs/JobReadyStack.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Threads/AsymmetricBarrier.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 
@@ -177,7 +178,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
         __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
         __atomic_add_fetch(&m_PendingGroupCount, 1, __ATOMIC_RELAXED);
         m_PendingGroups->Enqueue(group->node);
-        WakeWorkers();
+        WakeWorkers(1);
     }
     return fence;
 }
@@ -187,7 +188,10 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
 void JobQueue::HoldInBatch(JobGroup* group, JobGroup* previous)
 {
     AddPendingJobs(static_cast<int32_t>(JobCountOf(group)));
-    __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_RELAXED);
+    // No other thread reaches the group yet: a plain store, where a locked
+    // instruction would wait for every store of its set-up to leave the processor.
+    __atomic_store_n(&group->remaining, __atomic_load_n(&group->remaining, __ATOMIC_RELAXED) | kJobGroupHeldBit,
+                     __ATOMIC_RELAXED);
     if (previous != nullptr)
         previous->node->Link(group->node);
 }
@@ -232,7 +236,7 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t)
         ++groups;
     __atomic_add_fetch(&m_PendingGroupCount, groups, __ATOMIC_RELAXED);
     m_PendingGroups->EnqueueChain(first->node, last->node);
-    WakeWorkers();
+    WakeWorkers(static_cast<uint32_t>(groups));
 }
 
 // With workers, a batch is started here and its jobs go to the ready stacks in
@@ -326,24 +330,27 @@ void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
         m_SharedReady->PushAll(head, tail);
     else if (count >= 2 * m_WorkerCount)
         SpreadReady(head, tail, count);
-    else
+    else if (!PushExternal(head, tail))
         StackForPush()->PushAll(head, tail);
     if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
         hook(this);
-    WakeWorkers();
+    WakeWorkers(count);
 }
 
-void JobQueue::WakeWorkers()
+void JobQueue::WakeWorkers(uint32_t jobCount)
 {
     if (m_WorkerCount == 0)
         return;
-    // The new work was made visible before the fence, and a worker leaving the
-    // watching count changes it before it looks for work: either this sees that
-    // worker still counted, or that worker sees the work. One wake-up is
-    // enough: a worker that finds work wakes the next while more is in sight.
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    // The new work was made visible before the barrier, and a worker leaving
+    // the watching count changes it before it looks for work: either this sees
+    // that worker still counted, or that worker sees the work. A watching
+    // worker that finds work wakes the next while more is in sight; without
+    // one, several jobs (a for-each's shares) wake their workers together:
+    // woken one after another, each paying for its wake-up before the next,
+    // they arrive far apart on a busy machine.
+    AsymmetricLightBarrier(m_LightWake);
     if (__atomic_load_n(&m_SpinningWorkers, __ATOMIC_RELAXED) == 0)
-        m_WakeSemaphore.Signal(1);
+        m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(std::max(jobCount, 1u), m_WorkerCount)));
 }
 
 bool JobQueue::LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo* head, JobInfo* tail)
@@ -499,12 +506,7 @@ void JobQueue::ReleaseContinuations(JobInfo* chain)
         }
         else
         {
-            LinkJob(job, nullptr);
-            if (readyTail == nullptr)
-                readyHead = job;
-            else
-                LinkJob(readyTail, job);
-            readyTail = job;
+            AppendJob(readyHead, readyTail, job);
             ++readyCount;
         }
         job = next;

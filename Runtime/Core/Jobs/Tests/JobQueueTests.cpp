@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobPool.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobStealDeque.h"
 #include "Runtime/Core/Jobs/Tests/JobTestSupport.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
@@ -544,4 +547,221 @@ TEST(JobQueueWorkersTest, BurstsWhileWorkersGoIdleAllRunWithoutHelp)
         }
         queue.Shutdown(JobQueue::kQuitWhenIdle);
     }
+}
+
+// ---- Deques of the threads that schedule without being workers ----
+
+namespace
+{
+// Records told apart by their position in one array.
+struct DequeRecords
+{
+    explicit DequeRecords(size_t count) : records(count), taken(count) {}
+    JobInfo* At(size_t index) { return &records[index]; }
+    size_t IndexOf(const JobInfo* job) const { return static_cast<size_t>(job - records.data()); }
+
+    std::vector<JobInfo> records;
+    std::vector<std::atomic<int>> taken;
+};
+} // namespace
+
+// Records come out oldest first, one or several at a time; a full ring
+// refuses a push instead of overwriting a record, and takes one again once a
+// taker made room (the positions then wrap round the ring).
+TEST(JobStealDequeTest, TakesOldestFirstAndAFullRingRefuses)
+{
+    const size_t capacity = JobStealDeque::kCapacity;
+    DequeRecords records(capacity + 1);
+    JobStealDeque deque;
+    deque.Claim();
+    JobInfo* taken[capacity + 1] = {};
+    EXPECT_TRUE(deque.IsEmpty());
+    EXPECT_EQ(deque.Steal(), nullptr);
+    EXPECT_EQ(deque.Take(taken, 4), 0u);
+    for (size_t i = 0; i < capacity; ++i)
+        ASSERT_TRUE(deque.Push(records.At(i))) << i;
+    EXPECT_TRUE(deque.HasSeveral());
+    EXPECT_FALSE(deque.Push(records.At(capacity)));
+    ASSERT_EQ(deque.Take(taken, 3), 3u);
+    EXPECT_EQ(taken[0], records.At(0));
+    EXPECT_EQ(taken[2], records.At(2));
+    EXPECT_TRUE(deque.Push(records.At(capacity)));
+    EXPECT_EQ(deque.Steal(), records.At(3));
+    // More asked for than held: all that is there, the wrapped record last.
+    ASSERT_EQ(deque.Take(taken, capacity + 1), capacity - 3);
+    EXPECT_EQ(taken[0], records.At(4));
+    EXPECT_EQ(taken[capacity - 4], records.At(capacity));
+    EXPECT_TRUE(deque.IsEmpty());
+    EXPECT_FALSE(deque.HasSeveral());
+}
+
+// The owner pushes and takes while other threads take one or several at a
+// time: every record is taken exactly once, also when the deque runs near
+// empty and takers race for its last records. Bounded: the takers stop once
+// the owner is done and the deque is empty.
+TEST(JobStealDequeTest, EveryRecordIsTakenOnceWhileTheOwnerRacesTakers)
+{
+    const size_t kRecordCount = 200000;
+    const int kTakers = 3;
+    DequeRecords records(kRecordCount);
+    JobStealDeque deque;
+    deque.Claim();
+    std::atomic<bool> ownerDone{false};
+    std::atomic<size_t> takenByOthers{0};
+    auto record = [&records](JobInfo* job) { records.taken[records.IndexOf(job)].fetch_add(1); };
+    std::vector<std::thread> takers;
+    for (int t = 0; t < kTakers; ++t)
+        takers.emplace_back(
+            [&, most = static_cast<uint32_t>(1 + t)]
+            {
+                JobInfo* taken[3];
+                while (!ownerDone.load() || !deque.IsEmpty())
+                {
+                    const uint32_t count = deque.Take(taken, most);
+                    for (uint32_t i = 0; i < count; ++i)
+                        record(taken[i]);
+                    takenByOthers.fetch_add(count);
+                }
+            });
+    size_t takenByOwner = 0;
+    auto ownerTake = [&]
+    {
+        if (JobInfo* job = deque.Steal())
+        {
+            record(job);
+            ++takenByOwner;
+        }
+    };
+    // Short bursts keep the deque near empty, where takes race most often.
+    size_t next = 0;
+    while (next < kRecordCount)
+    {
+        const size_t burst = 1 + next % 3;
+        for (size_t i = 0; i < burst && next < kRecordCount; ++i, ++next)
+            while (!deque.Push(records.At(next)))
+                ownerTake();
+        if (next % 2 == 0)
+            ownerTake();
+    }
+    ownerDone = true;
+    for (std::thread& taker : takers)
+        taker.join();
+    size_t wrong = 0;
+    for (const std::atomic<int>& taken : records.taken)
+        wrong += taken.load() != 1;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(takenByOwner + takenByOthers.load(), kRecordCount);
+}
+
+namespace
+{
+// Holds every worker of a queue in a job until released, so that what a test
+// hands over meanwhile stays where it was put.
+struct WorkerBlock
+{
+    std::atomic<int> entered{0};
+    std::atomic<int> release{0};
+};
+
+void HoldWorker(void* data)
+{
+    WorkerBlock* block = static_cast<WorkerBlock*>(data);
+    block->entered.fetch_add(1);
+    WaitUntil([block] { return block->release.load() != 0; });
+}
+
+bool BlockWorkers(JobQueue& queue, WorkerBlock& block, int workers)
+{
+    for (int i = 0; i < workers; ++i)
+        queue.ScheduleJob(&HoldWorker, &block, nullptr, 0, JobQueue::kStartOnCallingThread);
+    return WaitUntil([&] { return block.entered.load() == workers; });
+}
+} // namespace
+
+// A scheduling thread keeps its deque while it lives and hands it back when it
+// ends; jobs still in it then (or pushed past a full ring, or scheduled by a
+// thread that found every deque taken) run on the workers without anyone
+// waiting on their fences.
+TEST(JobQueueWorkersTest, SchedulingThreadsJobsRunAfterTheyEndOrOverflow)
+{
+    struct Case
+    {
+        const char* name;
+        int threads;        // scheduling at once, each holding a deque until all have scheduled
+        int jobsPerThread;
+    } cases[] = {
+        {"one thread, a few jobs", 1, 5},
+        {"one thread, more jobs than its ring holds", 1, JobStealDeque::kCapacity + 100},
+        {"more threads than deques", JobQueue::kExternalDequeCount + 2, 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int kWorkers = 2;
+        JobQueue queue;
+        queue.Initialize(kWorkers, 65536, -1, "Handing", "HandingWorker");
+        WorkerBlock block;
+        ASSERT_TRUE(BlockWorkers(queue, block, kWorkers));
+        std::atomic<int> counter{0};
+        std::atomic<int> scheduled{0};
+        std::atomic<int> leave{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < c.threads; ++t)
+            threads.emplace_back(
+                [&]
+                {
+                    for (int i = 0; i < c.jobsPerThread; ++i)
+                        queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnCallingThread);
+                    scheduled.fetch_add(1);
+                    WaitUntil([&] { return leave.load() != 0; });
+                });
+        ASSERT_TRUE(WaitUntil([&] { return scheduled.load() == c.threads; }));
+        // This thread holds one as well (it scheduled the blocking jobs).
+        const uint32_t expectedClaims = std::min<uint32_t>(c.threads + 1, JobQueue::kExternalDequeCount);
+        EXPECT_EQ(queue.GetClaimedDequeCount(), expectedClaims);
+        EXPECT_EQ(counter.load(), 0);
+        leave = 1;
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(queue.GetClaimedDequeCount(), 1u);
+        block.release = 1;
+        const int expected = c.threads * c.jobsPerThread;
+        EXPECT_TRUE(WaitUntil([&] { return counter.load() == expected; })) << counter.load() << " of " << expected;
+        EXPECT_TRUE(WaitUntil([&] { return queue.GetPendingJobCount() == 0; }));
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+    }
+}
+
+// A thread holds a deque on one queue at a time: on a second queue its jobs go
+// through the stacks, and once the first queue is gone it claims one on the
+// next, even on a queue made where the first one was.
+TEST(JobQueueWorkersTest, AThreadsDequeFollowsItFromAnEndedQueueToTheNext)
+{
+    std::atomic<int> counter{0};
+    auto runOne = [&counter](JobQueue& queue)
+    {
+        JobFence fence = queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnCallingThread);
+        queue.WaitForJobGroup(fence.group, fence.version);
+    };
+    std::optional<JobQueue> first;
+    first.emplace();
+    first->Initialize(1, 65536, -1, "First", "FirstWorker");
+    runOne(*first);
+    EXPECT_EQ(first->GetClaimedDequeCount(), 1u);
+    {
+        JobQueue second;
+        second.Initialize(1, 65536, -1, "Second", "SecondWorker");
+        runOne(second);
+        EXPECT_EQ(second.GetClaimedDequeCount(), 0u);
+        second.Shutdown(JobQueue::kQuitWhenIdle);
+    }
+    const JobQueue* address = &*first;
+    first.reset();
+    first.emplace();
+    ASSERT_EQ(&*first, address);
+    first->Initialize(1, 65536, -1, "Third", "ThirdWorker");
+    runOne(*first);
+    EXPECT_EQ(first->GetClaimedDequeCount(), 1u);
+    EXPECT_EQ(counter.load(), 3);
+    first->Shutdown(JobQueue::kQuitWhenIdle);
 }

@@ -1,0 +1,72 @@
+// Bounded work-stealing deque of ready job records (owner at the bottom, thieves at the top).
+#include "Runtime/Core/Jobs/JobStealDeque.h"
+
+static_assert((JobStealDeque::kCapacity & (JobStealDeque::kCapacity - 1)) == 0, "capacity is a power of two");
+
+enum : int64_t
+{
+    kStealDequeMask = JobStealDeque::kCapacity - 1,
+};
+
+JobStealDeque::JobStealDeque() : m_Top(0), m_Bottom(0), m_OwnBottom(0), m_TopSeen(0), m_PendingJobs(0)
+{
+    for (JobInfo* volatile& slot : m_Slots)
+        slot = nullptr;
+}
+
+void JobStealDeque::Claim()
+{
+    m_OwnBottom = __atomic_load_n(&m_Bottom, __ATOMIC_ACQUIRE);
+    m_TopSeen = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
+}
+
+bool JobStealDeque::Push(JobInfo* job)
+{
+    const int64_t bottom = m_OwnBottom;
+    if (bottom - m_TopSeen >= kCapacity)
+    {
+        // Pairs with the release of a take: its reads of the slots came first.
+        m_TopSeen = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
+        if (bottom - m_TopSeen >= kCapacity)
+            return false;
+    }
+    // A taker that read an older top may still read this slot; its swap of the
+    // top then fails and it drops what it read, so the slot is an atomic.
+    __atomic_store_n(&m_Slots[bottom & kStealDequeMask], job, __ATOMIC_RELAXED);
+    // Publishes the record's fields with it.
+    __atomic_store_n(&m_Bottom, bottom + 1, __ATOMIC_RELEASE);
+    m_OwnBottom = bottom + 1;
+    return true;
+}
+
+uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most)
+{
+    int64_t top = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
+    const int64_t bottom = __atomic_load_n(&m_Bottom, __ATOMIC_ACQUIRE);
+    if (top >= bottom || most == 0)
+        return 0;
+    const uint32_t count = bottom - top < most ? static_cast<uint32_t>(bottom - top) : most;
+    for (uint32_t i = 0; i < count; ++i)
+        jobs[i] = __atomic_load_n(&m_Slots[(top + i) & kStealDequeMask], __ATOMIC_RELAXED);
+    // Only takes move the top, and the owner never writes a slot between the
+    // top and the bottom: the records read are still there if the top is.
+    if (!__atomic_compare_exchange_n(&m_Top, &top, top + count, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
+        return 0;
+    return count;
+}
+
+JobInfo* JobStealDeque::Steal()
+{
+    JobInfo* job = nullptr;
+    return Take(&job, 1) == 1 ? job : nullptr;
+}
+
+bool JobStealDeque::IsEmpty() const
+{
+    return __atomic_load_n(&m_Top, __ATOMIC_RELAXED) >= __atomic_load_n(&m_Bottom, __ATOMIC_RELAXED);
+}
+
+bool JobStealDeque::HasSeveral() const
+{
+    return __atomic_load_n(&m_Bottom, __ATOMIC_RELAXED) - __atomic_load_n(&m_Top, __ATOMIC_RELAXED) >= 2;
+}

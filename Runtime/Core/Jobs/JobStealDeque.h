@@ -1,0 +1,60 @@
+#pragma once
+// A bounded ring of ready job records with one owning thread that pushes at
+// the bottom and any number of threads (the owner too) that take the oldest at
+// the top, one or several at a time. A push writes only lines the takers read,
+// never one they write, so a thread scheduling many small jobs does not wait
+// on the workers' caches; a take of several pays for the lines once.
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobGroup.h"
+
+class alignas(128) JobStealDeque
+{
+public:
+    enum
+    {
+        kCapacity = 512, // a power of two
+    };
+
+    JobStealDeque();
+
+    // Owner only. False when full: the caller hands the record over elsewhere.
+    bool Push(JobInfo* job);
+    // Any thread: up to `most` of the oldest records into `jobs`, oldest
+    // first; 0 when empty or another thread took them first.
+    uint32_t Take(JobInfo** jobs, uint32_t most);
+    // The oldest record, null when empty or another thread took it first.
+    JobInfo* Steal();
+
+    // Plain reads, out of date the moment they return.
+    bool IsEmpty() const;
+    bool HasSeveral() const;
+
+    // One thread at a time owns the deque; a new owner starts from the deque as
+    // the thieves left it.
+    void Claim();
+
+    // Jobs the owners of this deque scheduled, less those they ran themselves:
+    // changed by the owner only, without a locked instruction, and summed with
+    // the queue's other counts when read. Kept across owners.
+    void AddPendingJobs(int32_t delta)
+    {
+        __atomic_store_n(&m_PendingJobs, __atomic_load_n(&m_PendingJobs, __ATOMIC_RELAXED) + delta, __ATOMIC_RELEASE);
+    }
+    int32_t GetPendingJobs() const { return __atomic_load_n(&m_PendingJobs, __ATOMIC_ACQUIRE); }
+
+private:
+    // Three groups of lines 128 bytes apart (processors fetch lines in pairs):
+    // the top, moved by the takers...
+    alignas(128) volatile int64_t m_Top;
+    // ...the bottom, written by the owner only and read by the takers...
+    alignas(128) volatile int64_t m_Bottom;
+    // ...and what only the owner reads: its own copy of the bottom, so that a
+    // push never waits to read back a line a taker just looked at, and its last
+    // look at the top, so that a push reads the takers' line only when the
+    // ring may be full.
+    alignas(128) int64_t m_OwnBottom;
+    int64_t m_TopSeen;
+    volatile int32_t m_PendingJobs;
+    alignas(128) JobInfo* volatile m_Slots[kCapacity];
+};
