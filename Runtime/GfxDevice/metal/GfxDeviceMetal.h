@@ -243,6 +243,9 @@ private:
     // actions come from the targets unless a clear asks for clearing.
     MTLRenderCommandEncoder* EnsureRenderPass();
     void EndRenderPass();
+    // A surface about to be destroyed stops being a target: what was asked of it (draws, a clear waiting for its
+    // pass) is encoded while its textures live, and the targets fall back to the back buffer.
+    void ForgetDestroyedTarget(const RenderSurfaceBase* surface);
     // Makes the setup the active one with its stored clear values (zero when none are given); the open pass ends.
     // The back buffer's colour and depth as the only targets.
     void SetBackBufferTargets();
@@ -297,6 +300,9 @@ private:
     std::map<const RenderSurfaceBase*, std::vector<MTLRef<MTLTexture>>> m_SurfaceTextures;
     MTLTextureDescriptor MakeSurfaceDescriptor(const RenderSurfaceMetal& surface, MTLPixelFormat format) const;
     MTLRef<MTLTexture> MakeResolveTexture(const MTLTextureDescriptor& descriptor);
+    // An owning reference to one of the surface's textures, so a pass keeps it alive until its queued work
+    // has run; the back buffer's textures belong to the display and are referenced without owning.
+    MTLRef<MTLTexture> SurfaceTextureRef(const RenderSurfaceBase* surface, MTLTexture* texture) const;
     // Shared with the completion handlers, which may run after the device is gone.
     std::shared_ptr<MetalFrameSemaphore> m_FrameSemaphore = std::make_shared<MetalFrameSemaphore>(0, 4);
 

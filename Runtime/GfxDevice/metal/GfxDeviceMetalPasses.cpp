@@ -184,7 +184,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         if (!surface || !surface->texture)
             continue;
         MTLRenderPassColorAttachmentDescriptor& a = pass.colorAttachments[i];
-        a.texture = std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), surface->texture);
+        a.texture = SurfaceTextureRef(surface, surface->texture);
         MetalSetAttachmentLevelAndSlice(*surface, m_Targets, a);
         const ColorRGBA& clear = (m_PendingClear & kGfxClearColor) ? m_PendingClearColor : m_StoredClearColors[i];
         a.clearColor = {clear.r, clear.g, clear.b, clear.a};
@@ -198,7 +198,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         a.storeAction = discard ? MTLStoreActionDontCare : MTLStoreActionStore;
         if (surface->texture->sampleCount() > 1 && surface->resolveTexture)
         {
-            a.resolveTexture = std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), surface->resolveTexture);
+            a.resolveTexture = SurfaceTextureRef(surface, surface->resolveTexture);
             if (!discard)
                 a.storeAction = GetGraphicsCapsMetal().hasStoreAndMultisampleResolve
                                     ? MTLStoreActionStoreAndMultisampleResolve
@@ -208,7 +208,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
     RenderSurfaceMetal* depth = ResolveDepthTarget();
     if (depth && depth->texture)
     {
-        const std::shared_ptr<MTLTexture> texture(std::shared_ptr<MTLTexture>(), depth->texture);
+        const MTLRef<MTLTexture> texture = SurfaceTextureRef(depth, depth->texture);
         const MTLPixelFormatInfo info = MTLGetPixelFormatInfo(depth->texture->pixelFormat());
         // Multisampled depth is never stored.
         const bool discard = m_Targets.depthStoreAction == kStoreActionDontCare || depth->texture->sampleCount() > 1;
@@ -226,9 +226,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         const bool separateStencil = depth->stencilTexture != nullptr;
         if (info.stencil || separateStencil)
         {
-            pass.stencilAttachment.texture =
-                separateStencil ? std::shared_ptr<MTLTexture>(std::shared_ptr<MTLTexture>(), depth->stencilTexture)
-                                : texture;
+            pass.stencilAttachment.texture = separateStencil ? SurfaceTextureRef(depth, depth->stencilTexture) : texture;
             MetalSetAttachmentLevelAndSlice(*depth, m_Targets, pass.stencilAttachment);
             pass.stencilAttachment.storeAction = discard ? MTLStoreActionDontCare : MTLStoreActionStore;
             pass.stencilAttachment.loadAction = (m_PendingClear & kGfxClearStencil) ? MTLLoadActionClear : load;
@@ -253,6 +251,22 @@ void GfxDeviceMetal::EndRenderPass()
         EnsureRenderPass();
     m_Context.EndRenderEncoder();
     m_PassHasDraws = false;
+}
+
+void GfxDeviceMetal::ForgetDestroyedTarget(const RenderSurfaceBase* surface)
+{
+    bool active = m_Targets.depth == surface;
+    for (RenderSurfaceBase* color : m_Targets.color)
+        active = active || color == surface;
+    if (!active)
+        return;
+    // Ending the pass carries out a waiting clear, which may cover the other targets too. Null slots stand for
+    // the back buffer, so a later setup that names the back buffer is still applied in full.
+    RenderTargetSetup backBuffer;
+    std::memset(static_cast<void*>(&backBuffer), 0, sizeof(backBuffer));
+    backBuffer.colorCount = 1;
+    backBuffer.cubemapFace = -1;
+    ApplyRenderTargets(backBuffer, nullptr, nullptr, nullptr);
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, uint32_t stencil)

@@ -131,11 +131,23 @@ bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* base, i
     return true;
 }
 
+MTLRef<MTLTexture> GfxDeviceMetal::SurfaceTextureRef(const RenderSurfaceBase* surface, MTLTexture* texture) const
+{
+    const auto owned = m_SurfaceTextures.find(surface);
+    if (owned != m_SurfaceTextures.end())
+        for (const MTLRef<MTLTexture>& candidate : owned->second)
+            if (candidate.get() == texture)
+                return candidate;
+    return MTLRef<MTLTexture>(MTLRef<MTLTexture>(), texture);
+}
+
 void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
 {
     RenderSurfaceMetal* s = static_cast<RenderSurfaceMetal*>(base);
     if (!s)
         return;
+    // The record is freed next: the targets must not keep pointing at it.
+    ForgetDestroyedTarget(base);
     if (s->textureID != 0)
         DeleteTexture(s->textureID);
     s->texture = s->resolveTexture = s->stencilTexture = nullptr;

@@ -674,6 +674,12 @@ void GfxDeviceClient::Handle(GfxOpTag_DeallocRenderSurface, RenderSurfaceBase* s
 {
     if (!surface)
         return;
+    // The record is freed here or by the worker: the active targets must not keep pointing at it.
+    for (RenderSurfaceHandle& color : m_ActiveTargets.color)
+        if (color == surface)
+            color = &m_BackBufferColorRecord;
+    if (m_ActiveTargets.depth == surface)
+        m_ActiveTargets.depth = &m_BackBufferDepthRecord;
     if (m_Serialize)
         return WriteSurfaceCommand(kGfxCmdDeallocRenderSurface, surface);
     if (RenderSurfaceBase* backend = static_cast<ClientRenderSurface*>(surface)->backend)

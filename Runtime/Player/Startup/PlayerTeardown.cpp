@@ -95,6 +95,30 @@ static bool IsGameManager(const Object& object)
     return object.IsDerivedFrom(GameManager::GetClassTypeRecord());
 }
 
+// Called with the registry lock held once; returns with it held again. The persistent manager's
+// lock ranks above the registry's (a thread loading an object holds it while it registers what
+// it integrated), so the managers' IDs are collected under the registry lock and handed over
+// with it released: taking the manager's lock inside the registry's could deadlock with that
+// thread. Every manager is unpersistent before the first one is destroyed, as before.
+static void MakeManagersUnpersistent()
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr)
+        return;
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (int32_t slot = kManagerSlotCount - 1; slot >= 1; --slot)
+    {
+        if (Object* manager = GetManagerFromTable(slot))
+            ids.push_back(manager->GetInstanceID());
+    }
+    if (ids.empty())
+        return;
+    UnlockObjectRegistry();
+    for (int32_t id : ids)
+        persistent->MakeObjectUnpersistent(id, 0);
+    LockObjectRegistry();
+}
+
 void CleanupAllObjects()
 {
     const PlayerStartupServices& services = GetPlayerStartupServices();
@@ -118,14 +142,12 @@ void CleanupAllObjects()
     DeleteLiveObjects([](const Object& object) { return IsGameManager(object); });
 
     // Player settings (slot 0) stay until the final pass: the teardown still reads them.
-    PersistentManager* persistent = GetPersistentManagerPtr();
+    MakeManagersUnpersistent();
     for (int32_t slot = kManagerSlotCount - 1; slot >= 1; --slot)
     {
         Object* manager = GetManagerFromTable(slot);
         if (manager == nullptr)
             continue;
-        if (persistent != nullptr)
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
         DestroyAndFreeObjectNoLock(manager);
         SetManagerInTable(slot, nullptr);
     }

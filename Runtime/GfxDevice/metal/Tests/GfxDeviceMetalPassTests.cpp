@@ -165,6 +165,63 @@ TEST_F(GfxDeviceMetalPassTest, SubpassesRemapAttachmentsAroundTheDepthOne)
     device->DestroyRenderSurface(depth);
 }
 
+// A surface destroyed while it is still a target: what was asked of it is carried out while its textures
+// live (a waiting clear also reaches the surviving target), and the targets become the back buffer, so no
+// later pass opens on the freed record and no queued clear or resolve writes into freed textures.
+TEST_F(GfxDeviceMetalPassTest, DestroyingAnActiveTargetFinishesItsWorkAndFallsBackToTheBackBuffer)
+{
+    struct Case
+    {
+        const char* label;
+        bool destroyColor; // else the depth surface
+        int samples;
+        bool drawFirst; // else a colour and depth clear waits for the pass
+    } cases[] = {
+        {"colour destroyed with a clear waiting", true, 1, false},
+        {"depth destroyed with a clear waiting", false, 1, false},
+        {"multisampled colour destroyed in a pass with draws", true, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 4, 4, c.samples, 1, 0, 0, 0);
+        RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 4, 4, c.samples, 1, 2, 1, 0);
+        RenderTargetSetup setup;
+        std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        SetRenderTargets(*device, setup);
+        if (c.drawFirst)
+            device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        else
+            device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBA(1, 0, 0, 1), 0.25f, 0);
+        RenderSurfaceHandle& destroyed = c.destroyColor ? color : depth;
+        RenderSurfaceHandle& kept = c.destroyColor ? depth : color;
+        device->DestroyRenderSurface(destroyed);
+        EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface()) << c.label;
+        EXPECT_EQ(device->GetActiveRenderDepthSurface(), device->GetBackBufferDepthSurface()) << c.label;
+        Finish();
+        if (!c.drawFirst)
+        {
+            const uint8_t* bytes = static_cast<RenderSurfaceMetal*>(kept)->texture->ImageBytes(0, 0);
+            if (c.destroyColor)
+            {
+                // Reversed depth: a requested 0.25 is stored as 0.75.
+                float stored;
+                std::memcpy(&stored, bytes, 4);
+                EXPECT_EQ(stored, 0.75f) << c.label;
+            }
+            else
+            {
+                const uint8_t red[4] = {0, 0, 255, 255}; // render-texture format 0 is BGRA
+                EXPECT_EQ(std::memcmp(bytes, red, 4), 0) << c.label;
+            }
+        }
+        device->DestroyRenderSurface(kept);
+    }
+}
+
 TEST_F(GfxDeviceMetalPassTest, LetterboxedBlitLeavesOpaqueBlackBars)
 {
     MTLTextureDescriptor d;

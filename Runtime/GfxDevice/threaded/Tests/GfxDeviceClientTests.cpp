@@ -750,6 +750,39 @@ TEST(GfxDeviceThreadedClient, MendedRefusals)
     DeleteGfxDeviceObject(client);
 }
 
+// Destroying the active targets: the client's record of them falls back to the back
+// buffer instead of keeping the freed surface records.
+TEST(GfxDeviceThreadedClient, DestroyedActiveTargetsFallBackToTheBackBuffer)
+{
+    for (bool threaded : {false, true})
+    {
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 4, 4, 1, 1, 0, 0, 0);
+        RenderSurfaceHandle depth = client->CreateRenderDepthSurface(0, 4, 4, 1, 1, 0, 1, 0);
+        RenderTargetSetup setup;
+        std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        SetRenderTargets(*client, setup);
+        const RenderSurfaceBase* destroyedColor = color;
+        const RenderSurfaceBase* destroyedDepth = depth;
+        client->DestroyRenderSurface(color);
+        client->DestroyRenderSurface(depth);
+        client->FinishRendering();
+        RenderSurfaceHandle activeColor = client->GetActiveRenderColorSurface(0);
+        RenderSurfaceHandle activeDepth = client->GetActiveRenderDepthSurface();
+        ASSERT_NE(activeColor, destroyedColor) << threaded;
+        ASSERT_NE(activeDepth, destroyedDepth) << threaded;
+        EXPECT_TRUE(activeColor && activeColor->backBuffer) << threaded;
+        EXPECT_TRUE(activeDepth && activeDepth->backBuffer) << threaded;
+        EXPECT_TRUE(client->IsRenderingToBackBuffer()) << threaded;
+        DeleteGfxDeviceObject(client);
+    }
+}
+
 // Device creation with the null device as the threaded backend.
 TEST(GfxDeviceThreadedClient, CreationThroughTheFactoryRunsTheWorker)
 {
