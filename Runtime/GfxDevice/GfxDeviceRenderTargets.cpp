@@ -75,6 +75,17 @@ template <typename T> void CopyArray(dynamic_array<T>& destination, const dynami
 }
 } // namespace
 
+RenderTargetSetup MakeSingleTargetSetup(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    RenderTargetSetup setup;
+    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    return setup;
+}
+
 uint32_t PackRenderPassTarget(int depthLayer, int mipLevel, int cubeFace)
 {
     return (uint32_t(depthLayer) & 0xFFFFFu) | ((uint32_t(mipLevel) & 0xFFu) << 20) | (uint32_t(cubeFace) << 28);

@@ -63,6 +63,10 @@ struct RenderPassSubPass
     uint8_t flags = 0;
 };
 
+// One colour target and a depth target, no mip level, cube face or slice, default
+// load and store actions; null surfaces stand for the back buffer.
+RenderTargetSetup MakeSingleTargetSetup(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+
 // Target location packed into 32 bits: depth layer bits 0-19 (signed), mip
 // level bits 20-27, cube face bits 28-31 (signed).
 uint32_t PackRenderPassTarget(int depthLayer, int mipLevel, int cubeFace);

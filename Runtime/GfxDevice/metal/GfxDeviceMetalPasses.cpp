@@ -262,11 +262,7 @@ void GfxDeviceMetal::ForgetDestroyedTarget(const RenderSurfaceBase* surface)
         return;
     // Ending the pass carries out a waiting clear, which may cover the other targets too. Null slots stand for
     // the back buffer, so a later setup that names the back buffer is still applied in full.
-    RenderTargetSetup backBuffer;
-    std::memset(static_cast<void*>(&backBuffer), 0, sizeof(backBuffer));
-    backBuffer.colorCount = 1;
-    backBuffer.cubemapFace = -1;
-    ApplyRenderTargets(backBuffer, nullptr, nullptr, nullptr);
+    ApplyRenderTargets(MakeSingleTargetSetup(nullptr, nullptr), nullptr, nullptr, nullptr);
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, uint32_t stencil)
@@ -370,11 +366,5 @@ void GfxDeviceMetal::EndRenderPassImpl()
 
 void GfxDeviceMetal::SetBackBufferTargets()
 {
-    RenderTargetSetup setup;
-    std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
-    setup.color[0] = m_BackBufferColor;
-    setup.depth = m_BackBufferDepth;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    ApplyRenderTargets(setup, nullptr, nullptr, nullptr);
+    ApplyRenderTargets(MakeSingleTargetSetup(m_BackBufferColor, m_BackBufferDepth), nullptr, nullptr, nullptr);
 }

@@ -185,12 +185,7 @@ TEST_F(GfxDeviceMetalPassTest, DestroyingAnActiveTargetFinishesItsWorkAndFallsBa
     {
         RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 4, 4, c.samples, 1, 0, 0, 0);
         RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 4, 4, c.samples, 1, 2, 1, 0);
-        RenderTargetSetup setup;
-        std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
-        setup.color[0] = color;
-        setup.depth = depth;
-        setup.colorCount = 1;
-        setup.cubemapFace = -1;
+        const RenderTargetSetup setup = MakeSingleTargetSetup(color, depth);
         SetRenderTargets(*device, setup);
         if (c.drawFirst)
             device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);

@@ -760,12 +760,7 @@ TEST(GfxDeviceThreadedClient, DestroyedActiveTargetsFallBackToTheBackBuffer)
         GfxDeviceClient* client = MakeClient(threaded, backend);
         RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 4, 4, 1, 1, 0, 0, 0);
         RenderSurfaceHandle depth = client->CreateRenderDepthSurface(0, 4, 4, 1, 1, 0, 1, 0);
-        RenderTargetSetup setup;
-        std::memset(static_cast<void*>(&setup), 0, sizeof(setup));
-        setup.color[0] = color;
-        setup.depth = depth;
-        setup.colorCount = 1;
-        setup.cubemapFace = -1;
+        const RenderTargetSetup setup = MakeSingleTargetSetup(color, depth);
         SetRenderTargets(*client, setup);
         const RenderSurfaceBase* destroyedColor = color;
         const RenderSurfaceBase* destroyedDepth = depth;
