@@ -63,10 +63,9 @@ static void CopyName(char (&target)[64], const char* name)
 
 JobQueue::JobQueue()
     : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_ExternalDeques(nullptr), m_SlotDeques(0), m_ClaimedSlots(0),
-      m_PendingGroups(nullptr),
-      m_WorkerCount(0), m_LightWake(false), m_Workers(nullptr), m_Pool(nullptr), m_Initialized(false), m_QueueId(0), m_NextLive(nullptr),
-      m_PendingJobSlots(nullptr), m_PendingGroupCount(0), m_ActiveWorkers(0),
-      m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
+      m_PendingGroups(nullptr), m_WorkerCount(0), m_LightWake(false), m_Workers(nullptr), m_Pool(nullptr),
+      m_Initialized(false), m_QueueId(0), m_NextLive(nullptr), m_PendingJobSlots(nullptr), m_PendingGroupCount(0),
+      m_ActiveWorkers(0), m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
 {
     m_Name[0] = '\0';
     m_WorkerName[0] = '\0';
@@ -422,8 +421,8 @@ JobInfo* JobQueue::PopReady()
     if (count == 0)
         return nullptr;
     const bool isWorker = t_OwnQueue == this;
-    if (JobInfo* job = StealExternal(isWorker ? t_OwnIndex : t_StealStart,
-                                     isWorker ? &m_WorkerReady[t_OwnIndex] : nullptr))
+    if (JobInfo* job =
+            StealExternal(isWorker ? t_OwnIndex : t_StealStart, isWorker ? &m_WorkerReady[t_OwnIndex] : nullptr))
         return job;
     const uint32_t start = t_StealStart;
     for (uint32_t i = 0; i < count; ++i)

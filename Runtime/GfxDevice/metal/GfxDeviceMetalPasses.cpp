@@ -226,7 +226,8 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         const bool separateStencil = depth->stencilTexture != nullptr;
         if (info.stencil || separateStencil)
         {
-            pass.stencilAttachment.texture = separateStencil ? SurfaceTextureRef(depth, depth->stencilTexture) : texture;
+            pass.stencilAttachment.texture =
+                separateStencil ? SurfaceTextureRef(depth, depth->stencilTexture) : texture;
             MetalSetAttachmentLevelAndSlice(*depth, m_Targets, pass.stencilAttachment);
             pass.stencilAttachment.storeAction = discard ? MTLStoreActionDontCare : MTLStoreActionStore;
             pass.stencilAttachment.loadAction = (m_PendingClear & kGfxClearStencil) ? MTLLoadActionClear : load;

@@ -200,8 +200,7 @@ struct ChangeBatchSink
 // the chunk's run. Each hierarchy belongs to exactly one chunk, so none of
 // this needs a lock.
 template <class Sink>
-static int64_t CollectChunkInto(TransformHierarchy** queue, int64_t start, int64_t count, uint64_t systems,
-                                Sink& sink)
+static int64_t CollectChunkInto(TransformHierarchy** queue, int64_t start, int64_t count, uint64_t systems, Sink& sink)
 {
     int64_t kept = 0;
     for (int64_t k = 0; k < count; ++k)

@@ -687,7 +687,7 @@ TEST(JobQueueWorkersTest, SchedulingThreadsJobsRunAfterTheyEndOrOverflow)
     struct Case
     {
         const char* name;
-        int threads;        // scheduling at once, each holding a deque until all have scheduled
+        int threads; // scheduling at once, each holding a deque until all have scheduled
         int jobsPerThread;
     } cases[] = {
         {"one thread, a few jobs", 1, 5},

@@ -16,7 +16,10 @@ namespace
 class PlayerDataArchiveTest : public FileSystemTest
 {
 protected:
-    void WriteArchiveFile(uint32_t blockCompression = 2) { WriteFile("data.orvix3d", ArchiveFileBytes(blockCompression)); }
+    void WriteArchiveFile(uint32_t blockCompression = 2)
+    {
+        WriteFile("data.orvix3d", ArchiveFileBytes(blockCompression));
+    }
     static std::string ArchiveFileBytes(uint32_t blockCompression = 2)
     {
         ArchiveWriterOptions options;
@@ -191,15 +194,19 @@ TEST_F(PlayerDataArchiveTest, OpeningInsideTheArchiveNeverHoldsTheHandlerAcrossT
 
     bool hookRan = false;
     std::future<std::pair<bool, bool>> other;
-    standIn.onOpen = [&] {
+    standIn.onOpen = [&]
+    {
         hookRan = true;
-        other = std::async(std::launch::async, [&] {
-            FileEntry archiveFile("hook:/data.orvix3d");
-            archive.AttachEntry(archiveFile);
-            FileEntry inside(At("Data/sub/deep.bin").c_str());
-            archive.AttachEntry(inside);
-            return std::make_pair(archive.Open(archiveFile, kFileModeRead, 0), archive.Exists(inside));
-        });
+        other =
+            std::async(std::launch::async,
+                       [&]
+                       {
+                           FileEntry archiveFile("hook:/data.orvix3d");
+                           archive.AttachEntry(archiveFile);
+                           FileEntry inside(At("Data/sub/deep.bin").c_str());
+                           archive.AttachEntry(inside);
+                           return std::make_pair(archive.Open(archiveFile, kFileModeRead, 0), archive.Exists(inside));
+                       });
         // Bounded so a deadlock fails the test instead of hanging it; once this
         // returns, the other thread can finish either way.
         if (other.wait_for(std::chrono::seconds(30)) == std::future_status::timeout)
