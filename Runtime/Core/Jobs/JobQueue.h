@@ -4,7 +4,8 @@
 // others' when its own is empty. A thread that is not a worker claims one of a
 // few slots of work-stealing deques, one deque per worker, for the jobs it
 // schedules (the stacks take them when no slot is free or the deques are full);
-// workers take from their own deque of each slot first, a few at a time.
+// workers take the oldest from their own deque of each slot first, a few at a
+// time, and the scheduling thread takes back its newest while it waits.
 // Deferred group starts sit on an atomic queue, and a thread that waits on a
 // fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
 // new job, at most all of them, unless one is watching; workers that find work
@@ -159,7 +160,7 @@ private:
     JobStealDeque* ClaimExternalDeque();
     // The first deque of the calling thread's slot if it holds one (never claims).
     JobStealDeque* HeldExternalDeque() const;
-    // The oldest job of the calling thread's slot.
+    // A job of the calling thread's slot: its newest while several are left.
     JobInfo* PopOwnExternal();
     // The deque `preferred` of each held slot first (a worker's own), then any.
     // With a spare stack (the calling worker's), takes several from that deque

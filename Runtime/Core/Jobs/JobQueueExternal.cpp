@@ -200,9 +200,21 @@ JobInfo* JobQueue::PopOwnExternal()
     JobStealDeque* deques = HeldExternalDeque();
     if (deques == nullptr)
         return nullptr;
-    // Oldest first, from the deque the next job would go to: what this thread
-    // waits for was most often scheduled first.
+    // Newest first, going back round the slot's deques from the one the last
+    // job went to: their lines are still in this thread's cache, while the
+    // workers take the oldest. The last few of each deque come from the top.
     const uint32_t dequeCount = t_Claim.dequeCount;
+    uint32_t last = t_Claim.next;
+    for (uint32_t i = 0; i < dequeCount; ++i)
+    {
+        last = last == 0 ? dequeCount - 1 : last - 1;
+        if (JobInfo* job = deques[last].PopNewest())
+        {
+            // The next job goes where this one came from.
+            t_Claim.next = last;
+            return job;
+        }
+    }
     uint32_t d = t_Claim.next;
     for (uint32_t i = 0; i < dequeCount; ++i, d = d + 1 == dequeCount ? 0 : d + 1)
         if (!deques[d].IsEmpty())

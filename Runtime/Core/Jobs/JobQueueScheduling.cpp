@@ -477,7 +477,10 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint32_t countDelta)
 
 void JobQueue::CompleteGroup(JobGroup* group, uint32_t remaining)
 {
-    AtomicTaggedPointer state = AtomicLoadTagged(&group->state);
+    // Two plain loads make the first guess for the swap, which puts the current
+    // value there when the guess was wrong or torn: no locked load before it.
+    AtomicTaggedPointer state = {__atomic_load_n(&group->state.pointer, __ATOMIC_RELAXED),
+                                 __atomic_load_n(&group->state.tag, __ATOMIC_RELAXED)};
     while (!AtomicCompareExchangeTagged(&group->state, state, AtomicTaggedPointer{nullptr, state.tag + 1}))
     {
     }

@@ -8,11 +8,7 @@ enum : int64_t
     kStealDequeMask = JobStealDeque::kCapacity - 1,
 };
 
-JobStealDeque::JobStealDeque() : m_Top(0), m_Bottom(0), m_OwnBottom(0), m_TopSeen(0), m_PendingJobs(0)
-{
-    for (JobInfo* volatile& slot : m_Slots)
-        slot = nullptr;
-}
+JobStealDeque::JobStealDeque() : m_Top(0), m_Bottom(0), m_OwnBottom(0), m_TopSeen(0), m_PendingJobs(0) {}
 
 void JobStealDeque::Claim()
 {
@@ -39,10 +35,35 @@ bool JobStealDeque::Push(JobInfo* job)
     return true;
 }
 
+JobInfo* JobStealDeque::PopNewest()
+{
+    const int64_t bottom = m_OwnBottom - 1;
+    // The top only grows: too few by the last look is too few now.
+    if (bottom < m_TopSeen + kMaxTake)
+        return nullptr;
+    // A taker looks at the top, then at the bottom, then swaps the top. Either
+    // it sees the lowered bottom, or its looks came before this store and the
+    // look at the top below comes after them: a take that has not landed yet
+    // then starts at the top seen here and moves at most kMaxTake records.
+    // Sequentially consistent on both sides, so that neither look can pass
+    // the other side's store.
+    __atomic_store_n(&m_Bottom, bottom, __ATOMIC_SEQ_CST);
+    m_TopSeen = __atomic_load_n(&m_Top, __ATOMIC_SEQ_CST);
+    if (bottom < m_TopSeen + kMaxTake)
+    {
+        __atomic_store_n(&m_Bottom, bottom + 1, __ATOMIC_RELEASE);
+        return nullptr;
+    }
+    m_OwnBottom = bottom;
+    return __atomic_load_n(&m_Slots[bottom & kStealDequeMask], __ATOMIC_RELAXED);
+}
+
 uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most)
 {
-    int64_t top = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
-    const int64_t bottom = __atomic_load_n(&m_Bottom, __ATOMIC_ACQUIRE);
+    // Sequentially consistent with the owner's pop (see PopNewest).
+    int64_t top = __atomic_load_n(&m_Top, __ATOMIC_SEQ_CST);
+    const int64_t bottom = __atomic_load_n(&m_Bottom, __ATOMIC_SEQ_CST);
+    most = most < static_cast<uint32_t>(kMaxTake) ? most : static_cast<uint32_t>(kMaxTake);
     if (top >= bottom || most == 0)
         return 0;
     const uint32_t count = bottom - top < most ? static_cast<uint32_t>(bottom - top) : most;
@@ -50,7 +71,7 @@ uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most)
         jobs[i] = __atomic_load_n(&m_Slots[(top + i) & kStealDequeMask], __ATOMIC_RELAXED);
     // Only takes move the top, and the owner never writes a slot between the
     // top and the bottom: the records read are still there if the top is.
-    if (!__atomic_compare_exchange_n(&m_Top, &top, top + count, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
+    if (!__atomic_compare_exchange_n(&m_Top, &top, top + count, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED))
         return 0;
     return count;
 }

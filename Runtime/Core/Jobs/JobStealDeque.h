@@ -1,7 +1,8 @@
 #pragma once
 // A bounded ring of ready job records with one owning thread that pushes at
 // the bottom and any number of threads (the owner too) that take the oldest at
-// the top, one or several at a time. A push writes only lines the takers read,
+// the top, one or several at a time. The owner also takes back its newest
+// records, whose lines are still in its cache, while enough are left. A push writes only lines the takers read,
 // never one they write, so a thread scheduling many small jobs does not wait
 // on the workers' caches; a take of several pays for the lines once.
 #include <cstdint>
@@ -13,15 +14,25 @@ class alignas(128) JobStealDeque
 public:
     enum
     {
-        kCapacity = 512, // a power of two
+        // A power of two: a frame's burst of small jobs fits without spilling
+        // to the shared stacks. Slots are written before they are first read,
+        // so pages no push reached are never touched.
+        kCapacity = 4096,
+        // The most records one take moves. The owner's own pops keep that
+        // many clear of the top, which a taker with an old look at the bottom
+        // may still move.
+        kMaxTake = 4,
     };
 
     JobStealDeque();
 
     // Owner only. False when full: the caller hands the record over elsewhere.
     bool Push(JobInfo* job);
-    // Any thread: up to `most` of the oldest records into `jobs`, oldest
-    // first; 0 when empty or another thread took them first.
+    // Owner only: the newest record while more than kMaxTake are there, else
+    // null (the last few are taken from the top like everyone else's).
+    JobInfo* PopNewest();
+    // Any thread: up to `most` (kMaxTake at most) of the oldest records into
+    // `jobs`, oldest first; 0 when empty or another thread took them first.
     uint32_t Take(JobInfo** jobs, uint32_t most);
     // The oldest record, null when empty or another thread took it first.
     JobInfo* Steal();

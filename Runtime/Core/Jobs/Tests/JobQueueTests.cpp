@@ -587,70 +587,118 @@ TEST(JobStealDequeTest, TakesOldestFirstAndAFullRingRefuses)
     EXPECT_EQ(taken[2], records.At(2));
     EXPECT_TRUE(deque.Push(records.At(capacity)));
     EXPECT_EQ(deque.Steal(), records.At(3));
-    // More asked for than held: all that is there, the wrapped record last.
-    ASSERT_EQ(deque.Take(taken, capacity + 1), capacity - 3);
-    EXPECT_EQ(taken[0], records.At(4));
-    EXPECT_EQ(taken[capacity - 4], records.At(capacity));
+    // A take moves kMaxTake at most; taken until empty, the wrapped record comes last.
+    std::vector<JobInfo*> rest;
+    while (uint32_t count = deque.Take(taken, capacity + 1))
+    {
+        EXPECT_LE(count, static_cast<uint32_t>(JobStealDeque::kMaxTake));
+        rest.insert(rest.end(), taken, taken + count);
+    }
+    ASSERT_EQ(rest.size(), capacity - 3);
+    EXPECT_EQ(rest.front(), records.At(4));
+    EXPECT_EQ(rest.back(), records.At(capacity));
     EXPECT_TRUE(deque.IsEmpty());
     EXPECT_FALSE(deque.HasSeveral());
 }
 
-// The owner pushes and takes while other threads take one or several at a
-// time: every record is taken exactly once, also when the deque runs near
-// empty and takers race for its last records. Bounded: the takers stop once
-// the owner is done and the deque is empty.
-TEST(JobStealDequeTest, EveryRecordIsTakenOnceWhileTheOwnerRacesTakers)
+// The owner takes back its newest records while more than kMaxTake are left;
+// the last ones stay for the top, where pushes and takes carry on as before.
+TEST(JobStealDequeTest, TheOwnerPopsNewestFirstAndLeavesTheLastFewToTheTop)
 {
-    const size_t kRecordCount = 200000;
-    const int kTakers = 3;
-    DequeRecords records(kRecordCount);
+    const size_t kMaxTake = JobStealDeque::kMaxTake;
+    DequeRecords records(kMaxTake + 4);
     JobStealDeque deque;
     deque.Claim();
-    std::atomic<bool> ownerDone{false};
-    std::atomic<size_t> takenByOthers{0};
-    auto record = [&records](JobInfo* job) { records.taken[records.IndexOf(job)].fetch_add(1); };
-    std::vector<std::thread> takers;
-    for (int t = 0; t < kTakers; ++t)
-        takers.emplace_back(
-            [&, most = static_cast<uint32_t>(1 + t)]
-            {
-                JobInfo* taken[3];
-                while (!ownerDone.load() || !deque.IsEmpty())
-                {
-                    const uint32_t count = deque.Take(taken, most);
-                    for (uint32_t i = 0; i < count; ++i)
-                        record(taken[i]);
-                    takenByOthers.fetch_add(count);
-                }
-            });
-    size_t takenByOwner = 0;
-    auto ownerTake = [&]
+    EXPECT_EQ(deque.PopNewest(), nullptr);
+    for (size_t i = 0; i < kMaxTake + 3; ++i)
+        ASSERT_TRUE(deque.Push(records.At(i)));
+    for (size_t i = kMaxTake + 3; i-- > kMaxTake;)
+        EXPECT_EQ(deque.PopNewest(), records.At(i)) << i;
+    EXPECT_EQ(deque.PopNewest(), nullptr);
+    // A take from the top, then a push into the place the pops freed.
+    EXPECT_EQ(deque.Steal(), records.At(0));
+    ASSERT_TRUE(deque.Push(records.At(kMaxTake + 3)));
+    JobInfo* taken[JobStealDeque::kMaxTake] = {};
+    ASSERT_EQ(deque.Take(taken, kMaxTake), kMaxTake);
+    EXPECT_EQ(taken[0], records.At(1));
+    EXPECT_EQ(taken[kMaxTake - 1], records.At(kMaxTake + 3));
+    EXPECT_TRUE(deque.IsEmpty());
+}
+
+// The owner pushes and takes while other threads take one to kMaxTake at a
+// time: every record is taken exactly once, also when the deque runs near
+// empty and takers race for its last records, and when the owner takes its
+// newest back at the edge of the few it leaves to the top. Bounded: the takers
+// stop once the owner is done and the deque is empty.
+TEST(JobStealDequeTest, EveryRecordIsTakenOnceWhileTheOwnerRacesTakers)
+{
+    struct Case
     {
-        if (JobInfo* job = deque.Steal())
-        {
-            record(job);
-            ++takenByOwner;
-        }
+        const char* name;
+        bool ownerPopsNewest;
+        size_t longestBurst; // pushes between two of the owner's takes
+    } cases[] = {
+        {"owner takes the oldest", false, 3},
+        {"owner pops the newest", true, 2 * JobStealDeque::kMaxTake},
     };
-    // Short bursts keep the deque near empty, where takes race most often.
-    size_t next = 0;
-    while (next < kRecordCount)
+    for (const Case& c : cases)
     {
-        const size_t burst = 1 + next % 3;
-        for (size_t i = 0; i < burst && next < kRecordCount; ++i, ++next)
-            while (!deque.Push(records.At(next)))
+        SCOPED_TRACE(c.name);
+        const size_t kRecordCount = 200000;
+        const int kTakers = JobStealDeque::kMaxTake;
+        DequeRecords records(kRecordCount);
+        JobStealDeque deque;
+        deque.Claim();
+        std::atomic<bool> ownerDone{false};
+        std::atomic<size_t> takenByOthers{0};
+        auto record = [&records](JobInfo* job) { records.taken[records.IndexOf(job)].fetch_add(1); };
+        std::vector<std::thread> takers;
+        for (int t = 0; t < kTakers; ++t)
+            takers.emplace_back(
+                [&, most = static_cast<uint32_t>(1 + t)]
+                {
+                    JobInfo* taken[JobStealDeque::kMaxTake];
+                    while (!ownerDone.load() || !deque.IsEmpty())
+                    {
+                        const uint32_t count = deque.Take(taken, most);
+                        for (uint32_t i = 0; i < count; ++i)
+                            record(taken[i]);
+                        takenByOthers.fetch_add(count);
+                    }
+                });
+        size_t takenByOwner = 0;
+        auto ownerTake = [&]
+        {
+            JobInfo* job = c.ownerPopsNewest ? deque.PopNewest() : nullptr;
+            if (job == nullptr)
+                job = deque.Steal();
+            if (job != nullptr)
+            {
+                record(job);
+                ++takenByOwner;
+            }
+        };
+        // Short bursts keep the deque near empty (or near the few the owner's
+        // pops leave), where takes race most often.
+        size_t next = 0;
+        while (next < kRecordCount)
+        {
+            const size_t burst = 1 + next % c.longestBurst;
+            for (size_t i = 0; i < burst && next < kRecordCount; ++i, ++next)
+                while (!deque.Push(records.At(next)))
+                    ownerTake();
+            if (next % 2 == 0)
                 ownerTake();
-        if (next % 2 == 0)
-            ownerTake();
+        }
+        ownerDone = true;
+        for (std::thread& taker : takers)
+            taker.join();
+        size_t wrong = 0;
+        for (const std::atomic<int>& taken : records.taken)
+            wrong += taken.load() != 1;
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(takenByOwner + takenByOthers.load(), kRecordCount);
     }
-    ownerDone = true;
-    for (std::thread& taker : takers)
-        taker.join();
-    size_t wrong = 0;
-    for (const std::atomic<int>& taken : records.taken)
-        wrong += taken.load() != 1;
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_EQ(takenByOwner + takenByOthers.load(), kRecordCount);
 }
 
 namespace
