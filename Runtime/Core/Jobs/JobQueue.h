@@ -5,7 +5,8 @@
 // few slots of work-stealing deques, one deque per worker, for the jobs it
 // schedules (the stacks take them when no slot is free or the deques are full);
 // workers take the oldest from their own deque of each slot first, a few at a
-// time, and the scheduling thread takes back its newest while it waits.
+// time and after offering their processor to other processes, and the
+// scheduling thread takes back its newest while it waits.
 // Deferred group starts sit on an atomic queue, and a thread that waits on a
 // fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
 // new job, at most all of them, unless one is watching; workers that find work
@@ -163,8 +164,9 @@ private:
     // A job of the calling thread's slot: its newest while several are left.
     JobInfo* PopOwnExternal();
     // The deque `preferred` of each held slot first (a worker's own), then any.
-    // With a spare stack (the calling worker's), takes several from that deque
-    // and puts all but the one returned there.
+    // With a spare stack (the calling worker's), yields the processor first
+    // when there is something to take, then takes several from that deque and
+    // puts all but the one returned there.
     JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare);
     // Whether a held slot has a job (several: at least two) when looked at.
     bool HasExternalWork(bool several) const;

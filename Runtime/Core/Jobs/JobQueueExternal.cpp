@@ -2,6 +2,8 @@
 // on first use, pushing and stealing, and handing one back when its thread ends.
 #include <new>
 
+#include <sched.h>
+
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobReadyStack.h"
 #include "Runtime/Core/Jobs/JobStealDeque.h"
@@ -228,6 +230,17 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
     const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
     if (claimed == 0)
         return nullptr;
+    // A worker offers its processor to the machine's other threads before it
+    // takes a scheduling thread's jobs: on a quiet machine that is one system
+    // call, on a busy one the others run first and the scheduling thread,
+    // whose cache holds the jobs, runs them itself meanwhile, instead of each
+    // one crossing to a worker that may lose its processor while holding it.
+    if (spare != nullptr)
+    {
+        if (!HasExternalWork(false))
+            return nullptr;
+        sched_yield();
+    }
     preferred %= m_SlotDeques;
     for (uint32_t i = 0; i < kExternalDequeCount; ++i)
     {

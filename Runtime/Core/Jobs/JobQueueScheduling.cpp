@@ -459,7 +459,20 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint32_t countDelta)
     // recycle the group.
     JobFunc* combine = group->combineFunction;
     void* combineUserData = group->combineUserData;
-    uint32_t remaining = __atomic_sub_fetch(&group->remaining, countDelta, __ATOMIC_ACQ_REL);
+    // When this job holds all that is left of the count (a group of one job,
+    // or the last of several), no other thread changes it any more: every
+    // other stake was given up already (the acquire pairs with their release),
+    // and stakes are only ever added before the jobs can run. A plain store
+    // then, the swap of the completion below being the barrier; otherwise the
+    // locked subtraction.
+    uint32_t remaining = __atomic_load_n(&group->remaining, __ATOMIC_ACQUIRE);
+    if (remaining == countDelta)
+    {
+        remaining = 0;
+        __atomic_store_n(&group->remaining, 0u, __ATOMIC_RELAXED);
+    }
+    else
+        remaining = __atomic_sub_fetch(&group->remaining, countDelta, __ATOMIC_ACQ_REL);
     bool completed = false;
     if (combine != nullptr && (remaining & kJobGroupCountMask) == 1)
     {
