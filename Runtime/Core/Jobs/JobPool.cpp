@@ -31,10 +31,12 @@ static uint64_t s_PoolGeneration;
 // Free groups and records travel between threads in blocks of pointers
 // rather than in chains: the thread taking them reads one short array, and can
 // ask for the lines of the ones it hands out next without following links one
-// miss at a time (the workers that freed them wrote those lines last).
+// miss at a time (the workers that freed them wrote those lines last). A
+// block of 1 KiB: a thread scheduling thousands of small jobs pays one swap on
+// the shared stacks per 125 of them.
 enum
 {
-    kPoolBlockSize = 29,
+    kPoolBlockSize = 125,
     kPoolPrefetchDistance = 4,
 };
 
