@@ -61,8 +61,6 @@ public:
         // to the shared stack). A slot has a deque per worker, up to kMaxSlotDeques.
         kExternalDequeCount = 8,
         kMaxSlotDeques = 8,
-        // Jobs a worker takes from its own deque of a slot at once.
-        kExternalTakeCount = 4,
     };
 
     JobQueue();

@@ -252,8 +252,8 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
         // others can still take them should this worker lose its processor.
         if (spare != nullptr && !deques[preferred].IsEmpty())
         {
-            JobInfo* taken[kExternalTakeCount];
-            const uint32_t count = deques[preferred].Take(taken, kExternalTakeCount);
+            JobInfo* taken[JobStealDeque::kMaxTake];
+            const uint32_t count = deques[preferred].Take(taken, JobStealDeque::kMaxTake);
             if (count > 1)
             {
                 for (uint32_t k = 1; k < count; ++k)

@@ -2,9 +2,10 @@
 // A bounded ring of ready job records with one owning thread that pushes at
 // the bottom and any number of threads (the owner too) that take the oldest at
 // the top, one or several at a time. The owner also takes back its newest
-// records, whose lines are still in its cache, while enough are left. A push writes only lines the takers read,
-// never one they write, so a thread scheduling many small jobs does not wait
-// on the workers' caches; a take of several pays for the lines once.
+// records, whose lines are still in its cache, while enough are left. A push
+// writes only lines the takers read, never one they write, so a thread
+// scheduling many small jobs does not wait on the workers' caches; a take of
+// several pays for the lines once.
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobGroup.h"
@@ -18,9 +19,9 @@ public:
         // to the shared stacks. Slots are written before they are first read,
         // so pages no push reached are never touched.
         kCapacity = 4096,
-        // The most records one take moves. The owner's own pops keep that
-        // many clear of the top, which a taker with an old look at the bottom
-        // may still move.
+        // The most records one take moves (a worker takes this many from its
+        // own deque at once). The owner's own pops keep that many clear of the
+        // top, which a taker with an old look at the bottom may still move.
         kMaxTake = 4,
     };
 
