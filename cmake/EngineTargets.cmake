@@ -9,7 +9,7 @@
 # include little, and loading a large precompiled header made them slower to compile.
 # The fuzz build turns it off, so it still checks that test-free code includes what it
 # uses.
-include(${CMAKE_CURRENT_LIST_DIR}/EngineUnityBuild.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EngineBatchBuild.cmake)
 
 option(ENGINE_PRECOMPILED_HEADERS "Precompile GoogleTest and the standard headers for the tests" ON)
 
@@ -62,8 +62,8 @@ function(engine_add_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  if(ENGINE_UNITY_LIBRARIES)
-    engine_use_unity_build(${name} ${sources})
+  if(ENGINE_BATCH_LIBRARIES)
+    engine_use_batch_build(${name} ${sources})
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
@@ -99,8 +99,8 @@ function(engine_add_tests name)
   add_executable(${name} ${sources})
   engine_test_compile_options(${name})
   engine_use_test_pch(${name})
-  if(ENGINE_UNITY_TESTS)
-    engine_use_unity_build(${name} ${sources})
+  if(ENGINE_BATCH_TESTS)
+    engine_use_batch_build(${name} ${sources})
   endif()
   engine_link_whole(${name} ${ARG_LINK})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
