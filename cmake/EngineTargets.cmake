@@ -9,7 +9,8 @@
 # include little, and loading a large precompiled header made them slower to compile.
 # The fuzz build turns it off, so it still checks that test-free code includes what it
 # uses.
-include(${CMAKE_CURRENT_LIST_DIR}/EngineUnityBuild.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EngineBatchBuild.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EngineLibraryGraph.cmake)
 
 option(ENGINE_PRECOMPILED_HEADERS "Precompile GoogleTest and the standard headers for the tests" ON)
 
@@ -47,11 +48,18 @@ function(engine_use_test_pch target)
   target_precompile_headers(${target} REUSE_FROM EngineTestsPch)
 endfunction()
 
-# engine_add_library(NAME DIR <dir> [DEPENDS <engine libs...>] [LINK <other libs...>] [EXCLUDE <regex...>])
-# Engine libraries are always linked whole (see engine_link_whole), so that the
-# same library never appears once whole and once plain on a link line.
+# engine_add_library(NAME DIR <dir> [LINK <other libs...>] [EXCLUDE <regex...>])
+# The engine libraries it depends on come from its line in cmake/EngineLibraries.cmake; LINK names
+# only what lies outside the engine. Engine libraries are always linked whole (see
+# engine_link_whole), so that the same library never appears once whole and once plain on a link
+# line.
 function(engine_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPENDS;LINK;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINK;EXCLUDE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "engine_add_library(${name}): unexpected '${ARG_UNPARSED_ARGUMENTS}' (engine "
+                        "dependencies belong in cmake/EngineLibraries.cmake)")
+  endif()
+  engine_library_property(${name} DEPENDS depends)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c ${ARG_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/Tests/")
@@ -62,12 +70,12 @@ function(engine_add_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  if(ENGINE_UNITY_LIBRARIES)
-    engine_use_unity_build(${name} ${sources})
+  if(ENGINE_BATCH_LIBRARIES)
+    engine_use_batch_build(${name} ${sources})
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
-  foreach(dep IN LISTS ARG_DEPENDS)
+  foreach(dep IN LISTS depends)
     target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
   endforeach()
 endfunction()
@@ -80,8 +88,9 @@ function(engine_link_whole target)
   endforeach()
 endfunction()
 
-# engine_add_tests(NAME DIR <dir> LINK <engine lib> [EXCLUDE <regex...>]): the library
-# brings its own dependencies.
+# engine_add_tests(NAME DIR <dir> LINK <engine lib> [<other libs...>] [EXCLUDE <regex...>]): the
+# library brings its own dependencies, its line in cmake/EngineLibraries.cmake the further engine
+# libraries of its tests (TESTS); the other libraries are ones outside the engine's table.
 function(engine_add_tests name)
   if(NOT ENGINE_BUILD_TESTS)
     return()
@@ -96,13 +105,18 @@ function(engine_add_tests name)
   if(NOT sources OR NOT TARGET ${main_library})
     return()
   endif()
+  engine_library_property(${main_library} TESTS test_libraries)
   add_executable(${name} ${sources})
   engine_test_compile_options(${name})
   engine_use_test_pch(${name})
-  if(ENGINE_UNITY_TESTS)
-    engine_use_unity_build(${name} ${sources})
+  if(ENGINE_BATCH_TESTS)
+    engine_use_batch_build(${name} ${sources})
   endif()
-  engine_link_whole(${name} ${ARG_LINK})
+  engine_link_whole(${name} ${main_library} ${test_libraries})
+  list(REMOVE_AT ARG_LINK 0)
+  if(ARG_LINK)
+    target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  endif()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   # CTest starts the executable once per test. A position-independent executable
   # spends a large part of each start relocating itself (hundreds of thousands of

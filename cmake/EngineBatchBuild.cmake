@@ -1,7 +1,8 @@
-# Unity build of the test executables and the engine libraries: their files are
-# compiled a batch at a time, so GoogleTest's precompiled header is loaded, and the
-# engine and standard headers the files share are parsed and instantiated, once per
-# batch instead of once per file. This is most of the cost of a cold CI run.
+# Batched compilation of the test executables and the engine libraries (CMake's
+# UNITY_BUILD in GROUP mode): their files are compiled a batch at a time, so
+# GoogleTest's precompiled header is loaded, and the engine and standard headers the
+# files share are parsed and instantiated, once per batch instead of once per file.
+# This is most of the cost of a cold CI run.
 #
 # Source files are full of file-local helpers with common names (Events, Str,
 # s_Calls, LogError), so the batches are not cut blindly: each file's top-level names (the lines that
@@ -11,20 +12,20 @@
 # - A clash the scan does not see (a name declared off the first column, or a local
 #   name that hides a name another file's headers bring): the batch stops compiling
 #   with "redefinition of" or "is ambiguous" naming the files. Put one of them in
-#   cmake/UnityBuildSkip.cmake, which lists the files compiled on their own.
+#   cmake/BatchBuildSkip.cmake, which lists the files compiled on their own.
 # - A file defines a macro: every macro a file defines is undefined again after that
 #   file, so it cannot leak into the next file of its batch.
 # - A file leans on a header an earlier file of its batch included: it compiles here
-#   but not alone. -DENGINE_UNITY_TESTS=OFF / -DENGINE_UNITY_LIBRARIES=OFF compile
+#   but not alone. -DENGINE_BATCH_TESTS=OFF / -DENGINE_BATCH_LIBRARIES=OFF compile
 #   every file on its own (the fuzz build does, so that each file is still checked).
 # GCC warns about a type from an anonymous namespace used as a base outside the main
 # file (-Wsubobject-linkage); in a batch every file is outside the main file, so that
 # warning is off for the batched targets (it still guards the files compiled alone).
-option(ENGINE_UNITY_TESTS "Compile the test files in batches (unity build)" ON)
-option(ENGINE_UNITY_LIBRARIES "Compile the engine libraries' files in batches (unity build)" ON)
-set(ENGINE_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+option(ENGINE_BATCH_TESTS "Compile the test files in batches" ON)
+option(ENGINE_BATCH_LIBRARIES "Compile the engine libraries' files in batches" ON)
+set(ENGINE_BATCH_SIZE 8 CACHE STRING "Source files per batch")
 
-include(${CMAKE_CURRENT_LIST_DIR}/UnityBuildSkip.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/BatchBuildSkip.cmake)
 
 # The names a source declares at file scope (clang-format keeps them in the first
 # column), a list in <out>.
@@ -50,10 +51,10 @@ function(engine_file_scope_names source out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
-# engine_use_unity_build(<target> <sources...>): compiles the target's C++ sources
+# engine_use_batch_build(<target> <sources...>): compiles the target's C++ sources
 # in batches of files that declare no file-scope name in common; those listed in
-# ENGINE_UNITY_SKIP (paths relative to the source root) are compiled on their own.
-function(engine_use_unity_build target)
+# ENGINE_BATCH_SKIP (paths relative to the source root) are compiled on their own.
+function(engine_use_batch_build target)
   set(undefines "")
   set(batches 0)
   foreach(source IN LISTS ARGN)
@@ -61,7 +62,7 @@ function(engine_use_unity_build target)
       continue()
     endif()
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
-    if(relative IN_LIST ENGINE_UNITY_SKIP)
+    if(relative IN_LIST ENGINE_BATCH_SKIP)
       continue()
     endif()
     file(STRINGS ${source} defines REGEX "^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*")
@@ -75,7 +76,7 @@ function(engine_use_unity_build target)
     if(batches GREATER 0)
       math(EXPR last "${batches} - 1")
       foreach(batch RANGE ${last})
-        if(batch_${batch}_size LESS ENGINE_UNITY_BATCH_SIZE)
+        if(batch_${batch}_size LESS ENGINE_BATCH_SIZE)
           set(clash OFF)
           foreach(name IN LISTS names)
             if(name IN_LIST batch_${batch}_names)

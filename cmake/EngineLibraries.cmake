@@ -1,0 +1,52 @@
+# The engine's libraries and the direct dependencies each may have: the one table that the link lines
+# (engine_add_library, engine_add_tests) and the include check (cmake/IncludeCheck.cmake) read.
+#   engine_library(<name> FOLDERS <folders...> [DEPENDS <libraries...>] [TESTS <libraries...>])
+# FOLDERS are relative to the source root; a file belongs to the library of the longest folder that
+# holds it. DEPENDS are the libraries it links and whose headers it includes; each is listed above it,
+# so the graph has no cycle. A file may include its own library's headers and those of every library
+# reachable through DEPENDS. TESTS are what its tests, test support and fuzz targets use besides.
+# Adding a library: one line here, and engine_add_library(<name> ...) in its folder's CMakeLists.txt.
+
+engine_library(Core                     FOLDERS Runtime/Core)
+engine_library(FileSystem               FOLDERS Runtime/Player/FileSystem                 DEPENDS Core
+                                        TESTS ArchiveWriter)
+engine_library(ArchiveWriter            FOLDERS Runtime/Player/FileSystem/Archive/Writer  DEPENDS FileSystem)
+engine_library(Transfer                 FOLDERS Runtime/Serialize                         DEPENDS Core FileSystem)
+engine_library(Objects                  FOLDERS Runtime/Objects                           DEPENDS Core Transfer)
+engine_library(Serialize                FOLDERS Runtime/Serialize/Persistence             DEPENDS Objects Transfer)
+engine_library(Kestrom                  FOLDERS StandIns/Kestrom                          DEPENDS Core)
+engine_library(Scripting                FOLDERS Runtime/Mono                              DEPENDS Serialize Objects Kestrom
+                                        TESTS ScriptingTestSupport)
+engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting)
+# The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
+# recorded behaviours.
+engine_library(Player                   FOLDERS Runtime/Player                            DEPENDS Serialize Scripting
+                                        TESTS ArchiveWriter ScriptingTestSupport)
+# Vertex data's transfer function (formats/VertexDataTransfer.h) is built on the transfer visitors.
+engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
+engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize Player)
+engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
+# Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
+engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core
+                                        TESTS GfxDevice)
+engine_library(EAGL                     FOLDERS StandIns/EAGL                             DEPENDS Core)
+# The backends' tests also run the device client over them.
+engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
+                                        TESTS GfxDeviceThreaded)
+engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
+engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit
+                                        TESTS GfxDeviceThreaded)
+engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Core)
+engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
+engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
+                                        TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
+engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
+engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
+engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
+engine_library(ShellDisplay             FOLDERS Classes/Orvix                             DEPENDS PlatformiPhone GfxDeviceGLES GfxDeviceMetal)
+engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Graphics GfxDeviceGLES
+                                                                                                  GfxDeviceMetal Foundation UIKit PlatformiPhone
+                                                                                                  PlatformiPhoneBindings PlatformiPhoneGameCenter
+                                                                                                  PlatformiPhoneMedia ShellDisplay ShellUI)
+engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell)

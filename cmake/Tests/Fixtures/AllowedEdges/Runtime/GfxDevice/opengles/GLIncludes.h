@@ -1,0 +1,3 @@
+#pragma once
+// Beside the backend's other files.
+#include <vector>

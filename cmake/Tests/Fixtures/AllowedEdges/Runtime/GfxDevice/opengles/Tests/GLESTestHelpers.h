@@ -1,0 +1,2 @@
+#pragma once
+// A helper of the backend's own tests.

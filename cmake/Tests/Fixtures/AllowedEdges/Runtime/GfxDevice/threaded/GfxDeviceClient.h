@@ -1,0 +1,3 @@
+#pragma once
+// The threaded device.
+#include "Runtime/Graphics/Texture.h"

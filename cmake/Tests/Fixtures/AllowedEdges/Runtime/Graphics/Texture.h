@@ -1,0 +1,3 @@
+#pragma once
+// Above the device core.
+#include "Runtime/GfxDevice/GfxDevice.h"

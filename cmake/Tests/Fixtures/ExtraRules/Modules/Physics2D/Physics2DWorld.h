@@ -1,0 +1,3 @@
+#pragma once
+// The front end above the solver.
+#include "Runtime/Core/Log.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Writes archives; tests only.
+#include "Runtime/Player/FileSystem/FileSystem.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The file system.
+#include "Runtime/Core/Log.h"

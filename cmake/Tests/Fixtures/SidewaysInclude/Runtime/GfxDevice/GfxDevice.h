@@ -1,0 +1,3 @@
+#pragma once
+// The device core.
+#include "Runtime/Core/Log.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The other backend.
+#include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,0 +1,3 @@
+#pragma once
+// One backend.
+#include "Runtime/GfxDevice/GfxDevice.h"
