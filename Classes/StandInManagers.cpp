@@ -1,6 +1,7 @@
 // Registration and (empty) serialized forms of the placeholder settings managers.
 #include "Classes/StandInManagers.h"
 
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -24,14 +25,12 @@ IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
 void RegisterStandInSettingsClasses()
 {
     ObjectTypeRegistry* registry = GetObjectTypeRegistry();
-    registry->RegisterType(MakeClassRegistrationDesc(GraphicsSettings::s_TypeRecord,
-                                                     GlobalGameManager::GetClassTypeRecord(), "GraphicsSettings", "",
-                                                     30, sizeof(GraphicsSettings),
-                                                     &ProduceObjectOfClass<GraphicsSettings>, false, true));
-    registry->RegisterType(MakeClassRegistrationDesc(QualitySettings::s_TypeRecord,
-                                                     GlobalGameManager::GetClassTypeRecord(), "QualitySettings", "", 47,
-                                                     sizeof(QualitySettings), &ProduceObjectOfClass<QualitySettings>,
-                                                     false, true));
+    registry->RegisterType(MakeClassRegistrationDesc(
+        GraphicsSettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "GraphicsSettings", "",
+        kClassIDGraphicsSettings, sizeof(GraphicsSettings), &ProduceObjectOfClass<GraphicsSettings>, false, true));
+    registry->RegisterType(MakeClassRegistrationDesc(
+        QualitySettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "QualitySettings", "",
+        kClassIDQualitySettings, sizeof(QualitySettings), &ProduceObjectOfClass<QualitySettings>, false, true));
 }
 
 static ClassRegistrar s_StandInSettingsRegistrar(&RegisterStandInSettingsClasses);

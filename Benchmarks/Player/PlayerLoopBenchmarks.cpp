@@ -50,9 +50,8 @@ TimeManager* SetUpTimeManager()
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
     InitializeManagerTypeTable();
     SetElapsedTimeSource(&BenchmarkClock);
-    s_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::GetClassTypeRecord(),
-                                                       TimeManager::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                       kCreateObjectDefault));
+    s_Time = static_cast<TimeManager*>(Object::Produce(
+        TimeManager::GetClassTypeRecord(), TimeManager::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     s_Time->SetDefaultValues();
     s_Time->SetFixedDeltaTime(static_cast<float>(kFixedStep));
     s_Time->SetMaximumDeltaTime(1.0f);
@@ -66,7 +65,7 @@ void FillCalledSlots()
     PlayerLoopCallbacks& table = GetPlayerLoopCallbacks();
     for (uint8_t slot : kPlayerLoopCallingOrder)
         table.steps[slot] = &NoOpStep;
-    table.steps[0] = &TimeUpdateStep;
+    SetPlayerLoopStep(kPlayerLoopStepTimeUpdate, &TimeUpdateStep);
 }
 
 // Settles the clocks so that every following frame has exactly two fixed steps.

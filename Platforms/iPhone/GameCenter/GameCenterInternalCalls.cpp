@@ -13,8 +13,6 @@
 
 namespace
 {
-const int32_t kGameCenterStepSlot = 111;
-
 core::string ToUTF8(ScriptingStringPtr string)
 {
     return ScriptingStringArg{string}.ToUTF8();
@@ -151,7 +149,7 @@ void GcLeaderboard_Dispose(ScriptingObjectPtr self)
 
 void InstallGameCenterStep()
 {
-    GetPlayerLoopCallbacks().steps[kGameCenterStepSlot] = &DispatchPendingGameCenterCallback;
+    SetPlayerLoopStep(kPlayerLoopStepGameCenterUpdate, &DispatchPendingGameCenterCallback);
 }
 
 void GameCenterModuleNoOp() {}
@@ -185,7 +183,8 @@ void RegisterGameCenterInternalCalls()
     GAME_CENTER_CALL("GameCenterPlatform::Internal_ShowLeaderboardUI", Internal_ShowLeaderboardUI);
     GAME_CENTER_CALL("GameCenterPlatform::Internal_LoadUsers", Internal_LoadUsers);
     GAME_CENTER_CALL("GameCenterPlatform::Internal_ResetAllAchievements", Internal_ResetAllAchievements);
-    GAME_CENTER_CALL("GameCenterPlatform::Internal_ShowDefaultAchievementBanner", Internal_ShowDefaultAchievementBanner);
+    GAME_CENTER_CALL("GameCenterPlatform::Internal_ShowDefaultAchievementBanner",
+                     Internal_ShowDefaultAchievementBanner);
     GAME_CENTER_CALL("GameCenterPlatform::Internal_ShowSpecificLeaderboardUI", Internal_ShowSpecificLeaderboardUI);
     GAME_CENTER_CALL("GcLeaderboard::Internal_LoadScores", GcLeaderboard_Internal_LoadScores);
     GAME_CENTER_CALL("GcLeaderboard::Loading", GcLeaderboard_Loading);

@@ -4,6 +4,8 @@
 // player loop, the events the shell must not deliver in the middle of a platform callback.
 #include <cstdint>
 
+#include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
+
 struct ScreenResolution
 {
     int32_t width;
@@ -58,10 +60,7 @@ bool IsResumeMessagePending();
 // Display list, pause, resume: in this order when more than one is pending.
 void OrvixIOSFrameStep();
 // The player loop's step slot of OrvixIOSFrameStep.
-enum
-{
-    kOrvixIOSFrameStepSlot = 31
-};
+constexpr PlayerLoopStepSlot kOrvixIOSFrameStepSlot = kPlayerLoopStepPlatformUpdate;
 
 // What the frame step and the screen need from elsewhere; null entries are skipped.
 struct ScreenServices

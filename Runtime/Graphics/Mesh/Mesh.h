@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "Runtime/Core/Math/AABB.h"
-#include "Runtime/Objects/BaseClasses/NamedObject.h"
-#include "Runtime/Objects/GameObjects/ListNode.h"
-#include "Runtime/Objects/Registry/ObjectUserList.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshGeometryAccess.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
+#include "Runtime/Objects/GameObjects/ListNode.h"
+#include "Runtime/Objects/Registry/ObjectUserList.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 
 class IndexPool;
 class Mesh;
@@ -48,7 +49,7 @@ class Mesh : public NamedObject
 {
     DECLARE_OBJECT_CLASS(Mesh)
 public:
-    static const int32_t kClassID = 43;
+    static const int32_t kClassID = kClassIDMesh;
     Mesh(MemoryLabel label, ObjectCreationMode mode);
 
     enum StateFlags : uint8_t
@@ -86,7 +87,10 @@ public:
     const SubMesh& GetSubMesh(size_t index) const { return m_SharedData->m_SubMeshes[index]; }
     size_t GetSubMeshCount() const { return m_SharedData->m_SubMeshes.size(); }
     const dynamic_array<uint8_t>& GetIndexBuffer() const { return m_SharedData->m_IndexBuffer; }
-    const uint16_t* GetSubMeshIndexPointer(size_t subMesh) const { return m_SharedData->GetSubMeshIndexPointer(subMesh); }
+    const uint16_t* GetSubMeshIndexPointer(size_t subMesh) const
+    {
+        return m_SharedData->GetSubMeshIndexPointer(subMesh);
+    }
     uint8_t GetStateFlags() const { return m_StateFlags; }
     void SetBufferHint(bool on) { m_StateFlags = on ? (m_StateFlags | kBufferHint) : (m_StateFlags & ~kBufferHint); }
     bool IsReadable() const { return m_IsReadable; }

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/StreamedTextureRange.h"
 #include "Runtime/Graphics/Texture/TextureDeviceSize.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 
@@ -143,10 +144,9 @@ IMPLEMENT_OBJECT_SERIALIZE(Cubemap)
 
 void RegisterCubemapClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(Cubemap::s_TypeRecord,
-                                                                    Texture2D::GetClassTypeRecord(), "Cubemap", "", 89,
-                                                                    sizeof(Cubemap), &ProduceObjectOfClass<Cubemap>,
-                                                                    false));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(Cubemap::s_TypeRecord, Texture2D::GetClassTypeRecord(), "Cubemap", "",
+                                  kClassIDCubemap, sizeof(Cubemap), &ProduceObjectOfClass<Cubemap>, false));
 }
 
 static ClassRegistrar s_CubemapRegistrar(&RegisterCubemapClass);

@@ -132,7 +132,7 @@ IMPLEMENT_OBJECT_SERIALIZE(CubemapArray)
 void RegisterCubemapArrayClass()
 {
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-        CubemapArray::s_TypeRecord, Texture::GetClassTypeRecord(), "CubemapArray", "", kCubemapArrayClassID,
+        CubemapArray::s_TypeRecord, Texture::GetClassTypeRecord(), "CubemapArray", "", kClassIDCubemapArray,
         sizeof(CubemapArray), &ProduceObjectOfClass<CubemapArray>, false));
 }
 

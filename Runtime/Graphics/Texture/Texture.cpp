@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
@@ -224,7 +225,8 @@ void Texture::CreateAsyncUploadCommand(uint32_t uploadFlags, int fillArgument)
     settings.wrapW = m_TextureSettings.m_WrapW;
     command->settings = PackAsyncUploadSettings(settings);
     const int colorSpace = TextureHookActiveColorSpace() == 1 ? m_ColorSpace : 0;
-    command->flags = uint8_t((command->flags & ~kAsyncUploadColorSpaceMask) | (colorSpace & kAsyncUploadColorSpaceMask));
+    command->flags =
+        uint8_t((command->flags & ~kAsyncUploadColorSpaceMask) | (colorSpace & kAsyncUploadColorSpaceMask));
     command->owner = this;
     command->jobScheduled = false;
     FillUploadCommand(*command, fillArgument);
@@ -246,8 +248,7 @@ bool Texture::AwaitAsyncUpload()
     if (AsyncUploadManager::IsDone(m_UploadCommand, m_UploadFence))
         return true;
     if (GfxDevice* device = GetGfxDevicePointer())
-        SyncAsyncResourceUpload(*device, m_TexID, m_UploadCommand, m_UploadFence,
-                                TextureHookAsyncUploadBufferSize());
+        SyncAsyncResourceUpload(*device, m_TexID, m_UploadCommand, m_UploadFence, TextureHookAsyncUploadBufferSize());
     return true;
 }
 
@@ -358,8 +359,9 @@ void ResetTextureGlobals()
 
 void RegisterTextureClass()
 {
-    TypeRegistrationDesc desc = MakeClassRegistrationDesc(Texture::s_TypeRecord, NamedObject::GetClassTypeRecord(),
-                                                          "Texture", "", 27, sizeof(Texture), nullptr, true);
+    TypeRegistrationDesc desc =
+        MakeClassRegistrationDesc(Texture::s_TypeRecord, NamedObject::GetClassTypeRecord(), "Texture", "",
+                                  kClassIDTexture, sizeof(Texture), nullptr, true);
     desc.initCallback = &Texture::InitializeClass;
     desc.cleanupCallback = &Texture::CleanupClass;
     GetObjectTypeRegistry()->RegisterType(desc);

@@ -7,17 +7,18 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureDeviceSize.h"
-#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Graphics/Texture/TextureImageBlit.h"
 #include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 
 ObjectTypeInfo Texture2D::s_TypeRecord;
@@ -211,11 +212,11 @@ void FillScaled(const SharedTextureData& source, SharedTextureData& destination,
         for (int mip = 0; mip < std::min(mipCount, destination.m_MipCount); ++mip)
         {
             const int dw = std::max(1, destination.m_Width >> mip), dh = std::max(1, destination.m_Height >> mip);
-            const int sourceMip = std::min(CalculateMipLevelForSize(source.m_Width, source.m_Height, dw, dh),
-                                           source.m_MipCount - 1);
+            const int sourceMip =
+                std::min(CalculateMipLevelForSize(source.m_Width, source.m_Height, dw, dh), source.m_MipCount - 1);
             const int sw = std::max(1, source.m_Width >> sourceMip), sh = std::max(1, source.m_Height >> sourceMip);
-            const uint8_t* level = source.GetImage(image) + MipOffset(source.m_Width, source.m_Height, sourceFormat,
-                                                                      sourceMip);
+            const uint8_t* level =
+                source.GetImage(image) + MipOffset(source.m_Width, source.m_Height, sourceFormat, sourceMip);
             uint8_t* target = const_cast<SharedTextureData&>(destination).GetImage(image) +
                               MipOffset(destination.m_Width, destination.m_Height, destination.m_Format, mip);
             const int targetRow = GetRowBytesFromWidthAndFormat(dw, destination.m_Format);
@@ -248,8 +249,8 @@ void FillPadded(const SharedTextureData& source, SharedTextureData& destination,
             const int dw = std::max(1, destination.m_Width >> mip), dh = std::max(1, destination.m_Height >> mip);
             const int sw = std::max(1, source.m_Width >> mip), sh = std::max(1, source.m_Height >> mip);
             const uint8_t* level = source.GetImage(image) + MipOffset(source.m_Width, source.m_Height, format, mip);
-            uint8_t* target = destination.GetImage(image) +
-                              MipOffset(destination.m_Width, destination.m_Height, format, mip);
+            uint8_t* target =
+                destination.GetImage(image) + MipOffset(destination.m_Width, destination.m_Height, format, mip);
             if (compressed)
             {
                 CopyCompressedImagePadded(format, level, size_t(GetTextureImageSize(sw, sh, format)), sw, sh, target,
@@ -292,7 +293,8 @@ void Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& 
         unscaled = m_TexData;
         return;
     }
-    SharedTextureData* scaled = CreateDeviceSizedData(IsCompressedTextureFormat(format) ? int(kTexFormatRGBA32) : format);
+    SharedTextureData* scaled =
+        CreateDeviceSizedData(IsCompressedTextureFormat(format) ? int(kTexFormatRGBA32) : format);
     FillScaled(*m_TexData, *scaled, m_MipCount);
     main = scaled;
     unscaled = padded;
@@ -441,8 +443,8 @@ bool Texture2D::ExtractImage(ImageView& destination, int blitMode, bool chooseMi
                        data.m_MipCount - 1);
     }
     const int width = std::max(1, data.m_Width >> mip), height = std::max(1, data.m_Height >> mip);
-    const uint8_t* level = data.GetImage(imageIndex) + GetTextureMipChainSize(data.m_Width, data.m_Height,
-                                                                              data.m_Format, mip);
+    const uint8_t* level =
+        data.GetImage(imageIndex) + GetTextureMipChainSize(data.m_Width, data.m_Height, data.m_Format, mip);
     if (!IsCompressedTextureFormat(data.m_Format))
         return BlitTexturePixelsIntoView(level, width, height, GetRowBytesFromWidthAndFormat(width, data.m_Format),
                                          data.m_Format, destination, blitMode);
@@ -491,10 +493,9 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 
 void RegisterTexture2DClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(Texture2D::s_TypeRecord,
-                                                                    Texture::GetClassTypeRecord(), "Texture2D", "", 28,
-                                                                    sizeof(Texture2D),
-                                                                    &ProduceObjectOfClass<Texture2D>, false));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(Texture2D::s_TypeRecord, Texture::GetClassTypeRecord(), "Texture2D", "",
+                                  kClassIDTexture2D, sizeof(Texture2D), &ProduceObjectOfClass<Texture2D>, false));
 }
 
 static ClassRegistrar s_Texture2DRegistrar(&RegisterTexture2DClass);

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
@@ -96,8 +97,8 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
     {
         // The layer size is the stored data size over the depth; the stored bytes must be
         // exactly every layer's chain, or the upload would read past them.
-        const bool shapeValid = m_Depth >= 0 && m_Width >= 0 && m_Height >= 0 && m_MipCount >= 1 &&
-                                m_MipCount <= 32 && (m_Depth == 0 || IsValidTextureFormat(m_Format));
+        const bool shapeValid = m_Depth >= 0 && m_Width >= 0 && m_Height >= 0 && m_MipCount >= 1 && m_MipCount <= 32 &&
+                                (m_Depth == 0 || IsValidTextureFormat(m_Format));
         const uint64_t layerSize =
             shapeValid && m_Depth > 0 ? uint64_t(GetTextureMipChainSize(m_Width, m_Height, m_Format, m_MipCount)) : 0;
         const bool keep = m_IsReadable || (transfer.GetFlags() & kTransferBuiltinResources) != 0;
@@ -113,7 +114,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture2DArray)
 void RegisterTexture2DArrayClass()
 {
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-        Texture2DArray::s_TypeRecord, Texture::GetClassTypeRecord(), "Texture2DArray", "", 187,
+        Texture2DArray::s_TypeRecord, Texture::GetClassTypeRecord(), "Texture2DArray", "", kClassIDTexture2DArray,
         sizeof(Texture2DArray), &ProduceObjectOfClass<Texture2DArray>, false));
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureDeviceSize.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
@@ -51,13 +52,13 @@ bool Texture3D::InitTexture(int width, int height, int depth, int format, bool m
     // Sizes below 1 are refused too: nothing could be allocated or uploaded for them.
     if (width < 1 || height < 1 || depth < 1 || width > kMaxVolumeSize || height > kMaxVolumeSize ||
         depth > kMaxVolumeSize)
-        return FailCreation(FormatString("Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)", width,
-                                 height, depth, kMaxVolumeSize));
+        return FailCreation(FormatString("Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)",
+                                         width, height, depth, kMaxVolumeSize));
     const int mipCount = mipmaps ? CalculateMipMapCount(width, height, depth) : 1;
     const uint64_t dataSize = CalculateTexture3DDataSize(mipCount, width, height, depth, format);
     if (dataSize >= 0x80000000u)
-        return FailCreation(FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height,
-                                 depth));
+        return FailCreation(
+            FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth));
     return CreateBlock(width, height, depth, format, mipCount, dataSize, dataSize, size_t(GetBytesPerPixel(format)),
                        0xCD);
 }
@@ -123,12 +124,11 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
     if constexpr (TransferFunction::IsReading())
     {
         // The stored bytes and data size must be the whole chain of the stored volume.
-        const bool shapeValid = m_Width >= 0 && m_Height >= 0 && m_Depth >= 0 && m_MipCount >= 1 &&
-                                m_MipCount <= 32 && (m_Depth == 0 || IsValidTextureFormat(m_Format));
-        const uint64_t volumeSize =
-            shapeValid && m_Width > 0 && m_Height > 0 && m_Depth > 0
-                ? CalculateTexture3DDataSize(m_MipCount, m_Width, m_Height, m_Depth, m_Format)
-                : 0;
+        const bool shapeValid = m_Width >= 0 && m_Height >= 0 && m_Depth >= 0 && m_MipCount >= 1 && m_MipCount <= 32 &&
+                                (m_Depth == 0 || IsValidTextureFormat(m_Format));
+        const uint64_t volumeSize = shapeValid && m_Width > 0 && m_Height > 0 && m_Depth > 0
+                                        ? CalculateTexture3DDataSize(m_MipCount, m_Width, m_Height, m_Depth, m_Format)
+                                        : 0;
         const bool keep = m_IsReadable || (transfer.GetFlags() & 1) != 0;
         if (!ReadStoredBlock(shapeValid, byteCount, dataSize, volumeSize, 1, size_t(GetBytesPerPixel(m_Format)), keep,
                              "Texture3D"))
@@ -141,10 +141,9 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture3D)
 
 void RegisterTexture3DClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(Texture3D::s_TypeRecord,
-                                                                    Texture::GetClassTypeRecord(), "Texture3D", "", 117,
-                                                                    sizeof(Texture3D), &ProduceObjectOfClass<Texture3D>,
-                                                                    false));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(Texture3D::s_TypeRecord, Texture::GetClassTypeRecord(), "Texture3D", "",
+                                  kClassIDTexture3D, sizeof(Texture3D), &ProduceObjectOfClass<Texture3D>, false));
 }
 
 static ClassRegistrar s_Texture3DRegistrar(&RegisterTexture3DClass);

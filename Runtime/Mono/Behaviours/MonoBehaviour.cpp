@@ -47,8 +47,8 @@ core::string ClassFullName(ScriptingClassPtr klass)
 ObjectTypeInfo MonoBehaviour::s_TypeRecord;
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Name(kMemString), m_UpdateNode(this), m_FixedUpdateNode(this),
-      m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this)
+    : Behaviour(label, mode), m_Name(kMemString), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
+      m_GUINode(this), m_RenderObjectNode(this)
 {
 }
 
@@ -142,10 +142,9 @@ void MonoBehaviour::ReleaseInstanceAndCache()
 void MonoBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance, MonoScript* script)
 {
     ReleaseInstanceAndCache();
-    MonoScriptCache* cache =
-        script != nullptr
-            ? GetOrCreateScriptCache(script->GetClass(), script->IsEditorScript(), this, script->GetExecutionOrder())
-            : GetOrCreateScriptCache(klass, false, this, 0);
+    MonoScriptCache* cache = script != nullptr ? GetOrCreateScriptCache(script->GetClass(), script->IsEditorScript(),
+                                                                        this, script->GetExecutionOrder())
+                                               : GetOrCreateScriptCache(klass, false, this, 0);
     RetainScriptCache(cache);
     m_ScriptCache = cache;
     const bool playing = IsScriptingWorldPlaying();
@@ -167,9 +166,10 @@ void MonoBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr 
     if (exception != nullptr)
         LogManagedException(exception, GetInstanceID(), nullptr);
     if (instance == nullptr && playing)
-        LogMessage(FormatString("The script behaviour '%s' could not be instantiated!", GetScriptFullClassName().c_str())
-                       .c_str(),
-                   0, "", 0, kLogModeWarning, GetInstanceID());
+        LogMessage(
+            FormatString("The script behaviour '%s' could not be instantiated!", GetScriptFullClassName().c_str())
+                .c_str(),
+            0, "", 0, kLogModeWarning, GetInstanceID());
 }
 
 void MonoBehaviour::RebuildFromScript(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance)
@@ -333,7 +333,8 @@ namespace
 {
 void InitializeMonoBehaviourClass()
 {
-    GetMessageDispatchTable().RegisterScriptHandler(MonoBehaviour::GetClassTypeRecord(), &MonoBehaviour::HandleNotifyMessage,
+    GetMessageDispatchTable().RegisterScriptHandler(MonoBehaviour::GetClassTypeRecord(),
+                                                    &MonoBehaviour::HandleNotifyMessage,
                                                     &MonoBehaviour::CanHandleNotifyMessage);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
@@ -342,10 +343,9 @@ void InitializeMonoBehaviourClass()
 
 void RegisterMonoBehaviourClass()
 {
-    TypeRegistrationDesc desc =
-        MakeClassRegistrationDesc(MonoBehaviour::s_TypeRecord, Behaviour::GetClassTypeRecord(), "MonoBehaviour", "",
-                                  kMonoBehaviourClassID, sizeof(MonoBehaviour), &ProduceObjectOfClass<MonoBehaviour>,
-                                  false);
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
+        MonoBehaviour::s_TypeRecord, Behaviour::GetClassTypeRecord(), "MonoBehaviour", "", kClassIDMonoBehaviour,
+        sizeof(MonoBehaviour), &ProduceObjectOfClass<MonoBehaviour>, false);
     desc.initCallback = &InitializeMonoBehaviourClass;
     GetObjectTypeRegistry()->RegisterType(desc);
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
@@ -41,8 +42,8 @@ struct ScriptReference
 const int32_t kModuleScanEnd = 43;
 
 const char* const kNativeTypeNamespaces[] = {
-    "OrvixEngine",     "OrvixEngine.Audio",     "OrvixEngine.Playables", "OrvixEngine.Playables.Audio",
-    "OrvixEngine.U2D", "OrvixEngine.AI",        "OrvixEngine.Profiling", "OrvixEngine.XR",
+    "OrvixEngine",           "OrvixEngine.Audio",    "OrvixEngine.Playables", "OrvixEngine.Playables.Audio",
+    "OrvixEngine.U2D",       "OrvixEngine.AI",       "OrvixEngine.Profiling", "OrvixEngine.XR",
     "OrvixEngine.Rendering", "OrvixEngine.Tilemaps", "OrvixEngine.Video",
 };
 } // namespace
@@ -273,8 +274,8 @@ void MonoManager::AwakeAfterLoad(int32_t mode)
     InstallSeam();
     LoadAssemblies();
     InvokeStartupMethod(GetCoreScriptingClasses().orvixSynchronizationContextInitializeSynchronizationContext);
-    InvokeStartupMethod(FindScriptingMethodByName("OrvixEngine.dll", "OrvixEngine", "UnhandledExceptionHandler",
-                                                  "RegisterUECatcher"));
+    InvokeStartupMethod(
+        FindScriptingMethodByName("OrvixEngine.dll", "OrvixEngine", "UnhandledExceptionHandler", "RegisterUECatcher"));
     InitCommonScriptingClasses(m_CommonClasses);
     BuildNativeTypeTables();
     InstallScriptingStackTraceHook();
@@ -336,9 +337,9 @@ const ObjectTypeInfo* FindNativeTypeForScriptingClass(ScriptingClassPtr klass)
     if (manager == nullptr)
         return nullptr;
     const dynamic_array<ScriptingManager::ClassTypePair>& pairs = manager->m_ClassToType;
-    const ScriptingManager::ClassTypePair* it =
-        std::lower_bound(pairs.begin(), pairs.end(), klass,
-                         [](const ScriptingManager::ClassTypePair& pair, ScriptingClassPtr k) { return pair.first < k; });
+    const ScriptingManager::ClassTypePair* it = std::lower_bound(
+        pairs.begin(), pairs.end(), klass,
+        [](const ScriptingManager::ClassTypePair& pair, ScriptingClassPtr k) { return pair.first < k; });
     return it != pairs.end() && it->first == klass ? it->second : nullptr;
 }
 
@@ -356,14 +357,15 @@ const ObjectTypeInfo* FindNativeTypeForManagedClass(ScriptingClassPtr klass)
          k = GetScriptingClassParent(k))
     {
         const char* name = GetScriptingClassName(k);
-        if (std::strcmp(name, "ScriptableObject") == 0 && std::strcmp(GetScriptingClassNamespace(k), "OrvixEngine") == 0)
+        if (std::strcmp(name, "ScriptableObject") == 0 &&
+            std::strcmp(GetScriptingClassNamespace(k), "OrvixEngine") == 0)
             name = "MonoBehaviour";
         const ObjectTypeInfo* type = FindTypeByName(name);
         if (type == nullptr)
             continue;
-        const bool isBehaviourType = nativeBehaviour != nullptr &&
-                                     type->runtimeTypeIndex - nativeBehaviour->runtimeTypeIndex <
-                                         nativeBehaviour->descendantCount;
+        const bool isBehaviourType =
+            nativeBehaviour != nullptr &&
+            type->runtimeTypeIndex - nativeBehaviour->runtimeTypeIndex < nativeBehaviour->descendantCount;
         if (isBehaviourType == isScript)
             return type;
     }
@@ -372,10 +374,9 @@ const ObjectTypeInfo* FindNativeTypeForManagedClass(ScriptingClassPtr klass)
 
 void RegisterMonoManagerClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(MonoManager::s_TypeRecord,
-                                                                    GlobalGameManager::GetClassTypeRecord(),
-                                                                    "MonoManager", "", 116, sizeof(MonoManager),
-                                                                    &ProduceObjectOfClass<MonoManager>, false, true));
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        MonoManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "MonoManager", "", kClassIDMonoManager,
+        sizeof(MonoManager), &ProduceObjectOfClass<MonoManager>, false, true));
 }
 
 static ClassRegistrar s_MonoManagerRegistrar(&RegisterMonoManagerClass);

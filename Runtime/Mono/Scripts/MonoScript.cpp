@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -138,7 +139,7 @@ void MonoScript::Rebuild()
 {
     MonoManager* manager = GetMonoManagerPtr();
     ScriptingClassPtr klass = manager != nullptr ? manager->FindClass(m_AssemblyName.c_str(), m_Namespace.c_str(),
-                                                                       GetScriptClassName().c_str())
+                                                                      GetScriptClassName().c_str())
                                                  : nullptr;
     ReleaseScriptCache();
     MonoScriptCache* cache = GetOrCreateScriptCache(klass, m_IsEditorScript, this, m_ExecutionOrder);
@@ -224,16 +225,16 @@ MonoScript* FindMonoScriptByClassName(const core::string& name)
         return FirstListedScript([&name](const MonoScript& script) { return script.GetScriptClassName() == name; });
     const core::string nameSpace(text, static_cast<size_t>(dot - text));
     const core::string className(dot + 1);
-    return FirstListedScript([&](const MonoScript& script)
-                             { return script.GetScriptClassName() == className && script.GetNamespace() == nameSpace; });
+    return FirstListedScript(
+        [&](const MonoScript& script)
+        { return script.GetScriptClassName() == className && script.GetNamespace() == nameSpace; });
 }
 
 void RegisterMonoScriptClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(MonoScript::s_TypeRecord,
-                                                                    TextAsset::GetClassTypeRecord(), "MonoScript", "",
-                                                                    115, sizeof(MonoScript),
-                                                                    &ProduceObjectOfClass<MonoScript>, false));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(MonoScript::s_TypeRecord, TextAsset::GetClassTypeRecord(), "MonoScript", "",
+                                  kClassIDMonoScript, sizeof(MonoScript), &ProduceObjectOfClass<MonoScript>, false));
 }
 
 static ClassRegistrar s_MonoScriptRegistrar(&RegisterMonoScriptClass);

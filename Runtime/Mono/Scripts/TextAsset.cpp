@@ -1,6 +1,7 @@
 // TextAsset: registration and serialized form.
 #include "Runtime/Mono/Scripts/TextAsset.h"
 
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -14,9 +15,7 @@ const TransferMetaFlags kScriptTextFlags = 0x4000001;
 
 ObjectTypeInfo TextAsset::s_TypeRecord;
 
-TextAsset::TextAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Script(kMemString)
-{
-}
+TextAsset::TextAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Script(kMemString) {}
 
 template <class TransferFunction> void TextAsset::Transfer(TransferFunction& transfer)
 {
@@ -28,10 +27,9 @@ IMPLEMENT_OBJECT_SERIALIZE(TextAsset)
 
 void RegisterTextAssetClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(TextAsset::s_TypeRecord,
-                                                                    NamedObject::GetClassTypeRecord(), "TextAsset", "",
-                                                                    49, sizeof(TextAsset),
-                                                                    &ProduceObjectOfClass<TextAsset>, false));
+    GetObjectTypeRegistry()->RegisterType(
+        MakeClassRegistrationDesc(TextAsset::s_TypeRecord, NamedObject::GetClassTypeRecord(), "TextAsset", "",
+                                  kClassIDTextAsset, sizeof(TextAsset), &ProduceObjectOfClass<TextAsset>, false));
 }
 
 static ClassRegistrar s_TextAssetRegistrar(&RegisterTextAssetClass);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/InternedStringTransfer.h"
@@ -33,7 +34,7 @@ void RegisterNamedObjectClass()
 {
     GetObjectTypeRegistry()->RegisterType(
         MakeClassRegistrationDesc(NamedObject::s_TypeRecord, EditorExtension::GetClassTypeRecord(), "NamedObject", "",
-                                  130, sizeof(NamedObject), nullptr, true));
+                                  kClassIDNamedObject, sizeof(NamedObject), nullptr, true));
 }
 
 static ClassRegistrar s_NamedObjectRegistrar(&RegisterNamedObjectClass);

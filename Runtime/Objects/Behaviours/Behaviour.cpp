@@ -5,6 +5,7 @@
 
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 
@@ -82,8 +83,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 void RegisterBehaviourClass()
 {
     TypeRegistrationDesc desc =
-        MakeClassRegistrationDesc(Behaviour::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "Behaviour", "", 8,
-                                  sizeof(Behaviour), nullptr, true);
+        MakeClassRegistrationDesc(Behaviour::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "Behaviour", "",
+                                  kClassIDBehaviour, sizeof(Behaviour), nullptr, true);
     desc.initCallback = &CreateBehaviourManagers;
     desc.cleanupCallback = &DestroyBehaviourManagers;
     GetObjectTypeRegistry()->RegisterType(desc);

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 
 ObjectTypeInfo DelayedCallManager::s_TypeRecord;
@@ -250,8 +251,8 @@ void ScheduleObjectDestruction(Object* object, float delay)
 void RegisterDelayedCallManagerClass()
 {
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-        DelayedCallManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "DelayedCallManager", "", 98,
-        sizeof(DelayedCallManager), &CreateDelayedCallManager, false));
+        DelayedCallManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "DelayedCallManager", "",
+        kClassIDDelayedCallManager, sizeof(DelayedCallManager), &CreateDelayedCallManager, false));
 }
 
 static ClassRegistrar s_DelayedCallManagerRegistrar(&RegisterDelayedCallManagerClass);

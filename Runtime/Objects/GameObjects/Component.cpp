@@ -5,6 +5,7 @@
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 
 namespace Orvix
@@ -78,9 +79,9 @@ void Component::MarkGameObject(ObjectMarker& marker) const
 
 void RegisterComponentClass()
 {
-    GetObjectTypeRegistry()->RegisterType(
-        MakeClassRegistrationDesc(Orvix::Component::s_TypeRecord, EditorExtension::GetClassTypeRecord(), "Component",
-                                  "Orvix", 2, sizeof(Orvix::Component), &Orvix::Component::Create, false));
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        Orvix::Component::s_TypeRecord, EditorExtension::GetClassTypeRecord(), "Component", "Orvix", kClassIDComponent,
+        sizeof(Orvix::Component), &Orvix::Component::Create, false));
 }
 
 static ClassRegistrar s_ComponentRegistrar(&RegisterComponentClass);

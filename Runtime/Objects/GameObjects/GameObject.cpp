@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 #include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 
 ObjectTypeInfo GameObject::s_TypeRecord;
@@ -259,8 +260,8 @@ static void CleanupGameObjectClass()
 void RegisterGameObjectClass()
 {
     TypeRegistrationDesc desc =
-        MakeClassRegistrationDesc(GameObject::s_TypeRecord, EditorExtension::GetClassTypeRecord(), "GameObject", "", 1,
-                                  sizeof(GameObject), &GameObject::Create, false);
+        MakeClassRegistrationDesc(GameObject::s_TypeRecord, EditorExtension::GetClassTypeRecord(), "GameObject", "",
+                                  kClassIDGameObject, sizeof(GameObject), &GameObject::Create, false);
     desc.initCallback = &InitializeGameObjectClass;
     desc.cleanupCallback = &CleanupGameObjectClass;
     GetObjectTypeRegistry()->RegisterType(desc);

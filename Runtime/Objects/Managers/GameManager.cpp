@@ -1,9 +1,10 @@
-// GameManager (class ID 9), GlobalGameManager (6) and LevelGameManager (3): all
-// abstract, so their factories produce nothing; the two concrete-manager bases
-// serialize no fields of their own.
+// GameManager, GlobalGameManager and LevelGameManager: all abstract, so their
+// factories produce nothing; the two concrete-manager bases serialize no fields
+// of their own.
 #include "Runtime/Objects/Managers/GameManager.h"
 
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 
@@ -45,13 +46,14 @@ void RegisterGameManagerClasses()
 {
     ObjectTypeRegistry* registry = GetObjectTypeRegistry();
     registry->RegisterType(MakeClassRegistrationDesc(GameManager::s_TypeRecord, Object::GetClassTypeRecord(),
-                                                     "GameManager", "", 9, sizeof(GameManager), nullptr, true));
+                                                     "GameManager", "", kClassIDGameManager, sizeof(GameManager),
+                                                     nullptr, true));
     registry->RegisterType(MakeClassRegistrationDesc(GlobalGameManager::s_TypeRecord, GameManager::GetClassTypeRecord(),
-                                                     "GlobalGameManager", "", 6, sizeof(GlobalGameManager), nullptr,
-                                                     true));
+                                                     "GlobalGameManager", "", kClassIDGlobalGameManager,
+                                                     sizeof(GlobalGameManager), nullptr, true));
     registry->RegisterType(MakeClassRegistrationDesc(LevelGameManager::s_TypeRecord, GameManager::GetClassTypeRecord(),
-                                                     "LevelGameManager", "", 3, sizeof(LevelGameManager), nullptr,
-                                                     true));
+                                                     "LevelGameManager", "", kClassIDLevelGameManager,
+                                                     sizeof(LevelGameManager), nullptr, true));
 }
 
 static ClassRegistrar s_GameManagerRegistrar(&RegisterGameManagerClasses);

@@ -4,37 +4,6 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
-static const char* const kManagerSlotClassNames[kManagerSlotCount] = {
-    "PlayerSettings",
-    "InputManager",
-    "TagManager",
-    "AudioManager",
-    "ScriptMapper",
-    "MonoManager",
-    "GraphicsSettings",
-    "TimeManager",
-    "DelayedCallManager",
-    "PhysicsManager",
-    "BuildSettings",
-    "QualitySettings",
-    "ResourceManager",
-    "NetworkManager",
-    "MasterServerInterface",
-    "NavMeshProjectSettings",
-    "Physics2DSettings",
-    "ClusterInputManager",
-    "RuntimeInitializeOnLoadManager",
-    "CloudWebServicesManager",
-    "OrvixAnalyticsManager",
-    "OrvixConnectSettings",
-    "CrashReportManager",
-    "PerformanceReportingManager",
-    "OcclusionCullingSettings",
-    "RenderSettings",
-    "LightmapSettings",
-    "NavMeshSettings",
-};
-
 // Constant-initialised: all null until InitializeManagerTypeTable.
 static ManagerTable s_ManagerTable = {};
 
@@ -48,7 +17,7 @@ static bool IsValidSlot(int32_t slot)
 
 const char* GetManagerSlotClassName(int32_t slot)
 {
-    return slot >= 0 && slot < kManagerSlotCount ? kManagerSlotClassNames[slot] : nullptr;
+    return slot >= 0 && slot < kManagerSlotCount ? kManagerSlotTable[slot].className : nullptr;
 }
 
 void InitializeManagerTypeTable()
@@ -56,7 +25,7 @@ void InitializeManagerTypeTable()
     for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
     {
         s_ManagerTable.managers[slot] = nullptr;
-        s_ManagerTable.types[slot] = FindTypeByName(kManagerSlotClassNames[slot], false);
+        s_ManagerTable.types[slot] = FindTypeByName(kManagerSlotTable[slot].className, false);
     }
 }
 

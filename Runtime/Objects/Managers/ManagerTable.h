@@ -1,47 +1,69 @@
 #pragma once
 // The one global array through which every subsystem reaches the managers by a
-// fixed slot: 28 manager pointers (null while not loaded) and the 28 type
-// records of the slots' classes (null for a class this system does not have).
+// fixed slot (ManagerSlots.def): a manager pointer per slot (null while not loaded) and
+// the type record of each slot's class (null for a class this system does not have).
 #include <cstdint>
+
+#include "Runtime/Objects/Types/NumberedListChecks.h"
 
 class Object;
 struct ObjectTypeInfo;
 
 enum ManagerSlot : int32_t
 {
-    kPlayerSettingsSlot = 0,
-    kInputManagerSlot = 1,
-    kTagManagerSlot = 2,
-    kAudioManagerSlot = 3,
-    kScriptMapperSlot = 4,
-    kMonoManagerSlot = 5,
-    kGraphicsSettingsSlot = 6,
-    kTimeManagerSlot = 7,
-    kDelayedCallManagerSlot = 8,
-    kPhysicsManagerSlot = 9,
-    kBuildSettingsSlot = 10,
-    kQualitySettingsSlot = 11,
-    kResourceManagerSlot = 12,
-    kNetworkManagerSlot = 13,
-    kMasterServerInterfaceSlot = 14,
-    kNavMeshProjectSettingsSlot = 15,
-    kPhysics2DSettingsSlot = 16,
-    kClusterInputManagerSlot = 17,
-    kRuntimeInitializeOnLoadManagerSlot = 18,
-    kCloudWebServicesManagerSlot = 19,
-    kAnalyticsManagerSlot = 20,
-    kConnectSettingsSlot = 21,
-    kCrashReportManagerSlot = 22,
-    kPerformanceReportingManagerSlot = 23,
-    kOcclusionCullingSettingsSlot = 24,
-    kRenderSettingsSlot = 25,
-    kLightmapSettingsSlot = 26,
-    kNavMeshSettingsSlot = 27,
-    kManagerSlotCount = 28,
-    // Slots 0 to 23 hold project-wide managers, 24 to 27 the active scene's.
-    kGlobalManagerSlotCount = 24,
-    kFirstLevelManagerSlot = 24,
+#define MANAGER_SLOT(slot, Name, ClassName, Scope) k##Name##Slot = slot,
+#include "Runtime/Objects/Managers/ManagerSlots.def"
+#undef MANAGER_SLOT
 };
+
+enum class ManagerSlotScope : uint8_t
+{
+    Global,
+    Level,
+};
+
+struct ManagerSlotEntry
+{
+    int32_t slot;
+    const char* name;
+    const char* className;
+    ManagerSlotScope scope;
+};
+
+inline constexpr ManagerSlotEntry kManagerSlotTable[] = {
+#define MANAGER_SLOT(slot, Name, ClassName, Scope) {slot, #Name, ClassName, ManagerSlotScope::Scope},
+#include "Runtime/Objects/Managers/ManagerSlots.def"
+#undef MANAGER_SLOT
+};
+
+constexpr int32_t kManagerSlotCount = int32_t(sizeof(kManagerSlotTable) / sizeof(kManagerSlotTable[0]));
+
+constexpr int32_t CountGlobalManagerSlots()
+{
+    int32_t count = 0;
+    for (const ManagerSlotEntry& entry : kManagerSlotTable)
+        count += entry.scope == ManagerSlotScope::Global ? 1 : 0;
+    return count;
+}
+
+// The project-wide managers come first; the active scene's follow them.
+constexpr int32_t kGlobalManagerSlotCount = CountGlobalManagerSlots();
+constexpr int32_t kFirstLevelManagerSlot = kGlobalManagerSlotCount;
+
+// The slot tables are indexed by slot: rows must be in slot order, globals first.
+constexpr bool AreManagerSlotsInOrder()
+{
+    for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
+    {
+        const ManagerSlotEntry& entry = kManagerSlotTable[slot];
+        if (entry.slot != slot || (entry.scope == ManagerSlotScope::Global) != (slot < kGlobalManagerSlotCount))
+            return false;
+    }
+    return true;
+}
+static_assert(AreManagerSlotsInOrder(), "ManagerSlots.def: rows out of slot order, or a global after a level slot");
+static_assert(FindRepeatedListName(kManagerSlotTable, &ManagerSlotEntry::className) < 0,
+              "ManagerSlots.def gives one class two slots");
 
 struct ManagerTable
 {

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
 // Created by a static initialiser, destroyed at process exit.
@@ -46,7 +47,7 @@ void InitializeObjectRegistry()
 
     TypeRegistrationDesc desc;
     desc.typeTemplate.className = "Object";
-    desc.typeTemplate.classID = 0;
+    desc.typeTemplate.classID = kClassIDObject;
     desc.typeTemplate.size = sizeof(Object);
     desc.typeTemplate.isAbstract = 1;
     desc.typeRecord = &Object::s_TypeRecord;

@@ -5,6 +5,7 @@
 #include "Runtime/Objects/Tags/TagManager.h"
 
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
@@ -117,9 +118,9 @@ TagManager* GetTagManager()
 
 void RegisterTagManagerClass()
 {
-    GetObjectTypeRegistry()->RegisterType(
-        MakeClassRegistrationDesc(TagManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "TagManager", "",
-                                  78, sizeof(TagManager), &ProduceObjectOfClass<TagManager>, false, true));
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        TagManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "TagManager", "", kClassIDTagManager,
+        sizeof(TagManager), &ProduceObjectOfClass<TagManager>, false, true));
 }
 
 static ClassRegistrar s_TagManagerRegistrar(&RegisterTagManagerClass);

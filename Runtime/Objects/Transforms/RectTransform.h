@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 struct MessageDescriptor;
@@ -21,7 +22,7 @@ class RectTransform : public Transform
 public:
     enum
     {
-        kClassID = 224,
+        kClassID = kClassIDRectTransform,
     };
 
     RectTransform(MemoryLabel label, ObjectCreationMode mode);

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/GameObjects/ListNode.h"
 #include "Runtime/Objects/Transforms/TransformHierarchy.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 class RuntimeScene;
@@ -56,7 +57,7 @@ public:
     };
     enum
     {
-        kClassID = 4,
+        kClassID = kClassIDTransform,
     };
 
     Transform(MemoryLabel label, ObjectCreationMode mode);

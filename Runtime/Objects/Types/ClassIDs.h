@@ -1,15 +1,31 @@
 #pragma once
-// Class IDs that code needs by number because the class itself lives in a layer it cannot
-// include (the scripting bridge) or arrives later. Classes the object model defines say their
-// own ID as `kClassID`.
+// The class IDs of ClassIDs.def as kClassID<Name> constants and as a table, for registrations and
+// for code that needs a class by number because the class lives in a layer it cannot include.
 #include <cstdint>
 
-// A script component; its serialized data is read through the script's own layout.
-const int32_t kMonoBehaviourClassID = 114;
-// A script asset; resources load these before the objects that depend on them.
-const int32_t kMonoScriptClassID = 115;
-// The class that script components of the built-in extra resources are migrated to on load.
-const int32_t kBuiltinExtraBehaviourClassID = 218;
-// The cube-array texture kind. Stored files carry no number for it, so this one is our own,
-// the next free after the 2D array texture's 187.
-const int32_t kCubemapArrayClassID = 188;
+#include "Runtime/Objects/Types/NumberedListChecks.h"
+
+#define CLASS_ID(id, Name) constexpr int32_t kClassID##Name = id;
+#include "Runtime/Objects/Types/ClassIDs.def"
+#undef CLASS_ID
+
+struct ClassIDEntry
+{
+    int32_t classID;
+    const char* name;
+};
+
+inline constexpr ClassIDEntry kClassIDTable[] = {
+#define CLASS_ID(id, Name) {id, #Name},
+#include "Runtime/Objects/Types/ClassIDs.def"
+#undef CLASS_ID
+};
+
+static_assert(FindRepeatedListNumber(kClassIDTable, &ClassIDEntry::classID) < 0,
+              "ClassIDs.def gives one class ID to two classes");
+static_assert(FindRepeatedListName(kClassIDTable, &ClassIDEntry::name) < 0, "ClassIDs.def lists a class twice");
+
+// The names the serialization and start-up code has used all along.
+constexpr int32_t kMonoBehaviourClassID = kClassIDMonoBehaviour;
+constexpr int32_t kMonoScriptClassID = kClassIDMonoScript;
+constexpr int32_t kBuiltinExtraBehaviourClassID = kClassIDBuiltinExtraBehaviour;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -198,9 +199,9 @@ InputManager* GetInputManager()
 
 void RegisterInputManagerClass()
 {
-    TypeRegistrationDesc desc =
-        MakeClassRegistrationDesc(InputManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "InputManager",
-                                  "", 13, sizeof(InputManager), &ProduceObjectOfClass<InputManager>, false, true);
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
+        InputManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "InputManager", "", kClassIDInputManager,
+        sizeof(InputManager), &ProduceObjectOfClass<InputManager>, false, true);
     desc.initCallback = &BuildKeyNameMap;
     desc.cleanupCallback = &FreeKeyNameMap;
     GetObjectTypeRegistry()->RegisterType(desc);

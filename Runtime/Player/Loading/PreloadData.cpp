@@ -2,6 +2,7 @@
 // its asset list that start-up loading asks the persistent manager for.
 #include "Runtime/Player/Loading/PreloadData.h"
 
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -35,10 +36,9 @@ static void ReadPreloadDataAssets(Object& object, dynamic_array<int32_t>& instan
 void RegisterPreloadDataClass()
 {
     SetPreloadDataAssetsReader(&ReadPreloadDataAssets);
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(PreloadData::s_TypeRecord,
-                                                                    NamedObject::GetClassTypeRecord(), "PreloadData",
-                                                                    "", 150, sizeof(PreloadData),
-                                                                    &ProduceObjectOfClass<PreloadData>, false, true));
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        PreloadData::s_TypeRecord, NamedObject::GetClassTypeRecord(), "PreloadData", "", kClassIDPreloadData,
+        sizeof(PreloadData), &ProduceObjectOfClass<PreloadData>, false, true));
 }
 
 static ClassRegistrar s_PreloadDataRegistrar(&RegisterPreloadDataClass);

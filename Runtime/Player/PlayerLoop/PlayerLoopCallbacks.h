@@ -4,21 +4,12 @@
 // paths. The player runtime fills its own steps at engine start; modules fill theirs.
 #include <cstdint>
 
+#include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
+
 typedef void (*PlayerLoopFunction)();
 
-enum
-{
-    // Step slots 0 to 115 plus the unused slot 116.
-    kPlayerLoopStepSlotCount = 117,
-    // Hooks take slots 117 to 128.
-    kPlayerLoopEntryCount = 129,
-    // Positions of the calling order: 1 to 38 before the fixed-time loop, 39 to 52 inside it.
-    kPlayerLoopCalledStepCount = 114,
-    kPlayerLoopFirstFixedPosition = 39,
-    kPlayerLoopLastFixedPosition = 52,
-    // Called only through the after-present step (slot 113).
-    kPlayerLoopAfterPresentHookSlot = 102,
-};
+// Hooks take the entries after the step slots, 117 to 128.
+constexpr int32_t kPlayerLoopEntryCount = 129;
 
 struct PlayerLoopCallbacks
 {
@@ -47,5 +38,6 @@ struct PlayerLoopCallbacks
 // The process's table; zero at start.
 PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 
-// Position (0-based: position 1 is entry 0) to slot, in calling order.
-extern const uint8_t kPlayerLoopCallingOrder[kPlayerLoopCalledStepCount];
+// Stores a step into its slot of the process's table (null empties it); returns what was there.
+PlayerLoopFunction SetPlayerLoopStep(PlayerLoopStepSlot slot, PlayerLoopFunction step);
+PlayerLoopFunction GetPlayerLoopStep(PlayerLoopStepSlot slot);

@@ -37,9 +37,7 @@ void RunDelayedCalls(int32_t mask)
         calls->Update(mask);
 }
 
-void PlayerLoopEmptyStep()
-{
-}
+void PlayerLoopEmptyStep() {}
 
 void PlayerLoopTimeUpdate()
 {
@@ -190,8 +188,8 @@ void PlayerLoopLateUpdateScripts()
 void PlayerLoopBeforeRenderHooks()
 {
     const PlayerLoopCallbacks& table = GetPlayerLoopCallbacks();
-    for (PlayerLoopFunction hook : {table.beforeRender123, table.beforeRender127, table.beforeRender125,
-                                    table.beforeRender126})
+    for (PlayerLoopFunction hook :
+         {table.beforeRender123, table.beforeRender127, table.beforeRender125, table.beforeRender126})
     {
         if (hook != nullptr)
             hook();
@@ -288,7 +286,7 @@ void PlayerLoopAfterPresentHook()
 {
     if (!IsRenderingThisFrame())
         return;
-    if (PlayerLoopFunction hook = GetPlayerLoopCallbacks().steps[kPlayerLoopAfterPresentHookSlot])
+    if (PlayerLoopFunction hook = GetPlayerLoopStep(kPlayerLoopStepAfterPresentCallback))
         hook();
 }
 
@@ -346,53 +344,51 @@ void InvokeOnBeforeRenderHook()
 
 void RegisterPlayerLoopCallbacks()
 {
-    PlayerLoopCallbacks& table = GetPlayerLoopCallbacks();
-    PlayerLoopFunction* steps = table.steps;
-    steps[0] = &PlayerLoopTimeUpdate;
-    steps[1] = &PlayerLoopAsyncUploadSettings;
-    steps[8] = &PlayerLoopEmptyStep;
-    steps[13] = &PlayerLoopRunMainThreadJobs;
-    steps[14] = &PlayerLoopUpdateMouseInside;
-    steps[16] = &PlayerLoopEmptyStep;
-    steps[17] = &PlayerLoopPresentPendingFrame;
-    steps[18] = &PlayerLoopResetFrameStatsEarly;
-    steps[19] = &PlayerLoopProcessPendingItems;
-    steps[21] = &PlayerLoopUpdatePreloading;
-    steps[22] = &PlayerLoopUpdateRendererNodes;
-    steps[23] = &PlayerLoopReleaseUnusedTemporaries;
-    steps[26] = &PlayerLoopProcessInput;
-    steps[29] = &PlayerLoopDelayedCallsEarly;
-    steps[39] = &PlayerLoopEmptyStep;
-    steps[42] = &PlayerLoopFixedUpdateScripts;
-    steps[49] = &PlayerLoopDelayedCallsFixed;
-    steps[50] = &PlayerLoopExecuteSynchronizationContext;
-    steps[55] = &PlayerLoopRecordInputResetRequest;
-    steps[57] = &PlayerLoopSendMouseEvents;
-    steps[62] = &PlayerLoopUpdateScripts;
-    steps[64] = &PlayerLoopDelayedCalls;
-    steps[70] = &PlayerLoopUpdateNetworkManager;
-    steps[71] = &PlayerLoopUpdateMasterServer;
-    steps[75] = &PlayerLoopLateUpdateScripts;
-    steps[76] = &PlayerLoopBeforeRenderHooks;
-    steps[78] = &PlayerLoopCanvasUpdateHooks;
-    steps[82] = &PlayerLoopDelayedCallsLate;
-    steps[85] = &PlayerLoopUpdateProceduralMaterials;
-    steps[86] = &PlayerLoopUpdateTextureState;
-    steps[87] = &PlayerLoopRefreshRenderers;
-    steps[90] = &PlayerLoopDeliverQueuedMessages;
-    steps[95] = &PlayerLoopCanvasRenderHooks;
-    steps[96] = &PlayerLoopRender;
-    steps[97] = &PlayerLoopBatchModeRenderCleanup;
-    steps[98] = &PlayerLoopEndOfFrame;
-    steps[100] = &PlayerLoopPresent;
-    steps[101] = &PlayerLoopClearRendererNodes;
-    steps[113] = &PlayerLoopAfterPresentHook;
-    steps[103] = &PlayerLoopApplyScreenChanges;
-    steps[104] = &PlayerLoopClearInputState;
-    steps[105] = &PlayerLoopClearGUIEvents;
-    steps[106] = &PlayerLoopReleaseShaderPrograms;
-    steps[107] = &PlayerLoopResetInputAfterGUI;
-    steps[110] = &PlayerLoopMemoryMaintenance;
-    steps[112] = &PlayerLoopResetFrameStatsLate;
-    table.beforeRender126 = &InvokeOnBeforeRenderHook;
+    SetPlayerLoopStep(kPlayerLoopStepTimeUpdate, &PlayerLoopTimeUpdate);
+    SetPlayerLoopStep(kPlayerLoopStepAsyncUploadSettings, &PlayerLoopAsyncUploadSettings);
+    SetPlayerLoopStep(kPlayerLoopStepEmptyStep8, &PlayerLoopEmptyStep);
+    SetPlayerLoopStep(kPlayerLoopStepRunMainThreadJobs, &PlayerLoopRunMainThreadJobs);
+    SetPlayerLoopStep(kPlayerLoopStepUpdateMouseInside, &PlayerLoopUpdateMouseInside);
+    SetPlayerLoopStep(kPlayerLoopStepEmptyStep16, &PlayerLoopEmptyStep);
+    SetPlayerLoopStep(kPlayerLoopStepPresentPendingFrame, &PlayerLoopPresentPendingFrame);
+    SetPlayerLoopStep(kPlayerLoopStepResetFrameStatsEarly, &PlayerLoopResetFrameStatsEarly);
+    SetPlayerLoopStep(kPlayerLoopStepProcessPendingItems, &PlayerLoopProcessPendingItems);
+    SetPlayerLoopStep(kPlayerLoopStepUpdatePreloading, &PlayerLoopUpdatePreloading);
+    SetPlayerLoopStep(kPlayerLoopStepUpdateRendererNodes, &PlayerLoopUpdateRendererNodes);
+    SetPlayerLoopStep(kPlayerLoopStepReleaseUnusedTemporaries, &PlayerLoopReleaseUnusedTemporaries);
+    SetPlayerLoopStep(kPlayerLoopStepProcessInput, &PlayerLoopProcessInput);
+    SetPlayerLoopStep(kPlayerLoopStepDelayedCallsEarly, &PlayerLoopDelayedCallsEarly);
+    SetPlayerLoopStep(kPlayerLoopStepEmptyStep39, &PlayerLoopEmptyStep);
+    SetPlayerLoopStep(kPlayerLoopStepFixedUpdateScripts, &PlayerLoopFixedUpdateScripts);
+    SetPlayerLoopStep(kPlayerLoopStepDelayedCallsFixed, &PlayerLoopDelayedCallsFixed);
+    SetPlayerLoopStep(kPlayerLoopStepExecuteSynchronizationContext, &PlayerLoopExecuteSynchronizationContext);
+    SetPlayerLoopStep(kPlayerLoopStepRecordInputResetRequest, &PlayerLoopRecordInputResetRequest);
+    SetPlayerLoopStep(kPlayerLoopStepSendMouseEvents, &PlayerLoopSendMouseEvents);
+    SetPlayerLoopStep(kPlayerLoopStepUpdateScripts, &PlayerLoopUpdateScripts);
+    SetPlayerLoopStep(kPlayerLoopStepDelayedCalls, &PlayerLoopDelayedCalls);
+    SetPlayerLoopStep(kPlayerLoopStepUpdateNetworkManager, &PlayerLoopUpdateNetworkManager);
+    SetPlayerLoopStep(kPlayerLoopStepUpdateMasterServer, &PlayerLoopUpdateMasterServer);
+    SetPlayerLoopStep(kPlayerLoopStepLateUpdateScripts, &PlayerLoopLateUpdateScripts);
+    SetPlayerLoopStep(kPlayerLoopStepBeforeRenderHooks, &PlayerLoopBeforeRenderHooks);
+    SetPlayerLoopStep(kPlayerLoopStepCanvasUpdateHooks, &PlayerLoopCanvasUpdateHooks);
+    SetPlayerLoopStep(kPlayerLoopStepDelayedCallsLate, &PlayerLoopDelayedCallsLate);
+    SetPlayerLoopStep(kPlayerLoopStepUpdateProceduralMaterials, &PlayerLoopUpdateProceduralMaterials);
+    SetPlayerLoopStep(kPlayerLoopStepUpdateTextureState, &PlayerLoopUpdateTextureState);
+    SetPlayerLoopStep(kPlayerLoopStepRefreshRenderers, &PlayerLoopRefreshRenderers);
+    SetPlayerLoopStep(kPlayerLoopStepDeliverQueuedMessages, &PlayerLoopDeliverQueuedMessages);
+    SetPlayerLoopStep(kPlayerLoopStepCanvasRenderHooks, &PlayerLoopCanvasRenderHooks);
+    SetPlayerLoopStep(kPlayerLoopStepRender, &PlayerLoopRender);
+    SetPlayerLoopStep(kPlayerLoopStepBatchModeRenderCleanup, &PlayerLoopBatchModeRenderCleanup);
+    SetPlayerLoopStep(kPlayerLoopStepEndOfFrame, &PlayerLoopEndOfFrame);
+    SetPlayerLoopStep(kPlayerLoopStepPresent, &PlayerLoopPresent);
+    SetPlayerLoopStep(kPlayerLoopStepClearRendererNodes, &PlayerLoopClearRendererNodes);
+    SetPlayerLoopStep(kPlayerLoopStepAfterPresentHook, &PlayerLoopAfterPresentHook);
+    SetPlayerLoopStep(kPlayerLoopStepApplyScreenChanges, &PlayerLoopApplyScreenChanges);
+    SetPlayerLoopStep(kPlayerLoopStepClearInputState, &PlayerLoopClearInputState);
+    SetPlayerLoopStep(kPlayerLoopStepClearGUIEvents, &PlayerLoopClearGUIEvents);
+    SetPlayerLoopStep(kPlayerLoopStepReleaseShaderPrograms, &PlayerLoopReleaseShaderPrograms);
+    SetPlayerLoopStep(kPlayerLoopStepResetInputAfterGUI, &PlayerLoopResetInputAfterGUI);
+    SetPlayerLoopStep(kPlayerLoopStepMemoryMaintenance, &PlayerLoopMemoryMaintenance);
+    SetPlayerLoopStep(kPlayerLoopStepResetFrameStatsLate, &PlayerLoopResetFrameStatsLate);
+    GetPlayerLoopCallbacks().beforeRender126 = &InvokeOnBeforeRenderHook;
 }

@@ -94,8 +94,8 @@ ResourceManager* GetResourceManager()
 void RegisterResourceManagerClass()
 {
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-        ResourceManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "ResourceManager", "", 147,
-        sizeof(ResourceManager), &ProduceObjectOfClass<ResourceManager>, false, true));
+        ResourceManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "ResourceManager", "",
+        kClassIDResourceManager, sizeof(ResourceManager), &ProduceObjectOfClass<ResourceManager>, false, true));
 }
 
 static ClassRegistrar s_ResourceManagerRegistrar(&RegisterResourceManagerClass);

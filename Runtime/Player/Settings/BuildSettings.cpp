@@ -9,9 +9,10 @@
 #include <string.h>
 
 #include "Runtime/Core/Log/LogMessage.h"
-#include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Core/Strings/StringCompare.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Player/Platform/PlayerExit.h"
 #include "Runtime/Player/Settings/ScenePaths.h"
@@ -172,9 +173,9 @@ BuildSettings* GetBuildSettings()
 
 void RegisterBuildSettingsClass()
 {
-    GetObjectTypeRegistry()->RegisterType(
-        MakeClassRegistrationDesc(BuildSettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "BuildSettings",
-                                  "", 141, sizeof(BuildSettings), &ProduceObjectOfClass<BuildSettings>, false, true));
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        BuildSettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "BuildSettings", "",
+        kClassIDBuildSettings, sizeof(BuildSettings), &ProduceObjectOfClass<BuildSettings>, false, true));
 }
 
 static ClassRegistrar s_BuildSettingsRegistrar(&RegisterBuildSettingsClass);

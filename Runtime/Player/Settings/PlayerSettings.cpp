@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
 #include "Runtime/Player/Settings/CursorState.h"
@@ -405,8 +406,8 @@ static void PlayerSettingsPostInitialize()
 void RegisterPlayerSettingsClass()
 {
     TypeRegistrationDesc desc = MakeClassRegistrationDesc(
-        PlayerSettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "PlayerSettings", "", 129,
-        sizeof(PlayerSettings), &ProduceObjectOfClass<PlayerSettings>, false, true);
+        PlayerSettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "PlayerSettings", "",
+        kClassIDPlayerSettings, sizeof(PlayerSettings), &ProduceObjectOfClass<PlayerSettings>, false, true);
     desc.initCallback = &RegisterPlayerSettingsRenamedFields;
     desc.postInitCallback = &PlayerSettingsPostInitialize;
     GetObjectTypeRegistry()->RegisterType(desc);

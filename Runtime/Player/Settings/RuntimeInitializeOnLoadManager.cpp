@@ -5,6 +5,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Player/Settings/ManagedStaticMethods.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -139,10 +140,10 @@ void RunBeforeSceneLoadMethodsHook(int32_t loadMode)
 
 void RegisterRuntimeInitializeOnLoadManagerClass()
 {
-    GetObjectTypeRegistry()->RegisterType(
-        MakeClassRegistrationDesc(RuntimeInitializeOnLoadManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(),
-                                  "RuntimeInitializeOnLoadManager", "", 300, sizeof(RuntimeInitializeOnLoadManager),
-                                  &ProduceObjectOfClass<RuntimeInitializeOnLoadManager>, false, true));
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        RuntimeInitializeOnLoadManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(),
+        "RuntimeInitializeOnLoadManager", "", kClassIDRuntimeInitializeOnLoadManager,
+        sizeof(RuntimeInitializeOnLoadManager), &ProduceObjectOfClass<RuntimeInitializeOnLoadManager>, false, true));
 }
 
 static ClassRegistrar s_RuntimeInitializeOnLoadManagerRegistrar(&RegisterRuntimeInitializeOnLoadManagerClass);

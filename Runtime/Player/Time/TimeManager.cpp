@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/Platform/PlayerPlatformQueries.h"
@@ -213,9 +214,9 @@ TimeManager* GetTimeManager()
 
 void RegisterTimeManagerClass()
 {
-    GetObjectTypeRegistry()->RegisterType(
-        MakeClassRegistrationDesc(TimeManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "TimeManager", "",
-                                  5, sizeof(TimeManager), &ProduceObjectOfClass<TimeManager>, false, true));
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        TimeManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "TimeManager", "", kClassIDTimeManager,
+        sizeof(TimeManager), &ProduceObjectOfClass<TimeManager>, false, true));
 }
 
 static ClassRegistrar s_TimeManagerRegistrar(&RegisterTimeManagerClass);

@@ -40,7 +40,10 @@ void RecordGameCenterCall(const char* methodName, ScriptingArguments& arguments)
             if (arguments.arguments[i] == nullptr)
                 call += "null";
             else
-                call += "\"" + std::string(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(arguments.arguments[i])).c_str()) + "\"";
+                call += "\"" +
+                        std::string(
+                            ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(arguments.arguments[i])).c_str()) +
+                        "\"";
             break;
         default:
             call += arguments.arguments[i] == nullptr ? "null" : "object";
@@ -71,9 +74,9 @@ TEST_F(GameCenterTest, AuthenticationAnswersUnsupportedAtOnceEveryTime)
     EXPECT_FALSE(state.IsSupported());
     state.Authenticate();
     state.Authenticate();
-    EXPECT_EQ(s_GameCenterCalls, (std::vector<std::string>{
-                                     "AuthenticateCallbackWrapper(0, \"GameCenter is not supported\")",
-                                     "AuthenticateCallbackWrapper(0, \"GameCenter is not supported\")"}));
+    EXPECT_EQ(s_GameCenterCalls,
+              (std::vector<std::string>{"AuthenticateCallbackWrapper(0, \"GameCenter is not supported\")",
+                                        "AuthenticateCallbackWrapper(0, \"GameCenter is not supported\")"}));
     EXPECT_EQ(GetPendingGameCenterCallbackCount(), 0u);
     EXPECT_FALSE(state.IsAuthenticated());
     EXPECT_FALSE(state.IsUnderage());
@@ -92,9 +95,9 @@ TEST_F(GameCenterTest, QueuedCallbacksArriveOneAFrameInOrder)
     EXPECT_EQ(s_GameCenterCalls, std::vector<std::string>{"ClearFriends(0)"});
     s_GameCenterCalls.clear();
 
-    const std::vector<std::string> expected = {
-        "TriggerResetAchievementCallback(0)", "ScoreCallbackWrapper(null, 0)", "TriggerUsersCallbackWrapper(null)",
-        "TriggerFriendsCallbackWrapper(null, 1)"};
+    const std::vector<std::string> expected = {"TriggerResetAchievementCallback(0)", "ScoreCallbackWrapper(null, 0)",
+                                               "TriggerUsersCallbackWrapper(null)",
+                                               "TriggerFriendsCallbackWrapper(null, 1)"};
     for (size_t frame = 0; frame < expected.size(); ++frame)
     {
         DispatchPendingGameCenterCallback();
@@ -111,9 +114,9 @@ TEST_F(GameCenterTest, LoadsComeBackEmptyAndReportsFail)
     GameCenterLoadAchievements(nullptr);
     GameCenterLoadScores(core::string("board"), nullptr);
     GameCenterLoadAchievementDescriptions(nullptr);
-    EXPECT_EQ(s_GameCenterCalls, (std::vector<std::string>{"AchievementCallbackWrapper(null, null)",
-                                                          "ScoreLoaderCallbackWrapper(null, null)",
-                                                          "ClearAchievementDescriptions(0)"}));
+    EXPECT_EQ(s_GameCenterCalls,
+              (std::vector<std::string>{"AchievementCallbackWrapper(null, null)",
+                                        "ScoreLoaderCallbackWrapper(null, null)", "ClearAchievementDescriptions(0)"}));
     s_GameCenterCalls.clear();
     DispatchPendingGameCenterCallback();
     EXPECT_EQ(s_GameCenterCalls, std::vector<std::string>{"TriggerAchievementDescriptionCallback(null)"});
@@ -127,20 +130,31 @@ TEST_F(GameCenterTest, LoadsComeBackEmptyAndReportsFail)
     EXPECT_FALSE(GcLeaderboardIsLoading(nullptr));
     DispatchPendingGameCenterCallback();
     DispatchPendingGameCenterCallback();
-    EXPECT_EQ(s_GameCenterCalls, (std::vector<std::string>{"ProgressCallbackWrapper(null, 0)",
-                                                          "LeaderboardCallbackWrapper(null, 0)"}));
+    EXPECT_EQ(s_GameCenterCalls,
+              (std::vector<std::string>{"ProgressCallbackWrapper(null, 0)", "LeaderboardCallbackWrapper(null, 0)"}));
 }
 
 TEST_F(GameCenterTest, InternalCallsAreRegisteredUnderTheirManagedNames)
 {
     RegisterGameCenterInternalCalls();
-    const char* const names[] = {
-        "Internal_Authenticate", "Internal_Authenticated", "Internal_UserName", "Internal_UserID",
-        "Internal_Underage", "Internal_UserImage", "Internal_LoadFriends", "Internal_LoadAchievementDescriptions",
-        "Internal_LoadAchievements", "Internal_ReportProgress", "Internal_ReportScore", "Internal_LoadScores",
-        "Internal_ShowAchievementsUI", "Internal_ShowLeaderboardUI", "Internal_LoadUsers",
-        "Internal_ResetAllAchievements", "Internal_ShowDefaultAchievementBanner",
-        "Internal_ShowSpecificLeaderboardUI"};
+    const char* const names[] = {"Internal_Authenticate",
+                                 "Internal_Authenticated",
+                                 "Internal_UserName",
+                                 "Internal_UserID",
+                                 "Internal_Underage",
+                                 "Internal_UserImage",
+                                 "Internal_LoadFriends",
+                                 "Internal_LoadAchievementDescriptions",
+                                 "Internal_LoadAchievements",
+                                 "Internal_ReportProgress",
+                                 "Internal_ReportScore",
+                                 "Internal_LoadScores",
+                                 "Internal_ShowAchievementsUI",
+                                 "Internal_ShowLeaderboardUI",
+                                 "Internal_LoadUsers",
+                                 "Internal_ResetAllAchievements",
+                                 "Internal_ShowDefaultAchievementBanner",
+                                 "Internal_ShowSpecificLeaderboardUI"};
     for (const char* name : names)
     {
         const std::string full = std::string("OrvixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::") + name;
@@ -168,12 +182,11 @@ TEST_F(GameCenterTest, InternalCallsAreRegisteredUnderTheirManagedNames)
 
 TEST_F(GameCenterTest, ModuleInitialisationInstallsTheGameCenterStep)
 {
-    PlayerLoopFunction previous = GetPlayerLoopCallbacks().steps[111];
-    GetPlayerLoopCallbacks().steps[111] = nullptr;
+    const PlayerLoopFunction previous = SetPlayerLoopStep(kPlayerLoopStepGameCenterUpdate, nullptr);
     RegisterGameCenterModule();
     GetModuleCallbacks().initialize.Invoke();
-    EXPECT_EQ(GetPlayerLoopCallbacks().steps[111], &DispatchPendingGameCenterCallback);
-    GetPlayerLoopCallbacks().steps[111] = previous;
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepGameCenterUpdate), &DispatchPendingGameCenterCallback);
+    SetPlayerLoopStep(kPlayerLoopStepGameCenterUpdate, previous);
     FreeModuleCallbacks();
 }
 

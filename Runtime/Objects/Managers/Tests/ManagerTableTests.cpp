@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 
 namespace
@@ -31,13 +32,13 @@ public:
 };
 ObjectTypeInfo TestPreloadData::s_TypeRecord;
 
-typedef TestGlobalManager<129> TestPlayerSettings;
-typedef TestGlobalManager<13> TestInputManager;
-typedef TestGlobalManager<141> TestBuildSettings;
-typedef TestGlobalManager<30> TestGraphicsSettings;
-typedef TestGlobalManager<47> TestQualitySettings;
-typedef TestGlobalManager<300> TestRuntimeInitializeManager;
-typedef TestGlobalManager<5> TestTimeManager;
+typedef TestGlobalManager<kClassIDPlayerSettings> TestPlayerSettings;
+typedef TestGlobalManager<kClassIDInputManager> TestInputManager;
+typedef TestGlobalManager<kClassIDBuildSettings> TestBuildSettings;
+typedef TestGlobalManager<kClassIDGraphicsSettings> TestGraphicsSettings;
+typedef TestGlobalManager<kClassIDQualitySettings> TestQualitySettings;
+typedef TestGlobalManager<kClassIDRuntimeInitializeOnLoadManager> TestRuntimeInitializeManager;
+typedef TestGlobalManager<kClassIDTimeManager> TestTimeManager;
 
 template <typename T> void RegisterManagerClass(const char* name, int32_t classID)
 {
@@ -110,16 +111,17 @@ class ManagerTableTest : public GameObjectTest
 protected:
     void RegisterExtraClasses() override
     {
-        RegisterManagerClass<TestPlayerSettings>("PlayerSettings", 129);
-        RegisterManagerClass<TestInputManager>("InputManager", 13);
-        RegisterManagerClass<TestBuildSettings>("BuildSettings", 141);
-        RegisterManagerClass<TestGraphicsSettings>("GraphicsSettings", 30);
-        RegisterManagerClass<TestQualitySettings>("QualitySettings", 47);
-        RegisterManagerClass<TestRuntimeInitializeManager>("RuntimeInitializeOnLoadManager", 300);
-        RegisterManagerClass<TestTimeManager>("TimeManager", 5);
-        GetObjectTypeRegistry()->RegisterType(
-            MakeClassRegistrationDesc(TestPreloadData::s_TypeRecord, Object::GetClassTypeRecord(), "PreloadData", "",
-                                      150, sizeof(TestPreloadData), &ProduceObjectOfClass<TestPreloadData>, false));
+        RegisterManagerClass<TestPlayerSettings>("PlayerSettings", kClassIDPlayerSettings);
+        RegisterManagerClass<TestInputManager>("InputManager", kClassIDInputManager);
+        RegisterManagerClass<TestBuildSettings>("BuildSettings", kClassIDBuildSettings);
+        RegisterManagerClass<TestGraphicsSettings>("GraphicsSettings", kClassIDGraphicsSettings);
+        RegisterManagerClass<TestQualitySettings>("QualitySettings", kClassIDQualitySettings);
+        RegisterManagerClass<TestRuntimeInitializeManager>("RuntimeInitializeOnLoadManager",
+                                                           kClassIDRuntimeInitializeOnLoadManager);
+        RegisterManagerClass<TestTimeManager>("TimeManager", kClassIDTimeManager);
+        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+            TestPreloadData::s_TypeRecord, Object::GetClassTypeRecord(), "PreloadData", "", kClassIDPreloadData,
+            sizeof(TestPreloadData), &ProduceObjectOfClass<TestPreloadData>, false));
     }
 
     void SetUp() override

@@ -37,12 +37,12 @@ template <int... Slots> void FillEverySlot(std::integer_sequence<int, Slots...>)
 }
 
 // The calling order as the frame table lists it, by position; 39 to 52 form the fixed-time loop.
-const int kBeforeFixed[] = {0,  1,  8,  9,  10, 12, 13, 14, 16, 17, 18, 19, 21, 22, 23, 25, 26, 29, 31,
-                            33, 34, 36, 3,  2,  4,  5,  6,  11, 15, 20, 24, 27, 28, 37, 30, 32, 35, 38};
+const int kBeforeFixed[] = {0,  1,  8,  9, 10, 12, 13, 14, 16, 17, 18, 19, 21, 22, 23, 25, 26, 29, 31,
+                            33, 34, 36, 3, 2,  4,  5,  6,  11, 15, 20, 24, 27, 28, 37, 30, 32, 35, 38};
 const int kFixed[] = {39, 52, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51};
-const int kAfterFixed[] = {53, 54, 55, 56,  61, 57, 58, 59, 60, 62, 63, 64,  65,  66,  67,  68,
-                           69, 70, 71, 72,  73, 74, 75, 76, 81, 82, 114, 77, 78,  79,  83,  84,
-                           85, 86, 87, 88,  89, 90, 91, 92, 80, 93, 94,  95, 115, 96,  97,  98,
+const int kAfterFixed[] = {53, 54,  55,  56,  61,  57,  58,  59,  60,  62,  63,  64,  65,  66, 67, 68,
+                           69, 70,  71,  72,  73,  74,  75,  76,  81,  82,  114, 77,  78,  79, 83, 84,
+                           85, 86,  87,  88,  89,  90,  91,  92,  80,  93,  94,  95,  115, 96, 97, 98,
                            99, 100, 101, 113, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112};
 
 std::vector<int> ExpectedFrame(int fixedSteps)
@@ -103,7 +103,7 @@ TEST_F(PlayerLoopTest, FixedTimeStepsRunOncePerDueStepAfterTheClockAdvanced)
 {
     TimeManager* time = InstallTimeManager(0.125f);
     FillEverySlot(std::make_integer_sequence<int, kPlayerLoopStepSlotCount>());
-    GetPlayerLoopCallbacks().steps[0] = [] { GetTimeManager()->Update(); };
+    SetPlayerLoopStep(kPlayerLoopStepTimeUpdate, [] { GetTimeManager()->Update(); });
     // Settle the clock: the frame after a reset carries no time, the first fixed step is free.
     for (int i = 0; i < 3; ++i)
     {
@@ -140,11 +140,13 @@ TEST_F(PlayerLoopTest, FixedTimeStepsRunOncePerDueStepAfterTheClockAdvanced)
 TEST_F(PlayerLoopTest, ARecursiveCallLogsAndReturnsWhileTheRunningFrameGoesOn)
 {
     LogRecorder log;
-    GetPlayerLoopCallbacks().steps[62] = [] {
-        s_Calls.push_back(62);
-        PlayerLoop();
-    };
-    GetPlayerLoopCallbacks().steps[75] = &RecordSlot<75>;
+    SetPlayerLoopStep(kPlayerLoopStepUpdateScripts,
+                      []
+                      {
+                          s_Calls.push_back(62);
+                          PlayerLoop();
+                      });
+    SetPlayerLoopStep(kPlayerLoopStepLateUpdateScripts, &RecordSlot<kPlayerLoopStepLateUpdateScripts>);
     PlayerLoop();
     EXPECT_EQ(s_Calls, (std::vector<int>{62, 75}));
     ASSERT_EQ(log.Entries().size(), 1u);
@@ -156,7 +158,7 @@ TEST_F(PlayerLoopTest, ARecursiveCallLogsAndReturnsWhileTheRunningFrameGoesOn)
     EXPECT_FALSE(GetPlayerLoopFlags().inPlayerLoop);
     // The guard is clear again: the next frame runs.
     s_Calls.clear();
-    GetPlayerLoopCallbacks().steps[62] = &RecordSlot<62>;
+    SetPlayerLoopStep(kPlayerLoopStepUpdateScripts, &RecordSlot<kPlayerLoopStepUpdateScripts>);
     PlayerLoop();
     EXPECT_EQ(s_Calls, (std::vector<int>{62, 75}));
 }
@@ -172,11 +174,13 @@ void InstallRecordingDevice()
     PlayerFrameServices& services = GetPlayerFrameServices();
     services.isDeviceValid = [] { return true; };
     services.isInsideFrame = [] { return s_InsideFrame; };
-    services.beginFrame = [] {
+    services.beginFrame = []
+    {
         s_InsideFrame = true;
         s_Device.push_back("begin");
     };
-    services.endFrame = [] {
+    services.endFrame = []
+    {
         s_InsideFrame = false;
         s_Device.push_back("end");
     };
@@ -237,7 +241,7 @@ TEST_F(PlayerLoopTest, ALostDeviceSkipsTheFramesRenderingWithItsMessageAndTheRes
     InstallRecordingDevice();
     GetPlayerFrameServices().isDeviceValid = [] { return false; };
     GetPlayerFrameServices().recoverDevice = [] { return false; };
-    GetPlayerLoopCallbacks().steps[112] = &RecordSlot<112>;
+    SetPlayerLoopStep(kPlayerLoopStepResetFrameStatsLate, &RecordSlot<kPlayerLoopStepResetFrameStatsLate>);
     LogRecorder log;
     PlayerLoop();
     ASSERT_EQ(log.Entries().size(), 1u);
@@ -251,7 +255,7 @@ TEST_F(PlayerLoopTest, TheAfterPresentStepCallsSlot102AndTheBeforeRenderStepItsF
 {
     RegisterPlayerLoopCallbacks();
     PlayerLoopCallbacks& table = GetPlayerLoopCallbacks();
-    table.steps[kPlayerLoopAfterPresentHookSlot] = &RecordSlot<102>;
+    SetPlayerLoopStep(kPlayerLoopStepAfterPresentCallback, &RecordSlot<kPlayerLoopStepAfterPresentCallback>);
     table.beforeRender123 = &RecordSlot<123>;
     table.beforeRender127 = &RecordSlot<127>;
     table.beforeRender125 = &RecordSlot<125>;
@@ -268,10 +272,12 @@ TEST_F(PlayerLoopTest, InputIsResetOnlyOnTheFrameTheGUINewlySetTheRequest)
     static InputManager* s_Input;
     s_Input = input;
     static bool s_GUIRequests;
-    GetPlayerLoopCallbacks().steps[56] = [] {
-        if (s_GUIRequests)
-            s_Input->SetInputResetRequest(true);
-    };
+    SetPlayerLoopStep(kPlayerLoopStepImmediateModeGUIUpdate,
+                      []
+                      {
+                          if (s_GUIRequests)
+                              s_Input->SetInputResetRequest(true);
+                      });
     // Held keys survive the per-frame clearing; only a reset drops them.
     const int32_t key = 97;
     input->SetKeyState(key, true);
