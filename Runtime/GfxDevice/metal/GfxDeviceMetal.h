@@ -1,8 +1,8 @@
 #pragma once
 // The graphics device on Metal: one command buffer per frame, at most four
 // frames ahead of the GPU, state recorded and resolved into pipeline and
-// depth-stencil states at the draw. Operations this backend does not carry yet
-// keep the in-memory behaviour of the null device it derives from.
+// depth-stencil states at the draw. Operations it does not carry answer as
+// GfxDevice does; GfxDeviceDefaultOperations.txt lists them.
 #include <map>
 #include <memory>
 #include <set>
@@ -11,7 +11,8 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxStates.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/StereoConstants.h"
 #include "Runtime/GfxDevice/metal/MetalClearShader.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
@@ -57,7 +58,7 @@ struct MetalDrawSource
     size_t indexOffset = 0;
 };
 
-class GfxDeviceMetal : public GfxDeviceNull
+class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
     explicit GfxDeviceMetal(MTLDevice& device);
@@ -101,6 +102,12 @@ public:
                               const uint8_t* const* values) override;
     bool IsShaderActive(ShaderType stage) override;
     void DestroyGpuProgram(GpuProgram* program) override;
+    // Programs come prepared through SetShadersThreadable: the main-thread path and
+    // copied property sheets are refused or ignored, sub-programs own nothing here.
+    void SetShadersMainThread(ShaderSubProgram* const* subPrograms, const ShaderPropertySheet* globals,
+                              const ShaderPropertySheet* locals) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void DestroySubProgram(ShaderSubProgram* subProgram) override;
 
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
     void BeginRenderPassImpl(const RenderPassSetup& pass) override;
@@ -123,6 +130,10 @@ public:
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    // Multisample resolves happen at the end of the pass (store actions) and discards
+    // through the load actions: neither call does anything of its own here.
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
@@ -148,8 +159,8 @@ public:
                            int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int width, int height, int depth,
                          int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height,
-                              int elements, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height, int elements,
+                              int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
                                 int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
@@ -190,6 +201,8 @@ public:
     void GenerateMips(RenderSurfaceHandle surface) override;
     void IssuePluginCustomTextureUpdate(GfxPluginTextureUpdate callback, GfxTextureUpdateParams* params) override;
     bool ReadbackImage(int left, int bottom, int width, int height, ImageReference& image) override;
+    // Refused with an error: grabs go through CopyBackbufferToRenderSurface on this device.
+    bool GrabIntoRenderTexture(RenderSurfaceHandle color, int a, int b, int c, int d, int e, int f) override;
     // The mid-pass clear's programs and layouts; null before the first such clear.
     const MetalClearShader* GetClearShader() const { return m_ClearShader.get(); }
 
@@ -249,8 +262,8 @@ private:
     // Makes the setup the active one with its stored clear values (zero when none are given); the open pass ends.
     // The back buffer's colour and depth as the only targets.
     void SetBackBufferTargets();
-    void ApplyRenderTargets(const RenderTargetSetup& setup, const ColorRGBA* clearColors,
-                            const float* clearDepth, const uint32_t* clearStencil);
+    void ApplyRenderTargets(const RenderTargetSetup& setup, const ColorRGBA* clearColors, const float* clearDepth,
+                            const uint32_t* clearStencil);
     // Viewport and scissor back to the whole of colour target 0 at the active mip level.
     void ResetActiveViewport();
     void SendViewportAndScissor(MTLRenderCommandEncoder& encoder);

@@ -75,6 +75,12 @@ bool GfxDeviceMetal::ReadPixelsIntoImage(ImageView& image, int x, int y, int wid
     return ReadbackIntoImage(target, *surface, x, y, width, height);
 }
 
+bool GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)
+{
+    ErrorString("Grabbing pixels is not available on the Metal graphics device");
+    return false;
+}
+
 bool GfxDeviceMetal::ReadbackImage(int left, int bottom, int width, int height, ImageReference& image)
 {
     if (!image.data || width <= 0 || height <= 0)
