@@ -18,3 +18,15 @@
 
 // The operation's parameters after a leading argument: GFX_VA_TAIL (a, b) is ", a, b".
 #define GFX_VA_TAIL(...) __VA_OPT__(, ) __VA_ARGS__
+
+// A backend declares the non-pure operations it provides from the list: it marks each
+// with `#define <PREFIX><Operation> GFX_OWN` and declares with
+// GFX_IF_OWN(<PREFIX>##name, declaration), which keeps the declaration of marked names only.
+#define GFX_OWN ~, 1
+#define GFX_IF_OWN(marker, ...) GFX_IF_OWN_FLAG(GFX_OWN_TEST(marker), __VA_ARGS__)
+#define GFX_OWN_TEST(...) GFX_OWN_SECOND(__VA_ARGS__, 0, ~)
+#define GFX_OWN_SECOND(first, second, ...) second
+#define GFX_IF_OWN_FLAG(flag, ...) GFX_IF_OWN_CALL(flag, __VA_ARGS__)
+#define GFX_IF_OWN_CALL(flag, ...) GFX_IF_OWN_##flag(__VA_ARGS__)
+#define GFX_IF_OWN_1(...) __VA_ARGS__
+#define GFX_IF_OWN_0(...)

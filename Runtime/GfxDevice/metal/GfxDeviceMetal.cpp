@@ -270,6 +270,8 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     GfxDevice::DestroyGpuProgram(program);
 }
 
+// Programs come prepared through SetShadersThreadable: the main-thread path and
+// copied property sheets are refused or ignored, sub-programs own nothing here.
 void GfxDeviceMetal::SetShadersMainThread(ShaderSubProgram* const*, const ShaderPropertySheet*,
                                           const ShaderPropertySheet*)
 {
@@ -378,4 +380,87 @@ void GfxDeviceMetal::MergePendingVertexDeclarations()
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
     return new MetalDynamicVBO(*this, *m_SharedPool);
+}
+
+// Answers from the device's own state.
+void GfxDeviceMetal::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+}
+
+bool GfxDeviceMetal::GetSRGBWrite()
+{
+    return m_SRGBWrite;
+}
+
+bool GfxDeviceMetal::GetWireframe()
+{
+    return m_FillMode != 0;
+}
+
+RectInt GfxDeviceMetal::GetViewport()
+{
+    return m_UserViewport;
+}
+
+bool GfxDeviceMetal::IsScissorEnabled()
+{
+    return m_UserScissorEnabled;
+}
+
+RectInt GfxDeviceMetal::GetScissorRect()
+{
+    return m_UserScissor;
+}
+
+int GfxDeviceMetal::GetActiveRenderTargetCount()
+{
+    return m_Targets.colorCount;
+}
+
+size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool)
+{
+    return sizeof(RenderSurfaceMetal);
+}
+
+void* GfxDeviceMetal::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    return GetNativeVertexBufferPointer(buffer);
+}
+
+bool GfxDeviceMetal::HasRandomWriteTargets()
+{
+    return m_HighestRandomWriteIndex != -1;
+}
+
+int GfxDeviceMetal::ShouldPresentAtEndOfFrame()
+{
+    return 1;
+}
+
+bool GfxDeviceMetal::IsValidState()
+{
+    return true;
+}
+
+void GfxDeviceMetal::ReloadResources() {}
+
+void* GfxDeviceMetal::GetNativeDevicePointer()
+{
+    return &m_Device;
+}
+
+int GfxDeviceMetal::GetDefaultHDRRenderTextureFormat()
+{
+    return 2;
+}
+
+void GfxDeviceMetal::BeforePluginRender()
+{
+    InvalidateState();
+}
+
+void GfxDeviceMetal::AfterPluginRender()
+{
+    InvalidateState();
 }

@@ -145,6 +145,8 @@ MTLRef<MTLTexture> GfxDeviceMetal::SurfaceTextureRef(const RenderSurfaceBase* su
     return MTLRef<MTLTexture>(MTLRef<MTLTexture>(), texture);
 }
 
+// Multisample resolves happen at the end of the pass (store actions) and discards
+// through the load actions: neither call does anything of its own here.
 void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle&) {}
 
