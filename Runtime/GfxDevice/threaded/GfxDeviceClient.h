@@ -97,8 +97,8 @@ public:
 #define GFX_CLIENT_WRITE(family, trait, payload, result, name, params, args)                                           \
     result name params override                                                                                        \
     {                                                                                                                  \
-        return Op<result, family, kGfxClient##trait, payload>(                                                         \
-            #name, [&]() -> result { return m_Backend->name args; },                                                   \
+        return Op<GfxOpTag_##name, result, family, kGfxClient##trait, payload>(                                        \
+            [&]() -> result { return m_Backend->name args; },                                                          \
             GFX_CLIENT_BASE_CALL_##trait(name, args) GFX_VA_TAIL args);                                                \
     }
 #define GFX_CLIENT_WRITE_Serialize(...) GFX_CLIENT_WRITE(kGfxClientSerialize, __VA_ARGS__)
@@ -148,8 +148,9 @@ public:
 #undef GFX_DEFN
 
 private:
-    template <typename R, int Family, int Trait, typename Payload, typename Forward, typename BaseCall, typename... A>
-    R Op(const char* name, Forward forward, BaseCall baseCall, A&&... args)
+    template <typename Tag, typename R, int Family, int Trait, typename Payload, typename Forward, typename BaseCall,
+              typename... A>
+    R Op(Forward forward, BaseCall baseCall, A&&... args)
     {
         // What the base calls while it updates the client's state was asked for by the operation itself.
         if (m_MirrorDepth > 0)
@@ -172,7 +173,7 @@ private:
             WriteGfxCommand(m_Writer, Payload{args...}, Trait == kGfxClientPublish);
         }
         else
-            CommandNotCarried(name);
+            CommandNotCarried(Tag::kName);
         return R();
     }
     bool WritesCommand(int family) const
