@@ -7,16 +7,16 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Shaders/BuiltinConstantBufferNames.h"
-#include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
+#include "Runtime/GfxDevice/metal/MetalColorGamut.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
-#include "Runtime/GfxDevice/metal/MetalColorGamut.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
+#include "Runtime/Graphics/Shaders/BuiltinConstantBufferNames.h"
+#include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 namespace
@@ -130,6 +130,8 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device)
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    // Open geometry jobs end while the buffers they write still exist.
+    GfxDevice::EndGeometryJobFrame();
     // Buffers of this device go through its own DeleteBuffer while it still exists.
     ReleaseBaseResources();
     // Nothing may still be recording into this device's command buffer.
@@ -149,7 +151,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
 
 void GfxDeviceMetal::InvalidateState()
 {
-    GfxDeviceNull::InvalidateState();
+    GfxDevice::InvalidateState();
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     m_CurrentPipeline = nullptr;
@@ -159,7 +161,7 @@ void GfxDeviceMetal::InvalidateState()
 void GfxDeviceMetal::SetInvertProjectionMatrix(bool invert)
 {
     const bool changed = invert != m_ProjectionFlipped;
-    GfxDeviceNull::SetInvertProjectionMatrix(invert);
+    GfxDevice::SetInvertProjectionMatrix(invert);
     if (changed)
     {
         m_ProjectionFlipped = invert;
@@ -250,7 +252,7 @@ void GfxDeviceMetal::SetWireframe(bool wire)
 
 void GfxDeviceMetal::SetUserDepthBias(float bias, float slopeBias)
 {
-    GfxDeviceNull::SetUserDepthBias(bias, slopeBias);
+    GfxDevice::SetUserDepthBias(bias, slopeBias);
     m_GlobalDepthBias = bias;
     m_GlobalSlopeBias = slopeBias;
     m_State.stateDirty = 1;
@@ -265,8 +267,19 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     for (GpuProgramMetal*& bound : m_Programs)
         if (bound && bound == metal)
             bound = nullptr;
-    GfxDeviceNull::DestroyGpuProgram(program);
+    GfxDevice::DestroyGpuProgram(program);
 }
+
+// Programs come prepared through SetShadersThreadable: the main-thread path and
+// copied property sheets are refused or ignored, sub-programs own nothing here.
+void GfxDeviceMetal::SetShadersMainThread(ShaderSubProgram* const*, const ShaderPropertySheet*,
+                                          const ShaderPropertySheet*)
+{
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
+void GfxDeviceMetal::DestroySubProgram(ShaderSubProgram*) {}
 
 void GfxDeviceMetal::BeginFrame()
 {
@@ -302,10 +315,12 @@ void GfxDeviceMetal::SubmitFrame()
     {
         std::shared_ptr<MetalFrameSemaphore> semaphore = m_FrameSemaphore;
         const uint32_t frame = GetMetalCurrentFrame();
-        commandBuffer->addCompletedHandler([semaphore, frame](MTLCommandBuffer&) {
-            SetMetalLastCompletedFrame(frame);
-            semaphore->Signal(1);
-        });
+        commandBuffer->addCompletedHandler(
+            [semaphore, frame](MTLCommandBuffer&)
+            {
+                SetMetalLastCompletedFrame(frame);
+                semaphore->Signal(1);
+            });
     }
     else
         m_FrameSemaphore->Signal(1);
@@ -365,4 +380,87 @@ void GfxDeviceMetal::MergePendingVertexDeclarations()
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
     return new MetalDynamicVBO(*this, *m_SharedPool);
+}
+
+// Answers from the device's own state.
+void GfxDeviceMetal::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+}
+
+bool GfxDeviceMetal::GetSRGBWrite()
+{
+    return m_SRGBWrite;
+}
+
+bool GfxDeviceMetal::GetWireframe()
+{
+    return m_FillMode != 0;
+}
+
+RectInt GfxDeviceMetal::GetViewport()
+{
+    return m_UserViewport;
+}
+
+bool GfxDeviceMetal::IsScissorEnabled()
+{
+    return m_UserScissorEnabled;
+}
+
+RectInt GfxDeviceMetal::GetScissorRect()
+{
+    return m_UserScissor;
+}
+
+int GfxDeviceMetal::GetActiveRenderTargetCount()
+{
+    return m_Targets.colorCount;
+}
+
+size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool)
+{
+    return sizeof(RenderSurfaceMetal);
+}
+
+void* GfxDeviceMetal::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    return GetNativeVertexBufferPointer(buffer);
+}
+
+bool GfxDeviceMetal::HasRandomWriteTargets()
+{
+    return m_HighestRandomWriteIndex != -1;
+}
+
+int GfxDeviceMetal::ShouldPresentAtEndOfFrame()
+{
+    return 1;
+}
+
+bool GfxDeviceMetal::IsValidState()
+{
+    return true;
+}
+
+void GfxDeviceMetal::ReloadResources() {}
+
+void* GfxDeviceMetal::GetNativeDevicePointer()
+{
+    return &m_Device;
+}
+
+int GfxDeviceMetal::GetDefaultHDRRenderTextureFormat()
+{
+    return 2;
+}
+
+void GfxDeviceMetal::BeforePluginRender()
+{
+    InvalidateState();
+}
+
+void GfxDeviceMetal::AfterPluginRender()
+{
+    InvalidateState();
 }

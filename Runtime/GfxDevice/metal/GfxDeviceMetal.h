@@ -1,8 +1,8 @@
 #pragma once
 // The graphics device on Metal: one command buffer per frame, at most four
 // frames ahead of the GPU, state recorded and resolved into pipeline and
-// depth-stencil states at the draw. Operations this backend does not carry yet
-// keep the in-memory behaviour of the null device it derives from.
+// depth-stencil states at the draw. Operations it does not carry answer as
+// GfxDevice does; GfxDeviceDefaultOperations.txt lists them.
 #include <map>
 #include <memory>
 #include <set>
@@ -11,7 +11,9 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceOperationKinds.h"
+#include "Runtime/GfxDevice/GfxStates.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/StereoConstants.h"
 #include "Runtime/GfxDevice/metal/MetalClearShader.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
@@ -57,32 +59,78 @@ struct MetalDrawSource
     size_t indexOffset = 0;
 };
 
-class GfxDeviceMetal : public GfxDeviceNull
+// The operations GfxDeviceMetal provides beyond the pure ones, declared in the class from the
+// operation list; the rest answer as GfxDevice does (GfxDeviceDefaultOperations.txt).
+#define GFX_METAL_InvalidateState GFX_OWN
+#define GFX_METAL_BeforePluginRender GFX_OWN
+#define GFX_METAL_AfterPluginRender GFX_OWN
+#define GFX_METAL_SetInvertProjectionMatrix GFX_OWN
+#define GFX_METAL_SetViewMatrix GFX_OWN
+#define GFX_METAL_SetProjectionMatrix GFX_OWN
+#define GFX_METAL_UpdateViewProjectionMatrix GFX_OWN
+#define GFX_METAL_SetStereoMatrix GFX_OWN
+#define GFX_METAL_SetStereoViewport GFX_OWN
+#define GFX_METAL_SetStereoScissorRects GFX_OWN
+#define GFX_METAL_SaveStereoConstants GFX_OWN
+#define GFX_METAL_RestoreStereoConstants GFX_OWN
+#define GFX_METAL_DestroyGpuProgram GFX_OWN
+#define GFX_METAL_GetVertexDeclaration GFX_OWN
+#define GFX_METAL_DrawBuffers GFX_OWN
+#define GFX_METAL_DrawBuffersIndirect GFX_OWN
+// A plug-in's own MTLTexture under an ID; the plug-in keeps it alive while registered.
+#define GFX_METAL_RegisterNativeTexture GFX_OWN
+#define GFX_METAL_UnregisterNativeTexture GFX_OWN
+#define GFX_METAL_UploadTexture2DArray GFX_OWN
+#define GFX_METAL_UploadTextureCubeArray GFX_OWN
+#define GFX_METAL_GenerateMips GFX_OWN
+#define GFX_METAL_CopyTexture GFX_OWN
+#define GFX_METAL_CopyTextureElement GFX_OWN
+#define GFX_METAL_CopyTextureRegion GFX_OWN
+#define GFX_METAL_MergePendingVertexDeclarations GFX_OWN
+#define GFX_METAL_Flush GFX_OWN
+#define GFX_METAL_SetUserDepthBias GFX_OWN
+#define GFX_METAL_SetTextureName GFX_OWN
+#define GFX_METAL_SetRenderSurfaceName GFX_OWN
+#define GFX_METAL_SetBufferName GFX_OWN
+#define GFX_METAL_SetGpuProgramName GFX_OWN
+#define GFX_METAL_GetDefaultRenderTextureFormat GFX_OWN
+#define GFX_METAL_GetDefaultHDRRenderTextureFormat GFX_OWN
+#define GFX_METAL_GetNativeDevicePointer GFX_OWN
+#define GFX_METAL_GetNativeTexturePointer GFX_OWN
+#define GFX_METAL_GetNativeVertexBufferPointer GFX_OWN
+#define GFX_METAL_GetNativeIndexBufferPointer GFX_OWN
+#define GFX_METAL_GetNativeComputeBufferPointer GFX_OWN
+#define GFX_METAL_IssuePluginCustomTextureUpdate GFX_OWN
+#define GFX_METAL_SetComputeBufferData GFX_OWN
+#define GFX_METAL_GetComputeBufferData GFX_OWN
+#define GFX_METAL_SetComputeBufferCounterValue GFX_OWN
+#define GFX_METAL_CopyComputeBufferCount GFX_OWN
+#define GFX_METAL_SetRandomWriteTargetTexture GFX_OWN
+#define GFX_METAL_SetRandomWriteTargetBuffer GFX_OWN
+#define GFX_METAL_ClearRandomWriteTargets GFX_OWN
+#define GFX_METAL_HasRandomWriteTargets GFX_OWN
+#define GFX_METAL_CreateComputeProgram GFX_OWN
+#define GFX_METAL_DestroyComputeProgram GFX_OWN
+#define GFX_METAL_UpdateComputeConstantBuffers GFX_OWN
+#define GFX_METAL_UpdateComputeResources GFX_OWN
+#define GFX_METAL_SetComputeProgram GFX_OWN
+#define GFX_METAL_DispatchComputeProgram GFX_OWN
+#define GFX_METAL_DispatchComputeProgramIndirect GFX_OWN
+#define GFX_METAL_DrawNullGeometry GFX_OWN
+#define GFX_METAL_DrawNullGeometryIndirect GFX_OWN
+#define GFX_METAL_DrawIndexedNullGeometry GFX_OWN
+#define GFX_METAL_DrawIndexedNullGeometryIndirect GFX_OWN
+#define GFX_METAL_SetSinglePassStereo GFX_OWN
+#define GFX_METAL_BeginRenderPassImpl GFX_OWN
+#define GFX_METAL_NextSubPassImpl GFX_OWN
+#define GFX_METAL_EndRenderPassImpl GFX_OWN
+
+class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
     explicit GfxDeviceMetal(MTLDevice& device);
     ~GfxDeviceMetal() override;
 
-    void InvalidateState() override;
-    void SetInvertProjectionMatrix(bool invert) override;
-    void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, uint32_t stencil) override;
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
-    bool GetSRGBWrite() override { return m_SRGBWrite; }
-    void SetUserInvertWinding(bool invert) override;
-    void SetForceCullMode(int mode) override;
-    void SetInvertWinding(bool invert) override;
-    void SetWireframe(bool wire) override;
-    bool GetWireframe() override { return m_FillMode != 0; }
-    void SetUserDepthBias(float bias, float slopeBias) override;
-    void SetTextures(ShaderType stage, int count, const GfxTextureBinding* bindings) override;
     // The sampler settings of a registered texture (nothing for IDs without a record).
     void SetMetalTextureSampler(TextureID texture, const MetalSamplerKey& key);
     MetalSamplerCache& GetSamplerCache() { return m_Samplers; }
@@ -92,131 +140,31 @@ public:
     bool BindComputeTexture(int textureSlot, int samplerSlot, TextureID texture);
     // The 4x4 transparent-black texture unknown IDs sample.
     MTLTexture& GetDefaultTexture() { return *m_TextureBinding.GetDefaultEntry().texture; }
-    // A plug-in's own MTLTexture under an ID; the plug-in keeps it alive while registered.
-    // A texture's sampler settings become its record's sampler key (the mip bias is not used).
-    void SetTextureParams(TextureID texture, const GfxTextureParams& params) override;
-    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int dimension) override;
-    void UnregisterNativeTexture(TextureID texture) override;
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
-    bool IsShaderActive(ShaderType stage) override;
-    void DestroyGpuProgram(GpuProgram* program) override;
 
-    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
-    void BeginRenderPassImpl(const RenderPassSetup& pass) override;
-    void NextSubPassImpl() override;
-    void EndRenderPassImpl() override;
     // Input table in the low 32 bits, output table in the high 32, four bits per entry.
     uint64_t GetSubpassRemap() const { return m_SubpassRemap; }
-    void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() override { return m_UserViewport; }
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() override { return m_UserScissorEnabled; }
-    RectInt GetScissorRect() override { return m_UserScissor; }
     RectInt GetActiveViewport() const { return m_ActiveViewport; }
     RectInt GetActiveScissor() const { return m_ActiveScissor; }
-    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
-    int GetActiveRenderTargetCount() override { return m_Targets.colorCount; }
-    size_t RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceMetal); }
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
-    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
-    void SetTextureName(TextureID texture, const char* name) override;
-    void SetBufferName(GfxBuffer* buffer, const char* name) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
-    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
-    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
-    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
-    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
-    void DeleteBuffer(GfxBuffer* buffer) override;
-    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
-    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
-    void SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value) override;
-    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
-    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override { return GetNativeVertexBufferPointer(buffer); }
-    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
-
-    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, size_t size, int width, int height,
-                         int format, int mipCount, uint32_t uploadFlags, int usageMode) override;
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t size, int mip, int x, int y, int width,
-                                int height, int format) override;
-    void UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int faceDataSize, int edgeSize,
-                           int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int width, int height, int depth,
-                         int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height,
-                              int elements, int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
-                                int format, int mipCount, uint32_t uploadFlags) override;
-    void DeleteTexture(TextureID texture) override;
-    void* GetNativeTexturePointer(TextureID texture) override;
-
-    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
-    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                     int instanceCount) override;
     // The sub-draws over the source's buffers (the dynamic vertex buffer draws its page buffers this way).
     void DrawSubDraws(const MetalDrawSource& source, const DrawBuffersRange* ranges, int rangeCount,
                       VertexDeclaration* declaration, int instanceCount);
-    DynamicVBO* CreateDynamicVBO() override;
-    void MergePendingVertexDeclarations() override;
-
-    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
-    void DestroyComputeProgram(ComputeProgramHandle& program) override;
-    void SetComputeProgram(ComputeProgramHandle program) override;
-    void UpdateComputeConstantBuffers(int count, const ConstantBufferHandle* buffers, uint32_t dirtyMask,
-                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
-                                      const int* bindPoints) override;
-    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
-    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
-    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
-    void ClearRandomWriteTargets() override;
-    bool HasRandomWriteTargets() override { return m_HighestRandomWriteIndex != -1; }
 
     // Texture copies, mips, plug-in texture updates and the back buffer read into memory.
-    void CopyTexture(TextureID source, TextureID destination) override;
-    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                            int destinationElement, int destinationMip, int, int) override;
-    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width,
-                           int height, TextureID destination, int destinationElement, int destinationMip,
-                           int destinationX, int destinationY, int, int) override;
     // The copy of every element and level of the range, by blit encoder or, between formats, drawn.
     void CopyMetalTexture(const struct MetalTextureCopyPair& pair, const struct MetalTextureCopyRange& range);
-    void GenerateMips(RenderSurfaceHandle surface) override;
-    void IssuePluginCustomTextureUpdate(GfxPluginTextureUpdate callback, GfxTextureUpdateParams* params) override;
-    bool ReadbackImage(int left, int bottom, int width, int height, ImageReference& image) override;
     // The mid-pass clear's programs and layouts; null before the first such clear.
     const MetalClearShader* GetClearShader() const { return m_ClearShader.get(); }
-
-    int ShouldPresentAtEndOfFrame() override { return 1; }
-    void BeginFrame() override;
-    void EndFrame() override;
-    void PresentFrame() override;
-    bool IsValidState() override { return true; }
-    void Flush() override;
-    void FinishRendering() override;
-    void ReloadResources() override {}
-    void* GetNativeDevicePointer() override { return &m_Device; }
-    int GetDefaultRenderTextureFormat() override;
-    int GetDefaultHDRRenderTextureFormat() override { return 2; }
 
     // Read-backs: the active colour target (its resolve texture when it has one)
     // into an image at (destX, destY), flipped to top-down rows. False, with nothing
     // written, for framebuffer-only or memoryless targets.
     bool ReadPixelsIntoImage(ImageView& image, int x, int y, int width, int height, int destX, int destY);
-    // A rectangle of the active colour target into a render surface's texture.
-    void CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
-                                       int height) override;
 
     // A plug-in ends the open render pass: the back buffer becomes the target again.
     void EndPluginRenderPass();
-    void BeforePluginRender() override { InvalidateState(); }
-    void AfterPluginRender() override { InvalidateState(); }
 
     // The draw-time state: pipeline, depth-stencil, cull, winding, bias and fill
     // applied to the render encoder. False: the draw is skipped.
@@ -249,8 +197,8 @@ private:
     // Makes the setup the active one with its stored clear values (zero when none are given); the open pass ends.
     // The back buffer's colour and depth as the only targets.
     void SetBackBufferTargets();
-    void ApplyRenderTargets(const RenderTargetSetup& setup, const ColorRGBA* clearColors,
-                            const float* clearDepth, const uint32_t* clearStencil);
+    void ApplyRenderTargets(const RenderTargetSetup& setup, const ColorRGBA* clearColors, const float* clearDepth,
+                            const uint32_t* clearStencil);
     // Viewport and scissor back to the whole of colour target 0 at the active mip level.
     void ResetActiveViewport();
     void SendViewportAndScissor(MTLRenderCommandEncoder& encoder);
@@ -367,36 +315,12 @@ private:
 public:
     // Writes the properties' values for every bound program into the current constant block.
     void UpdateShaderParameters(const GpuProgramPropertySource& properties);
-    void BeforeDrawCall() override;
-    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                             GfxPrimitiveType topology, VertexDeclaration* declaration, ComputeBufferID arguments,
-                             uint32_t argumentsOffset) override;
-    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID arguments,
-                                  uint32_t argumentsOffset) override;
-    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
-                                 int firstIndex) override;
-    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
-                                         uint32_t argumentsOffset) override;
-    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
-                                        uint32_t argumentsOffset) override;
-    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
-    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
-                                uint32_t destinationOffsetBytes) override;
     // Binds a compute buffer for stage 0 (compute), 1 (vertex) or 2 (fragment); a writable
     // binding makes later CPU access wait for this command buffer.
     void BindComputeBuffer(ComputeBufferID id, int index, int stage, bool writable);
     // Waits until the GPU is done with what the command buffer wrote into the buffer.
     void WaitForMetalCommandBuffer(const MTLRef<MTLCommandBuffer>& commandBuffer, BufferMetal& buffer);
 
-    void SetViewMatrix(const Matrix4x4f& matrix) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    void UpdateViewProjectionMatrix() override;
-    void SetStereoMatrix(int eye, int matrixType, const Matrix4x4f& matrix) override;
-    void SetSinglePassStereo(int mode) override;
-    void SetStereoViewport(int eye, const RectInt& rect) override;
-    void SetStereoScissorRects(const RectInt* rects) override;
-    void SaveStereoConstants() override;
-    void RestoreStereoConstants() override;
     // The property IDs of "OrvixStereoGlobals", "OrvixStereoEyeIndex" and "OrvixDrawCallInfo", given once at
     // start-up by the shader system; constant buffers of those names receive the stereo constants and each
     // sub-draw's draw-call-info value with its instance count (-1: none).
@@ -452,6 +376,12 @@ private:
     // The bound programs' buffers by binding index, vertex then fragment: bound read-only at each draw,
     // since the programs may be set before the pass their draws go into is open.
     ComputeBufferID m_ProgramBuffers[2][kMTLMaxBufferBindings] = {};
+
+public:
+    // Its operations, from the list and the marks above. Last in the class: the lines
+    // that include them keep the formatter from seeing the class around what follows.
+#define GFX_BACKEND_MARK(name) GFX_METAL_##name
+#include "Runtime/GfxDevice/GfxDeviceBackendOperations.inc"
 };
 
 // Creates the device over the shell's Metal device (null when the shell has none).

@@ -155,12 +155,13 @@ void GfxDeviceMetal::ApplyConstantValues(int stage, const GpuProgramParameters& 
         }
         uint8_t* target = m_Constants->BufferAddress(stage, buffer.bindIndex);
         const uint32_t size = ConstantBufferSize(layout, cb);
-        at = MetalWalkValues(at, buffer.values,
-                             [target, size](const GpuProgramParameters::ValueParameter& value, const uint8_t* payload,
-                                            uint32_t bytes) {
-                                 if (target && uint32_t(value.index) + bytes <= size)
-                                     std::memcpy(target + value.index, payload, bytes);
-                             });
+        at = MetalWalkValues(
+            at, buffer.values,
+            [target, size](const GpuProgramParameters::ValueParameter& value, const uint8_t* payload, uint32_t bytes)
+            {
+                if (target && uint32_t(value.index) + bytes <= size)
+                    std::memcpy(target + value.index, payload, bytes);
+            });
     }
 
     // The texture block: a count and that many bindings.
@@ -289,7 +290,9 @@ void GfxDeviceMetal::BeforeDrawCall()
         else if (m_RandomWriteBuffers[k] != 0)
             BindComputeBuffer(m_RandomWriteBuffers[k], k, kShaderFragment, true);
     }
-    GfxDeviceNull::BeforeDrawCall();
+    // What the draw needed is on the encoder now.
+    m_State.stateDirty = 0;
+    m_State.builtinsDirty = 0;
 }
 
 void GfxDeviceMetal::RestoreGraphicsBlock()

@@ -75,6 +75,13 @@ bool GfxDeviceMetal::ReadPixelsIntoImage(ImageView& image, int x, int y, int wid
     return ReadbackIntoImage(target, *surface, x, y, width, height);
 }
 
+// Refused with an error: grabs go through CopyBackbufferToRenderSurface on this device.
+bool GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int, int, int)
+{
+    ErrorString("Grabbing pixels is not available on the Metal graphics device");
+    return false;
+}
+
 bool GfxDeviceMetal::ReadbackImage(int left, int bottom, int width, int height, ImageReference& image)
 {
     if (!image.data || width <= 0 || height <= 0)
@@ -96,6 +103,7 @@ bool GfxDeviceMetal::ReadbackImage(int left, int bottom, int width, int height, 
     return ReadbackIntoImage(target, *surface, left, bottom, width, height);
 }
 
+// A rectangle of the active colour target into a render surface's texture.
 void GfxDeviceMetal::CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y,
                                                    int width, int height)
 {

@@ -1,7 +1,7 @@
 // The Metal textures behind render surfaces: main, MSAA resolve and stencil textures.
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "StandIns/Metal/MTLDevice.h"
@@ -16,10 +16,10 @@ enum
 
 uint32_t GetMetalRenderSurfacePixelFormat(int format, bool sRGB)
 {
-    static const uint16_t kLinear[28] = {80, 0,  115, 0,  40, 42, 41,  70,  90,  92, 110, 125, 105, 65,
-                                         55, 25, 10,  123, 103, 53, 80, 0,  92,  60, 113, 30,  552, 554};
-    static const uint16_t kSRGB[28] = {81, 0,  115, 0,  40, 42, 41,  71,  90,  92, 110, 125, 105, 65,
-                                       55, 25, 11,  123, 103, 53, 81, 0,  92,  60, 113, 31,  553, 555};
+    static const uint16_t kLinear[28] = {80, 0,  115, 0,   40,  42, 41, 70, 90, 92, 110, 125, 105, 65,
+                                         55, 25, 10,  123, 103, 53, 80, 0,  92, 60, 113, 30,  552, 554};
+    static const uint16_t kSRGB[28] = {81, 0,  115, 0,   40,  42, 41, 71, 90, 92, 110, 125, 105, 65,
+                                       55, 25, 11,  123, 103, 53, 81, 0,  92, 60, 113, 31,  553, 555};
     if (format < 0 || format >= 28)
         return 0;
     return sRGB ? kSRGB[format] : kLinear[format];
@@ -40,12 +40,16 @@ MTLTextureDescriptor GfxDeviceMetal::MakeSurfaceDescriptor(const RenderSurfaceMe
         d.textureType = MTLTextureType3D;
         d.depth = size_t(std::max(s.depth, 1));
         break;
-    case 4: d.textureType = MTLTextureTypeCube; break;
+    case 4:
+        d.textureType = MTLTextureTypeCube;
+        break;
     case 5:
         d.textureType = MTLTextureType2DArray;
         d.arrayLength = size_t(std::max(s.depth, 1));
         break;
-    default: d.textureType = d.sampleCount > 1 ? MTLTextureType2DMultisample : MTLTextureType2D; break;
+    default:
+        d.textureType = d.sampleCount > 1 ? MTLTextureType2DMultisample : MTLTextureType2D;
+        break;
     }
     d.mipmapLevelCount =
         (s.flags & kSurfaceFlagMipmapped) ? size_t(CalculateMipMapCount(s.width, s.height, dim == 3 ? s.depth : 1)) : 1;
@@ -140,6 +144,11 @@ MTLRef<MTLTexture> GfxDeviceMetal::SurfaceTextureRef(const RenderSurfaceBase* su
                 return candidate;
     return MTLRef<MTLTexture>(MTLRef<MTLTexture>(), texture);
 }
+
+// Multisample resolves happen at the end of the pass (store actions) and discards
+// through the load actions: neither call does anything of its own here.
+void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
+void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle&) {}
 
 void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
 {

@@ -132,6 +132,7 @@ void GfxDeviceMetal::SetMetalTextureSampler(TextureID texture, const MetalSample
         record->samplerKey = key;
 }
 
+// A texture's sampler settings become its record's sampler key (the mip bias is not used).
 void GfxDeviceMetal::SetTextureParams(TextureID texture, const GfxTextureParams& params)
 {
     SetMetalTextureSampler(texture, MetalSamplerKey::Make(params.filter, params.wrapU, params.wrapV, params.wrapW,

@@ -55,16 +55,23 @@ int GLContextLevelForRenderer(int renderer, int selectedAPI)
 
 const char* GLContextLevelDisplayName(int level, bool forceClamped)
 {
-    static const char* const kNames[] = {" <OpenGL>", " <OpenGL ES 2.0>", " <OpenGL ES 3.0>", " <OpenGL ES 3.1>",
-                                         " <OpenGL ES 3.1 AEP>", " <OpenGL 3.2>", " <OpenGL 3.3>", " <OpenGL 4.0>",
-                                         " <OpenGL 4.1>", " <OpenGL 4.2>", " <OpenGL 4.3>", " <OpenGL 4.4>",
-                                         " <OpenGL 4.5>"};
-    static const char* const kClampedNames[] = {
-        " <OpenGL>", " <OpenGL ES 2.0 (no extensions)>", " <OpenGL ES 3.0 (no extensions)>",
-        " <OpenGL ES 3.1 (no extensions)>", " <OpenGL ES 3.1 AEP (no extensions)>", " <OpenGL 3.2 (no extensions)>",
-        " <OpenGL 3.3 (no extensions)>", " <OpenGL 4.0 (no extensions)>", " <OpenGL 4.1 (no extensions)>",
-        " <OpenGL 4.2 (no extensions)>", " <OpenGL 4.3 (no extensions)>", " <OpenGL 4.4 (no extensions)>",
-        " <OpenGL 4.5 (no extensions)>"};
+    static const char* const kNames[] = {
+        " <OpenGL>",     " <OpenGL ES 2.0>", " <OpenGL ES 3.0>", " <OpenGL ES 3.1>", " <OpenGL ES 3.1 AEP>",
+        " <OpenGL 3.2>", " <OpenGL 3.3>",    " <OpenGL 4.0>",    " <OpenGL 4.1>",    " <OpenGL 4.2>",
+        " <OpenGL 4.3>", " <OpenGL 4.4>",    " <OpenGL 4.5>"};
+    static const char* const kClampedNames[] = {" <OpenGL>",
+                                                " <OpenGL ES 2.0 (no extensions)>",
+                                                " <OpenGL ES 3.0 (no extensions)>",
+                                                " <OpenGL ES 3.1 (no extensions)>",
+                                                " <OpenGL ES 3.1 AEP (no extensions)>",
+                                                " <OpenGL 3.2 (no extensions)>",
+                                                " <OpenGL 3.3 (no extensions)>",
+                                                " <OpenGL 4.0 (no extensions)>",
+                                                " <OpenGL 4.1 (no extensions)>",
+                                                " <OpenGL 4.2 (no extensions)>",
+                                                " <OpenGL 4.3 (no extensions)>",
+                                                " <OpenGL 4.4 (no extensions)>",
+                                                " <OpenGL 4.5 (no extensions)>"};
     if (level < kGLContextLevelNone || level > kGLContextLevelGL45)
         level = kGLContextLevelNone;
     return forceClamped ? kClampedNames[level] : kNames[level];
@@ -93,8 +100,8 @@ bool GfxDeviceGLES::CoreEntryPointsPresent() const
     const GLFunctionTable& gl = m_GL.gl;
     return gl.glGetString && gl.glGetIntegerv && gl.glGetError && gl.glEnable && gl.glDisable && gl.glClear &&
            gl.glViewport && gl.glScissor && gl.glDrawArrays && gl.glDrawElements && gl.glBindTexture &&
-           gl.glActiveTexture && gl.glBindBuffer && gl.glBindFramebuffer && gl.glUseProgram &&
-           gl.glFlush && gl.glFinish;
+           gl.glActiveTexture && gl.glBindBuffer && gl.glBindFramebuffer && gl.glUseProgram && gl.glFlush &&
+           gl.glFinish;
 }
 
 bool GfxDeviceGLES::Init(int level)
@@ -223,9 +230,18 @@ void GfxDeviceGLES::EndFrame()
     m_State.stateDirty = 1;
 }
 
-void GfxDeviceGLES::PresentFrame() { ShellPresentGLES(); }
-int GfxDeviceGLES::ShouldPresentAtEndOfFrame() { return 1; }
-bool GfxDeviceGLES::IsValidState() { return true; }
+void GfxDeviceGLES::PresentFrame()
+{
+    ShellPresentGLES();
+}
+int GfxDeviceGLES::ShouldPresentAtEndOfFrame()
+{
+    return 1;
+}
+bool GfxDeviceGLES::IsValidState()
+{
+    return true;
+}
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
@@ -233,7 +249,10 @@ bool GfxDeviceGLES::HandleInvalidState()
     return true;
 }
 
-void GfxDeviceGLES::CheckPluginErrors(int line) { m_GL.CheckErrors(kPluginErrorText, kDeviceSourceFile, line); }
+void GfxDeviceGLES::CheckPluginErrors(int line)
+{
+    m_GL.CheckErrors(kPluginErrorText, kDeviceSourceFile, line);
+}
 
 void GfxDeviceGLES::BeforePluginRender()
 {
@@ -247,9 +266,18 @@ void GfxDeviceGLES::AfterPluginRender()
     InvalidateState();
 }
 
-void GfxDeviceGLES::Flush() { m_GL.gl.glFlush(); }
-void GfxDeviceGLES::FinishRendering() { m_GL.gl.glFinish(); }
-void GfxDeviceGLES::AcquireThreadOwnership() { ShellMakeMasterContextCurrent(); }
+void GfxDeviceGLES::Flush()
+{
+    m_GL.gl.glFlush();
+}
+void GfxDeviceGLES::FinishRendering()
+{
+    m_GL.gl.glFinish();
+}
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    ShellMakeMasterContextCurrent();
+}
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
@@ -266,7 +294,15 @@ int GfxDeviceGLES::GetDefaultHDRRenderTextureFormat()
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    if (DynamicVBO* (*create)(GfxDevice&) = GetGfxDeviceHooks().createDynamicVBO)
+    if (DynamicVBO * (*create)(GfxDevice&) = GetGfxDeviceHooks().createDynamicVBO)
         return create(*this);
     return new DynamicVBOMemory();
 }
+
+// Answers from the device's own state.
+int GfxDeviceGLES::GetNativeAPILevel()
+{
+    return m_Level;
+}
+
+void GfxDeviceGLES::SetInvertProjectionMatrix(bool) {}

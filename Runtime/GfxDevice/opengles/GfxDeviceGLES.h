@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDeviceOperationKinds.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/StereoConstants.h"
 #include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
@@ -28,83 +29,99 @@ struct DefaultFramebufferGLES
     bool initialized = false;
 };
 
+// The operations GfxDeviceGLES provides beyond the pure ones, declared in the class from the
+// operation list; the rest answer as GfxDevice does (GfxDeviceDefaultOperations.txt).
+#define GFX_GLES_InvalidateState GFX_OWN
+#define GFX_GLES_BeforePluginRender GFX_OWN
+#define GFX_GLES_AfterPluginRender GFX_OWN
+#define GFX_GLES_GetNativeAPILevel GFX_OWN
+#define GFX_GLES_SetInvertProjectionMatrix GFX_OWN
+#define GFX_GLES_BlendBarrier GFX_OWN
+#define GFX_GLES_SetWorldMatrix GFX_OWN
+// The mono stereo globals follow the device's view, projection and
+// view-projection; stereo scissor rectangles are kept per eye.
+#define GFX_GLES_SetViewMatrix GFX_OWN
+#define GFX_GLES_SetProjectionMatrix GFX_OWN
+#define GFX_GLES_UpdateViewProjectionMatrix GFX_OWN
+#define GFX_GLES_SetStereoMatrix GFX_OWN
+#define GFX_GLES_SetStereoViewport GFX_OWN
+#define GFX_GLES_SetStereoScissorRects GFX_OWN
+#define GFX_GLES_SaveStereoConstants GFX_OWN
+#define GFX_GLES_RestoreStereoConstants GFX_OWN
+#define GFX_GLES_DestroyGpuProgram GFX_OWN
+#define GFX_GLES_GetVertexDeclaration GFX_OWN
+// The vertex channels a draw binds are those the current program's vertex
+// stage reads (recorded when it was linked); with no current program, every
+// channel the declaration carries. The last argument is the core's instance
+// count, which the records' own counts replace on this device.
+#define GFX_GLES_DrawBuffers GFX_OWN
+#define GFX_GLES_DrawBuffersIndirect GFX_OWN
+// The current target's depth blitted into the destination depth surface.
+#define GFX_GLES_ResolveDepthIntoTexture GFX_OWN
+// The surface's texture ID names the texture registered under `texture`;
+// an ID with no texture is refused with an error.
+#define GFX_GLES_AliasRenderSurfacePlatform GFX_OWN
+#define GFX_GLES_RegisterNativeTexture GFX_OWN
+#define GFX_GLES_UnregisterNativeTexture GFX_OWN
+#define GFX_GLES_UploadTexture2DArray GFX_OWN
+#define GFX_GLES_UploadTextureCubeArray GFX_OWN
+#define GFX_GLES_GenerateMips GFX_OWN
+// Copies need GL textures on both sides with formats of one block size; the
+// two trailing mip counts are not used on this device.
+#define GFX_GLES_CopyTexture GFX_OWN
+#define GFX_GLES_CopyTextureElement GFX_OWN
+#define GFX_GLES_CopyTextureRegion GFX_OWN
+#define GFX_GLES_HandleInvalidState GFX_OWN
+#define GFX_GLES_Flush GFX_OWN
+#define GFX_GLES_AcquireThreadOwnership GFX_OWN
+#define GFX_GLES_ReleaseThreadOwnership GFX_OWN
+#define GFX_GLES_SetDefaultFramebuffer GFX_OWN
+#define GFX_GLES_SetTextureName GFX_OWN
+#define GFX_GLES_GetDefaultHDRRenderTextureFormat GFX_OWN
+#define GFX_GLES_GetNativeTexturePointer GFX_OWN
+#define GFX_GLES_GetNativeVertexBufferPointer GFX_OWN
+#define GFX_GLES_GetNativeIndexBufferPointer GFX_OWN
+#define GFX_GLES_GetNativeComputeBufferPointer GFX_OWN
+#define GFX_GLES_SetComputeBufferData GFX_OWN
+#define GFX_GLES_GetComputeBufferData GFX_OWN
+#define GFX_GLES_SetComputeBufferCounterValue GFX_OWN
+#define GFX_GLES_CopyComputeBufferCount GFX_OWN
+#define GFX_GLES_SetRandomWriteTargetTexture GFX_OWN
+#define GFX_GLES_SetRandomWriteTargetBuffer GFX_OWN
+#define GFX_GLES_ClearRandomWriteTargets GFX_OWN
+#define GFX_GLES_HasRandomWriteTargets GFX_OWN
+#define GFX_GLES_CreateComputeProgram GFX_OWN
+#define GFX_GLES_DestroyComputeProgram GFX_OWN
+#define GFX_GLES_ResolveComputeProgramResources GFX_OWN
+#define GFX_GLES_CreateConstantBuffers GFX_OWN
+#define GFX_GLES_DestroyConstantBuffers GFX_OWN
+#define GFX_GLES_SetComputeUniform GFX_OWN
+#define GFX_GLES_UpdateComputeConstantBuffers GFX_OWN
+#define GFX_GLES_UpdateComputeResources GFX_OWN
+#define GFX_GLES_SetComputeProgram GFX_OWN
+#define GFX_GLES_DispatchComputeProgram GFX_OWN
+#define GFX_GLES_DispatchComputeProgramIndirect GFX_OWN
+#define GFX_GLES_DrawNullGeometry GFX_OWN
+#define GFX_GLES_DrawNullGeometryIndirect GFX_OWN
+// Indices from the start of the buffer, each offset by the base vertex
+// (ignored where the driver has no base-vertex draws).
+#define GFX_GLES_DrawIndexedNullGeometry GFX_OWN
+#define GFX_GLES_DrawIndexedNullGeometryIndirect GFX_OWN
+#define GFX_GLES_SetSinglePassStereo GFX_OWN
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     GfxDeviceGLES();
     ~GfxDeviceGLES() override;
 
-#define GFX_PURE(family, result, name, params, args) result name params override;
-#define GFX_BASE(family, result, name, params, args)
-#define GFX_DEF(family, result, name, params, args, ...)
-#define GFX_DEFN(family, result, name, params, args, ...)
-#include "Runtime/GfxDevice/GfxDeviceOperations.def"
-#undef GFX_PURE
-#undef GFX_BASE
-#undef GFX_DEF
-#undef GFX_DEFN
-
-    // Operations whose base behaviour this device replaces.
-    void InvalidateState() override;
-    void BeforePluginRender() override;
-    void AfterPluginRender() override;
-    int GetNativeAPILevel() override { return m_Level; }
-    void SetInvertProjectionMatrix(bool) override {}
-    void BlendBarrier() override;
-    void SetWorldMatrix(const Matrix4x4f& matrix) override;
-    bool HandleInvalidState() override;
-    void Flush() override;
-    void AcquireThreadOwnership() override;
-    void ReleaseThreadOwnership() override;
-    void SetDefaultFramebuffer(void* nativeFramebuffer) override;
-    int GetDefaultHDRRenderTextureFormat() override;
     // Single-pass stereo: the stereo constant buffers follow the matrices, and
     // side-by-side draws switch eyes (viewport, scissor, eye buffers) between draws.
-    void SetStereoMatrix(int eye, int matrixType, const Matrix4x4f& matrix) override;
-    void SetStereoViewport(int eye, const RectInt& rect) override;
-    void SaveStereoConstants() override;
-    void RestoreStereoConstants() override;
-    void SetSinglePassStereo(int mode) override;
     int GetStereoEyeIndex() const { return m_StereoEyeIndex; }
     // The stereo globals block shaders read: 0 mono, 1 left and right eyes.
     const uint8_t* GetStereoBlock(int block) const { return m_StereoConstants.Image(block); }
-    // The surface's texture ID names the texture registered under `texture`;
-    // an ID with no texture is refused with an error.
-    void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID texture) override;
 
     bool Init(int level) override;
-    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    // The vertex channels a draw binds are those the current program's vertex
-    // stage reads (recorded when it was linked); with no current program, every
-    // channel the declaration carries. The last argument is the core's instance
-    // count, which the records' own counts replace on this device.
-    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                     int instanceCount) override;
-    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
-    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
-    // Indices from the start of the buffer, each offset by the base vertex
-    // (ignored where the driver has no base-vertex draws).
-    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
-                                 int baseVertex) override;
-    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int width, int height, int elements,
-                              int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int edgeSize, int elements,
-                                int format, int mipCount, uint32_t uploadFlags) override;
-    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
-    // Copies need GL textures on both sides with formats of one block size; the
-    // two trailing mip counts are not used on this device.
-    void CopyTexture(TextureID source, TextureID destination) override;
-    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                            int destinationElement, int destinationMip, int, int) override;
-    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width,
-                           int height, TextureID destination, int destinationElement, int destinationMip,
-                           int destinationX, int destinationY, int, int) override;
-    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int dimension) override;
-    void UnregisterNativeTexture(TextureID texture) override;
-    void* GetNativeTexturePointer(TextureID texture) override;
-    void GenerateMips(RenderSurfaceHandle surface) override;
-    void SetTextureName(TextureID texture, const char* name) override;
 
     // Points the GL vertex attributes at the streams: channel k of the mask takes
     // the next attribute slot; stream index streamCount reads default values.
@@ -114,7 +131,6 @@ public:
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;
     void OnDeviceCreated(bool) override {}
-    void DestroyGpuProgram(GpuProgram* program) override;
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
     // Writes the sheet's values for the current program's parameters (nothing
     // without a sheet or a current program).
@@ -134,38 +150,6 @@ public:
 
     // Compute: buffers by ID with their counters, random-write targets, memory
     // barriers, compute programs, their constants and dispatch, indirect draws.
-    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
-    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
-    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
-    void SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value) override;
-    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
-                                uint32_t destinationOffsetBytes) override;
-    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
-    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
-    void ClearRandomWriteTargets() override;
-    bool HasRandomWriteTargets() override;
-    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
-    void DestroyComputeProgram(ComputeProgramHandle& program) override;
-    void ResolveComputeProgramResources(ComputeProgramHandle& program, ComputeProgramResources& resources) override;
-    void CreateConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* out) override;
-    void DestroyConstantBuffers(int count, ConstantBufferHandle* buffers) override;
-    void SetComputeUniform(ComputeProgramHandle program, const ComputeParameterDesc& parameter, int size,
-                           const void* data) override;
-    void UpdateComputeConstantBuffers(int count, const ConstantBufferHandle* buffers, uint32_t dirtyMask,
-                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
-                                      const int* bindPoints) override;
-    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
-    void SetComputeProgram(ComputeProgramHandle program) override;
-    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
-    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
-                                        uint32_t argumentsOffset) override;
-    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID arguments,
-                                  uint32_t argumentsOffset) override;
-    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
-                                         uint32_t argumentsOffset) override;
-    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                             GfxPrimitiveType topology, VertexDeclaration* declaration, ComputeBufferID arguments,
-                             uint32_t argumentsOffset) override;
     // Binding (with its flag bits), counter binding and staging byte offset (-1 none).
     void BindComputeBuffer(ComputeBufferID buffer, uint32_t binding, int counterBinding, int stagingOffset,
                            bool markUsed, bool markWritten);
@@ -195,15 +179,6 @@ public:
     };
     PendingTargetInfo& PendingTarget() { return m_PendingTarget; }
     FramebufferManagerGLES& Framebuffers() { return *m_Contexts->GetCurrentManager(); }
-
-    // The mono stereo globals follow the device's view, projection and
-    // view-projection; stereo scissor rectangles are kept per eye.
-    void SetViewMatrix(const Matrix4x4f& matrix) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    void UpdateViewProjectionMatrix() override;
-    void SetStereoScissorRects(const RectInt* rects) override;
-    // The current target's depth blitted into the destination depth surface.
-    void ResolveDepthIntoTexture(RenderSurfaceHandle destination, RenderSurfaceHandle depth) override;
 
 private:
     // Grabs and read-backs: the current draw framebuffer (showing source)
@@ -300,6 +275,12 @@ public:
 
 private:
     BackBufferBlitterGLES* GetOrCreateGrabBlitter();
+
+public:
+    // Its operations, from the list and the marks above. Last in the class: the lines
+    // that include them keep the formatter from seeing the class around what follows.
+#define GFX_BACKEND_MARK(name) GFX_GLES_##name
+#include "Runtime/GfxDevice/GfxDeviceBackendOperations.inc"
 };
 
 // The context level for a shader renderer (8, 11 or 17) and the shell's API selection.

@@ -1,48 +1,68 @@
 #pragma once
-// One payload struct per generated command, with the functions that write a
-// command from it and read it back; both follow the command list field by field.
+// One payload struct per generated command of the operation list, with the
+// functions that write a command from it and read it back; both follow the
+// command's fields one by one.
+#include "Runtime/GfxDevice/GfxDeviceOperationKinds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 
+// Every kind but Command has no generated payload.
+#define GFX_PAYLOAD_Custom(...)
+#define GFX_PAYLOAD_Create(...)
+#define GFX_PAYLOAD_Reserved(...)
+#define GFX_PAYLOAD_ByHand(...)
+#define GFX_PAYLOAD_Query(...)
+#define GFX_PAYLOAD_Local(...)
+#define GFX_PURE(kind, result, name, params, args) GFX_WITH_KIND(GFX_PAYLOAD_, kind, name)
+#define GFX_BASE GFX_PURE
+#define GFX_DEF(kind, result, name, params, args, ...) GFX_PURE(kind, result, name, params, args)
+#define GFX_DEFN GFX_DEF
+
 #define F(alignment, type, name) type name;
-#define GFX_CMD(Name, Id, Fields, Action)                                                                              \
-    struct GfxCmd##Name                                                                                                \
+#define GFX_PAYLOAD_Command(family, commandId, trait, fields, action, name)                                            \
+    struct GfxCmd##name                                                                                                \
     {                                                                                                                  \
-        static constexpr GfxCommandId kId = kGfxCmd##Name;                                                             \
-        Fields                                                                                                         \
-    };                                                                                                                 \
-    static_assert(kGfxCmd##Name == Id, "command list and identifiers agree");
-#define GFX_CUSTOM(Name, Id) static_assert(kGfxCmd##Name == Id, "command list and identifiers agree");
-#include "Runtime/GfxDevice/threaded/GfxCommands.def"
+        static constexpr GfxCommandId kId = kGfxCmd##name;                                                             \
+        fields                                                                                                         \
+    };
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
 #undef F
-#undef GFX_CMD
+#undef GFX_PAYLOAD_Command
 
 // `publish` false: a small state command that the next publication carries (EndDeferred).
 #define F(alignment, type, name) writer.Write(payload.name, alignment);
-#define GFX_CMD(Name, Id, Fields, Action)                                                                              \
-    inline void WriteGfxCommand(GfxCommandWriter& writer, const GfxCmd##Name& payload, bool publish = true)            \
+#define GFX_PAYLOAD_Command(family, commandId, trait, fields, action, name)                                            \
+    inline void WriteGfxCommand(GfxCommandWriter& writer, const GfxCmd##name& payload, bool publish = true)            \
     {                                                                                                                  \
         (void)payload;                                                                                                 \
-        writer.Begin(GfxCmd##Name::kId);                                                                               \
-        Fields if (publish) writer.End();                                                                              \
+        writer.Begin(GfxCmd##name::kId);                                                                               \
+        fields if (publish) writer.End();                                                                              \
         else writer.EndDeferred();                                                                                     \
     }
-#undef GFX_CUSTOM
-#define GFX_CUSTOM(Name, Id)
-#include "Runtime/GfxDevice/threaded/GfxCommands.def"
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
 #undef F
-#undef GFX_CMD
+#undef GFX_PAYLOAD_Command
 
 #define F(alignment, type, name) reader.Read(payload.name, alignment);
-#define GFX_CMD(Name, Id, Fields, Action)                                                                              \
-    inline void ReadGfxCommandPayload(GfxCommandReader& reader, GfxCmd##Name& payload)                                 \
+#define GFX_PAYLOAD_Command(family, commandId, trait, fields, action, name)                                            \
+    inline void ReadGfxCommandPayload(GfxCommandReader& reader, GfxCmd##name& payload)                                 \
     {                                                                                                                  \
         (void)reader;                                                                                                  \
         (void)payload;                                                                                                 \
-        Fields                                                                                                         \
+        fields                                                                                                         \
     }
-#include "Runtime/GfxDevice/threaded/GfxCommands.def"
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
 #undef F
-#undef GFX_CMD
-#undef GFX_CUSTOM
+#undef GFX_PAYLOAD_Command
+
+#undef GFX_PURE
+#undef GFX_BASE
+#undef GFX_DEF
+#undef GFX_DEFN
+#undef GFX_PAYLOAD_Custom
+#undef GFX_PAYLOAD_Create
+#undef GFX_PAYLOAD_Reserved
+#undef GFX_PAYLOAD_ByHand
+#undef GFX_PAYLOAD_Query
+#undef GFX_PAYLOAD_Local

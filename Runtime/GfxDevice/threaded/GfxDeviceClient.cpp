@@ -129,8 +129,7 @@ void GfxDeviceClient::CommandNotCarried(const char* name)
 // State objects: one record per distinct description, made once.
 template <typename Record, typename Description, typename Create>
 const Record* GfxDeviceClient::FindOrCreateState(std::map<std::vector<uint8_t>, std::unique_ptr<Record>>& map,
-                                                 const Description& description, GfxCommandId command,
-                                                 Create create)
+                                                 const Description& description, GfxCommandId command, Create create)
 {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&description);
     std::unique_ptr<Record>& record = map[std::vector<uint8_t>(bytes, bytes + sizeof(description))];
@@ -212,7 +211,10 @@ void GfxDeviceClient::Handle(GfxOpTag_SetViewport, const RectInt& rect)
         return m_Backend->SetViewport(rect);
     WriteGfxCommand(m_Writer, GfxCmdSetViewport{rect}, false);
 }
-RectInt GfxDeviceClient::GetViewport() { return m_Viewport; }
+RectInt GfxDeviceClient::GetViewport()
+{
+    return m_Viewport;
+}
 
 void GfxDeviceClient::Handle(GfxOpTag_SetScissorRect, const RectInt& rect)
 {
@@ -229,8 +231,14 @@ void GfxDeviceClient::Handle(GfxOpTag_DisableScissor)
         return m_Backend->DisableScissor();
     WriteGfxCommand(m_Writer, GfxCmdDisableScissor{}, false);
 }
-bool GfxDeviceClient::IsScissorEnabled() { return m_ScissorState == 1; }
-RectInt GfxDeviceClient::GetScissorRect() { return m_ScissorRect; }
+bool GfxDeviceClient::IsScissorEnabled()
+{
+    return m_ScissorState == 1;
+}
+RectInt GfxDeviceClient::GetScissorRect()
+{
+    return m_ScissorRect;
+}
 
 void GfxDeviceClient::Handle(GfxOpTag_SetSRGBWrite, bool enable)
 {
@@ -239,7 +247,10 @@ void GfxDeviceClient::Handle(GfxOpTag_SetSRGBWrite, bool enable)
         return m_Backend->SetSRGBWrite(enable);
     WriteGfxCommand(m_Writer, GfxCmdSetSRGBWrite{enable}, false);
 }
-bool GfxDeviceClient::GetSRGBWrite() { return m_SRGBWrite; }
+bool GfxDeviceClient::GetSRGBWrite()
+{
+    return m_SRGBWrite;
+}
 
 void GfxDeviceClient::Handle(GfxOpTag_SetWireframe, bool wire)
 {
@@ -248,7 +259,10 @@ void GfxDeviceClient::Handle(GfxOpTag_SetWireframe, bool wire)
         return m_Backend->SetWireframe(wire);
     WriteGfxCommand(m_Writer, GfxCmdSetWireframe{wire}, false);
 }
-bool GfxDeviceClient::GetWireframe() { return m_Wireframe; }
+bool GfxDeviceClient::GetWireframe()
+{
+    return m_Wireframe;
+}
 
 bool GfxDeviceClient::IsShaderActive(ShaderType stage)
 {
@@ -256,14 +270,26 @@ bool GfxDeviceClient::IsShaderActive(ShaderType stage)
 }
 void GfxDeviceClient::BeforeDrawCall() {}
 void GfxDeviceClient::ReloadResources() {}
-DynamicVBO* GfxDeviceClient::CreateDynamicVBO() { return new ThreadedDynamicVBO(*this); }
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return new ThreadedDynamicVBO(*this);
+}
 RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)
 {
     return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveTargets.color[index] : nullptr;
 }
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface() { return m_ActiveTargets.depth; }
-int GfxDeviceClient::GetActiveRenderTargetCount() { return m_ActiveTargets.colorCount; }
-size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool) { return sizeof(ClientRenderSurface); }
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface()
+{
+    return m_ActiveTargets.depth;
+}
+int GfxDeviceClient::GetActiveRenderTargetCount()
+{
+    return m_ActiveTargets.colorCount;
+}
+size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool)
+{
+    return sizeof(ClientRenderSurface);
+}
 
 void GfxDeviceClient::Handle(GfxOpTag_SetRenderTargetsImpl, const RenderTargetSetup& setup)
 {
@@ -378,12 +404,35 @@ void GfxDeviceClient::Handle(GfxOpTag_DeleteBuffer, GfxBuffer* buffer)
     m_Writer.End();
 }
 
-VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
+VertexDeclaration* GfxDeviceClient::Handle(GfxOpTag_GetVertexDeclaration, const VertexChannelsLayout& layout)
 {
     return m_Declarations.GetVertexDeclaration(layout);
 }
 
-void GfxDeviceClient::MergePendingVertexDeclarations() { m_Declarations.MergePending(); }
+void GfxDeviceClient::Handle(GfxOpTag_MergePendingVertexDeclarations)
+{
+    m_Declarations.MergePending();
+}
+
+uint64_t GfxDeviceClient::Handle(GfxOpTag_GetDeviceIdentity)
+{
+    return m_DeviceIdentity;
+}
+
+// The client's records stand for the backend's back buffer.
+RenderSurfaceHandle GfxDeviceClient::Handle(GfxOpTag_GetBackBufferColorSurface)
+{
+    return &m_BackBufferColorRecord;
+}
+RenderSurfaceHandle GfxDeviceClient::Handle(GfxOpTag_GetBackBufferDepthSurface)
+{
+    return &m_BackBufferDepthRecord;
+}
+
+RenderSurfaceHandle GfxDeviceClient::Handle(GfxOpTag_GetRealRenderSurface, RenderSurfaceHandle surface)
+{
+    return surface ? static_cast<ClientRenderSurface*>(surface)->backend : nullptr;
+}
 
 // Without graphics jobs nothing else reads the declaration cache at the end of a frame.
 void GfxDeviceClient::Handle(GfxOpTag_EndFrame)
@@ -451,8 +500,8 @@ void GfxDeviceClient::Handle(GfxOpTag_UploadTexture2D, TextureID texture, int di
                              int usageMode)
 {
     if (!m_Threaded && !m_Serialize)
-        return m_Backend->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount,
-                                          uploadFlags, usageMode);
+        return m_Backend->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, uploadFlags,
+                                          usageMode);
     WriteUpload(kGfxCmdUploadTexture2D,
                 GfxUploadTexture2DRecord{uint32_t(texture), dimension, uint32_t(size), width, height, format, mipCount,
                                          uploadFlags, usageMode},
@@ -473,8 +522,7 @@ void GfxDeviceClient::Handle(GfxOpTag_UploadTextureCube, TextureID texture, cons
                              int faceDataSize, int edgeSize, int format, int mipCount, uint32_t uploadFlags)
 {
     if (!m_Threaded && !m_Serialize)
-        return m_Backend->UploadTextureCube(texture, data, size, faceDataSize, edgeSize, format, mipCount,
-                                            uploadFlags);
+        return m_Backend->UploadTextureCube(texture, data, size, faceDataSize, edgeSize, format, mipCount, uploadFlags);
     WriteUpload(kGfxCmdUploadTextureCube,
                 GfxUploadTextureCubeRecord{uint32_t(texture), uint32_t(size), faceDataSize, edgeSize, format, mipCount,
                                            uploadFlags},
@@ -492,8 +540,7 @@ void GfxDeviceClient::Handle(GfxOpTag_UploadTexture3D, TextureID texture, const 
                 data, size, (uploadFlags & 1) != 0);
 }
 
-bool GfxDeviceClient::Handle(GfxOpTag_ReadbackImage, int left, int bottom, int width, int height,
-                             ImageReference& image)
+bool GfxDeviceClient::Handle(GfxOpTag_ReadbackImage, int left, int bottom, int width, int height, ImageReference& image)
 {
     if (!m_Serialize)
         return m_Backend->ReadbackImage(left, bottom, width, height, image);
@@ -525,7 +572,10 @@ void GfxDeviceClient::Handle(GfxOpTag_BeginFrame)
     m_DeviceIdentity = m_Backend->GetDeviceIdentity();
 }
 
-void GfxDeviceClient::Handle(GfxOpTag_PresentFrame) { Handle(GfxOpTag_PresentFrameForDisplay{}, -1); }
+void GfxDeviceClient::Handle(GfxOpTag_PresentFrame)
+{
+    Handle(GfxOpTag_PresentFrameForDisplay{}, -1);
+}
 
 void GfxDeviceClient::Handle(GfxOpTag_PresentFrameForDisplay, int display)
 {
@@ -740,8 +790,14 @@ void GfxDeviceClient::Handle(GfxOpTag_BeginRenderPassImpl, const RenderPassSetup
 {
     GfxDevice::BeginRenderPassImpl(pass);
 }
-void GfxDeviceClient::Handle(GfxOpTag_NextSubPassImpl) { GfxDevice::NextSubPassImpl(); }
-void GfxDeviceClient::Handle(GfxOpTag_EndRenderPassImpl) { GfxDevice::EndRenderPassImpl(); }
+void GfxDeviceClient::Handle(GfxOpTag_NextSubPassImpl)
+{
+    GfxDevice::NextSubPassImpl();
+}
+void GfxDeviceClient::Handle(GfxOpTag_EndRenderPassImpl)
+{
+    GfxDevice::EndRenderPassImpl();
+}
 
 // Display lists.
 
@@ -879,10 +935,10 @@ void GfxDeviceClient::RestoreAfterDisplayList(const ThreadedDisplayList& list)
 bool GfxDeviceClient::WriteBindings(GfxCommandId id, ShaderType stage, int count, const void* bindings,
                                     uint32_t bindingSize)
 {
-    if (count < 0 || (count > 0 && bindings == nullptr) ||
-        uint64_t(count) * bindingSize > MaxInPlaceBytes())
+    if (count < 0 || (count > 0 && bindings == nullptr) || uint64_t(count) * bindingSize > MaxInPlaceBytes())
     {
-        ErrorString(FormatToTempString("GfxDeviceClient: %d shader bindings cannot be sent; nothing written", count).c_str());
+        ErrorString(
+            FormatToTempString("GfxDeviceClient: %d shader bindings cannot be sent; nothing written", count).c_str());
         return false;
     }
     m_Writer.Begin(id);
@@ -907,12 +963,14 @@ void GfxDeviceClient::Handle(GfxOpTag_SetShaderBuffers, ShaderType stage, int co
     WriteBindings(kGfxCmdSetShaderBuffers, stage, count, bindings, sizeof(GfxBufferBinding));
 }
 
-void GfxDeviceClient::Handle(GfxOpTag_CreateConstantBuffers, int count, const uint32_t* sizes, ConstantBufferHandle* out)
+void GfxDeviceClient::Handle(GfxOpTag_CreateConstantBuffers, int count, const uint32_t* sizes,
+                             ConstantBufferHandle* out)
 {
     if (count < 0 || count > kMaxConstantBuffers)
     {
         ErrorString(FormatToTempString("CreateConstantBuffers: %d buffers; at most %d per call, nothing created", count,
-                                       kMaxConstantBuffers).c_str());
+                                       kMaxConstantBuffers)
+                        .c_str());
         return;
     }
     for (int i = 0; i < count; ++i)
@@ -941,7 +999,8 @@ void GfxDeviceClient::Handle(GfxOpTag_DestroyConstantBuffers, int count, Constan
     if (count < 0 || count > kMaxConstantBuffers)
     {
         ErrorString(FormatToTempString("DestroyConstantBuffers: %d buffers; at most %d per call, nothing destroyed",
-                                       count, kMaxConstantBuffers).c_str());
+                                       count, kMaxConstantBuffers)
+                        .c_str());
         return;
     }
     if (m_Serialize)
@@ -1207,8 +1266,10 @@ void GfxDeviceClient::Handle(GfxOpTag_SkinOnGPU, const VertexStreamSource& sourc
                                     BackendBuffer(destination), vertexCount, bonesPerVertex, channelMask,
                                     lastThisFrame);
     }
-    GfxSkinOnGPURecord record{source.buffer, source.stride, skinBuffer, pose, destination, vertexCount,
-                              bonesPerVertex, channelMask, uint8_t(lastThisFrame ? 1 : 0), {0, 0, 0}};
+    GfxSkinOnGPURecord record{source.buffer,  source.stride, skinBuffer,
+                              pose,           destination,   vertexCount,
+                              bonesPerVertex, channelMask,   uint8_t(lastThisFrame ? 1 : 0),
+                              {0, 0, 0}};
     m_Writer.Begin(kGfxCmdSkinOnGPU);
     m_Writer.Write(record, 8);
     m_Writer.End();

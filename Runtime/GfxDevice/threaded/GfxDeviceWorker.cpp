@@ -7,8 +7,8 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -76,7 +76,10 @@ bool GfxDeviceWorker::RunCreateGpuProgram(GfxCommandReader&)
     return false;
 }
 
-int32_t GfxDeviceWorker::GetThreadPriority() const { return kRealtimePriority; }
+int32_t GfxDeviceWorker::GetThreadPriority() const
+{
+    return kRealtimePriority;
+}
 
 void GfxDeviceWorker::Start()
 {
@@ -87,7 +90,10 @@ void GfxDeviceWorker::Start()
 }
 
 // A thread that has already returned from Quit must still be joined.
-void GfxDeviceWorker::Join() { m_Thread.WaitForExit(); }
+void GfxDeviceWorker::Join()
+{
+    m_Thread.WaitForExit();
+}
 
 void* GfxDeviceWorker::ThreadMain(void* data)
 {
@@ -122,27 +128,49 @@ bool GfxDeviceWorker::RunCommand(GfxCommandReader& reader)
     switch (id)
     {
 #define F(alignment, type, name)
-#define GFX_CMD(Name, Id, Fields, Action)                                                                              \
-    case Id:                                                                                                           \
+#define GFX_RUN_Command(family, commandId, trait, fields, action, name)                                                \
+    case commandId:                                                                                                    \
     {                                                                                                                  \
-        GfxCmd##Name p;                                                                                                \
+        GfxCmd##name p;                                                                                                \
         ReadGfxCommandPayload(reader, p);                                                                              \
         if (reader.End(id))                                                                                            \
         {                                                                                                              \
             GfxDevice& d = *m_Device;                                                                                  \
-            Action;                                                                                                    \
+            action;                                                                                                    \
         }                                                                                                              \
         break;                                                                                                         \
     }
-#define GFX_CUSTOM(Name, Id)                                                                                           \
-    case Id:                                                                                                           \
-        ends = Run##Name(reader);                                                                                      \
+#define GFX_RUN_BY_HAND(command, commandId)                                                                            \
+    case commandId:                                                                                                    \
+        ends = Run##command(reader);                                                                                   \
         reader.End(id);                                                                                                \
         break;
-#include "Runtime/GfxDevice/threaded/GfxCommands.def"
+#define GFX_RUN_Custom(family, command, commandId, name) GFX_RUN_BY_HAND(command, commandId)
+#define GFX_RUN_Create GFX_RUN_Custom
+#define GFX_RUN_Reserved(...)
+#define GFX_RUN_ByHand(...)
+#define GFX_RUN_Query(...)
+#define GFX_RUN_Local(...)
+#define GFX_PURE(kind, result, name, params, args) GFX_WITH_KIND(GFX_RUN_, kind, name)
+#define GFX_BASE GFX_PURE
+#define GFX_DEF(kind, result, name, params, args, ...) GFX_PURE(kind, result, name, params, args)
+#define GFX_DEFN GFX_DEF
+#define GFX_STREAM(name, commandId) GFX_RUN_BY_HAND(name, commandId)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
 #undef F
-#undef GFX_CMD
-#undef GFX_CUSTOM
+#undef GFX_PURE
+#undef GFX_BASE
+#undef GFX_DEF
+#undef GFX_DEFN
+#undef GFX_STREAM
+#undef GFX_RUN_BY_HAND
+#undef GFX_RUN_Command
+#undef GFX_RUN_Custom
+#undef GFX_RUN_Create
+#undef GFX_RUN_Reserved
+#undef GFX_RUN_ByHand
+#undef GFX_RUN_Query
+#undef GFX_RUN_Local
     default:
         CommandNotHandled(id);
         break;
@@ -153,7 +181,8 @@ bool GfxDeviceWorker::RunCommand(GfxCommandReader& reader)
 
 void GfxDeviceWorker::CommandNotHandled(uint32_t id)
 {
-    ErrorString(FormatToTempString("Gfx command not handled: %d (Last command: %d)", int(id), int(m_LastCommand)).c_str());
+    ErrorString(
+        FormatToTempString("Gfx command not handled: %d (Last command: %d)", int(id), int(m_LastCommand)).c_str());
 }
 
 void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
@@ -263,8 +292,9 @@ bool GfxDeviceWorker::RunSetRenderTargets(GfxCommandReader& reader)
 {
     RenderTargetSetup setup;
     reader.Read(setup, 8);
-    const int colors = setup.colorCount < 0 ? 0 : setup.colorCount > kMaxColorRenderTargets ? kMaxColorRenderTargets
-                                                                                            : setup.colorCount;
+    const int colors = setup.colorCount < 0                        ? 0
+                       : setup.colorCount > kMaxColorRenderTargets ? kMaxColorRenderTargets
+                                                                   : setup.colorCount;
     // A surface the backend does not know (null, or not made yet) is the back buffer.
     for (int i = 0; i < colors; ++i)
     {
@@ -291,37 +321,45 @@ void GfxDeviceWorker::RunUpload(GfxCommandReader& reader, bool alwaysInStream, C
 
 bool GfxDeviceWorker::RunUploadTexture2D(GfxCommandReader& reader)
 {
-    RunUpload<GfxUploadTexture2DRecord>(reader, false, [this](const GfxUploadTexture2DRecord& r, const uint8_t* data) {
-        m_Device->UploadTexture2D(r.texture, r.dimension, data, r.size, r.width, r.height, r.format, r.mipCount,
-                                  r.uploadFlags, r.colorSpace);
-    });
+    RunUpload<GfxUploadTexture2DRecord>(reader, false,
+                                        [this](const GfxUploadTexture2DRecord& r, const uint8_t* data)
+                                        {
+                                            m_Device->UploadTexture2D(r.texture, r.dimension, data, r.size, r.width,
+                                                                      r.height, r.format, r.mipCount, r.uploadFlags,
+                                                                      r.colorSpace);
+                                        });
     return false;
 }
 
 bool GfxDeviceWorker::RunUploadTextureSubData2D(GfxCommandReader& reader)
 {
     RunUpload<GfxUploadTextureSubData2DRecord>(
-        reader, true, [this](const GfxUploadTextureSubData2DRecord& r, const uint8_t* data) {
-            m_Device->UploadTextureSubData2D(r.texture, data, r.size, r.mip, r.x, r.y, r.width, r.height, r.format);
-        });
+        reader, true,
+        [this](const GfxUploadTextureSubData2DRecord& r, const uint8_t* data)
+        { m_Device->UploadTextureSubData2D(r.texture, data, r.size, r.mip, r.x, r.y, r.width, r.height, r.format); });
     return false;
 }
 
 bool GfxDeviceWorker::RunUploadTextureCube(GfxCommandReader& reader)
 {
-    RunUpload<GfxUploadTextureCubeRecord>(reader, false, [this](const GfxUploadTextureCubeRecord& r, const uint8_t* data) {
-        m_Device->UploadTextureCube(r.texture, data, r.size, r.faceDataSize, r.edgeSize, r.format, r.mipCount,
-                                    r.uploadFlags);
-    });
+    RunUpload<GfxUploadTextureCubeRecord>(reader, false,
+                                          [this](const GfxUploadTextureCubeRecord& r, const uint8_t* data)
+                                          {
+                                              m_Device->UploadTextureCube(r.texture, data, r.size, r.faceDataSize,
+                                                                          r.edgeSize, r.format, r.mipCount,
+                                                                          r.uploadFlags);
+                                          });
     return false;
 }
 
 bool GfxDeviceWorker::RunUploadTexture3D(GfxCommandReader& reader)
 {
-    RunUpload<GfxUploadTexture3DRecord>(reader, false, [this](const GfxUploadTexture3DRecord& r, const uint8_t* data) {
-        m_Device->UploadTexture3D(r.texture, data, r.size, r.width, r.height, r.depth, r.format, r.mipCount,
-                                  r.uploadFlags);
-    });
+    RunUpload<GfxUploadTexture3DRecord>(reader, false,
+                                        [this](const GfxUploadTexture3DRecord& r, const uint8_t* data)
+                                        {
+                                            m_Device->UploadTexture3D(r.texture, data, r.size, r.width, r.height,
+                                                                      r.depth, r.format, r.mipCount, r.uploadFlags);
+                                        });
     return false;
 }
 
@@ -367,8 +405,8 @@ bool GfxDeviceWorker::RunReadbackImage(GfxCommandReader& reader)
 {
     GfxReadbackRecord r;
     reader.Read(r, 8);
-    const bool done = r.image && m_Device->ReadbackImage(r.left, r.bottom, r.width, r.height,
-                                                         *static_cast<ImageReference*>(r.image));
+    const bool done =
+        r.image && m_Device->ReadbackImage(r.left, r.bottom, r.width, r.height, *static_cast<ImageReference*>(r.image));
     if (r.result)
         *r.result = done ? 1 : 0;
     m_SyncSemaphore.Signal();
@@ -394,7 +432,10 @@ bool GfxDeviceWorker::RunCallDisplayList(GfxCommandReader& reader)
     return false;
 }
 
-bool GfxDeviceWorker::RunEndDisplayList(GfxCommandReader&) { return true; }
+bool GfxDeviceWorker::RunEndDisplayList(GfxCommandReader&)
+{
+    return true;
+}
 
 void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
 {
@@ -796,9 +837,9 @@ bool GfxDeviceWorker::RunDynamicVBOReleaseChunk(GfxCommandReader& reader)
     } r;
     reader.Read(r, 8);
     DynamicVBOChunkHandle chunk;
-    const bool ok = m_Device->IsValidState() && m_Device->GetDynamicVBO().GetChunk(
-                                                    r.stride, r.vertexCount, r.indexCount,
-                                                    GfxPrimitiveType(r.topology), chunk);
+    const bool ok =
+        m_Device->IsValidState() &&
+        m_Device->GetDynamicVBO().GetChunk(r.stride, r.vertexCount, r.indexCount, GfxPrimitiveType(r.topology), chunk);
     // Consumed either way: a device that cannot draw drops the bytes.
     reader.ReadStreamed(ok ? chunk.vertices : nullptr, r.vertexCount * r.stride);
     if (r.indexCount)
@@ -838,7 +879,10 @@ bool GfxDeviceWorker::RunDynamicVBODrawChunk(GfxCommandReader& reader)
 
 namespace
 {
-ClientRenderSurface* ReadSurface(GfxCommandReader& reader) { return reader.ReadPointer<ClientRenderSurface>(); }
+ClientRenderSurface* ReadSurface(GfxCommandReader& reader)
+{
+    return reader.ReadPointer<ClientRenderSurface>();
+}
 } // namespace
 
 bool GfxDeviceWorker::RunAllocRenderSurface(GfxCommandReader& reader)

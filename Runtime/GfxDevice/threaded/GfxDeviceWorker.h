@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceOperationKinds.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
 class AtomicQueue;
@@ -96,14 +97,34 @@ private:
     VertexDeclaration* ResolveDeclaration(void* proxy);
     bool CreateSurfacePlatform(GfxCommandReader& reader, bool color);
     // Texture uploads: the header, the data (by pointer when flags bit 0 says so), the call, the release.
-    template <typename Record, typename Call>
-    void RunUpload(GfxCommandReader& reader, bool alwaysInStream, Call call);
+    template <typename Record, typename Call> void RunUpload(GfxCommandReader& reader, bool alwaysInStream, Call call);
 
-#define GFX_CMD(Name, Id, Fields, Action)
-#define GFX_CUSTOM(Name, Id) bool Run##Name(GfxCommandReader& reader);
-#include "Runtime/GfxDevice/threaded/GfxCommands.def"
-#undef GFX_CMD
-#undef GFX_CUSTOM
+    // The commands written by hand: Custom and Create operations, and the stream's own.
+#define GFX_RUN_Custom(family, command, commandId, name) bool Run##command(GfxCommandReader& reader);
+#define GFX_RUN_Create GFX_RUN_Custom
+#define GFX_RUN_Command(...)
+#define GFX_RUN_Reserved(...)
+#define GFX_RUN_ByHand(...)
+#define GFX_RUN_Query(...)
+#define GFX_RUN_Local(...)
+#define GFX_PURE(kind, result, name, params, args) GFX_WITH_KIND(GFX_RUN_, kind, name)
+#define GFX_BASE GFX_PURE
+#define GFX_DEF(kind, result, name, params, args, ...) GFX_PURE(kind, result, name, params, args)
+#define GFX_DEFN GFX_DEF
+#define GFX_STREAM(name, commandId) bool Run##name(GfxCommandReader& reader);
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef GFX_PURE
+#undef GFX_BASE
+#undef GFX_DEF
+#undef GFX_DEFN
+#undef GFX_STREAM
+#undef GFX_RUN_Custom
+#undef GFX_RUN_Create
+#undef GFX_RUN_Command
+#undef GFX_RUN_Reserved
+#undef GFX_RUN_ByHand
+#undef GFX_RUN_Query
+#undef GFX_RUN_Local
 
     // A name sent after its object: the bytes, terminated, in the scratch array.
     const char* ReadName(GfxCommandReader& reader);
