@@ -1,0 +1,509 @@
+// The scripts' mouse messages frame by frame: press, hold, click and release, enter, hover and exit
+// over stand-in cameras and ray casts that the tests register as internal calls; a pointer used by the
+// GUI, dead targets and cameras, the camera's pixel rectangle, masks, pick distance and clear flags.
+// Expected sequences follow the message rules of the managed class as the engine describes them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/ManagedApi/GameObjectMessageCalls.h"
+#include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingManagerSeam.h"
+#include "Runtime/Mono/ScriptingModuleCalls.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
+#include "Runtime/Mono/Tests/ScriptingTestImages.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
+#include "StandIns/Kestrom/KestromThunks.h"
+
+namespace
+{
+using namespace ScriptLifecycle;
+
+// One stand-in camera: what the camera calls answer, and what its two ray casts hit.
+struct TestCamera
+{
+    ScriptingObjectPtr wrapper = nullptr;
+    MouseRect pixelRect = {0.0f, 0.0f, 640.0f, 480.0f};
+    int32_t eventMask = -1;
+    int32_t cullingMask = -1;
+    int32_t clearFlags = 1;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float directionZ = 1.0f;
+    ScriptingObjectPtr targetTexture = nullptr;
+    ScriptingObjectPtr hit3D = nullptr;
+    ScriptingObjectPtr hit2D = nullptr;
+    // What the casts were asked.
+    int32_t casts = 0;
+    float distance = 0.0f;
+    int32_t mask = 0;
+};
+
+std::vector<TestCamera> s_Cameras;
+MouseVector3 s_Mouse = {};
+bool s_ButtonWentDown = false;
+bool s_ButtonHeld = false;
+std::vector<std::string> s_Messages;
+
+TestCamera* FindCamera(ScriptingObjectPtr wrapper)
+{
+    for (TestCamera& camera : s_Cameras)
+        if (camera.wrapper == wrapper)
+            return &camera;
+    return nullptr;
+}
+
+TestCamera& CameraOf(ScriptingObjectPtr wrapper)
+{
+    TestCamera* camera = FindCamera(wrapper);
+    if (camera == nullptr)
+        RaiseNullReferenceException("%s", "");
+    return *camera;
+}
+
+void MousePosition(MouseVector3* out)
+{
+    *out = s_Mouse;
+}
+bool MouseButton(int32_t button)
+{
+    return button == 0 && (s_ButtonHeld || s_ButtonWentDown);
+}
+bool MouseButtonDown(int32_t button)
+{
+    return button == 0 && s_ButtonWentDown;
+}
+int32_t CameraCount()
+{
+    return static_cast<int32_t>(s_Cameras.size());
+}
+int32_t AllCameras(KestromArray* cameras)
+{
+    if (cameras->length < s_Cameras.size())
+        RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. Use "
+                               "Camera.allCamerasCount to get the needed size.");
+    for (size_t i = 0; i < s_Cameras.size(); ++i)
+        reinterpret_cast<ScriptingObjectPtr*>(cameras->elements)[i] = s_Cameras[i].wrapper;
+    return CameraCount();
+}
+void PixelRect(ScriptingObjectPtr camera, MouseRect* out)
+{
+    *out = CameraOf(camera).pixelRect;
+}
+ScriptingObjectPtr TargetTexture(ScriptingObjectPtr camera)
+{
+    return CameraOf(camera).targetTexture;
+}
+int32_t EventMask(ScriptingObjectPtr camera)
+{
+    return CameraOf(camera).eventMask;
+}
+int32_t CullingMask(ScriptingObjectPtr camera)
+{
+    return CameraOf(camera).cullingMask;
+}
+int32_t ClearFlags(ScriptingObjectPtr camera)
+{
+    return CameraOf(camera).clearFlags;
+}
+float NearClip(ScriptingObjectPtr camera)
+{
+    return CameraOf(camera).nearClip;
+}
+float FarClip(ScriptingObjectPtr camera)
+{
+    return CameraOf(camera).farClip;
+}
+void ScreenPointToRay(ScriptingObjectPtr camera, MouseVector3* point, MouseRay* ray)
+{
+    *ray = MouseRay{*point, MouseVector3{0.0f, 0.0f, CameraOf(camera).directionZ}};
+}
+ScriptingObjectPtr Cast(ScriptingObjectPtr wrapper, float distance, int32_t mask, bool twoD)
+{
+    TestCamera& camera = CameraOf(wrapper);
+    ++camera.casts;
+    camera.distance = distance;
+    camera.mask = mask;
+    return twoD ? camera.hit2D : camera.hit3D;
+}
+ScriptingObjectPtr Raycast3D(ScriptingObjectPtr camera, MouseRay*, float distance, int32_t mask)
+{
+    return Cast(camera, distance, mask, false);
+}
+ScriptingObjectPtr Raycast2D(ScriptingObjectPtr camera, MouseRay*, float distance, int32_t mask)
+{
+    return Cast(camera, distance, mask, true);
+}
+
+void RegisterStandInCalls()
+{
+    const std::pair<const char*, const void*> calls[] = {
+        {"OrvixEngine.Input::INTERNAL_get_mousePosition", reinterpret_cast<const void*>(&MousePosition)},
+        {"OrvixEngine.Input::GetMouseButton", reinterpret_cast<const void*>(&MouseButton)},
+        {"OrvixEngine.Input::GetMouseButtonDown", reinterpret_cast<const void*>(&MouseButtonDown)},
+        {"OrvixEngine.Camera::get_allCamerasCount", reinterpret_cast<const void*>(&CameraCount)},
+        {"OrvixEngine.Camera::GetAllCameras", reinterpret_cast<const void*>(&AllCameras)},
+        {"OrvixEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&PixelRect)},
+        {"OrvixEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&TargetTexture)},
+        {"OrvixEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&EventMask)},
+        {"OrvixEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&CullingMask)},
+        {"OrvixEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&ClearFlags)},
+        {"OrvixEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&NearClip)},
+        {"OrvixEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&FarClip)},
+        {"OrvixEngine.Camera::INTERNAL_CALL_ScreenPointToRay", reinterpret_cast<const void*>(&ScreenPointToRay)},
+        {"OrvixEngine.Camera::INTERNAL_CALL_RaycastTry", reinterpret_cast<const void*>(&Raycast3D)},
+        {"OrvixEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&Raycast2D)},
+    };
+    for (const auto& call : calls)
+        RegisterInternalCall(call.first, call.second);
+    RegisterGameObjectMessageInternalCalls();
+}
+
+// The receiving script: every mouse message appends "<game object> <message>".
+template <const char* Message> void Receive(KestromObject* self)
+{
+    const Object* native = GetCachedPtrFromScriptingObject(self);
+    const GameObject& gameObject = static_cast<const MonoBehaviour*>(native)->GetGameObject();
+    s_Messages.push_back(std::string(gameObject.GetName()) + " " + Message);
+}
+const char kPress[] = "OnMousePress";
+const char kRelease[] = "OnMouseRelease";
+const char kClick[] = "OnMouseClick";
+const char kHold[] = "OnMouseHold";
+const char kEnter[] = "OnMouseEnter";
+const char kExit[] = "OnMouseExit";
+const char kHover[] = "OnMouseHover";
+
+struct TestClasses
+{
+    KestromClass* receiver;
+    KestromClass* gameObject;
+    KestromClass* camera;
+};
+
+const TestClasses& MouseClasses()
+{
+    static TestClasses* s_Classes = nullptr;
+    if (s_Classes != nullptr)
+        return *s_Classes;
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromType* v = &corlib.voidClass->type;
+    KestromImage* image = KestromDefineImage("Assembly-MouseEventTests.dll");
+    TestClasses* c = new TestClasses();
+    c->receiver = KestromDefineClass(image, "Game", "MouseReceiver", ScriptLifecycle::Classes().monoBehaviour);
+    KestromAddMethod(c->receiver, kPress, v, {}, 0, KestromInstanceThunk<&Receive<kPress>>);
+    KestromAddMethod(c->receiver, kRelease, v, {}, 0, KestromInstanceThunk<&Receive<kRelease>>);
+    KestromAddMethod(c->receiver, kClick, v, {}, 0, KestromInstanceThunk<&Receive<kClick>>);
+    KestromAddMethod(c->receiver, kHold, v, {}, 0, KestromInstanceThunk<&Receive<kHold>>);
+    KestromAddMethod(c->receiver, kEnter, v, {}, 0, KestromInstanceThunk<&Receive<kEnter>>);
+    KestromAddMethod(c->receiver, kExit, v, {}, 0, KestromInstanceThunk<&Receive<kExit>>);
+    KestromAddMethod(c->receiver, kHover, v, {}, 0, KestromInstanceThunk<&Receive<kHover>>);
+    c->gameObject = KestromDefineClass(image, "OrvixEngine", "GameObject", ScriptLifecycle::Classes().object);
+    c->camera = KestromDefineClass(image, "OrvixEngine", "Camera", ScriptLifecycle::Classes().object);
+    s_Classes = c;
+    return *c;
+}
+
+class SendMouseEventsTest : public ::testing::Test, protected ScriptLifecycleWorld
+{
+protected:
+    void SetUp() override
+    {
+        s_Cameras.clear();
+        // Tests hold references to their cameras while adding more.
+        s_Cameras.reserve(8);
+        s_Messages.clear();
+        s_Mouse = MouseVector3{};
+        s_ButtonWentDown = s_ButtonHeld = false;
+        ScopedLogCapture quiet;
+        Start();
+        MouseClasses();
+        // The engine's core module joins the test scripts, so the class list finds the managed class.
+        m_Manager->m_AssemblyNames.push_back(core::string(kSendMouseEventsImage));
+        m_Manager->LoadAssemblies();
+        m_Manager->InstallSeam();
+        BuildCoreScriptingClasses();
+        RegisterStandInCalls();
+        ASSERT_NE(GetCoreScriptingClasses().sendMouseEventsDoSendMouseEvents, nullptr);
+        ASSERT_NE(GetCoreScriptingClasses().sendMouseEventsSetMouseMoved, nullptr);
+    }
+    void TearDown() override
+    {
+        // Frames of an empty pointer clear the class's remembered hits for the next test.
+        s_Cameras.clear();
+        s_ButtonWentDown = s_ButtonHeld = false;
+        Frame();
+        SetScriptingManagerSeam(nullptr);
+        Stop();
+    }
+
+    // An active game object of that name with a receiving script; its managed wrapper.
+    ScriptingObjectPtr NewTarget(const char* name)
+    {
+        MonoBehaviour* behaviour = NewBehaviour(MouseClasses().receiver);
+        GameObject& gameObject = behaviour->GetGameObject();
+        gameObject.SetName(name);
+        return CreateScriptingWrapperForObject(MouseClasses().gameObject, &gameObject);
+    }
+
+    TestCamera& NewCamera()
+    {
+        GameObject* holder =
+            static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
+                                                     0, kMemBaseObject, kCreateObjectDefault));
+        holder->SetDefaultValues();
+        TestCamera camera;
+        camera.wrapper = CreateScriptingWrapperForObject(MouseClasses().camera, holder);
+        s_Cameras.push_back(camera);
+        return s_Cameras.back();
+    }
+
+    // One frame of mouse messages with the pointer at x, y; the messages it sent.
+    std::string Frame(float x = 0.0f, float y = 0.0f)
+    {
+        s_Mouse = MouseVector3{x, y, 0.0f};
+        s_Messages.clear();
+        ScriptingExceptionPtr exception = nullptr;
+        SendMouseEventsDoSendMouseEvents(1, &exception);
+        EXPECT_EQ(exception, nullptr);
+        std::string all;
+        for (const std::string& message : s_Messages)
+            all += (all.empty() ? "" : ", ") + message;
+        return all;
+    }
+};
+
+TEST_F(SendMouseEventsTest, PressHoldClickEnterHoverAndExitFollowThePointerFrameByFrame)
+{
+    ScriptingObjectPtr a = NewTarget("A");
+    ScriptingObjectPtr b = NewTarget("B");
+    NewCamera();
+    struct Step
+    {
+        ScriptingObjectPtr hit3D;
+        bool wentDown;
+        bool held;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {nullptr, false, false, ""},
+        {a, false, false, "A OnMouseEnter, A OnMouseHover"},
+        {a, true, true, "A OnMousePress, A OnMouseHover"},
+        {a, false, true, "A OnMouseHold, A OnMouseHover"},
+        {a, false, false, "A OnMouseClick, A OnMouseRelease, A OnMouseHover"},
+        {b, false, false, "A OnMouseExit, B OnMouseEnter, B OnMouseHover"},
+        {b, true, true, "B OnMousePress, B OnMouseHover"},
+        // Dragged from B onto A: B keeps its hold, the hover moves.
+        {a, false, true, "B OnMouseHold, B OnMouseExit, A OnMouseEnter, A OnMouseHover"},
+        // Released over another object: no click.
+        {a, false, false, "B OnMouseRelease, A OnMouseHover"},
+        // Pressed on nothing: nobody is pressed, so the release sends nothing.
+        {nullptr, true, true, "A OnMouseExit"},
+        {nullptr, false, false, ""},
+    };
+    int frame = 0;
+    for (const Step& step : steps)
+    {
+        s_Cameras[0].hit3D = step.hit3D;
+        s_ButtonWentDown = step.wentDown;
+        s_ButtonHeld = step.held;
+        EXPECT_EQ(Frame(100.0f, 100.0f), step.expected) << "frame " << frame;
+        ++frame;
+    }
+}
+
+TEST_F(SendMouseEventsTest, EachLayerKeepsItsOwnPressAndHover)
+{
+    ScriptingObjectPtr a = NewTarget("A");
+    ScriptingObjectPtr b = NewTarget("B");
+    TestCamera& camera = NewCamera();
+    camera.hit3D = a;
+    camera.hit2D = b;
+    // The 3D layer's messages come before the 2D layer's.
+    EXPECT_EQ(Frame(5.0f, 5.0f), "A OnMouseEnter, A OnMouseHover, B OnMouseEnter, B OnMouseHover");
+    s_ButtonWentDown = s_ButtonHeld = true;
+    EXPECT_EQ(Frame(5.0f, 5.0f), "A OnMousePress, A OnMouseHover, B OnMousePress, B OnMouseHover");
+    s_Cameras[0].hit2D = nullptr;
+    s_ButtonWentDown = s_ButtonHeld = false;
+    EXPECT_EQ(Frame(5.0f, 5.0f), "A OnMouseClick, A OnMouseRelease, A OnMouseHover, B OnMouseRelease, B OnMouseExit");
+}
+
+TEST_F(SendMouseEventsTest, APointerTheGUIUsedCastsNothingForOneFrame)
+{
+    ScriptingObjectPtr a = NewTarget("A");
+    NewCamera().hit3D = a;
+    EXPECT_EQ(Frame(), "A OnMouseEnter, A OnMouseHover");
+    s_ButtonWentDown = s_ButtonHeld = true;
+    EXPECT_EQ(Frame(), "A OnMousePress, A OnMouseHover");
+    // A 3D and a 2D cast per frame.
+    EXPECT_EQ(s_Cameras[0].casts, 4);
+
+    // The GUI took the release frame's mouse event: no cast, so A is left and still released (no click).
+    SendMouseEventsSetMouseMoved();
+    s_ButtonWentDown = s_ButtonHeld = false;
+    EXPECT_EQ(Frame(), "A OnMouseRelease, A OnMouseExit");
+    EXPECT_EQ(s_Cameras[0].casts, 4);
+    // Only that frame: the next one casts again.
+    EXPECT_EQ(Frame(), "A OnMouseEnter, A OnMouseHover");
+    EXPECT_EQ(s_Cameras[0].casts, 6);
+
+    // Held while the GUI has the pointer: the pressed object still hears of its hold.
+    s_ButtonWentDown = s_ButtonHeld = true;
+    EXPECT_EQ(Frame(), "A OnMousePress, A OnMouseHover");
+    s_ButtonWentDown = false;
+    SendMouseEventsSetMouseMoved();
+    EXPECT_EQ(Frame(), "A OnMouseHold, A OnMouseExit");
+}
+
+TEST_F(SendMouseEventsTest, ADestroyedTargetHearsNothingMore)
+{
+    ScriptingObjectPtr a = NewTarget("A");
+    TestCamera& camera = NewCamera();
+    camera.hit3D = a;
+    s_ButtonWentDown = s_ButtonHeld = true;
+    EXPECT_EQ(Frame(), "A OnMousePress, A OnMouseEnter, A OnMouseHover");
+    DestroyObjectImmediate(GetCachedPtrFromScriptingObject(a), false);
+    ASSERT_EQ(GetCachedPtrFromScriptingObject(a), nullptr);
+    // The cast still answers the dead wrapper: a dead hit is no hit, and the dead last hit gets no exit.
+    s_ButtonWentDown = false;
+    EXPECT_EQ(Frame(), "");
+    s_Cameras[0].hit3D = nullptr;
+    s_ButtonHeld = false;
+    EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(SendMouseEventsTest, CamerasCastOnlyWhereThePointerIsInsideTheirPixelRectangle)
+{
+    NewCamera().pixelRect = MouseRect{10.0f, 20.0f, 100.0f, 50.0f};
+    struct Case
+    {
+        float x, y;
+        bool casts;
+    };
+    // Left and bottom edges are inside, right and top edges outside.
+    const Case cases[] = {
+        {10.0f, 20.0f, true},  {109.9f, 69.9f, true}, {110.0f, 40.0f, false},
+        {50.0f, 70.0f, false}, {9.9f, 40.0f, false},  {50.0f, 19.9f, false},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t before = s_Cameras[0].casts;
+        Frame(c.x, c.y);
+        // Two casts (3D and 2D) per camera that takes the pointer.
+        EXPECT_EQ(s_Cameras[0].casts - before, c.casts ? 2 : 0) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(SendMouseEventsTest, DeadRenderTextureAndMasklessCamerasCastNothing)
+{
+    ScriptingObjectPtr a = NewTarget("A");
+    TestCamera& masked = NewCamera();
+    masked.eventMask = 0;
+    masked.hit3D = a;
+    TestCamera& texture = NewCamera();
+    texture.targetTexture = NewTarget("Texture");
+    texture.hit3D = a;
+    TestCamera& dead = NewCamera();
+    dead.hit3D = a;
+    ScriptingObjectPtr deadWrapper = dead.wrapper;
+    DestroyObjectImmediate(GetCachedPtrFromScriptingObject(deadWrapper), false);
+    EXPECT_EQ(Frame(), "");
+    for (const TestCamera& camera : s_Cameras)
+        EXPECT_EQ(camera.casts, 0);
+
+    // A render-texture camera takes part when the caller does not ask to skip them.
+    s_Messages.clear();
+    ScriptingExceptionPtr exception = nullptr;
+    SendMouseEventsDoSendMouseEvents(0, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(s_Cameras[1].casts, 2);
+    EXPECT_EQ(s_Messages, (std::vector<std::string>{"A OnMouseEnter", "A OnMouseHover"}));
+}
+
+TEST_F(SendMouseEventsTest, CastsUseTheCamerasMasksAndClipRangeOverTheRaysDepth)
+{
+    TestCamera& camera = NewCamera();
+    camera.cullingMask = 0x6;
+    camera.eventMask = 0x3;
+    camera.nearClip = 1.0f;
+    camera.farClip = 11.0f;
+    struct Case
+    {
+        float directionZ;
+        float distance;
+    };
+    const Case cases[] = {
+        {2.0f, 5.0f},
+        {-4.0f, 2.5f},
+        {0.0f, std::numeric_limits<float>::infinity()},
+        {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases)
+    {
+        s_Cameras[0].directionZ = c.directionZ;
+        Frame();
+        EXPECT_EQ(s_Cameras[0].distance, c.distance) << c.directionZ;
+        EXPECT_EQ(s_Cameras[0].mask, 0x2);
+    }
+}
+
+TEST_F(SendMouseEventsTest, ALaterCameraThatMissesErasesEarlierHitsOnlyWhenItClearsTheScreen)
+{
+    ScriptingObjectPtr a = NewTarget("A");
+    struct Case
+    {
+        int32_t laterClearFlags;
+        const char* expected;
+    };
+    // Clear flags 1 (skybox) and 2 (solid colour) clear the screen; 3 (depth) and 4 (nothing) do not.
+    const Case cases[] = {
+        {1, ""},
+        {2, ""},
+        {3, "A OnMouseEnter, A OnMouseHover, A OnMouseEnter, A OnMouseHover"},
+        {4, "A OnMouseEnter, A OnMouseHover, A OnMouseEnter, A OnMouseHover"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Cameras.clear();
+        Frame();
+        TestCamera& first = NewCamera();
+        first.hit3D = a;
+        first.hit2D = a;
+        NewCamera().clearFlags = c.laterClearFlags;
+        EXPECT_EQ(Frame(), c.expected) << c.laterClearFlags;
+    }
+}
+
+TEST(MousePickDistance, IsTheClipRangeOverTheDirectionsDepthOrInfinite)
+{
+    struct Case
+    {
+        float nearClip, farClip, dz, expected;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const Case cases[] = {
+        {0.3f, 1000.0f, 1.0f, 999.7f},
+        {1.0f, 11.0f, -2.0f, 5.0f},
+        {1.0f, 11.0f, 0.0f, infinity},
+        {1.0f, 11.0f, -0.0f, infinity},
+        // Within 8 times the smallest positive float of 0 counts as 0; just beyond it does not.
+        {1.0f, 11.0f, 7.0f * tiny, infinity},
+        {0.0f, 1e-30f, 9.0f * tiny, 1e-30f / (9.0f * tiny)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MousePickDistance(c.nearClip, c.farClip, c.dz), c.expected) << c.dz;
+}
+} // namespace
