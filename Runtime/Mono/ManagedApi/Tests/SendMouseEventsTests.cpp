@@ -19,59 +19,20 @@
 #include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingModuleCalls.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/TestSupport/MouseMessageTestSupport.h"
 #include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "StandIns/Kestrom/KestromCorlib.h"
-#include "StandIns/Kestrom/KestromMetadata.h"
-#include "StandIns/Kestrom/KestromThunks.h"
 
 namespace
 {
 using namespace ScriptLifecycle;
+using namespace MouseMessageTest;
 
-// One stand-in camera: what the camera calls answer, and what its two ray casts hit.
-struct TestCamera
-{
-    ScriptingObjectPtr wrapper = nullptr;
-    MouseRect pixelRect = {0.0f, 0.0f, 640.0f, 480.0f};
-    int32_t eventMask = -1;
-    int32_t cullingMask = -1;
-    int32_t clearFlags = 1;
-    float nearClip = 0.3f;
-    float farClip = 1000.0f;
-    float directionZ = 1.0f;
-    ScriptingObjectPtr targetTexture = nullptr;
-    ScriptingObjectPtr hit3D = nullptr;
-    ScriptingObjectPtr hit2D = nullptr;
-    // What the casts were asked.
-    int32_t casts = 0;
-    float distance = 0.0f;
-    int32_t mask = 0;
-};
-
-std::vector<TestCamera> s_Cameras;
 MouseVector3 s_Mouse = {};
 bool s_ButtonWentDown = false;
 bool s_ButtonHeld = false;
-std::vector<std::string> s_Messages;
-
-TestCamera* FindCamera(ScriptingObjectPtr wrapper)
-{
-    for (TestCamera& camera : s_Cameras)
-        if (camera.wrapper == wrapper)
-            return &camera;
-    return nullptr;
-}
-
-TestCamera& CameraOf(ScriptingObjectPtr wrapper)
-{
-    TestCamera* camera = FindCamera(wrapper);
-    if (camera == nullptr)
-        RaiseNullReferenceException("%s", "");
-    return *camera;
-}
 
 void MousePosition(MouseVector3* out)
 {
@@ -85,135 +46,21 @@ bool MouseButtonDown(int32_t button)
 {
     return button == 0 && s_ButtonWentDown;
 }
-int32_t CameraCount()
-{
-    return static_cast<int32_t>(s_Cameras.size());
-}
-int32_t AllCameras(KestromArray* cameras)
-{
-    if (cameras->length < s_Cameras.size())
-        RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. Use "
-                               "Camera.allCamerasCount to get the needed size.");
-    for (size_t i = 0; i < s_Cameras.size(); ++i)
-        reinterpret_cast<ScriptingObjectPtr*>(cameras->elements)[i] = s_Cameras[i].wrapper;
-    return CameraCount();
-}
-void PixelRect(ScriptingObjectPtr camera, MouseRect* out)
-{
-    *out = CameraOf(camera).pixelRect;
-}
-ScriptingObjectPtr TargetTexture(ScriptingObjectPtr camera)
-{
-    return CameraOf(camera).targetTexture;
-}
-int32_t EventMask(ScriptingObjectPtr camera)
-{
-    return CameraOf(camera).eventMask;
-}
-int32_t CullingMask(ScriptingObjectPtr camera)
-{
-    return CameraOf(camera).cullingMask;
-}
-int32_t ClearFlags(ScriptingObjectPtr camera)
-{
-    return CameraOf(camera).clearFlags;
-}
-float NearClip(ScriptingObjectPtr camera)
-{
-    return CameraOf(camera).nearClip;
-}
-float FarClip(ScriptingObjectPtr camera)
-{
-    return CameraOf(camera).farClip;
-}
-void ScreenPointToRay(ScriptingObjectPtr camera, MouseVector3* point, MouseRay* ray)
-{
-    *ray = MouseRay{*point, MouseVector3{0.0f, 0.0f, CameraOf(camera).directionZ}};
-}
-ScriptingObjectPtr Cast(ScriptingObjectPtr wrapper, float distance, int32_t mask, bool twoD)
-{
-    TestCamera& camera = CameraOf(wrapper);
-    ++camera.casts;
-    camera.distance = distance;
-    camera.mask = mask;
-    return twoD ? camera.hit2D : camera.hit3D;
-}
-ScriptingObjectPtr Raycast3D(ScriptingObjectPtr camera, MouseRay*, float distance, int32_t mask)
-{
-    return Cast(camera, distance, mask, false);
-}
-ScriptingObjectPtr Raycast2D(ScriptingObjectPtr camera, MouseRay*, float distance, int32_t mask)
-{
-    return Cast(camera, distance, mask, true);
-}
 
 void RegisterStandInCalls()
 {
-    const std::pair<const char*, const void*> calls[] = {
-        {"OrvixEngine.Input::INTERNAL_get_mousePosition", reinterpret_cast<const void*>(&MousePosition)},
-        {"OrvixEngine.Input::GetMouseButton", reinterpret_cast<const void*>(&MouseButton)},
-        {"OrvixEngine.Input::GetMouseButtonDown", reinterpret_cast<const void*>(&MouseButtonDown)},
-        {"OrvixEngine.Camera::get_allCamerasCount", reinterpret_cast<const void*>(&CameraCount)},
-        {"OrvixEngine.Camera::GetAllCameras", reinterpret_cast<const void*>(&AllCameras)},
-        {"OrvixEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&PixelRect)},
-        {"OrvixEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&TargetTexture)},
-        {"OrvixEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&EventMask)},
-        {"OrvixEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&CullingMask)},
-        {"OrvixEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&ClearFlags)},
-        {"OrvixEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&NearClip)},
-        {"OrvixEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&FarClip)},
-        {"OrvixEngine.Camera::INTERNAL_CALL_ScreenPointToRay", reinterpret_cast<const void*>(&ScreenPointToRay)},
-        {"OrvixEngine.Camera::INTERNAL_CALL_RaycastTry", reinterpret_cast<const void*>(&Raycast3D)},
-        {"OrvixEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&Raycast2D)},
-    };
-    for (const auto& call : calls)
-        RegisterInternalCall(call.first, call.second);
+    RegisterInternalCall("OrvixEngine.Input::INTERNAL_get_mousePosition",
+                         reinterpret_cast<const void*>(&MousePosition));
+    RegisterInternalCall("OrvixEngine.Input::GetMouseButton", reinterpret_cast<const void*>(&MouseButton));
+    RegisterInternalCall("OrvixEngine.Input::GetMouseButtonDown", reinterpret_cast<const void*>(&MouseButtonDown));
+    RegisterStandInCameraCalls();
     RegisterGameObjectMessageInternalCalls();
 }
 
-// The receiving script: every mouse message appends "<game object> <message>".
-template <const char* Message> void Receive(KestromObject* self)
+const MouseTestClasses& MouseClasses()
 {
-    const Object* native = GetCachedPtrFromScriptingObject(self);
-    const GameObject& gameObject = static_cast<const MonoBehaviour*>(native)->GetGameObject();
-    s_Messages.push_back(std::string(gameObject.GetName()) + " " + Message);
-}
-const char kPress[] = "OnMousePress";
-const char kRelease[] = "OnMouseRelease";
-const char kClick[] = "OnMouseClick";
-const char kHold[] = "OnMouseHold";
-const char kEnter[] = "OnMouseEnter";
-const char kExit[] = "OnMouseExit";
-const char kHover[] = "OnMouseHover";
-
-struct TestClasses
-{
-    KestromClass* receiver;
-    KestromClass* gameObject;
-    KestromClass* camera;
-};
-
-const TestClasses& MouseClasses()
-{
-    static TestClasses* s_Classes = nullptr;
-    if (s_Classes != nullptr)
-        return *s_Classes;
-    const KestromCorlibClasses& corlib = KestromCorlib();
-    KestromType* v = &corlib.voidClass->type;
-    KestromImage* image = KestromDefineImage("Assembly-MouseEventTests.dll");
-    TestClasses* c = new TestClasses();
-    c->receiver = KestromDefineClass(image, "Game", "MouseReceiver", ScriptLifecycle::Classes().monoBehaviour);
-    KestromAddMethod(c->receiver, kPress, v, {}, 0, KestromInstanceThunk<&Receive<kPress>>);
-    KestromAddMethod(c->receiver, kRelease, v, {}, 0, KestromInstanceThunk<&Receive<kRelease>>);
-    KestromAddMethod(c->receiver, kClick, v, {}, 0, KestromInstanceThunk<&Receive<kClick>>);
-    KestromAddMethod(c->receiver, kHold, v, {}, 0, KestromInstanceThunk<&Receive<kHold>>);
-    KestromAddMethod(c->receiver, kEnter, v, {}, 0, KestromInstanceThunk<&Receive<kEnter>>);
-    KestromAddMethod(c->receiver, kExit, v, {}, 0, KestromInstanceThunk<&Receive<kExit>>);
-    KestromAddMethod(c->receiver, kHover, v, {}, 0, KestromInstanceThunk<&Receive<kHover>>);
-    c->gameObject = KestromDefineClass(image, "OrvixEngine", "GameObject", ScriptLifecycle::Classes().object);
-    c->camera = KestromDefineClass(image, "OrvixEngine", "Camera", ScriptLifecycle::Classes().object);
-    s_Classes = c;
-    return *c;
+    return DefineMouseTestClasses("Assembly-MouseEventTests.dll", ScriptLifecycle::Classes().object,
+                                  ScriptLifecycle::Classes().monoBehaviour);
 }
 
 class SendMouseEventsTest : public ::testing::Test, protected ScriptLifecycleWorld
@@ -255,17 +102,17 @@ protected:
         MonoBehaviour* behaviour = NewBehaviour(MouseClasses().receiver);
         GameObject& gameObject = behaviour->GetGameObject();
         gameObject.SetName(name);
-        return CreateScriptingWrapperForObject(MouseClasses().gameObject, &gameObject);
+        return KeepAlive(CreateScriptingWrapperForObject(MouseClasses().gameObject, &gameObject));
     }
 
-    TestCamera& NewCamera()
+    StandInCamera& NewCamera()
     {
         GameObject* holder =
             static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
                                                      0, kMemBaseObject, kCreateObjectDefault));
         holder->SetDefaultValues();
-        TestCamera camera;
-        camera.wrapper = CreateScriptingWrapperForObject(MouseClasses().camera, holder);
+        StandInCamera camera;
+        camera.wrapper = KeepAlive(CreateScriptingWrapperForObject(MouseClasses().camera, holder));
         s_Cameras.push_back(camera);
         return s_Cameras.back();
     }
@@ -328,7 +175,7 @@ TEST_F(SendMouseEventsTest, EachLayerKeepsItsOwnPressAndHover)
 {
     ScriptingObjectPtr a = NewTarget("A");
     ScriptingObjectPtr b = NewTarget("B");
-    TestCamera& camera = NewCamera();
+    StandInCamera& camera = NewCamera();
     camera.hit3D = a;
     camera.hit2D = b;
     // The 3D layer's messages come before the 2D layer's.
@@ -370,7 +217,7 @@ TEST_F(SendMouseEventsTest, APointerTheGUIUsedCastsNothingForOneFrame)
 TEST_F(SendMouseEventsTest, ADestroyedTargetHearsNothingMore)
 {
     ScriptingObjectPtr a = NewTarget("A");
-    TestCamera& camera = NewCamera();
+    StandInCamera& camera = NewCamera();
     camera.hit3D = a;
     s_ButtonWentDown = s_ButtonHeld = true;
     EXPECT_EQ(Frame(), "A OnMousePress, A OnMouseEnter, A OnMouseHover");
@@ -409,18 +256,18 @@ TEST_F(SendMouseEventsTest, CamerasCastOnlyWhereThePointerIsInsideTheirPixelRect
 TEST_F(SendMouseEventsTest, DeadRenderTextureAndMasklessCamerasCastNothing)
 {
     ScriptingObjectPtr a = NewTarget("A");
-    TestCamera& masked = NewCamera();
+    StandInCamera& masked = NewCamera();
     masked.eventMask = 0;
     masked.hit3D = a;
-    TestCamera& texture = NewCamera();
+    StandInCamera& texture = NewCamera();
     texture.targetTexture = NewTarget("Texture");
     texture.hit3D = a;
-    TestCamera& dead = NewCamera();
+    StandInCamera& dead = NewCamera();
     dead.hit3D = a;
     ScriptingObjectPtr deadWrapper = dead.wrapper;
     DestroyObjectImmediate(GetCachedPtrFromScriptingObject(deadWrapper), false);
     EXPECT_EQ(Frame(), "");
-    for (const TestCamera& camera : s_Cameras)
+    for (const StandInCamera& camera : s_Cameras)
         EXPECT_EQ(camera.casts, 0);
 
     // A render-texture camera takes part when the caller does not ask to skip them.
@@ -434,7 +281,7 @@ TEST_F(SendMouseEventsTest, DeadRenderTextureAndMasklessCamerasCastNothing)
 
 TEST_F(SendMouseEventsTest, CastsUseTheCamerasMasksAndClipRangeOverTheRaysDepth)
 {
-    TestCamera& camera = NewCamera();
+    StandInCamera& camera = NewCamera();
     camera.cullingMask = 0x6;
     camera.eventMask = 0x3;
     camera.nearClip = 1.0f;
@@ -478,7 +325,7 @@ TEST_F(SendMouseEventsTest, ALaterCameraThatMissesErasesEarlierHitsOnlyWhenItCle
     {
         s_Cameras.clear();
         Frame();
-        TestCamera& first = NewCamera();
+        StandInCamera& first = NewCamera();
         first.hit3D = a;
         first.hit2D = a;
         NewCamera().clearFlags = c.laterClearFlags;
