@@ -1,6 +1,7 @@
 // The scripts' mouse messages frame by frame: press, hold, click and release, enter, hover and exit
-// over stand-in cameras and ray casts that the tests register as internal calls; a pointer used by the
-// GUI, dead targets and cameras, the camera's pixel rectangle, masks, pick distance and clear flags.
+// over stand-in cameras, ray casts and GUI layers that the tests register as internal calls; a pointer
+// used by the GUI, dead targets and cameras, the camera's pixel rectangle, masks, pick distance and
+// clear flags.
 // Expected sequences follow the message rules of the managed class as the engine describes them.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
 
 namespace
 {
@@ -47,6 +50,50 @@ bool MouseButtonDown(int32_t button)
     return button == 0 && s_ButtonWentDown;
 }
 
+// Stand-in legacy GUI layers: a camera's layer, the area its one element covers, and the element's
+// game object.
+struct StandInLayer
+{
+    ScriptingObjectPtr camera;
+    ScriptingObjectPtr layer;
+    MouseRect area;
+    ScriptingObjectPtr element;
+    ScriptingObjectPtr elementGameObject;
+};
+std::vector<StandInLayer> s_Layers;
+
+// The layer class belongs to the engine's core module; the element's class could be any component.
+KestromClass* GUILayerClass()
+{
+    static KestromClass* s_Class = KestromDefineClass(KestromFindImage(kSendMouseEventsImage), "OrvixEngine",
+                                                      "GUILayer", ScriptLifecycle::Classes().object);
+    return s_Class;
+}
+
+void ComponentFastPath(ScriptingObjectPtr component, ScriptingObjectPtr type, void* address)
+{
+    ScriptingObjectPtr& slot = static_cast<ScriptingObjectPtr*>(address)[-1];
+    slot = nullptr;
+    for (const StandInLayer& layer : s_Layers)
+        if (layer.camera == component && type == RuntimeTypeGetObject(&GUILayerClass()->type))
+            slot = layer.layer;
+}
+ScriptingObjectPtr LayerHitTest(ScriptingObjectPtr layer, MouseVector3* point)
+{
+    for (const StandInLayer& l : s_Layers)
+        if (l.layer == layer && point->x >= l.area.x && point->x < l.area.x + l.area.width && point->y >= l.area.y &&
+            point->y < l.area.y + l.area.height)
+            return l.element;
+    return nullptr;
+}
+ScriptingObjectPtr ComponentGameObject(ScriptingObjectPtr component)
+{
+    for (const StandInLayer& layer : s_Layers)
+        if (layer.element == component)
+            return layer.elementGameObject;
+    return nullptr;
+}
+
 void RegisterStandInCalls()
 {
     RegisterInternalCall("OrvixEngine.Input::INTERNAL_get_mousePosition",
@@ -55,6 +102,10 @@ void RegisterStandInCalls()
     RegisterInternalCall("OrvixEngine.Input::GetMouseButtonDown", reinterpret_cast<const void*>(&MouseButtonDown));
     RegisterStandInCameraCalls();
     RegisterGameObjectMessageInternalCalls();
+    RegisterInternalCall("OrvixEngine.Component::GetComponentFastPath",
+                         reinterpret_cast<const void*>(&ComponentFastPath));
+    RegisterInternalCall("OrvixEngine.GUILayer::INTERNAL_CALL_HitTest", reinterpret_cast<const void*>(&LayerHitTest));
+    RegisterInternalCall("OrvixEngine.Component::get_gameObject", reinterpret_cast<const void*>(&ComponentGameObject));
 }
 
 const MouseTestClasses& MouseClasses()
@@ -69,6 +120,7 @@ protected:
     void SetUp() override
     {
         s_Cameras.clear();
+        s_Layers.clear();
         // Tests hold references to their cameras while adding more.
         s_Cameras.reserve(8);
         s_Messages.clear();
@@ -105,16 +157,29 @@ protected:
         return KeepAlive(CreateScriptingWrapperForObject(MouseClasses().gameObject, &gameObject));
     }
 
-    StandInCamera& NewCamera()
+    // A live wrapper of the class over a native object of its own.
+    static ScriptingObjectPtr NewWrapper(KestromClass* klass)
     {
         GameObject* holder =
             static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
                                                      0, kMemBaseObject, kCreateObjectDefault));
         holder->SetDefaultValues();
+        return KeepAlive(CreateScriptingWrapperForObject(klass, holder));
+    }
+
+    StandInCamera& NewCamera()
+    {
         StandInCamera camera;
-        camera.wrapper = KeepAlive(CreateScriptingWrapperForObject(MouseClasses().camera, holder));
+        camera.wrapper = NewWrapper(MouseClasses().camera);
         s_Cameras.push_back(camera);
         return s_Cameras.back();
+    }
+
+    // A GUI layer on the camera whose one element, over the area, belongs to the target's game object.
+    static void AddLayer(ScriptingObjectPtr camera, MouseRect area, ScriptingObjectPtr target)
+    {
+        s_Layers.push_back(
+            StandInLayer{camera, NewWrapper(GUILayerClass()), area, NewWrapper(MouseClasses().camera), target});
     }
 
     // One frame of mouse messages with the pointer at x, y; the messages it sent.
@@ -331,6 +396,24 @@ TEST_F(SendMouseEventsTest, ALaterCameraThatMissesErasesEarlierHitsOnlyWhenItCle
         NewCamera().clearFlags = c.laterClearFlags;
         EXPECT_EQ(Frame(), c.expected) << c.laterClearFlags;
     }
+}
+
+TEST_F(SendMouseEventsTest, GUIElementsAreHitWithoutAnEventMaskUntilALaterCamerasLayerMisses)
+{
+    ScriptingObjectPtr g = NewTarget("G");
+    StandInCamera& first = NewCamera();
+    first.eventMask = 0;
+    AddLayer(first.wrapper, MouseRect{0.0f, 0.0f, 100.0f, 100.0f}, g);
+    EXPECT_EQ(Frame(50.0f, 50.0f), "G OnMouseEnter, G OnMouseHover");
+    EXPECT_EQ(s_Cameras[0].casts, 0);
+    EXPECT_EQ(Frame(150.0f, 50.0f), "G OnMouseExit");
+    EXPECT_EQ(Frame(50.0f, 50.0f), "G OnMouseEnter, G OnMouseHover");
+
+    // A later camera without a layer leaves the element's hit alone; one whose layer misses clears it.
+    NewCamera();
+    EXPECT_EQ(Frame(50.0f, 50.0f), "G OnMouseHover");
+    AddLayer(s_Cameras[1].wrapper, MouseRect{200.0f, 200.0f, 10.0f, 10.0f}, NewTarget("H"));
+    EXPECT_EQ(Frame(50.0f, 50.0f), "G OnMouseExit");
 }
 
 TEST(MousePickDistance, IsTheClipRangeOverTheDirectionsDepthOrInfinite)
