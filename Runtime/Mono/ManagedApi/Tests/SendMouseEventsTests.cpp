@@ -1,7 +1,7 @@
 // The scripts' mouse messages frame by frame: press, hold, click and release, enter, hover and exit
 // over stand-in cameras, ray casts and GUI layers that the tests register as internal calls; a pointer
-// used by the GUI, dead targets and cameras, the camera's pixel rectangle, masks, pick distance and
-// clear flags.
+// used by the GUI, dead targets and cameras, failing receivers, the camera's pixel rectangle, masks,
+// pick distance and clear flags.
 // Expected sequences follow the message rules of the managed class as the engine describes them.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingClassLookup.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingModuleCalls.h"
@@ -25,8 +26,11 @@
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
+#include "StandIns/Kestrom/KestromThunks.h"
 
 namespace
 {
@@ -112,6 +116,30 @@ const MouseTestClasses& MouseClasses()
 {
     return DefineMouseTestClasses("Assembly-MouseEventTests.dll", ScriptLifecycle::Classes().object,
                                   ScriptLifecycle::Classes().monoBehaviour);
+}
+
+void ThrowOnPress(KestromObject*)
+{
+    KestromThrowCorlib("InvalidOperationException", "press failed");
+}
+
+// A script whose press handler fails.
+KestromClass* ThrowingReceiverClass()
+{
+    static KestromClass* s_Class = nullptr;
+    if (s_Class == nullptr)
+    {
+        s_Class = KestromDefineClass(KestromFindImage("Assembly-MouseEventTests.dll"), "Game", "ThrowingReceiver",
+                                     ScriptLifecycle::Classes().monoBehaviour);
+        KestromAddMethod(s_Class, "OnMousePress", &KestromCorlib().voidClass->type, {}, 0,
+                         KestromInstanceThunk<&ThrowOnPress>);
+    }
+    return s_Class;
+}
+
+const char* ExceptionClassName(const KestromObject* exception)
+{
+    return exception != nullptr ? RuntimeClassGetName(exception->klass) : "none";
 }
 
 class SendMouseEventsTest : public ::testing::Test, protected ScriptLifecycleWorld
@@ -414,6 +442,68 @@ TEST_F(SendMouseEventsTest, GUIElementsAreHitWithoutAnEventMaskUntilALaterCamera
     EXPECT_EQ(Frame(50.0f, 50.0f), "G OnMouseHover");
     AddLayer(s_Cameras[1].wrapper, MouseRect{200.0f, 200.0f, 10.0f, 10.0f}, NewTarget("H"));
     EXPECT_EQ(Frame(50.0f, 50.0f), "G OnMouseExit");
+}
+
+TEST_F(SendMouseEventsTest, AFailingReceiverIsLoggedAndTheMessagesGoOn)
+{
+    // The failing script comes first on the game object, the recording one after it.
+    MonoBehaviour* thrower = NewBehaviour(ThrowingReceiverClass());
+    GameObject& gameObject = thrower->GetGameObject();
+    gameObject.SetName("T");
+    MonoBehaviour* receiver = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::GetClassTypeRecord(),
+                                                                          MonoBehaviour::GetClassTypeRecord(), 0,
+                                                                          kMemBaseObject, kCreateObjectDefault));
+    gameObject.AddComponentInternal(receiver);
+    receiver->SetScriptFromClass(MouseClasses().receiver, nullptr);
+    receiver->AwakeAfterLoad(0);
+    NewCamera().hit3D = KeepAlive(CreateScriptingWrapperForObject(MouseClasses().gameObject, &gameObject));
+    s_ButtonWentDown = s_ButtonHeld = true;
+    ScopedLogCapture log;
+    EXPECT_EQ(Frame(), "T OnMousePress, T OnMouseEnter, T OnMouseHover");
+    // One report, with the failing script as its context (the text needs the engine's stack-trace
+    // class, which this test's images lack).
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].instanceID, thrower->GetInstanceID());
+}
+
+TEST_F(SendMouseEventsTest, MessagesNeedALiveActiveGameObject)
+{
+    // A hit without a target cannot send.
+    KestromClass* mouseEvents =
+        RuntimeClassFromName(KestromFindImage(kSendMouseEventsImage), "OrvixEngine", "SendMouseEvents");
+    ASSERT_NE(mouseEvents, nullptr);
+    ASSERT_EQ(mouseEvents->nestedTypes.size(), 2u);
+    ScriptingMethodPtr send = FindScriptingMethod(mouseEvents->nestedTypes[0], "SendMessage", 1);
+    ASSERT_NE(send, nullptr);
+    MouseHitInfo empty = {};
+    void* arguments[] = {RuntimeStringNew("OnMousePress")};
+    KestromObject* exception = nullptr;
+    RuntimeInvokeMethod(send, &empty, arguments, &exception);
+    EXPECT_STREQ(ExceptionClassName(exception), "NullReferenceException");
+
+    // The game object's message call: an inactive game object hears nothing, a destroyed one raises.
+    ScriptingObjectPtr a = NewTarget("A");
+    GameObject* gameObject = static_cast<GameObject*>(GetCachedPtrFromScriptingObject(a));
+    ScriptingStringPtr name = RuntimeStringNew("OnMouseEnter");
+    GameObject_CUSTOM_SendMessage(a, name, nullptr, 1);
+    EXPECT_EQ(s_Messages, std::vector<std::string>{"A OnMouseEnter"});
+    gameObject->SetActive(false);
+    GameObject_CUSTOM_SendMessage(a, name, nullptr, 1);
+    EXPECT_EQ(s_Messages.size(), 1u);
+    DestroyObjectImmediate(gameObject, false);
+    for (ScriptingObjectPtr target : {a, static_cast<ScriptingObjectPtr>(nullptr)})
+    {
+        const char* raised = "none";
+        try
+        {
+            GameObject_CUSTOM_SendMessage(target, name, nullptr, 1);
+        }
+        catch (const KestromException& thrown)
+        {
+            raised = ExceptionClassName(thrown.GetObject());
+        }
+        EXPECT_STREQ(raised, "NullReferenceException");
+    }
 }
 
 TEST(MousePickDistance, IsTheClipRangeOverTheDirectionsDepthOrInfinite)
