@@ -59,6 +59,7 @@
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoop/ScriptingFrameServices.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
@@ -412,6 +413,7 @@ void InstallGraphicsServices()
     frame.doesEndOfFrameDuringRender = [] { return true; };
     frame.endOfFrameWork = &EndFrameDeviceJobs;
     frame.getScreenSize = &HeadlessScreenSize;
+    InstallScriptingFrameServices();
 
     SplashServices& splash = GetSplashServices();
     splash.isDeviceValid = frame.isDeviceValid;

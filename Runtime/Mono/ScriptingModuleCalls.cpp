@@ -95,3 +95,16 @@ void InitializeSynchronizationContext()
         GetCoreScriptingClasses().orvixSynchronizationContextInitializeSynchronizationContext);
     InvokeModuleCall(invocation, nullptr);
 }
+
+void SendMouseEventsDoSendMouseEvents(int32_t skipRenderTextureCameras, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetCoreScriptingClasses().sendMouseEventsDoSendMouseEvents);
+    invocation.arguments.AddInt(skipRenderTextureCameras);
+    InvokeModuleCall(invocation, exception);
+}
+
+void SendMouseEventsSetMouseMoved(ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetCoreScriptingClasses().sendMouseEventsSetMouseMoved);
+    InvokeModuleCall(invocation, exception);
+}

@@ -19,3 +19,7 @@ void AnalyticsSessionStateChanged(int32_t state, int64_t sessionID, int64_t sess
 void AudioSettingsInvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception = nullptr);
 void AudioSettingsInvokeOnAudioSourcePlay(ScriptingObjectPtr source, ScriptingExceptionPtr* exception = nullptr);
 void InitializeSynchronizationContext();
+// One frame of the scripts' mouse messages; the skip value leaves out cameras that render into a texture.
+void SendMouseEventsDoSendMouseEvents(int32_t skipRenderTextureCameras, ScriptingExceptionPtr* exception = nullptr);
+// The immediate-mode GUI used this frame's mouse event: no ray is cast for the next mouse messages.
+void SendMouseEventsSetMouseMoved(ScriptingExceptionPtr* exception = nullptr);

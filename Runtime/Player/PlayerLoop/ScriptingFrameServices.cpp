@@ -1,0 +1,96 @@
+// The mouse-message frame services over the scripting bridge, and the input manager's mouse as the
+// managed API reads it.
+#include "Runtime/Player/PlayerLoop/ScriptingFrameServices.h"
+
+#include <cstdint>
+
+#include "Runtime/Mono/ManagedApi/GameObjectMessageCalls.h"
+#include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
+#include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingModuleCalls.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+
+namespace
+{
+enum : int32_t
+{
+    kLastMouseButton = 6,
+};
+
+void SendMouseEvents(int32_t skipRenderTextureCameras)
+{
+    // Without a scripting manager no managed code is loaded: there is nobody to call, and the class
+    // list would report every one of its classes missing.
+    if (GetMonoManagerPtr() == nullptr)
+        return;
+    SendMouseEventsDoSendMouseEvents(skipRenderTextureCameras);
+}
+
+bool MouseEventsForScriptsEnabled()
+{
+    const BuildSettings* build = GetBuildSettings();
+    return build != nullptr && build->usesOnMouseEvents;
+}
+
+int32_t CheckedMouseButton(int32_t button)
+{
+    if (button < 0 || button > kLastMouseButton)
+        RaiseArgumentException("Invalid mouse button index.");
+    return button;
+}
+
+void Input_CUSTOM_INTERNAL_get_mousePosition(MouseVector3* position)
+{
+    const InputManager* input = GetInputManager();
+    const Vector2f mouse = input != nullptr ? input->GetMousePosition() : Vector2f(0.0f, 0.0f);
+    *position = MouseVector3{mouse.x, mouse.y, 0.0f};
+}
+
+bool Input_CUSTOM_GetMouseButton(int32_t button)
+{
+    const InputManager* input = GetInputManager();
+    return input != nullptr && input->GetMouseButton(CheckedMouseButton(button));
+}
+
+bool Input_CUSTOM_GetMouseButtonDown(int32_t button)
+{
+    const InputManager* input = GetInputManager();
+    return input != nullptr && input->GetMouseButtonDown(CheckedMouseButton(button));
+}
+} // namespace
+
+void RegisterScriptingFrameInternalCalls()
+{
+    RegisterInternalCall("OrvixEngine.Input::INTERNAL_get_mousePosition",
+                         reinterpret_cast<const void*>(&Input_CUSTOM_INTERNAL_get_mousePosition));
+    RegisterInternalCall("OrvixEngine.Input::GetMouseButton",
+                         reinterpret_cast<const void*>(&Input_CUSTOM_GetMouseButton));
+    RegisterInternalCall("OrvixEngine.Input::GetMouseButtonDown",
+                         reinterpret_cast<const void*>(&Input_CUSTOM_GetMouseButtonDown));
+    RegisterGameObjectMessageInternalCalls();
+}
+
+void InstallScriptingFrameServices()
+{
+    PlayerFrameServices& frame = GetPlayerFrameServices();
+    frame.sendMouseEvents = &SendMouseEvents;
+    frame.mouseEventsForScriptsEnabled = &MouseEventsForScriptsEnabled;
+    CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
+    if (!registrations.IsRegistered(&RegisterScriptingFrameInternalCalls))
+        registrations.Register(&RegisterScriptingFrameInternalCalls);
+}
+
+void UninstallScriptingFrameServices()
+{
+    PlayerFrameServices& frame = GetPlayerFrameServices();
+    frame.sendMouseEvents = nullptr;
+    frame.mouseEventsForScriptsEnabled = nullptr;
+    CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
+    if (registrations.IsRegistered(&RegisterScriptingFrameInternalCalls))
+        registrations.Unregister(&RegisterScriptingFrameInternalCalls);
+}

@@ -1,0 +1,150 @@
+// The scripting layer's frame services: the mouse-message step follows the build settings' switch,
+// does nothing (and says nothing) without a scripting manager, and the input manager's mouse reaches
+// the managed API through its internal calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
+#include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerLoop/ScriptingFrameServices.h"
+#include "Runtime/Player/PlayerLoop/Tests/InstalledManagers.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
+
+namespace
+{
+struct RecordedLog
+{
+    RecordedLog() { GetLogHandlerCallbacks().Register(nullptr, &Record, this); }
+    ~RecordedLog() { GetLogHandlerCallbacks().Unregister(&Record, this); }
+    static void Record(void* self, const LogRecord& record, LogType, bool)
+    {
+        static_cast<RecordedLog*>(self)->messages.push_back(record.message);
+    }
+    std::vector<std::string> messages;
+};
+
+class ScriptingFrameServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetPlayerFrameServices();
+        RegisterManagerClasses(&RegisterBuildSettingsClass, &RegisterInputManagerClass);
+        InitializeManagerTypeTable();
+    }
+    void TearDown() override
+    {
+        UninstallScriptingFrameServices();
+        ResetPlayerFrameServices();
+    }
+
+    template <class Function> static Function Call(const char* name)
+    {
+        return reinterpret_cast<Function>(RuntimeLookupInternalCall(name));
+    }
+
+    ObjectRegistryTestScope m_Scope;
+    InstalledManagers m_Managers;
+};
+
+TEST_F(ScriptingFrameServicesTest, TheMouseMessagesFollowTheBuildSettingsSwitch)
+{
+    InstallScriptingFrameServices();
+    InstallScriptingFrameServices();
+    PlayerFrameServices& frame = GetPlayerFrameServices();
+    ASSERT_NE(frame.sendMouseEvents, nullptr);
+    ASSERT_NE(frame.mouseEventsForScriptsEnabled, nullptr);
+    EXPECT_FALSE(frame.mouseEventsForScriptsEnabled()) << "no build settings";
+    BuildSettings* build = m_Managers.Install<BuildSettings>(kBuildSettingsSlot);
+    for (bool uses : {true, false})
+    {
+        build->usesOnMouseEvents = uses;
+        EXPECT_EQ(frame.mouseEventsForScriptsEnabled(), uses);
+    }
+    // The internal calls join the runtime's start once, however often the services are installed.
+    CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
+    EXPECT_TRUE(registrations.IsRegistered(&RegisterScriptingFrameInternalCalls));
+    UninstallScriptingFrameServices();
+    EXPECT_FALSE(registrations.IsRegistered(&RegisterScriptingFrameInternalCalls));
+    EXPECT_EQ(frame.sendMouseEvents, nullptr);
+    EXPECT_EQ(frame.mouseEventsForScriptsEnabled, nullptr);
+}
+
+TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheFramesStepCallsNothingAndLogsNothing)
+{
+    m_Managers.Install<BuildSettings>(kBuildSettingsSlot)->usesOnMouseEvents = true;
+    InstallScriptingFrameServices();
+    ResetPlayerLoopState();
+    RegisterPlayerLoopCallbacks();
+    GetPlayerLoopFlags().playingThisFrame = true;
+    RecordedLog log;
+    GetPlayerLoopCallbacks().steps[57]();
+    GetPlayerFrameServices().sendMouseEvents(1);
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+    ResetPlayerLoopState();
+}
+
+TEST_F(ScriptingFrameServicesTest, TheMouseInternalCallsReadTheInputManager)
+{
+    RegisterScriptingFrameInternalCalls();
+    typedef void (*PositionCall)(MouseVector3*);
+    typedef bool (*ButtonCall)(int32_t);
+    PositionCall position = Call<PositionCall>("OrvixEngine.Input::INTERNAL_get_mousePosition");
+    ButtonCall held = Call<ButtonCall>("OrvixEngine.Input::GetMouseButton");
+    ButtonCall down = Call<ButtonCall>("OrvixEngine.Input::GetMouseButtonDown");
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(down, nullptr);
+    ASSERT_NE(RuntimeLookupInternalCall("OrvixEngine.GameObject::SendMessage"), nullptr);
+
+    // Without an input manager: the origin and no button.
+    MouseVector3 point = {1.0f, 2.0f, 3.0f};
+    position(&point);
+    EXPECT_EQ(point.x, 0.0f);
+    EXPECT_EQ(point.y, 0.0f);
+    EXPECT_FALSE(held(0));
+
+    InputManager* input = m_Managers.Install<InputManager>(kInputManagerSlot);
+    input->SetMousePosition(Vector2f(12.5f, 40.0f));
+    point = MouseVector3{1.0f, 2.0f, 3.0f};
+    position(&point);
+    EXPECT_EQ(point.x, 12.5f);
+    EXPECT_EQ(point.y, 40.0f);
+    EXPECT_EQ(point.z, 0.0f);
+
+    // Buttons 0 to 6 are the key codes 323 to 329; a button that went down counts as held that frame.
+    input->SetKeyState(323 + 2, true);
+    EXPECT_TRUE(held(2));
+    EXPECT_TRUE(down(2));
+    EXPECT_FALSE(held(0));
+    input->ClearPerFrameState();
+    EXPECT_TRUE(held(2));
+    EXPECT_FALSE(down(2));
+
+    for (int32_t button : {-1, 7})
+    {
+        bool raised = false;
+        try
+        {
+            held(button);
+        }
+        catch (const KestromException& exception)
+        {
+            raised = true;
+            EXPECT_STREQ(RuntimeClassGetName(RuntimeObjectGetClass(exception.GetObject())), "ArgumentException");
+        }
+        EXPECT_TRUE(raised) << button;
+    }
+}
+} // namespace
