@@ -50,5 +50,6 @@ engine_library(ShellUI                  FOLDERS Classes/UI                      
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Graphics GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
-                                                                                                  PlatformiPhoneMedia ShellDisplay ShellUI)
+                                                                                                  PlatformiPhoneMedia ShellDisplay ShellUI
+                                        TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell)
