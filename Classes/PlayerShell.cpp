@@ -9,6 +9,7 @@
 
 #include "Classes/OrvixAppController.h"
 #include "Classes/PlayerOptions.h"
+#include "Classes/PlayerRuntimeSeams.h"
 #include "Classes/PlayerStateHash.h"
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
@@ -457,6 +458,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     InitCrashReporter();
     InstallSceneManagerServices();
     InstallShellServices();
+    InstallPlayerRuntimeSeams();
     // The frame step of this platform: pause and resume messages reach scripts inside a frame.
     GetPlayerLoopCallbacks().steps[kOrvixIOSFrameStepSlot] = &OrvixIOSFrameStep;
 
@@ -484,6 +486,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     // A failed start or an explicit exit status wins over the screenshot's.
     if (exitCode != 0 || result.exitCode == 0)
         result.exitCode = exitCode;
+    UninstallPlayerRuntimeSeams();
     UninstallShellServices();
     SetJobWorkerCountRequest(-1);
     SetElapsedTimeSource(previousClock);

@@ -20,11 +20,11 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
 # recorded behaviours.
-engine_library(Player                   FOLDERS Runtime/Player                            DEPENDS Serialize Scripting
+engine_library(Player                   FOLDERS Runtime/Player                            DEPENDS Serialize
                                         TESTS ArchiveWriter ScriptingTestSupport)
 # Vertex data's transfer function (formats/VertexDataTransfer.h) is built on the transfer visitors.
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
-engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize Player)
+engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
 engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core
@@ -34,9 +34,10 @@ engine_library(EAGL                     FOLDERS StandIns/EAGL                   
 engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
                                         TESTS GfxDeviceThreaded)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
-# Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
-# the OpenGL ES backend's declarations.
-engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit
+# The Metal backend reads the active colour space from the player settings. Its tests also hold the
+# record of the operations every backend leaves to GfxDevice, which needs the OpenGL ES backend's
+# declarations.
+engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit Player
                                         TESTS GfxDeviceThreaded GfxDeviceGLES)
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Core)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
@@ -47,7 +48,9 @@ engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter     
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
 engine_library(ShellDisplay             FOLDERS Classes/Orvix                             DEPENDS PlatformiPhone GfxDeviceGLES GfxDeviceMetal)
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Graphics GfxDeviceGLES
+# The composition root fills the seams through which the libraries below reach the player runtime
+# and scripting (Classes/PlayerRuntimeSeams.cpp).
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

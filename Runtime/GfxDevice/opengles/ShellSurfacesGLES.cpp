@@ -13,9 +13,9 @@
 #include "Runtime/GfxDevice/opengles/GLTranslationGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
 {
@@ -104,6 +104,13 @@ void ResetSurfaceRecord(RenderSurfaceGLES& surface, bool isColor, const ShellSur
     surface.depth = 1;
     surface.backBuffer = desc.backBuffer;
 }
+
+// False while no player settings are loaded (or nothing installed the hook).
+bool LoadedSurfaceSettings(PlayerSurfaceSettingsGLES& settings)
+{
+    bool (*loaded)(PlayerSurfaceSettingsGLES&) = GetPlayerSettingsHooksGLES().loadedSurfaceSettings;
+    return loaded != nullptr && loaded(settings);
+}
 } // namespace
 
 RenderTargetSetup ShellRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t colorLoad, uint8_t depthLoad)
@@ -151,7 +158,11 @@ int32_t GetQualityAntiAliasing(int32_t defaultValue)
     return std::clamp(samples, 0, 4);
 }
 
-bool IsLinearColorSpace() { return GetActiveColorSpace() == 1; }
+bool IsLinearColorSpace()
+{
+    int32_t (*activeColorSpace)() = GetPlayerSettingsHooksGLES().activeColorSpace;
+    return activeColorSpace != nullptr && activeColorSpace() == 1;
+}
 
 bool IsWideColorActive() { return s_Services.activeColorGamut != nullptr && s_Services.activeColorGamut() == 3; }
 
@@ -167,14 +178,14 @@ bool IsShellColorGamutSupported(int32_t gamut)
 
 int32_t GetMetalFramebufferOnly()
 {
-    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
-    return settings != nullptr && settings->metalFramebufferOnly ? 1 : 0;
+    PlayerSurfaceSettingsGLES settings;
+    return LoadedSurfaceSettings(settings) && settings.metalFramebufferOnly ? 1 : 0;
 }
 
 int32_t GetDisableDepthAndStencilBuffers()
 {
-    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
-    return settings != nullptr && settings->disableDepthAndStencilBuffers ? 1 : 0;
+    PlayerSurfaceSettingsGLES settings;
+    return LoadedSurfaceSettings(settings) && settings.disableDepthAndStencilBuffers ? 1 : 0;
 }
 
 bool IsScreenshotPending() { return s_Services.isScreenshotPending != nullptr && s_Services.isScreenshotPending(); }

@@ -4,11 +4,12 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Player/Platform/PlayerPlatformQueries.h"
 #include "Runtime/Serialize/Persistence/ObjectTransferServices.h"
 
 namespace
 {
+bool (*s_IsPlaying)() = nullptr;
+
 Mesh* ProduceMesh()
 {
     return static_cast<Mesh*>(Object::Produce(Mesh::GetClassTypeRecord(), Mesh::GetClassTypeRecord(), 0, kMemBaseObject,
@@ -27,7 +28,7 @@ Mesh* GetInstantiatedMesh(Mesh* mesh, Object& filter)
     const int32_t filterID = filter.GetInstanceID();
     if (mesh != nullptr && mesh->GetOwnerInstanceID() == filterID)
         return mesh;
-    if (!IsPlaying())
+    if (s_IsPlaying != nullptr && !s_IsPlaying())
         ErrorStringObject("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
                           "Please use MeshFilter.sharedMesh instead.",
                           filterID);
@@ -44,4 +45,9 @@ Mesh* GetInstantiatedMesh(Mesh* mesh, Object& filter)
     own->SetOwnerInstanceID(filterID);
     own->AwakeAfterLoad(0);
     return own;
+}
+
+void SetMeshPlayModeQuery(bool (*isPlaying)())
+{
+    s_IsPlaying = isPlaying;
 }

@@ -8,7 +8,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
-#include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Managers/GameManagerLoading.h"
@@ -77,7 +76,7 @@ bool InitializeEngine()
     RegisterAllClasses();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
     // One entry per runtime type, so only after the indices are assigned.
-    CreateObjectTypeOrderTable();
+    Call(Services().createObjectTypeOrderTable);
     Call(Services().createScriptingTables);
 
     CreateAsyncReadManager();
@@ -226,7 +225,7 @@ void CleanupEngine()
     Call(Services().finishDeviceWork);
     CleanupAllObjects();
     Call(Services().freeScriptingTables);
-    DestroyObjectTypeOrderTable();
+    Call(Services().destroyObjectTypeOrderTable);
     GetMessageDispatchTable().Cleanup();
     GetObjectTypeRegistry()->CallCleanupCallbacks();
     ModuleCallbacks& modules = GetModuleCallbacks();

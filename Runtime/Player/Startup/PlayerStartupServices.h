@@ -10,8 +10,11 @@ class AsyncOperation;
 
 struct PlayerStartupServices
 {
-    // Scripting: execution-order table and attribute manager; the behaviours' shutdown call;
+    // Scripting: the per-type load and execution order table (made once every type has its
+    // runtime index); execution-order table and attribute manager; the behaviours' shutdown call;
     // the managed runtime's shutdown.
+    void (*createObjectTypeOrderTable)() = nullptr;
+    void (*destroyObjectTypeOrderTable)() = nullptr;
     void (*createScriptingTables)() = nullptr;
     void (*freeScriptingTables)() = nullptr;
     void (*shutdownBehaviour)(int32_t instanceID) = nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
@@ -40,6 +41,47 @@ TEST(ShellSurfaceQueries, AntiAliasingIsTheLevelsOrTheDefaultClampedToFour)
     }
     ResetShellSurfaceHooks();
     EXPECT_EQ(GetQualityAntiAliasing(3), 3);
+}
+
+// The player settings as the hooks give them: no settings (-1, nothing loaded) answer gamma and both
+// flags off, the same as no hooks at all.
+int32_t s_SettingsColorSpace = -1;
+bool s_SettingsLoaded = false;
+PlayerSurfaceSettingsGLES s_SettingsSurface;
+
+TEST(ShellSurfaceQueries, PlayerSettingsComeThroughTheirHooks)
+{
+    struct Case
+    {
+        int32_t colorSpace;
+        bool loaded, framebufferOnly, noDepthAndStencil;
+        bool linear;
+        int32_t expectedFramebufferOnly, expectedNoDepthAndStencil;
+    } cases[] = {{-1, false, false, false, false, 0, 0}, {0, true, false, false, false, 0, 0},
+                 {1, true, false, false, true, 0, 0},    {1, true, true, false, true, 1, 0},
+                 {0, true, false, true, false, 0, 1},    {2, true, true, true, false, 1, 1}};
+    PlayerSettingsHooksGLES hooks;
+    hooks.activeColorSpace = [] { return s_SettingsColorSpace; };
+    hooks.loadedSurfaceSettings = [](PlayerSurfaceSettingsGLES& settings) {
+        if (s_SettingsLoaded)
+            settings = s_SettingsSurface;
+        return s_SettingsLoaded;
+    };
+    SetPlayerSettingsHooksGLES(hooks);
+    for (const Case& c : cases)
+    {
+        s_SettingsColorSpace = c.colorSpace;
+        s_SettingsLoaded = c.loaded;
+        s_SettingsSurface.metalFramebufferOnly = c.framebufferOnly;
+        s_SettingsSurface.disableDepthAndStencilBuffers = c.noDepthAndStencil;
+        EXPECT_EQ(IsLinearColorSpace(), c.linear) << c.colorSpace;
+        EXPECT_EQ(GetMetalFramebufferOnly(), c.expectedFramebufferOnly) << c.framebufferOnly;
+        EXPECT_EQ(GetDisableDepthAndStencilBuffers(), c.expectedNoDepthAndStencil) << c.noDepthAndStencil;
+    }
+    ResetPlayerSettingsHooksGLES();
+    EXPECT_FALSE(IsLinearColorSpace());
+    EXPECT_EQ(GetMetalFramebufferOnly(), 0);
+    EXPECT_EQ(GetDisableDepthAndStencilBuffers(), 0);
 }
 
 TEST(ShellSurfaceQueries, WideGamutNeedsAWideDisplayAndWideFormats)

@@ -591,3 +591,29 @@ TEST_F(MeshMessageTest, AFilterGetsItsOwnCopyOnceAndTakesMeshesWithoutBytes)
         Destroy(mesh);
     DestroyObjectImmediate(filter, false);
 }
+
+// The engine's play mode comes from the player runtime through the query it installs: a copy made
+// outside play is still made, and the leak is logged; a query answering "playing" logs nothing.
+TEST_F(MeshMessageTest, ACopyOutsidePlayIsLoggedAsALeak)
+{
+    struct Case
+    {
+        bool (*isPlaying)();
+        bool logged;
+    } cases[] = {{[] { return false; }, true}, {[] { return true; }, false}};
+    MeshUserProbe* filter = NewProbe();
+    Mesh* shared = NewQuadMesh();
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        SetMeshPlayModeQuery(c.isPlaying);
+        Mesh* own = GetInstantiatedMesh(shared, *filter);
+        SetMeshPlayModeQuery(nullptr);
+        ASSERT_NE(nullptr, own);
+        EXPECT_NE(shared, own);
+        EXPECT_EQ(c.logged, log.Contains("Instantiating mesh due to calling MeshFilter.mesh during edit mode"));
+        Destroy(own);
+    }
+    Destroy(shared);
+    DestroyObjectImmediate(filter, false);
+}

@@ -138,6 +138,9 @@ std::string ManagersPresent()
 void InstallRecordingServices()
 {
     PlayerStartupServices& services = GetPlayerStartupServices();
+    // Scripting's own table, as the composition root installs it.
+    services.createObjectTypeOrderTable = &CreateObjectTypeOrderTable;
+    services.destroyObjectTypeOrderTable = &DestroyObjectTypeOrderTable;
     services.createScriptingTables = [] { Record("scripting tables"); };
     services.createTemporaryRenderTexturePool = [] { Record("temporary render textures"); };
     services.createScreenManager = [] { Record("screen manager"); };
