@@ -60,7 +60,7 @@
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
-#include "Runtime/Player/PlayerLoop/ScriptingFrameServices.h"
+#include "Classes/ScriptingFrameServices.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/KeyNames.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/TouchMouse.h"
 #include "Runtime/Player/Input/TouchSource.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 
 namespace
 {

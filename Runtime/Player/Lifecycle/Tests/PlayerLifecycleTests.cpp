@@ -19,10 +19,10 @@
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Modules/IAudio.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
-#include "Runtime/Player/PlayerLoop/Tests/InstalledManagers.h"
+#include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 
 namespace
 {

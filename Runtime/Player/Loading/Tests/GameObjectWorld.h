@@ -14,7 +14,7 @@
 #include "Runtime/Objects/Transforms/TransformMessages.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/Loading/TestSupport/SceneFileWriting.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 
 class GameObjectWorld
 {

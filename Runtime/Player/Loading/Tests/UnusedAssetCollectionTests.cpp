@@ -23,7 +23,7 @@
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 

@@ -15,8 +15,8 @@
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
-#include "Runtime/Player/PlayerLoop/Tests/InstalledManagers.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/InstalledManagers.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace

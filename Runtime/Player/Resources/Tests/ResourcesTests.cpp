@@ -13,7 +13,7 @@
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/Resources/BuiltinResources.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Player/Platform/PlayerExit.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/ScenePaths.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"

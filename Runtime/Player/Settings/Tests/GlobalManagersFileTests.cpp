@@ -13,7 +13,7 @@
 #include "Runtime/Player/Platform/PlayerExit.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
 #include "Runtime/Player/Settings/CursorState.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"

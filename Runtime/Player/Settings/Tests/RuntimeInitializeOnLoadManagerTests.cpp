@@ -10,7 +10,7 @@
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Settings/ManagedStaticMethods.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 
 namespace
 {

@@ -32,7 +32,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 

@@ -14,10 +14,10 @@
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
-#include "Runtime/Player/PlayerLoop/ScriptingFrameServices.h"
-#include "Runtime/Player/PlayerLoop/Tests/InstalledManagers.h"
+#include "Classes/ScriptingFrameServices.h"
+#include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 

@@ -5,7 +5,7 @@
 
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 
 class InstalledManagers
 {

@@ -1,6 +1,6 @@
 // The mouse-message frame services over the scripting bridge, and the input manager's mouse as the
 // managed API reads it.
-#include "Runtime/Player/PlayerLoop/ScriptingFrameServices.h"
+#include "Classes/ScriptingFrameServices.h"
 
 #include <cstdint>
 
