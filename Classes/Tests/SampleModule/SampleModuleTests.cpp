@@ -31,7 +31,12 @@ protected:
         char pattern[] = "/tmp/orvix-sample-module-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         s_Bundle = pattern;
-        const std::string command = std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " " + s_Bundle + " >/dev/null 2>&1";
+        // Appended piece by piece: GCC 12 at -O1 sees a false bounds overflow in a chain of string
+        // additions.
+        std::string command(ENGINE_DEMO_DATA_BUILDER_PATH);
+        command += " ";
+        command += s_Bundle;
+        command += " >/dev/null 2>&1";
         ASSERT_EQ(system(command.c_str()), 0);
     }
     static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
