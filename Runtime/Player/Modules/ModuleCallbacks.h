@@ -23,8 +23,8 @@ ModuleCallbacks& GetModuleCallbacks();
 // initialisers they added, then the after-registration list. Later calls do nothing.
 void RegisterModulesOnce(ModuleCallbacks& callbacks);
 
-// The registration of every statically linked module; installed by the composition root. Without
-// one no module is linked. Returns the previous function.
+// A registration function run first when the modules register; the player's modules come through
+// their registrar instead (EngineModule.h), tests install their own here. Returns the previous one.
 typedef void (*StaticModuleRegistration)();
 StaticModuleRegistration SetStaticallyLinkedModulesRegistration(StaticModuleRegistration registration);
 
