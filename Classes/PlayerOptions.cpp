@@ -97,6 +97,10 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         {
             options.headless = true;
         }
+        else if (strcmp(argument, "-verbose") == 0)
+        {
+            options.verbose = true;
+        }
         else if (strcmp(argument, "-screen") == 0)
         {
             if (!ParseScreenSize(next, options.screenWidth, options.screenHeight))
@@ -143,7 +147,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
     {
         error = "usage: orvix-player BUNDLE [-frames N] [-screenshot FILE] [-frames-dir DIR] [-frames-every N] "
                 "[-job-worker-count N] [-state-hash] "
-                "[-headless] [-screen WxH] [-input-script FILE] [-device-model ID]";
+                "[-headless] [-screen WxH] [-input-script FILE] [-device-model ID] [-verbose]";
         return false;
     }
     return true;

@@ -4,8 +4,9 @@
 // "-frames-dir DIR" with "-frames-every N" (every Nth frame, 30 by default, as DIR/frame-NNNNNN.png),
 // "-job-worker-count N" (0 allowed), "-state-hash" (print the state hash at the end), "-headless"
 // (no window even with a display), "-screen WxH" (the headless screen's size) and
-// "-input-script FILE" (timed input events for the headless screen) and "-device-model ID" (the
-// machine identifier the device facts answer, e.g. "iPhone9,1"). The engine reads "-force-gfx-null"
+// "-input-script FILE" (timed input events for the headless screen), "-device-model ID" (the
+// machine identifier the device facts answer, e.g. "iPhone9,1") and "-verbose" (at start-up, the
+// optional services and hooks no module installed). The engine reads "-force-gfx-null"
 // and "-force-metal" (the Metal stand-in, which shades nothing) from the command line itself.
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ struct PlayerOptions
     int32_t jobWorkerCount = -1;
     bool printStateHash = false;
     bool headless = false;
+    bool verbose = false;
     int32_t screenWidth = 1280;
     int32_t screenHeight = 720;
     std::string inputScriptPath;

@@ -7,83 +7,94 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Classes/Orvix/DisplayContextGLES.h"
+#include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/MetalShellDisplays.h"
 #include "Classes/OrvixAppController.h"
+#include "Classes/PlayerModules.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRuntimeSeams.h"
 #include "Classes/PlayerStateHash.h"
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
-#include "Platforms/iPhone/Bindings/PlatformBindings.h"
-#include "Platforms/iPhone/GameCenter/GameCenterInternalCalls.h"
-#include "Platforms/iPhone/Input/MotionSensors.h"
-#include "Platforms/iPhone/System/PlatformServices.h"
-#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
-#include "Runtime/Player/Modules/ModuleCallbacks.h"
-#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
-#include "Platforms/iPhone/Input/SensorInput.h"
-#include "Platforms/iPhone/Input/TouchInput.h"
-#include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
-#include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
-#include "Runtime/Player/Input/TouchSource.h"
-#include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
-#include "Runtime/Player/Startup/PlayerStartupServices.h"
-#include "Runtime/Core/Statics/ApplicationInfoCache.h"
-#include "StandIns/Foundation/InstallInformation.h"
-#include "StandIns/Foundation/MainBundle.h"
-#include "StandIns/UIKit/KitApplication.h"
+#include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/Core/Config/BundlePath.h"
+#include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/formats/ImageView.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
-#include "Runtime/GfxDevice/formats/ImageView.h"
-#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageConversion.h"
-#include "Runtime/Core/Config/CommandLine.h"
-#include "Classes/Orvix/DisplayContextGLES.h"
-#include "Classes/Orvix/DisplayManager.h"
-#include "Classes/Orvix/MetalShellDisplays.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
-#include "Runtime/Objects/LoadOperations/AsyncOperation.h"
-#include "Runtime/Player/Input/InputManager.h"
-#include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
-#include "Runtime/Player/Loading/FirstSceneLoading.h"
-#include "Runtime/Player/Platform/GfxDevicePresence.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 #include "Classes/ScriptingFrameServices.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "StandIns/Foundation/MainBundle.h"
+#include "StandIns/UIKit/KitApplication.h"
 
 namespace
 {
+// One run of the player: what the composition root owns from the core's start to its shutdown. The
+// hooks the shell installs are plain functions, so they reach the run through Run().
+struct PlayerRun
+{
+    PlayerRun(const PlayerOptions& runOptions, PlayerRunResult& runResult);
+    ~PlayerRun();
+
+    const PlayerOptions& options;
+    PlayerRunResult& result;
+    std::chrono::steady_clock::time_point coreStart;
+    bool firstFrameDone = false;
+    // "-frames-dir": frames run so far, frames written, and whether writing has given up.
+    int32_t framesRun = 0;
+    int32_t framesWritten = 0;
+    bool framesFailed = false;
+    // A graphics backend (not the null device) was started.
+    bool backendDevice = false;
+    // The player's modules and the shell's own services; removed before the run ends.
+    ModuleHost modules;
+};
+
+PlayerRun* s_CurrentRun = nullptr;
+
+PlayerRun::PlayerRun(const PlayerOptions& runOptions, PlayerRunResult& runResult)
+    : options(runOptions), result(runResult)
+{
+    s_CurrentRun = this;
+}
+
+PlayerRun::~PlayerRun()
+{
+    modules.Remove();
+    s_CurrentRun = nullptr;
+}
+
+PlayerRun& Run()
+{
+    return *s_CurrentRun;
+}
+
 // The simulated clock: the kit's refresh count, so a run's times never depend on the machine.
 double HeadlessTime()
 {
     const KitApplication* application = KitApplication::Current();
     return application != nullptr ? application->Now() : 0.0;
-}
-
-bool DevicePresent()
-{
-    return IsGfxDevicePresent();
-}
-
-bool HeadlessScreenSize(int32_t& width, int32_t& height)
-{
-    const KitApplication* application = KitApplication::Current();
-    width = application != nullptr ? application->ScreenWidth() : 1280;
-    height = application != nullptr ? application->ScreenHeight() : 720;
-    return true;
 }
 
 void PresentIfShown()
@@ -108,11 +119,11 @@ bool StartNullDevice()
     // steps running and draws nothing.
     InstallGenericDynamicVBOCreation();
     SetGfxDevice(CreateGfxDeviceNull());
-    InstallGraphicsServices();
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
     const KitApplication* application = KitApplication::Current();
-    AnnounceDevice("the null device", application != nullptr && application->HasWindow() ? "nothing is drawn in it yet"
-                                                                                           : "no window, nothing is drawn");
+    AnnounceDevice("the null device", application != nullptr && application->HasWindow()
+                                          ? "nothing is drawn in it yet"
+                                          : "no window, nothing is drawn");
     return true;
 }
 
@@ -124,28 +135,16 @@ GfxDevice* CreatePlayerBackend(int rendererKind)
     return CreateGfxDeviceGLESForRenderer(rendererKind);
 }
 
-bool s_BackendDevice = false;
-
-struct RunState
-{
-    const PlayerOptions* options = nullptr;
-    PlayerRunResult* result = nullptr;
-    std::chrono::steady_clock::time_point coreStart;
-    bool firstFrameDone = false;
-    // "-frames-dir": frames run so far, frames written, and whether writing has given up.
-    int32_t framesRun = 0;
-    int32_t framesWritten = 0;
-    bool framesFailed = false;
-};
-RunState s_Run;
-
 const char* BackendDeviceName(int32_t api)
 {
     switch (api)
     {
-    case apiOpenGLES2: return "the OpenGL ES 2 device";
-    case apiOpenGLES3: return "the OpenGL ES 3 device";
-    default: return "the Metal stand-in device";
+    case apiOpenGLES2:
+        return "the OpenGL ES 2 device";
+    case apiOpenGLES3:
+        return "the OpenGL ES 3 device";
+    default:
+        return "the Metal stand-in device";
     }
 }
 
@@ -153,9 +152,9 @@ const char* BackendDeviceName(int32_t api)
 bool StartBackendDevice(int32_t api)
 {
     // Frames are read back only when they are written: a window shows them without it.
+    const PlayerOptions& options = Run().options;
     if (api != apiMetal)
-        InstallDisplayGLES(s_Run.options != nullptr &&
-                           (!s_Run.options->screenshotPath.empty() || !s_Run.options->framesFolder.empty()));
+        InstallDisplayGLES(!options.screenshotPath.empty() || !options.framesFolder.empty());
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     hooks.createBackend = &CreatePlayerBackend;
     hooks.getSelectedRenderingAPI = [] { return int(OrvixSelectedRenderingAPI()); };
@@ -169,8 +168,7 @@ bool StartBackendDevice(int32_t api)
         return false;
     }
     SetGfxDevice(device);
-    s_BackendDevice = true;
-    InstallGraphicsServices();
+    Run().backendDevice = true;
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
     // The first display surface: only the depth wish comes from the engine, the size is the screen's.
     if (DisplayManager::Exists())
@@ -184,10 +182,10 @@ bool StartBackendDevice(int32_t api)
     // An OpenGL ES window came to the main display with the shell's launch; the device's context took it
     // up. Metal frames are shown in the main display's window whenever it has one.
     const DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().MainDisplay() : nullptr;
-    const bool shownInWindow =
-        api == apiMetal ? main != nullptr && main->Window() != nullptr : DisplayHasWindowGLES();
-    AnnounceDevice(BackendDeviceName(api), shownInWindow ? "frames are shown in the window; -screenshot writes the last one"
-                                                         : "frames are drawn offscreen; -screenshot writes the last one");
+    const bool shownInWindow = api == apiMetal ? main != nullptr && main->Window() != nullptr : DisplayHasWindowGLES();
+    AnnounceDevice(BackendDeviceName(api), shownInWindow
+                                               ? "frames are shown in the window; -screenshot writes the last one"
+                                               : "frames are drawn offscreen; -screenshot writes the last one");
     return true;
 }
 
@@ -205,15 +203,14 @@ bool StartDevice()
 
 void StopDevice()
 {
-    UninstallGraphicsServices();
     DestroyGfxDevice();
-    const bool hadBackend = s_BackendDevice;
-    if (s_BackendDevice)
+    const bool hadBackend = Run().backendDevice;
+    if (hadBackend)
     {
         GfxDeviceHooks& hooks = GetGfxDeviceHooks();
         hooks.createBackend = nullptr;
         hooks.getSelectedRenderingAPI = nullptr;
-        s_BackendDevice = false;
+        Run().backendDevice = false;
     }
     // The Metal displays outlive the device that renders through their Metal device.
     if (OrvixSelectedRenderingAPI() == apiMetal)
@@ -240,7 +237,7 @@ enum class FrameWrite
 FrameWrite WriteMainDisplayFrame(const std::string& path, int& width, int& height)
 {
     std::vector<uint8_t> rgba;
-    if (!s_BackendDevice || !GetMainDisplayFrame(rgba, width, height))
+    if (!Run().backendDevice || !GetMainDisplayFrame(rgba, width, height))
         return FrameWrite::kNoFrame;
     const ImageView image(width, height, width * 4, kTexFormatRGBA32, rgba.data());
     return ImageConversion::SaveImageAsPNG(image, core::string(path.c_str())) ? FrameWrite::kWritten
@@ -261,7 +258,8 @@ bool WriteScreenshot(const std::string& path)
     case FrameWrite::kNotWritten:
         PrintConsole("-screenshot: %s could not be written.\n", path.c_str());
         return false;
-    case FrameWrite::kWritten: break;
+    case FrameWrite::kWritten:
+        break;
     }
     PrintConsole("-screenshot: the last frame (%d x %d) was written to %s.\n", width, height, path.c_str());
     return true;
@@ -271,9 +269,10 @@ bool WriteScreenshot(const std::string& path)
 // once and stops the writing (the run ends with status 2).
 void WriteNumberedFrame(const std::string& folder)
 {
-    if (s_Run.framesFailed)
+    PlayerRun& run = Run();
+    if (run.framesFailed)
         return;
-    if (s_Run.framesWritten == 0)
+    if (run.framesWritten == 0)
     {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
@@ -281,12 +280,12 @@ void WriteNumberedFrame(const std::string& folder)
         {
             PrintConsole("-frames-dir: %s could not be made (%s); no frames are written.\n", folder.c_str(),
                          error.message().c_str());
-            s_Run.framesFailed = true;
+            run.framesFailed = true;
             return;
         }
     }
     char name[32];
-    std::snprintf(name, sizeof(name), "/frame-%06d.png", static_cast<int>(s_Run.framesRun));
+    std::snprintf(name, sizeof(name), "/frame-%06d.png", static_cast<int>(run.framesRun));
     const std::string path = folder + name;
     int width = 0, height = 0;
     switch (WriteMainDisplayFrame(path, width, height))
@@ -294,47 +293,51 @@ void WriteNumberedFrame(const std::string& folder)
     case FrameWrite::kNoFrame:
         // A backend whose frame is still on its way (Metal completes frames on its own timeline) skips
         // this one; the null device never has any.
-        if (s_BackendDevice)
+        if (run.backendDevice)
             return;
         PrintConsole("-frames-dir: %s; nothing was written to %s.\n", kNoFrameReason, folder.c_str());
-        s_Run.framesFailed = true;
+        run.framesFailed = true;
         return;
     case FrameWrite::kNotWritten:
         PrintConsole("-frames-dir: %s could not be written; no more frames are written.\n", path.c_str());
-        s_Run.framesFailed = true;
+        run.framesFailed = true;
         return;
-    case FrameWrite::kWritten: ++s_Run.framesWritten; break;
+    case FrameWrite::kWritten:
+        ++run.framesWritten;
+        break;
     }
 }
 
 void TimedPlayerLoop()
 {
     PlayerLoop();
-    ++s_Run.framesRun;
-    const PlayerOptions& options = *s_Run.options;
-    if (!options.framesFolder.empty() && s_Run.framesRun % options.framesEvery == 0)
+    PlayerRun& run = Run();
+    ++run.framesRun;
+    const PlayerOptions& options = run.options;
+    if (!options.framesFolder.empty() && run.framesRun % options.framesEvery == 0)
         WriteNumberedFrame(options.framesFolder);
-    if (!s_Run.firstFrameDone)
+    if (!run.firstFrameDone)
     {
-        s_Run.firstFrameDone = true;
-        s_Run.result->secondsToFirstFrame =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - s_Run.coreStart).count();
+        run.firstFrameDone = true;
+        run.result.secondsToFirstFrame =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - run.coreStart).count();
     }
 }
 
 // The last look at the engine before cleanup: the state hash and the screenshot request.
 void BeforeCleanup()
 {
-    PlayerRunResult& result = *s_Run.result;
-    const PlayerOptions& options = *s_Run.options;
+    PlayerRun& run = Run();
+    PlayerRunResult& result = run.result;
+    const PlayerOptions& options = run.options;
     if (!options.screenshotPath.empty() && !WriteScreenshot(options.screenshotPath))
         result.exitCode = 2;
     if (!options.framesFolder.empty())
     {
-        if (s_Run.framesFailed)
+        if (run.framesFailed)
             result.exitCode = 2;
         else
-            PrintConsole("-frames-dir: %d frames were written to %s.\n", static_cast<int>(s_Run.framesWritten),
+            PrintConsole("-frames-dir: %d frames were written to %s.\n", static_cast<int>(run.framesWritten),
                          options.framesFolder.c_str());
     }
     result.stateHash = ComputePlayerStateHash();
@@ -343,125 +346,47 @@ void BeforeCleanup()
     TerminateShellParts();
 }
 
-// The modules linked into the player, and the managed API's internal calls into the platform layer
-// (registered by name; they matter once the managed runtime runs scripts).
-void RegisterPlayerModules()
-{
-    RegisterGameCenterModule();
-    RegisterGameCenterInternalCalls();
-    RegisterPlatformBindings();
-}
-StaticModuleRegistration s_PreviousModules = nullptr;
-
-void InstallShellServices()
+// What is genuinely the shell's: the device start and stop choice, the frame with its numbered
+// PNGs, the present gate of the app controller, the last look before cleanup, and the shell's parts.
+void RegisterShellServices(ModuleRegistrar& registrar)
 {
     OrvixEntryServices& entry = GetOrvixEntryServices();
-    entry.initializeGfxDevice = &StartDevice;
-    entry.destroyGfxDevice = &StopDevice;
-    entry.resetInput = &ResetInput;
-    entry.beforeCleanup = &BeforeCleanup;
-    entry.playerLoop = &TimedPlayerLoop;
-    entry.startMotionSensors = &StartMotionSensors;
-    PlayerStartupServices& startup = GetPlayerStartupServices();
-    startup.savePlayerPrefs = [] { PlayerPrefs::Save(); };
-    startup.resetPlatformInput = &CleanupInput;
-    startup.createScreenManager = &CreateScreenManagerIPhone;
-    startup.destroyScreenManager = &DestroyScreenManagerIPhone;
-    // The bundle's Info.plist answers the application-info questions (identifier, version, installer),
-    // so preferences are kept per bundle identifier.
-    InstallBundleApplicationInfo();
-    s_PreviousModules = SetStaticallyLinkedModulesRegistration(&RegisterPlayerModules);
+    registrar.Set(entry.initializeGfxDevice, &StartDevice);
+    registrar.Set(entry.destroyGfxDevice, &StopDevice);
+    registrar.Set(entry.beforeCleanup, &BeforeCleanup);
+    registrar.Set(entry.playerLoop, &TimedPlayerLoop);
+    registrar.Set(GetPlayerFrameServices().presentFrame, &PresentIfShown);
     InstallShellParts();
-    // The crash record's session facts; no connect client runs here, so there is no cloud user ID.
-    CrashReportServices& crash = GetCrashReportServices();
-    crash.buildGUID = [] {
-        const BuildSettings* build = GetBuildSettings();
-        return build != nullptr ? GUIDToString(build->buildGUID) : core::string();
-    };
-    crash.deviceID = [] { return core::string(VendorIdentifier()); };
-}
-
-void UninstallShellServices()
-{
-    UninstallShellParts();
-    GetCrashReportServices() = CrashReportServices();
-    SetStaticallyLinkedModulesRegistration(s_PreviousModules);
-    ResetMotionSensors();
-    ResetOrvixEntryPoints();
-    ResetPlayerStartupServices();
-    ResetTouchInputState();
-    ResetScreenState();
-    ResetSelectedRenderingAPI();
-    ResetSensorInput();
-    PlayerPrefs::Reset();
-    SetTouchSource(nullptr);
-    SetApplicationInfoFillFunctions(nullptr);
-}
-} // namespace
-
-void InstallGraphicsServices()
-{
-    SetGfxDevicePresenceQuery(&DevicePresent);
-    PlayerFrameServices& frame = GetPlayerFrameServices();
-    frame.isDeviceValid = [] { return IsGfxDevicePresent() && GetGfxDevice().IsValidState(); };
-    frame.isInsideFrame = [] { return GetGfxDevice().IsInsideFrame(); };
-    frame.beginFrame = [] { GetGfxDevice().BeginFrame(); };
-    frame.endFrame = [] { GetGfxDevice().EndFrame(); };
-    // Both backends of this system present from the loop; the null device follows them.
-    frame.presentsFromLoop = [] { return true; };
-    frame.presentFrame = &PresentIfShown;
-    frame.resetFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
-    frame.doesEndOfFrameDuringRender = [] { return true; };
-    frame.endOfFrameWork = &EndFrameDeviceJobs;
-    frame.getScreenSize = &HeadlessScreenSize;
-    InstallScriptingFrameServices();
-
-    SplashServices& splash = GetSplashServices();
-    splash.isDeviceValid = frame.isDeviceValid;
-    splash.isInsideFrame = frame.isInsideFrame;
-    splash.beginFrame = frame.beginFrame;
-    splash.endFrame = frame.endFrame;
-    splash.getScreenSize = &HeadlessScreenSize;
-}
-
-void UninstallGraphicsServices()
-{
-    ResetPlayerFrameServices();
-    ResetSplashScreen();
-    SetGfxDevicePresenceQuery(nullptr);
-}
-
-void ApplyDeviceOptions(const PlayerOptions& options)
-{
-    SetMachineIdentifier(options.deviceModel.empty() ? nullptr : options.deviceModel.c_str());
-    SetDeviceSystemVersion(GetSystemVersion());
-}
-
-PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script)
-{
-    PlayerRunResult result;
-    s_Run.options = &options;
-    s_Run.result = &result;
-    SetBundlePath(options.bundleFolder.c_str());
-    MainBundle::SetPath(core::string(options.bundleFolder.c_str()));
-    SetJobWorkerCountRequest(options.jobWorkerCount);
-    ApplyDeviceOptions(options);
-    const ElapsedTimeSource previousClock = SetElapsedTimeSource(&HeadlessTime);
-
-    s_Run.coreStart = std::chrono::steady_clock::now();
-    s_Run.firstFrameDone = false;
-    s_Run.framesRun = s_Run.framesWritten = 0;
-    s_Run.framesFailed = false;
-    InitializeMainThreadAndCore();
-    // A report left by an earlier crash is sent or kept, and this run's crashes are captured.
-    InitCrashReportFiles();
-    InitCrashReporter();
-    InstallSceneManagerServices();
-    InstallShellServices();
+    registrar.AtRemoval(&UninstallShellParts);
+    // What the player runtime's lower neighbours ask of it, and the scripts' mouse messages.
     InstallPlayerRuntimeSeams();
-    // The frame step of this platform: pause and resume messages reach scripts inside a frame.
-    GetPlayerLoopCallbacks().steps[kOrvixIOSFrameStepSlot] = &OrvixIOSFrameStep;
+    registrar.AtRemoval(&UninstallPlayerRuntimeSeams);
+    InstallScriptingFrameServices();
+    registrar.AtRemoval(&UninstallScriptingFrameServices);
+}
 
+const EngineModule kShellServices[] = {{"Shell", &RegisterShellServices}};
+
+// The player starts no managed runtime yet, so what scripting needs is not required in its runs.
+const uint32_t kPlayerHookConfiguration = kHookRequiredInPlayer;
+
+// The linked modules, the shell's services, then the caller's modules (tests); false when a hook
+// the player requires is still missing.
+bool InstallModules(PlayerRun& run, EngineModuleList extraModules)
+{
+    run.modules.Install(GetPlayerModules());
+    run.modules.Install(EngineModuleList{kShellServices, 1});
+    run.modules.Install(extraModules);
+    if (!CheckRequiredHooks(kPlayerHookConfiguration))
+        return false;
+    if (run.options.verbose)
+        PrintAbsentOptionalHooks(kPlayerHookConfiguration);
+    return true;
+}
+
+void RunApplication(PlayerRun& run, const std::vector<ScriptEvent>& script)
+{
+    const PlayerOptions& options = run.options;
     KitApplicationOptions kitOptions;
     kitOptions.screenWidth = options.screenWidth;
     kitOptions.screenHeight = options.screenHeight;
@@ -473,7 +398,7 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     {
         OrvixAppController controller(application, options.bundleFolder);
         exitCode = application.Run(controller);
-        result.framesRun = static_cast<int32_t>(application.LinkFirings());
+        run.result.framesRun = static_cast<int32_t>(application.LinkFirings());
         if (controller.LaunchFailed())
         {
             TerminateShellParts();
@@ -484,13 +409,55 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
             OrvixCleanup();
     }
     // A failed start or an explicit exit status wins over the screenshot's.
-    if (exitCode != 0 || result.exitCode == 0)
-        result.exitCode = exitCode;
-    UninstallPlayerRuntimeSeams();
-    UninstallShellServices();
+    if (exitCode != 0 || run.result.exitCode == 0)
+        run.result.exitCode = exitCode;
+}
+} // namespace
+
+void ApplyDeviceOptions(const PlayerOptions& options)
+{
+    SetMachineIdentifier(options.deviceModel.empty() ? nullptr : options.deviceModel.c_str());
+    SetDeviceSystemVersion(GetSystemVersion());
+}
+
+PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script,
+                          EngineModuleList extraModules)
+{
+    PlayerRunResult result;
+    SetBundlePath(options.bundleFolder.c_str());
+    MainBundle::SetPath(core::string(options.bundleFolder.c_str()));
+    SetJobWorkerCountRequest(options.jobWorkerCount);
+    ApplyDeviceOptions(options);
+    const ElapsedTimeSource previousClock = SetElapsedTimeSource(&HeadlessTime);
+    {
+        PlayerRun run(options, result);
+        run.coreStart = std::chrono::steady_clock::now();
+        InitializeMainThreadAndCore();
+        // A report left by an earlier crash is sent or kept, and this run's crashes are captured.
+        InitCrashReportFiles();
+        InitCrashReporter();
+        if (InstallModules(run, extraModules))
+        {
+            RunApplication(run, script);
+        }
+        else
+        {
+            run.modules.Remove();
+            ShutdownCore();
+            result.exitCode = 1;
+        }
+    }
+    // The entry points' flags and the splash's state; the modules gave back their hooks.
+    ResetOrvixEntryPoints();
+    ResetSplashScreen();
     SetJobWorkerCountRequest(-1);
     SetElapsedTimeSource(previousClock);
     return result;
+}
+
+PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script)
+{
+    return RunPlayer(options, script, EngineModuleList{});
 }
 
 PlayerRunResult RunPlayer(const PlayerOptions& options)

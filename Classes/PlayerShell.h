@@ -1,14 +1,16 @@
 #pragma once
-// The composition root: installs what the layers below reach through their hooks (graphics device,
-// frame and splash services, the simulated clock, the platform's screen, touches and preferences, the
-// bundle's application information) and runs the application kit with the app controller as its
-// delegate. Headless: refreshes come from a simulated 1/60 s clock; frames render with OpenGL ES
-// where a context can be made (read back only for "-screenshot" and "-frames-dir"), else on the null graphics device,
-// which draws nothing ("-force-gfx-null" asks for it); "-force-metal" renders on the Metal stand-in.
+// The composition root: installs the player's modules (the list the build writes from the libraries
+// that declare one) and the shell's own services (device start and stop, the frame with its PNGs,
+// the state hash), checks that every hook the player requires is installed, and runs the
+// application kit with the app controller as its delegate. Headless: refreshes come from a simulated
+// 1/60 s clock; frames render with OpenGL ES where a context can be made (read back only for
+// "-screenshot" and "-frames-dir"), else on the null graphics device, which draws nothing
+// ("-force-gfx-null" asks for it); "-force-metal" renders on the Metal stand-in.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Modules/EngineModule.h"
 #include "StandIns/UIKit/InputScript.h"
 
 struct PlayerOptions;
@@ -25,11 +27,11 @@ struct PlayerRunResult
 // The script's events arrive on the headless screen at their times.
 PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script);
 PlayerRunResult RunPlayer(const PlayerOptions& options);
+// With further modules installed after the player's (tests plug theirs in this way). A required
+// hook still missing once every module is installed stops start-up: status 1, the hook named.
+PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script,
+                          EngineModuleList extraModules);
 
 // The device facts answer the "-device-model" identifier (the machine's own without one) and the
 // platform's system version.
 void ApplyDeviceOptions(const PlayerOptions& options);
-
-// Installs and removes the services over the graphics device (frame, splash, presence).
-void InstallGraphicsServices();
-void UninstallGraphicsServices();

@@ -5,17 +5,17 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
-#include "Platforms/iPhone/System/PlatformServices.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
+#include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "StandIns/Foundation/MainBundle.h"
 
@@ -103,6 +103,36 @@ TEST_F(PlayerExecutableTest, ThreeHundredFramesStartAndStopCleanly)
     EXPECT_NE(output.text.find("headless"), std::string::npos) << output.text;
 }
 
+// Every hook the player requires is installed by its modules; "-verbose" lists the optional ones no
+// module installs (a few that nothing in this system provides yet), and only with the switch.
+TEST_F(PlayerExecutableTest, VerboseListsTheAbsentOptionalHooks)
+{
+    const RunOutput quiet = Player("-frames 2 -force-gfx-null");
+    EXPECT_EQ(quiet.status, 0) << quiet.text;
+    EXPECT_EQ(quiet.text.find("Optional hooks not installed"), std::string::npos) << quiet.text;
+    EXPECT_EQ(quiet.text.find("Start-up stopped"), std::string::npos) << quiet.text;
+
+    const RunOutput verbose = Player("-frames 2 -force-gfx-null -verbose");
+    EXPECT_EQ(verbose.status, 0) << verbose.text;
+    EXPECT_NE(verbose.text.find("Optional hooks not installed (their steps are skipped):\n"), std::string::npos)
+        << verbose.text;
+    const auto line = [&](const char* table)
+    {
+        const size_t at = verbose.text.find(std::string("  ") + table + ": ");
+        return at == std::string::npos ? std::string() : verbose.text.substr(at, verbose.text.find('\n', at) - at);
+    };
+    EXPECT_EQ(line("PlayerFrameServices").rfind("  PlayerFrameServices: recoverDevice, finishFrame, ", 0), 0u)
+        << verbose.text;
+    EXPECT_EQ(line("SplashServices").rfind("  SplashServices: getEngineLogo, getSprite, ", 0), 0u) << verbose.text;
+    // Installed hooks are never listed.
+    EXPECT_EQ(line("PlayerFrameServices").find("beginFrame"), std::string::npos) << verbose.text;
+    EXPECT_EQ(line("PlayerStartupServices").find("savePlayerPrefs"), std::string::npos) << verbose.text;
+    EXPECT_NE(line("PlayerStartupServices").find("createScriptingTables"), std::string::npos) << verbose.text;
+    // The list comes before the engine starts.
+    EXPECT_LT(verbose.text.find("Optional hooks not installed"), verbose.text.find("Initialize engine version"))
+        << verbose.text;
+}
+
 TEST_F(PlayerExecutableTest, ExitStatuses)
 {
     struct Case
@@ -115,7 +145,8 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
         {"-frames 2 -force-gfx-null -screenshot /tmp/orvix-never-written.png", 2, "was not written"},
         {"-frames 2 -force-gfx-null -frames-every 1 -frames-dir /tmp/orvix-never-written", 2,
          "nothing was written to /tmp/orvix-never-written"},
-        {"-frames 2 -frames-every 1 -frames-dir /dev/null/frames", 2, "-frames-dir: /dev/null/frames could not be made"},
+        {"-frames 2 -frames-every 1 -frames-dir /dev/null/frames", 2,
+         "-frames-dir: /dev/null/frames could not be made"},
         {"-frames", 64, "-frames needs a frame count"},
         {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
     };
@@ -149,9 +180,8 @@ TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWo
     std::string first;
     for (const char* workers : {"0", "4", "0"})
     {
-        const RunOutput output =
-            Player("-headless -screen 640x480 -state-hash -force-gfx-null -input-script " + script +
-                   " -job-worker-count " + workers);
+        const RunOutput output = Player("-headless -screen 640x480 -state-hash -force-gfx-null -input-script " +
+                                        script + " -job-worker-count " + workers);
         EXPECT_EQ(output.status, 0) << output.text;
         if (first.empty())
             first = HashOf(output);
@@ -200,7 +230,8 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
             continue; // no OpenGL ES 2 context through EGL here
         const std::string path = s_Bundle + "/last-frame.png";
         std::remove(path.c_str());
-        const RunOutput output = Player(std::string(c.arguments) + "-headless -screen 320x200 -frames 5 -screenshot " + path);
+        const RunOutput output =
+            Player(std::string(c.arguments) + "-headless -screen 320x200 -frames 5 -screenshot " + path);
         EXPECT_EQ(output.status, 0) << output.text;
         EXPECT_NE(output.text.find(c.device), std::string::npos) << output.text;
         EXPECT_NE(output.text.find("-screenshot: the last frame (320 x 200) was written to " + path), std::string::npos)
@@ -214,8 +245,8 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         // frame of its own; Metal's first frame may still be on its way when it is asked for).
         const std::string folder = s_Bundle + "/frames";
         std::filesystem::remove_all(folder);
-        const RunOutput frames =
-            Player(std::string(c.arguments) + "-headless -screen 320x200 -frames 5 -frames-every 2 -frames-dir " + folder);
+        const RunOutput frames = Player(std::string(c.arguments) +
+                                        "-headless -screen 320x200 -frames 5 -frames-every 2 -frames-dir " + folder);
         EXPECT_EQ(frames.status, 0) << frames.text;
         EXPECT_NE(frames.text.find(" frames were written to " + folder), std::string::npos) << frames.text;
         width = height = 0;
@@ -276,8 +307,7 @@ TEST(PlayerOptions, HeadlessScreenAndInputScript)
     {
         PlayerOptions options;
         std::string error;
-        const bool valid =
-            ParsePlayerOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error);
+        const bool valid = ParsePlayerOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error);
         EXPECT_EQ(valid, c.valid) << c.arguments.back() << " " << error;
         if (valid && c.valid)
         {
@@ -299,6 +329,7 @@ TEST(PlayerOptions, CommandLine)
         const char* model = "";
         const char* framesFolder = "";
         int32_t framesEvery = 30;
+        bool verbose = false;
     };
     const Case cases[] = {
         {{"player", "bundle"}, true, -1, -1, false},
@@ -318,13 +349,13 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "bundle", "-frames-every", "1", "-frames-dir", "out"}, true, -1, -1, false, "", "out", 1},
         {{"player", "bundle", "-frames-every", "0"}, false, 0, 0, false},
         {{"player", "bundle", "-frames-dir"}, false, 0, 0, false},
+        {{"player", "-verbose", "bundle"}, true, -1, -1, false, "", "", 30, true},
     };
     for (const Case& c : cases)
     {
         PlayerOptions options;
         std::string error;
-        const bool valid =
-            ParsePlayerOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error);
+        const bool valid = ParsePlayerOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error);
         EXPECT_EQ(valid, c.valid) << c.arguments.size() << " " << error;
         if (!valid || !c.valid)
         {
@@ -338,6 +369,7 @@ TEST(PlayerOptions, CommandLine)
         EXPECT_EQ(options.deviceModel, c.model);
         EXPECT_EQ(options.framesFolder, c.framesFolder);
         EXPECT_EQ(options.framesEvery, c.framesEvery);
+        EXPECT_EQ(options.verbose, c.verbose);
     }
 }
 

@@ -24,9 +24,9 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 #include "StandIns/Foundation/MainBundle.h"
-#include "Runtime/Core/Utilities/EngineVersion.h"
 
 namespace
 {
@@ -36,6 +36,13 @@ const uint32_t kRuntimePlatform = 8;
 std::atomic<bool> s_CrashSetUp{false};
 char s_LivePath[4096] = "/tmp/dummy.log";
 CrashReportServices s_Services;
+const HookEntry kCrashReportServicesEntries[] = {
+#define ENGINE_HOOK(returnType, name, parameters, requirement)                                                         \
+    ENGINE_HOOK_CATALOG_ENTRY(s_Services, returnType, name, parameters, requirement)
+#include "Platforms/iPhone/CrashReport/CrashReportServices.def"
+#undef ENGINE_HOOK
+};
+HookTable s_CrashReportServicesCatalog("CrashReportServices", kCrashReportServicesEntries);
 std::terminate_handler s_PreviousTerminate = nullptr;
 
 std::string InfoString(const char* key)
@@ -151,10 +158,9 @@ void InitCrashTimeInfo()
     const std::string projectID = InfoString("OrvixCloudProjectID");
     const std::string bundleVersion = InfoString("CFBundleVersion");
     const std::string sdkVersion = std::string("u") + kEngineVersionString;
-    FillCrashTimeInfo(CrashTimeInfoValues{bundleIdentifier.c_str(), displayName.c_str(), shortVersion.c_str(),
-                                          projectID.c_str(), bundleVersion.c_str(), sdkVersion.c_str(),
-                                          kRuntimePlatform, kEngineVersionString, os.c_str(), model.c_str(),
-                                          ProcessorName()});
+    FillCrashTimeInfo(CrashTimeInfoValues{
+        bundleIdentifier.c_str(), displayName.c_str(), shortVersion.c_str(), projectID.c_str(), bundleVersion.c_str(),
+        sdkVersion.c_str(), kRuntimePlatform, kEngineVersionString, os.c_str(), model.c_str(), ProcessorName()});
 }
 
 void InitCrashReporter()
@@ -267,8 +273,8 @@ void RefreshCrashGraphicsInfo(const char* renderer)
 
 void RefreshCrashSessionInfo(int32_t, uint64_t sessionID, double)
 {
-    SetCrashSessionTexts(ServiceText(s_Services.buildGUID).c_str(), sessionID, ServiceText(s_Services.cloudUserID).c_str(),
-                         ServiceText(s_Services.deviceID).c_str());
+    SetCrashSessionTexts(ServiceText(s_Services.buildGUID).c_str(), sessionID,
+                         ServiceText(s_Services.cloudUserID).c_str(), ServiceText(s_Services.deviceID).c_str());
 }
 
 CrashReportServices& GetCrashReportServices()

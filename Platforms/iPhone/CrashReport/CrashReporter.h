@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
 // Process start, in this order, on the main thread.
@@ -35,11 +36,9 @@ void RefreshCrashSessionInfo(int32_t state, uint64_t sessionID, double elapsedTi
 // connect client's cloud user ID and device identifier); null entries give empty texts.
 struct CrashReportServices
 {
-    core::string (*buildGUID)() = nullptr;
-    core::string (*cloudUserID)() = nullptr;
-    core::string (*deviceID)() = nullptr;
-    // Seconds since 1970 for the saved report's name; the system clock by default.
-    uint64_t (*now)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Platforms/iPhone/CrashReport/CrashReportServices.def"
+#undef ENGINE_HOOK
 };
 CrashReportServices& GetCrashReportServices();
 

@@ -26,6 +26,14 @@ AsyncOperation* s_HeldFirstSceneLoad = nullptr;
 bool s_SuppressPauseMessage = false;
 bool s_CleanedUp = false;
 
+static const HookEntry kOrvixEntryServicesEntries[] = {
+#define ENGINE_HOOK(returnType, name, parameters, requirement)                                                         \
+    ENGINE_HOOK_CATALOG_ENTRY(s_Services, returnType, name, parameters, requirement)
+#include "Platforms/iPhone/Entry/OrvixEntryServices.def"
+#undef ENGINE_HOOK
+};
+static HookTable s_OrvixEntryServicesCatalog("OrvixEntryServices", kOrvixEntryServicesEntries);
+
 void WarnOffMainThread()
 {
     if (!Thread::CurrentThreadIsMainThread())
@@ -120,7 +128,8 @@ bool OrvixInitGraphics()
 
 void OrvixLoadFirstScene()
 {
-    AsyncOperation* (*load)(bool) = s_Services.loadFirstScene != nullptr ? s_Services.loadFirstScene : &PlayerLoadFirstScene;
+    AsyncOperation* (*load)(bool) =
+        s_Services.loadFirstScene != nullptr ? s_Services.loadFirstScene : &PlayerLoadFirstScene;
     if (IsSplashEnabled())
     {
         s_HeldFirstSceneLoad = load(true);

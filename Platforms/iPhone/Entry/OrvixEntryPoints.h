@@ -5,6 +5,8 @@
 // shell ends the process with status 1.
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
+
 class AsyncOperation;
 
 bool OrvixInitApplicationNoGraphics(const char* bundleFolder);
@@ -26,33 +28,9 @@ void OrvixDeferResumeMessage();
 // are "not available": optional steps are skipped, a missing graphics device fails its start.
 struct OrvixEntryServices
 {
-    // The managed runtime with the "Managed" folder; false when it does not start.
-    bool (*initializeScriptingRuntime)(const char* managedFolder) = nullptr;
-    // The launch's screen orientation request (the player setting mapped to a screen orientation).
-    void (*requestDefaultOrientation)(int32_t orientation) = nullptr;
-    bool (*initializeGfxDevice)() = nullptr;
-    void (*createLowerResBlitTexture)() = nullptr;
-    void (*startMotionSensors)() = nullptr;
-    // Touches: frame number 1, every slot free, acceleration queue empty.
-    void (*resetInput)() = nullptr;
-    void (*restartFrameTimer)() = nullptr;
-    void (*destroyRenderingSurfaces)() = nullptr;
-    void (*destroyGfxDevice)() = nullptr;
-    // The player's pause state change with its notifications; the default is the player runtime's.
-    void (*setPlayerPause)(int32_t state) = nullptr;
-    // The frame itself; the default is the player loop.
-    void (*playerLoop)() = nullptr;
-    // The player runtime's own steps; the defaults are the player's start-up and shutdown.
-    bool (*initializeEngineNoGraphics)(const char* dataFolder, const char* bundleFolder) = nullptr;
-    bool (*initializeEngineGraphics)() = nullptr;
-    AsyncOperation* (*loadFirstScene)(bool asynchronous) = nullptr;
-    void (*cleanupEngine)() = nullptr;
-    // The shell's two ends of a quit request.
-    void (*quitWithExit)() = nullptr;
-    void (*quitWithoutExit)() = nullptr;
-    void (*savePlayerPrefs)() = nullptr;
-    // The shell's last look at the running engine, once, just before cleanup.
-    void (*beforeCleanup)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Platforms/iPhone/Entry/OrvixEntryServices.def"
+#undef ENGINE_HOOK
 };
 OrvixEntryServices& GetOrvixEntryServices();
 

@@ -20,6 +20,14 @@ MessageDescriptor kApplicationQuitMessage("OnApplicationQuit", kSendToScripts);
 static int32_t s_PauseState;
 static PlayerLifecycleServices s_Services;
 
+static const HookEntry kPlayerLifecycleServicesEntries[] = {
+#define ENGINE_HOOK(returnType, name, parameters, requirement)                                                         \
+    ENGINE_HOOK_CATALOG_ENTRY(s_Services, returnType, name, parameters, requirement)
+#include "Runtime/Player/Lifecycle/PlayerLifecycleServices.def"
+#undef ENGINE_HOOK
+};
+static HookTable s_PlayerLifecycleServicesCatalog("PlayerLifecycleServices", kPlayerLifecycleServicesEntries);
+
 PlayerLifecycleServices& GetPlayerLifecycleServices()
 {
     return s_Services;

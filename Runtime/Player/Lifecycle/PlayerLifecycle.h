@@ -4,6 +4,8 @@
 // notification that scripts may decline. Main thread only.
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
+
 struct MessageDescriptor;
 
 void SetPlayerPause(int32_t newState, bool notify);
@@ -16,18 +18,9 @@ bool NotifyPlayerQuit(bool forceQuit);
 // What the lifecycle needs from the layers above; a null entry is "not available" and skipped.
 struct PlayerLifecycleServices
 {
-    // Every playable graph of the director, paused or resumed.
-    void (*setDirectorPaused)(bool paused) = nullptr;
-    // The screen manager: mouse not inside the screen and cursor lock released.
-    void (*screenLostFocus)() = nullptr;
-    // The screen manager's cursor and mouse state reset at quit.
-    void (*resetScreenCursor)() = nullptr;
-    // The managed Application.CallLowMemory (logs its own managed exceptions).
-    void (*callManagedLowMemory)() = nullptr;
-    // Legacy networking managers shutting their connections at quit.
-    void (*shutdownNetworkConnections)() = nullptr;
-    // The scene manager's unload of scenes still loading.
-    void (*unloadLoadingScenes)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/Player/Lifecycle/PlayerLifecycleServices.def"
+#undef ENGINE_HOOK
 };
 PlayerLifecycleServices& GetPlayerLifecycleServices();
 

@@ -18,12 +18,13 @@ struct ModuleCallbacks
 // Created on first use; a runtime clean-up hook frees it at shutdown.
 ModuleCallbacks& GetModuleCallbacks();
 
-// Registers the modules once per registry: the linked modules' registration, then the runtime
-// initialisers it added, then the after-registration list. Later calls do nothing.
+// Registers the modules once per registry: the linked modules' registration, the installed modules'
+// registration steps with their start-up and shutdown steps (EngineModule.h), then the runtime
+// initialisers they added, then the after-registration list. Later calls do nothing.
 void RegisterModulesOnce(ModuleCallbacks& callbacks);
 
-// The registration of every statically linked module; installed by the composition root. Without
-// one no module is linked. Returns the previous function.
+// A registration function run first when the modules register; the player's modules come through
+// their registrar instead (EngineModule.h), tests install their own here. Returns the previous one.
 typedef void (*StaticModuleRegistration)();
 StaticModuleRegistration SetStaticallyLinkedModulesRegistration(StaticModuleRegistration registration);
 

@@ -9,6 +9,14 @@
 static SplashState s_Splash;
 static SplashServices s_SplashServices;
 
+static const HookEntry kSplashServicesEntries[] = {
+#define ENGINE_HOOK(returnType, name, parameters, requirement)                                                         \
+    ENGINE_HOOK_CATALOG_ENTRY(s_SplashServices, returnType, name, parameters, requirement)
+#include "Runtime/Player/Splash/SplashServices.def"
+#undef ENGINE_HOOK
+};
+static HookTable s_SplashServicesCatalog("SplashServices", kSplashServicesEntries);
+
 static const float kMinimumLogoDuration = 2.0f;
 static const float kFadeOutDuration = 0.5f;
 
@@ -342,12 +350,11 @@ static void DrawSplashScreen(bool clearBackground)
     {
         Rectf backgroundUV;
         const void* background = BackgroundTexture(*settings, W, H, backgroundUV);
-        ColorRGBA color = background != nullptr ? ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f)
-                                                : ComputeSplashBackgroundColor(*settings);
+        ColorRGBA color =
+            background != nullptr ? ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f) : ComputeSplashBackgroundColor(*settings);
         if (s_Splash.phase == 2 && !s_Splash.held)
         {
-            const float x = std::clamp(static_cast<float>(std::min(now - s_Splash.phaseStart, 0.5)) * 2.0f, 0.0f,
-                                       1.0f);
+            const float x = std::clamp(static_cast<float>(std::min(now - s_Splash.phaseStart, 0.5)) * 2.0f, 0.0f, 1.0f);
             color.a = 1.0f - (3.0f * x * x - 2.0f * x * x * x);
         }
         if (background != nullptr)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 
 class PlayerSettings;
 
@@ -22,26 +23,9 @@ struct SplashImage
 // Installed by the composition root; a null entry is "not available".
 struct SplashServices
 {
-    // The built-in sprite "OrvixSplash-cube.png" with its instance ID; false when missing.
-    bool (*getEngineLogo)(SplashImage& image, int32_t& instanceID) = nullptr;
-    // The sprite with this instance ID; false when missing.
-    bool (*getSprite)(int32_t instanceID, SplashImage& image) = nullptr;
-    // The texture with this instance ID (background textures); null when missing.
-    const void* (*getTexture)(int32_t instanceID) = nullptr;
-    // The engine's white texture.
-    const void* (*getWhiteTexture)() = nullptr;
-    bool (*getScreenSize)(int32_t& width, int32_t& height) = nullptr;
-    bool (*isDeviceValid)() = nullptr;
-    void (*recoverDevice)() = nullptr;
-    bool (*isInsideFrame)() = nullptr;
-    void (*beginFrame)() = nullptr;
-    void (*endFrame)() = nullptr;
-    void (*clear)(const ColorRGBA& color) = nullptr;
-    // Saves the device matrices and sets a pixel orthographic projection; the pop restores them.
-    void (*pushPixelProjection)(int32_t width, int32_t height) = nullptr;
-    void (*popProjection)() = nullptr;
-    // One textured quad; the colour is already multiplied by 0.5.
-    void (*drawQuad)(const void* texture, const Rectf& screen, const Rectf& uv, const ColorRGBA& color) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/Player/Splash/SplashServices.def"
+#undef ENGINE_HOOK
 };
 
 SplashServices& GetSplashServices();

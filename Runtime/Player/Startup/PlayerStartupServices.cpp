@@ -1,8 +1,16 @@
-// The installed start-up services and first-scene loader.
+// The installed start-up services with their catalogue, and the first-scene loader.
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
 
 static PlayerStartupServices s_Services;
 static FirstSceneLoader s_FirstSceneLoader;
+
+static const HookEntry kPlayerStartupServiceEntries[] = {
+#define ENGINE_HOOK(returnType, name, parameters, requirement)                                                         \
+    ENGINE_HOOK_CATALOG_ENTRY(s_Services, returnType, name, parameters, requirement)
+#include "Runtime/Player/Startup/PlayerStartupServices.def"
+#undef ENGINE_HOOK
+};
+static HookTable s_PlayerStartupServicesCatalog("PlayerStartupServices", kPlayerStartupServiceEntries);
 
 PlayerStartupServices& GetPlayerStartupServices()
 {

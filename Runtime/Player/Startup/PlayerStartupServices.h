@@ -1,58 +1,20 @@
 #pragma once
 // What start-up and shutdown need from the layers above the player runtime (graphics, rendering,
-// scripting, the scene manager, the platform shell). The composition root installs them; a null
-// entry is "not available" and its step is skipped, as start-up allows for absent subsystems.
+// scripting, the scene manager, the platform shell), listed in PlayerStartupServices.def. Modules
+// install them; a null entry is "not available" and its step is skipped, as start-up allows for
+// absent subsystems, unless the run's configuration requires it (start-up then stops).
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
 class AsyncOperation;
 
 struct PlayerStartupServices
 {
-    // Scripting: the per-type load and execution order table (made once every type has its
-    // runtime index); execution-order table and attribute manager; the behaviours' shutdown call;
-    // the managed runtime's shutdown.
-    void (*createObjectTypeOrderTable)() = nullptr;
-    void (*destroyObjectTypeOrderTable)() = nullptr;
-    void (*createScriptingTables)() = nullptr;
-    void (*freeScriptingTables)() = nullptr;
-    void (*shutdownBehaviour)(int32_t instanceID) = nullptr;
-    int32_t (*getScriptExecutionOrder)(int32_t instanceID) = nullptr;
-    void (*shutdownManagedRuntime)() = nullptr;
-
-    // Rendering: temporary render-texture pool, screen manager, shader system and settings.
-    void (*createTemporaryRenderTexturePool)() = nullptr;
-    void (*destroyTemporaryRenderTexturePool)() = nullptr;
-    void (*releaseAllTemporaryRenderTextures)() = nullptr;
-    void (*createScreenManager)() = nullptr;
-    void (*destroyScreenManager)() = nullptr;
-    // Null or empty when the device meets the minimum requirements.
-    const char* (*getGpuUnsupportedReason)() = nullptr;
-    void (*setShaderTimeValues)() = nullptr;
-    void (*initializeGlobalShaderState)() = nullptr;
-    void (*freeGlobalShaderState)() = nullptr;
-    void (*initializeShaderSystem)() = nullptr;
-    void (*releaseShaderSystem)() = nullptr;
-    void (*clearGlobalShaderKeywords)() = nullptr;
-    void (*resetMaterialPropertySheets)() = nullptr;
-    void (*releaseLightingBuffers)() = nullptr;
-    void (*releaseFonts)() = nullptr;
-    // With the graphics settings present: the tier settings for the device's shader tier.
-    void (*applyGraphicsTierSettings)() = nullptr;
-    // Registered on the before-first-scene list when the graphics settings exist.
-    void (*preloadGraphicsSettingsShaders)() = nullptr;
-    // Complete outstanding device jobs and wait until the device finished all submitted work.
-    void (*finishDeviceWork)() = nullptr;
-
-    // Scene manager.
-    void (*createEmptyActiveScene)() = nullptr;
-    void (*detachAllRootsOfPermanentScene)() = nullptr;
-    void (*unloadLoadingScenes)() = nullptr;
-
-    // Platform shell.
-    void (*savePlayerPrefs)() = nullptr;
-    void (*resetPlatformInput)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/Player/Startup/PlayerStartupServices.def"
+#undef ENGINE_HOOK
 };
 
 PlayerStartupServices& GetPlayerStartupServices();

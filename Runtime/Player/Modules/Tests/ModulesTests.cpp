@@ -1,17 +1,22 @@
-// Module interface slots, the module messages, the box overlap helper and the module callback
-// registry's one-time registration.
+// Module interface slots, the module messages, the box overlap helper, the module callback
+// registry's one-time registration with the installed modules' steps, and modules' loop steps.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Modules/BoxesOverlap.h"
 #include "Runtime/Player/Modules/ModuleCallbacks.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
+#include "Runtime/Player/Modules/ModuleLoopSteps.h"
 #include "Runtime/Player/Modules/PhysicsMessages.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 
 namespace
 {
@@ -116,8 +121,8 @@ void RegisterTestModule()
     s_Calls.push_back("register");
     GetModuleCallbacks().initialize.Register([] { s_Calls.push_back("initialize"); });
     GetModuleCallbacks().cleanup.Register([] { s_Calls.push_back("cleanup"); });
-    RegisterRuntimeInitializeAndCleanup::Register([](void*) { s_Calls.push_back("runtime initializer"); }, nullptr,
-                                                  0, nullptr);
+    RegisterRuntimeInitializeAndCleanup::Register([](void*) { s_Calls.push_back("runtime initializer"); }, nullptr, 0,
+                                                  nullptr);
 }
 
 class ModuleCallbacksTest : public ::testing::Test
@@ -160,5 +165,82 @@ TEST_F(ModuleCallbacksTest, CleanupWithoutAStartStillRegistersThenCleansUp)
     ASSERT_EQ(s_Calls.size(), 3u);
     EXPECT_STREQ(s_Calls[0], "register");
     EXPECT_STREQ(s_Calls[2], "cleanup");
+}
+} // namespace
+
+namespace
+{
+// The installed modules' steps reach the engine's module lists: registration steps at once (after
+// the statically linked registration), start-up steps in order, shutdown steps in reverse.
+void InstalledModule(ModuleRegistrar& registrar)
+{
+    registrar.AddRegistrationStep([] { s_Calls.push_back("module registration"); });
+    registrar.AddStartupStep([] { s_Calls.push_back("first start-up"); });
+    registrar.AddStartupStep([] { s_Calls.push_back("second start-up"); });
+    registrar.AddShutdownStep([] { s_Calls.push_back("first shutdown"); });
+    registrar.AddShutdownStep([] { s_Calls.push_back("second shutdown"); });
+}
+const EngineModule kInstalledModules[] = {{"Test", &InstalledModule}};
+
+TEST_F(ModuleCallbacksTest, InstalledModulesStepsJoinTheEngineLists)
+{
+    ModuleHost host;
+    host.Install(EngineModuleList{kInstalledModules, 1});
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    RegisterModulesOnce(callbacks);
+    callbacks.initialize.Invoke();
+    callbacks.cleanup.Invoke();
+    const std::vector<const char*> expected = {"register",   "module registration", "runtime initializer",
+                                               "initialize", "first start-up",      "second start-up",
+                                               "cleanup",    "second shutdown",     "first shutdown"};
+    ASSERT_EQ(s_Calls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_STREQ(s_Calls[i], expected[i]) << i;
+}
+
+// The frame's step table empty, and the log recorded.
+class ModuleLoopStepTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetPlayerLoopState(); }
+    void TearDown() override { ResetPlayerLoopState(); }
+
+    // The last message logged, "" when none.
+    std::string LastLogged() const { return m_Log.Entries().empty() ? "" : m_Log.Entries().back().message; }
+
+    LogRecorder m_Log;
+};
+
+void StepOne() {}
+void StepTwo() {}
+
+TEST_F(ModuleLoopStepTest, ASlotHasOneOwnerAndComesBackEmpty)
+{
+    PlayerLoopFunction* steps = GetPlayerLoopCallbacks().steps;
+    {
+        ModuleHost host;
+        EXPECT_TRUE(InstallLoopStep(host, 31, &StepOne));
+        EXPECT_EQ(steps[31], &StepOne);
+        // The same step again is no clash; another step in a held slot is refused and named.
+        EXPECT_TRUE(InstallLoopStep(host, 31, &StepOne));
+        EXPECT_TRUE(m_Log.Entries().empty());
+        struct Case
+        {
+            int32_t slot;
+            const char* says;
+        };
+        const Case refused[] = {
+            {31, "loop step slot 31, which another step holds"},
+            {kPlayerLoopStepSlotCount, "loop step slot 117, which does not exist"},
+            {-1, "loop step slot -1, which does not exist"},
+        };
+        for (const Case& c : refused)
+        {
+            EXPECT_FALSE(InstallLoopStep(host, c.slot, &StepTwo)) << c.slot;
+            EXPECT_NE(LastLogged().find(c.says), std::string::npos) << LastLogged();
+        }
+        EXPECT_EQ(steps[31], &StepOne);
+    }
+    EXPECT_EQ(steps[31], nullptr);
 }
 } // namespace

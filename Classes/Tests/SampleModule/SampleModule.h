@@ -1,0 +1,19 @@
+#pragma once
+// A sample module: one loop step, one start-up step and one frame hook, each counting its calls.
+#include <cstdint>
+
+class ModuleRegistrar;
+
+struct SampleModuleCounts
+{
+    int32_t startupSteps = 0;
+    int32_t loopSteps = 0;
+    int32_t hookCalls = 0;
+};
+SampleModuleCounts& GetSampleModuleCounts();
+
+// The frame-step slot it takes: one the player runtime leaves empty, early in the frame.
+constexpr int32_t kSampleModuleStepSlot = 9;
+
+// Its registration (the build lists it among the test modules).
+void RegisterSampleModule(ModuleRegistrar& registrar);

@@ -1,0 +1,112 @@
+// The player with a module plugged in from a test folder: its start-up step, loop step and hook
+// run, and are given back after the run; a module that leaves a required hook empty stops start-up,
+// which names the hook.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Classes/PlayerOptions.h"
+#include "Classes/PlayerShell.h"
+#include "Classes/Tests/SampleModule/SampleModule.h"
+#include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
+
+EngineModuleList GetTestModules();
+
+namespace
+{
+// The demo bundle, written by its builder in a process of its own; the player runs in this one on
+// the null device (each test is a process of its own: the core starts once per process).
+class SampleModuleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/orvix-sample-module-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        s_Bundle = pattern;
+        // Appended piece by piece: GCC 12 at -O1 sees a false bounds overflow in a chain of string
+        // additions.
+        std::string command(ENGINE_DEMO_DATA_BUILDER_PATH);
+        command += " ";
+        command += s_Bundle;
+        command += " >/dev/null 2>&1";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
+
+    void SetUp() override
+    {
+        // The command line keeps the arguments, so they outlive the test.
+        static const char* const arguments[] = {"SampleModuleTests", "-force-gfx-null"};
+        InitBootConfigAndCommandLine(2, arguments);
+        GetSampleModuleCounts() = SampleModuleCounts();
+    }
+
+    // The run's log messages, one per line.
+    std::string Logged() const
+    {
+        std::string text;
+        for (const LogRecorder::Entry& entry : m_Log.Entries())
+            text += entry.message + "\n";
+        return text;
+    }
+
+    static PlayerRunResult Run(EngineModuleList modules)
+    {
+        PlayerOptions options;
+        options.bundleFolder = s_Bundle;
+        options.frames = 3;
+        options.headless = true;
+        return RunPlayer(options, std::vector<ScriptEvent>(), modules);
+    }
+
+    static inline std::string s_Bundle;
+    LogRecorder m_Log;
+};
+
+TEST_F(SampleModuleTest, ItsStartupStepLoopStepAndHookRunAndAreGivenBack)
+{
+    const PlayerRunResult result = Run(GetTestModules());
+    EXPECT_EQ(result.exitCode, 0) << Logged();
+    ASSERT_GT(result.framesRun, 0);
+    const SampleModuleCounts& counts = GetSampleModuleCounts();
+    EXPECT_EQ(counts.startupSteps, 1);
+    // The loop step and the hook run once in every frame the player loop ran.
+    EXPECT_GE(counts.loopSteps, 1);
+    EXPECT_EQ(counts.hookCalls, counts.loopSteps);
+    EXPECT_EQ(Logged().find("Start-up stopped"), std::string::npos) << Logged();
+
+    EXPECT_EQ(GetPlayerLoopCallbacks().steps[kSampleModuleStepSlot], nullptr);
+    EXPECT_EQ(GetPlayerFrameServices().updateCamerasForFrame, nullptr);
+    EXPECT_EQ(GetPlayerFrameServices().beginFrame, nullptr);
+}
+
+// Leaves a hook the player requires empty, after the module that installed it.
+void RegisterEmptyingModule(ModuleRegistrar& registrar)
+{
+    registrar.Set(GetPlayerFrameServices().beginFrame, nullptr);
+}
+
+TEST_F(SampleModuleTest, ARequiredHookLeftEmptyStopsStartupNamingIt)
+{
+    static const EngineModule kModules[] = {{"SampleModuleTests", &RegisterSampleModule},
+                                            {"SampleModuleTests", &RegisterEmptyingModule}};
+    const PlayerRunResult result = Run(EngineModuleList{kModules, 2});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.framesRun, 0);
+    EXPECT_NE(Logged().find("Start-up stopped: the required hook PlayerFrameServices.beginFrame is not installed.\n"),
+              std::string::npos)
+        << Logged();
+    // Nothing of the engine ran, and every hook was given back.
+    EXPECT_EQ(GetSampleModuleCounts().startupSteps, 0);
+    EXPECT_EQ(GetPlayerFrameServices().isDeviceValid, nullptr);
+    EXPECT_EQ(GetPlayerLoopCallbacks().steps[kSampleModuleStepSlot], nullptr);
+}
+} // namespace
