@@ -2,6 +2,8 @@
 // A sample module: one loop step, one start-up step and one frame hook, each counting its calls.
 #include <cstdint>
 
+#include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
+
 class ModuleRegistrar;
 
 struct SampleModuleCounts
@@ -12,8 +14,9 @@ struct SampleModuleCounts
 };
 SampleModuleCounts& GetSampleModuleCounts();
 
-// The frame-step slot it takes: one the player runtime leaves empty, early in the frame.
-constexpr int32_t kSampleModuleStepSlot = 9;
+// The frame-step slot it takes: one the player runtime leaves empty, early in the frame (the
+// connect service's, which this system does not run).
+constexpr int32_t kSampleModuleStepSlot = kPlayerLoopStepConnectUpdate;
 
 // Its registration (the build lists it among the test modules).
 void RegisterSampleModule(ModuleRegistrar& registrar);

@@ -15,6 +15,7 @@
 #include "Runtime/Player/Input/TouchSource.h"
 #include "Runtime/Player/Modules/ModuleLoopSteps.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
@@ -61,7 +62,7 @@ void ResetPlatformState()
 void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar)
 {
     // The frame step of this platform: pause and resume messages reach scripts inside a frame.
-    InstallLoopStep(registrar, kOrvixIOSFrameStepSlot, &OrvixIOSFrameStep);
+    InstallLoopStep(registrar, kPlayerLoopStepPlatformUpdate, &OrvixIOSFrameStep);
 
     OrvixEntryServices& entry = GetOrvixEntryServices();
     registrar.Set(entry.resetInput, &ResetInput);

@@ -4,8 +4,6 @@
 // player loop, the events the shell must not deliver in the middle of a platform callback.
 #include <cstdint>
 
-#include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
-
 struct ScreenResolution
 {
     int32_t width;
@@ -59,8 +57,7 @@ bool IsPauseMessagePending();
 bool IsResumeMessagePending();
 // Display list, pause, resume: in this order when more than one is pending.
 void OrvixIOSFrameStep();
-// The player loop's step slot of OrvixIOSFrameStep.
-constexpr PlayerLoopStepSlot kOrvixIOSFrameStepSlot = kPlayerLoopStepPlatformUpdate;
+// The platform module puts it into the frame's platform-update slot (kPlayerLoopStepPlatformUpdate).
 
 // What the frame step and the screen need from elsewhere; null entries are skipped.
 struct ScreenServices
