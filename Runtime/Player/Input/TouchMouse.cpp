@@ -3,6 +3,7 @@
 
 #include <cfloat>
 
+#include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/KeyNames.h"
@@ -13,9 +14,11 @@ namespace
 const int32_t kSimulatedButtonCount = 3;
 // The mouse buttons that produce GUI events; the third touch only presses its key.
 const int32_t kEventButtonCount = 2;
-
-TouchMouseSimulator s_PlayerMouse;
 } // namespace
+
+// Lives from core start to core shutdown, so a later run does not inherit the buttons a touch held.
+static RuntimeStatic<TouchMouseSimulator> s_PlayerMouse("Input", "TouchMouseSimulator",
+                                                        RuntimeStaticBase::kCreateAtInitialize, 0, kMemInput);
 
 void InitEventFromInputState(const InputManager& input, int32_t display, InputEvent& event)
 {
@@ -120,6 +123,7 @@ void SimulateMouseWithTouches(int32_t display)
 {
     InputManager* input = GetInputManager();
     GUIEventManager* queue = GetGUIEventManager();
-    if (input != nullptr && queue != nullptr)
-        s_PlayerMouse.Simulate(*input, *queue, display);
+    TouchMouseSimulator* mouse = s_PlayerMouse.Get();
+    if (input != nullptr && queue != nullptr && mouse != nullptr)
+        mouse->Simulate(*input, *queue, display);
 }

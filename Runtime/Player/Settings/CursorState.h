@@ -1,6 +1,6 @@
 #pragma once
 // The default and current cursor (texture instance ID and hotspot). Nothing in
-// the player draws a cursor; the state is kept for the scripts that ask.
+// the player draws a cursor; the loaded settings keep it for the scripts that ask.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Vector2.h"
@@ -13,9 +13,3 @@ struct CursorState
     Vector2f currentHotspot;
     bool changed = true;
 };
-
-const CursorState& GetCursorState();
-// Records the default cursor and makes it the current one.
-void SetDefaultCursor(int32_t textureInstanceID, const Vector2f& hotspot);
-// Tests: back to the state before first use.
-void ResetCursorState();

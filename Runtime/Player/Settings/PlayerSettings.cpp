@@ -7,7 +7,6 @@
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
-#include "Runtime/Player/Settings/CursorState.h"
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
@@ -166,10 +165,14 @@ void PlayerSettings::CheckConsistency()
         xboxOnePresentImmediateThreshold = kMaximumPresentImmediateThreshold;
 }
 
-void PlayerSettings::ApplyDefaultCursor() const
+void PlayerSettings::ApplyDefaultCursor()
 {
     const Object* texture = defaultCursor;
-    SetDefaultCursor(texture != nullptr ? texture->GetInstanceID() : 0, cursorHotspot);
+    m_CursorState.defaultTexture = texture != nullptr ? texture->GetInstanceID() : 0;
+    m_CursorState.defaultHotspot = cursorHotspot;
+    m_CursorState.currentTexture = m_CursorState.defaultTexture;
+    m_CursorState.currentHotspot = cursorHotspot;
+    m_CursorState.changed = true;
 }
 
 void PlayerSettings::AwakeAfterLoad(int32_t mode)
@@ -398,7 +401,7 @@ void RegisterPlayerSettingsRenamedFields()
 // When the graphics come up, the default cursor of the loaded settings is recorded.
 static void PlayerSettingsPostInitialize()
 {
-    const PlayerSettings* settings = dynamic_object_cast<PlayerSettings>(GetManagerPtrFromTable(kPlayerSettingsSlot));
+    PlayerSettings* settings = dynamic_object_cast<PlayerSettings>(GetManagerPtrFromTable(kPlayerSettingsSlot));
     if (settings != nullptr)
         settings->ApplyDefaultCursor();
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Player/Settings/CursorState.h"
 #include "Runtime/Player/Settings/PlayerSettingsTypes.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
@@ -37,8 +38,9 @@ public:
     bool IsOrientationEnabled(int32_t orientation) const;
     int32_t GetActiveColorSpace() const { return m_ActiveColorSpace; }
     bool GetMobileMTRenderingBaked() const { return mobileMTRenderingBaked; }
-    // Records defaultCursor and cursorHotspot as the default cursor.
-    void ApplyDefaultCursor() const;
+    // Records defaultCursor and cursorHotspot as the default cursor (and the current one).
+    void ApplyDefaultCursor();
+    const CursorState& GetCursorState() const { return m_CursorState; }
 
     // Splash accessors for the start splash.
     bool GetShowSplashScreen() const { return m_ShowOrvixSplashScreen; }
@@ -182,6 +184,10 @@ public:
 
 protected:
     ~PlayerSettings() override;
+
+private:
+    // Lives and dies with the settings of the run, so a later run starts from the default.
+    CursorState m_CursorState;
 };
 
 // The manager in slot 0 of the manager table.

@@ -9,7 +9,6 @@
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
-#include "Runtime/Player/Settings/CursorState.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
@@ -264,7 +263,6 @@ TEST_F(PlayerSettingsTest, AfterLoadAppliesStackTracesAndCursor)
     StackTraceLogType saved[6];
     for (int type = 0; type < 6; ++type)
         saved[type] = GetStackTraceLogType(static_cast<LogType>(type));
-    ResetCursorState();
     for (int type = 0; type < 6; ++type)
         m_Settings->m_StackTraceTypes[type] = type % 3;
     m_Settings->defaultCursor = PPtr<Object>(m_Settings);
@@ -272,22 +270,21 @@ TEST_F(PlayerSettingsTest, AfterLoadAppliesStackTracesAndCursor)
 
     // Without a graphics device no cursor is recorded.
     m_Settings->AwakeAfterLoad(2);
-    EXPECT_EQ(GetCursorState().defaultTexture, 0);
+    EXPECT_EQ(m_Settings->GetCursorState().defaultTexture, 0);
     for (int type = 0; type < 6; ++type)
         EXPECT_EQ(GetStackTraceLogType(static_cast<LogType>(type)), type % 3) << type;
 
     GfxDevicePresenceQuery previous = SetGfxDevicePresenceQuery(&GfxDevicePresent);
     m_Settings->AwakeAfterLoad(0);
-    EXPECT_EQ(GetCursorState().defaultTexture, 0);
+    EXPECT_EQ(m_Settings->GetCursorState().defaultTexture, 0);
     m_Settings->AwakeAfterLoad(1);
-    EXPECT_EQ(GetCursorState().defaultTexture, m_Settings->GetInstanceID());
-    EXPECT_EQ(GetCursorState().currentHotspot.y, 4.0f);
-    EXPECT_TRUE(GetCursorState().changed);
+    EXPECT_EQ(m_Settings->GetCursorState().defaultTexture, m_Settings->GetInstanceID());
+    EXPECT_EQ(m_Settings->GetCursorState().currentHotspot.y, 4.0f);
+    EXPECT_TRUE(m_Settings->GetCursorState().changed);
     SetGfxDevicePresenceQuery(previous);
 
     for (int type = 0; type < 6; ++type)
         SetStackTraceLogType(static_cast<LogType>(type), saved[type]);
-    ResetCursorState();
 }
 
 TEST_F(PlayerSettingsTest, RemapVisitsEveryReference)
