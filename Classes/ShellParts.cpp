@@ -23,23 +23,17 @@
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
-#include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/UIKit/KitApplication.h"
 
 namespace
 {
+// The app controller's tests set these over a bare kit, without installed parts, so they outlive an
+// install.
 ShellTickSteps s_Steps;
-bool s_Installed = false;
-RenderPluginDelegate* s_RenderDelegate = nullptr;
-
-void TellFrameResolved()
-{
-    if (s_RenderDelegate != nullptr && (s_RenderDelegate->RespondsTo() & kOnFrameResolved) != 0)
-        s_RenderDelegate->OnFrameResolved();
-}
 
 // Rotations end in the engine's screen state and the touch and keyboard geometry.
 class ShellOrientationDelegate : public OrientationDelegate
@@ -62,18 +56,37 @@ struct LaunchedParts
     AssetCatalogFileSystemHandler assetCatalog{"res:"};
     bool assetCatalogMounted = false;
 };
-std::unique_ptr<LaunchedParts> s_Parts;
+// What one install holds, from install to uninstall (the player's shell module owns it).
+struct InstalledParts
+{
+    RenderPluginDelegate* renderDelegate = nullptr;
+    std::unique_ptr<LaunchedParts> launched;
+};
+std::unique_ptr<InstalledParts> s_Installed;
 
 bool Launched()
 {
-    return s_Installed && s_Parts != nullptr;
+    return s_Installed != nullptr && s_Installed->launched != nullptr;
+}
+
+// Only after Launched() answered yes.
+LaunchedParts& Parts()
+{
+    return *s_Installed->launched;
+}
+
+void TellFrameResolved()
+{
+    RenderPluginDelegate* delegate = s_Installed != nullptr ? s_Installed->renderDelegate : nullptr;
+    if (delegate != nullptr && (delegate->RespondsTo() & kOnFrameResolved) != 0)
+        delegate->OnFrameResolved();
 }
 
 // The main view's size: the main display's view bounds (the kit's screen before there is one).
 void MainViewSize(double& width, double& height)
 {
-    width = s_Parts->application->ScreenWidth();
-    height = s_Parts->application->ScreenHeight();
+    width = Parts().application->ScreenWidth();
+    height = Parts().application->ScreenHeight();
     if (DisplayManager::Exists())
         if (const DisplayConnection* main = DisplayManager::Instance().MainDisplay())
         {
@@ -86,7 +99,7 @@ void ShellOrientationDelegate::InterfaceDidChangeOrientationFrom(int32_t)
 {
     if (!Launched())
         return;
-    m_Orientation = ControllerOrientation(*s_Parts->rootController);
+    m_Orientation = ControllerOrientation(*Parts().rootController);
     double width = 0.0, height = 0.0;
     MainViewSize(width, height);
     const int32_t w = static_cast<int32_t>(width);
@@ -108,13 +121,13 @@ void PollScreens()
 
 int32_t MainViewContentOrientation()
 {
-    return Launched() ? ControllerOrientation(*s_Parts->rootController) : GetContentOrientation();
+    return Launched() ? ControllerOrientation(*Parts().rootController) : GetContentOrientation();
 }
 
 void SetTextInputActive(bool active)
 {
     if (Launched())
-        s_Parts->application->SetTextInputActive(active);
+        Parts().application->SetTextInputActive(active);
 }
 
 // A name the device facts give a pad is shown the pad's launch pictures.
@@ -174,7 +187,8 @@ void RunShellAfterTouchSteps()
 
 void InstallShellParts()
 {
-    s_Installed = true;
+    if (s_Installed == nullptr)
+        s_Installed = std::make_unique<InstalledParts>();
     s_Steps.pollScreens = &PollScreens;
     s_Steps.showDeferredKeyboard = &KeyboardShowIfDeferred;
     s_Steps.updateMotionSensors = &UpdateMotionSensors;
@@ -186,25 +200,27 @@ void UninstallShellParts()
 {
     TerminateShellParts();
     s_Steps = ShellTickSteps();
-    s_Installed = false;
+    s_Installed.reset();
 }
 
 bool AreShellPartsInstalled()
 {
-    return s_Installed;
+    return s_Installed != nullptr;
 }
 
 void SetShellRenderDelegate(RenderPluginDelegate* delegate)
 {
-    s_RenderDelegate = delegate;
+    if (s_Installed != nullptr)
+        s_Installed->renderDelegate = delegate;
 }
 
 void LaunchShellParts(KitApplication& application, const std::string& bundleFolder, int32_t interfaceOrientation)
 {
-    if (!s_Installed || s_Parts != nullptr)
+    if (s_Installed == nullptr || s_Installed->launched != nullptr)
         return;
-    s_Parts = std::make_unique<LaunchedParts>();
-    s_Parts->application = &application;
+    s_Installed->launched = std::make_unique<LaunchedParts>();
+    LaunchedParts& parts = *s_Installed->launched;
+    parts.application = &application;
     const int32_t width = application.ScreenWidth();
     const int32_t height = application.ScreenHeight();
 
@@ -238,11 +254,11 @@ void LaunchShellParts(KitApplication& application, const std::string& bundleFold
     KeyboardDelegate::Initialize();
 
     ViewControllerServices& controllers = GetViewControllerServices();
-    controllers.delegate = &s_Parts->orientation;
+    controllers.delegate = &parts.orientation;
     controllers.engineAutorotates = &IsAutorotating;
     controllers.autorotationAllowed = &IsAutorotationAllowed;
-    s_Parts->rootController = CreateRootViewController(interfaceOrientation);
-    s_Parts->orientation.UpdateAppOrientation(interfaceOrientation);
+    parts.rootController = CreateRootViewController(interfaceOrientation);
+    parts.orientation.UpdateAppOrientation(interfaceOrientation);
 
     GetLaunchScreenServices().setSystemScreenState = [](uint32_t w, uint32_t h, int32_t orientation)
     { SetSystemScreenState(static_cast<int32_t>(w), static_cast<int32_t>(h), orientation); };
@@ -256,7 +272,7 @@ void LaunchShellParts(KitApplication& application, const std::string& bundleFold
     ShowSplashScreen(device, bundleFolder.c_str(), GetLaunchStoryboardName(), interfaceOrientation);
     ShowActivityIndicator(ActivityIndicatorStyleSetting());
 
-    s_Parts->assetCatalogMounted = GetFileSystemPtr() != nullptr && GetFileSystem().Mount(&s_Parts->assetCatalog);
+    parts.assetCatalogMounted = GetFileSystemPtr() != nullptr && GetFileSystem().Mount(&parts.assetCatalog);
     GetMotionSensorServices().contentOrientation = &MainViewContentOrientation;
 }
 
@@ -299,14 +315,14 @@ void ShellPartsWindowResized(int32_t width, int32_t height)
     DisplayConnection* main = DisplayManager::Instance().MainDisplay();
     if (main == nullptr)
         return;
-    HandleMainWindowResize(*s_Parts->rootController, *main, width, height);
+    HandleMainWindowResize(*Parts().rootController, *main, width, height);
     // A resize that is no turn still changes the size the engine and the touches see.
-    s_Parts->orientation.InterfaceDidChangeOrientationFrom(s_Parts->orientation.Orientation());
+    Parts().orientation.InterfaceDidChangeOrientationFrom(Parts().orientation.Orientation());
 }
 
 void ShellPartsLifeCycleEvent(uint32_t method)
 {
-    if (s_Installed)
+    if (s_Installed != nullptr)
         PostApplicationLifeCycleEvent(method);
 }
 
@@ -316,8 +332,8 @@ void TerminateShellParts()
         return;
     StopMotionSensors();
     GetMotionSensorServices().contentOrientation = nullptr;
-    if (s_Parts->assetCatalogMounted && GetFileSystemPtr() != nullptr)
-        GetFileSystem().Unmount(&s_Parts->assetCatalog);
+    if (Parts().assetCatalogMounted && GetFileSystemPtr() != nullptr)
+        GetFileSystem().Unmount(&Parts().assetCatalog);
     HideActivityIndicator();
     HideSplashScreen();
     GetLaunchScreenServices() = LaunchScreenServices();
@@ -329,5 +345,5 @@ void TerminateShellParts()
     GetDisplayManagerServices() = DisplayManagerServices();
     GetScreenList().Clear();
     StopSDLScreens();
-    s_Parts.reset();
+    s_Installed->launched.reset();
 }

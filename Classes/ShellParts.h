@@ -36,13 +36,13 @@ void UninstallShellParts();
 bool AreShellPartsInstalled();
 
 // The application's render delegate (a native plug-in's), told of every resolved frame on Metal
-// displays; null: none. Not owned.
+// displays; null: none. Not owned. Kept by the installed parts: set after install, forgotten at uninstall.
 void SetShellRenderDelegate(RenderPluginDelegate* delegate);
 
 // Launch, after the screen state is reported (and the rendering API selected: Metal installs its
-// displays before the first one is made, so they are Metal displays before the device exists): screens, the main display over the kit's window
-// or the virtual screen, the keyboard, the root view controller, the launch screen and the
-// activity indicator, the asset catalog and the motion sensors' orientation.
+// displays before the first one is made, so they are Metal displays before the device exists): screens, the main
+// display over the kit's window or the virtual screen, the keyboard, the root view controller, the launch screen and
+// the activity indicator, the asset catalog and the motion sensors' orientation.
 void LaunchShellParts(KitApplication& application, const std::string& bundleFolder, int32_t interfaceOrientation);
 // The game's first frame replaces the launch screen and the indicator.
 void ShellPartsShowGame();

@@ -6,16 +6,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "StandIns/Foundation/MainBundle.h"
 
 namespace
 {
 LaunchScreenServices s_Services;
-SplashScreenState s_Splash;
-LaunchScreenDevice s_Device;
-std::string s_BundleFolder;
-bool s_IndicatorShown = false;
+// What the screen shows from its show to its hide.
+struct ShownSplash
+{
+    SplashScreenState state;
+    LaunchScreenDevice device;
+    std::string bundleFolder;
+};
+std::unique_ptr<ShownSplash> s_Splash;
+// The indicator's style while it is shown, else -1 (a show with a style below 0 shows none).
 int32_t s_IndicatorStyle = -1;
 
 bool BoundsSideIs(const LaunchScreenDevice& device, double side)
@@ -39,31 +45,34 @@ bool AnyLandscape(const LaunchOrientations& o)
     return o.landscapeRight || o.landscapeLeft;
 }
 
-void LoadForOrientation(int32_t orientation)
+void LoadForOrientation(ShownSplash& shown, int32_t orientation)
 {
-    s_Splash.orientation = orientation;
+    SplashScreenState& splash = shown.state;
+    const LaunchScreenDevice& device = shown.device;
+    const std::string& bundleFolder = shown.bundleFolder;
+    splash.orientation = orientation;
     if (s_Services.setSystemScreenState != nullptr)
-        s_Services.setSystemScreenState(static_cast<uint32_t>(s_Device.boundsWidth * s_Device.scale),
-                                        static_cast<uint32_t>(s_Device.boundsHeight * s_Device.scale), orientation);
-    const std::string nib = LaunchNibName(s_Device.idiom);
-    if (!nib.empty() && s_Splash.layout.usesStoryboard && FileExists(s_BundleFolder + "/" + nib + ".nib"))
+        s_Services.setSystemScreenState(static_cast<uint32_t>(device.boundsWidth * device.scale),
+                                        static_cast<uint32_t>(device.boundsHeight * device.scale), orientation);
+    const std::string nib = LaunchNibName(device.idiom);
+    if (!nib.empty() && splash.layout.usesStoryboard && FileExists(bundleFolder + "/" + nib + ".nib"))
     {
-        if (s_Splash.nibPath.empty())
-            s_Splash.nibPath = s_BundleFolder + "/" + nib + ".nib";
+        if (splash.nibPath.empty())
+            splash.nibPath = bundleFolder + "/" + nib + ".nib";
         return;
     }
-    if (s_Device.system7 && s_Services.assetCatalogHasImage != nullptr)
+    if (device.system7 && s_Services.assetCatalogHasImage != nullptr)
     {
-        const std::string name = AssetCatalogLaunchImageName(s_Device);
+        const std::string name = AssetCatalogLaunchImageName(device);
         if (s_Services.assetCatalogHasImage(name.c_str()))
         {
-            s_Splash.imagePath = "res:" + name;
+            splash.imagePath = "res:" + name;
             return;
         }
     }
     // A missing picture leaves the image empty; nothing is reported.
-    const std::string path = s_BundleFolder + "/" + LaunchImageFileName(s_Device, s_Splash.layout, orientation) + ".png";
-    s_Splash.imagePath = FileExists(path) ? path : std::string();
+    const std::string path = bundleFolder + "/" + LaunchImageFileName(device, splash.layout, orientation) + ".png";
+    splash.imagePath = FileExists(path) ? path : std::string();
 }
 } // namespace
 
@@ -92,9 +101,8 @@ LaunchScreenLayout DecideLaunchScreenLayout(const LaunchScreenDevice& device, co
     layout.rotates = device.idiom != 0 || BoundsSideIs(device, 736.0);
     const char* expected = device.idiom != 0 ? "LaunchScreen-iPad" : "LaunchScreen-iPhone";
     layout.usesStoryboard = storyboardName != nullptr && device.system8 && strcmp(storyboardName, expected) == 0;
-    layout.fixedOrientation =
-        (!layout.usesStoryboard || AnyPortrait(declared)) ? kInterfaceOrientationPortrait
-                                                          : kInterfaceOrientationLandscapeRight;
+    layout.fixedOrientation = (!layout.usesStoryboard || AnyPortrait(declared)) ? kInterfaceOrientationPortrait
+                                                                                : kInterfaceOrientationLandscapeRight;
     if (!layout.rotates)
     {
         if (AnyPortrait(layout.allowed))
@@ -149,8 +157,7 @@ std::string LaunchOrientationSuffix(const LaunchScreenLayout& layout, int32_t or
     return portrait ? "-Portrait" : "-Landscape";
 }
 
-std::string LaunchImageFileName(const LaunchScreenDevice& device, const LaunchScreenLayout& layout,
-                                int32_t orientation)
+std::string LaunchImageFileName(const LaunchScreenDevice& device, const LaunchScreenLayout& layout, int32_t orientation)
 {
     std::string version = device.system7 ? "-700" : "";
     const std::string orientationSuffix = LaunchOrientationSuffix(layout, orientation);
@@ -187,49 +194,48 @@ LaunchScreenServices& GetLaunchScreenServices()
 void ShowSplashScreen(const LaunchScreenDevice& device, const char* bundleFolder, const char* storyboardName,
                       int32_t controllerOrientation)
 {
-    s_Splash = SplashScreenState();
-    s_Device = device;
-    s_BundleFolder = bundleFolder != nullptr ? bundleFolder : "";
-    s_Splash.layout = DecideLaunchScreenLayout(device, ReadLaunchOrientations(), storyboardName);
-    s_Splash.shown = true;
+    s_Splash = std::make_unique<ShownSplash>();
+    s_Splash->device = device;
+    s_Splash->bundleFolder = bundleFolder != nullptr ? bundleFolder : "";
+    s_Splash->state.layout = DecideLaunchScreenLayout(device, ReadLaunchOrientations(), storyboardName);
+    s_Splash->state.shown = true;
     // The picture follows the controller's orientation; a screen that does not rotate has no
     // orientation in its picture's name, and its view is held in the fixed orientation.
-    LoadForOrientation(SanitizeOrientation(controllerOrientation));
+    LoadForOrientation(*s_Splash, SanitizeOrientation(controllerOrientation));
 }
 
 void UpdateSplashScreenOrientation(int32_t orientation)
 {
-    if (s_Splash.shown && s_Splash.layout.rotates)
-        LoadForOrientation(SanitizeOrientation(orientation));
+    if (s_Splash != nullptr && s_Splash->state.layout.rotates)
+        LoadForOrientation(*s_Splash, SanitizeOrientation(orientation));
 }
 
 void HideSplashScreen()
 {
-    s_Splash = SplashScreenState();
+    s_Splash.reset();
 }
 
 const SplashScreenState& GetSplashScreenState()
 {
-    return s_Splash;
+    static const SplashScreenState kHidden;
+    return s_Splash != nullptr ? s_Splash->state : kHidden;
 }
 
 void ShowActivityIndicator(int32_t style)
 {
-    if (s_IndicatorShown || style < 0)
+    if (s_IndicatorStyle >= 0 || style < 0)
         return;
-    s_IndicatorShown = true;
     s_IndicatorStyle = style;
 }
 
 void HideActivityIndicator()
 {
-    s_IndicatorShown = false;
     s_IndicatorStyle = -1;
 }
 
 bool IsActivityIndicatorShown()
 {
-    return s_IndicatorShown;
+    return s_IndicatorStyle >= 0;
 }
 
 int32_t ActivityIndicatorStyle()
