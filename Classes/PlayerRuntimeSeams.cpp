@@ -2,6 +2,7 @@
 // scripting, so that those libraries link neither.
 #include "Classes/PlayerRuntimeSeams.h"
 
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
 #include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
@@ -32,6 +33,7 @@ void InstallPlayerRuntimeSeams()
     settings.activeColorSpace = &GetActiveColorSpace;
     settings.loadedSurfaceSettings = &LoadedSurfaceSettings;
     SetPlayerSettingsHooksGLES(settings);
+    GetGfxDeviceHooks().getActiveColorSpace = &GetActiveColorSpace;
 }
 
 void UninstallPlayerRuntimeSeams()
@@ -41,4 +43,5 @@ void UninstallPlayerRuntimeSeams()
     startup.destroyObjectTypeOrderTable = nullptr;
     SetMeshPlayModeQuery(nullptr);
     ResetPlayerSettingsHooksGLES();
+    GetGfxDeviceHooks().getActiveColorSpace = nullptr;
 }

@@ -34,10 +34,9 @@ engine_library(EAGL                     FOLDERS StandIns/EAGL                   
 engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
                                         TESTS GfxDeviceThreaded)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
-# The Metal backend reads the active colour space from the player settings. Its tests also hold the
-# record of the operations every backend leaves to GfxDevice, which needs the OpenGL ES backend's
-# declarations.
-engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit Player
+# Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
+# the OpenGL ES backend's declarations.
+engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit
                                         TESTS GfxDeviceThreaded GfxDeviceGLES)
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Core)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)

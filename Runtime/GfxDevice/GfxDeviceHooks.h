@@ -3,6 +3,7 @@
 // (backends, device client, application shell, player settings, shaders). Each
 // starts empty and then answers "not available"; the upper layer installs it.
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
@@ -52,6 +53,9 @@ struct GfxDeviceHooks
     // The shell's rendering-API selection: 2 ES 2, 3 ES 3, 4 Metal, 0 none.
     int (*getSelectedRenderingAPI)() = nullptr;
     GfxPlayerSettings* (*getPlayerSettings)() = nullptr;
+    // The player settings' active colour space (0 gamma, 1 linear); unset, textures are taken as
+    // gamma, as without settings.
+    int32_t (*getActiveColorSpace)() = nullptr;
     // Start-up steps of the layers above, run in this order after the device exists.
     void (*beforeDeviceCallbacks)() = nullptr;
     void (*finalizeGraphicsCaps)() = nullptr;

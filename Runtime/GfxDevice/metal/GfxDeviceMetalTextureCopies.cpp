@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
@@ -11,7 +12,6 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/metal/MetalTextureUpload.h"
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
 {
@@ -133,7 +133,11 @@ void GfxDeviceMetal::IssuePluginCustomTextureUpdate(GfxPluginTextureUpdate callb
     params->texData = nullptr;
     callback(kGfxPluginTextureUpdateBegin, params);
     if (params->texData)
+    {
+        const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+        const bool linear = hooks.getActiveColorSpace != nullptr && hooks.getActiveColorSpace() == 1;
         UploadMetalTextureSubData2D(TextureID(params->textureID), 0, 0, int(params->width), int(params->height), format,
-                                    GetActiveColorSpace() == 1 ? 0 : 1, static_cast<const uint8_t*>(params->texData));
+                                    linear ? 0 : 1, static_cast<const uint8_t*>(params->texData));
+    }
     callback(kGfxPluginTextureUpdateEnd, params);
 }
