@@ -12,20 +12,14 @@
 #define GFX_ID_ByHand(family, name)
 #define GFX_ID_Query(name)
 #define GFX_ID_Local(name)
-#define GFX_PURE(kind, result, name, params, args) GFX_WITH_KIND(GFX_ID_, kind, name)
-#define GFX_BASE GFX_PURE
-#define GFX_DEF(kind, result, name, params, args, ...) GFX_PURE(kind, result, name, params, args)
-#define GFX_DEFN GFX_DEF
+#define GFX_BY_KIND_PREFIX GFX_ID_
 #define GFX_STREAM(name, commandId) kGfxCmd##name = commandId,
 #define GFX_STREAM_RESERVED GFX_STREAM
 enum GfxCommandId : uint32_t
 {
-#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#include "Runtime/GfxDevice/threaded/GfxOperationsByKind.inc"
 };
-#undef GFX_PURE
-#undef GFX_BASE
-#undef GFX_DEF
-#undef GFX_DEFN
+#undef GFX_BY_KIND_PREFIX
 #undef GFX_STREAM
 #undef GFX_STREAM_RESERVED
 #undef GFX_ID_Command

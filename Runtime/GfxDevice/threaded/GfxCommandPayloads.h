@@ -14,10 +14,7 @@
 #define GFX_PAYLOAD_ByHand(...)
 #define GFX_PAYLOAD_Query(...)
 #define GFX_PAYLOAD_Local(...)
-#define GFX_PURE(kind, result, name, params, args) GFX_WITH_KIND(GFX_PAYLOAD_, kind, name)
-#define GFX_BASE GFX_PURE
-#define GFX_DEF(kind, result, name, params, args, ...) GFX_PURE(kind, result, name, params, args)
-#define GFX_DEFN GFX_DEF
+#define GFX_BY_KIND_PREFIX GFX_PAYLOAD_
 
 #define F(alignment, type, name) type name;
 #define GFX_PAYLOAD_Command(family, commandId, trait, fields, action, name)                                            \
@@ -26,7 +23,7 @@
         static constexpr GfxCommandId kId = kGfxCmd##name;                                                             \
         fields                                                                                                         \
     };
-#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#include "Runtime/GfxDevice/threaded/GfxOperationsByKind.inc"
 #undef F
 #undef GFX_PAYLOAD_Command
 
@@ -40,7 +37,7 @@
         fields if (publish) writer.End();                                                                              \
         else writer.EndDeferred();                                                                                     \
     }
-#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#include "Runtime/GfxDevice/threaded/GfxOperationsByKind.inc"
 #undef F
 #undef GFX_PAYLOAD_Command
 
@@ -52,14 +49,11 @@
         (void)payload;                                                                                                 \
         fields                                                                                                         \
     }
-#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#include "Runtime/GfxDevice/threaded/GfxOperationsByKind.inc"
 #undef F
 #undef GFX_PAYLOAD_Command
 
-#undef GFX_PURE
-#undef GFX_BASE
-#undef GFX_DEF
-#undef GFX_DEFN
+#undef GFX_BY_KIND_PREFIX
 #undef GFX_PAYLOAD_Custom
 #undef GFX_PAYLOAD_Create
 #undef GFX_PAYLOAD_Reserved

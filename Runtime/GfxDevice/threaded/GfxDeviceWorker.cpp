@@ -151,17 +151,11 @@ bool GfxDeviceWorker::RunCommand(GfxCommandReader& reader)
 #define GFX_RUN_ByHand(...)
 #define GFX_RUN_Query(...)
 #define GFX_RUN_Local(...)
-#define GFX_PURE(kind, result, name, params, args) GFX_WITH_KIND(GFX_RUN_, kind, name)
-#define GFX_BASE GFX_PURE
-#define GFX_DEF(kind, result, name, params, args, ...) GFX_PURE(kind, result, name, params, args)
-#define GFX_DEFN GFX_DEF
+#define GFX_BY_KIND_PREFIX GFX_RUN_
 #define GFX_STREAM(name, commandId) GFX_RUN_BY_HAND(name, commandId)
-#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#include "Runtime/GfxDevice/threaded/GfxOperationsByKind.inc"
 #undef F
-#undef GFX_PURE
-#undef GFX_BASE
-#undef GFX_DEF
-#undef GFX_DEFN
+#undef GFX_BY_KIND_PREFIX
 #undef GFX_STREAM
 #undef GFX_RUN_BY_HAND
 #undef GFX_RUN_Command

@@ -107,16 +107,10 @@ private:
 #define GFX_RUN_ByHand(...)
 #define GFX_RUN_Query(...)
 #define GFX_RUN_Local(...)
-#define GFX_PURE(kind, result, name, params, args) GFX_WITH_KIND(GFX_RUN_, kind, name)
-#define GFX_BASE GFX_PURE
-#define GFX_DEF(kind, result, name, params, args, ...) GFX_PURE(kind, result, name, params, args)
-#define GFX_DEFN GFX_DEF
+#define GFX_BY_KIND_PREFIX GFX_RUN_
 #define GFX_STREAM(name, commandId) bool Run##name(GfxCommandReader& reader);
-#include "Runtime/GfxDevice/GfxDeviceOperations.def"
-#undef GFX_PURE
-#undef GFX_BASE
-#undef GFX_DEF
-#undef GFX_DEFN
+#include "Runtime/GfxDevice/threaded/GfxOperationsByKind.inc"
+#undef GFX_BY_KIND_PREFIX
 #undef GFX_STREAM
 #undef GFX_RUN_Custom
 #undef GFX_RUN_Create

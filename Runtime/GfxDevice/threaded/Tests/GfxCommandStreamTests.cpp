@@ -363,17 +363,11 @@ TEST(GfxCommandIdsTest, EveryCommandHasTheIdentifierOfTheFormat)
 #define GFX_COUNT_ByHand(...)
 #define GFX_COUNT_Query(...)
 #define GFX_COUNT_Local(...)
-#define GFX_PURE(kind, result, name, params, args) GFX_WITH_KIND(GFX_COUNT_, kind, name)
-#define GFX_BASE GFX_PURE
-#define GFX_DEF(kind, result, name, params, args, ...) GFX_PURE(kind, result, name, params, args)
-#define GFX_DEFN GFX_DEF
+#define GFX_BY_KIND_PREFIX GFX_COUNT_
 #define GFX_STREAM(name, commandId) ++listed;
 #define GFX_STREAM_RESERVED GFX_STREAM
-#include "Runtime/GfxDevice/GfxDeviceOperations.def"
-#undef GFX_PURE
-#undef GFX_BASE
-#undef GFX_DEF
-#undef GFX_DEFN
+#include "Runtime/GfxDevice/threaded/GfxOperationsByKind.inc"
+#undef GFX_BY_KIND_PREFIX
 #undef GFX_STREAM
 #undef GFX_STREAM_RESERVED
 #undef GFX_COUNT_Command
