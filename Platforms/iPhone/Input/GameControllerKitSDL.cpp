@@ -1,8 +1,12 @@
 // SDL's game controllers as extended gamepads, start as the pause button. SDL's stick y grows
 // downwards, the platform's upwards. Motion profiles are not offered (no gyroscope here).
+// The list changes only on SDL's device-added and device-removed events; a frame with no controller
+// asks SDL nothing (SDL's update polls the device monitor with a system call), and looks for new
+// devices at most once a second when no window's event pump does it.
 #include "Platforms/iPhone/Input/GameControllerKit.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <vector>
 
 namespace
@@ -41,20 +45,58 @@ struct OpenPad
 class GameControllerKitSDL : public GameControllerKit
 {
 public:
-    GameControllerKitSDL() { m_Started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+    GameControllerKitSDL()
+    {
+        m_Started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (m_Started)
+            SDL_AddEventWatch(&WatchDevices, this);
+    }
     ~GameControllerKitSDL() override
     {
         for (OpenPad& pad : m_Pads)
             Close(pad);
         if (m_Started)
+        {
+            SDL_DelEventWatch(&WatchDevices, this);
             SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
     }
 
     bool IsStarted() const { return m_Started; }
 
     void Refresh() override
     {
-        SDL_GameControllerUpdate();
+        // With controllers open their state must be read anyway, and that update also finds new
+        // devices; without, a look once a second is enough to notice one being plugged in.
+        const uint64_t now = SDL_GetTicks64();
+        if (!m_Pads.empty() || now >= m_NextDeviceLook)
+        {
+            SDL_GameControllerUpdate();
+            m_NextDeviceLook = now + kDeviceLookMilliseconds;
+        }
+        if (m_DevicesChanged.exchange(false, std::memory_order_acquire))
+            UpdateList();
+        for (OpenPad& pad : m_Pads)
+            Read(pad);
+    }
+
+    size_t GetCount() const override { return m_Pads.size(); }
+    GameController* Get(size_t index) override { return index < m_Pads.size() ? m_Pads[index].state : nullptr; }
+
+private:
+    static constexpr uint64_t kDeviceLookMilliseconds = 1000;
+
+    // Event watches run on the thread that pumps or pushes the event.
+    static int SDLCALL WatchDevices(void* self, SDL_Event* event)
+    {
+        if (event->type == SDL_CONTROLLERDEVICEADDED || event->type == SDL_CONTROLLERDEVICEREMOVED ||
+            event->type == SDL_JOYDEVICEADDED || event->type == SDL_JOYDEVICEREMOVED)
+            static_cast<GameControllerKitSDL*>(self)->m_DevicesChanged.store(true, std::memory_order_release);
+        return 1;
+    }
+
+    void UpdateList()
+    {
         // Detached controllers leave the list; later ones move up.
         for (size_t i = 0; i < m_Pads.size();)
         {
@@ -75,14 +117,8 @@ public:
                 m_Pads.push_back(OpenPad{pad, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)), false,
                                          new GameController()});
         }
-        for (OpenPad& pad : m_Pads)
-            Read(pad);
     }
 
-    size_t GetCount() const override { return m_Pads.size(); }
-    GameController* Get(size_t index) override { return index < m_Pads.size() ? m_Pads[index].state : nullptr; }
-
-private:
     bool IsOpen(SDL_JoystickID id) const
     {
         for (const OpenPad& pad : m_Pads)
@@ -127,6 +163,9 @@ private:
     }
 
     bool m_Started = false;
+    // The first refresh builds the list from what is attached at start.
+    std::atomic<bool> m_DevicesChanged{true};
+    uint64_t m_NextDeviceLook = 0;
     std::vector<OpenPad> m_Pads;
 };
 } // namespace
