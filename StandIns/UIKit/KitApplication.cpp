@@ -2,12 +2,53 @@
 // fires the display link when its interval is reached; time is the refresh count, never the wall.
 #include "StandIns/UIKit/KitApplication.h"
 
+#include <csignal>
+#include <iterator>
+#include <unistd.h>
+
 #include "StandIns/UIKit/KitWindow.h"
 
 namespace
 {
 KitApplication* s_Current = nullptr;
+
+// SIGTERM and SIGINT ask the running application to end as a quit event would, at the start of the
+// next refresh; a second one while it is still ending ends the process at once, as the signal's
+// default action would have.
+volatile std::sig_atomic_t s_StopSignal = 0;
+const int kStopSignals[] = {SIGTERM, SIGINT};
+
+extern "C" void OnStopSignal(int signal)
+{
+    if (s_StopSignal != 0)
+        _exit(128 + signal);
+    s_StopSignal = signal;
 }
+
+// Holds the stop handlers while the run loop runs; the ones before come back after it, so a signal
+// during the shutdown that follows the run takes the default action.
+class StopSignalScope
+{
+public:
+    StopSignalScope()
+    {
+        s_StopSignal = 0;
+        struct sigaction action = {};
+        action.sa_handler = &OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            sigaction(kStopSignals[i], &action, &m_Previous[i]);
+    }
+    ~StopSignalScope()
+    {
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            sigaction(kStopSignals[i], &m_Previous[i], nullptr);
+    }
+
+private:
+    struct sigaction m_Previous[std::size(kStopSignals)];
+};
+} // namespace
 
 KitApplication::KitApplication(const KitApplicationOptions& options) : m_Options(options)
 {
@@ -130,10 +171,18 @@ void KitApplication::Deliver(const ScriptEvent& event)
 {
     switch (event.kind)
     {
-    case ScriptEventKind::TouchDown: Touch(event, KitTouchPhase::Began); break;
-    case ScriptEventKind::TouchMove: Touch(event, KitTouchPhase::Moved); break;
-    case ScriptEventKind::TouchUp: Touch(event, KitTouchPhase::Ended); break;
-    case ScriptEventKind::TouchCancel: Touch(event, KitTouchPhase::Cancelled); break;
+    case ScriptEventKind::TouchDown:
+        Touch(event, KitTouchPhase::Began);
+        break;
+    case ScriptEventKind::TouchMove:
+        Touch(event, KitTouchPhase::Moved);
+        break;
+    case ScriptEventKind::TouchUp:
+        Touch(event, KitTouchPhase::Ended);
+        break;
+    case ScriptEventKind::TouchCancel:
+        Touch(event, KitTouchPhase::Cancelled);
+        break;
     case ScriptEventKind::FocusOut:
         if (m_Active)
         {
@@ -165,13 +214,27 @@ void KitApplication::Deliver(const ScriptEvent& event)
             m_Delegate->DidBecomeActive();
         }
         break;
-    case ScriptEventKind::MemoryWarning: m_Delegate->DidReceiveMemoryWarning(); break;
-    case ScriptEventKind::Accel: m_Delegate->Acceleration(event.values[0], event.values[1], event.values[2]); break;
-    case ScriptEventKind::Text: m_Delegate->Text(event.text); break;
-    case ScriptEventKind::Quit: Terminate(); break;
-    case ScriptEventKind::KeyReturn: m_Delegate->KeyReturn(); break;
-    case ScriptEventKind::KeyEscape: m_Delegate->KeyEscape(); break;
-    case ScriptEventKind::Paste: m_Delegate->Paste(event.text); break;
+    case ScriptEventKind::MemoryWarning:
+        m_Delegate->DidReceiveMemoryWarning();
+        break;
+    case ScriptEventKind::Accel:
+        m_Delegate->Acceleration(event.values[0], event.values[1], event.values[2]);
+        break;
+    case ScriptEventKind::Text:
+        m_Delegate->Text(event.text);
+        break;
+    case ScriptEventKind::Quit:
+        Terminate();
+        break;
+    case ScriptEventKind::KeyReturn:
+        m_Delegate->KeyReturn();
+        break;
+    case ScriptEventKind::KeyEscape:
+        m_Delegate->KeyEscape();
+        break;
+    case ScriptEventKind::Paste:
+        m_Delegate->Paste(event.text);
+        break;
     case ScriptEventKind::Resize:
         // The frame's screen size follows the window before anyone hears of the change.
         m_Options.screenWidth = static_cast<int32_t>(event.values[0]);
@@ -183,6 +246,8 @@ void KitApplication::Deliver(const ScriptEvent& event)
 
 void KitApplication::PumpEvents()
 {
+    if (s_StopSignal != 0)
+        Terminate();
     if (m_Window)
     {
         m_WindowEvents.clear();
@@ -200,6 +265,7 @@ int KitApplication::Run(KitApplicationDelegate& delegate)
 {
     s_Current = this;
     m_Delegate = &delegate;
+    StopSignalScope stopSignals;
     if (!delegate.DidFinishLaunching())
     {
         s_Current = nullptr;

@@ -36,7 +36,8 @@ public:
     ~KitApplication();
 
     // Launch, first activation, then refreshes until a quit, termination or nothing left to do.
-    // The exit status: 0, or what Exit or a failed launch gave.
+    // SIGTERM and SIGINT end the run as a quit does; a second one before Run returns ends the
+    // process at once. The exit status: 0, or what Exit or a failed launch gave.
     int Run(KitApplicationDelegate& delegate);
 
     void PostToMainQueue(std::function<void()> task);
