@@ -325,7 +325,13 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* p
             }
         }
         else if (const LargeAllocation* record = FindLarge(ptr))
-            oldSize = record->size; // large blocks are never resized in place
+        {
+            // Large blocks are not resized in place, but one asked for its own size (a buffer
+            // laid out again the same way) stays where it is instead of being copied.
+            if (size == record->size && (reinterpret_cast<uintptr_t>(ptr) & static_cast<uintptr_t>(alignment - 1)) == 0)
+                return ptr;
+            oldSize = record->size;
+        }
         else
         {
             ReportForeignPointer("Reallocate");

@@ -170,7 +170,7 @@ TEST(PooledHeap, AQuarterPoolOrMoreGoesToTheSystemHeap)
 
 TEST(PooledHeap, ReallocateKeepsContentsAcrossPoolsAndTheSystemHeap)
 {
-    const size_t sizes[][2] = {{100, 200}, {200, 50}, {100, 400000}, {400000, 100}, {400000, 500000}};
+    const size_t sizes[][2] = {{100, 200}, {200, 50}, {100, 400000}, {400000, 100}, {400000, 500000}, {400000, 400000}};
     for (const auto& pair : sizes)
     {
         PooledHeap heap(kPoolSize, 0, true, "TEST");
@@ -186,6 +186,26 @@ TEST(PooledHeap, ReallocateKeepsContentsAcrossPoolsAndTheSystemHeap)
         EXPECT_EQ(heap.Reallocate(moved, 0, 16), nullptr);
         EXPECT_EQ(heap.GetAllocationCount(), 0);
     }
+}
+
+TEST(PooledHeap, ASystemHeapBlockAskedForItsOwnSizeStaysInPlace)
+{
+    PooledHeap heap(kPoolSize, 0, true, "TEST");
+    const size_t size = kPoolSize / 2;
+    void* ptr = heap.Allocate(size, 16);
+    ASSERT_NE(ptr, nullptr);
+    const size_t used = heap.GetUsedBytes();
+    EXPECT_EQ(heap.Reallocate(ptr, size, 16), ptr);
+    EXPECT_EQ(heap.GetUsedBytes(), used);
+    EXPECT_EQ(heap.GetBlockSize(ptr), size);
+    // An alignment the block does not meet still moves it.
+    const int alignment = IsAligned(ptr, 4096) ? 8192 : 4096;
+    void* moved = heap.Reallocate(ptr, size, alignment);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(IsAligned(moved, size_t(alignment)));
+    EXPECT_EQ(heap.GetAllocationCount(), 1);
+    heap.Deallocate(moved);
+    EXPECT_EQ(heap.GetUsedBytes(), 0u);
 }
 
 TEST(PooledHeap, FailuresAreReportedAndGiveNull)
