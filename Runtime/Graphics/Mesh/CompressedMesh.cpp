@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -120,6 +122,17 @@ void DecodeBoneWeights(const std::vector<uint32_t>& weights, const std::vector<u
         else
             ++component;
     }
+}
+
+// Four channels from [0, 1] to bytes, rounded to nearest: each is clamped first (not-a-number to 0;
+// SSE's max gives its second operand then), so the rounded value lies in [0.5, 255.5] and
+// truncation is floor.
+uint32_t ColorBytes(__m128 rgba)
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(rgba, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i words = _mm_packs_epi32(rounded, rounded);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
 void WriteSignedUnitVector(float x, float y, bool positive, float* out)
@@ -272,11 +285,11 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
 {
     const uint32_t n = m_Vertices.m_NumItems / 3;
     bool valid = IsValid();
-    std::vector<uint16_t> indices;
+    dynamic_array<uint16_t> indices(kMemTempAlloc);
     std::vector<uint32_t> weights, bones;
     if (valid)
     {
-        indices.resize(m_Triangles.m_NumItems);
+        indices.resize(m_Triangles.m_NumItems); // left uninitialised: every item is decoded
         uint32_t block[kBlock];
         for (size_t first = 0; valid && first < indices.size(); first += kBlock)
         {
@@ -324,8 +337,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     if (m_FloatColors.m_NumItems)
     {
         channels |= 1u << kShaderChannelColor;
-        formats[kShaderChannelColor] = colorBytes ? VertexChannelFormat{kVertexFormatColor8, 4}
-                                                  : VertexChannelFormat{kVertexFormatFloat32, 4};
+        formats[kShaderChannelColor] =
+            colorBytes ? VertexChannelFormat{kVertexFormatColor8, 4} : VertexChannelFormat{kVertexFormatFloat32, 4};
     }
 
     std::vector<BoneWeights4> skin;
@@ -396,14 +409,13 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             for (uint32_t v = 0; v < count; ++v)
             {
                 uint8_t* out = p.pointer + size_t(first + v) * p.stride;
-                for (int c = 0; c < 4; ++c)
+                if (!colorBytes)
                 {
-                    const float value = rgba[4 * v + c];
-                    if (colorBytes)
-                        out[c] = uint8_t(std::floor((!(value > 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value)) * 255.0f + 0.5f));
-                    else
-                        std::memcpy(out + 4 * c, &value, 4);
+                    std::memcpy(out, rgba + 4 * v, 16);
+                    continue;
                 }
+                const uint32_t bytes = ColorBytes(_mm_loadu_ps(rgba + 4 * v));
+                std::memcpy(out, &bytes, 4);
             }
         }
     }

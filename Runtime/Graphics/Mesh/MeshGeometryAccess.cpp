@@ -8,10 +8,8 @@
 void MeshGeometryAccess::SetIndexBytes(Mesh& mesh, const uint16_t* indices, size_t count)
 {
     SharedGeometry& geometry = mesh.GetWritableSharedData();
-    geometry.m_IndexBuffer.clear();
-    geometry.m_IndexBuffer.resize_initialized(count * 2, 0);
-    if (count)
-        std::memcpy(geometry.m_IndexBuffer.data(), indices, count * 2);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(indices);
+    geometry.m_IndexBuffer.assign(bytes, bytes + count * 2);
     mesh.m_StateFlags |= Mesh::kIndexDataChanged;
 }
 

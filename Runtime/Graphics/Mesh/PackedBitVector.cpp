@@ -1,8 +1,10 @@
 // The three packed-vector codecs.
 #include "Runtime/Graphics/Mesh/PackedBitVector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "Runtime/Core/Math/Quaternion.h"
 
@@ -58,6 +60,25 @@ public:
         return uint32_t((window >> shift) & ((uint64_t(1) << bits) - 1));
     }
 
+    // Items that can be read whole through 8-byte windows from here on.
+    uint64_t ItemsWithWholeWindows(uint32_t bits) const
+    {
+        if (m_Size < 8 || bits == 0)
+            return 0;
+        const uint64_t lastWindowBit = uint64_t(m_Size - 8) * 8;
+        return m_Bit > lastWindowBit ? 0 : (lastWindowBit - m_Bit) / bits + 1;
+    }
+
+    // Read without the end-of-data test: only for items ItemsWithWholeWindows counts.
+    uint32_t ReadWhole(uint32_t bits, uint64_t mask)
+    {
+        uint64_t window;
+        std::memcpy(&window, m_Data + (m_Bit >> 3), 8);
+        const uint32_t value = uint32_t((window >> (m_Bit & 7)) & mask);
+        m_Bit += bits;
+        return value;
+    }
+
 private:
     const uint8_t* m_Data;
     size_t m_Size;
@@ -86,12 +107,83 @@ template <class T> void PackIntValues(PackedIntVector& vector, const T* values, 
         writer.Write(uint32_t(values[i]), bits);
 }
 
-template <class T>
-void UnpackIntValues(const PackedIntVector& vector, T* destination, size_t first, size_t count)
+template <class T> void UnpackIntValues(const PackedIntVector& vector, T* destination, size_t first, size_t count)
 {
-    BitReader reader(vector.m_Data.data(), vector.m_Data.size(), uint64_t(first) * vector.m_BitSize);
-    for (size_t i = 0; i < count; ++i)
-        destination[i] = T(reader.Read(vector.m_BitSize));
+    const uint32_t bits = vector.m_BitSize;
+    if (bits == 0)
+    {
+        std::fill(destination, destination + count, T(0));
+        return;
+    }
+    BitReader reader(vector.m_Data.data(), vector.m_Data.size(), uint64_t(first) * bits);
+    const uint64_t mask = (uint64_t(1) << bits) - 1;
+    const size_t whole = size_t(std::min<uint64_t>(count, reader.ItemsWithWholeWindows(bits)));
+    size_t i = 0;
+    for (; i < whole; ++i)
+        destination[i] = T(reader.ReadWhole(bits, mask));
+    for (; i < count; ++i)
+        destination[i] = T(reader.Read(bits));
+}
+
+// Each item is start + q * (range / maxQ), worked out in double and rounded once to float. Items
+// go through a block: quantised values first, then four at a time through SSE2's double lanes (the
+// same operations, so the same bits as one at a time), then out to their chunks; the chunk's item
+// count is a template argument for the common 1 to 4 so the copies unroll.
+void DequantiseBlock(const uint32_t* quantised, size_t count, double start, double scale, float* out)
+{
+    const __m128d startLanes = _mm_set1_pd(start);
+    const __m128d scaleLanes = _mm_set1_pd(scale);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        // Quantised values hold at most 24 bits, so they are exact as signed 32-bit lanes.
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quantised + i));
+        const __m128d low = _mm_add_pd(startLanes, _mm_mul_pd(_mm_cvtepi32_pd(q), scaleLanes));
+        const __m128d high = _mm_add_pd(startLanes, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(q, q)), scaleLanes));
+        _mm_storeu_ps(out + i, _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+    }
+    for (; i < count; ++i)
+        out[i] = float(start + double(quantised[i]) * scale);
+}
+
+template <int kItems>
+void UnpackFloatChunks(BitReader& reader, uint32_t bits, double start, double scale, uint8_t* bytes, int itemsPerChunk,
+                       size_t chunkStride, int chunkCount)
+{
+    const int items = kItems > 0 ? kItems : itemsPerChunk;
+    const size_t blockChunks = kItems > 0 ? 256 : std::max<size_t>(1, 1024 / size_t(items));
+    const uint64_t mask = (uint64_t(1) << bits) - 1;
+    uint64_t wholeItems = reader.ItemsWithWholeWindows(bits);
+    uint32_t quantised[1024 + 4];
+    float values[1024 + 4];
+    for (int c = 0; c < chunkCount;)
+    {
+        const size_t chunks = std::min<size_t>(blockChunks, size_t(chunkCount - c));
+        const size_t count = chunks * size_t(items);
+        if (count > 1024)
+        {
+            // A chunk of more than 1024 items: one item at a time.
+            float* chunk = reinterpret_cast<float*>(bytes + size_t(c) * chunkStride);
+            for (int i = 0; i < items; ++i)
+                chunk[i] = float(start + double(reader.Read(bits)) * scale);
+            ++c;
+            continue;
+        }
+        const size_t whole = size_t(std::min<uint64_t>(count, wholeItems));
+        for (size_t k = 0; k < whole; ++k)
+            quantised[k] = reader.ReadWhole(bits, mask);
+        for (size_t k = whole; k < count; ++k)
+            quantised[k] = reader.Read(bits);
+        wholeItems -= whole;
+        DequantiseBlock(quantised, count, start, scale, values);
+        if (chunkStride == size_t(items) * sizeof(float))
+            std::memcpy(bytes + size_t(c) * chunkStride, values, count * sizeof(float));
+        else
+            for (size_t k = 0; k < chunks; ++k)
+                std::memcpy(bytes + (size_t(c) + k) * chunkStride, values + k * size_t(items),
+                            size_t(items) * sizeof(float));
+        c += int(chunks);
+    }
 }
 } // namespace
 
@@ -145,14 +237,34 @@ void PackedFloatVector::UnpackFloats(float* data, int itemsPerChunk, int chunkSt
 {
     if (chunkCount == -1)
         chunkCount = itemsPerChunk > 0 ? int(m_NumItems / uint32_t(itemsPerChunk)) : 0;
-    const double scale = m_BitSize ? double(m_Range) / double(MaxQuantised(m_BitSize)) : 0.0;
-    BitReader reader(m_Data.data(), m_Data.size(), uint64_t(firstItem) * m_BitSize);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(data);
-    for (int c = 0; c < chunkCount; ++c)
+    if (m_BitSize == 0)
     {
-        float* chunk = reinterpret_cast<float*>(bytes + size_t(c) * size_t(chunkStride));
-        for (int i = 0; i < itemsPerChunk; ++i)
-            chunk[i] = m_BitSize ? float(double(m_Start) + double(reader.Read(m_BitSize)) * scale) : m_Start;
+        for (int c = 0; c < chunkCount; ++c)
+            std::fill_n(reinterpret_cast<float*>(bytes + size_t(c) * size_t(chunkStride)), itemsPerChunk, m_Start);
+        return;
+    }
+    const double scale = double(m_Range) / double(MaxQuantised(m_BitSize));
+    BitReader reader(m_Data.data(), m_Data.size(), uint64_t(firstItem) * m_BitSize);
+    const size_t stride = size_t(chunkStride);
+    switch (itemsPerChunk)
+    {
+    case 1:
+        UnpackFloatChunks<1>(reader, m_BitSize, m_Start, scale, bytes, 1, stride, chunkCount);
+        break;
+    case 2:
+        UnpackFloatChunks<2>(reader, m_BitSize, m_Start, scale, bytes, 2, stride, chunkCount);
+        break;
+    case 3:
+        UnpackFloatChunks<3>(reader, m_BitSize, m_Start, scale, bytes, 3, stride, chunkCount);
+        break;
+    case 4:
+        UnpackFloatChunks<4>(reader, m_BitSize, m_Start, scale, bytes, 4, stride, chunkCount);
+        break;
+    default:
+        if (itemsPerChunk > 0)
+            UnpackFloatChunks<0>(reader, m_BitSize, m_Start, scale, bytes, itemsPerChunk, stride, chunkCount);
+        break;
     }
 }
 

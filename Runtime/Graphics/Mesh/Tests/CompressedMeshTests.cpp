@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -74,6 +76,60 @@ TEST(PackedFloatVectorTest, ValuesThatAreNotNumbersOrInfinitePackWithoutUndefine
     PackedQuatVector quats;
     quats.PackQuats(&q, 1);
     EXPECT_EQ(4u, quats.m_Data.size());
+}
+
+TEST(PackedFloatVectorTest, EveryLayoutDecodesStartPlusStoredTimesRangeOverTheLargestStoredValue)
+{
+    // Stored values are written bit by bit here, least significant first, and each decoded item is
+    // checked against value = start + stored x range / (2^b - 1), in double, rounded once to float.
+    // Chunk counts run to the end of the data, so the last items sit in its final bytes.
+    struct Case
+    {
+        int bits, itemsPerChunk, extraStrideBytes, firstItem;
+    };
+    const Case cases[] = {{1, 1, 0, 0},  {3, 2, 0, 5},   {7, 3, 8, 1},  {8, 4, 0, 0},  {13, 2, 4, 3},  {16, 3, 0, 0},
+                          {17, 5, 0, 2}, {23, 4, 12, 7}, {24, 1, 0, 9}, {24, 7, 4, 0}, {5, 1500, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bits);
+        const uint32_t itemCount = 1000 + uint32_t(c.itemsPerChunk);
+        PackedFloatVector packed;
+        packed.m_BitSize = uint8_t(c.bits);
+        packed.m_NumItems = itemCount;
+        packed.m_Start = -3.25f;
+        packed.m_Range = 7.5f;
+        packed.m_Data.resize_initialized((size_t(itemCount) * size_t(c.bits) + 7) / 8, 0);
+        std::vector<uint32_t> stored(itemCount);
+        uint32_t seed = 12345;
+        for (uint32_t i = 0; i < itemCount; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            stored[i] = (seed >> 8) & ((1u << c.bits) - 1);
+            for (int b = 0; b < c.bits; ++b)
+                if (stored[i] & (1u << b))
+                {
+                    const size_t bit = size_t(i) * size_t(c.bits) + size_t(b);
+                    packed.m_Data[bit / 8] |= uint8_t(1u << (bit % 8));
+                }
+        }
+        const int chunks = int((itemCount - uint32_t(c.firstItem)) / uint32_t(c.itemsPerChunk));
+        const int stride = c.itemsPerChunk * 4 + c.extraStrideBytes;
+        std::vector<uint8_t> out(size_t(chunks) * size_t(stride), 0xAB);
+        packed.UnpackFloats(reinterpret_cast<float*>(out.data()), c.itemsPerChunk, stride, c.firstItem, chunks);
+        const double largest = double((1u << c.bits) - 1);
+        for (int chunk = 0; chunk < chunks; ++chunk)
+            for (int k = 0; k < c.itemsPerChunk; ++k)
+            {
+                const uint32_t q = stored[size_t(c.firstItem) + size_t(chunk) * size_t(c.itemsPerChunk) + size_t(k)];
+                const float expected = float(double(packed.m_Start) + double(q) * double(packed.m_Range) / largest);
+                float got;
+                std::memcpy(&got, out.data() + size_t(chunk) * size_t(stride) + size_t(k) * 4, 4);
+                ASSERT_EQ(expected, got) << "chunk " << chunk << " item " << k;
+            }
+        // The bytes between chunks are not the decoder's.
+        if (c.extraStrideBytes > 0)
+            EXPECT_EQ(0xAB, out[size_t(c.itemsPerChunk) * 4]);
+    }
 }
 
 TEST(PackedIntVectorTest, BitSizeIsTheLargestValuesLengthAnd16BitReadsMask)
@@ -295,6 +351,39 @@ TEST_F(CompressedMeshTest, NormalsOutsideTheUnitDiscAndColoursOutsideZeroToOne)
     Destroy(mesh);
 }
 
+TEST_F(CompressedMeshTest, ColourBytesRoundTripExactlyInChannelOrder)
+{
+    // Each channel of n/255 stored with 8 bits over [0, 1] decodes to n: floor(c x 255 + 0.5).
+    const int count = 300;
+    std::vector<float> positions(size_t(count) * 3, 0.0f), colors(size_t(count) * 4);
+    positions[0] = 1.0f;
+    for (int v = 0; v < count; ++v)
+    {
+        const int channel[4] = {v % 256, 255 - v % 256, (v / 2) % 256, (3 * v) % 256};
+        for (int c = 0; c < 4; ++c)
+            colors[size_t(v) * 4 + size_t(c)] = float(channel[c]) / 255.0f;
+    }
+    colors[0] = 0.0f; // the range runs over [0, 1] exactly
+    colors[1] = 1.0f;
+    CompressedMesh compressed;
+    compressed.m_Vertices.PackFloats(positions.data(), 3, 12, count, 16, false);
+    compressed.m_FloatColors.PackFloats(colors.data(), 4, 16, count, 8, false);
+    ASSERT_EQ(0.0f, compressed.m_FloatColors.m_Start);
+    ASSERT_EQ(1.0f, compressed.m_FloatColors.m_Range);
+    Mesh* mesh = NewMesh();
+    ASSERT_TRUE(compressed.Decompress(*mesh));
+    ASSERT_EQ(kVertexFormatColor8, mesh->GetVertexData().GetChannel(kShaderChannelColor).format);
+    std::vector<ColorRGBA32> decoded(count);
+    mesh->GetColors32(decoded.data());
+    for (int v = 0; v < count; ++v)
+    {
+        const uint8_t* rgba = &decoded[size_t(v)].r;
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(int(std::lround(colors[size_t(v) * 4 + size_t(c)] * 255.0f)), int(rgba[c])) << v << " " << c;
+    }
+    Destroy(mesh);
+}
+
 TEST_F(CompressedMeshTest, DamagedRecordsAreRefusedAndTheMeshKeepsItsData)
 {
     struct Case
@@ -303,17 +392,42 @@ TEST_F(CompressedMeshTest, DamagedRecordsAreRefusedAndTheMeshKeepsItsData)
         void (*damage)(CompressedMesh&);
     } cases[] = {
         {"10 position items", [](CompressedMesh& c) { c.m_Vertices.m_NumItems = 10; }},
-        {"n - 1 normal signs", [](CompressedMesh& c) { const uint32_t s[3] = {1, 1, 1}; c.m_NormalSigns.PackInts(s, 3); }},
-        {"one tangent sign a vertex", [](CompressedMesh& c) { const uint32_t s[4] = {}; c.m_TangentSigns.PackInts(s, 4); }},
+        {"n - 1 normal signs",
+         [](CompressedMesh& c)
+         {
+             const uint32_t s[3] = {1, 1, 1};
+             c.m_NormalSigns.PackInts(s, 3);
+         }},
+        {"one tangent sign a vertex",
+         [](CompressedMesh& c)
+         {
+             const uint32_t s[4] = {};
+             c.m_TangentSigns.PackInts(s, 4);
+         }},
         {"short colours", [](CompressedMesh& c) { c.m_FloatColors.m_NumItems = 12; }},
         {"data shorter than items x bits", [](CompressedMesh& c) { c.m_Vertices.m_Data.resize(3); }},
         {"float bit size above 24", [](CompressedMesh& c) { c.m_UV.m_BitSize = 25; }},
         {"integer bit size above 32", [](CompressedMesh& c) { c.m_Triangles.m_BitSize = 33; }},
         {"uv items off the sets' sum", [](CompressedMesh& c) { c.m_UVInfo = 0x4; }},
         {"uv items without info neither 2n nor 4n", [](CompressedMesh& c) { c.m_UVInfo = 0; }},
-        {"an index of n", [](CompressedMesh& c) { const uint16_t t[3] = {0, 1, 4}; c.m_Triangles.PackInts(t, 3); }},
-        {"bone indices run out", [](CompressedMesh& c) { const uint32_t b[3] = {0, 1, 0}; c.m_BoneIndices.PackInts(b, 3); }},
-        {"weights run out", [](CompressedMesh& c) { const uint32_t w[3] = {15, 16, 7}; c.m_Weights.PackInts(w, 3); }},
+        {"an index of n",
+         [](CompressedMesh& c)
+         {
+             const uint16_t t[3] = {0, 1, 4};
+             c.m_Triangles.PackInts(t, 3);
+         }},
+        {"bone indices run out",
+         [](CompressedMesh& c)
+         {
+             const uint32_t b[3] = {0, 1, 0};
+             c.m_BoneIndices.PackInts(b, 3);
+         }},
+        {"weights run out",
+         [](CompressedMesh& c)
+         {
+             const uint32_t w[3] = {15, 16, 7};
+             c.m_Weights.PackInts(w, 3);
+         }},
         // Zero-bit items cost no bytes: their counts are bounded before anything is sized.
         {"more weights than three a vertex",
          [](CompressedMesh& c)
