@@ -14,8 +14,8 @@
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
-#include "Runtime/Core/Config/CommandLine.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Core/Statics/ApplicationInfoCache.h"
 #include "Runtime/Player/Input/TouchMouse.h"
@@ -44,11 +44,13 @@ OrvixAppController::OrvixAppController(KitApplication& application, std::string 
 {
     s_Current = this;
     OrvixEntryServices& entry = GetOrvixEntryServices();
-    entry.quitWithExit = [] {
+    entry.quitWithExit = []
+    {
         if (s_Current != nullptr)
             s_Current->QuitWithExit();
     };
-    entry.quitWithoutExit = [] {
+    entry.quitWithoutExit = []
+    {
         if (s_Current != nullptr)
             s_Current->DestroyDisplayLink();
     };
@@ -85,7 +87,8 @@ bool OrvixAppController::DidFinishLaunching()
     touches.screenHeight = height;
     touches.mainView = kMainView;
     touches.mainViewBounds = Vector2Plain{static_cast<float>(width), static_cast<float>(height)};
-    touches.afterTouchUpdate = [] {
+    touches.afterTouchUpdate = []
+    {
         SimulateMouseWithTouches(0);
         RunShellAfterTouchSteps();
     };
@@ -121,7 +124,10 @@ void OrvixAppController::SelectRenderingAPIOnce()
         return;
     }
     RenderingAPIProbes probes;
-    probes.createGLESContext = &CanCreateGLESContext;
+    // A run on the null device never makes a context, so it does not pay for one to answer the probe:
+    // the selection then names what the build settings list first, as on a machine where it works.
+    probes.createGLESContext =
+        CommandLineHasArgument("force-gfx-null") ? [](int32_t) { return true; } : &CanCreateGLESContext;
     const int32_t api = SelectRenderingAPI(apis, count, GetOSVersionFlags(), probes);
     StoreSelectedRenderingAPI(api);
 }
@@ -233,10 +239,12 @@ void OrvixAppController::WillResignActive()
             OrvixDeferPauseMessage();
             Repaint();
             OrvixPause(true);
-            m_Application.PostToMainQueue([this] {
-                if (m_DidResignActive)
-                    m_SnapshotShown = true;
-            });
+            m_Application.PostToMainQueue(
+                [this]
+                {
+                    if (m_DidResignActive)
+                        m_SnapshotShown = true;
+                });
         }
     }
     m_DidResignActive = true;
