@@ -191,6 +191,31 @@ void InstallRecordingDevice()
     GetPlayerLoopCallbacks().endOfFrame = [] { s_Device.push_back("end of frame"); };
 }
 
+// Modules are installed before the engine fills its own steps; a module's step in one of those
+// slots stays, and the clash is named.
+TEST_F(PlayerLoopTest, TheRuntimesOwnStepsLeaveAHeldSlotAloneAndNameIt)
+{
+    SetPlayerLoopStep(kPlayerLoopStepProcessInput, &RecordSlot<kPlayerLoopStepProcessInput>);
+    GetPlayerLoopCallbacks().beforeRender126 = &RecordSlot<126>;
+    LogRecorder log;
+    RegisterPlayerLoopCallbacks();
+
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepProcessInput), &RecordSlot<kPlayerLoopStepProcessInput>);
+    EXPECT_EQ(GetPlayerLoopCallbacks().beforeRender126, &RecordSlot<126>);
+    EXPECT_NE(GetPlayerLoopStep(kPlayerLoopStepTimeUpdate), nullptr) << "the free slots are filled";
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "The player runtime's PlayerLoopProcessInput was not installed in loop slot "
+                                        "26, which another step holds.");
+    EXPECT_EQ(log.Entries()[1].message,
+              "The player runtime's before-render hook was not installed in loop slot 126, which another step holds.");
+    EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+
+    // A second engine start in the same process finds its own steps in place and names only the two
+    // held slots again.
+    RegisterPlayerLoopCallbacks();
+    EXPECT_EQ(log.Entries().size(), 4u);
+}
+
 TEST_F(PlayerLoopTest, RenderingOffRendersPresentsAndEndsNothing)
 {
     s_Device.clear();
