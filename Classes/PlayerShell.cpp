@@ -15,6 +15,7 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRuntimeSeams.h"
 #include "Classes/PlayerStateHash.h"
+#include "Classes/ScriptingFrameServices.h"
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
@@ -39,11 +40,10 @@
 #include "Runtime/Graphics/Image/ImageConversion.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
-#include "Classes/ScriptingFrameServices.h"
-#include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/UIKit/KitApplication.h"
@@ -67,6 +67,8 @@ struct PlayerRun
     bool framesFailed = false;
     // A graphics backend (not the null device) was started.
     bool backendDevice = false;
+    // The player runtime's loop flags, pause state and splash for this run.
+    PlayerRuntimeState runtime;
     // The player's modules and the shell's own services; removed before the run ends.
     ModuleHost modules;
 };
@@ -447,9 +449,8 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
             result.exitCode = 1;
         }
     }
-    // The entry points' flags and the splash's state; the modules gave back their hooks.
+    // The entry points' flags; the run took its runtime state with it, the modules gave back their hooks.
     ResetOrvixEntryPoints();
-    ResetSplashScreen();
     SetJobWorkerCountRequest(-1);
     SetElapsedTimeSource(previousClock);
     return result;
