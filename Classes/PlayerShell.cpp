@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "Classes/Orvix/DisplayContextGLES.h"
@@ -69,6 +70,8 @@ struct PlayerRun
     bool backendDevice = false;
     // The player runtime's loop flags, pause state and splash for this run.
     PlayerRuntimeState runtime;
+    // The OpenGL ES display while an OpenGL ES device runs.
+    std::optional<DisplayGLES> displayGLES;
     // The player's modules and the shell's own services; removed before the run ends.
     ModuleHost modules;
 };
@@ -156,7 +159,7 @@ bool StartBackendDevice(int32_t api)
     // Frames are read back only when they are written: a window shows them without it.
     const PlayerOptions& options = Run().options;
     if (api != apiMetal)
-        InstallDisplayGLES(!options.screenshotPath.empty() || !options.framesFolder.empty());
+        Run().displayGLES.emplace(!options.screenshotPath.empty() || !options.framesFolder.empty());
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     hooks.createBackend = &CreatePlayerBackend;
     hooks.getSelectedRenderingAPI = [] { return int(OrvixSelectedRenderingAPI()); };
@@ -165,8 +168,7 @@ bool StartBackendDevice(int32_t api)
     {
         hooks.createBackend = nullptr;
         hooks.getSelectedRenderingAPI = nullptr;
-        if (api != apiMetal)
-            UninstallDisplayGLES();
+        Run().displayGLES.reset();
         return false;
     }
     SetGfxDevice(device);
@@ -218,7 +220,7 @@ void StopDevice()
     if (OrvixSelectedRenderingAPI() == apiMetal)
         ShutdownMetalShellDisplays();
     else if (hadBackend)
-        UninstallDisplayGLES();
+        Run().displayGLES.reset();
 }
 
 bool GetMainDisplayFrame(std::vector<uint8_t>& rgba, int& width, int& height)
