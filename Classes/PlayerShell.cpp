@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "Classes/Orvix/DisplayContextGLES.h"
@@ -15,6 +16,7 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRuntimeSeams.h"
 #include "Classes/PlayerStateHash.h"
+#include "Classes/ScriptingFrameServices.h"
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
@@ -39,11 +41,10 @@
 #include "Runtime/Graphics/Image/ImageConversion.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
-#include "Classes/ScriptingFrameServices.h"
-#include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/UIKit/KitApplication.h"
@@ -67,6 +68,10 @@ struct PlayerRun
     bool framesFailed = false;
     // A graphics backend (not the null device) was started.
     bool backendDevice = false;
+    // The player runtime's loop flags, pause state and splash for this run.
+    PlayerRuntimeState runtime;
+    // The OpenGL ES display while an OpenGL ES device runs.
+    std::optional<DisplayGLES> displayGLES;
     // The player's modules and the shell's own services; removed before the run ends.
     ModuleHost modules;
 };
@@ -154,7 +159,7 @@ bool StartBackendDevice(int32_t api)
     // Frames are read back only when they are written: a window shows them without it.
     const PlayerOptions& options = Run().options;
     if (api != apiMetal)
-        InstallDisplayGLES(!options.screenshotPath.empty() || !options.framesFolder.empty());
+        Run().displayGLES.emplace(!options.screenshotPath.empty() || !options.framesFolder.empty());
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     hooks.createBackend = &CreatePlayerBackend;
     hooks.getSelectedRenderingAPI = [] { return int(OrvixSelectedRenderingAPI()); };
@@ -163,8 +168,7 @@ bool StartBackendDevice(int32_t api)
     {
         hooks.createBackend = nullptr;
         hooks.getSelectedRenderingAPI = nullptr;
-        if (api != apiMetal)
-            UninstallDisplayGLES();
+        Run().displayGLES.reset();
         return false;
     }
     SetGfxDevice(device);
@@ -216,7 +220,7 @@ void StopDevice()
     if (OrvixSelectedRenderingAPI() == apiMetal)
         ShutdownMetalShellDisplays();
     else if (hadBackend)
-        UninstallDisplayGLES();
+        Run().displayGLES.reset();
 }
 
 bool GetMainDisplayFrame(std::vector<uint8_t>& rgba, int& width, int& height)
@@ -447,9 +451,8 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
             result.exitCode = 1;
         }
     }
-    // The entry points' flags and the splash's state; the modules gave back their hooks.
+    // The entry points' flags; the run took its runtime state with it, the modules gave back their hooks.
     ResetOrvixEntryPoints();
-    ResetSplashScreen();
     SetJobWorkerCountRequest(-1);
     SetElapsedTimeSource(previousClock);
     return result;

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
@@ -81,6 +82,7 @@ void Settle()
 
 static void BM_PlayerLoopFrameTwoFixedSteps(benchmark::State& state)
 {
+    PlayerRuntimeState run;
     SetUpTimeManager();
     FillCalledSlots();
     Settle();
@@ -98,6 +100,7 @@ BENCHMARK(BM_PlayerLoopFrameTwoFixedSteps);
 
 static void BM_PlainLoopSameFunctionPointers(benchmark::State& state)
 {
+    PlayerRuntimeState run;
     SetUpTimeManager();
     FillCalledSlots();
     Settle();

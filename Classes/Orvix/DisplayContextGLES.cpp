@@ -3,8 +3,6 @@
 // contexts live on its window system's EGL display and the main display's layer shows in it.
 #include "Classes/Orvix/DisplayContextGLES.h"
 
-#include <memory>
-
 #include "Classes/Orvix/CVTextureCacheGLES.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/DisplaySurfaceGLES.h"
@@ -23,8 +21,8 @@ namespace
 {
 EAGLContext* s_MainContext = nullptr;
 EAGLContext* s_DeviceContext = nullptr; // the main display's, cached at creation
-std::unique_ptr<DisplaySurfaceKindGLES> s_Kind;
-std::unique_ptr<CVTextureCacheKindGLES> s_CacheKind;
+// The installed display's surface kind (owned by the display), for the device's context start.
+DisplaySurfaceKindGLES* s_Kind = nullptr;
 // Whether the contexts live on the main display's window's window system.
 bool s_OnWindowSystem = false;
 
@@ -47,7 +45,8 @@ void ChooseWindowSystem()
         return;
     uint32_t platform = 0;
     void* nativeDisplay = nullptr;
-    if (!SDLWindowSystemForEGL(window, platform, nativeDisplay) || !EAGLContext::UseWindowSystem(platform, nativeDisplay))
+    if (!SDLWindowSystemForEGL(window, platform, nativeDisplay) ||
+        !EAGLContext::UseWindowSystem(platform, nativeDisplay))
     {
         ErrorString("OpenGL ES: the window cannot be drawn into; frames are kept in memory only");
         return;
@@ -60,10 +59,12 @@ void LeaveWindowSystem()
     if (!s_OnWindowSystem)
         return;
     if (DisplayManager::Exists())
-        DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& display) {
-            if (display.Surface()->api != apiMetal)
-                display.Kind()->SetWindow(display.Surface(), nullptr);
-        });
+        DisplayManager::Instance().EnumerateDisplays(
+            [](DisplayConnection& display)
+            {
+                if (display.Surface()->api != apiMetal)
+                    display.Kind()->SetWindow(display.Surface(), nullptr);
+            });
     // The window's connection closes after this; EGL must not be left holding it.
     if (!EAGLContext::UseWindowSystem(0, nullptr))
         ErrorString("OpenGL ES: contexts outlive the window they were made for");
@@ -85,18 +86,22 @@ void ReleaseContexts()
 }
 } // namespace
 
-void InstallDisplayGLES(bool keepFrames)
+static DisplaySurfaceKindGLES::Services KindServices()
 {
     DisplaySurfaceKindGLES::Services services;
     services.mainContext = &GetMainContextGLES;
     services.keepsContext = [](const EAGLContext* context) { return context != nullptr && context == s_DeviceContext; };
-    s_Kind = std::make_unique<DisplaySurfaceKindGLES>(services);
-    s_Kind->SetKeepsFrames(keepFrames);
-    s_CacheKind = std::make_unique<CVTextureCacheKindGLES>();
+    return services;
+}
+
+DisplayGLES::DisplayGLES(bool keepFrames) : m_Kind(KindServices())
+{
+    s_Kind = &m_Kind;
+    m_Kind.SetKeepsFrames(keepFrames);
     for (int32_t api : {int32_t(apiOpenGLES2), int32_t(apiOpenGLES3)})
     {
-        SetDisplaySurfaceKind(api, s_Kind.get());
-        SetCVTextureCacheKind(api, s_CacheKind.get());
+        SetDisplaySurfaceKind(api, &m_Kind);
+        SetCVTextureCacheKind(api, &m_CacheKind);
     }
     ShellGLESHooks hooks;
     hooks.createMasterContext = &CreateMasterContextGLES;
@@ -106,14 +111,15 @@ void InstallDisplayGLES(bool keepFrames)
     SetShellGLESHooks(hooks);
     // Cameras leave display surfaces through the display manager's camera-reset service.
     ShellSurfaceServices surfaceServices = GetShellSurfaceServices();
-    surfaceServices.resetCamerasOnSurfaces = [](RenderSurfaceBase* color, RenderSurfaceBase* depth) {
+    surfaceServices.resetCamerasOnSurfaces = [](RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
         if (GetDisplayManagerServices().resetCamerasTargetingSurfaces != nullptr)
             GetDisplayManagerServices().resetCamerasTargetingSurfaces(color, depth);
     };
     SetShellSurfaceServices(surfaceServices);
 }
 
-void UninstallDisplayGLES()
+DisplayGLES::~DisplayGLES()
 {
     ResetShellGLESHooks();
     ShellSurfaceServices surfaceServices = GetShellSurfaceServices();
@@ -125,8 +131,8 @@ void UninstallDisplayGLES()
         SetDisplaySurfaceKind(api, nullptr);
         SetCVTextureCacheKind(api, nullptr);
     }
-    s_Kind.reset();
-    s_CacheKind.reset();
+    if (s_Kind == &m_Kind)
+        s_Kind = nullptr;
 }
 
 bool CreateMasterContextGLES(int api)

@@ -7,14 +7,29 @@
 #include <cstdint>
 #include <vector>
 
+#include "Classes/Orvix/CVTextureCacheGLES.h"
+#include "Classes/Orvix/DisplaySurfaceGLES.h"
+
 class EAGLContext;
 struct DefaultFramebufferGLES;
 
-// Installs the kinds and the device's context hooks; Uninstall removes them and frees the contexts.
-// keepFrames: every display's layer keeps its presented frames for read-back (a screenshot, tests),
-// at the cost of reading each frame back; without it nothing is kept.
-void InstallDisplayGLES(bool keepFrames = true);
-void UninstallDisplayGLES();
+// The installed display, owned by whoever starts the device (the player's run, a test): it owns the
+// surface and texture cache kinds and installs them with the device's context hooks; its destruction
+// removes them and frees the contexts. One at a time.
+class DisplayGLES
+{
+public:
+    // keepFrames: every display's layer keeps its presented frames for read-back (a screenshot, tests),
+    // at the cost of reading each frame back; without it nothing is kept.
+    explicit DisplayGLES(bool keepFrames = true);
+    ~DisplayGLES();
+    DisplayGLES(const DisplayGLES&) = delete;
+    DisplayGLES& operator=(const DisplayGLES&) = delete;
+
+private:
+    DisplaySurfaceKindGLES m_Kind;
+    CVTextureCacheKindGLES m_CacheKind;
+};
 
 // The device's initialisation: the window system, the main context, the main display's surface record
 // (its layer given the window), and its context made current. False when no context can be made here.

@@ -14,6 +14,7 @@
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "StandIns/UIKit/KitApplication.h"
 
 namespace
@@ -30,10 +31,10 @@ TEST(DisplayLinkTiming, FrameIntervalAndPumpingFollowTheTargetFrameRate)
     };
     const Case cases[] = {
         {-1, -1, 4, 2, false}, // never set: 30 frames a second, no pumping
-        {60, 60, 4, 1, true},  {60, 60, 1, 1, false}, {45, 45, 4, 1, true}, {20, 20, 4, 3, false},
-        {120, 120, 4, 1, true}, // given directly: not capped, still one refresh
-        {-1, 120, 4, 1, true},  // computed: capped at 60
-        {0, 0, 4, 2, false},    {-5, -5, 4, 2, false}, {1, 1, 4, 60, false},
+        {60, 60, 4, 1, true},  {60, 60, 1, 1, false},  {45, 45, 4, 1, true},
+        {20, 20, 4, 3, false}, {120, 120, 4, 1, true}, // given directly: not capped, still one refresh
+        {-1, 120, 4, 1, true},                         // computed: capped at 60
+        {0, 0, 4, 2, false},   {-5, -5, 4, 2, false},  {1, 1, 4, 60, false},
     };
     for (const Case& c : cases)
     {
@@ -91,7 +92,6 @@ protected:
     {
         ResetOrvixEntryPoints();
         ResetScreenState();
-        ResetPlayerLifecycle();
         ResetTouchInputState();
         s_Log.clear();
         s_Frame = 0;
@@ -108,16 +108,14 @@ protected:
         entry.playerLoop = &FakeLoop;
         entry.setPlayerPause = [](int32_t state) { SetPlayerPauseStateDirect(state); };
         entry.savePlayerPrefs = [] {};
-        GetScreenServices().sendApplicationPause = [](bool paused) {
-            Record(std::string(paused ? "pause" : "resume") + (s_InFrame ? " in frame" : " outside a frame"));
-        };
+        GetScreenServices().sendApplicationPause = [](bool paused)
+        { Record(std::string(paused ? "pause" : "resume") + (s_InFrame ? " in frame" : " outside a frame")); };
     }
     void TearDown() override
     {
         GetShellTickSteps() = ShellTickSteps();
         ResetOrvixEntryPoints();
         ResetScreenState();
-        ResetPlayerLifecycle();
         ResetTouchInputState();
     }
 
@@ -141,6 +139,9 @@ protected:
             all += (all.empty() ? "" : ", ") + entry;
         return all;
     }
+
+    // The pause state the controller's pauses go to.
+    PlayerRuntimeState m_Run;
 };
 
 TEST_F(OrvixAppControllerTest, EngineStartsAtTheFirstActivationOnce)

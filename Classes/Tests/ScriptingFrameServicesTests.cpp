@@ -6,17 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "Classes/ScriptingFrameServices.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
-#include "Classes/ScriptingFrameServices.h"
-#include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
@@ -85,14 +86,15 @@ TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheFramesStepCallsNot
 {
     m_Managers.Install<BuildSettings>(kBuildSettingsSlot)->usesOnMouseEvents = true;
     InstallScriptingFrameServices();
-    ResetPlayerLoopState();
+    PlayerRuntimeState run;
+    ResetPlayerLoopCallbacks();
     RegisterPlayerLoopCallbacks();
     GetPlayerLoopFlags().playingThisFrame = true;
     RecordedLog log;
     GetPlayerLoopCallbacks().steps[57]();
     GetPlayerFrameServices().sendMouseEvents(1);
     EXPECT_EQ(log.messages, std::vector<std::string>());
-    ResetPlayerLoopState();
+    ResetPlayerLoopCallbacks();
 }
 
 TEST_F(ScriptingFrameServicesTest, TheMouseInternalCallsReadTheInputManager)

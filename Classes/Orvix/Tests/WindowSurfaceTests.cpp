@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <dlfcn.h>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -292,10 +292,10 @@ TEST_F(WindowSurfaceGLESWindowTest, TheMainDisplaysWindowShowsTheDevicesFrames)
     view.boundsHeight = kWindowTestScreenH;
     view.contentScaleFactor = 1;
     main->CreateWithWindowAndView(m_Window, view);
-    InstallDisplayGLES();
+    std::optional<DisplayGLES> display(std::in_place);
     if (!CreateMasterContextGLES(3))
     {
-        UninstallDisplayGLES();
+        display.reset();
         DisplayManager::Destroy();
         ResetSelectedRenderingAPI();
         GTEST_SKIP() << "no OpenGL ES 3 context here: " << EAGLContext::GetLastError();
@@ -331,7 +331,7 @@ TEST_F(WindowSurfaceGLESWindowTest, TheMainDisplaysWindowShowsTheDevicesFrames)
 
     kind->DestroySystemBuffer(surface);
     DisplayManager::Destroy();
-    UninstallDisplayGLES();
+    display.reset();
     EXPECT_FALSE(DisplayHasWindowGLES());
     EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
     ResetSelectedRenderingAPI();
@@ -403,10 +403,10 @@ void ClearSystemFramebuffer(const OrvixDisplaySurfaceGLES& surface, float r, flo
 TEST_F(WindowTwoScreensTest, ASecondScreensOpenGLESFramesReachItsOwnWindowOnly)
 {
     DisplayConnection* main = MakeMainDisplay(apiOpenGLES3);
-    InstallDisplayGLES();
+    std::optional<DisplayGLES> display(std::in_place);
     if (!CreateMasterContextGLES(3))
     {
-        UninstallDisplayGLES();
+        display.reset();
         GTEST_SKIP() << "no OpenGL ES 3 context here: " << EAGLContext::GetLastError();
     }
     GfxDevice* device = nullptr;
@@ -448,7 +448,7 @@ TEST_F(WindowTwoScreensTest, ASecondScreensOpenGLESFramesReachItsOwnWindowOnly)
         GfxLogCapture quiet;
         DeleteGfxDeviceObject(device);
     }
-    UninstallDisplayGLES();
+    display.reset();
     // Every window surface went with its display: the contexts leave the window system.
     EXPECT_FALSE(EAGLContext::IsOnWindowSystem());
     ResetGraphicsCaps();
@@ -534,8 +534,8 @@ public:
         if (mkdtemp(directory) == nullptr)
             return "no runtime directory for weston";
         m_RuntimeDir = directory;
-        std::vector<std::string> args = {weston, "--backend=x11-backend.so", "--socket=orvix-test", "--idle-time=0",
-                                         "--width=320", "--height=240"};
+        std::vector<std::string> args = {
+            weston, "--backend=x11-backend.so", "--socket=orvix-test", "--idle-time=0", "--width=320", "--height=240"};
         std::vector<std::string> environment = {"DISPLAY=" + xDisplay, "XDG_RUNTIME_DIR=" + m_RuntimeDir,
                                                 "PATH=/usr/bin:/bin"};
         std::vector<char*> argv, envp;
@@ -631,8 +631,10 @@ TEST(WindowSurfaceWaylandTest, TheWindowSurfaceFollowsAResize)
     StoreSelectedRenderingAPI(apiOpenGLES3);
     DisplayManager::Initialize();
     DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    InstallDisplayGLES();
-    const bool made = window != nullptr && main != nullptr && [&] {
+    std::optional<DisplayGLES> display(std::in_place);
+    const bool made = window != nullptr && main != nullptr &&
+                      [&]
+    {
         DisplayView view;
         view.boundsWidth = GetScreenList().MainScreen()->boundsWidth;
         view.boundsHeight = GetScreenList().MainScreen()->boundsHeight;
@@ -677,7 +679,7 @@ TEST(WindowSurfaceWaylandTest, TheWindowSurfaceFollowsAResize)
         kind->DestroySystemBuffer(surface);
     }
     DisplayManager::Destroy();
-    UninstallDisplayGLES();
+    display.reset();
     ResetSelectedRenderingAPI();
     if (window != nullptr)
         GetDisplayManagerServices().destroyWindow(window);
@@ -703,17 +705,18 @@ TEST(DisplayContextGLESServices, CamerasOnSurfacesAreResetThroughTheDisplayManag
 {
     DisplayManagerServices& services = GetDisplayManagerServices();
     const DisplayManagerServices saved = services;
-    services.resetCamerasTargetingSurfaces = [](RenderSurfaceBase* color, RenderSurfaceBase* depth) {
+    services.resetCamerasTargetingSurfaces = [](RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
         s_CameraResetColor = color;
         s_CameraResetDepth = depth;
     };
-    InstallDisplayGLES();
+    std::optional<DisplayGLES> display(std::in_place);
     RenderSurfaceBase color = {};
     RenderSurfaceBase depth = {};
     ReleaseCamerasOnSurfaces(&color, &depth);
     EXPECT_EQ(s_CameraResetColor, &color);
     EXPECT_EQ(s_CameraResetDepth, &depth);
-    UninstallDisplayGLES();
+    display.reset();
     EXPECT_EQ(GetShellSurfaceServices().resetCamerasOnSurfaces, nullptr);
     s_CameraResetColor = nullptr;
     ReleaseCamerasOnSurfaces(&color, &depth);

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Modules/IAudio.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
@@ -17,7 +18,6 @@ MessageDescriptor kApplicationPauseMessage("OnApplicationPause", kSendToScripts,
 MessageDescriptor kApplicationFocusMessage("OnApplicationFocus", kSendToScripts, &PseudoTypes::Bool);
 MessageDescriptor kApplicationQuitMessage("OnApplicationQuit", kSendToScripts);
 
-static int32_t s_PauseState;
 static PlayerLifecycleServices s_Services;
 
 static const HookEntry kPlayerLifecycleServicesEntries[] = {
@@ -33,20 +33,21 @@ PlayerLifecycleServices& GetPlayerLifecycleServices()
     return s_Services;
 }
 
-void ResetPlayerLifecycle()
+void ResetPlayerLifecycleServices()
 {
-    s_PauseState = 0;
     s_Services = PlayerLifecycleServices();
 }
 
 int32_t GetPlayerPauseState()
 {
-    return s_PauseState;
+    const PlayerRuntimeState* run = PlayerRuntimeState::Current();
+    return run != nullptr ? run->pauseState : 0;
 }
 
 void SetPlayerPauseStateDirect(int32_t state)
 {
-    s_PauseState = state;
+    if (PlayerRuntimeState* run = PlayerRuntimeState::Current())
+        run->pauseState = state;
 }
 
 // Before the build settings exist the global managers are not loaded, and the events are ignored.
@@ -57,7 +58,8 @@ static bool ManagersLoaded()
 
 void SetPlayerPause(int32_t newState, bool notify)
 {
-    if (newState == s_PauseState || (newState == 1 && s_PauseState == 2))
+    PlayerRuntimeState* run = PlayerRuntimeState::Current();
+    if (run == nullptr || newState == run->pauseState || (newState == 1 && run->pauseState == 2))
         return;
     if (!ManagersLoaded())
         return;
@@ -70,7 +72,7 @@ void SetPlayerPause(int32_t newState, bool notify)
         time->UseNominalDeltaNextFrame();
     if (newState == 2 && s_Services.screenLostFocus != nullptr)
         s_Services.screenLostFocus();
-    s_PauseState = newState;
+    run->pauseState = newState;
     if ((newState == 0 || newState == 2) && notify)
         GetGlobalCallbackRegistry().playerPause.Invoke(newState == 2);
 }

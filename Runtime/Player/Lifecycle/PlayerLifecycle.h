@@ -1,7 +1,8 @@
 #pragma once
 // The player's answers to the application's lifecycle events: the pause state (0 running, 2 paused
 // or tearing down, 1 a weaker pause that never replaces 2), focus, low memory and the quit
-// notification that scripts may decline. Main thread only.
+// notification that scripts may decline. The pause state is the run's (PlayerRuntimeState); outside
+// a run it reads 0 and pause requests are ignored. Main thread only.
 #include <cstdint>
 
 #include "Runtime/Core/Modules/HookCatalog.h"
@@ -28,7 +29,7 @@ extern MessageDescriptor kApplicationPauseMessage;
 extern MessageDescriptor kApplicationFocusMessage;
 extern MessageDescriptor kApplicationQuitMessage;
 
-// Tests: the pause state back to 0 and the services to null.
-void ResetPlayerLifecycle();
+// Tests: every service back to null.
+void ResetPlayerLifecycleServices();
 // Written directly by the player teardown.
 void SetPlayerPauseStateDirect(int32_t state);

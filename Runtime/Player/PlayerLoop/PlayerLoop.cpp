@@ -1,52 +1,62 @@
 // The frame itself, its rendering of every display and its present.
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 
+#include <cassert>
+
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Platform/PlayerPlatformQueries.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
-static PlayerLoopFlags s_Flags;
 static TargetFrameRateListener s_TargetFrameRateListener;
+
+// The run's flags; null outside a run.
+static PlayerLoopFlags* CurrentFlags()
+{
+    PlayerRuntimeState* run = PlayerRuntimeState::Current();
+    return run != nullptr ? &run->loopFlags : nullptr;
+}
 
 PlayerLoopFlags& GetPlayerLoopFlags()
 {
-    return s_Flags;
-}
-
-void ResetPlayerLoopState()
-{
-    s_Flags = PlayerLoopFlags();
-    GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
+    PlayerLoopFlags* flags = CurrentFlags();
+    assert(flags != nullptr && "the loop's flags exist only during a run");
+    return *flags;
 }
 
 bool IsPlayingThisFrame()
 {
-    return s_Flags.playingThisFrame;
+    const PlayerLoopFlags* flags = CurrentFlags();
+    return flags != nullptr ? flags->playingThisFrame : PlayerLoopFlags().playingThisFrame;
 }
 
 bool IsRenderingThisFrame()
 {
-    return s_Flags.renderingThisFrame;
+    const PlayerLoopFlags* flags = CurrentFlags();
+    return flags != nullptr ? flags->renderingThisFrame : PlayerLoopFlags().renderingThisFrame;
 }
 
 void SetRenderingThisFrame(bool rendering)
 {
-    s_Flags.renderingThisFrame = rendering;
+    if (PlayerLoopFlags* flags = CurrentFlags())
+        flags->renderingThisFrame = rendering;
 }
 
 void SetTargetFrameRate(int32_t frameRate)
 {
-    s_Flags.targetFrameRate = frameRate;
+    if (PlayerLoopFlags* flags = CurrentFlags())
+        flags->targetFrameRate = frameRate;
     if (s_TargetFrameRateListener != nullptr)
         s_TargetFrameRateListener(frameRate);
 }
 
 int32_t GetTargetFrameRate()
 {
-    return s_Flags.targetFrameRate;
+    const PlayerLoopFlags* flags = CurrentFlags();
+    return flags != nullptr ? flags->targetFrameRate : PlayerLoopFlags().targetFrameRate;
 }
 
 void SetTargetFrameRateListener(TargetFrameRateListener listener)
@@ -69,22 +79,29 @@ namespace
 // Clears the recursion guard on every way out of the frame.
 struct InPlayerLoopScope
 {
-    InPlayerLoopScope() { s_Flags.inPlayerLoop = true; }
-    ~InPlayerLoopScope() { s_Flags.inPlayerLoop = false; }
+    explicit InPlayerLoopScope(PlayerLoopFlags& flags) : m_Flags(flags) { m_Flags.inPlayerLoop = true; }
+    ~InPlayerLoopScope() { m_Flags.inPlayerLoop = false; }
+    PlayerLoopFlags& m_Flags;
 };
 } // namespace
 
 void PlayerLoop()
 {
-    if (s_Flags.inPlayerLoop)
+    PlayerLoopFlags* flags = CurrentFlags();
+    if (flags == nullptr)
+    {
+        ErrorString("PlayerLoop was called outside a player run; the frame is skipped.");
+        return;
+    }
+    if (flags->inPlayerLoop)
     {
         ErrorString("An abnormal situation has occurred: the PlayerLoop internal function has been called "
                     "recursively. Please contact Customer Support with a sample project so that we can reproduce "
                     "the problem and troubleshoot it.");
         return;
     }
-    InPlayerLoopScope scope;
-    s_Flags.playingThisFrame = IsPlaying();
+    InPlayerLoopScope scope(*flags);
+    flags->playingThisFrame = IsPlaying();
 
     const PlayerLoopFunction* steps = GetPlayerLoopCallbacks().steps;
     CallPositions(steps, 1, kPlayerLoopFirstFixedPosition - 1);
@@ -103,7 +120,8 @@ void PresentFrame()
         services.finishFrame();
     if (services.presentFrame != nullptr)
         services.presentFrame();
-    s_Flags.frameRendered = false;
+    if (PlayerLoopFlags* flags = CurrentFlags())
+        flags->frameRendered = false;
 }
 
 void RenderCamerasForDisplay(int32_t display)
@@ -161,7 +179,8 @@ void PlayerRenderFrame()
 
     if (services.setBackBufferTarget != nullptr)
         services.setBackBufferTarget();
-    s_Flags.frameRendered = true;
+    if (PlayerLoopFlags* flags = CurrentFlags())
+        flags->frameRendered = true;
     if (services.selectDisplay != nullptr)
         services.selectDisplay(0);
 }

@@ -32,6 +32,6 @@ struct PlayerLoopFlags
     bool inputResetRequestAtGUIStep = false;
     int32_t targetFrameRate = -1;
 };
+// The run's flags (PlayerRuntimeState); only while a run's state exists. Outside a run the queries
+// answer the start values, the setters do nothing and PlayerLoop logs and skips the frame.
 PlayerLoopFlags& GetPlayerLoopFlags();
-// Tests and shutdown: flags and table back to their start values.
-void ResetPlayerLoopState();

@@ -80,6 +80,11 @@ PlayerLoopCallbacks& GetPlayerLoopCallbacks()
     return s_PlayerLoopCallbacks;
 }
 
+void ResetPlayerLoopCallbacks()
+{
+    s_PlayerLoopCallbacks = PlayerLoopCallbacks();
+}
+
 PlayerLoopFunction SetPlayerLoopStep(PlayerLoopStepSlot slot, PlayerLoopFunction step)
 {
     if (slot < 0 || slot >= kPlayerLoopStepSlotCount)

@@ -37,6 +37,8 @@ struct PlayerLoopCallbacks
 
 // The process's table; zero at start.
 PlayerLoopCallbacks& GetPlayerLoopCallbacks();
+// Tests: every step and hook back to null.
+void ResetPlayerLoopCallbacks();
 
 // Stores a step into its slot of the process's table (null empties it); returns what was there.
 PlayerLoopFunction SetPlayerLoopStep(PlayerLoopStepSlot slot, PlayerLoopFunction step);

@@ -1,6 +1,9 @@
 // The player runtime's own frame steps and where they sit in the step table.
+#include <cstdio>
+
 #include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
@@ -342,53 +345,84 @@ void InvokeOnBeforeRenderHook()
         Services().invokeOnBeforeRender();
 }
 
+namespace
+{
+struct OwnStep
+{
+    PlayerLoopStepSlot slot;
+    PlayerLoopFunction step;
+};
+
+const OwnStep kOwnSteps[] = {
+    {kPlayerLoopStepTimeUpdate, &PlayerLoopTimeUpdate},
+    {kPlayerLoopStepAsyncUploadSettings, &PlayerLoopAsyncUploadSettings},
+    {kPlayerLoopStepEmptyStep8, &PlayerLoopEmptyStep},
+    {kPlayerLoopStepRunMainThreadJobs, &PlayerLoopRunMainThreadJobs},
+    {kPlayerLoopStepUpdateMouseInside, &PlayerLoopUpdateMouseInside},
+    {kPlayerLoopStepEmptyStep16, &PlayerLoopEmptyStep},
+    {kPlayerLoopStepPresentPendingFrame, &PlayerLoopPresentPendingFrame},
+    {kPlayerLoopStepResetFrameStatsEarly, &PlayerLoopResetFrameStatsEarly},
+    {kPlayerLoopStepProcessPendingItems, &PlayerLoopProcessPendingItems},
+    {kPlayerLoopStepUpdatePreloading, &PlayerLoopUpdatePreloading},
+    {kPlayerLoopStepUpdateRendererNodes, &PlayerLoopUpdateRendererNodes},
+    {kPlayerLoopStepReleaseUnusedTemporaries, &PlayerLoopReleaseUnusedTemporaries},
+    {kPlayerLoopStepProcessInput, &PlayerLoopProcessInput},
+    {kPlayerLoopStepDelayedCallsEarly, &PlayerLoopDelayedCallsEarly},
+    {kPlayerLoopStepEmptyStep39, &PlayerLoopEmptyStep},
+    {kPlayerLoopStepFixedUpdateScripts, &PlayerLoopFixedUpdateScripts},
+    {kPlayerLoopStepDelayedCallsFixed, &PlayerLoopDelayedCallsFixed},
+    {kPlayerLoopStepExecuteSynchronizationContext, &PlayerLoopExecuteSynchronizationContext},
+    {kPlayerLoopStepRecordInputResetRequest, &PlayerLoopRecordInputResetRequest},
+    {kPlayerLoopStepSendMouseEvents, &PlayerLoopSendMouseEvents},
+    {kPlayerLoopStepUpdateScripts, &PlayerLoopUpdateScripts},
+    {kPlayerLoopStepDelayedCalls, &PlayerLoopDelayedCalls},
+    {kPlayerLoopStepUpdateNetworkManager, &PlayerLoopUpdateNetworkManager},
+    {kPlayerLoopStepUpdateMasterServer, &PlayerLoopUpdateMasterServer},
+    {kPlayerLoopStepLateUpdateScripts, &PlayerLoopLateUpdateScripts},
+    {kPlayerLoopStepBeforeRenderHooks, &PlayerLoopBeforeRenderHooks},
+    {kPlayerLoopStepCanvasUpdateHooks, &PlayerLoopCanvasUpdateHooks},
+    {kPlayerLoopStepDelayedCallsLate, &PlayerLoopDelayedCallsLate},
+    {kPlayerLoopStepUpdateProceduralMaterials, &PlayerLoopUpdateProceduralMaterials},
+    {kPlayerLoopStepUpdateTextureState, &PlayerLoopUpdateTextureState},
+    {kPlayerLoopStepRefreshRenderers, &PlayerLoopRefreshRenderers},
+    {kPlayerLoopStepDeliverQueuedMessages, &PlayerLoopDeliverQueuedMessages},
+    {kPlayerLoopStepCanvasRenderHooks, &PlayerLoopCanvasRenderHooks},
+    {kPlayerLoopStepRender, &PlayerLoopRender},
+    {kPlayerLoopStepBatchModeRenderCleanup, &PlayerLoopBatchModeRenderCleanup},
+    {kPlayerLoopStepEndOfFrame, &PlayerLoopEndOfFrame},
+    {kPlayerLoopStepPresent, &PlayerLoopPresent},
+    {kPlayerLoopStepClearRendererNodes, &PlayerLoopClearRendererNodes},
+    {kPlayerLoopStepAfterPresentHook, &PlayerLoopAfterPresentHook},
+    {kPlayerLoopStepApplyScreenChanges, &PlayerLoopApplyScreenChanges},
+    {kPlayerLoopStepClearInputState, &PlayerLoopClearInputState},
+    {kPlayerLoopStepClearGUIEvents, &PlayerLoopClearGUIEvents},
+    {kPlayerLoopStepReleaseShaderPrograms, &PlayerLoopReleaseShaderPrograms},
+    {kPlayerLoopStepResetInputAfterGUI, &PlayerLoopResetInputAfterGUI},
+    {kPlayerLoopStepMemoryMaintenance, &PlayerLoopMemoryMaintenance},
+    {kPlayerLoopStepResetFrameStatsLate, &PlayerLoopResetFrameStatsLate},
+};
+
+// Modules are installed before the engine starts, so a slot of ours may already hold a module's
+// step: it keeps it, and the clash is named instead of the module's step being dropped unseen.
+void InstallOwnStep(PlayerLoopFunction& entry, PlayerLoopFunction step, const char* slotName, int32_t slot)
+{
+    if (entry != nullptr && entry != step)
+    {
+        char message[192];
+        std::snprintf(message, sizeof(message),
+                      "The player runtime's %s was not installed in loop slot %d, which another step holds.", slotName,
+                      static_cast<int>(slot));
+        ErrorString(message);
+        return;
+    }
+    entry = step;
+}
+} // namespace
+
 void RegisterPlayerLoopCallbacks()
 {
-    SetPlayerLoopStep(kPlayerLoopStepTimeUpdate, &PlayerLoopTimeUpdate);
-    SetPlayerLoopStep(kPlayerLoopStepAsyncUploadSettings, &PlayerLoopAsyncUploadSettings);
-    SetPlayerLoopStep(kPlayerLoopStepEmptyStep8, &PlayerLoopEmptyStep);
-    SetPlayerLoopStep(kPlayerLoopStepRunMainThreadJobs, &PlayerLoopRunMainThreadJobs);
-    SetPlayerLoopStep(kPlayerLoopStepUpdateMouseInside, &PlayerLoopUpdateMouseInside);
-    SetPlayerLoopStep(kPlayerLoopStepEmptyStep16, &PlayerLoopEmptyStep);
-    SetPlayerLoopStep(kPlayerLoopStepPresentPendingFrame, &PlayerLoopPresentPendingFrame);
-    SetPlayerLoopStep(kPlayerLoopStepResetFrameStatsEarly, &PlayerLoopResetFrameStatsEarly);
-    SetPlayerLoopStep(kPlayerLoopStepProcessPendingItems, &PlayerLoopProcessPendingItems);
-    SetPlayerLoopStep(kPlayerLoopStepUpdatePreloading, &PlayerLoopUpdatePreloading);
-    SetPlayerLoopStep(kPlayerLoopStepUpdateRendererNodes, &PlayerLoopUpdateRendererNodes);
-    SetPlayerLoopStep(kPlayerLoopStepReleaseUnusedTemporaries, &PlayerLoopReleaseUnusedTemporaries);
-    SetPlayerLoopStep(kPlayerLoopStepProcessInput, &PlayerLoopProcessInput);
-    SetPlayerLoopStep(kPlayerLoopStepDelayedCallsEarly, &PlayerLoopDelayedCallsEarly);
-    SetPlayerLoopStep(kPlayerLoopStepEmptyStep39, &PlayerLoopEmptyStep);
-    SetPlayerLoopStep(kPlayerLoopStepFixedUpdateScripts, &PlayerLoopFixedUpdateScripts);
-    SetPlayerLoopStep(kPlayerLoopStepDelayedCallsFixed, &PlayerLoopDelayedCallsFixed);
-    SetPlayerLoopStep(kPlayerLoopStepExecuteSynchronizationContext, &PlayerLoopExecuteSynchronizationContext);
-    SetPlayerLoopStep(kPlayerLoopStepRecordInputResetRequest, &PlayerLoopRecordInputResetRequest);
-    SetPlayerLoopStep(kPlayerLoopStepSendMouseEvents, &PlayerLoopSendMouseEvents);
-    SetPlayerLoopStep(kPlayerLoopStepUpdateScripts, &PlayerLoopUpdateScripts);
-    SetPlayerLoopStep(kPlayerLoopStepDelayedCalls, &PlayerLoopDelayedCalls);
-    SetPlayerLoopStep(kPlayerLoopStepUpdateNetworkManager, &PlayerLoopUpdateNetworkManager);
-    SetPlayerLoopStep(kPlayerLoopStepUpdateMasterServer, &PlayerLoopUpdateMasterServer);
-    SetPlayerLoopStep(kPlayerLoopStepLateUpdateScripts, &PlayerLoopLateUpdateScripts);
-    SetPlayerLoopStep(kPlayerLoopStepBeforeRenderHooks, &PlayerLoopBeforeRenderHooks);
-    SetPlayerLoopStep(kPlayerLoopStepCanvasUpdateHooks, &PlayerLoopCanvasUpdateHooks);
-    SetPlayerLoopStep(kPlayerLoopStepDelayedCallsLate, &PlayerLoopDelayedCallsLate);
-    SetPlayerLoopStep(kPlayerLoopStepUpdateProceduralMaterials, &PlayerLoopUpdateProceduralMaterials);
-    SetPlayerLoopStep(kPlayerLoopStepUpdateTextureState, &PlayerLoopUpdateTextureState);
-    SetPlayerLoopStep(kPlayerLoopStepRefreshRenderers, &PlayerLoopRefreshRenderers);
-    SetPlayerLoopStep(kPlayerLoopStepDeliverQueuedMessages, &PlayerLoopDeliverQueuedMessages);
-    SetPlayerLoopStep(kPlayerLoopStepCanvasRenderHooks, &PlayerLoopCanvasRenderHooks);
-    SetPlayerLoopStep(kPlayerLoopStepRender, &PlayerLoopRender);
-    SetPlayerLoopStep(kPlayerLoopStepBatchModeRenderCleanup, &PlayerLoopBatchModeRenderCleanup);
-    SetPlayerLoopStep(kPlayerLoopStepEndOfFrame, &PlayerLoopEndOfFrame);
-    SetPlayerLoopStep(kPlayerLoopStepPresent, &PlayerLoopPresent);
-    SetPlayerLoopStep(kPlayerLoopStepClearRendererNodes, &PlayerLoopClearRendererNodes);
-    SetPlayerLoopStep(kPlayerLoopStepAfterPresentHook, &PlayerLoopAfterPresentHook);
-    SetPlayerLoopStep(kPlayerLoopStepApplyScreenChanges, &PlayerLoopApplyScreenChanges);
-    SetPlayerLoopStep(kPlayerLoopStepClearInputState, &PlayerLoopClearInputState);
-    SetPlayerLoopStep(kPlayerLoopStepClearGUIEvents, &PlayerLoopClearGUIEvents);
-    SetPlayerLoopStep(kPlayerLoopStepReleaseShaderPrograms, &PlayerLoopReleaseShaderPrograms);
-    SetPlayerLoopStep(kPlayerLoopStepResetInputAfterGUI, &PlayerLoopResetInputAfterGUI);
-    SetPlayerLoopStep(kPlayerLoopStepMemoryMaintenance, &PlayerLoopMemoryMaintenance);
-    SetPlayerLoopStep(kPlayerLoopStepResetFrameStatsLate, &PlayerLoopResetFrameStatsLate);
-    GetPlayerLoopCallbacks().beforeRender126 = &InvokeOnBeforeRenderHook;
+    PlayerLoopCallbacks& table = GetPlayerLoopCallbacks();
+    for (const OwnStep& own : kOwnSteps)
+        InstallOwnStep(table.steps[own.slot], own.step, GetPlayerLoopStepName(own.slot), own.slot);
+    InstallOwnStep(table.beforeRender126, &InvokeOnBeforeRenderHook, "before-render hook", 126);
 }

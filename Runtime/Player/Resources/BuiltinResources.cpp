@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
@@ -19,32 +19,13 @@
 
 const char kBuiltinResourcesPath[] = "Library/orvix default resources";
 
-static BuiltinResources* s_BuiltinResources;
+// Created empty at core start; the engine fills it when its graphics start.
+static RuntimeStatic<BuiltinResources> s_BuiltinResources("Resources", "BuiltinResources",
+                                                          RuntimeStaticBase::kCreateAtInitialize, 0, kMemResource);
 
-static void CreateBuiltinResourcesAtStart(void*)
+BuiltinResources* GetBuiltinResources()
 {
-    GetBuiltinResources();
-}
-
-static void FreeBuiltinResourcesAtCleanup(void*)
-{
-    FreeBuiltinResources();
-}
-
-static RegisterRuntimeInitializeAndCleanup s_BuiltinResourcesHooks(&CreateBuiltinResourcesAtStart,
-                                                                   &FreeBuiltinResourcesAtCleanup, 0);
-
-BuiltinResources& GetBuiltinResources()
-{
-    if (s_BuiltinResources == nullptr)
-        s_BuiltinResources = EngineNew<BuiltinResources>(kMemResource);
-    return *s_BuiltinResources;
-}
-
-void FreeBuiltinResources()
-{
-    EngineDelete(s_BuiltinResources, kMemResource);
-    s_BuiltinResources = nullptr;
+    return s_BuiltinResources.Get();
 }
 
 void RegisterBuiltinResourceFiles(const core::string& applicationFolder)
@@ -58,9 +39,7 @@ void RegisterBuiltinResourceFiles(const core::string& applicationFolder)
     manager->SetPathRemap(ToLowerCopy(extra), extra);
 }
 
-BuiltinResources::BuiltinResources() : m_Entries(kMemResource), m_Filled(false)
-{
-}
+BuiltinResources::BuiltinResources() : m_Entries(kMemResource), m_Filled(false) {}
 
 // By name (byte-wise), then by class ID.
 static bool EntryLess(const BuiltinResourceEntry& a, const BuiltinResourceEntry& b)

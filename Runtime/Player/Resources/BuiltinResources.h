@@ -42,9 +42,8 @@ private:
     bool m_Filled;
 };
 
-// Created empty at runtime initialisation (and on first use), freed at runtime clean-up.
-BuiltinResources& GetBuiltinResources();
-void FreeBuiltinResources();
+// Created empty at core start, freed at core shutdown; null outside.
+BuiltinResources* GetBuiltinResources();
 
 // Registers the remappings of the two built-in files for this application folder.
 void RegisterBuiltinResourceFiles(const core::string& applicationFolder);

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
-static SplashState s_Splash;
 static SplashServices s_SplashServices;
 
 static const HookEntry kSplashServicesEntries[] = {
@@ -25,15 +25,16 @@ SplashServices& GetSplashServices()
     return s_SplashServices;
 }
 
-const SplashState& GetSplashState()
+void ResetSplashServices()
 {
-    return s_Splash;
+    s_SplashServices = SplashServices();
 }
 
-void ResetSplashScreen()
+// The run's splash; null outside a run, where the splash never starts.
+static SplashState* CurrentSplash()
 {
-    s_Splash = SplashState();
-    s_SplashServices = SplashServices();
+    PlayerRuntimeState* run = PlayerRuntimeState::Current();
+    return run != nullptr ? &run->splash : nullptr;
 }
 
 static const PlayerSettings* Settings()
@@ -53,75 +54,75 @@ static ColorRGBA EngineLogoColor(const PlayerSettings* settings)
     return white ? ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f) : ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-static void SetupEngineLogo(const SplashScreenLogo* entry)
+static void SetupEngineLogo(SplashState& splash, const SplashScreenLogo* entry)
 {
-    s_Splash.phaseDuration = std::max(entry != nullptr ? entry->duration : 0.0f, kMinimumLogoDuration);
-    s_Splash.currentLogo = s_Splash.engineLogo;
-    s_Splash.currentLogoColor = EngineLogoColor(Settings());
-    s_Splash.currentLogoIsEngineLogo = true;
+    splash.phaseDuration = std::max(entry != nullptr ? entry->duration : 0.0f, kMinimumLogoDuration);
+    splash.currentLogo = splash.engineLogo;
+    splash.currentLogoColor = EngineLogoColor(Settings());
+    splash.currentLogoIsEngineLogo = true;
 }
 
-static bool SetupSplashLogo(int32_t index)
+static bool SetupSplashLogo(SplashState& splash, int32_t index)
 {
     const PlayerSettings* settings = Settings();
     if (settings == nullptr || index < 0 || static_cast<size_t>(index) >= settings->m_SplashScreenLogos.size())
     {
-        s_Splash.currentLogo = SplashImage();
-        s_Splash.currentLogo.texture = nullptr;
-        s_Splash.currentLogoIsEngineLogo = false;
+        splash.currentLogo = SplashImage();
+        splash.currentLogo.texture = nullptr;
+        splash.currentLogoIsEngineLogo = false;
         return false;
     }
     const SplashScreenLogo& entry = settings->m_SplashScreenLogos[index];
     const int32_t spriteID = entry.logo.GetInstanceID();
-    if (s_Splash.hasEngineLogo && spriteID != 0 && spriteID == s_Splash.engineLogoInstanceID)
+    if (splash.hasEngineLogo && spriteID != 0 && spriteID == splash.engineLogoInstanceID)
     {
-        SetupEngineLogo(&entry);
+        SetupEngineLogo(splash, &entry);
     }
     else
     {
-        s_Splash.currentLogo = SplashImage();
-        s_Splash.currentLogo.texture = nullptr;
-        s_Splash.currentLogoIsEngineLogo = false;
+        splash.currentLogo = SplashImage();
+        splash.currentLogo.texture = nullptr;
+        splash.currentLogoIsEngineLogo = false;
         SplashImage sprite;
         if (spriteID != 0 && s_SplashServices.getSprite != nullptr && s_SplashServices.getSprite(spriteID, sprite))
         {
-            s_Splash.currentLogo = sprite;
-            s_Splash.currentLogoColor = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+            splash.currentLogo = sprite;
+            splash.currentLogoColor = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
         }
     }
-    s_Splash.phaseDuration = std::max(entry.duration, kMinimumLogoDuration);
+    splash.phaseDuration = std::max(entry.duration, kMinimumLogoDuration);
     return true;
 }
 
-void BeginSplashScreen()
+static void BeginSplash(SplashState& splash)
 {
     const double now = GetElapsedTimeSinceStart();
-    s_Splash.phase = 1;
-    s_Splash.phaseStart = s_Splash.splashStart = now;
+    splash.phase = 1;
+    splash.phaseStart = splash.splashStart = now;
 
     const PlayerSettings* settings = Settings();
     const int32_t animation = settings != nullptr ? settings->m_SplashScreenAnimation : 0;
     if (animation == 2)
     {
         // Negative custom zooms would turn the zoom divisor negative and flip the image.
-        s_Splash.backgroundZoom = std::max(settings->m_SplashScreenBackgroundAnimationZoom, 0.0f);
-        s_Splash.logoZoom = std::max(settings->m_SplashScreenLogoAnimationZoom, 0.0f);
+        splash.backgroundZoom = std::max(settings->m_SplashScreenBackgroundAnimationZoom, 0.0f);
+        splash.logoZoom = std::max(settings->m_SplashScreenLogoAnimationZoom, 0.0f);
     }
     else if (animation == 1)
     {
-        s_Splash.backgroundZoom = 0.2f;
-        s_Splash.logoZoom = 0.6f;
+        splash.backgroundZoom = 0.2f;
+        splash.logoZoom = 0.6f;
     }
     else
     {
-        s_Splash.backgroundZoom = s_Splash.logoZoom = 0.0f;
+        splash.backgroundZoom = splash.logoZoom = 0.0f;
     }
 
     // The phases still run without an engine logo; only the background is drawn.
-    s_Splash.phaseDuration = kMinimumLogoDuration;
-    s_Splash.hasEngineLogo = s_SplashServices.getEngineLogo != nullptr &&
-                             s_SplashServices.getEngineLogo(s_Splash.engineLogo, s_Splash.engineLogoInstanceID);
-    if (!s_Splash.hasEngineLogo)
+    splash.phaseDuration = kMinimumLogoDuration;
+    splash.hasEngineLogo = s_SplashServices.getEngineLogo != nullptr &&
+                           s_SplashServices.getEngineLogo(splash.engineLogo, splash.engineLogoInstanceID);
+    if (!splash.hasEngineLogo)
         return;
 
     float total = 0.0f;
@@ -131,81 +132,101 @@ void BeginSplashScreen()
         for (const SplashScreenLogo& entry : settings->m_SplashScreenLogos)
         {
             total += std::max(entry.duration, kMinimumLogoDuration);
-            listsEngineLogo |= entry.logo.GetInstanceID() == s_Splash.engineLogoInstanceID;
+            listsEngineLogo |= entry.logo.GetInstanceID() == splash.engineLogoInstanceID;
         }
     }
-    s_Splash.totalDuration = std::max(total, kMinimumLogoDuration);
+    splash.totalDuration = std::max(total, kMinimumLogoDuration);
     const bool showLogo = settings != nullptr && settings->m_ShowOrvixSplashLogo;
-    s_Splash.showEngineLogoBelow = showLogo && !listsEngineLogo;
+    splash.showEngineLogoBelow = showLogo && !listsEngineLogo;
 
-    s_Splash.logoIndex = 0;
-    if (!SetupSplashLogo(0) && showLogo)
+    splash.logoIndex = 0;
+    if (!SetupSplashLogo(splash, 0) && showLogo)
     {
-        s_Splash.showEngineLogoBelow = false;
-        SetupEngineLogo(nullptr);
+        splash.showEngineLogoBelow = false;
+        SetupEngineLogo(splash, nullptr);
     }
 }
 
-static void UpdateSplashClock()
+void BeginSplashScreen()
 {
-    if (s_Splash.held)
+    if (SplashState* splash = CurrentSplash())
+        BeginSplash(*splash);
+}
+
+static void UpdateSplashClock(SplashState& splash)
+{
+    if (splash.held)
         return;
-    if (s_Splash.phase == 0)
-        BeginSplashScreen();
-    if (s_Splash.phase == 3)
+    if (splash.phase == 0)
+        BeginSplash(splash);
+    if (splash.phase == 3)
         return;
     const double now = GetElapsedTimeSinceStart();
-    if (now - s_Splash.phaseStart < s_Splash.phaseDuration)
+    if (now - splash.phaseStart < splash.phaseDuration)
         return;
-    if (s_Splash.phase == 1)
+    if (splash.phase == 1)
     {
-        s_Splash.logoIndex += 1;
-        if (!SetupSplashLogo(s_Splash.logoIndex))
+        splash.logoIndex += 1;
+        if (!SetupSplashLogo(splash, splash.logoIndex))
         {
-            s_Splash.phase = 2;
-            s_Splash.phaseDuration = kFadeOutDuration;
+            splash.phase = 2;
+            splash.phaseDuration = kFadeOutDuration;
         }
     }
-    else if (s_Splash.phase == 2)
+    else if (splash.phase == 2)
     {
-        s_Splash.phase = 3;
+        splash.phase = 3;
     }
-    s_Splash.phaseStart = now;
+    splash.phaseStart = now;
 }
 
 bool IsSplashLogoSequenceDone()
 {
-    return s_Splash.phase == 2 || s_Splash.phase == 3;
+    const SplashState* splash = CurrentSplash();
+    return splash != nullptr && (splash->phase == 2 || splash->phase == 3);
 }
 
 void SplashBeginFadeOut()
 {
-    s_Splash.phase = 2;
-    s_Splash.phaseDuration = kFadeOutDuration;
-    s_Splash.phaseStart = GetElapsedTimeSinceStart();
+    SplashState* current = CurrentSplash();
+    if (current == nullptr)
+        return;
+    SplashState& splash = *current;
+    splash.phase = 2;
+    splash.phaseDuration = kFadeOutDuration;
+    splash.phaseStart = GetElapsedTimeSinceStart();
 }
 
 void SetSplashHeld(bool hold)
 {
+    SplashState* current = CurrentSplash();
+    if (current == nullptr)
+        return;
+    SplashState& splash = *current;
     const double now = GetElapsedTimeSinceStart();
     if (hold)
     {
-        if (!s_Splash.held)
-            s_Splash.holdStart = now;
-        s_Splash.held = true;
+        if (!splash.held)
+            splash.holdStart = now;
+        splash.held = true;
         return;
     }
-    if (s_Splash.held)
-        s_Splash.phaseStart += now - s_Splash.holdStart;
-    s_Splash.held = false;
+    if (splash.held)
+        splash.phaseStart += now - splash.holdStart;
+    splash.held = false;
+}
+
+static bool IsFinished(SplashState* splash)
+{
+    if (splash == nullptr || splash->phase == 0)
+        return !IsSplashEnabled();
+    UpdateSplashClock(*splash);
+    return splash->phase == 3;
 }
 
 bool IsSplashFinished()
 {
-    if (s_Splash.phase == 0)
-        return !IsSplashEnabled();
-    UpdateSplashClock();
-    return s_Splash.phase == 3;
+    return IsFinished(CurrentSplash());
 }
 
 ColorRGBA ComputeSplashBackgroundColor(const PlayerSettings& settings)
@@ -266,7 +287,7 @@ struct LogoDraw
 };
 } // namespace
 
-static void DrawLogo(const LogoDraw& draw, double now)
+static void DrawLogo(const LogoDraw& draw, float logoZoom, double now)
 {
     if (draw.image == nullptr || draw.image->texture == nullptr)
         return;
@@ -276,7 +297,7 @@ static void DrawLogo(const LogoDraw& draw, double now)
         return;
     float scale = draw.sizeFactor;
     if (draw.zoom)
-        scale *= 1.0f / (static_cast<float>(std::max(now - draw.start, 0.0)) * s_Splash.logoZoom * 0.05f + 1.0f);
+        scale *= 1.0f / (static_cast<float>(std::max(now - draw.start, 0.0)) * logoZoom * 0.05f + 1.0f);
     float width = scale * draw.rect.width;
     float height = scale * draw.rect.height;
     const float aspect = draw.image->aspect;
@@ -319,9 +340,9 @@ static const void* BackgroundTexture(const PlayerSettings& settings, float width
     return usePortrait ? portrait : landscape;
 }
 
-static void DrawSplashScreen(bool clearBackground)
+static void DrawSplashScreen(SplashState& splash, bool clearBackground)
 {
-    UpdateSplashClock();
+    UpdateSplashClock(splash);
     const SplashServices& services = s_SplashServices;
     if (services.isDeviceValid == nullptr)
         return;
@@ -346,24 +367,24 @@ static void DrawSplashScreen(bool clearBackground)
     const double now = GetElapsedTimeSinceStart();
     const float W = static_cast<float>(screenWidth);
     const float H = static_cast<float>(screenHeight);
-    if (s_Splash.phase != 3)
+    if (splash.phase != 3)
     {
         Rectf backgroundUV;
         const void* background = BackgroundTexture(*settings, W, H, backgroundUV);
         ColorRGBA color =
             background != nullptr ? ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f) : ComputeSplashBackgroundColor(*settings);
-        if (s_Splash.phase == 2 && !s_Splash.held)
+        if (splash.phase == 2 && !splash.held)
         {
-            const float x = std::clamp(static_cast<float>(std::min(now - s_Splash.phaseStart, 0.5)) * 2.0f, 0.0f, 1.0f);
+            const float x = std::clamp(static_cast<float>(std::min(now - splash.phaseStart, 0.5)) * 2.0f, 0.0f, 1.0f);
             color.a = 1.0f - (3.0f * x * x - 2.0f * x * x * x);
         }
         if (background != nullptr)
         {
-            const float z = s_Splash.backgroundZoom * 0.05f;
-            const float total = s_Splash.totalDuration;
+            const float z = splash.backgroundZoom * 0.05f;
+            const float total = splash.totalDuration;
             // A long hold runs the clock past the total; the zoom stops there instead of shrinking
             // the rectangle through zero and flipping the image.
-            const float elapsed = std::min(static_cast<float>(now - s_Splash.splashStart), total);
+            const float elapsed = std::min(static_cast<float>(now - splash.splashStart), total);
             const float f = (z * (total - elapsed) + 1.0f) / (z * total + 1.0f);
             DrawQuad(background, Rectf(0.0f, 0.0f, W, H), ShrinkAroundCentre(backgroundUV, f, f), color);
         }
@@ -373,37 +394,37 @@ static void DrawSplashScreen(bool clearBackground)
                      color);
         }
 
-        if (s_Splash.phase == 1)
+        if (splash.phase == 1)
         {
             const float m = std::min(W, H);
             const float x = (W - m) / 4.0f;
             const float y = (H - m) / 4.0f;
             const float areaWidth = (W + m) / 2.0f;
             const float areaHeight = (H + m) / 2.0f;
-            const double phaseEnd = s_Splash.phaseStart + s_Splash.phaseDuration;
-            if (s_Splash.showEngineLogoBelow)
+            const double phaseEnd = splash.phaseStart + splash.phaseDuration;
+            if (splash.showEngineLogoBelow)
             {
-                DrawLogo({Rectf(x, H / 2.0f, areaWidth, H / 2.0f), &s_Splash.currentLogo, true, true,
-                          s_Splash.currentLogoColor, 0.8f, s_Splash.phaseStart, phaseEnd},
-                         now);
+                DrawLogo({Rectf(x, H / 2.0f, areaWidth, H / 2.0f), &splash.currentLogo, true, true,
+                          splash.currentLogoColor, 0.8f, splash.phaseStart, phaseEnd},
+                         splash.logoZoom, now);
                 const float B = areaHeight;
-                DrawLogo({Rectf(x, y + 0.15f * B + 0.125f * B - 0.105f * m, areaWidth, 0.21f * m), &s_Splash.engineLogo,
-                          false, false, EngineLogoColor(settings), 1.0f, s_Splash.splashStart,
-                          s_Splash.splashStart + s_Splash.totalDuration},
-                         now);
+                DrawLogo({Rectf(x, y + 0.15f * B + 0.125f * B - 0.105f * m, areaWidth, 0.21f * m), &splash.engineLogo,
+                          false, false, EngineLogoColor(settings), 1.0f, splash.splashStart,
+                          splash.splashStart + splash.totalDuration},
+                         splash.logoZoom, now);
             }
-            else if (s_Splash.currentLogoIsEngineLogo)
+            else if (splash.currentLogoIsEngineLogo)
             {
                 const float height = 0.21f * m;
-                DrawLogo({Rectf(x, y + (areaHeight - height) / 2.0f, areaWidth, height), &s_Splash.currentLogo, true,
-                          false, s_Splash.currentLogoColor, 1.0f, s_Splash.phaseStart, phaseEnd},
-                         now);
+                DrawLogo({Rectf(x, y + (areaHeight - height) / 2.0f, areaWidth, height), &splash.currentLogo, true,
+                          false, splash.currentLogoColor, 1.0f, splash.phaseStart, phaseEnd},
+                         splash.logoZoom, now);
             }
             else
             {
-                DrawLogo({Rectf(x, y, areaWidth, areaHeight), &s_Splash.currentLogo, true, false,
-                          s_Splash.currentLogoColor, 0.8f, s_Splash.phaseStart, phaseEnd},
-                         now);
+                DrawLogo({Rectf(x, y, areaWidth, areaHeight), &splash.currentLogo, true, false, splash.currentLogoColor,
+                          0.8f, splash.phaseStart, phaseEnd},
+                         splash.logoZoom, now);
             }
         }
     }
@@ -416,6 +437,7 @@ static void DrawSplashScreen(bool clearBackground)
 
 void DrawSplashIfNeeded()
 {
-    if (!IsSplashFinished())
-        DrawSplashScreen(s_Splash.phase < 2);
+    SplashState* splash = CurrentSplash();
+    if (splash != nullptr && !IsFinished(splash))
+        DrawSplashScreen(*splash, splash->phase < 2);
 }

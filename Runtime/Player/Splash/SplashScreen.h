@@ -2,7 +2,7 @@
 // The start splash: a background, the project's logos one after another (optionally with the engine
 // logo under each), then a fade-out into the first scene, whose activation it holds back. Phases:
 // 0 not started, 1 showing logos, 2 fading out, 3 finished. Times come from
-// GetElapsedTimeSinceStart, whose source tests replace. Main thread only.
+// GetElapsedTimeSinceStart, whose source tests replace. Outside a run it never starts. Main thread only.
 #include <cstdint>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -29,6 +29,8 @@ struct SplashServices
 };
 
 SplashServices& GetSplashServices();
+// Tests: every service back to null.
+void ResetSplashServices();
 
 bool IsSplashEnabled();
 void BeginSplashScreen();
@@ -41,6 +43,7 @@ void DrawSplashIfNeeded();
 // The splash's background colour for these settings (with no background texture).
 ColorRGBA ComputeSplashBackgroundColor(const PlayerSettings& settings);
 
+// One run's splash, kept in the run's PlayerRuntimeState.
 struct SplashState
 {
     int32_t phase = 0;
@@ -61,6 +64,3 @@ struct SplashState
     ColorRGBA currentLogoColor = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
     bool currentLogoIsEngineLogo = false;
 };
-const SplashState& GetSplashState();
-// Tests and shutdown: the state and the services back to their start values.
-void ResetSplashScreen();

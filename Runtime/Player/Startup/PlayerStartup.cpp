@@ -142,7 +142,8 @@ bool InitializeEngineGraphics()
     Call(Services().initializeGlobalShaderState);
     GetObjectTypeRegistry()->CallPostInitializeCallbacks();
     GetMessageDispatchTable().BuildSupportBits();
-    GetBuiltinResources().RegisterResources();
+    if (BuiltinResources* resources = GetBuiltinResources())
+        resources->RegisterResources();
     Call(Services().initializeShaderSystem);
     if (GetManagerFromTable(kGraphicsSettingsSlot) != nullptr)
     {
@@ -215,7 +216,8 @@ void CleanupEngineGraphics()
     if (!s_EngineGraphicsInitialized)
         return;
     Call(Services().releaseShaderSystem);
-    GetBuiltinResources().DestroyAllResources();
+    if (BuiltinResources* resources = GetBuiltinResources())
+        resources->DestroyAllResources();
     Call(Services().freeGlobalShaderState);
     s_EngineGraphicsInitialized = false;
 }

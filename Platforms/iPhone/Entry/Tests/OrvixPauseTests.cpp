@@ -8,6 +8,7 @@
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 
 namespace
 {
@@ -28,20 +29,17 @@ protected:
     {
         ResetOrvixEntryPoints();
         ResetScreenState();
-        ResetPlayerLifecycle();
         s_Log.clear();
         OrvixEntryServices& entry = GetOrvixEntryServices();
         entry.setPlayerPause = [](int32_t state) { SetPlayerPauseStateDirect(state); };
         entry.savePlayerPrefs = [] { s_Log.push_back("save"); };
-        GetScreenServices().sendApplicationPause = [](bool paused) {
-            s_Log.push_back(std::string(paused ? "pause" : "resume") + (s_InFrame ? " in frame" : " at once"));
-        };
+        GetScreenServices().sendApplicationPause = [](bool paused)
+        { s_Log.push_back(std::string(paused ? "pause" : "resume") + (s_InFrame ? " in frame" : " at once")); };
     }
     void TearDown() override
     {
         ResetOrvixEntryPoints();
         ResetScreenState();
-        ResetPlayerLifecycle();
     }
     static std::string Log()
     {
@@ -50,6 +48,9 @@ protected:
             all += (all.empty() ? "" : ", ") + entry;
         return all;
     }
+
+    // The pause state the entry points' pauses go to.
+    PlayerRuntimeState m_Run;
 };
 
 TEST_F(OrvixPauseTest, ResignAndReturnDeliverOneMessageEachInsideAFrame)

@@ -12,6 +12,7 @@
 #include "Platforms/iPhone/Web/OpenURL.h"
 #include "Platforms/iPhone/Web/WebViewController.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 
 namespace
 {
@@ -23,11 +24,21 @@ TEST(OpenURL, OnlyWebAndMailAddressesWithoutControlCharactersAreOpenable)
         bool openable;
     };
     const Case cases[] = {
-        {"https://example.com/a?b=c#d", true}, {"HTTP://example.com", true},  {"mailto:someone@example.com", true},
-        {"", false},                           {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"-https://example.com", false},       {"--help", false},             {"https://example.com/\n", false},
-        {"https://exa\x7fmple.com", false},    {"https://", false},           {"https:///path", false},
-        {"http:example.com", false},           {"mailto:", false},            {"smb://server/share", false},
+        {"https://example.com/a?b=c#d", true},
+        {"HTTP://example.com", true},
+        {"mailto:someone@example.com", true},
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-https://example.com", false},
+        {"--help", false},
+        {"https://example.com/\n", false},
+        {"https://exa\x7fmple.com", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"http:example.com", false},
+        {"mailto:", false},
+        {"smb://server/share", false},
         {"not a url", false},
     };
     for (const Case& c : cases)
@@ -76,16 +87,11 @@ TEST(OpenURL, WebViewErrorPageEscapesTheDescription)
 class WebViewControllerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        GetKitKeyWindow().Reset();
-        ResetPlayerLifecycle();
-    }
-    void TearDown() override
-    {
-        GetKitKeyWindow().Reset();
-        ResetPlayerLifecycle();
-    }
+    void SetUp() override { GetKitKeyWindow().Reset(); }
+    void TearDown() override { GetKitKeyWindow().Reset(); }
+
+    // The pause state a shown web view resumes.
+    PlayerRuntimeState m_Run;
 };
 
 TEST_F(WebViewControllerTest, ViewsHaveTheirFixedFramesAndLook)
@@ -114,8 +120,7 @@ TEST_F(WebViewControllerTest, LoadShowsThePageOverTheWindowAndAFailureShowsTheEs
     EXPECT_FALSE(GetKitKeyWindow().IsStatusBarHidden());
     EXPECT_EQ(controller.WebView().RequestedURL(), "https://example.com/help");
     // No web engine here: the load fails and the page becomes the error text with the description.
-    EXPECT_EQ(controller.WebView().Document(),
-              std::string(BuildWebViewErrorPage(kKitWebViewUnavailable).c_str()));
+    EXPECT_EQ(controller.WebView().Document(), std::string(BuildWebViewErrorPage(kKitWebViewUnavailable).c_str()));
 
     controller.WebViewDidFailLoad("<script>x</script>");
     EXPECT_EQ(controller.WebView().Document(), "<html><center><font size=+5 color='red'>An error occurred:<br>"

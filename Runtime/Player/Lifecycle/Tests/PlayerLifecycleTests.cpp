@@ -9,19 +9,20 @@
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
-#include "Runtime/Objects/Messages/MessageDispatchTable.h"
-#include "Runtime/Objects/Types/ClassRegistration.h"
-#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Modules/IAudio.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
-#include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 
 namespace
@@ -65,13 +66,15 @@ protected:
     void SetUp() override
     {
         s_Events.clear();
-        ResetPlayerLifecycle();
+        ResetPlayerLifecycleServices();
         SetIAudio(&m_Audio);
         GetGlobalCallbackRegistry().playerPause.Register(&OnPause);
         GetGlobalCallbackRegistry().lowMemory.Register([] { s_Events.push_back("low memory list"); });
         GetPlayerLifecycleServices().callManagedLowMemory = [] { s_Events.push_back("managed low memory"); };
         RegisterManagerClasses(&RegisterBuildSettingsClass, &RegisterPlayerSettingsClass, &RegisterInputManagerClass,
-                               &RegisterEditorExtensionClass, &RegisterComponentClass, &RegisterGameObjectClass, [] {
+                               &RegisterEditorExtensionClass, &RegisterComponentClass, &RegisterGameObjectClass,
+                               []
+                               {
                                    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
                                        DecliningComponent::s_TypeRecord, Orvix::Component::GetClassTypeRecord(),
                                        "DecliningComponent", "", 90200, sizeof(DecliningComponent),
@@ -84,7 +87,7 @@ protected:
         GetMessageDispatchTable().Cleanup();
         ClearGlobalCallbackRegistryForTests();
         SetIAudio(nullptr);
-        ResetPlayerLifecycle();
+        ResetPlayerLifecycleServices();
     }
 
     template <class T> T* Install(int32_t slot) { return m_Managers.Install<T>(slot); }
@@ -92,6 +95,7 @@ protected:
     ObjectRegistryTestScope m_Scope;
     RecordingAudio m_Audio;
     InstalledManagers m_Managers;
+    PlayerRuntimeState m_Run;
 };
 
 TEST_F(PlayerLifecycleTest, PauseStateChangesReachTheModulesAndTheListOnce)
@@ -122,6 +126,18 @@ TEST_F(PlayerLifecycleTest, PauseStateChangesReachTheModulesAndTheListOnce)
     s_Events.clear();
     SetPlayerPause(2, false);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"audio paused"}));
+}
+
+TEST_F(PlayerLifecycleTest, APauseEndsWithItsRun)
+{
+    Install<BuildSettings>(kBuildSettingsSlot);
+    {
+        PlayerRuntimeState pausedRun;
+        SetPlayerPause(2, true);
+        EXPECT_EQ(GetPlayerPauseState(), 2);
+    }
+    EXPECT_EQ(m_Run.pauseState, 0);
+    EXPECT_EQ(GetPlayerPauseState(), 0);
 }
 
 TEST_F(PlayerLifecycleTest, EventsBeforeTheManagersLoadAreIgnored)
@@ -160,8 +176,8 @@ TEST_F(PlayerLifecycleTest, AQuitHandlerClearingBothFlagsDeclinesAnUnforcedQuitO
     InputManager* input = Install<InputManager>(kInputManagerSlot);
     MessageDispatchTable& table = GetMessageDispatchTable();
     table.Initialize(GetObjectTypeRegistry(), Object::GetClassTypeRecord());
-    table.RegisterMessageCallback(DecliningComponent::GetClassTypeRecord(), kApplicationQuitMessage,
-                                  &OnApplicationQuit, nullptr);
+    table.RegisterMessageCallback(DecliningComponent::GetClassTypeRecord(), kApplicationQuitMessage, &OnApplicationQuit,
+                                  nullptr);
     table.BuildSupportBits();
     GameObject* gameObject = ProduceManager<GameObject>();
     gameObject->AddComponentInternal(ProduceManager<DecliningComponent>());

@@ -202,8 +202,8 @@ TEST_F(ModuleCallbacksTest, InstalledModulesStepsJoinTheEngineLists)
 class ModuleLoopStepTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetPlayerLoopState(); }
-    void TearDown() override { ResetPlayerLoopState(); }
+    void SetUp() override { ResetPlayerLoopCallbacks(); }
+    void TearDown() override { ResetPlayerLoopCallbacks(); }
 
     // The last message logged, "" when none.
     std::string LastLogged() const { return m_Log.Entries().empty() ? "" : m_Log.Entries().back().message; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
@@ -61,12 +63,12 @@ protected:
     {
         s_Calls.clear();
         s_FixedTimes.clear();
-        ResetPlayerLoopState();
+        ResetPlayerLoopCallbacks();
         ResetPlayerFrameServices();
     }
     void TearDown() override
     {
-        ResetPlayerLoopState();
+        ResetPlayerLoopCallbacks();
         ResetPlayerFrameServices();
     }
 
@@ -87,6 +89,8 @@ protected:
     ObjectRegistryTestScope m_Scope;
     ManualPlatformClock m_Clock;
     InstalledManagers m_Managers;
+    // The flags the frames keep; each case is a run of its own.
+    std::optional<PlayerRuntimeState> m_Run{std::in_place};
 };
 
 TEST_F(PlayerLoopTest, CallsEveryFilledSlotInTableOrderAndNeverSlots7Or102Or116)
@@ -163,6 +167,28 @@ TEST_F(PlayerLoopTest, ARecursiveCallLogsAndReturnsWhileTheRunningFrameGoesOn)
     EXPECT_EQ(s_Calls, (std::vector<int>{62, 75}));
 }
 
+TEST_F(PlayerLoopTest, FlagsLastOneRunAndOutsideARunTheFrameIsSkipped)
+{
+    SetPlayerLoopStep(kPlayerLoopStepUpdateScripts, &RecordSlot<kPlayerLoopStepUpdateScripts>);
+    SetRenderingThisFrame(false);
+    SetTargetFrameRate(30);
+    m_Run.emplace();
+    EXPECT_TRUE(IsRenderingThisFrame()) << "a new run starts rendering";
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+
+    m_Run.reset();
+    LogRecorder log;
+    PlayerLoop();
+    EXPECT_TRUE(s_Calls.empty());
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "PlayerLoop was called outside a player run; the frame is skipped.");
+    // Queries answer the start values and setters keep nothing.
+    SetRenderingThisFrame(false);
+    EXPECT_TRUE(IsRenderingThisFrame());
+    EXPECT_FALSE(IsPlayingThisFrame());
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+}
+
 // Device and camera services that record what the core steps ask of them.
 std::vector<std::string> s_Device;
 bool s_PresentsFromLoop = true;
@@ -189,6 +215,31 @@ void InstallRecordingDevice()
     services.renderCamerasOfDisplay = [](int32_t display) { s_Device.push_back("cameras " + std::to_string(display)); };
     services.applyScreenChanges = [] { return std::exchange(s_ScreenChanged, false); };
     GetPlayerLoopCallbacks().endOfFrame = [] { s_Device.push_back("end of frame"); };
+}
+
+// Modules are installed before the engine fills its own steps; a module's step in one of those
+// slots stays, and the clash is named.
+TEST_F(PlayerLoopTest, TheRuntimesOwnStepsLeaveAHeldSlotAloneAndNameIt)
+{
+    SetPlayerLoopStep(kPlayerLoopStepProcessInput, &RecordSlot<kPlayerLoopStepProcessInput>);
+    GetPlayerLoopCallbacks().beforeRender126 = &RecordSlot<126>;
+    LogRecorder log;
+    RegisterPlayerLoopCallbacks();
+
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepProcessInput), &RecordSlot<kPlayerLoopStepProcessInput>);
+    EXPECT_EQ(GetPlayerLoopCallbacks().beforeRender126, &RecordSlot<126>);
+    EXPECT_NE(GetPlayerLoopStep(kPlayerLoopStepTimeUpdate), nullptr) << "the free slots are filled";
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "The player runtime's PlayerLoopProcessInput was not installed in loop slot "
+                                        "26, which another step holds.");
+    EXPECT_EQ(log.Entries()[1].message,
+              "The player runtime's before-render hook was not installed in loop slot 126, which another step holds.");
+    EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+
+    // A second engine start in the same process finds its own steps in place and names only the two
+    // held slots again.
+    RegisterPlayerLoopCallbacks();
+    EXPECT_EQ(log.Entries().size(), 4u);
 }
 
 TEST_F(PlayerLoopTest, RenderingOffRendersPresentsAndEndsNothing)

@@ -45,33 +45,34 @@ class BuiltinResourcesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RegisterManagerClasses([] { RegisterStandInAsset<21>("Material"); }, [] { RegisterStandInAsset<28>("Texture2D"); },
-                               [] { RegisterStandInAsset<43>("Mesh"); }, [] { RegisterStandInAsset<128>("Font"); });
+        RegisterManagerClasses([] { RegisterStandInAsset<21>("Material"); },
+                               [] { RegisterStandInAsset<28>("Texture2D"); }, [] { RegisterStandInAsset<43>("Mesh"); },
+                               [] { RegisterStandInAsset<128>("Font"); });
         InitPersistentManager();
-        FreeBuiltinResources();
     }
     void TearDown() override
     {
-        GetBuiltinResources().DestroyAllResources();
-        FreeBuiltinResources();
+        m_Resources.DestroyAllResources();
         CleanupPersistentManager();
     }
 
     // The object the built-in file would give for the entry, made in memory under its reserved ID.
     template <class T> Object* Load(const char* name)
     {
-        const int32_t id = GetBuiltinResources().FindInstanceID(T::GetClassTypeRecord()->classID, name);
+        const int32_t id = m_Resources.FindInstanceID(T::GetClassTypeRecord()->classID, name);
         EXPECT_NE(id, 0) << name;
         return Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), id, kMemBaseObject,
                                kCreateObjectDefault);
     }
 
     ObjectRegistryTestScope m_Scope;
+    // The table the engine creates at core start, made here without the core.
+    BuiltinResources m_Resources;
 };
 
 TEST_F(BuiltinResourcesTest, OneNameServesSeveralClassesAndTheWrongClassIsAnError)
 {
-    BuiltinResources& resources = GetBuiltinResources();
+    BuiltinResources& resources = m_Resources;
     resources.RegisterResources();
     Object* font = Load<Font>("Arial.ttf");
     Object* material = Load<Material>("Arial.ttf");
@@ -91,16 +92,16 @@ TEST_F(BuiltinResourcesTest, OneNameServesSeveralClassesAndTheWrongClassIsAnErro
 TEST_F(BuiltinResourcesTest, BeforeTheTableIsFilledOnlySoftPsdIsLookedUpAndReported)
 {
     LogRecorder log;
-    EXPECT_EQ(GetBuiltinResources().GetResource(Texture2D::GetClassTypeRecord(), "Arial.ttf"), nullptr);
+    EXPECT_EQ(m_Resources.GetResource(Texture2D::GetClassTypeRecord(), "Arial.ttf"), nullptr);
     EXPECT_TRUE(log.Entries().empty());
-    EXPECT_EQ(GetBuiltinResources().GetResource(Texture2D::GetClassTypeRecord(), "Soft.psd"), nullptr);
+    EXPECT_EQ(m_Resources.GetResource(Texture2D::GetClassTypeRecord(), "Soft.psd"), nullptr);
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Entries()[0].message, "The resource Soft.psd could not be loaded from the resource file!");
 }
 
 TEST_F(BuiltinResourcesTest, EntriesSortByNameThenClassAndReserveIDsInTheBuiltinFile)
 {
-    BuiltinResources& resources = GetBuiltinResources();
+    BuiltinResources& resources = m_Resources;
     resources.RegisterResources();
     const dynamic_array<BuiltinResourceEntry>& entries = resources.GetEntries();
     ASSERT_EQ(entries.size(), 74u);
@@ -206,8 +207,7 @@ void RecordVisit(int32_t id, void* visits)
 TEST(ResourceDependencyWalk, VisitsInRecursivePreOrderAndEndsOnCycles)
 {
     // A=2 -> B=4, C=6; B -> D=8; C -> B; D -> A and a dependency without a record (10).
-    const ResourceDependencyRecords records =
-        MakeRecords({{2, {4, 6}}, {4, {8}}, {6, {4}}, {8, {2, 10}}});
+    const ResourceDependencyRecords records = MakeRecords({{2, {4, 6}}, {4, {8}}, {6, {4}}, {8, {2, 10}}});
     struct Case
     {
         int32_t start;

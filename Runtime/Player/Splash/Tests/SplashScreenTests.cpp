@@ -2,11 +2,13 @@
 // rule, and the zoom of a long hold, with drawing recorded instead of rendered.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
@@ -33,24 +35,26 @@ std::vector<DrawnQuad> s_Quads;
 void InstallRecordingServices()
 {
     SplashServices& services = GetSplashServices();
-    services.getEngineLogo = [](SplashImage& image, int32_t& instanceID) {
+    services.getEngineLogo = [](SplashImage& image, int32_t& instanceID)
+    {
         image.texture = s_EngineLogoTexture;
         image.aspect = 4.0f;
         instanceID = kEngineLogoID;
         return true;
     };
-    services.getSprite = [](int32_t instanceID, SplashImage& image) {
+    services.getSprite = [](int32_t instanceID, SplashImage& image)
+    {
         if (instanceID != kLogoID)
             return false;
         image.texture = s_LogoTexture;
         image.aspect = 2.0f;
         return true;
     };
-    services.getTexture = [](int32_t instanceID) -> const void* {
-        return instanceID == kBackgroundID ? s_BackgroundTexture : nullptr;
-    };
+    services.getTexture = [](int32_t instanceID) -> const void*
+    { return instanceID == kBackgroundID ? s_BackgroundTexture : nullptr; };
     services.getWhiteTexture = []() -> const void* { return s_WhiteTexture; };
-    services.getScreenSize = [](int32_t& width, int32_t& height) {
+    services.getScreenSize = [](int32_t& width, int32_t& height)
+    {
         width = 800;
         height = 600;
         return true;
@@ -66,7 +70,8 @@ class SplashScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetSplashScreen();
+        ResetSplashServices();
+        m_Run.emplace();
         s_Quads.clear();
         RegisterManagerClasses(&RegisterPlayerSettingsClass);
         InitializeManagerTypeTable();
@@ -82,7 +87,7 @@ protected:
     {
         SetManagerInTable(kPlayerSettingsSlot, nullptr);
         DestroyAndFreeObject(m_Settings);
-        ResetSplashScreen();
+        ResetSplashServices();
     }
 
     void AddLogo(int32_t spriteID, float duration)
@@ -108,6 +113,8 @@ protected:
 
     ObjectRegistryTestScope m_Scope;
     ManualPlatformClock m_Clock;
+    // The run the splash belongs to.
+    std::optional<PlayerRuntimeState> m_Run;
     PlayerSettings* m_Settings = nullptr;
 };
 
@@ -138,27 +145,50 @@ TEST_F(SplashScreenTest, LogoTimings)
     };
     for (const Case& c : cases)
     {
-        ResetSplashScreen();
-        InstallRecordingServices();
+        // Each case is a run of its own, so its splash starts afresh.
+        PlayerRuntimeState run;
         m_Settings->m_SplashScreenLogos.clear();
         for (const auto& logo : c.logos)
             AddLogo(logo.first, logo.second);
         BeginSplashScreen();
-        EXPECT_EQ(GetSplashState().currentLogoIsEngineLogo, c.engineLogoAlone) << c.what;
-        EXPECT_EQ(GetSplashState().showEngineLogoBelow, c.engineLogoBelow) << c.what;
+        EXPECT_EQ(run.splash.currentLogoIsEngineLogo, c.engineLogoAlone) << c.what;
+        EXPECT_EQ(run.splash.showEngineLogoBelow, c.engineLogoBelow) << c.what;
         EXPECT_DOUBLE_EQ(LogoSequenceLength(), c.expectedSeconds) << c.what;
-        EXPECT_EQ(GetSplashState().phase, 2) << c.what;
+        EXPECT_EQ(run.splash.phase, 2) << c.what;
         m_Clock.Advance(0.5);
         EXPECT_TRUE(IsSplashFinished()) << c.what;
     }
+}
+
+TEST_F(SplashScreenTest, OutsideARunTheSplashNeverStartsAndANewRunStartsItAfresh)
+{
+    {
+        PlayerRuntimeState finishedRun;
+        BeginSplashScreen();
+        LogoSequenceLength();
+        m_Clock.Advance(0.5);
+        ASSERT_TRUE(IsSplashFinished());
+    }
+    // The fixture's run is current again, its splash untouched by the finished one.
+    EXPECT_EQ(m_Run->splash.phase, 0);
+    EXPECT_FALSE(IsSplashFinished());
+
+    m_Run.reset();
+    EXPECT_EQ(PlayerRuntimeState::Current(), nullptr);
+    BeginSplashScreen();
+    SplashBeginFadeOut();
+    EXPECT_FALSE(IsSplashLogoSequenceDone());
+    EXPECT_FALSE(IsSplashFinished());
+    DrawSplashIfNeeded();
+    EXPECT_TRUE(s_Quads.empty());
 }
 
 TEST_F(SplashScreenTest, AProjectLogoGetsTheEngineLogoBelowItOverTheWholeSplash)
 {
     AddLogo(kLogoID, 4.0f);
     BeginSplashScreen();
-    EXPECT_TRUE(GetSplashState().showEngineLogoBelow);
-    EXPECT_FLOAT_EQ(GetSplashState().totalDuration, 4.0f);
+    EXPECT_TRUE(m_Run->splash.showEngineLogoBelow);
+    EXPECT_FLOAT_EQ(m_Run->splash.totalDuration, 4.0f);
     m_Clock.Advance(1.0);
     DrawSplashIfNeeded();
     // Background, the project logo, the engine logo.
@@ -182,7 +212,7 @@ TEST_F(SplashScreenTest, AHeldFadeOutWaitsForTheSceneThenTakesHalfASecond)
     SetSplashHeld(true);
     m_Clock.Advance(30.0);
     EXPECT_FALSE(IsSplashFinished());
-    EXPECT_EQ(GetSplashState().phase, 2);
+    EXPECT_EQ(m_Run->splash.phase, 2);
     SetSplashHeld(false);
     m_Clock.Advance(0.25);
     EXPECT_FALSE(IsSplashFinished());
@@ -232,7 +262,7 @@ TEST_F(SplashScreenTest, ALongHoldNeverFlipsTheBackgroundAndNegativeZoomsAreClam
     m_Settings->m_SplashScreenLogoAnimationZoom = -50.0f;
     AddLogo(kLogoID, 2.0f);
     BeginSplashScreen();
-    EXPECT_EQ(GetSplashState().logoZoom, 0.0f);
+    EXPECT_EQ(m_Run->splash.logoZoom, 0.0f);
 
     // A logo drawn late in its phase keeps a positive size.
     m_Clock.Advance(1.5);

@@ -25,9 +25,11 @@
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Modules/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
@@ -61,8 +63,8 @@ void RegisterStandInSettings()
         "GraphicsSettings", "", 30, sizeof(StandInSettings<kGraphicsSettingsSlot>),
         &ProduceObjectOfClass<StandInSettings<kGraphicsSettingsSlot>>, false));
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-        StandInSettings<kQualitySettingsSlot>::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(),
-        "QualitySettings", "", 47, sizeof(StandInSettings<kQualitySettingsSlot>),
+        StandInSettings<kQualitySettingsSlot>::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "QualitySettings",
+        "", 47, sizeof(StandInSettings<kQualitySettingsSlot>),
         &ProduceObjectOfClass<StandInSettings<kQualitySettingsSlot>>, false));
 }
 
@@ -148,7 +150,8 @@ void InstallRecordingServices()
     services.initializeShaderSystem = [] { Record("shader system"); };
     services.applyGraphicsTierSettings = [] { Record("graphics tier settings"); };
     services.preloadGraphicsSettingsShaders = [] { Record("preload graphics settings shaders"); };
-    services.getGpuUnsupportedReason = []() -> const char* {
+    services.getGpuUnsupportedReason = []() -> const char*
+    {
         Record("gpu check");
         return nullptr;
     };
@@ -164,12 +167,14 @@ void InstallRecordingServices()
     services.destroyScreenManager = [] { Record("screen manager destroyed"); };
     services.resetPlatformInput = [] { Record("platform input reset"); };
     services.shutdownManagedRuntime = [] { Record("managed runtime shut down"); };
-    SetFirstSceneLoader([](const FirstSceneRequest& request) -> AsyncOperation* {
-        s_Events.push_back("load " + std::string(request.scenePath.c_str()) + " as " + request.levelFile + " with " +
-                           request.sharedAssetsFile + (request.asynchronous ? " async" : " blocking") + " mode " +
-                           std::to_string(request.loadMode));
-        return nullptr;
-    });
+    SetFirstSceneLoader(
+        [](const FirstSceneRequest& request) -> AsyncOperation*
+        {
+            s_Events.push_back("load " + std::string(request.scenePath.c_str()) + " as " + request.levelFile +
+                               " with " + request.sharedAssetsFile + (request.asynchronous ? " async" : " blocking") +
+                               " mode " + std::to_string(request.loadMode));
+            return nullptr;
+        });
 
     GlobalCallbackRegistry& lists = GetGlobalCallbackRegistry();
     lists.engineInitialized.Register([] { Record("engine initialised list"); });
@@ -203,7 +208,7 @@ protected:
         // The classes above the player runtime register themselves with the rest at engine start.
         static ClassRegistrar s_StandIns(&RegisterStandInSettings);
         ResetPlayerStartupServices();
-        ResetPlayerLoopState();
+        ResetPlayerLoopCallbacks();
         ClearGlobalCallbackRegistryForTests();
         FreeModuleCallbacks();
         m_PreviousModules = SetStaticallyLinkedModulesRegistration(&RegisterRecordingModule);
@@ -219,8 +224,7 @@ protected:
         FreeModuleCallbacks();
         ClearGlobalCallbackRegistryForTests();
         ResetPlayerStartupServices();
-        ResetPlayerLoopState();
-        ResetPlayerLifecycle();
+        ResetPlayerLoopCallbacks();
         for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
             SetManagerInTable(slot, nullptr);
         delete m_Scope;
@@ -244,6 +248,7 @@ protected:
     StaticModuleRegistration m_PreviousModules = nullptr;
     ConsoleHookFunc m_PreviousConsole = nullptr;
     bool m_CreatedFileSystem = false;
+    PlayerRuntimeState m_Run;
 };
 
 TEST_F(PlayerStartupTest, StartFramesAndCleanupRunEveryStepInOrder)
@@ -268,8 +273,7 @@ TEST_F(PlayerStartupTest, StartFramesAndCleanupRunEveryStepInOrder)
         "temporary render textures",
         "module initialise",
         "screen manager",
-        "console: Player data archive not found at `" + m_Root +
-            "/data.orvix3d`, using local filesystem\n",
+        "console: Player data archive not found at `" + m_Root + "/data.orvix3d`, using local filesystem\n",
         "engine initialised list",
         "console: Initialize engine version: 3016.4.1f5\n",
         "global shader state",
@@ -311,18 +315,19 @@ TEST_F(PlayerStartupTest, MissingDataStopsWithItsMessageAfterTheArchiveWasTried)
     ASSERT_GE(s_Events.size(), 2u);
     EXPECT_EQ(s_Events[s_Events.size() - 2],
               "console: Player data archive not found at `" + m_Root + "/data.orvix3d`, using local filesystem\n");
-    EXPECT_EQ(s_Events.back(),
-              "console: No GlobalGameManagers file was found at " + m_Root + ", quitting player!\n");
+    EXPECT_EQ(s_Events.back(), "console: No GlobalGameManagers file was found at " + m_Root + ", quitting player!\n");
     SetConsoleHook(m_PreviousConsole);
     PlayerCleanup(true);
 }
 
 TEST_F(PlayerStartupTest, ManagersInsideTheArchiveAloneAreFound)
 {
-    WriteFile(m_Root + "/data.orvix3d", [&] {
-        const std::vector<uint8_t> archive = WriteArchive({{"globalgamemanagers", m_Files.first}}, {});
-        return std::string(archive.begin(), archive.end());
-    }());
+    WriteFile(m_Root + "/data.orvix3d",
+              [&]
+              {
+                  const std::vector<uint8_t> archive = WriteArchive({{"globalgamemanagers", m_Files.first}}, {});
+                  return std::string(archive.begin(), archive.end());
+              }());
     StartCapturing();
     EXPECT_TRUE(PlayerInitEngineNoGraphics(m_Root.c_str(), "/app"));
     EXPECT_NE(GetManagerFromTable(kPlayerSettingsSlot), nullptr);
@@ -358,7 +363,7 @@ TEST(PlayerTeardown, EverythingButManagersGoesFirstThenManagersFromTheLastSlotWi
     CleanupAllObjects();
     // Managers of slots 1 to 27 are made unpersistent before they go; player settings are not.
     EXPECT_EQ(s_Events, (std::vector<std::string>{"PreloadData persistent", "BuildSettings", "InputManager",
-                                                   "PlayerSettings persistent"}));
+                                                  "PlayerSettings persistent"}));
     for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
         EXPECT_EQ(GetManagerFromTable(slot), nullptr) << slot;
     CleanupPersistentManager();
