@@ -105,14 +105,20 @@ bool ReadEmbeddedProvisioningProfile(PropertyListValue& out)
     core::string bytes;
     if (!PathExists(file) || !ReadStringFromFile(file, bytes))
         return false;
+    return ParseProvisioningProfile(bytes.c_str(), bytes.size(), file.c_str(), out);
+}
+
+bool ParseProvisioningProfile(const char* bytes, size_t size, const char* sourceName, PropertyListValue& out)
+{
+    out = PropertyListValue();
     // The signature envelope is binary; the profile is the XML text inside it, from its root element on
     // (a profile need not carry the XML declaration).
-    const std::string_view all(bytes.c_str(), bytes.size());
+    const std::string_view all(bytes, size);
     const size_t begin = all.find("<plist");
     const char kEnd[] = "</plist>";
     const size_t end = begin == std::string_view::npos ? begin : all.find(kEnd, begin);
     if (end == std::string_view::npos)
         return false;
-    return ParsePropertyList(all.data() + begin, end + sizeof(kEnd) - 1 - begin, file.c_str(), out);
+    return ParsePropertyList(all.data() + begin, end + sizeof(kEnd) - 1 - begin, sourceName, out);
 }
 } // namespace MainBundle

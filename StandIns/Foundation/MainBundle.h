@@ -19,4 +19,7 @@ const PropertyListValue* ObjectForInfoDictionaryKey(const char* key);
 // The property list inside "embedded.mobileprovision" (a signed envelope around
 // an XML property list); false when the bundle has none or it cannot be read.
 bool ReadEmbeddedProvisioningProfile(PropertyListValue& out);
+// The property list inside a profile's bytes, from its root element to its end; false when the
+// bytes hold none or it does not parse (logged against `sourceName`).
+bool ParseProvisioningProfile(const char* bytes, size_t size, const char* sourceName, PropertyListValue& out);
 } // namespace MainBundle

@@ -11,6 +11,7 @@
 
 #include "Platforms/iPhone/PlayerPrefs/AtomicFileWrite.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/JSONNesting.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/DataFolders/XdgDataFolders.h"
 
@@ -35,6 +36,10 @@ PrefsStore& Store()
     return store;
 }
 
+// A file of nothing but brackets would overflow the stack at start-up (see JSONNesting.h). The engine
+// writes flat objects; anything nested deeper than this is treated as unreadable.
+const int kMaxNesting = 256;
+
 bool ReadWholeFile(const core::string& path, std::string& out)
 {
     FILE* file = fopen(path.c_str(), "rb");
@@ -57,7 +62,9 @@ void Load(PrefsStore& store)
     if (store.path.empty() || !ReadWholeFile(store.path, text))
         return;
     PrefsDocument parsed;
-    parsed.Parse(text.data(), text.size());
+    // Left unparsed, the document is no object and the file is set aside below.
+    if (!JSONNestsDeeperThan(text.data(), text.size(), kMaxNesting))
+        parsed.Parse(text.data(), text.size());
     if (!parsed.HasParseError() && parsed.IsObject())
     {
         store.document.Swap(parsed);
@@ -76,8 +83,8 @@ const PrefsValue* Find(const core::string& key)
 {
     PrefsDocument& document = Store().document;
     const core::string mapped = PlayerPrefs::MapKey(key);
-    const auto member =
-        document.FindMember(PrefsValue(rapidjson::StringRef(mapped.c_str(), static_cast<rapidjson::SizeType>(mapped.size()))));
+    const auto member = document.FindMember(
+        PrefsValue(rapidjson::StringRef(mapped.c_str(), static_cast<rapidjson::SizeType>(mapped.size()))));
     return member == document.MemberEnd() ? nullptr : &member->value;
 }
 

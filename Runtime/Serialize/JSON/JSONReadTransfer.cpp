@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Strings/JSONNesting.h"
 #include "Runtime/Core/Strings/NumberConversion.h"
 #include "Runtime/Serialize/JSON/JSONDocument.h"
 #include "Runtime/Serialize/JSON/JSONNumberText.h"
@@ -17,35 +18,6 @@ struct JSONReadTransfer::Document
     JSONDocument document;
 };
 
-// Brackets opened outside strings, deepest first reached. The parse itself is
-// not depth-limited, and neither is the teardown of what it builds.
-static bool NestsDeeperThan(const char* text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    for (const char* p = text; *p != '\0'; ++p)
-    {
-        const char c = *p;
-        if (inString)
-        {
-            if (c == '\\' && p[1] != '\0')
-                ++p;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > limit)
-                return true;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
-}
-
 JSONReadTransfer::JSONReadTransfer(const char* text, TransferInstructionFlags flags, MemoryLabel label, bool inSitu)
     : TransferBase(flags), m_MemoryLabel(label), m_DeclaredVersion(1), m_CurrentTypeName(nullptr), m_DidRead(false),
       m_CurrentNode(nullptr), m_VersionStack(kMemTempAlloc), m_ElementCursor(0), m_Document(nullptr)
@@ -53,7 +25,7 @@ JSONReadTransfer::JSONReadTransfer(const char* text, TransferInstructionFlags fl
     m_VersionStack.reserve(64);
     m_VersionStack.push_back(VersionEntry{-1, 0});
     m_Document = EngineNew<Document>(kMemTempAlloc);
-    if (text == nullptr || NestsDeeperThan(text, kMaxNestingDepth))
+    if (text == nullptr || JSONNestsDeeperThan(text, strlen(text), kMaxNestingDepth))
         return;
     JSONDocument& document = m_Document->document;
     const unsigned kFlags = rapidjson::kParseNanAndInfFlag;

@@ -62,7 +62,7 @@ TEST_F(PlayerPrefsTest, ReadsGiveTheDefaultForAbsentKeysAndValuesOfAnotherKind)
         const char* key;
         int32_t expected;
     };
-    const IntCase intCases[] = {{"whole", 7},       {"negative", -3},    {"flag", 1}, {"text", 42},
+    const IntCase intCases[] = {{"whole", 7},     {"negative", -3},      {"flag", 1},  {"text", 42},
                                 {"fraction", 42}, {"wholeFraction", 42}, {"list", 42}, {"absent", 42}};
     for (const IntCase& c : intCases)
         EXPECT_EQ(PlayerPrefs::GetInt(c.key, 42), c.expected) << c.key;
@@ -121,6 +121,28 @@ TEST_F(PlayerPrefsTest, CorruptFileIsSetAsideWithAWarningAndTheStoreStartsEmpty)
         EXPECT_EQ(ReadText(path), "{\"a\":\"fresh\"}\n");
         unlink(path.c_str());
     }
+}
+
+TEST_F(PlayerPrefsTest, DeepNestingIsSetAsideInsteadOfOverflowingTheStack)
+{
+    const std::string path = m_Folder.Path() + "/p.json";
+    // Four million open brackets: parsed level by level, they took the whole stack.
+    for (const std::string& bytes :
+         {"{\"a\":" + std::string(4000000, '['), std::string(2000000, '[') + std::string(2000000, ']')})
+    {
+        WriteText(path, bytes);
+        ShellLogRecord log;
+        PlayerPrefs::SetStoragePath(C(path));
+        EXPECT_TRUE(ShellLogRecord::Has("could not be read"));
+        EXPECT_EQ(PlayerPrefs::GetString("a", "d"), "d");
+        unlink((path + ".corrupt").c_str());
+    }
+    // Nesting a file may reasonably hold is read, brackets inside strings do not count.
+    const std::string nested =
+        "{\"a\":" + std::string(200, '[') + std::string(200, ']') + ",\"b\":\"" + std::string(1000, '[') + "\\\"{\"}";
+    WriteText(path, nested);
+    PlayerPrefs::SetStoragePath(C(path));
+    EXPECT_EQ(PlayerPrefs::GetString("b", "d"), C(std::string(1000, '[') + "\"{"));
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndKeepsTheValuesToSaveAgain)

@@ -1,8 +1,10 @@
-// Formatting, number conversion, comparison, building and hex encoding of text.
+// Formatting, number conversion, comparison, building and hex encoding of text; JSON nesting depth.
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "Runtime/Core/Strings/HexString.h"
+#include "Runtime/Core/Strings/JSONNesting.h"
 #include "Runtime/Core/Strings/NumberConversion.h"
 #include "Runtime/Core/Strings/StringBuilding.h"
 #include "Runtime/Core/Strings/StringCompare.h"
@@ -198,4 +200,32 @@ TEST(HexString, EncodeAndDecode)
     uint8_t back[4];
     HexStringToBytes("007FA5ff", 4, back);
     EXPECT_EQ(memcmp(back, bytes, 4), 0);
+}
+
+TEST(JSONNesting, CountsBracketsOutsideStringsOnly)
+{
+    // No published reference: the cases follow JSON's string syntax (quotes end strings, backslash
+    // escapes the next character).
+    struct Case
+    {
+        const char* text;
+        int limit;
+        bool deeper;
+    };
+    const Case cases[] = {
+        {"[[[]]]", 3, false},
+        {"[[[]]]", 2, true},
+        {"{\"a\":[{}]}", 3, false},
+        {"[][][][]", 1, false},      // siblings do not add up
+        {"[\"[[[[\"]", 1, false},    // brackets inside a string
+        {"[\"\\\"[[[\"]", 1, false}, // an escaped quote does not end the string
+        {"[\"\\\\\"[[]]", 2, true},  // an escaped backslash does: the brackets after it count
+        {"[[", 2, false},            // unclosed, yet no deeper than the limit
+        {"", 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JSONNestsDeeperThan(c.text, strlen(c.text), c.limit), c.deeper) << c.text << " " << c.limit;
+    // The length bounds the scan: text after it is not read, and a NUL inside it does not end it.
+    EXPECT_FALSE(JSONNestsDeeperThan("[[[[", 2, 2));
+    EXPECT_TRUE(JSONNestsDeeperThan("[\0[[", 4, 2));
 }
