@@ -287,6 +287,8 @@ template <int F> void BilinearRow(const PixelRowArgs& args)
     }
 }
 
+constexpr int kFourByteFamily = 4;
+
 int KernelFamilyOf(int32_t format)
 {
     switch (format)
@@ -349,6 +351,8 @@ PixelRoutine GetPixelRoutine(int32_t sourceFormat, int32_t destinationFormat, in
         if (PixelRoutine vector = GetVectorConvertRow(IntegerIndex(sourceFormat), IntegerIndex(destinationFormat)))
             return vector;
     }
+    if (reference && kind == kPixelRoutineBilinear && KernelFamilyOf(sourceFormat) == kFourByteFamily)
+        return &BilinearRowFourBytes;
     return reference;
 }
 

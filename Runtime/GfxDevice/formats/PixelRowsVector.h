@@ -8,4 +8,15 @@ namespace pixel
 // The vector conversion between two integer-layout indices, or none when the pair
 // has no vector row (1- and 3-byte pixels, luminance).
 PixelRoutine GetVectorConvertRow(int sourceIndex, int destinationIndex);
+
+// The four-byte bilinear kernel split in its two passes, which give the kernel's
+// result exactly because it blends horizontally first and truncates each pass.
+// Horizontal: pixel i blends column x >> 16 with the next one by the top eight
+// bits of the fraction of x = start + i * step (the next column is not read when
+// its weight is 0).
+void BilinearColumnsFourBytes(const uint8_t* row, uint8_t* out, uint32_t count, uint32_t xStart, uint32_t xStep);
+// Vertical: every byte becomes (h0 * (256 - wy) + h1 * wy) >> 8.
+void BilinearBlendBytes(const uint8_t* h0, const uint8_t* h1, uint8_t* out, size_t bytes, uint32_t wy);
+// The kind 2 kernel of the four-byte formats through both passes.
+void BilinearRowFourBytes(const PixelRowArgs& args);
 } // namespace pixel

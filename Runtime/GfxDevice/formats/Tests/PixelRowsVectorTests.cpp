@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/formats/PixelRoutines.h"
+#include "Runtime/GfxDevice/formats/Tests/NoiseBytes.h"
 
 namespace
 {
@@ -31,17 +32,6 @@ const uint32_t kWidths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 1027};
 // Byte offsets of the rows from an aligned allocation.
 const uint32_t kOffsets[] = {0, 1, 3};
 const uint8_t kGuard = 0xA5;
-
-std::vector<uint8_t> Noise(size_t bytes, uint32_t seed)
-{
-    std::vector<uint8_t> v(bytes);
-    for (uint8_t& b : v)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        b = uint8_t(seed >> 24);
-    }
-    return v;
-}
 
 // Every 16-bit value once, so 2-byte sources are checked exhaustively.
 std::vector<uint8_t> AllWords()
@@ -90,7 +80,7 @@ void ExpectSameRows(Expected expected, Actual actual, int32_t from, int32_t to)
         for (uint32_t offset : kOffsets)
         {
             SCOPED_TRACE(testing::Message() << from << " -> " << to << " width " << width << " offset " << offset);
-            std::vector<uint8_t> source = Noise(size_t(width) * fromBytes, width * 31 + offset);
+            std::vector<uint8_t> source = NoiseBytes(size_t(width) * fromBytes, width * 31 + offset);
             auto want = RunRow(expected, source, width, offset, toBytes);
             auto got = RunRow(actual, source, width, offset, toBytes);
             ExpectGuardsIntact(got, offset, size_t(width) * toBytes);
