@@ -47,13 +47,33 @@ constexpr uint32_t ChannelMask(int bits)
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
 }
 
-// A constant in every lane of T (uint32_t, or a GCC vector of 16- or 32-bit lanes).
+// The lane type of T: T itself for uint32_t, the element type for vectors.
+template <typename T> struct LaneOf
+{
+    using Type = std::remove_cvref_t<decltype(std::declval<T>()[0])>;
+};
+template <> struct LaneOf<uint32_t>
+{
+    using Type = uint32_t;
+};
+
+// A constant in every lane of T: uint32_t, a vector of 16- or 32-bit lanes, or a
+// wrapper with a Fill of its own. Lane by lane, which compilers turn into one
+// broadcast where adding a scalar to a zero vector may become lane inserts.
 template <typename T> [[gnu::always_inline]] constexpr T Splat(uint32_t x)
 {
+    using Lane = typename LaneOf<T>::Type;
     if constexpr (std::is_integral_v<T>)
         return T(x);
+    else if constexpr (requires { T::Fill(Lane(0)); })
+        return T::Fill(Lane(x));
     else
-        return T{} + std::remove_cvref_t<decltype(std::declval<T>()[0])>(x);
+    {
+        T r{};
+        for (size_t k = 0; k < sizeof(T) / sizeof(Lane); ++k)
+            r[k] = Lane(x);
+        return r;
+    }
 }
 
 // Narrowing keeps the top bits; widening replicates them (4 to 8 bits is v * 17).
@@ -142,5 +162,23 @@ template <int S, int D, typename T> [[gnu::always_inline]] constexpr T NarrowPix
     static_assert(IsNarrowingPair(S, D));
     return NarrowChannel(v, s.r, d.r, false) | NarrowChannel(v, s.g, d.g, false) | NarrowChannel(v, s.b, d.b, false) |
            NarrowChannel(v, s.a, d.a, true);
+}
+
+// Formats of four whole-byte channels, such as ARGB32 and RGBA32.
+constexpr bool IsFourBytes(const IntegerLayout& l)
+{
+    return l.bytes == 4 && l.r.bits == 8 && l.g.bits == 8 && l.b.bits == 8 && l.a.bits == 8;
+}
+
+// Pairs of integer-layout indices that have vector rows: 2- and 4-byte pixels
+// without luminance.
+constexpr bool HasVectorRow(int s, int d)
+{
+    auto eligible = [](int i)
+    {
+        const IntegerLayout& l = kIntegerLayouts[i];
+        return i > 0 && !l.luminance && (l.bytes == 2 || l.bytes == 4);
+    };
+    return s != d && eligible(s) && eligible(d);
 }
 } // namespace pixel

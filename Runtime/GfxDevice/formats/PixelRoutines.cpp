@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/formats/ImageFormatInfo.h"
 #include "Runtime/GfxDevice/formats/PixelChannelMath.h"
 #include "Runtime/GfxDevice/formats/PixelLayouts.h"
+#include "Runtime/GfxDevice/formats/PixelPairTable.h"
 #include "Runtime/GfxDevice/formats/PixelRowsVector.h"
 
 using namespace pixel;
@@ -96,22 +97,18 @@ constexpr bool HasDirectRoutine(int s, int d)
     }
 }
 
-template <int I> constexpr PixelRoutine IntegerEntry()
+template <int S, int D> struct IntegerEntry
 {
-    constexpr int s = I / kIntegerLayoutCount, d = I % kIntegerLayoutCount;
-    if constexpr (HasDirectRoutine(s, d))
-        return &ConvertIntegerRow<s, d>;
-    else
-        return nullptr;
-}
+    static constexpr PixelRoutine Get()
+    {
+        if constexpr (HasDirectRoutine(S, D))
+            return &ConvertIntegerRow<S, D>;
+        else
+            return nullptr;
+    }
+};
 
-template <size_t... I> constexpr std::array<PixelRoutine, sizeof...(I)> MakeIntegerTable(std::index_sequence<I...>)
-{
-    return {IntegerEntry<int(I)>()...};
-}
-
-constexpr auto kIntegerTable =
-    MakeIntegerTable(std::make_index_sequence<size_t(kIntegerLayoutCount) * kIntegerLayoutCount>());
+constexpr auto kIntegerTable = MakeIntegerPairTable<IntegerEntry>();
 
 // ---- float and half formats ----
 
@@ -325,7 +322,7 @@ PixelRoutine GetReferencePixelRoutine(int32_t sourceFormat, int32_t destinationF
     if (kind == kPixelRoutineConvert)
     {
         int s = IntegerIndex(sourceFormat), d = IntegerIndex(destinationFormat);
-        return s < 0 || d < 0 ? nullptr : kIntegerTable[size_t(s) * kIntegerLayoutCount + d];
+        return LookUpPair(kIntegerTable, s, d);
     }
     if (kind == kPixelRoutinePoint)
     {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Runtime/GfxDevice/formats/PixelChannelMath.h"
+#include "Runtime/GfxDevice/formats/PixelPairTable.h"
 
 namespace pixel
 {
@@ -54,12 +55,6 @@ template <int N> inline void StoreEight(uint8_t* p, const EightPixels& v)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), __m128i(v.low));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), __m128i(v.high));
     }
-}
-
-// Destinations of four whole-byte channels, such as ARGB32 and RGBA32.
-constexpr bool IsFourBytes(const IntegerLayout& l)
-{
-    return l.bytes == 4 && l.r.bits == 8 && l.g.bits == 8 && l.b.bits == 8 && l.a.bits == 8;
 }
 
 // From a 2-byte source to four whole bytes every channel value fits in a 16-bit
@@ -116,40 +111,30 @@ template <int S, int D> void ConvertRowVector(const PixelRowArgs& args)
                                      ConvertPixelValue<S, D>(LoadPixel<sourceBytes>(src + size_t(i) * sourceBytes)));
 }
 
-constexpr bool HasVectorRow(int s, int d)
+template <int S, int D> struct VectorEntry
 {
-    auto eligible = [](int i)
+    static constexpr PixelRoutine Get()
     {
-        const IntegerLayout& l = kIntegerLayouts[i];
-        return i > 0 && !l.luminance && (l.bytes == 2 || l.bytes == 4);
-    };
-    return s != d && eligible(s) && eligible(d);
-}
+        if constexpr (HasVectorRow(S, D))
+            return &ConvertRowVector<S, D>;
+        else
+            return nullptr;
+    }
+};
 
-template <int I> constexpr PixelRoutine VectorEntry()
-{
-    constexpr int s = I / kIntegerLayoutCount, d = I % kIntegerLayoutCount;
-    if constexpr (HasVectorRow(s, d))
-        return &ConvertRowVector<s, d>;
-    else
-        return nullptr;
-}
-
-template <size_t... I> constexpr std::array<PixelRoutine, sizeof...(I)> MakeVectorTable(std::index_sequence<I...>)
-{
-    return {VectorEntry<int(I)>()...};
-}
-
-constexpr auto kVectorTable =
-    MakeVectorTable(std::make_index_sequence<size_t(kIntegerLayoutCount) * kIntegerLayoutCount>());
+constexpr auto kVectorTable = MakeIntegerPairTable<VectorEntry>();
 } // namespace
+
+PixelRoutine GetSse2ConvertRow(int sourceIndex, int destinationIndex)
+{
+    return LookUpPair(kVectorTable, sourceIndex, destinationIndex);
+}
 
 PixelRoutine GetVectorConvertRow(int sourceIndex, int destinationIndex)
 {
-    if (sourceIndex < 0 || destinationIndex < 0 || sourceIndex >= kIntegerLayoutCount ||
-        destinationIndex >= kIntegerLayoutCount)
-        return nullptr;
-    return kVectorTable[size_t(sourceIndex) * kIntegerLayoutCount + destinationIndex];
+    if (PixelRoutine wide = GetAvx2ConvertRow(sourceIndex, destinationIndex))
+        return wide;
+    return GetSse2ConvertRow(sourceIndex, destinationIndex);
 }
 
 namespace

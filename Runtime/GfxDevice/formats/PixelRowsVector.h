@@ -1,13 +1,18 @@
 #pragma once
-// SSE2 rows of the integer pixel routines; each computes bit for bit what the
-// scalar row of the same pair or kernel computes, only several pixels at a time.
+// Vector rows of the integer pixel routines (SSE2, and AVX2 where the processor has
+// it); each computes bit for bit what the scalar row of the same pair or kernel
+// computes, only several pixels at a time.
 #include "Runtime/GfxDevice/formats/PixelRoutines.h"
 
 namespace pixel
 {
 // The vector conversion between two integer-layout indices, or none when the pair
-// has no vector row (1- and 3-byte pixels, luminance).
+// has no vector row (1- and 3-byte pixels, luminance): the AVX2 row when the
+// processor has AVX2, else the SSE2 one.
 PixelRoutine GetVectorConvertRow(int sourceIndex, int destinationIndex);
+PixelRoutine GetSse2ConvertRow(int sourceIndex, int destinationIndex);
+// None as well when the processor lacks AVX2.
+PixelRoutine GetAvx2ConvertRow(int sourceIndex, int destinationIndex);
 
 // The four-byte bilinear kernel split in its two passes, which give the kernel's
 // result exactly because it blends horizontally first and truncates each pass.

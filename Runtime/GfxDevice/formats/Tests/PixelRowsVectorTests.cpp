@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/formats/PixelLayouts.h"
 #include "Runtime/GfxDevice/formats/PixelRoutines.h"
+#include "Runtime/GfxDevice/formats/PixelRowsVector.h"
 #include "Runtime/GfxDevice/formats/Tests/NoiseBytes.h"
 
 namespace
@@ -106,6 +108,12 @@ TEST(PixelConversion, VectorRowsMatchTheScalarRows)
             if (!routine)
                 continue;
             ExpectSameRows(reference, routine, from, to);
+            // Both widths of vector row, whichever one the lookup picked on this processor.
+            const int s = pixel::IntegerIndex(from), d = pixel::IntegerIndex(to);
+            if (PixelRoutine narrow = pixel::GetSse2ConvertRow(s, d))
+                ExpectSameRows(reference, narrow, from, to);
+            if (PixelRoutine wide = pixel::GetAvx2ConvertRow(s, d))
+                ExpectSameRows(reference, wide, from, to);
         }
 }
 
