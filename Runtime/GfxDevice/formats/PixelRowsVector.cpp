@@ -230,7 +230,7 @@ void BilinearColumnsFourBytes(const uint8_t* row, uint8_t* out, uint32_t count, 
         BlendColumnsScalar(row, out + size_t(i) * 4, x);
 }
 
-void BilinearBlendBytes(const uint8_t* h0, const uint8_t* h1, uint8_t* out, size_t bytes, uint32_t wy)
+void BilinearBlendBytesSse2(const uint8_t* h0, const uint8_t* h1, uint8_t* out, size_t bytes, uint32_t wy)
 {
     if (wy == 0)
     {
@@ -254,6 +254,15 @@ void BilinearBlendBytes(const uint8_t* h0, const uint8_t* h1, uint8_t* out, size
     }
     for (; i < bytes; ++i)
         out[i] = uint8_t((uint32_t(h0[i]) * (256 - wy) + uint32_t(h1[i]) * wy) >> 8);
+}
+
+void BilinearBlendBytes(const uint8_t* h0, const uint8_t* h1, uint8_t* out, size_t bytes, uint32_t wy)
+{
+    static const bool s_Wide = ProcessorHasAvx2();
+    if (s_Wide)
+        BilinearBlendBytesAvx2(h0, h1, out, bytes, wy);
+    else
+        BilinearBlendBytesSse2(h0, h1, out, bytes, wy);
 }
 
 void BilinearRowFourBytes(const PixelRowArgs& args)

@@ -1,6 +1,7 @@
-// AVX2 conversion rows between the 2- and 4-byte integer formats, used when the
-// processor has AVX2. Only these functions are compiled for AVX2; the channel
-// arithmetic is the scalar routines' own (PixelChannelMath.h) on eight lanes.
+// AVX2 rows, used when the processor has AVX2: conversions between the 2- and
+// 4-byte integer formats (the scalar routines' channel arithmetic, PixelChannelMath.h,
+// on eight lanes) and the vertical pass of the four-byte bilinear kernel. Only these
+// functions are compiled for AVX2.
 #include <immintrin.h>
 
 #include <array>
@@ -160,13 +161,42 @@ template <int S, int D> struct WideEntry
 constexpr auto kWideTable = MakeIntegerPairTable<WideEntry>();
 } // namespace
 
-PixelRoutine GetAvx2ConvertRow(int sourceIndex, int destinationIndex)
+bool ProcessorHasAvx2()
 {
     static const bool s_HasAvx2 = []
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return s_HasAvx2 ? LookUpPair(kWideTable, sourceIndex, destinationIndex) : nullptr;
+    return s_HasAvx2;
+}
+
+PixelRoutine GetAvx2ConvertRow(int sourceIndex, int destinationIndex)
+{
+    return ProcessorHasAvx2() ? LookUpPair(kWideTable, sourceIndex, destinationIndex) : nullptr;
+}
+
+__attribute__((target("avx2"))) void BilinearBlendBytesAvx2(const uint8_t* h0, const uint8_t* h1, uint8_t* out,
+                                                            size_t bytes, uint32_t wy)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi16(short(256 - wy)), bottom = _mm256_set1_epi16(short(wy));
+    size_t i = 0;
+    for (; wy != 0 && i + 32 <= bytes; i += 32)
+    {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h0 + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h1 + i));
+        const __m256i low =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), top),
+                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), bottom)),
+                              8);
+        const __m256i high =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), top),
+                                               _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), bottom)),
+                              8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+    }
+    if (i < bytes)
+        BilinearBlendBytesSse2(h0 + i, h1 + i, out + i, bytes - i, wy);
 }
 } // namespace pixel

@@ -10,6 +10,7 @@
 
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/PixelRoutines.h"
+#include "Runtime/GfxDevice/formats/PixelRowsVector.h"
 #include "Runtime/GfxDevice/formats/Tests/NoiseBytes.h"
 
 namespace
@@ -122,6 +123,56 @@ TEST(ImageBlit, VectorBilinearKernelMatchesTheScalarKernel)
                     ASSERT_EQ(RunKernel(reference, top, bottom, w.destination, axis, fraction, offset),
                               RunKernel(kernel, top, bottom, w.destination, axis, fraction, offset));
                 }
+    }
+}
+
+TEST(ImageBlit, BilinearPassesFollowTheKernelFormula)
+{
+    typedef void (*Blend)(const uint8_t*, const uint8_t*, uint8_t*, size_t, uint32_t);
+    std::vector<Blend> blends = {&pixel::BilinearBlendBytesSse2};
+    if (pixel::ProcessorHasAvx2())
+        blends.push_back(&pixel::BilinearBlendBytesAvx2);
+    struct Sizes
+    {
+        uint32_t source, destination;
+    };
+    const Sizes sizes[] = {{1, 1}, {1, 9}, {2, 3}, {7, 3}, {9, 4}, {16, 8}, {17, 33}, {33, 17}, {300, 1000}};
+    // Horizontal: h = (p[j] * (256 - wx) + p[j + 1] * wx) >> 8 per byte, wx the top byte of the fraction.
+    for (const Sizes& size : sizes)
+    {
+        SCOPED_TRACE(testing::Message() << size.source << " -> " << size.destination);
+        const std::vector<uint8_t> row = NoiseBytes(size_t(size.source) * 4, size.source * 3 + size.destination);
+        const Axis axis = BilinearAxis(size.source, size.destination);
+        std::vector<uint8_t> expected(size_t(size.destination) * 4), actual(expected.size() + 4, 0xA5);
+        for (uint32_t i = 0; i < size.destination; ++i)
+        {
+            const uint32_t x = axis.start + i * axis.step, j = x >> 16, wx = (x >> 8) & 0xFF;
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                const uint32_t right = wx ? row[(j + 1) * 4 + k] : 0;
+                expected[i * 4 + k] = uint8_t((row[j * 4 + k] * (256 - wx) + right * wx) >> 8);
+            }
+        }
+        pixel::BilinearColumnsFourBytes(row.data(), actual.data(), size.destination, axis.start, axis.step);
+        EXPECT_EQ(std::vector<uint8_t>(4, 0xA5), std::vector<uint8_t>(actual.end() - 4, actual.end()));
+        actual.resize(expected.size());
+        EXPECT_EQ(expected, actual);
+    }
+    for (Blend blend : blends)
+    {
+        // Vertical: (h0 * (256 - wy) + h1 * wy) >> 8 per byte.
+        for (size_t bytes : {size_t(1), size_t(15), size_t(16), size_t(31), size_t(32), size_t(33), size_t(4099)})
+            for (uint32_t wy : {0u, 1u, 128u, 255u})
+            {
+                const std::vector<uint8_t> h0 = NoiseBytes(bytes, uint32_t(bytes)), h1 = NoiseBytes(bytes, wy);
+                std::vector<uint8_t> expected(bytes), actual(bytes + 1, 0xA5);
+                for (size_t i = 0; i < bytes; ++i)
+                    expected[i] = uint8_t((h0[i] * (256 - wy) + h1[i] * wy) >> 8);
+                blend(h0.data(), h1.data(), actual.data(), bytes, wy);
+                EXPECT_EQ(0xA5, actual.back()) << bytes << " bytes, wy " << wy;
+                actual.pop_back();
+                EXPECT_EQ(expected, actual) << bytes << " bytes, wy " << wy;
+            }
     }
 }
 
