@@ -74,6 +74,27 @@ template <int S, int D> constexpr std::array<uint8_t, 32> MakeByteOrder()
     return order;
 }
 
+// Eight pixels converted with the shared channel arithmetic. For 2-byte
+// destinations the values come sign-extended from their low halves: the packs
+// saturate signed, and so every value in 0..65535 passes them unchanged.
+template <int S, int D>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i ConvertEightWide(const uint8_t* from)
+{
+    WideU32 v;
+    if constexpr (kIntegerLayouts[S].bytes == 2)
+        v.v = WideU32::Vector(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))));
+    else
+        v.v = WideU32::Vector(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    if constexpr (IsNarrowingPair(S, D))
+        v = NarrowPixelValue<S, D>(v);
+    else
+        v = ConvertPixelValue<S, D>(v);
+    if constexpr (kIntegerLayouts[D].bytes == 2)
+        return _mm256_srai_epi32(_mm256_slli_epi32(__m256i(v.v), 16), 16);
+    else
+        return __m256i(v.v);
+}
+
 template <int S, int D> __attribute__((target("avx2"))) void ConvertRowWide(const PixelRowArgs& args)
 {
     constexpr IntegerLayout s = kIntegerLayouts[S];
@@ -116,29 +137,29 @@ template <int S, int D> __attribute__((target("avx2"))) void ConvertRowWide(cons
     }
     else
     {
+        if constexpr (d.bytes == 2)
+        {
+            // Sixteen pixels fill one store; the pack interleaves the 128-bit halves
+            // of its two sources, and 0xD8 puts the quarters back in pixel order.
+            for (; i + 16 <= count; i += 16)
+            {
+                const __m256i first = ConvertEightWide<S, D>(src + size_t(i) * s.bytes);
+                const __m256i second = ConvertEightWide<S, D>(src + size_t(i + 8) * s.bytes);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + size_t(i) * 2),
+                                    _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8));
+            }
+        }
         for (; i + 8 <= count; i += 8)
         {
-            WideU32 v;
-            if constexpr (s.bytes == 2)
-                v.v = WideU32::Vector(
-                    _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 2))));
-            else
-                v.v = WideU32::Vector(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + size_t(i) * 4)));
-            if constexpr (IsNarrowingPair(S, D))
-                v = NarrowPixelValue<S, D>(v);
-            else
-                v = ConvertPixelValue<S, D>(v);
+            const __m256i v = ConvertEightWide<S, D>(src + size_t(i) * s.bytes);
             if constexpr (d.bytes == 2)
             {
-                // Packs saturate signed: sign-extend the low halves so 0..65535 pass unchanged,
-                // then gather the two packed quarters into the low half.
-                const __m256i words = _mm256_srai_epi32(_mm256_slli_epi32(__m256i(v.v), 16), 16);
-                const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(words, words), 0x08);
+                const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 2), _mm256_castsi256_si128(packed));
             }
             else
             {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + size_t(i) * 4), __m256i(v.v));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + size_t(i) * 4), v);
             }
         }
     }
