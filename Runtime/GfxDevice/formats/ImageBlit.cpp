@@ -10,8 +10,9 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/FloatToHalf.h"
-#include "Runtime/GfxDevice/formats/PixelRoutines.h"
 #include "Runtime/GfxDevice/formats/ImageFormatInfo.h"
+#include "Runtime/GfxDevice/formats/PixelRoutines.h"
+#include "Runtime/GfxDevice/formats/PixelRowsVector.h"
 
 namespace
 {
@@ -106,6 +107,36 @@ private:
     uint8_t* m_Data;
 };
 
+// Source rows after the horizontal pass of the four-byte kernel. Enlarging reads
+// each source row for several destination rows, and that pass is the costly one,
+// so the two rows the last destination row used are kept.
+class BlendedRowCache
+{
+public:
+    BlendedRowCache(size_t bytes, uint32_t count, Axis axis)
+        : m_First(bytes), m_Second(bytes), m_Count(count), m_Axis(axis)
+    {
+    }
+    // Source row `row` (its pixels in `pixels`) blended, never evicting row `keep`.
+    const uint8_t* Get(int32_t row, const uint8_t* pixels, int32_t keep)
+    {
+        uint8_t* rows[2] = {m_First.Get(), m_Second.Get()};
+        for (int k = 0; k < 2; ++k)
+            if (m_Held[k] == row)
+                return rows[k];
+        const int slot = m_Held[0] == keep ? 1 : 0;
+        pixel::BilinearColumnsFourBytes(pixels, rows[slot], m_Count, m_Axis.start, m_Axis.step);
+        m_Held[slot] = row;
+        return rows[slot];
+    }
+
+private:
+    RowBuffer m_First, m_Second;
+    uint32_t m_Count;
+    Axis m_Axis;
+    int32_t m_Held[2] = {-1, -1};
+};
+
 void BlitScaled(const ImageView& S, const ImageView& D, int mode)
 {
     if (!CheckScaledSizes(S, D))
@@ -138,6 +169,8 @@ void BlitScaled(const ImageView& S, const ImageView& D, int mode)
     RowBuffer destinationRow(convertDestination ? rowBytes : 0);
     uint8_t* buffers[2] = {first.Get(), second.Get()};
     int32_t held[2] = {-1, -1};
+    const bool cacheBlendedRows = kernel == &pixel::BilinearRowFourBytes && D.GetHeight() > S.GetHeight();
+    BlendedRowCache blended(cacheBlendedRows ? size_t(D.GetWidth()) * 4 : 0, uint32_t(D.GetWidth()), ax);
 
     auto convertSourceRow = [&](int32_t row, uint8_t* into) {
         PixelRowArgs args{};
@@ -190,7 +223,17 @@ void BlitScaled(const ImageView& S, const ImageView& D, int mode)
         args.xStart = ax.start;
         args.xStep = ax.step;
         args.yFraction = y & 0xFFFF;
-        kernel(args);
+        if (cacheBlendedRows)
+        {
+            const uint8_t* top = blended.Get(row, row0, next);
+            const uint8_t* bottom = blended.Get(next, row1, row);
+            pixel::BilinearBlendBytes(top, bottom, static_cast<uint8_t*>(args.destination), size_t(D.GetWidth()) * 4,
+                                      (y & 0xFFFF) >> 8);
+        }
+        else
+        {
+            kernel(args);
+        }
         if (convertDestination)
         {
             PixelRowArgs out{};

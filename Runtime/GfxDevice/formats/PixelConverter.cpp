@@ -50,6 +50,11 @@ void MakePixelConverter(int32_t sourceFormat, int32_t destinationFormat, PixelCo
         converter.Reset(direct, nullptr, false);
         return;
     }
+    if (PixelRoutine fused = GetFusedPixelRoutine(sourceFormat, destinationFormat))
+    {
+        converter.Reset(fused, nullptr, false);
+        return;
+    }
     converter.Reset(GetPixelRoutine(sourceFormat, kTexFormatARGB32, kPixelRoutineConvert),
                     GetPixelRoutine(kTexFormatARGB32, destinationFormat, kPixelRoutineConvert), true);
 }

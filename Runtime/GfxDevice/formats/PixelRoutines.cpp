@@ -7,76 +7,13 @@
 #include <utility>
 
 #include "Runtime/Core/Utilities/FloatToHalf.h"
-#include "Runtime/GfxDevice/formats/PixelLayouts.h"
 #include "Runtime/GfxDevice/formats/ImageFormatInfo.h"
+#include "Runtime/GfxDevice/formats/PixelChannelMath.h"
+#include "Runtime/GfxDevice/formats/PixelLayouts.h"
+#include "Runtime/GfxDevice/formats/PixelPairTable.h"
+#include "Runtime/GfxDevice/formats/PixelRowsVector.h"
 
 using namespace pixel;
-
-namespace
-{
-// Pixel values are little-endian; 2- and 4-byte pixels move as whole words so
-// the row loops vectorize.
-template <int N> inline uint32_t Load(const uint8_t* p)
-{
-    if constexpr (N == 2)
-    {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    else
-    {
-        uint32_t v = 0;
-        std::memcpy(&v, p, N);
-        return v;
-    }
-}
-
-template <int N> inline void Store(uint8_t* p, uint32_t v)
-{
-    if constexpr (N == 1)
-        *p = uint8_t(v);
-    else if constexpr (N == 2)
-    {
-        uint16_t w = uint16_t(v);
-        std::memcpy(p, &w, 2);
-    }
-    else
-        std::memcpy(p, &v, N);
-}
-
-constexpr uint32_t Mask(int bits)
-{
-    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-}
-
-// Narrowing keeps the top bits; widening replicates them (4 to 8 bits is v * 17).
-constexpr uint32_t Rebits(uint32_t v, int from, int to)
-{
-    if (from == to)
-        return v;
-    if (to < from)
-        return v >> (from - to);
-    if (from == 1)
-        return v ? Mask(to) : 0;
-    uint32_t out = v << (to - from);
-    for (int filled = from; filled < to; filled += from)
-        out |= (to - from - filled >= 0) ? v << (to - from - filled) : v >> (filled - (to - from));
-    return out;
-}
-static_assert(Rebits(5, 4, 8) == 5 * 17 && Rebits(31, 5, 8) == 255 && Rebits(1, 5, 8) == 8);
-static_assert(Rebits(1, 6, 8) == 4 && Rebits(9, 4, 5) == ((9 << 1) | (9 >> 3)) && Rebits(9, 4, 6) == 38);
-static_assert(Rebits(1, 1, 8) == 255 && Rebits(200, 8, 5) == 25);
-
-constexpr uint32_t MoveChannel(uint32_t v, Field s, Field d, bool alpha)
-{
-    if (d.bits == 0)
-        return 0;
-    if (s.bits == 0)
-        return alpha ? Mask(d.bits) << d.shift : 0;
-    return Rebits((v >> s.shift) & Mask(s.bits), s.bits, d.bits) << d.shift;
-}
-} // namespace
 
 const uint8_t* GetLuminanceTables()
 {
@@ -110,7 +47,7 @@ template <int S, int D> void ConvertIntegerRow(const PixelRowArgs& args)
     const uint32_t count = args.count;
     for (uint32_t i = 0; i < count; ++i)
     {
-        uint32_t v = Load<s.bytes>(src + size_t(i) * s.bytes);
+        uint32_t v = LoadPixel<s.bytes>(src + size_t(i) * s.bytes);
         uint32_t out;
         if constexpr (d.luminance)
         {
@@ -118,18 +55,11 @@ template <int S, int D> void ConvertIntegerRow(const PixelRowArgs& args)
             out = luminance[MoveChannel(v, s.r, byte, false)] + luminance[256 + MoveChannel(v, s.g, byte, false)] +
                   luminance[512 + MoveChannel(v, s.b, byte, false)];
         }
-        else if constexpr (s.luminance)
-        {
-            constexpr Field grey{0, 8}, none{0, 0};
-            out = MoveChannel(v, grey, d.r, false) | MoveChannel(v, grey, d.g, false) |
-                  MoveChannel(v, grey, d.b, false) | MoveChannel(v, none, d.a, true);
-        }
         else
         {
-            out = MoveChannel(v, s.r, d.r, false) | MoveChannel(v, s.g, d.g, false) | MoveChannel(v, s.b, d.b, false) |
-                  MoveChannel(v, s.a, d.a, true);
+            out = ConvertPixelValue<S, D>(v);
         }
-        Store<d.bytes>(dst + size_t(i) * d.bytes, out);
+        StorePixel<d.bytes>(dst + size_t(i) * d.bytes, out);
     }
 }
 
@@ -167,22 +97,18 @@ constexpr bool HasDirectRoutine(int s, int d)
     }
 }
 
-template <int I> constexpr PixelRoutine IntegerEntry()
+template <int S, int D> struct IntegerEntry
 {
-    constexpr int s = I / kIntegerLayoutCount, d = I % kIntegerLayoutCount;
-    if constexpr (HasDirectRoutine(s, d))
-        return &ConvertIntegerRow<s, d>;
-    else
-        return nullptr;
-}
+    static constexpr PixelRoutine Get()
+    {
+        if constexpr (HasDirectRoutine(S, D))
+            return &ConvertIntegerRow<S, D>;
+        else
+            return nullptr;
+    }
+};
 
-template <size_t... I> constexpr std::array<PixelRoutine, sizeof...(I)> MakeIntegerTable(std::index_sequence<I...>)
-{
-    return {IntegerEntry<int(I)>()...};
-}
-
-constexpr auto kIntegerTable =
-    MakeIntegerTable(std::make_index_sequence<size_t(kIntegerLayoutCount) * kIntegerLayoutCount>());
+constexpr auto kIntegerTable = MakeIntegerPairTable<IntegerEntry>();
 
 // ---- float and half formats ----
 
@@ -343,20 +269,22 @@ template <int F> void BilinearRow(const PixelRowArgs& args)
         // The next column has weight 0 when it would lie past the last one; read
         // this column again in its place.
         uint32_t j1 = wx ? j + 1 : j;
-        uint32_t a0 = Load<f.bytes>(row0 + j * f.bytes), a1 = Load<f.bytes>(row0 + j1 * f.bytes);
-        uint32_t c0 = Load<f.bytes>(row1 + j * f.bytes), c1 = Load<f.bytes>(row1 + j1 * f.bytes);
+        uint32_t a0 = LoadPixel<f.bytes>(row0 + j * f.bytes), a1 = LoadPixel<f.bytes>(row0 + j1 * f.bytes);
+        uint32_t c0 = LoadPixel<f.bytes>(row1 + j * f.bytes), c1 = LoadPixel<f.bytes>(row1 + j1 * f.bytes);
         uint32_t out = 0;
         for (int k = 0; k < f.fieldCount; ++k)
         {
             const Field& fd = f.fields[k];
-            uint32_t m = Mask(fd.bits);
+            uint32_t m = ChannelMask(fd.bits);
             uint32_t h0 = (((a0 >> fd.shift) & m) * (u - wx) + ((a1 >> fd.shift) & m) * wx) >> b;
             uint32_t h1 = (((c0 >> fd.shift) & m) * (u - wx) + ((c1 >> fd.shift) & m) * wx) >> b;
             out |= ((h0 * (u - wy) + h1 * wy) >> b) << fd.shift;
         }
-        Store<f.bytes>(dst, out);
+        StorePixel<f.bytes>(dst, out);
     }
 }
+
+constexpr int kFourByteFamily = 4;
 
 int KernelFamilyOf(int32_t format)
 {
@@ -389,12 +317,12 @@ bool IsFloatListFormat(int32_t format)
     return FloatIndex(format) > 0;
 }
 
-PixelRoutine GetPixelRoutine(int32_t sourceFormat, int32_t destinationFormat, int kind)
+PixelRoutine GetReferencePixelRoutine(int32_t sourceFormat, int32_t destinationFormat, int kind)
 {
     if (kind == kPixelRoutineConvert)
     {
         int s = IntegerIndex(sourceFormat), d = IntegerIndex(destinationFormat);
-        return s < 0 || d < 0 ? nullptr : kIntegerTable[size_t(s) * kIntegerLayoutCount + d];
+        return LookUpPair(kIntegerTable, s, d);
     }
     if (kind == kPixelRoutinePoint)
     {
@@ -410,6 +338,30 @@ PixelRoutine GetPixelRoutine(int32_t sourceFormat, int32_t destinationFormat, in
         return family < 0 ? nullptr : kBilinear[family];
     }
     return nullptr;
+}
+
+PixelRoutine GetPixelRoutine(int32_t sourceFormat, int32_t destinationFormat, int kind)
+{
+    PixelRoutine reference = GetReferencePixelRoutine(sourceFormat, destinationFormat, kind);
+    if (reference && kind == kPixelRoutineConvert)
+    {
+        if (PixelRoutine vector = GetVectorConvertRow(IntegerIndex(sourceFormat), IntegerIndex(destinationFormat)))
+            return vector;
+    }
+    if (reference && kind == kPixelRoutineBilinear && KernelFamilyOf(sourceFormat) == kFourByteFamily)
+        return &BilinearRowFourBytes;
+    return reference;
+}
+
+PixelRoutine GetFusedPixelRoutine(int32_t sourceFormat, int32_t destinationFormat)
+{
+    int s = IntegerIndex(sourceFormat), d = IntegerIndex(destinationFormat);
+    if (s < 0 || d < 0 || s == kARGB32Index || d == kARGB32Index || HasDirectRoutine(s, d) ||
+        !HasDirectRoutine(s, kARGB32Index) || !HasDirectRoutine(kARGB32Index, d))
+        return nullptr;
+    // Widening replicates the top bits and narrowing keeps them, so eight bits in
+    // between change nothing: one pass gives what the two through ARGB32 give.
+    return GetVectorConvertRow(s, d);
 }
 
 PixelRoutine GetFloatPixelRoutine(int32_t sourceFormat, int32_t destinationFormat)

@@ -28,6 +28,12 @@ enum PixelRoutineKind
 // Kind 0: the direct integer routine for the pair; kind 1: the point-sampling
 // copy for the source's pixel size; kind 2: the bilinear kernel of the source.
 PixelRoutine GetPixelRoutine(int32_t sourceFormat, int32_t destinationFormat, int kind);
+// The same lookup without the vector rows: the scalar routines, one pixel at a
+// time, that every faster routine must match bit for bit.
+PixelRoutine GetReferencePixelRoutine(int32_t sourceFormat, int32_t destinationFormat, int kind);
+// One routine for a pair that has no direct routine but converts through ARGB32,
+// computing in one pass what the two steps compute; none for the other pairs.
+PixelRoutine GetFusedPixelRoutine(int32_t sourceFormat, int32_t destinationFormat);
 // Routines between ARGB32 and the float and half formats, and among those.
 PixelRoutine GetFloatPixelRoutine(int32_t sourceFormat, int32_t destinationFormat);
 bool IsFloatListFormat(int32_t format);
@@ -58,7 +64,7 @@ private:
     uint32_t m_ScratchPixels = 0;
 };
 
-// Direct when a kind 0 routine exists, else through ARGB32. Invalid (no
+// Direct when a kind 0 or a fused routine exists, else through ARGB32. Invalid (no
 // routine) for pairs with formats that have no conversion, such as 21, 22.
 void MakePixelConverter(int32_t sourceFormat, int32_t destinationFormat, PixelConverter& converter);
 void ConvertImageRows(const ImageView& destination, const ImageView& source, PixelConverter& converter);

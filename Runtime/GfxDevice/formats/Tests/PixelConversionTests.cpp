@@ -61,6 +61,15 @@ TEST(PixelConversion, IntegerRules)
         {"rg16 via hub", kTexFormatRG16, kTexFormatRGBA32, U16(0x1234), {0x12, 0x34, 0, 255}},
         {"r8 via hub", kTexFormatR8, kTexFormatRGB24, {77}, {77, 0, 0}},
         {"to r8", kTexFormatBGRA32, kTexFormatR8, {1, 2, 3, 4}, {3}},
+        // Pairs without a direct routine that convert in one fused pass.
+        {"rgba to bgra swaps r and b", kTexFormatRGBA32, kTexFormatBGRA32, {1, 2, 3, 4}, {3, 2, 1, 4}},
+        {"bgra to rgba swaps r and b", kTexFormatBGRA32, kTexFormatRGBA32, {1, 2, 3, 4}, {3, 2, 1, 4}},
+        {"abgr to bgra", kTexFormatABGR32Internal, kTexFormatBGRA32, {4, 3, 2, 1}, {3, 2, 1, 4}},
+        {"bgra to 565", kTexFormatBGRA32, kTexFormatRGB565, {0x1F, 0x0F, 0xF8, 0x00}, {0x63, 0xF8}},
+        {"565 red to rgba", kTexFormatRGB565, kTexFormatRGBA32, U16(0xF800), {255, 0, 0, 255}},
+        {"4444 to rgba", kTexFormatARGB4444, kTexFormatRGBA32, U16(0x8421), {0x44, 0x22, 0x11, 0x88}},
+        {"1555 to rgba4444", kTexFormatARGB1555Internal, kTexFormatRGBA4444, U16(0x801F), U16(0x00FF)},
+        {"rg16 to bgra", kTexFormatRG16, kTexFormatBGRA32, U16(0x1234), {0, 0x34, 0x12, 255}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, ConvertPixel(c.from, c.to, c.in)) << c.name;
