@@ -15,6 +15,7 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRuntimeSeams.h"
 #include "Classes/PlayerStateHash.h"
+#include "Classes/ScriptingFrameServices.h"
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
@@ -39,10 +40,10 @@
 #include "Runtime/Graphics/Image/ImageConversion.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
-#include "Classes/ScriptingFrameServices.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "StandIns/Foundation/MainBundle.h"
@@ -340,6 +341,9 @@ void BeforeCleanup()
             PrintConsole("-frames-dir: %d frames were written to %s.\n", static_cast<int>(run.framesWritten),
                          options.framesFolder.c_str());
     }
+    // The first scene may still be read in the background (the splash holds its activation): hash
+    // what the loading ends with, not how far the thread and the frames' time budgets got.
+    GetPreloadManager().SettleWithoutCompleting();
     result.stateHash = ComputePlayerStateHash();
     if (options.printStateHash)
         PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));

@@ -94,6 +94,26 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     }
 }
 
+// Runs shorter than the splash end while the first scene is still read in the background; each frame
+// count must still give one hash, whatever the loading thread managed by then.
+TEST_F(PlayerExecutableTest, ShortRunsGiveOneStateHashPerFrameCount)
+{
+    for (const char* frames : {"1", "30", "60"})
+    {
+        std::string first;
+        for (int run = 0; run < 5; ++run)
+        {
+            const RunOutput output = Player(std::string("-state-hash -force-gfx-null -frames ") + frames +
+                                            " -job-worker-count " + std::to_string(run % 3));
+            EXPECT_EQ(output.status, 0) << output.text;
+            if (run == 0)
+                first = HashOf(output);
+            EXPECT_FALSE(first.empty()) << output.text;
+            EXPECT_EQ(HashOf(output), first) << frames << " frames, run " << run;
+        }
+    }
+}
+
 TEST_F(PlayerExecutableTest, ThreeHundredFramesStartAndStopCleanly)
 {
     const RunOutput output = Player("-frames 300");
