@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 static bool ParseCount(const char* text, int32_t minimum, int32_t maximum, int32_t& value)
 {
@@ -151,4 +153,23 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         return false;
     }
     return true;
+}
+
+void ResolvePlayerPaths(PlayerOptions& options)
+{
+    for (std::string* path :
+         {&options.bundleFolder, &options.screenshotPath, &options.framesFolder, &options.inputScriptPath})
+    {
+        if (path->empty())
+            continue;
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(*path, error).lexically_normal();
+        // Without a current directory to resolve against, the path is left as given.
+        if (error)
+            continue;
+        // "bundle/" and "." name the folder itself: no trailing separator before "/Data".
+        if (!absolute.has_filename() && absolute != absolute.root_path())
+            absolute = absolute.parent_path();
+        *path = absolute.string();
+    }
 }

@@ -31,3 +31,6 @@ struct PlayerOptions
 
 // False with the reason in error for a malformed command line.
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error);
+// The bundle, screenshot, frames folder and input script made absolute against the current
+// directory. Start-up changes into the data folder, so this runs before anything starts.
+void ResolvePlayerPaths(PlayerOptions& options);

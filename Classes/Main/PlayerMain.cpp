@@ -17,6 +17,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s\n", error.c_str());
         return 64;
     }
+    ResolvePlayerPaths(options);
     // A bad script line fails here, before anything starts.
     std::vector<ScriptEvent> script;
     if (!options.inputScriptPath.empty() && !LoadInputScript(options.inputScriptPath, script, error))

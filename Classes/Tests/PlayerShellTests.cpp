@@ -278,6 +278,40 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
     }
 }
 
+// Paths on the command line are relative to where the player was started, although start-up
+// changes into the data folder: the bundle, the screenshot, the frames folder and the input script.
+TEST_F(PlayerExecutableTest, RelativePathsAreTakenFromTheStartingDirectory)
+{
+    const std::string script = s_Bundle + "/quit.script";
+    FILE* file = fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("3 quit\n", file);
+    fclose(file);
+    std::filesystem::remove_all(s_Bundle + "/relative-frames");
+    std::filesystem::remove(s_Bundle + "/relative-shot.png");
+    // On the Metal stand-in, which gives frames on every machine.
+    const RunOutput output = RunCommand("cd '" + s_Bundle + "' && " + ENGINE_PLAYER_PATH +
+                                        " . -force-metal -headless -screen 64x48 -input-script quit.script"
+                                        " -screenshot relative-shot.png -frames-every 30 -frames-dir relative-frames");
+    EXPECT_EQ(output.status, 0) << output.text;
+    EXPECT_NE(
+        output.text.find("-screenshot: the last frame (64 x 48) was written to " + s_Bundle + "/relative-shot.png"),
+        std::string::npos)
+        << output.text;
+    int width = 0, height = 0;
+    EXPECT_TRUE(PlayerPNGSize(s_Bundle + "/relative-shot.png", width, height)) << output.text;
+    EXPECT_FALSE(std::filesystem::exists(s_Bundle + "/Data/relative-shot.png"));
+    EXPECT_TRUE(PlayerPNGSize(s_Bundle + "/relative-frames/frame-000060.png", width, height)) << output.text;
+    EXPECT_FALSE(std::filesystem::exists(s_Bundle + "/Data/relative-frames"));
+
+    // A bundle named from its parent folder, with a trailing separator.
+    const std::filesystem::path bundle(s_Bundle);
+    const RunOutput fromParent = RunCommand("cd '" + bundle.parent_path().string() + "' && " + ENGINE_PLAYER_PATH +
+                                            " " + bundle.filename().string() + "/ -frames 1 -force-gfx-null");
+    EXPECT_EQ(fromParent.status, 0) << fromParent.text;
+    EXPECT_EQ(fromParent.text.find("No GlobalGameManagers"), std::string::npos) << fromParent.text;
+}
+
 // The demo bundle names its application, so its preferences get a file of their own.
 TEST_F(PlayerExecutableTest, DemoBundleInfoGivesThePreferencesTheirFile)
 {
