@@ -50,6 +50,15 @@ size_t Count(const std::string& text, const char* what)
     return count;
 }
 
+bool WriteTextFile(const std::string& path, const char* text)
+{
+    FILE* file = fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return false;
+    const bool written = fputs(text, file) >= 0;
+    return fclose(file) == 0 && written;
+}
+
 std::string HashOf(const RunOutput& output)
 {
     const size_t at = output.text.find("state hash: ");
@@ -187,16 +196,11 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
 TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWorkerCounts)
 {
     const std::string script = s_Bundle + "/taps.script";
-    FILE* file = fopen(script.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    // The quit comes after the splash (2 s) has let the first scene in: a quit while the loading
-    // thread still reads would hash whatever that thread had read by then.
-    fputs("# two taps, a drag, focus lost and back, then quit\n"
-          "0.5 touch-down 1 100 200\n0.55 touch-up 1 100 200\n"
-          "0.8 touch-down 2 300 300\n0.9 touch-move 2 350 320\n1.0 touch-up 2 400 340\n"
-          "1.2 focus-out\n1.5 focus-in\n1.6 memory-warning\n3 quit\n",
-          file);
-    fclose(file);
+    // The quit comes after the splash (2 s) has let the first scene in, so the scene is part of it.
+    ASSERT_TRUE(WriteTextFile(script, "# two taps, a drag, focus lost and back, then quit\n"
+                                      "0.5 touch-down 1 100 200\n0.55 touch-up 1 100 200\n"
+                                      "0.8 touch-down 2 300 300\n0.9 touch-move 2 350 320\n1.0 touch-up 2 400 340\n"
+                                      "1.2 focus-out\n1.5 focus-in\n1.6 memory-warning\n3 quit\n"));
     std::string first;
     for (const char* workers : {"0", "4", "0"})
     {
@@ -283,10 +287,7 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
 TEST_F(PlayerExecutableTest, RelativePathsAreTakenFromTheStartingDirectory)
 {
     const std::string script = s_Bundle + "/quit.script";
-    FILE* file = fopen(script.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fputs("3 quit\n", file);
-    fclose(file);
+    ASSERT_TRUE(WriteTextFile(script, "3 quit\n"));
     std::filesystem::remove_all(s_Bundle + "/relative-frames");
     std::filesystem::remove(s_Bundle + "/relative-shot.png");
     // On the Metal stand-in, which gives frames on every machine.
@@ -330,10 +331,7 @@ TEST_F(PlayerExecutableTest, DemoBundleInfoGivesThePreferencesTheirFile)
 TEST_F(PlayerExecutableTest, BadInputScriptFailsBeforeTheEngineStarts)
 {
     const std::string script = s_Bundle + "/bad.script";
-    FILE* file = fopen(script.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fputs("0 touch-down 1 10 10\n0.5 touch-sideways 1 10 10\n", file);
-    fclose(file);
+    ASSERT_TRUE(WriteTextFile(script, "0 touch-down 1 10 10\n0.5 touch-sideways 1 10 10\n"));
     const RunOutput output = Player("-input-script " + script);
     EXPECT_EQ(output.status, 64) << output.text;
     EXPECT_NE(output.text.find(script + ":2: unknown event 'touch-sideways'"), std::string::npos) << output.text;
