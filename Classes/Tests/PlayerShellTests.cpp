@@ -178,6 +178,7 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
          "-frames-dir: /dev/null/frames could not be made"},
         {"-frames", 64, "-frames needs a frame count"},
         {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
+        {"-frames 1 -input-script /tmp", 64, "cannot read the input script /tmp"},
     };
     for (const Case& c : cases)
     {

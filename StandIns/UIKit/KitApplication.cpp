@@ -130,10 +130,18 @@ void KitApplication::Deliver(const ScriptEvent& event)
 {
     switch (event.kind)
     {
-    case ScriptEventKind::TouchDown: Touch(event, KitTouchPhase::Began); break;
-    case ScriptEventKind::TouchMove: Touch(event, KitTouchPhase::Moved); break;
-    case ScriptEventKind::TouchUp: Touch(event, KitTouchPhase::Ended); break;
-    case ScriptEventKind::TouchCancel: Touch(event, KitTouchPhase::Cancelled); break;
+    case ScriptEventKind::TouchDown:
+        Touch(event, KitTouchPhase::Began);
+        break;
+    case ScriptEventKind::TouchMove:
+        Touch(event, KitTouchPhase::Moved);
+        break;
+    case ScriptEventKind::TouchUp:
+        Touch(event, KitTouchPhase::Ended);
+        break;
+    case ScriptEventKind::TouchCancel:
+        Touch(event, KitTouchPhase::Cancelled);
+        break;
     case ScriptEventKind::FocusOut:
         if (m_Active)
         {
@@ -165,13 +173,27 @@ void KitApplication::Deliver(const ScriptEvent& event)
             m_Delegate->DidBecomeActive();
         }
         break;
-    case ScriptEventKind::MemoryWarning: m_Delegate->DidReceiveMemoryWarning(); break;
-    case ScriptEventKind::Accel: m_Delegate->Acceleration(event.values[0], event.values[1], event.values[2]); break;
-    case ScriptEventKind::Text: m_Delegate->Text(event.text); break;
-    case ScriptEventKind::Quit: Terminate(); break;
-    case ScriptEventKind::KeyReturn: m_Delegate->KeyReturn(); break;
-    case ScriptEventKind::KeyEscape: m_Delegate->KeyEscape(); break;
-    case ScriptEventKind::Paste: m_Delegate->Paste(event.text); break;
+    case ScriptEventKind::MemoryWarning:
+        m_Delegate->DidReceiveMemoryWarning();
+        break;
+    case ScriptEventKind::Accel:
+        m_Delegate->Acceleration(event.values[0], event.values[1], event.values[2]);
+        break;
+    case ScriptEventKind::Text:
+        m_Delegate->Text(event.text);
+        break;
+    case ScriptEventKind::Quit:
+        Terminate();
+        break;
+    case ScriptEventKind::KeyReturn:
+        m_Delegate->KeyReturn();
+        break;
+    case ScriptEventKind::KeyEscape:
+        m_Delegate->KeyEscape();
+        break;
+    case ScriptEventKind::Paste:
+        m_Delegate->Paste(event.text);
+        break;
     case ScriptEventKind::Resize:
         // The frame's screen size follows the window before anyone hears of the change.
         m_Options.screenWidth = static_cast<int32_t>(event.values[0]);
@@ -207,6 +229,9 @@ int KitApplication::Run(KitApplicationDelegate& delegate)
     }
     m_Active = true;
     delegate.DidBecomeActive();
+    // What the first activation posted (the engine's start) runs before any event is delivered, so
+    // an event at time 0 reaches a started application instead of one still launching.
+    RunMainQueue();
     while (!m_Ended)
     {
         PumpEvents();
