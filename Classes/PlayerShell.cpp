@@ -240,6 +240,9 @@ FrameWrite WriteMainDisplayFrame(const std::string& path, int& width, int& heigh
     std::vector<uint8_t> rgba;
     if (!Run().backendDevice || !GetMainDisplayFrame(rgba, width, height))
         return FrameWrite::kNoFrame;
+    // The screen shows the colour and no alpha (a window is opaque): the file shows the same.
+    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        rgba[alpha] = 255;
     const ImageView image(width, height, width * 4, kTexFormatRGBA32, rgba.data());
     return ImageConversion::SaveImageAsPNG(image, core::string(path.c_str())) ? FrameWrite::kWritten
                                                                               : FrameWrite::kNotWritten;

@@ -2,6 +2,7 @@
 // that is the same across runs and job worker counts. Each run is its own process, as for users.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -238,6 +239,23 @@ bool PlayerPNGSize(const std::string& path, int& width, int& height)
     return true;
 }
 
+// Whether every pixel of the PNG is opaque; false when it cannot be read.
+bool PlayerPNGIsOpaque(const std::string& path)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return false;
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+        if (pixels[alpha] != 255)
+            return false;
+    return !pixels.empty();
+}
+
 // Where OpenGL ES runs (and on the Metal stand-in when forced), the player draws headless and
 // "-screenshot" writes the last frame as a PNG of the screen's size.
 TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
@@ -265,6 +283,8 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         ASSERT_TRUE(PlayerPNGSize(path, width, height)) << c.device;
         EXPECT_EQ(width, 320);
         EXPECT_EQ(height, 200);
+        // As the screen shows it: a window has no see-through pixels.
+        EXPECT_TRUE(PlayerPNGIsOpaque(path)) << c.device;
 
         // "-frames-dir" writes every "-frames-every"th frame, numbered by frame (the launch renders one
         // frame of its own; Metal's first frame may still be on its way when it is asked for).
@@ -276,6 +296,7 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         EXPECT_NE(frames.text.find(" frames were written to " + folder), std::string::npos) << frames.text;
         width = height = 0;
         EXPECT_TRUE(PlayerPNGSize(folder + "/frame-000004.png", width, height)) << c.device << frames.text;
+        EXPECT_TRUE(PlayerPNGIsOpaque(folder + "/frame-000004.png")) << c.device;
         EXPECT_EQ(width, 320);
         EXPECT_EQ(height, 200);
         for (const char* odd : {"/frame-000001.png", "/frame-000003.png"})
