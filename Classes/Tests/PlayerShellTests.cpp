@@ -180,6 +180,8 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
         {"-frames", 64, "-frames needs a frame count"},
         {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
         {"-frames 1 -input-script /tmp", 64, "cannot read the input script /tmp"},
+        {"-frames 1 -bogus-option", 64, "unknown switch: -bogus-option\nusage: orvix-player BUNDLE [switches]\n"},
+        {"--help", 0, "\n  -frames N "},
     };
     for (const Case& c : cases)
     {
@@ -424,6 +426,17 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "bundle", "-frames-every", "0"}, false, 0, 0, false},
         {{"player", "bundle", "-frames-dir"}, false, 0, 0, false},
         {{"player", "-verbose", "bundle"}, true, -1, -1, false, "", "", 30, true},
+        // Unknown switches are refused, not skipped.
+        {{"player", "bundle", "-bogus-option"}, false, 0, 0, false},
+        {{"player", "bundle", "--frames", "3"}, false, 0, 0, false},
+        {{"player", "bundle", "-Frames", "3"}, false, 0, 0, false},
+        // The engine's own switches stay accepted, with their values (names folded as the engine does).
+        {{"player", "bundle", "-force-gfx-null", "-Force-Metal", "-no-extensions", "-automated"}, true, -1, -1, false},
+        {{"player", "-stackTraceLogType", "Full", "bundle", "-force-gfx-jobs", "native"}, true, -1, -1, false},
+        {{"player", "-debugallocator", "1", "bundle", "-frames", "2"}, true, 2, -1, false},
+        {{"player", "-debugallocator", "bundle"}, true, -1, -1, false},
+        {{"player", "bundle", "-stackTraceLogType"}, false, 0, 0, false},
+        {{"player", "bundle", "-force-gfx-jobs", "-frames", "2"}, false, 0, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -445,6 +458,25 @@ TEST(PlayerOptions, CommandLine)
         EXPECT_EQ(options.framesEvery, c.framesEvery);
         EXPECT_EQ(options.verbose, c.verbose);
     }
+}
+
+// "-help" needs no bundle; the list names every switch, one line each.
+TEST(PlayerOptions, HelpListsEverySwitch)
+{
+    for (const char* help : {"-help", "--help"})
+    {
+        const char* arguments[] = {"player", help};
+        PlayerOptions options;
+        std::string error;
+        EXPECT_TRUE(ParsePlayerOptions(2, arguments, options, error)) << error;
+        EXPECT_TRUE(options.showHelp) << help;
+    }
+    const std::string list = PlayerSwitchList();
+    for (const char* line : {"\n  -frames N ", "\n  -screenshot FILE ", "\n  -frames-dir DIR ", "\n  -frames-every N ",
+                             "\n  -job-worker-count N ", "\n  -state-hash ", "\n  -headless ", "\n  -screen WxH ",
+                             "\n  -input-script FILE ", "\n  -device-model ID ", "\n  -verbose ", "\n  -help ",
+                             "\n  -force-gfx-null ", "\n  -force-metal "})
+        EXPECT_EQ(Count(list, line), 1u) << line << "\n" << list;
 }
 
 // The device facts answer the "-device-model" identifier, and the platform's system version.
