@@ -14,8 +14,8 @@
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
-#include "Runtime/Core/Config/CommandLine.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Core/Statics/ApplicationInfoCache.h"
 #include "Runtime/Player/Input/TouchMouse.h"
@@ -39,16 +39,18 @@ void FramerateBridge(int32_t framesPerSecond)
 }
 } // namespace
 
-OrvixAppController::OrvixAppController(KitApplication& application, std::string bundleFolder)
-    : m_Application(application), m_BundleFolder(std::move(bundleFolder))
+OrvixAppController::OrvixAppController(KitApplication& application, const char* bundleFolder)
+    : m_Application(application), m_BundleFolder(bundleFolder)
 {
     s_Current = this;
     OrvixEntryServices& entry = GetOrvixEntryServices();
-    entry.quitWithExit = [] {
+    entry.quitWithExit = []
+    {
         if (s_Current != nullptr)
             s_Current->QuitWithExit();
     };
-    entry.quitWithoutExit = [] {
+    entry.quitWithoutExit = []
+    {
         if (s_Current != nullptr)
             s_Current->DestroyDisplayLink();
     };
@@ -85,7 +87,8 @@ bool OrvixAppController::DidFinishLaunching()
     touches.screenHeight = height;
     touches.mainView = kMainView;
     touches.mainViewBounds = Vector2Plain{static_cast<float>(width), static_cast<float>(height)};
-    touches.afterTouchUpdate = [] {
+    touches.afterTouchUpdate = []
+    {
         SimulateMouseWithTouches(0);
         RunShellAfterTouchSteps();
     };
@@ -93,7 +96,7 @@ bool OrvixAppController::DidFinishLaunching()
     SetTouchSource(&GetPlatformTouchSource());
     const int32_t orientation = width >= height ? 3 : 1;
     SetSystemScreenState(width, height, orientation);
-    if (!OrvixInitApplicationNoGraphics(m_BundleFolder.c_str()))
+    if (!OrvixInitApplicationNoGraphics(m_BundleFolder))
     {
         m_LaunchFailed = true;
         return false;
@@ -233,10 +236,12 @@ void OrvixAppController::WillResignActive()
             OrvixDeferPauseMessage();
             Repaint();
             OrvixPause(true);
-            m_Application.PostToMainQueue([this] {
-                if (m_DidResignActive)
-                    m_SnapshotShown = true;
-            });
+            m_Application.PostToMainQueue(
+                [this]
+                {
+                    if (m_DidResignActive)
+                        m_SnapshotShown = true;
+                });
         }
     }
     m_DidResignActive = true;

@@ -403,7 +403,7 @@ void RunApplication(PlayerRun& run, const std::vector<ScriptEvent>& script)
     KitApplication application(kitOptions);
     int exitCode = 0;
     {
-        OrvixAppController controller(application, options.bundleFolder);
+        OrvixAppController controller(application, options.bundleFolder.c_str());
         exitCode = application.Run(controller);
         run.result.framesRun = static_cast<int32_t>(application.LinkFirings());
         if (controller.LaunchFailed())

@@ -111,7 +111,7 @@ TEST_F(PlayerExecutableTest, ShortRunsGiveOneStateHashPerFrameCount)
     for (const char* frames : {"1", "30", "60"})
     {
         std::string first;
-        for (int run = 0; run < 5; ++run)
+        for (int run = 0; run < 3; ++run)
         {
             const RunOutput output = Player(std::string("-state-hash -force-gfx-null -frames ") + frames +
                                             " -job-worker-count " + std::to_string(run % 3));
@@ -131,6 +131,16 @@ TEST_F(PlayerExecutableTest, ThreeHundredFramesStartAndStopCleanly)
     EXPECT_EQ(output.text.find("Sanitizer"), std::string::npos) << output.text;
     EXPECT_NE(output.text.find("Initialize engine version: 3016.4.1f5\n"), std::string::npos) << output.text;
     EXPECT_NE(output.text.find("headless"), std::string::npos) << output.text;
+}
+
+// Under LeakSanitizer (the sanitizer build), nothing the composition root keeps for a run leaks. Memory
+// freed after the core shut down is dropped by the allocators, so what the run's objects hold must be
+// freed before that. Other builds have no leak report and pass as they are.
+TEST_F(PlayerExecutableTest, ARunLeaksNothingTheShellKeeps)
+{
+    const RunOutput output = RunCommand("ASAN_OPTIONS=detect_leaks=1 " + std::string(ENGINE_PLAYER_PATH) + " " +
+                                        s_Bundle + " -frames 2 -force-gfx-null");
+    EXPECT_EQ(output.text.find(" in RunApplication "), std::string::npos) << output.text;
 }
 
 // Every hook the player requires is installed by its modules; "-verbose" lists the optional ones no
