@@ -143,6 +143,18 @@ TEST_F(PlayerExecutableTest, ARunLeaksNothingTheShellKeeps)
     EXPECT_EQ(output.text.find(" in RunApplication "), std::string::npos) << output.text;
 }
 
+// A DISPLAY that no server answers gives no window: the player says so and runs headless.
+TEST_F(PlayerExecutableTest, DisplayWithoutAServerRunsHeadless)
+{
+    const RunOutput output =
+        RunCommand("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 " + std::string(ENGINE_PLAYER_PATH) + " " +
+                   s_Bundle + " -frames 2 -force-gfx-null");
+    EXPECT_EQ(output.status, 0) << output.text;
+    EXPECT_NE(output.text.find("No window: "), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("Graphics: headless, on the null device"), std::string::npos) << output.text;
+    EXPECT_EQ(output.text.find("in a window"), std::string::npos) << output.text;
+}
+
 // Every hook the player requires is installed by its modules; "-verbose" lists the optional ones no
 // module installs (a few that nothing in this system provides yet), and only with the switch.
 TEST_F(PlayerExecutableTest, VerboseListsTheAbsentOptionalHooks)
