@@ -39,8 +39,8 @@ void FramerateBridge(int32_t framesPerSecond)
 }
 } // namespace
 
-OrvixAppController::OrvixAppController(KitApplication& application, std::string bundleFolder)
-    : m_Application(application), m_BundleFolder(std::move(bundleFolder))
+OrvixAppController::OrvixAppController(KitApplication& application, const char* bundleFolder)
+    : m_Application(application), m_BundleFolder(bundleFolder)
 {
     s_Current = this;
     OrvixEntryServices& entry = GetOrvixEntryServices();
@@ -96,7 +96,7 @@ bool OrvixAppController::DidFinishLaunching()
     SetTouchSource(&GetPlatformTouchSource());
     const int32_t orientation = width >= height ? 3 : 1;
     SetSystemScreenState(width, height, orientation);
-    if (!OrvixInitApplicationNoGraphics(m_BundleFolder.c_str()))
+    if (!OrvixInitApplicationNoGraphics(m_BundleFolder))
     {
         m_LaunchFailed = true;
         return false;

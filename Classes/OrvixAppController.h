@@ -14,7 +14,9 @@ class KitApplication;
 class OrvixAppController : public KitApplicationDelegate
 {
 public:
-    OrvixAppController(KitApplication& application, std::string bundleFolder);
+    // The bundle folder's text is kept, not copied: it outlives the controller, whose own copy would
+    // be freed only after the core (and its allocators) had shut down, and so never.
+    OrvixAppController(KitApplication& application, const char* bundleFolder);
     ~OrvixAppController() override;
 
     bool DidFinishLaunching() override;
@@ -64,7 +66,7 @@ private:
     bool Ignored() const;
 
     KitApplication& m_Application;
-    std::string m_BundleFolder;
+    const char* m_BundleFolder;
     bool m_EngineReady = false;
     bool m_WasPausedOnResign = false;
     bool m_SkipPresent = false;

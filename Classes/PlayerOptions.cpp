@@ -1,9 +1,14 @@
 // Parsing of the player's command line.
 #include "Classes/PlayerOptions.h"
 
+#include "Runtime/Core/Config/CommandLine.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
 
 static bool ParseCount(const char* text, int32_t minimum, int32_t maximum, int32_t& value)
 {
@@ -38,117 +43,191 @@ static bool TakeText(const char* text, std::string& value)
     return true;
 }
 
+namespace
+{
+// A switch's value, when it takes one; false for a malformed value.
+typedef bool (*ApplySwitch)(const char* value, PlayerOptions& options);
+
+enum class SwitchValue
+{
+    kNone,
+    kRequired,
+    // The next argument when it is one of the engine's single-digit modes.
+    kOptionalDigit,
+};
+
+struct PlayerSwitch
+{
+    const char* name;
+    SwitchValue value;
+    // How the value is written in the list, and what it must be when malformed.
+    const char* valueName;
+    const char* valueError;
+    const char* help;
+    // Null: the engine reads the switch from the command line itself (names compared as it does).
+    ApplySwitch apply;
+};
+
+const PlayerSwitch kPlayerSwitches[] = {
+    {"frames", SwitchValue::kRequired, "N", "a frame count (0 or more)", "run N frames, then quit with status 0",
+     [](const char* v, PlayerOptions& o) { return ParseCount(v, 0, 100000000, o.frames); }},
+    {"screenshot", SwitchValue::kRequired, "FILE", "a file name", "write the last frame as PNG to FILE",
+     [](const char* v, PlayerOptions& o) { return TakeText(v, o.screenshotPath); }},
+    {"frames-dir", SwitchValue::kRequired, "DIR", "a folder",
+     "write every -frames-every'th frame as DIR/frame-NNNNNN.png",
+     [](const char* v, PlayerOptions& o) { return TakeText(v, o.framesFolder); }},
+    {"frames-every", SwitchValue::kRequired, "N", "a frame count (1 or more)",
+     "the -frames-dir interval (30 by default)",
+     [](const char* v, PlayerOptions& o) { return ParseCount(v, 1, 100000000, o.framesEvery); }},
+    {"job-worker-count", SwitchValue::kRequired, "N", "a count from 0 to 128",
+     "job worker threads (0 runs every job on the main thread)",
+     [](const char* v, PlayerOptions& o) { return ParseCount(v, 0, 128, o.jobWorkerCount); }},
+    {"state-hash", SwitchValue::kNone, "", "", "print a hash of every live object and the clocks at the end",
+     [](const char*, PlayerOptions& o) { return o.printStateHash = true; }},
+    {"headless", SwitchValue::kNone, "", "", "no window, even with a display",
+     [](const char*, PlayerOptions& o) { return o.headless = true; }},
+    {"screen", SwitchValue::kRequired, "WxH", "a size WxH, each side from 1 to 16384",
+     "the headless screen's size (1280x720 by default)",
+     [](const char* v, PlayerOptions& o) { return ParseScreenSize(v, o.screenWidth, o.screenHeight); }},
+    {"input-script", SwitchValue::kRequired, "FILE", "a file name", "timed input events, one a line",
+     [](const char* v, PlayerOptions& o) { return TakeText(v, o.inputScriptPath); }},
+    {"device-model", SwitchValue::kRequired, "ID", "a machine identifier",
+     "the machine identifier the device facts answer (e.g. iPhone9,1)",
+     [](const char* v, PlayerOptions& o) { return TakeText(v, o.deviceModel); }},
+    {"verbose", SwitchValue::kNone, "", "", "at start-up, list the optional services and hooks no module installed",
+     [](const char*, PlayerOptions& o) { return o.verbose = true; }},
+    {"help", SwitchValue::kNone, "", "", "print this list and quit (also --help)",
+     [](const char*, PlayerOptions& o) { return o.showHelp = true; }},
+    // Read by the engine itself.
+    {"force-gfx-null", SwitchValue::kNone, "", "", "the null graphics device, which draws nothing", nullptr},
+    {"force-metal", SwitchValue::kNone, "", "", "the Metal backend over its CPU-side stand-in", nullptr},
+    {"force-gfx-direct", SwitchValue::kNone, "", "", "graphics commands straight to the device, no render thread",
+     nullptr},
+    {"force-gfx-st", SwitchValue::kNone, "", "", "the threaded device client without a worker thread", nullptr},
+    {"force-gfx-mt", SwitchValue::kNone, "", "", "the threaded device client with its worker thread", nullptr},
+    {"force-gfx-jobs", SwitchValue::kRequired, "MODE", "native, legacy or off", "graphics jobs: native, legacy or off",
+     nullptr},
+    {"force-clamped", SwitchValue::kNone, "", "", "OpenGL ES: only the features of the context level asked for",
+     nullptr},
+    {"force-desktop-glcontext", SwitchValue::kNone, "", "", "OpenGL ES: treat the context as a desktop one", nullptr},
+    {"no-extensions", SwitchValue::kNone, "", "", "OpenGL ES: use no extensions", nullptr},
+    {"batchmode", SwitchValue::kNone, "", "", "batch mode: no interactive player", nullptr},
+    {"automated", SwitchValue::kNone, "", "", "an automated run: no interactive player", nullptr},
+    {"runTests", SwitchValue::kNone, "", "", "a test run: no interactive player", nullptr},
+    {"runEditorTests", SwitchValue::kNone, "", "", "a test run: no interactive player", nullptr},
+    {"stackTraceLogType", SwitchValue::kRequired, "TYPE", "None, ScriptOnly or Full",
+     "stack traces in the log: None, ScriptOnly or Full", nullptr},
+    {"debugallocator", SwitchValue::kOptionalDigit, "[0|1]", "",
+     "every allocation on guarded pages (0: no guard, 1: read-only)", nullptr},
+};
+
+bool NamesSwitch(const char* argument, const PlayerSwitch& entry)
+{
+    if (entry.apply == nullptr)
+        return strcasecmp(argument + 1, entry.name) == 0;
+    return strcmp(argument + 1, entry.name) == 0;
+}
+
+const PlayerSwitch* FindSwitch(const char* argument)
+{
+    if (strcmp(argument, "--help") == 0)
+        argument = "-help";
+    for (const PlayerSwitch& entry : kPlayerSwitches)
+        if (NamesSwitch(argument, entry))
+            return &entry;
+    return nullptr;
+}
+} // namespace
+
+std::string PlayerSwitchList()
+{
+    std::string list = "usage: orvix-player BUNDLE [switches]\n";
+    for (const PlayerSwitch& entry : kPlayerSwitches)
+    {
+        std::string left = std::string("  -") + entry.name;
+        if (entry.value != SwitchValue::kNone)
+            left += std::string(" ") + entry.valueName;
+        if (left.size() < 28)
+            left.resize(28, ' ');
+        else
+            left += ' ';
+        list += left + entry.help + "\n";
+    }
+    return list;
+}
+
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (strcmp(argument, "-frames") == 0)
+        if (argument[0] != '-')
         {
-            if (!ParseCount(next, 0, 100000000, options.frames))
+            if (!options.bundleFolder.empty())
             {
-                error = "-frames needs a frame count (0 or more)";
+                error = std::string("unexpected argument: ") + argument;
                 return false;
             }
-            ++i;
-        }
-        else if (strcmp(argument, "-job-worker-count") == 0)
-        {
-            if (!ParseCount(next, 0, 128, options.jobWorkerCount))
-            {
-                error = "-job-worker-count needs a count from 0 to 128";
-                return false;
-            }
-            ++i;
-        }
-        else if (strcmp(argument, "-screenshot") == 0)
-        {
-            if (!TakeText(next, options.screenshotPath))
-            {
-                error = "-screenshot needs a file name";
-                return false;
-            }
-            ++i;
-        }
-        else if (strcmp(argument, "-frames-dir") == 0)
-        {
-            if (!TakeText(next, options.framesFolder))
-            {
-                error = "-frames-dir needs a folder";
-                return false;
-            }
-            ++i;
-        }
-        else if (strcmp(argument, "-frames-every") == 0)
-        {
-            if (!ParseCount(next, 1, 100000000, options.framesEvery))
-            {
-                error = "-frames-every needs a frame count (1 or more)";
-                return false;
-            }
-            ++i;
-        }
-        else if (strcmp(argument, "-state-hash") == 0)
-        {
-            options.printStateHash = true;
-        }
-        else if (strcmp(argument, "-headless") == 0)
-        {
-            options.headless = true;
-        }
-        else if (strcmp(argument, "-verbose") == 0)
-        {
-            options.verbose = true;
-        }
-        else if (strcmp(argument, "-screen") == 0)
-        {
-            if (!ParseScreenSize(next, options.screenWidth, options.screenHeight))
-            {
-                error = "-screen needs a size WxH, each side from 1 to 16384";
-                return false;
-            }
-            ++i;
-        }
-        else if (strcmp(argument, "-input-script") == 0)
-        {
-            if (!TakeText(next, options.inputScriptPath))
-            {
-                error = "-input-script needs a file name";
-                return false;
-            }
-            ++i;
-        }
-        else if (strcmp(argument, "-device-model") == 0)
-        {
-            if (!TakeText(next, options.deviceModel))
-            {
-                error = "-device-model needs a machine identifier";
-                return false;
-            }
-            ++i;
-        }
-        else if (argument[0] == '-')
-        {
-            // Other switches belong to the engine's command line (boot configuration, batch mode).
+            options.bundleFolder = argument;
             continue;
         }
-        else if (options.bundleFolder.empty())
+        const PlayerSwitch* entry = FindSwitch(argument);
+        if (entry == nullptr)
         {
-            options.bundleFolder = argument;
+            error = std::string("unknown switch: ") + argument + "\n" + PlayerSwitchList();
+            error.pop_back();
+            return false;
         }
-        else
+        const char* value = nullptr;
+        if (entry->value == SwitchValue::kRequired)
         {
-            error = std::string("unexpected argument: ") + argument;
+            // An engine switch's value is any word; the player's own are checked by their parsers.
+            if (next == nullptr || (entry->apply == nullptr && (*next == '\0' || IsCommandLineSwitch(next))))
+            {
+                error = std::string("-") + entry->name + " needs " + entry->valueError;
+                return false;
+            }
+            value = next;
+            ++i;
+        }
+        else if (entry->value == SwitchValue::kOptionalDigit && next != nullptr && next[0] >= '0' && next[0] <= '9' &&
+                 next[1] == '\0')
+        {
+            ++i;
+        }
+        if (entry->apply != nullptr && !entry->apply(value, options))
+        {
+            error = std::string("-") + entry->name + " needs " + entry->valueError;
             return false;
         }
     }
+    if (options.showHelp)
+        return true;
     if (options.bundleFolder.empty())
     {
-        error = "usage: orvix-player BUNDLE [-frames N] [-screenshot FILE] [-frames-dir DIR] [-frames-every N] "
-                "[-job-worker-count N] [-state-hash] "
-                "[-headless] [-screen WxH] [-input-script FILE] [-device-model ID] [-verbose]";
+        error = PlayerSwitchList();
+        error.pop_back();
         return false;
     }
     return true;
+}
+
+void ResolvePlayerPaths(PlayerOptions& options)
+{
+    for (std::string* path :
+         {&options.bundleFolder, &options.screenshotPath, &options.framesFolder, &options.inputScriptPath})
+    {
+        if (path->empty())
+            continue;
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(*path, error).lexically_normal();
+        // Without a current directory to resolve against, the path is left as given.
+        if (error)
+            continue;
+        // "bundle/" and "." name the folder itself: no trailing separator before "/Data".
+        if (!absolute.has_filename() && absolute != absolute.root_path())
+            absolute = absolute.parent_path();
+        *path = absolute.string();
+    }
 }

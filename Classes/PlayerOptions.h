@@ -1,13 +1,7 @@
 #pragma once
-// The player executable's command line: the bundle folder (holding "Data/"), then
-// "-frames N" (run N frames, then quit with status 0), "-screenshot FILE" (the last frame as PNG),
-// "-frames-dir DIR" with "-frames-every N" (every Nth frame, 30 by default, as DIR/frame-NNNNNN.png),
-// "-job-worker-count N" (0 allowed), "-state-hash" (print the state hash at the end), "-headless"
-// (no window even with a display), "-screen WxH" (the headless screen's size) and
-// "-input-script FILE" (timed input events for the headless screen), "-device-model ID" (the
-// machine identifier the device facts answer, e.g. "iPhone9,1") and "-verbose" (at start-up, the
-// optional services and hooks no module installed). The engine reads "-force-gfx-null"
-// and "-force-metal" (the Metal stand-in, which shades nothing) from the command line itself.
+// The player executable's command line: the bundle folder (holding "Data/") and the switches of one
+// table (PlayerOptions.cpp) that drives the parsing, the "-help" list and the refusal of unknown
+// switches; the switches the engine reads from the command line itself are in it too.
 #include <cstdint>
 #include <string>
 
@@ -27,7 +21,15 @@ struct PlayerOptions
     std::string inputScriptPath;
     // Empty: the machine's own identifier.
     std::string deviceModel;
+    // "-help" or "--help": print the switch list and quit.
+    bool showHelp = false;
 };
 
-// False with the reason in error for a malformed command line.
+// False with the reason in error for a malformed command line; an unknown switch is one (the
+// reason lists the switches). Switches the engine reads itself are accepted and left to it.
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error);
+// The bundle, screenshot, frames folder and input script made absolute against the current
+// directory. Start-up changes into the data folder, so this runs before anything starts.
+void ResolvePlayerPaths(PlayerOptions& options);
+// The usage line and every switch with one line on what it does.
+std::string PlayerSwitchList();

@@ -42,9 +42,11 @@
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
+#include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/UIKit/KitApplication.h"
@@ -243,6 +245,9 @@ FrameWrite WriteMainDisplayFrame(const std::string& path, int& width, int& heigh
     std::vector<uint8_t> rgba;
     if (!Run().backendDevice || !GetMainDisplayFrame(rgba, width, height))
         return FrameWrite::kNoFrame;
+    // The screen shows the colour and no alpha (a window is opaque): the file shows the same.
+    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        rgba[alpha] = 255;
     const ImageView image(width, height, width * 4, kTexFormatRGBA32, rgba.data());
     return ImageConversion::SaveImageAsPNG(image, core::string(path.c_str())) ? FrameWrite::kWritten
                                                                               : FrameWrite::kNotWritten;
@@ -344,6 +349,9 @@ void BeforeCleanup()
             PrintConsole("-frames-dir: %d frames were written to %s.\n", static_cast<int>(run.framesWritten),
                          options.framesFolder.c_str());
     }
+    // The first scene may still be read in the background (the splash holds its activation): hash
+    // what the loading ends with, not how far the thread and the frames' time budgets got.
+    GetPreloadManager().SettleWithoutCompleting();
     result.stateHash = ComputePlayerStateHash();
     if (options.printStateHash)
         PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));
@@ -400,7 +408,7 @@ void RunApplication(PlayerRun& run, const std::vector<ScriptEvent>& script)
     KitApplication application(kitOptions);
     int exitCode = 0;
     {
-        OrvixAppController controller(application, options.bundleFolder);
+        OrvixAppController controller(application, options.bundleFolder.c_str());
         exitCode = application.Run(controller);
         run.result.framesRun = static_cast<int32_t>(application.LinkFirings());
         if (controller.LaunchFailed())

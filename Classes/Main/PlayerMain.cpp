@@ -17,6 +17,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s\n", error.c_str());
         return 64;
     }
+    if (options.showHelp)
+    {
+        fputs(PlayerSwitchList().c_str(), stdout);
+        return 0;
+    }
+    ResolvePlayerPaths(options);
     // A bad script line fails here, before anything starts.
     std::vector<ScriptEvent> script;
     if (!options.inputScriptPath.empty() && !LoadInputScript(options.inputScriptPath, script, error))

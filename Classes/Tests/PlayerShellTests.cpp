@@ -2,6 +2,7 @@
 // that is the same across runs and job worker counts. Each run is its own process, as for users.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -50,6 +51,15 @@ size_t Count(const std::string& text, const char* what)
     return count;
 }
 
+bool WriteTextFile(const std::string& path, const char* text)
+{
+    FILE* file = fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return false;
+    const bool written = fputs(text, file) >= 0;
+    return fclose(file) == 0 && written;
+}
+
 std::string HashOf(const RunOutput& output)
 {
     const size_t at = output.text.find("state hash: ");
@@ -94,6 +104,26 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     }
 }
 
+// Runs shorter than the splash end while the first scene is still read in the background; each frame
+// count must still give one hash, whatever the loading thread managed by then.
+TEST_F(PlayerExecutableTest, ShortRunsGiveOneStateHashPerFrameCount)
+{
+    for (const char* frames : {"1", "30", "60"})
+    {
+        std::string first;
+        for (int run = 0; run < 3; ++run)
+        {
+            const RunOutput output = Player(std::string("-state-hash -force-gfx-null -frames ") + frames +
+                                            " -job-worker-count " + std::to_string(run % 3));
+            EXPECT_EQ(output.status, 0) << output.text;
+            if (run == 0)
+                first = HashOf(output);
+            EXPECT_FALSE(first.empty()) << output.text;
+            EXPECT_EQ(HashOf(output), first) << frames << " frames, run " << run;
+        }
+    }
+}
+
 TEST_F(PlayerExecutableTest, ThreeHundredFramesStartAndStopCleanly)
 {
     const RunOutput output = Player("-frames 300");
@@ -101,6 +131,28 @@ TEST_F(PlayerExecutableTest, ThreeHundredFramesStartAndStopCleanly)
     EXPECT_EQ(output.text.find("Sanitizer"), std::string::npos) << output.text;
     EXPECT_NE(output.text.find("Initialize engine version: 3016.4.1f5\n"), std::string::npos) << output.text;
     EXPECT_NE(output.text.find("headless"), std::string::npos) << output.text;
+}
+
+// Under LeakSanitizer (the sanitizer build), nothing the composition root keeps for a run leaks. Memory
+// freed after the core shut down is dropped by the allocators, so what the run's objects hold must be
+// freed before that. Other builds have no leak report and pass as they are.
+TEST_F(PlayerExecutableTest, ARunLeaksNothingTheShellKeeps)
+{
+    const RunOutput output = RunCommand("ASAN_OPTIONS=detect_leaks=1 " + std::string(ENGINE_PLAYER_PATH) + " " +
+                                        s_Bundle + " -frames 2 -force-gfx-null");
+    EXPECT_EQ(output.text.find(" in RunApplication "), std::string::npos) << output.text;
+}
+
+// A DISPLAY that no server answers gives no window: the player says so and runs headless.
+TEST_F(PlayerExecutableTest, DisplayWithoutAServerRunsHeadless)
+{
+    const RunOutput output =
+        RunCommand("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 " + std::string(ENGINE_PLAYER_PATH) + " " +
+                   s_Bundle + " -frames 2 -force-gfx-null");
+    EXPECT_EQ(output.status, 0) << output.text;
+    EXPECT_NE(output.text.find("No window: "), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("Graphics: headless, on the null device"), std::string::npos) << output.text;
+    EXPECT_EQ(output.text.find("in a window"), std::string::npos) << output.text;
 }
 
 // Every hook the player requires is installed by its modules; "-verbose" lists the optional ones no
@@ -149,6 +201,9 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
          "-frames-dir: /dev/null/frames could not be made"},
         {"-frames", 64, "-frames needs a frame count"},
         {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
+        {"-frames 1 -input-script /tmp", 64, "cannot read the input script /tmp"},
+        {"-frames 1 -bogus-option", 64, "unknown switch: -bogus-option\nusage: orvix-player BUNDLE [switches]\n"},
+        {"--help", 0, "\n  -frames N "},
     };
     for (const Case& c : cases)
     {
@@ -167,16 +222,11 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
 TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWorkerCounts)
 {
     const std::string script = s_Bundle + "/taps.script";
-    FILE* file = fopen(script.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    // The quit comes after the splash (2 s) has let the first scene in: a quit while the loading
-    // thread still reads would hash whatever that thread had read by then.
-    fputs("# two taps, a drag, focus lost and back, then quit\n"
-          "0.5 touch-down 1 100 200\n0.55 touch-up 1 100 200\n"
-          "0.8 touch-down 2 300 300\n0.9 touch-move 2 350 320\n1.0 touch-up 2 400 340\n"
-          "1.2 focus-out\n1.5 focus-in\n1.6 memory-warning\n3 quit\n",
-          file);
-    fclose(file);
+    // The quit comes after the splash (2 s) has let the first scene in, so the scene is part of it.
+    ASSERT_TRUE(WriteTextFile(script, "# two taps, a drag, focus lost and back, then quit\n"
+                                      "0.5 touch-down 1 100 200\n0.55 touch-up 1 100 200\n"
+                                      "0.8 touch-down 2 300 300\n0.9 touch-move 2 350 320\n1.0 touch-up 2 400 340\n"
+                                      "1.2 focus-out\n1.5 focus-in\n1.6 memory-warning\n3 quit\n"));
     std::string first;
     for (const char* workers : {"0", "4", "0"})
     {
@@ -213,6 +263,23 @@ bool PlayerPNGSize(const std::string& path, int& width, int& height)
     return true;
 }
 
+// Whether every pixel of the PNG is opaque; false when it cannot be read.
+bool PlayerPNGIsOpaque(const std::string& path)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return false;
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+        if (pixels[alpha] != 255)
+            return false;
+    return !pixels.empty();
+}
+
 // Where OpenGL ES runs (and on the Metal stand-in when forced), the player draws headless and
 // "-screenshot" writes the last frame as a PNG of the screen's size.
 TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
@@ -240,6 +307,8 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         ASSERT_TRUE(PlayerPNGSize(path, width, height)) << c.device;
         EXPECT_EQ(width, 320);
         EXPECT_EQ(height, 200);
+        // As the screen shows it: a window has no see-through pixels.
+        EXPECT_TRUE(PlayerPNGIsOpaque(path)) << c.device;
 
         // "-frames-dir" writes every "-frames-every"th frame, numbered by frame (the launch renders one
         // frame of its own; Metal's first frame may still be on its way when it is asked for).
@@ -251,11 +320,43 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         EXPECT_NE(frames.text.find(" frames were written to " + folder), std::string::npos) << frames.text;
         width = height = 0;
         EXPECT_TRUE(PlayerPNGSize(folder + "/frame-000004.png", width, height)) << c.device << frames.text;
+        EXPECT_TRUE(PlayerPNGIsOpaque(folder + "/frame-000004.png")) << c.device;
         EXPECT_EQ(width, 320);
         EXPECT_EQ(height, 200);
         for (const char* odd : {"/frame-000001.png", "/frame-000003.png"})
             EXPECT_FALSE(std::filesystem::exists(folder + odd)) << odd;
     }
+}
+
+// Paths on the command line are relative to where the player was started, although start-up
+// changes into the data folder: the bundle, the screenshot, the frames folder and the input script.
+TEST_F(PlayerExecutableTest, RelativePathsAreTakenFromTheStartingDirectory)
+{
+    const std::string script = s_Bundle + "/quit.script";
+    ASSERT_TRUE(WriteTextFile(script, "3 quit\n"));
+    std::filesystem::remove_all(s_Bundle + "/relative-frames");
+    std::filesystem::remove(s_Bundle + "/relative-shot.png");
+    // On the Metal stand-in, which gives frames on every machine.
+    const RunOutput output = RunCommand("cd '" + s_Bundle + "' && " + ENGINE_PLAYER_PATH +
+                                        " . -force-metal -headless -screen 64x48 -input-script quit.script"
+                                        " -screenshot relative-shot.png -frames-every 30 -frames-dir relative-frames");
+    EXPECT_EQ(output.status, 0) << output.text;
+    EXPECT_NE(
+        output.text.find("-screenshot: the last frame (64 x 48) was written to " + s_Bundle + "/relative-shot.png"),
+        std::string::npos)
+        << output.text;
+    int width = 0, height = 0;
+    EXPECT_TRUE(PlayerPNGSize(s_Bundle + "/relative-shot.png", width, height)) << output.text;
+    EXPECT_FALSE(std::filesystem::exists(s_Bundle + "/Data/relative-shot.png"));
+    EXPECT_TRUE(PlayerPNGSize(s_Bundle + "/relative-frames/frame-000060.png", width, height)) << output.text;
+    EXPECT_FALSE(std::filesystem::exists(s_Bundle + "/Data/relative-frames"));
+
+    // A bundle named from its parent folder, with a trailing separator.
+    const std::filesystem::path bundle(s_Bundle);
+    const RunOutput fromParent = RunCommand("cd '" + bundle.parent_path().string() + "' && " + ENGINE_PLAYER_PATH +
+                                            " " + bundle.filename().string() + "/ -frames 1 -force-gfx-null");
+    EXPECT_EQ(fromParent.status, 0) << fromParent.text;
+    EXPECT_EQ(fromParent.text.find("No GlobalGameManagers"), std::string::npos) << fromParent.text;
 }
 
 // The demo bundle names its application, so its preferences get a file of their own.
@@ -276,10 +377,7 @@ TEST_F(PlayerExecutableTest, DemoBundleInfoGivesThePreferencesTheirFile)
 TEST_F(PlayerExecutableTest, BadInputScriptFailsBeforeTheEngineStarts)
 {
     const std::string script = s_Bundle + "/bad.script";
-    FILE* file = fopen(script.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fputs("0 touch-down 1 10 10\n0.5 touch-sideways 1 10 10\n", file);
-    fclose(file);
+    ASSERT_TRUE(WriteTextFile(script, "0 touch-down 1 10 10\n0.5 touch-sideways 1 10 10\n"));
     const RunOutput output = Player("-input-script " + script);
     EXPECT_EQ(output.status, 64) << output.text;
     EXPECT_NE(output.text.find(script + ":2: unknown event 'touch-sideways'"), std::string::npos) << output.text;
@@ -350,6 +448,17 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "bundle", "-frames-every", "0"}, false, 0, 0, false},
         {{"player", "bundle", "-frames-dir"}, false, 0, 0, false},
         {{"player", "-verbose", "bundle"}, true, -1, -1, false, "", "", 30, true},
+        // Unknown switches are refused, not skipped.
+        {{"player", "bundle", "-bogus-option"}, false, 0, 0, false},
+        {{"player", "bundle", "--frames", "3"}, false, 0, 0, false},
+        {{"player", "bundle", "-Frames", "3"}, false, 0, 0, false},
+        // The engine's own switches stay accepted, with their values (names folded as the engine does).
+        {{"player", "bundle", "-force-gfx-null", "-Force-Metal", "-no-extensions", "-automated"}, true, -1, -1, false},
+        {{"player", "-stackTraceLogType", "Full", "bundle", "-force-gfx-jobs", "native"}, true, -1, -1, false},
+        {{"player", "-debugallocator", "1", "bundle", "-frames", "2"}, true, 2, -1, false},
+        {{"player", "-debugallocator", "bundle"}, true, -1, -1, false},
+        {{"player", "bundle", "-stackTraceLogType"}, false, 0, 0, false},
+        {{"player", "bundle", "-force-gfx-jobs", "-frames", "2"}, false, 0, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -371,6 +480,25 @@ TEST(PlayerOptions, CommandLine)
         EXPECT_EQ(options.framesEvery, c.framesEvery);
         EXPECT_EQ(options.verbose, c.verbose);
     }
+}
+
+// "-help" needs no bundle; the list names every switch, one line each.
+TEST(PlayerOptions, HelpListsEverySwitch)
+{
+    for (const char* help : {"-help", "--help"})
+    {
+        const char* arguments[] = {"player", help};
+        PlayerOptions options;
+        std::string error;
+        EXPECT_TRUE(ParsePlayerOptions(2, arguments, options, error)) << error;
+        EXPECT_TRUE(options.showHelp) << help;
+    }
+    const std::string list = PlayerSwitchList();
+    for (const char* line : {"\n  -frames N ", "\n  -screenshot FILE ", "\n  -frames-dir DIR ", "\n  -frames-every N ",
+                             "\n  -job-worker-count N ", "\n  -state-hash ", "\n  -headless ", "\n  -screen WxH ",
+                             "\n  -input-script FILE ", "\n  -device-model ID ", "\n  -verbose ", "\n  -help ",
+                             "\n  -force-gfx-null ", "\n  -force-metal "})
+        EXPECT_EQ(Count(list, line), 1u) << line << "\n" << list;
 }
 
 // The device facts answer the "-device-model" identifier, and the platform's system version.

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace
 {
@@ -18,12 +20,18 @@ struct EventName
 };
 
 const EventName kEventNames[] = {
-    {"touch-down", ScriptEventKind::TouchDown, 3},   {"touch-move", ScriptEventKind::TouchMove, 3},
-    {"touch-up", ScriptEventKind::TouchUp, 3},       {"touch-cancel", ScriptEventKind::TouchCancel, 3},
-    {"focus-out", ScriptEventKind::FocusOut, 0},     {"focus-in", ScriptEventKind::FocusIn, 0},
-    {"background", ScriptEventKind::Background, 0},  {"foreground", ScriptEventKind::Foreground, 0},
-    {"memory-warning", ScriptEventKind::MemoryWarning, 0}, {"accel", ScriptEventKind::Accel, 3},
-    {"text", ScriptEventKind::Text, 0},              {"quit", ScriptEventKind::Quit, 0},
+    {"touch-down", ScriptEventKind::TouchDown, 3},
+    {"touch-move", ScriptEventKind::TouchMove, 3},
+    {"touch-up", ScriptEventKind::TouchUp, 3},
+    {"touch-cancel", ScriptEventKind::TouchCancel, 3},
+    {"focus-out", ScriptEventKind::FocusOut, 0},
+    {"focus-in", ScriptEventKind::FocusIn, 0},
+    {"background", ScriptEventKind::Background, 0},
+    {"foreground", ScriptEventKind::Foreground, 0},
+    {"memory-warning", ScriptEventKind::MemoryWarning, 0},
+    {"accel", ScriptEventKind::Accel, 3},
+    {"text", ScriptEventKind::Text, 0},
+    {"quit", ScriptEventKind::Quit, 0},
 };
 
 bool ParseNumber(const std::string& token, double& value)
@@ -156,8 +164,12 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
 
 bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A folder opens as a stream that reads nothing: it would pass for an empty script.
+    std::error_code folderError;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, folderError))
+        in.open(path, std::ios::binary);
+    if (!in.is_open())
     {
         error = "cannot read the input script " + path;
         return false;

@@ -273,6 +273,9 @@ int KitApplication::Run(KitApplicationDelegate& delegate)
     }
     m_Active = true;
     delegate.DidBecomeActive();
+    // What the first activation posted (the engine's start) runs before any event is delivered, so
+    // an event at time 0 reaches a started application instead of one still launching.
+    RunMainQueue();
     while (!m_Ended)
     {
         PumpEvents();

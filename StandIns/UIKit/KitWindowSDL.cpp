@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -64,15 +65,27 @@ private:
     {
         switch (event.type)
         {
-        case SDL_QUIT: out.kind = ScriptEventKind::Quit; return true;
-        case SDL_APP_LOWMEMORY: out.kind = ScriptEventKind::MemoryWarning; return true;
+        case SDL_QUIT:
+            out.kind = ScriptEventKind::Quit;
+            return true;
+        case SDL_APP_LOWMEMORY:
+            out.kind = ScriptEventKind::MemoryWarning;
+            return true;
         case SDL_WINDOWEVENT:
             switch (event.window.event)
             {
-            case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = ScriptEventKind::FocusOut; return true;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = ScriptEventKind::FocusIn; return true;
-            case SDL_WINDOWEVENT_MINIMIZED: out.kind = ScriptEventKind::Background; return true;
-            case SDL_WINDOWEVENT_RESTORED: out.kind = ScriptEventKind::Foreground; return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                out.kind = ScriptEventKind::FocusOut;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                out.kind = ScriptEventKind::FocusIn;
+                return true;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                out.kind = ScriptEventKind::Background;
+                return true;
+            case SDL_WINDOWEVENT_RESTORED:
+                out.kind = ScriptEventKind::Foreground;
+                return true;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 if (event.window.data1 <= 0 || event.window.data2 <= 0)
                     return false;
@@ -83,7 +96,8 @@ private:
                 out.values[0] = static_cast<float>(m_Width);
                 out.values[1] = static_cast<float>(m_Height);
                 return true;
-            default: return false;
+            default:
+                return false;
             }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -99,18 +113,20 @@ private:
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            out.kind = event.type == SDL_FINGERDOWN   ? ScriptEventKind::TouchDown
-                       : event.type == SDL_FINGERUP   ? ScriptEventKind::TouchUp
-                                                      : ScriptEventKind::TouchMove;
+            out.kind = event.type == SDL_FINGERDOWN ? ScriptEventKind::TouchDown
+                       : event.type == SDL_FINGERUP ? ScriptEventKind::TouchUp
+                                                    : ScriptEventKind::TouchMove;
             // Touch coordinates are normalised to the window.
             return Point(out, static_cast<int32_t>(event.tfinger.fingerId & 0xFFFFF),
                          event.tfinger.x * static_cast<float>(m_Width), event.tfinger.y * static_cast<float>(m_Height));
-        case SDL_KEYDOWN: return TranslateKey(event.key, out);
+        case SDL_KEYDOWN:
+            return TranslateKey(event.key, out);
         case SDL_TEXTINPUT:
             out.kind = ScriptEventKind::Text;
             out.text = event.text.text;
             return true;
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -171,9 +187,19 @@ std::unique_ptr<KitWindow> OpenKitWindow(int32_t width, int32_t height, const ch
         printf("No window: %s\n", SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    // With no server answering at DISPLAY, SDL falls back to a driver that shows nothing (offscreen):
+    // that is no window. A driver chosen on purpose through SDL_VIDEODRIVER is taken as it is.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = getenv("SDL_VIDEODRIVER");
+    if ((chosen == nullptr || chosen[0] == '\0') && driver != nullptr && strcmp(driver, "x11") != 0 &&
+        strcmp(driver, "wayland") != 0)
+    {
+        printf("No window: no display server answers (SDL offers only its '%s' driver); running headless.\n", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
     {
         printf("No window: %s\n", SDL_GetError());

@@ -71,6 +71,33 @@ bool PreloadManager::IsLoadingOrQueued()
     return !m_Queue.empty() || !m_InProcess.empty();
 }
 
+void PreloadManager::SettleWithoutCompleting()
+{
+    if (!m_Thread.IsRunning())
+        return;
+    PreloadManagerOperation* first = nullptr;
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_QueueLock);
+            bool allPerformed = true;
+            for (const PreloadManagerOperation* operation : m_InProcess)
+                allPerformed &= operation->GetStatus() != PreloadManagerOperation::kQueued;
+            // The thread takes an operation into m_InProcess under this lock, so an empty queue
+            // with every taken operation performed leaves it nothing to read.
+            const bool waitsForIntegration = !m_InProcess.empty() && !m_InProcess.back()->LetsLoadingThreadContinue();
+            if (allPerformed && (m_Queue.empty() || waitsForIntegration))
+            {
+                first = m_InProcess.empty() ? nullptr : m_InProcess[0];
+                break;
+            }
+        }
+        Thread::Sleep(0.001);
+    }
+    if (first != nullptr)
+        first->IntegrateWithBudget(kUnlimitedBudgetMilliseconds);
+}
+
 void PreloadManager::StartLoadingThread()
 {
     if (m_Thread.IsRunning())

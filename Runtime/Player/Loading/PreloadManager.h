@@ -44,6 +44,11 @@ public:
     void UpdatePreloading();
     void WaitForAllAsyncOperationsToComplete();
     bool IsLoadingOrQueued();
+    // Waits until the loading thread can do nothing more on its own (every operation it took is
+    // performed, and it is out of work or waits for the main thread), then integrates all that the
+    // first operation read, completing and activating nothing. The live objects no longer depend on
+    // how far the thread and the frames' time budgets got: for a last look at the state.
+    void SettleWithoutCompleting();
     // Completes what the thread has taken and abandons what is still queued:
     // their waiters' clean-up runs, they are not resumed. Safe to repeat.
     void Stop();

@@ -56,6 +56,10 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
     EXPECT_FLOAT_EQ(events[0].values[1], -1.0f);
     EXPECT_EQ(events[1].text, "a \"b\"");
     EXPECT_FALSE(LoadInputScript("/nonexistent/script", events, error));
+    EXPECT_EQ(error, "cannot read the input script /nonexistent/script");
+    // A folder is refused the same way, not read as an empty script.
+    EXPECT_FALSE(LoadInputScript("/tmp", events, error));
+    EXPECT_EQ(error, "cannot read the input script /tmp");
 }
 
 class Recorder : public KitApplicationDelegate
@@ -67,11 +71,13 @@ public:
     {
         Log("active");
         if (!m_App.HasDisplayLink())
-            m_App.PostToMainQueue([this] {
-                Log("start");
-                m_App.CreateDisplayLink([this] { Log("tick"); });
-                m_App.SetDisplayLinkInterval(2);
-            });
+            m_App.PostToMainQueue(
+                [this]
+                {
+                    Log("start");
+                    m_App.CreateDisplayLink([this] { Log("tick"); });
+                    m_App.SetDisplayLinkInterval(2);
+                });
     }
     void WillResignActive() override { Log("resign"); }
     void DidEnterBackground() override { Log("background"); }
@@ -125,11 +131,13 @@ TEST(KitApplication, RunLoopOrdersEventsQueueAndLinkOnTheSimulatedClock)
     EXPECT_EQ(RunScript("", 0), "launch@0 active@0 start@0 terminate@0");
 }
 
+// Events at time 0 come after the start the first activation posted, so none reaches an application
+// still launching (where the engine would drop it).
 TEST(KitApplication, BackgroundAndForegroundPassThroughTheInactiveState)
 {
     EXPECT_EQ(RunScript("0 background\n0 foreground\n0 focus-out\n0 focus-out\n0 focus-in\n0 memory-warning\n"
                         "0 accel 0 0 1\n0 text \"hi\"\n0 quit\n"),
-              "launch@0 active@0 resign@0 background@0 foreground@0 active@0 resign@0 active@0 memory@0 "
+              "launch@0 active@0 start@0 resign@0 background@0 foreground@0 active@0 resign@0 active@0 memory@0 "
               "accel@0 text:hi@0 terminate@0");
 }
 
@@ -177,10 +185,10 @@ TEST(KitWindow, KeysClipboardAndResizesBecomeKitEvents)
     PushKey(SDLK_RETURN);
     PushKey(SDLK_KP_ENTER);
     PushKey(SDLK_ESCAPE);
-    PushKey(SDLK_a);                  // other keys arrive as text input, not as keys
-    PushKey(SDLK_v);                  // v without Ctrl is typing
-    PushKey(SDLK_v, KMOD_LCTRL);      // paste
-    PushKey(SDLK_v, KMOD_RCTRL, 1);   // a held Ctrl+V pastes once
+    PushKey(SDLK_a);                // other keys arrive as text input, not as keys
+    PushKey(SDLK_v);                // v without Ctrl is typing
+    PushKey(SDLK_v, KMOD_LCTRL);    // paste
+    PushKey(SDLK_v, KMOD_RCTRL, 1); // a held Ctrl+V pastes once
     SDL_Event resize{};
     resize.type = SDL_WINDOWEVENT;
     resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
@@ -229,6 +237,6 @@ TEST(KitApplication, FailedLaunchEndsWithStatusOneAndMovesForUnknownFingersAreDr
     int status = 0;
     EXPECT_EQ(RunScript("0 quit\n", -1, false, &status), "launch@0");
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(RunScript("0 touch-move 9 1 1\n0 touch-up 9 1 1\n0 quit\n"), "launch@0 active@0 terminate@0");
+    EXPECT_EQ(RunScript("0 touch-move 9 1 1\n0 touch-up 9 1 1\n0 quit\n"), "launch@0 active@0 start@0 terminate@0");
 }
 } // namespace
