@@ -8,14 +8,15 @@
 
 #include "Classes/DisplayLinkTiming.h"
 #include "Classes/Orvix/RenderPluginDelegate.h"
+#include "Classes/PlayerHookCheck.h"
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/SensorInput.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
-#include "Runtime/Core/Config/CommandLine.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Core/Statics/ApplicationInfoCache.h"
 #include "Runtime/Player/Input/TouchMouse.h"
@@ -44,11 +45,13 @@ OrvixAppController::OrvixAppController(KitApplication& application, std::string 
 {
     s_Current = this;
     OrvixEntryServices& entry = GetOrvixEntryServices();
-    entry.quitWithExit = [] {
+    entry.quitWithExit = []
+    {
         if (s_Current != nullptr)
             s_Current->QuitWithExit();
     };
-    entry.quitWithoutExit = [] {
+    entry.quitWithoutExit = []
+    {
         if (s_Current != nullptr)
             s_Current->DestroyDisplayLink();
     };
@@ -85,7 +88,8 @@ bool OrvixAppController::DidFinishLaunching()
     touches.screenHeight = height;
     touches.mainView = kMainView;
     touches.mainViewBounds = Vector2Plain{static_cast<float>(width), static_cast<float>(height)};
-    touches.afterTouchUpdate = [] {
+    touches.afterTouchUpdate = []
+    {
         SimulateMouseWithTouches(0);
         RunShellAfterTouchSteps();
     };
@@ -101,6 +105,12 @@ bool OrvixAppController::DidFinishLaunching()
     SelectRenderingAPIOnce();
     // The launch screen reports the same screen state again, so the engine's view stays as above.
     LaunchShellParts(m_Application, m_BundleFolder, orientation);
+    // A bare kit (the controller's own tests) launches no parts, so there is nothing to check.
+    if (AreShellPartsInstalled() && !CheckPlayerHooks(kPlayerHooksLaunched))
+    {
+        m_LaunchFailed = true;
+        return false;
+    }
     // Preferences belong to an application: without a bundle identifier they stay in memory.
     if (ApplicationInfoCache* info = GetApplicationInfoCache())
         PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath(info->GetBundleIdentifier()));
@@ -233,10 +243,12 @@ void OrvixAppController::WillResignActive()
             OrvixDeferPauseMessage();
             Repaint();
             OrvixPause(true);
-            m_Application.PostToMainQueue([this] {
-                if (m_DidResignActive)
-                    m_SnapshotShown = true;
-            });
+            m_Application.PostToMainQueue(
+                [this]
+                {
+                    if (m_DidResignActive)
+                        m_SnapshotShown = true;
+                });
         }
     }
     m_DidResignActive = true;

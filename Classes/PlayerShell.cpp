@@ -11,10 +11,12 @@
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/MetalShellDisplays.h"
 #include "Classes/OrvixAppController.h"
+#include "Classes/PlayerHookCheck.h"
 #include "Classes/PlayerModules.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRuntimeSeams.h"
 #include "Classes/PlayerStateHash.h"
+#include "Classes/ScriptingFrameServices.h"
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
@@ -26,7 +28,6 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
-#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -42,7 +43,6 @@
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
-#include "Classes/ScriptingFrameServices.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "StandIns/Foundation/MainBundle.h"
@@ -367,9 +367,6 @@ void RegisterShellServices(ModuleRegistrar& registrar)
 
 const EngineModule kShellServices[] = {{"Shell", &RegisterShellServices}};
 
-// The player starts no managed runtime yet, so what scripting needs is not required in its runs.
-const uint32_t kPlayerHookConfiguration = kHookRequiredInPlayer;
-
 // The linked modules, the shell's services, then the caller's modules (tests); false when a hook
 // the player requires is still missing.
 bool InstallModules(PlayerRun& run, EngineModuleList extraModules)
@@ -377,11 +374,7 @@ bool InstallModules(PlayerRun& run, EngineModuleList extraModules)
     run.modules.Install(GetPlayerModules());
     run.modules.Install(EngineModuleList{kShellServices, 1});
     run.modules.Install(extraModules);
-    if (!CheckRequiredHooks(kPlayerHookConfiguration))
-        return false;
-    if (run.options.verbose)
-        PrintAbsentOptionalHooks(kPlayerHookConfiguration);
-    return true;
+    return CheckPlayerHooks(kPlayerHooksModulesInstalled, run.options.verbose);
 }
 
 void RunApplication(PlayerRun& run, const std::vector<ScriptEvent>& script)

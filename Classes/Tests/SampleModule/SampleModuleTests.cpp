@@ -1,6 +1,6 @@
 // The player with a module plugged in from a test folder: its start-up step, loop step and hook
 // run, and are given back after the run; a module that leaves a required hook empty stops start-up,
-// which names the hook.
+// which names the hook, and so does a hook that launch leaves empty.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
 
@@ -109,4 +110,62 @@ TEST_F(SampleModuleTest, ARequiredHookLeftEmptyStopsStartupNamingIt)
     EXPECT_EQ(GetPlayerFrameServices().isDeviceValid, nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks().steps[kSampleModuleStepSlot], nullptr);
 }
+
+// Services the shell's launch would install: nothing does here, so the check after launch stops the
+// run when the run requires them; the check once the modules are installed never asks for them.
+struct LaunchedServices
+{
+    ENGINE_HOOK_MEMBER(void, showView, (), kHookOptional)
+};
+LaunchedServices s_Launched;
+
+struct LaunchedHookCase
+{
+    const char* what;
+    uint32_t requirement;
+    const char* device;
+    bool stops;
+};
+
+class LaunchedHookTest : public SampleModuleTest, public ::testing::WithParamInterface<LaunchedHookCase>
+{
+};
+
+TEST_P(LaunchedHookTest, StopsTheRunAfterLaunchWhenTheRunRequiresIt)
+{
+    const LaunchedHookCase& test = GetParam();
+    static const char* arguments[] = {"SampleModuleTests", nullptr};
+    arguments[1] = test.device;
+    InitBootConfigAndCommandLine(2, arguments);
+    const HookEntry entries[] = {{"showView", test.requirement, [] { return s_Launched.showView != nullptr; }}};
+    const HookTable table("LaunchedServices", entries);
+    const PlayerRunResult result = Run(GetTestModules());
+    const std::string logged = Logged();
+    const bool named =
+        logged.find("Start-up stopped: the required hook LaunchedServices.showView is not installed.\n") !=
+        std::string::npos;
+    EXPECT_EQ(named, test.stops) << logged;
+    EXPECT_EQ(result.exitCode != 0, test.stops) << logged;
+    // The check before launch passed either way: the engine started the module.
+    EXPECT_EQ(GetSampleModuleCounts().startupSteps, 1);
+    if (test.stops)
+    {
+        EXPECT_EQ(result.framesRun, 0);
+        EXPECT_EQ(GetSampleModuleCounts().loopSteps, 0);
+    }
+    else
+    {
+        EXPECT_GT(GetSampleModuleCounts().loopSteps, 0);
+    }
+    EXPECT_EQ(GetPlayerFrameServices().updateCamerasForFrame, nullptr);
+    EXPECT_EQ(GetPlayerLoopCallbacks().steps[kSampleModuleStepSlot], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requirements, LaunchedHookTest,
+    ::testing::Values(LaunchedHookCase{"InEveryRun", kHookRequiredOnceLaunched, "-force-gfx-null", true},
+                      LaunchedHookCase{"OnMetalRunningOnMetal", kHookRequiredOnMetal, "-force-metal", true},
+                      LaunchedHookCase{"OnMetalRunningOnTheNullDevice", kHookRequiredOnMetal, "-force-gfx-null",
+                                       false}),
+    [](const ::testing::TestParamInfo<LaunchedHookCase>& info) { return std::string(info.param.what); });
 } // namespace
