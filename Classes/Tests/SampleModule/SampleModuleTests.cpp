@@ -15,6 +15,8 @@
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Modules/HookCatalog.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
 
@@ -110,6 +112,44 @@ TEST_F(SampleModuleTest, ARequiredHookLeftEmptyStopsStartupNamingIt)
     EXPECT_EQ(GetPlayerFrameServices().isDeviceValid, nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks().steps[kSampleModuleStepSlot], nullptr);
 }
+
+// Required hooks of the player's own structs, each left empty by a module installed after the one
+// that filled it: start-up stops before the engine starts, naming it.
+struct EmptiedHookCase
+{
+    const char* hook;
+    ModuleRegistration emptyIt;
+};
+
+class RequiredHookLeftEmptyTest : public SampleModuleTest, public ::testing::WithParamInterface<EmptiedHookCase>
+{
+};
+
+TEST_P(RequiredHookLeftEmptyTest, StopsStartupNamingIt)
+{
+    const EngineModule modules[] = {{"SampleModuleTests", &RegisterSampleModule},
+                                    {"SampleModuleTests", GetParam().emptyIt}};
+    const PlayerRunResult result = Run(EngineModuleList{modules, 2});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.framesRun, 0);
+    const std::string expected =
+        std::string("Start-up stopped: the required hook ") + GetParam().hook + " is not installed.\n";
+    EXPECT_NE(Logged().find(expected), std::string::npos) << Logged();
+    EXPECT_EQ(GetSampleModuleCounts().startupSteps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerStructs, RequiredHookLeftEmptyTest,
+    ::testing::Values(EmptiedHookCase{"GfxDeviceHooks.getActiveColorSpace", [](ModuleRegistrar& registrar)
+                                      { registrar.Set(GetGfxDeviceHooks().getActiveColorSpace, nullptr); }},
+                      EmptiedHookCase{"PlayerSettingsHooksGLES.loadedSurfaceSettings", [](ModuleRegistrar& registrar)
+                                      {
+                                          // The backend hands its hooks out read-only; the registrar gives them back.
+                                          registrar.Set(
+                                              const_cast<PlayerSettingsHooksGLES&>(GetPlayerSettingsHooksGLES())
+                                                  .loadedSurfaceSettings,
+                                              nullptr);
+                                      }}));
 
 // Services the shell's launch would install: nothing does here, so the check after launch stops the
 // run when the run requires them; the check once the modules are installed never asks for them.
