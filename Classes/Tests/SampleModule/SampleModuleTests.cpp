@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "Classes/PlayerOptions.h"
@@ -121,6 +122,12 @@ struct EmptiedHookCase
     ModuleRegistration emptyIt;
 };
 
+// Test names and messages show the hook, not the case's bytes.
+void PrintTo(const EmptiedHookCase& test, std::ostream* out)
+{
+    *out << test.hook;
+}
+
 class RequiredHookLeftEmptyTest : public SampleModuleTest, public ::testing::WithParamInterface<EmptiedHookCase>
 {
 };
@@ -142,14 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
     PlayerStructs, RequiredHookLeftEmptyTest,
     ::testing::Values(EmptiedHookCase{"GfxDeviceHooks.getActiveColorSpace", [](ModuleRegistrar& registrar)
                                       { registrar.Set(GetGfxDeviceHooks().getActiveColorSpace, nullptr); }},
-                      EmptiedHookCase{"PlayerSettingsHooksGLES.loadedSurfaceSettings", [](ModuleRegistrar& registrar)
+                      EmptiedHookCase{"PlayerSettingsHooksGLES.loadedSurfaceSettings",
+                                      [](ModuleRegistrar& registrar)
                                       {
                                           // The backend hands its hooks out read-only; the registrar gives them back.
                                           registrar.Set(
                                               const_cast<PlayerSettingsHooksGLES&>(GetPlayerSettingsHooksGLES())
                                                   .loadedSurfaceSettings,
                                               nullptr);
-                                      }}));
+                                      }}),
+    [](const ::testing::TestParamInfo<EmptiedHookCase>& info)
+    {
+        std::string name(info.param.hook);
+        name[name.find('.')] = '_';
+        return name;
+    });
 
 // Services the shell's launch would install: nothing does here, so the check after launch stops the
 // run when the run requires them; the check once the modules are installed never asks for them.
@@ -166,6 +180,11 @@ struct LaunchedHookCase
     const char* device;
     bool stops;
 };
+
+void PrintTo(const LaunchedHookCase& test, std::ostream* out)
+{
+    *out << test.what;
+}
 
 class LaunchedHookTest : public SampleModuleTest, public ::testing::WithParamInterface<LaunchedHookCase>
 {
