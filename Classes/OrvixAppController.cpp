@@ -8,6 +8,7 @@
 
 #include "Classes/DisplayLinkTiming.h"
 #include "Classes/Orvix/RenderPluginDelegate.h"
+#include "Classes/PlayerHookCheck.h"
 #include "Classes/ShellParts.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/SensorInput.h"
@@ -104,6 +105,12 @@ bool OrvixAppController::DidFinishLaunching()
     SelectRenderingAPIOnce();
     // The launch screen reports the same screen state again, so the engine's view stays as above.
     LaunchShellParts(m_Application, m_BundleFolder, orientation);
+    // A bare kit (the controller's own tests) launches no parts, so there is nothing to check.
+    if (AreShellPartsInstalled() && !CheckPlayerHooks(kPlayerHooksLaunched))
+    {
+        m_LaunchFailed = true;
+        return false;
+    }
     // Preferences belong to an application: without a bundle identifier they stay in memory.
     if (ApplicationInfoCache* info = GetApplicationInfoCache())
         PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath(info->GetBundleIdentifier()));

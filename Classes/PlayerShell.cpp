@@ -12,6 +12,7 @@
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/MetalShellDisplays.h"
 #include "Classes/OrvixAppController.h"
+#include "Classes/PlayerHookCheck.h"
 #include "Classes/PlayerModules.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRuntimeSeams.h"
@@ -28,7 +29,6 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
-#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -379,9 +379,6 @@ void RegisterShellServices(ModuleRegistrar& registrar)
 
 const EngineModule kShellServices[] = {{"Shell", &RegisterShellServices}};
 
-// The player starts no managed runtime yet, so what scripting needs is not required in its runs.
-const uint32_t kPlayerHookConfiguration = kHookRequiredInPlayer;
-
 // The linked modules, the shell's services, then the caller's modules (tests); false when a hook
 // the player requires is still missing.
 bool InstallModules(PlayerRun& run, EngineModuleList extraModules)
@@ -389,11 +386,7 @@ bool InstallModules(PlayerRun& run, EngineModuleList extraModules)
     run.modules.Install(GetPlayerModules());
     run.modules.Install(EngineModuleList{kShellServices, 1});
     run.modules.Install(extraModules);
-    if (!CheckRequiredHooks(kPlayerHookConfiguration))
-        return false;
-    if (run.options.verbose)
-        PrintAbsentOptionalHooks(kPlayerHookConfiguration);
-    return true;
+    return CheckPlayerHooks(kPlayerHooksModulesInstalled, run.options.verbose);
 }
 
 void RunApplication(PlayerRun& run, const std::vector<ScriptEvent>& script)

@@ -10,6 +10,11 @@
 namespace
 {
 DisplayManagerServices s_Services;
+
+#define ENGINE_HOOK_TABLE DisplayManagerServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Classes/Orvix/DisplayManagerServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 std::unique_ptr<DisplayManager> s_Instance;
 } // namespace
 
@@ -217,6 +222,6 @@ void OrvixStartFrameRendering()
 void OrvixDestroyDisplaySurfaces()
 {
     if (DisplayManager::Exists())
-        DisplayManager::Instance().EnumerateDisplays(
-            [](DisplayConnection& c) { c.Kind()->DestroyEngineSurfaces(c.Surface()); });
+        DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& c)
+                                                     { c.Kind()->DestroyEngineSurfaces(c.Surface()); });
 }

@@ -11,24 +11,14 @@
 #include <vector>
 
 #include "Classes/Orvix/DisplayConnection.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 
 // What the displays reach elsewhere; null entries are skipped.
 struct DisplayManagerServices
 {
-    // The engine's display list (main first, at most 8).
-    void (*updateDisplayList)(DisplayConnection* const* displays, size_t count) = nullptr;
-    // A display's surface was remade: the engine reads its size again.
-    void (*invalidateDisplaySize)(DisplayConnection* display) = nullptr;
-    // Cameras rendering into these surfaces go back to the default target.
-    void (*resetCamerasTargetingSurfaces)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
-    // The player setting of that name, for a secondary display's first surface.
-    bool (*disableDepthAndStencil)() = nullptr;
-    // OpenGL ES: the main display's context current again after a secondary surface was built.
-    void (*makeMainContextCurrent)() = nullptr;
-    // A borderless window on a secondary screen, shown or hidden; null windows when absent.
-    void* (*createWindow)(DisplayScreen* screen, bool show) = nullptr;
-    void (*showWindow)(void* window, DisplayScreen* screen, bool show) = nullptr;
-    void (*destroyWindow)(void* window) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Classes/Orvix/DisplayManagerServices.def"
+#undef ENGINE_HOOK
 };
 DisplayManagerServices& GetDisplayManagerServices();
 

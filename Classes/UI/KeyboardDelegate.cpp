@@ -13,6 +13,11 @@ namespace
 std::unique_ptr<KeyboardDelegate> s_Instance;
 KeyboardServices s_Services;
 
+#define ENGINE_HOOK_TABLE KeyboardServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Classes/UI/KeyboardServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+
 void SetTextInputActive(bool active)
 {
     if (s_Services.setTextInputActive != nullptr)
@@ -135,8 +140,12 @@ void KeyboardDelegate::ShouldHideInput(bool hide)
     case 3:
     case 7:
     case 9:
-    case 10: m_InputHidden = hide; break;
-    default: m_InputHidden = false; break;
+    case 10:
+        m_InputHidden = hide;
+        break;
+    default:
+        m_InputHidden = false;
+        break;
     }
 }
 

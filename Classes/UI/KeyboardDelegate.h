@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platforms/iPhone/Keyboard/Keyboard.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 
 struct KeyboardRect
 {
@@ -17,11 +18,10 @@ struct KeyboardRect
 // What the delegate needs from the shell; null entries are skipped.
 struct KeyboardServices
 {
-    // The window's text input on and off (the desktop's stand-in for the keyboard coming up).
-    void (*setTextInputActive)(bool active) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Classes/UI/KeyboardServices.def"
+#undef ENGINE_HOOK
     double mainViewHeight = 0.0;
-    // Screen density, for the height of the multi-line view.
-    float (*deviceDPI)() = nullptr;
 };
 KeyboardServices& GetKeyboardServices();
 

@@ -13,6 +13,11 @@
 namespace
 {
 LaunchScreenServices s_Services;
+
+#define ENGINE_HOOK_TABLE LaunchScreenServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Classes/UI/LaunchScreenServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 // What the screen shows from its show to its hide.
 struct ShownSplash
 {

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "Classes/UI/ViewControllers.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 
 // The main screen and system the launch screen is made for.
 struct LaunchScreenDevice
 {
-    int32_t idiom = 0; // 0 phone, 1 pad, others (television and the like)
+    int32_t idiom = 0;                                // 0 phone, 1 pad, others (television and the like)
     double boundsWidth = 320.0, boundsHeight = 480.0; // points
     float scale = 1.0f;
     bool system7 = true, system8 = true;
@@ -61,10 +62,9 @@ private:
 // The process's launch screen. Shown with the bundle folder the picture and nib are looked up in.
 struct LaunchScreenServices
 {
-    // Whether the asset catalogue holds an image of that name; null: there is no asset catalogue.
-    bool (*assetCatalogHasImage)(const char* name) = nullptr;
-    // Reported with the screen's pixel size and orientation (the engine's screen manager).
-    void (*setSystemScreenState)(uint32_t width, uint32_t height, int32_t orientation) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Classes/UI/LaunchScreenServices.def"
+#undef ENGINE_HOOK
 };
 LaunchScreenServices& GetLaunchScreenServices();
 

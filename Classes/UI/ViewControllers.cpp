@@ -13,6 +13,11 @@
 namespace
 {
 ViewControllerServices s_Services;
+
+#define ENGINE_HOOK_TABLE ViewControllerServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Classes/UI/ViewControllerServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 bool s_AnimationsEnabled = true;
 
 struct StatusBarSettings
@@ -68,9 +73,7 @@ void TransitionCoordinator::Complete()
         completion();
 }
 
-OrvixViewControllerBase::OrvixViewControllerBase() : m_UsesSizeTransition(GetOSVersionFlags().v8_0)
-{
-}
+OrvixViewControllerBase::OrvixViewControllerBase() : m_UsesSizeTransition(GetOSVersionFlags().v8_0) {}
 
 bool OrvixViewControllerBase::PrefersStatusBarHidden() const
 {
@@ -147,12 +150,14 @@ void OrvixViewControllerBase::ViewWillTransitionToSize(double, double, Transitio
         m_InterfaceOrientation = target;
         if (coordinator != nullptr)
         {
-            coordinator->AnimateAlongside([this, current] {
-                m_ViewNeedsLayout = true;
-                TellDelegateDid(current);
-                KeyboardDelegate::FinishReorientation();
-                s_AnimationsEnabled = true;
-            });
+            coordinator->AnimateAlongside(
+                [this, current]
+                {
+                    m_ViewNeedsLayout = true;
+                    TellDelegateDid(current);
+                    KeyboardDelegate::FinishReorientation();
+                    s_AnimationsEnabled = true;
+                });
         }
     }
     BaseSizeTransition();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/UI/Orientation.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 
 // The application delegate's side of a rotation.
 class OrientationDelegate
@@ -26,10 +27,9 @@ struct ViewControllerServices
     OrientationDelegate* delegate = nullptr;
     // The player setting's animated-autorotation flag.
     bool animatedAutorotation = true;
-    // Whether the engine is set to autorotate (requested orientation 5).
-    bool (*engineAutorotates)() = nullptr;
-    // Whether the screen manager lets the interface turn to engine orientation 1..4.
-    bool (*autorotationAllowed)(int32_t orientation) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Classes/UI/ViewControllerServices.def"
+#undef ENGINE_HOOK
 };
 ViewControllerServices& GetViewControllerServices();
 

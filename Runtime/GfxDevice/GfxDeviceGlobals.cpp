@@ -18,19 +18,45 @@ pthread_t g_GfxThread = Thread::GetMainThreadID();
 int g_GfxThreadingMode = kGfxThreadingModeDirect;
 GfxDeviceHooks g_Hooks;
 
+#define ENGINE_HOOK_TABLE GfxDeviceHooks
+#define ENGINE_HOOK_TABLE_OBJECT g_Hooks
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/GfxDeviceHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+
 // The first texture ID handed out is 11; compute-buffer IDs start at 1.
 constexpr int32_t kTextureIDCounterStart = 10;
 std::atomic<int32_t> g_TextureIDCounter{kTextureIDCounterStart};
 std::atomic<int32_t> g_ComputeBufferIDCounter{0};
 } // namespace
 
-GfxDevice& GetGfxDevice() { return *g_GfxDevice; }
-GfxDevice* GetGfxDevicePointer() { return g_GfxDevice; }
-GfxDevice& GetBackendGfxDevice() { return *g_BackendGfxDevice; }
-GfxDevice* GetBackendGfxDevicePointer() { return g_BackendGfxDevice; }
-bool IsGfxDevicePresent() { return g_GfxDevice != nullptr; }
-void SetGfxDevice(GfxDevice* device) { g_GfxDevice = device; }
-void SetBackendGfxDevice(GfxDevice* device) { g_BackendGfxDevice = device; }
+GfxDevice& GetGfxDevice()
+{
+    return *g_GfxDevice;
+}
+GfxDevice* GetGfxDevicePointer()
+{
+    return g_GfxDevice;
+}
+GfxDevice& GetBackendGfxDevice()
+{
+    return *g_BackendGfxDevice;
+}
+GfxDevice* GetBackendGfxDevicePointer()
+{
+    return g_BackendGfxDevice;
+}
+bool IsGfxDevicePresent()
+{
+    return g_GfxDevice != nullptr;
+}
+void SetGfxDevice(GfxDevice* device)
+{
+    g_GfxDevice = device;
+}
+void SetBackendGfxDevice(GfxDevice* device)
+{
+    g_BackendGfxDevice = device;
+}
 
 void DeleteGfxDeviceObject(GfxDevice* device)
 {
@@ -61,10 +87,22 @@ void DestroyBackendGfxDevice()
     g_BackendGfxDevice = nullptr;
 }
 
-void SetGfxThreadID(pthread_t thread) { g_GfxThread = thread; }
-bool IsGfxThread() { return Thread::EqualsCurrentThreadID(g_GfxThread); }
-void SetGfxThreadingMode(int mode) { g_GfxThreadingMode = mode; }
-int GetGfxThreadingMode() { return g_GfxThreadingMode; }
+void SetGfxThreadID(pthread_t thread)
+{
+    g_GfxThread = thread;
+}
+bool IsGfxThread()
+{
+    return Thread::EqualsCurrentThreadID(g_GfxThread);
+}
+void SetGfxThreadingMode(int mode)
+{
+    g_GfxThreadingMode = mode;
+}
+int GetGfxThreadingMode()
+{
+    return g_GfxThreadingMode;
+}
 
 void ApplyMaskInteractionStencil(GfxDevice& device, const DeviceStencilState* state)
 {
@@ -114,5 +152,11 @@ void GfxDevice::UnregisterNativeTexture(TextureID texture)
     GetNativeTextureMap().Remove(texture);
 }
 
-GfxDeviceHooks& GetGfxDeviceHooks() { return g_Hooks; }
-void ResetGfxDeviceHooks() { g_Hooks = GfxDeviceHooks(); }
+GfxDeviceHooks& GetGfxDeviceHooks()
+{
+    return g_Hooks;
+}
+void ResetGfxDeviceHooks()
+{
+    g_Hooks = GfxDeviceHooks();
+}

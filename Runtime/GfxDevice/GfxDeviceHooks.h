@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 // Player settings the device reads; null when no settings are loaded.
@@ -47,36 +48,10 @@ public:
 
 struct GfxDeviceHooks
 {
-    // Renderer kind -> backend, or null (no backend for that kind on this platform).
-    GfxDevice* (*createBackend)(int rendererKind) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/GfxDevice/GfxDeviceHooks.def"
+#undef ENGINE_HOOK
     GfxDeviceClientFactory* clientFactory = nullptr;
-    // The shell's rendering-API selection: 2 ES 2, 3 ES 3, 4 Metal, 0 none.
-    int (*getSelectedRenderingAPI)() = nullptr;
-    GfxPlayerSettings* (*getPlayerSettings)() = nullptr;
-    // The player settings' active colour space (0 gamma, 1 linear); unset, textures are taken as
-    // gamma, as without settings.
-    int32_t (*getActiveColorSpace)() = nullptr;
-    // Start-up steps of the layers above, run in this order after the device exists.
-    void (*beforeDeviceCallbacks)() = nullptr;
-    void (*finalizeGraphicsCaps)() = nullptr;
-    void (*createTextureSettingsMap)() = nullptr;
-    void (*activateBackBuffer)() = nullptr;
-    void (*registerEndFrameDeviceJobs)(void (*step)()) = nullptr;
-    void (*sendGfxInited)() = nullptr;
-    GfxGlobalShaderProperties* (*getGlobalShaderProperties)() = nullptr;
-    // Null when the shader is not among the built-in resources.
-    GfxSkinningComputeShader* (*findSkinningShader)() = nullptr;
-    // Job workers render loops may split into; 0 when jobified rendering is off.
-    int (*getRenderJobWorkerCount)() = nullptr;
-    // Lost-context recovery of the texture code: re-upload every texture; reset
-    // the active render target and re-create every render texture.
-    void (*reuploadAllTextures)() = nullptr;
-    void (*recreateRenderTextures)() = nullptr;
-    // Index for the next dynamic-VBO frame.
-    unsigned (*nextDynamicVBOFrame)() = nullptr;
-    // The dynamic VBO of devices without one of their own (the null device);
-    // unset, they keep chunks in plain memory.
-    DynamicVBO* (*createDynamicVBO)(GfxDevice& device) = nullptr;
 };
 
 GfxDeviceHooks& GetGfxDeviceHooks();

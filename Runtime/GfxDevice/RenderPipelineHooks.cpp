@@ -7,15 +7,25 @@
 namespace
 {
 RenderPipelineBridge s_Bridge;
+
+#define ENGINE_HOOK_TABLE RenderPipelineBridge
+#define ENGINE_HOOK_TABLE_OBJECT s_Bridge
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/RenderPipelineBridge.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 Material* s_BlitMaterial = nullptr;
 
 const int kBlitMaterialHideFlags = 61;
 const size_t kScratchPageBytes = 32768;
 
 const char* const kDefaultMaterialMethods[kRenderPipelineMaterialKindCount] = {
-    "GetDefaultMaterial",         "GetDefaultParticleMaterial",   "GetDefaultLineMaterial",
-    "GetDefaultTerrainMaterial",  "GetDefaultUIMaterial",         "GetDefaultUIOverdrawMaterial",
-    "GetDefaultUIETC1SupportedMaterial", "GetDefault2DMaterial",
+    "GetDefaultMaterial",
+    "GetDefaultParticleMaterial",
+    "GetDefaultLineMaterial",
+    "GetDefaultTerrainMaterial",
+    "GetDefaultUIMaterial",
+    "GetDefaultUIOverdrawMaterial",
+    "GetDefaultUIETC1SupportedMaterial",
+    "GetDefault2DMaterial",
 };
 
 void* ResolveAsset()

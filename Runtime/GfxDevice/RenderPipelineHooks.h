@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Material;
@@ -14,23 +15,9 @@ class Shader;
 
 struct RenderPipelineBridge
 {
-    bool (*hasScriptingManager)() = nullptr;
-    // The graphics settings' pipeline asset, resolved; null when unset or gone.
-    void* (*resolvePipelineAsset)() = nullptr;
-    // Calls the asset's parameterless instance method of that name; returns the
-    // native object behind the result, null when missing, null or throwing.
-    void* (*invokeAssetMethod)(void* asset, const char* method) = nullptr;
-    // Invokes the managed render loop with the asset, the cameras' managed
-    // wrappers in order, and the context's address.
-    void (*invokeRenderLoop)(void* asset, const char* nameSpace, const char* className, const char* method,
-                             Camera* const* cameras, int cameraCount, intptr_t context) = nullptr;
-    Shader* (*findShader)(const char* name) = nullptr;
-    Material* (*createMaterial)(Shader* shader, int hideFlags) = nullptr;
-    void (*resetCameraData)() = nullptr;
-    void (*deleteCullingResults)(void* results) = nullptr;
-    void (*releaseTemporaryTexture)(void* texture) = nullptr;
-    // The quality settings' current shadow distance; unset: culling is not limited by it.
-    float (*currentShadowDistance)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/GfxDevice/RenderPipelineBridge.def"
+#undef ENGINE_HOOK
 };
 
 RenderPipelineBridge& GetRenderPipelineBridge();

@@ -7,6 +7,11 @@
 namespace
 {
 ScriptingManagerSeam s_Seam;
+
+#define ENGINE_HOOK_TABLE ScriptingManagerSeam
+#define ENGINE_HOOK_TABLE_OBJECT s_Seam
+#define ENGINE_HOOK_TABLE_LIST "Runtime/Mono/ScriptingManagerSeam.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 CommonScriptingClasses s_DefaultCommonClasses;
 } // namespace
 

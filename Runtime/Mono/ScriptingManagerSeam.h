@@ -6,6 +6,7 @@
 // empty, so required lookups report their classes missing.
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 struct ObjectTypeInfo;
@@ -13,11 +14,9 @@ struct CommonScriptingClasses;
 
 struct ScriptingManagerSeam
 {
-    ScriptingClassPtr (*findClass)(const char* assembly, const char* nameSpace, const char* name) = nullptr;
-    int32_t (*getImageCount)() = nullptr;
-    ScriptingImagePtr (*getImage)(int32_t index) = nullptr;
-    // The class registered for the native type itself (null when none).
-    ScriptingClassPtr (*getClassForNativeType)(const ObjectTypeInfo* type) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/Mono/ScriptingManagerSeam.def"
+#undef ENGINE_HOOK
     CommonScriptingClasses* commonClasses = nullptr;
 };
 

@@ -12,6 +12,11 @@ namespace
 MotionManager* s_Manager = nullptr;
 MotionSensorServices s_Services;
 
+#define ENGINE_HOOK_TABLE MotionSensorServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Platforms/iPhone/Input/MotionSensorServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+
 const float kHalfSqrt2 = 0.70710677f;
 
 int32_t DefaultAccelerometerFrequency()
@@ -102,8 +107,8 @@ void StartMotionSensors()
     // A manager that already ran keeps its accelerometer as it was.
     if (existed)
         return;
-    const int32_t frequency =
-        s_Services.accelerometerFrequency != nullptr ? s_Services.accelerometerFrequency() : DefaultAccelerometerFrequency();
+    const int32_t frequency = s_Services.accelerometerFrequency != nullptr ? s_Services.accelerometerFrequency()
+                                                                           : DefaultAccelerometerFrequency();
     if (s_Manager->IsAccelerometerAvailable() && frequency > 0)
         s_Manager->StartAccelerometerUpdates(1.0f / static_cast<float>(frequency), &OnAccelerometerData);
 }

@@ -2,6 +2,7 @@
 // The device's motion sensors brought into the input store: accelerometer samples as they arrive,
 // the latest gyroscope and device-motion readings once a frame, all turned to the content
 // orientation of the main view so that up and down follow the interface.
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include <cstdint>
 
 class MotionManager;
@@ -22,15 +23,13 @@ bool IsGyroscopeAvailable();
 
 struct MotionSensorServices
 {
-    // The main view's content orientation; without one, the screen manager's orientation (1 before
-    // it exists).
-    int32_t (*contentOrientation)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Platforms/iPhone/Input/MotionSensorServices.def"
+#undef ENGINE_HOOK
     // Starting also starts gyroscope and device-motion updates at this interval. Off: the process
     // entry clears it and nothing in this system sets it.
     bool startGyroscopeAndDeviceMotion = false;
     float gyroscopeUpdateInterval = 1.0f / 60.0f;
-    // The player settings' accelerometer frequency; without one, the loaded player settings'.
-    int32_t (*accelerometerFrequency)() = nullptr;
 };
 MotionSensorServices& GetMotionSensorServices();
 int32_t GetContentOrientation();

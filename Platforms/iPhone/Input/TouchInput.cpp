@@ -53,6 +53,11 @@ struct TouchTables
 TouchTables s_Tables;
 TouchServices s_Services;
 
+#define ENGINE_HOOK_TABLE TouchServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Platforms/iPhone/Input/TouchServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+
 void ClearSlots(TouchTables& t)
 {
     t.usedCount = 0;
@@ -214,8 +219,7 @@ TouchServices& GetTouchServices()
     return s_Services;
 }
 
-void RecordTouchEvents(const PlatformTouch* changed, size_t changedCount, const uintptr_t* allTouches,
-                       size_t allCount)
+void RecordTouchEvents(const PlatformTouch* changed, size_t changedCount, const uintptr_t* allTouches, size_t allCount)
 {
     for (size_t i = 0; i < changedCount; ++i)
         RecordOne(changed[i]);

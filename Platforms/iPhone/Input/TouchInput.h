@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/Player/Input/TouchSource.h"
 
 enum
@@ -58,8 +59,7 @@ struct PlatformTouch
 };
 
 // The changed touches of one event and every touch the event knows of (objects only).
-void RecordTouchEvents(const PlatformTouch* changed, size_t changedCount, const uintptr_t* allTouches,
-                       size_t allCount);
+void RecordTouchEvents(const PlatformTouch* changed, size_t changedCount, const uintptr_t* allTouches, size_t allCount);
 void UpdateTouchesForFrame();
 void ResetTouches();
 void ResetInput();
@@ -81,11 +81,12 @@ struct TouchServices
     int32_t screenHeight = 0;
     uintptr_t mainView = 0;
     Vector2Plain mainViewBounds{};
-    bool readsTouchType = true;     // the system reports touch types
-    bool readsRadius = true;        // the system reports touch radii
+    bool readsTouchType = true; // the system reports touch types
+    bool readsRadius = true;    // the system reports touch radii
     bool forceTouchAvailable = false;
-    void (*afterTouchUpdate)() = nullptr; // simulated mouse and game controllers
-    void (*clearAccelerationQueue)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Platforms/iPhone/Input/TouchServices.def"
+#undef ENGINE_HOOK
 };
 TouchServices& GetTouchServices();
 

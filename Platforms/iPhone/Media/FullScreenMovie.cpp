@@ -7,6 +7,11 @@
 namespace
 {
 FullScreenMovieHooks s_Hooks;
+
+#define ENGINE_HOOK_TABLE FullScreenMovieHooks
+#define ENGINE_HOOK_TABLE_OBJECT s_Hooks
+#define ENGINE_HOOK_TABLE_LIST "Platforms/iPhone/Media/FullScreenMovieHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 std::shared_ptr<AVKitVideoPlayback> s_CurrentAVKit;
 std::shared_ptr<MPVideoPlayback> s_CurrentMP;
 
@@ -46,7 +51,8 @@ void SetFullScreenMovieHooks(const FullScreenMovieHooks& hooks)
     s_Hooks = hooks;
 }
 
-CancelOnTouchView::CancelOnTouchView(std::function<void()> onTouch) : m_OnTouch(std::move(onTouch)), m_Frame(RootBounds())
+CancelOnTouchView::CancelOnTouchView(std::function<void()> onTouch)
+    : m_OnTouch(std::move(onTouch)), m_Frame(RootBounds())
 {
 }
 
@@ -92,10 +98,12 @@ AVKitVideoPlayback::AVKitVideoPlayback(const std::string& url, uint32_t backgrou
     m_Controller.backgroundColour = backgroundColour;
     m_Controller.gravity = gravity;
     std::weak_ptr<bool> alive = m_Alive;
-    PostToMediaMainQueue([this, alive, url] {
-        if (alive.lock())
-            ActuallyStartTheMovie(url);
-    });
+    PostToMediaMainQueue(
+        [this, alive, url]
+        {
+            if (alive.lock())
+                ActuallyStartTheMovie(url);
+        });
 }
 
 AVKitVideoPlayback::~AVKitVideoPlayback()
@@ -110,10 +118,12 @@ void AVKitVideoPlayback::ActuallyStartTheMovie(const std::string& url)
     m_ControllerExists = true;
     m_Controller.allowsPictureInPicture = false;
     if (m_CancelOnTouch)
-        m_CancelOnTouchView.reset(new CancelOnTouchView([] {
-            if (AVKitVideoPlayback* current = AVKitVideoPlayback::GetCurrent())
-                current->Finish();
-        }));
+        m_CancelOnTouchView.reset(new CancelOnTouchView(
+            []
+            {
+                if (AVKitVideoPlayback* current = AVKitVideoPlayback::GetCurrent())
+                    current->Finish();
+            }));
     m_VideoPlayer.reset(new VideoPlayer());
     m_VideoPlayer->SetDelegate(this);
     m_VideoPlayer->LoadVideo(url);
@@ -197,10 +207,12 @@ MPVideoPlayback::MPVideoPlayback(const std::string& url, uint32_t backgroundColo
 {
     PauseEngine(true);
     std::weak_ptr<bool> alive = m_Alive;
-    PostToMediaMainQueue([this, alive, url] {
-        if (alive.lock())
-            ActuallyStartTheMovie(url);
-    });
+    PostToMediaMainQueue(
+        [this, alive, url]
+        {
+            if (alive.lock())
+                ActuallyStartTheMovie(url);
+        });
 }
 
 MPVideoPlayback::~MPVideoPlayback()
@@ -221,10 +233,12 @@ void MPVideoPlayback::ActuallyStartTheMovie(const std::string& url)
     }
     m_MovieView.SetPlayer(m_MoviePlayer.get());
     if (m_CancelOnTouch)
-        m_CancelOnTouchView.reset(new CancelOnTouchView([] {
-            if (MPVideoPlayback* current = MPVideoPlayback::GetCurrent())
-                current->Finish();
-        }));
+        m_CancelOnTouchView.reset(new CancelOnTouchView(
+            []
+            {
+                if (MPVideoPlayback* current = MPVideoPlayback::GetCurrent())
+                    current->Finish();
+            }));
 }
 
 void MPVideoPlayback::MoviePlayBackNaturalSizeAvailable(VideoSize naturalSize)

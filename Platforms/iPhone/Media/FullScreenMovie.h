@@ -9,16 +9,15 @@
 #include <string>
 
 #include "Platforms/iPhone/Media/VideoPlayer.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 
 // What the shell provides: the engine pause, the root view's bounds and the presentation of the
 // full-screen controller. The engine pause defaults to the engine's own entry points.
 struct FullScreenMovieHooks
 {
-    void (*pauseEngine)(bool paused) = nullptr;
-    bool (*isEnginePaused)() = nullptr;
-    VideoSize (*rootViewBounds)() = nullptr;
-    // Presents or dismisses the controller (not animated); null when the shell cannot present one.
-    void (*presentController)(bool present) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Platforms/iPhone/Media/FullScreenMovieHooks.def"
+#undef ENGINE_HOOK
 };
 void SetFullScreenMovieHooks(const FullScreenMovieHooks& hooks);
 

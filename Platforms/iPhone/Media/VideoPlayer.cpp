@@ -16,6 +16,11 @@ namespace
 std::atomic<uint32_t> s_AudioRouteChanges{0};
 VideoTextureHooks s_TextureHooks;
 
+#define ENGINE_HOOK_TABLE VideoTextureHooks
+#define ENGINE_HOOK_TABLE_OBJECT s_TextureHooks
+#define ENGINE_HOOK_TABLE_LIST "Platforms/iPhone/Media/VideoTextureHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+
 int64_t Compare(MediaTime a, MediaTime b)
 {
     double d = a.Seconds() - b.Seconds();
@@ -60,8 +65,8 @@ intptr_t SampleBufferToTexture(CMVideoSampling& sampling, MediaPixelBuffer* samp
     *height = sample->height;
     if (sampling.cvTextureCacheTexture != 0 && s_TextureHooks.releaseTexture != nullptr)
         s_TextureHooks.releaseTexture(sampling.cvTextureCacheTexture);
-    sampling.cvTextureCacheTexture = s_TextureHooks.newTexture != nullptr ? s_TextureHooks.newTexture(sample)
-                                                                         : reinterpret_cast<intptr_t>(sample);
+    sampling.cvTextureCacheTexture =
+        s_TextureHooks.newTexture != nullptr ? s_TextureHooks.newTexture(sample) : reinterpret_cast<intptr_t>(sample);
     return sampling.cvTextureCacheTexture;
 }
 
@@ -103,13 +108,17 @@ bool VideoPlayer::LoadVideo(const std::string& url)
     load->decoder.reset(new MediaDecoder());
     m_Load = load;
     std::weak_ptr<bool> alive = m_Alive;
-    m_LoadThread = std::thread([this, load, alive] {
-        load->loaded = load->decoder->Open(DemuxerSourceOfURL(load->url), nullptr);
-        PostToMediaMainQueue([this, load, alive] {
-            if (alive.lock() && m_Load == load)
-                PrepareAsset(load);
+    m_LoadThread = std::thread(
+        [this, load, alive]
+        {
+            load->loaded = load->decoder->Open(DemuxerSourceOfURL(load->url), nullptr);
+            PostToMediaMainQueue(
+                [this, load, alive]
+                {
+                    if (alive.lock() && m_Load == load)
+                        PrepareAsset(load);
+                });
         });
-    });
     return true;
 }
 
@@ -160,8 +169,8 @@ void VideoPlayer::PrepareAsset(std::shared_ptr<Load> load)
     if (m_Asset->HasVideoTrack())
         m_VideoSize = VideoSize{static_cast<double>(m_Asset->GetVideoTrack().width),
                                 static_cast<double>(m_Asset->GetVideoTrack().height)};
-    double seconds = m_Asset->HasVideoTrack() ? m_Asset->GetVideoTrack().durationSeconds
-                                              : m_Asset->GetContainerDuration();
+    double seconds =
+        m_Asset->HasVideoTrack() ? m_Asset->GetVideoTrack().durationSeconds : m_Asset->GetContainerDuration();
     m_Duration = MediaTime::FromSeconds(seconds, 600);
     m_AssetReady = true;
     if (m_ItemReady)
@@ -201,10 +210,12 @@ bool VideoPlayer::PlayWithPrepareBlock(const std::function<bool()>& prepare)
 
 bool VideoPlayer::PlayToView(VideoPlayerView* view)
 {
-    return PlayWithPrepareBlock([this, view] {
-        view->SetPlayer(this);
-        return true;
-    });
+    return PlayWithPrepareBlock(
+        [this, view]
+        {
+            view->SetPlayer(this);
+            return true;
+        });
 }
 
 bool VideoPlayer::PlayToTexture()
@@ -229,8 +240,7 @@ bool VideoPlayer::PrepareReader()
     }
     m_Reader.reset(new MediaDecoder());
     if (!m_Reader->Open(DemuxerSourceOfURL(m_URL), nullptr))
-        ReportError(VideoPlayerError{"The operation could not be completed", "Cannot read " + m_URL},
-                    "prepareReader");
+        ReportError(VideoPlayerError{"The operation could not be completed", "Cannot read " + m_URL}, "prepareReader");
     if (!m_Reader->HasVideoTrack())
     {
         ReportErrorWithString("canAddOutput returned false", "prepareReader");
@@ -381,10 +391,12 @@ void VideoPlayer::Tick()
         return;
     m_EndReported = true;
     std::weak_ptr<bool> alive = m_Alive;
-    PostToMediaMainQueue([this, alive] {
-        if (alive.lock())
-            PlayerItemDidReachEnd();
-    });
+    PostToMediaMainQueue(
+        [this, alive]
+        {
+            if (alive.lock())
+                PlayerItemDidReachEnd();
+        });
 }
 
 void VideoPlayer::AudioRouteChanged()

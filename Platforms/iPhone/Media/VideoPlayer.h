@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Platforms/iPhone/Media/MediaTime.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 
 class MediaDecoder;
 struct MediaPixelBuffer;
@@ -62,8 +63,9 @@ struct CMVideoSampling
 // it the handle is the frame buffer's own address (a CPU-side frame, nothing uploaded).
 struct VideoTextureHooks
 {
-    intptr_t (*newTexture)(MediaPixelBuffer* frame) = nullptr;
-    void (*releaseTexture)(intptr_t texture) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Platforms/iPhone/Media/VideoTextureHooks.def"
+#undef ENGINE_HOOK
 };
 void SetVideoTextureHooks(const VideoTextureHooks& hooks);
 

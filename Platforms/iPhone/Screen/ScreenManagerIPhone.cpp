@@ -36,6 +36,11 @@ struct ScreenState
 
 ScreenState s_State;
 ScreenServices s_Services;
+
+#define ENGINE_HOOK_TABLE ScreenServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Platforms/iPhone/Screen/ScreenServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 std::unique_ptr<ScreenManagerIPhone> s_Manager;
 
 bool IsPortrait(int32_t orientation)

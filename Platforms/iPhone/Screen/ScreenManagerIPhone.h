@@ -2,6 +2,7 @@
 // The device screen as scripts see it: the size and orientation the shell reports, reconciled with
 // the resolution and orientation scripts request; and the frame step that delivers, from inside the
 // player loop, the events the shell must not deliver in the middle of a platform callback.
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include <cstdint>
 
 struct ScreenResolution
@@ -62,12 +63,9 @@ void OrvixIOSFrameStep();
 // What the frame step and the screen need from elsewhere; null entries are skipped.
 struct ScreenServices
 {
-    // Scripts' Display.FireDisplaysUpdated (the managed runtime joins later).
-    void (*fireDisplaysUpdated)() = nullptr;
-    // OnApplicationPause to every active game object; the default sends it through the object model.
-    void (*sendApplicationPause)(bool paused) = nullptr;
-    // The system's screen saver / idle timer.
-    void (*setScreenSaverEnabled)(bool enabled) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Platforms/iPhone/Screen/ScreenServices.def"
+#undef ENGINE_HOOK
     float deviceDPI = 0.0f;
 };
 ScreenServices& GetScreenServices();

@@ -16,6 +16,11 @@ enum HookRequirement : uint32_t
     kHookRequiredInPlayer = 1u << 0,
     // A player that runs managed code (the bundle has a managed runtime to start).
     kHookRequiredWithScripting = 1u << 1,
+    // Every player run, from the end of the shell's launch on: what launch installs, so the check
+    // made once the modules are installed does not ask for it yet.
+    kHookRequiredOnceLaunched = 1u << 2,
+    // Runs on the Metal device, from the end of launch on (the shell's Metal displays).
+    kHookRequiredOnMetal = 1u << 3,
 };
 
 struct HookEntry
@@ -69,3 +74,9 @@ void PrintAbsentOptionalHooks(uint32_t configuration);
 // Catalogue entry for the member of the services object `object`.
 #define ENGINE_HOOK_CATALOG_ENTRY(object, returnType, name, parameters, requirement)                                   \
     HookEntry{#name, (requirement), [] { return (object).name != nullptr; }},
+
+// For Runtime/Core/Modules/HookTableDefinition.inc: names made from the table's struct name.
+#define ENGINE_HOOK_PASTE_TOKENS(a, b) a##b
+#define ENGINE_HOOK_PASTE(a, b) ENGINE_HOOK_PASTE_TOKENS(a, b)
+#define ENGINE_HOOK_STRING_TOKEN(a) #a
+#define ENGINE_HOOK_STRING(a) ENGINE_HOOK_STRING_TOKEN(a)

@@ -16,6 +16,11 @@ MetalColorGamutHooks& GetMetalColorGamutHooks()
     return hooks;
 }
 
+#define ENGINE_HOOK_TABLE MetalColorGamutHooks
+#define ENGINE_HOOK_TABLE_OBJECT GetMetalColorGamutHooks()
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/metal/MetalColorGamutHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+
 bool IsColorGamutSupported(int gamut)
 {
     if (gamut == 0)

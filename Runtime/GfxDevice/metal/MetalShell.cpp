@@ -7,6 +7,11 @@ MetalShellHooks& GetMetalShellHooks()
     return hooks;
 }
 
+#define ENGINE_HOOK_TABLE MetalShellHooks
+#define ENGINE_HOOK_TABLE_OBJECT GetMetalShellHooks()
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/metal/MetalShellHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+
 void ResetMetalShellHooks()
 {
     GetMetalShellHooks() = MetalShellHooks();

@@ -4,6 +4,7 @@
 // present callback. The shell (or a test's headless display) installs them.
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "StandIns/Metal/MTLResources.h"
 
 class MTLDevice;
@@ -24,17 +25,9 @@ struct OrvixFrameStats
 
 struct MetalShellHooks
 {
-    void (*initRendering)() = nullptr;
-    MTLDevice* (*getMetalDevice)() = nullptr;
-    MTLCommandQueue* (*getCommandQueue)() = nullptr;
-    RenderSurfaceBase* (*getMainDisplayColorSurface)() = nullptr;
-    RenderSurfaceBase* (*getMainDisplayDepthSurface)() = nullptr;
-    // The drawable's texture, or null when none is free.
-    MTLTexture* (*acquireDrawableTexture)() = nullptr;
-    void (*present)(const OrvixFrameStats& stats) = nullptr;
-    void (*endFrameRendering)() = nullptr;
-    void (*startFrameRendering)() = nullptr;
-    bool (*deviceSupportsWideColor)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/GfxDevice/metal/MetalShellHooks.def"
+#undef ENGINE_HOOK
 };
 
 MetalShellHooks& GetMetalShellHooks();

@@ -74,8 +74,8 @@ bool CopyToMetalDrawable(const MTLRef<MTLTexture>& source, const MTLRef<MTLTextu
     MTLBlitCommandEncoder* blit = context.BeginBlitEncoder();
     if (blit == nullptr)
         return false;
-    blit->copyFromTexture(source, 0, 0, MTLOrigin{0, 0, 0}, MTLSize{source->width(), source->height(), 1}, drawable,
-                          0, 0, MTLOrigin{0, 0, 0});
+    blit->copyFromTexture(source, 0, 0, MTLOrigin{0, 0, 0}, MTLSize{source->width(), source->height(), 1}, drawable, 0,
+                          0, MTLOrigin{0, 0, 0});
     context.EndAuxEncoder();
     return true;
 }
@@ -107,7 +107,8 @@ bool HasWideColorFormatsMTL()
 
 const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks()
 {
-    static const MetalShellSurfaceHooks hooks = [] {
+    static const MetalShellSurfaceHooks hooks = []
+    {
         MetalShellSurfaceHooks h;
         h.wrapColorTexture = &WrapColorTextureMTL;
         h.wrapDepthStencilTextures = &WrapDepthStencilTexturesMTL;
@@ -119,3 +120,8 @@ const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks()
     }();
     return hooks;
 }
+
+#define ENGINE_HOOK_TABLE MetalShellSurfaceHooks
+#define ENGINE_HOOK_TABLE_OBJECT GetMetalShellSurfaceHooks()
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/metal/MetalShellSurfaceHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"

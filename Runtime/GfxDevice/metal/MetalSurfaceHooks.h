@@ -5,6 +5,7 @@
 // surface seam reaches them through GetMetalShellSurfaceHooks().
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "StandIns/Metal/MTLResources.h"
 
 class MTLCommandBuffer;
@@ -49,12 +50,9 @@ bool HasWideColorFormatsMTL();
 
 struct MetalShellSurfaceHooks
 {
-    void (*wrapColorTexture)(RenderSurfaceMetal&, MTLTexture*, MTLTexture*, const MetalSurfaceDesc&) = nullptr;
-    void (*wrapDepthStencilTextures)(RenderSurfaceMetal&, MTLTexture*, MTLTexture*, const MetalSurfaceDesc&) = nullptr;
-    void (*makePlaceholderSurface)(RenderSurfaceMetal&, bool, const MetalSurfaceDesc&) = nullptr;
-    bool (*blitToBackBuffer)(const RenderSurfaceMetal&, const RenderSurfaceMetal&, MTLTexture* (*)()) = nullptr;
-    bool (*isColorGamutSupported)(int gamut) = nullptr;
-    bool (*hasWideColorFormats)() = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/GfxDevice/metal/MetalShellSurfaceHooks.def"
+#undef ENGINE_HOOK
 };
 // Every entry filled.
 const MetalShellSurfaceHooks& GetMetalShellSurfaceHooks();

@@ -7,6 +7,11 @@
 namespace
 {
 BufferGLESDeviceHooks s_Hooks = {};
+
+#define ENGINE_HOOK_TABLE BufferGLESDeviceHooks
+#define ENGINE_HOOK_TABLE_OBJECT s_Hooks
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/opengles/BufferGLESDeviceHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 } // namespace
 
 void SetBufferGLESDeviceHooks(const BufferGLESDeviceHooks* hooks)

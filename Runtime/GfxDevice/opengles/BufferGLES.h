@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 
 class DataBufferGLES;
@@ -31,12 +32,9 @@ struct ComputeBufferGLES
 // What the buffer needs of the GLES device, which installs these when it starts.
 struct BufferGLESDeviceHooks
 {
-    // Keeps an existing record for the ID.
-    void (*insertComputeBuffer)(ComputeBufferID id, ComputeBufferGLES* record);
-    void (*eraseComputeBuffer)(ComputeBufferID id);
-    ComputeBufferGLES* (*getRandomWriteTarget)(int index);
-    void (*clearRandomWriteTarget)(int index);
-    void (*deleteTexture)(TextureID texture);
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/GfxDevice/opengles/BufferGLESDeviceHooks.def"
+#undef ENGINE_HOOK
 };
 void SetBufferGLESDeviceHooks(const BufferGLESDeviceHooks* hooks); // null: none installed
 

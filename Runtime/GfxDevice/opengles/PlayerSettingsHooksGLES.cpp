@@ -4,6 +4,11 @@
 namespace
 {
 PlayerSettingsHooksGLES s_Hooks;
+
+#define ENGINE_HOOK_TABLE PlayerSettingsHooksGLES
+#define ENGINE_HOOK_TABLE_OBJECT s_Hooks
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 } // namespace
 
 void SetPlayerSettingsHooksGLES(const PlayerSettingsHooksGLES& hooks)

@@ -2,6 +2,7 @@
 // The player settings the OpenGL ES backend's shell-surface calls read. The backend sits below the
 // player runtime, so the composition root installs these; unset, each answers as when no player
 // settings are loaded.
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include <cstdint>
 
 // The loaded settings' flags that decide how the shell's display surfaces are built.
@@ -13,10 +14,9 @@ struct PlayerSurfaceSettingsGLES
 
 struct PlayerSettingsHooksGLES
 {
-    // The active colour space (0 gamma, 1 linear), -1 without settings.
-    int32_t (*activeColorSpace)() = nullptr;
-    // False without settings; else fills the surface flags of the loaded settings.
-    bool (*loadedSurfaceSettings)(PlayerSurfaceSettingsGLES& settings) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.def"
+#undef ENGINE_HOOK
 };
 
 void SetPlayerSettingsHooksGLES(const PlayerSettingsHooksGLES& hooks);

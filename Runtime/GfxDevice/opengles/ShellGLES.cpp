@@ -7,6 +7,11 @@
 namespace
 {
 ShellGLESHooks s_Hooks;
+
+#define ENGINE_HOOK_TABLE ShellGLESHooks
+#define ENGINE_HOOK_TABLE_OBJECT s_Hooks
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/opengles/ShellGLESHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 EAGLContext* s_MasterContext = nullptr;
 
 bool HeadlessCreateMasterContext(int api)
@@ -39,8 +44,14 @@ void HeadlessReleaseBackBufferBlitter()
 void HeadlessPresent() {}
 } // namespace
 
-void SetShellGLESHooks(const ShellGLESHooks& hooks) { s_Hooks = hooks; }
-void ResetShellGLESHooks() { s_Hooks = ShellGLESHooks(); }
+void SetShellGLESHooks(const ShellGLESHooks& hooks)
+{
+    s_Hooks = hooks;
+}
+void ResetShellGLESHooks()
+{
+    s_Hooks = ShellGLESHooks();
+}
 
 bool ShellCreateMasterContext(int api)
 {
@@ -54,4 +65,7 @@ void ShellReleaseBackBufferBlitter()
 {
     (s_Hooks.releaseBackBufferBlitter ? s_Hooks.releaseBackBufferBlitter : &HeadlessReleaseBackBufferBlitter)();
 }
-void ShellPresentGLES() { (s_Hooks.present ? s_Hooks.present : &HeadlessPresent)(); }
+void ShellPresentGLES()
+{
+    (s_Hooks.present ? s_Hooks.present : &HeadlessPresent)();
+}

@@ -26,7 +26,17 @@ enum : int32_t
 };
 
 ShellSurfaceServices s_Services;
+
+#define ENGINE_HOOK_TABLE ShellSurfaceServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/opengles/ShellSurfaceServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 ShellSurfacesMetal s_Metal;
+
+#define ENGINE_HOOK_TABLE ShellSurfacesMetal
+#define ENGINE_HOOK_TABLE_OBJECT s_Metal
+#define ENGINE_HOOK_TABLE_LIST "Runtime/GfxDevice/opengles/ShellSurfacesMetal.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 BackBufferBlitterGLES* s_Blitter = nullptr;
 TextureID s_BlitTexture = 0;
 int32_t s_BlitWidth = 0, s_BlitHeight = 0;
@@ -38,7 +48,10 @@ int32_t SelectedAPI()
     return hooks.getSelectedRenderingAPI != nullptr ? hooks.getSelectedRenderingAPI() : 0;
 }
 
-bool UseMetal() { return SelectedAPI() == kShellSurfaceAPIMetal; }
+bool UseMetal()
+{
+    return SelectedAPI() == kShellSurfaceAPIMetal;
+}
 
 void ReportMetalUnavailable(const char* operation)
 {
@@ -113,7 +126,8 @@ bool LoadedSurfaceSettings(PlayerSurfaceSettingsGLES& settings)
 }
 } // namespace
 
-RenderTargetSetup ShellRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t colorLoad, uint8_t depthLoad)
+RenderTargetSetup ShellRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t colorLoad,
+                                         uint8_t depthLoad)
 {
     RenderTargetSetup setup = {};
     setup.colorCount = color != nullptr ? 1 : 0;
@@ -129,8 +143,14 @@ RenderTargetSetup ShellRenderTargetSetup(RenderSurfaceBase* color, RenderSurface
     return setup;
 }
 
-void SetShellSurfaceServices(const ShellSurfaceServices& services) { s_Services = services; }
-const ShellSurfaceServices& GetShellSurfaceServices() { return s_Services; }
+void SetShellSurfaceServices(const ShellSurfaceServices& services)
+{
+    s_Services = services;
+}
+const ShellSurfaceServices& GetShellSurfaceServices()
+{
+    return s_Services;
+}
 
 void ReleaseCamerasOnSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
@@ -143,7 +163,10 @@ void ReleaseCamerasOnSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth
     if (s_Services.resetCamerasOnSurfaces != nullptr)
         s_Services.resetCamerasOnSurfaces(color, depth);
 }
-void SetShellSurfacesMetal(const ShellSurfacesMetal& metal) { s_Metal = metal; }
+void SetShellSurfacesMetal(const ShellSurfacesMetal& metal)
+{
+    s_Metal = metal;
+}
 void ResetShellSurfaceHooks()
 {
     s_Services = ShellSurfaceServices();
@@ -164,7 +187,10 @@ bool IsLinearColorSpace()
     return activeColorSpace != nullptr && activeColorSpace() == 1;
 }
 
-bool IsWideColorActive() { return s_Services.activeColorGamut != nullptr && s_Services.activeColorGamut() == 3; }
+bool IsWideColorActive()
+{
+    return s_Services.activeColorGamut != nullptr && s_Services.activeColorGamut() == 3;
+}
 
 bool IsShellColorGamutSupported(int32_t gamut)
 {
@@ -188,7 +214,10 @@ int32_t GetDisableDepthAndStencilBuffers()
     return LoadedSurfaceSettings(settings) && settings.disableDepthAndStencilBuffers ? 1 : 0;
 }
 
-bool IsScreenshotPending() { return s_Services.isScreenshotPending != nullptr && s_Services.isScreenshotPending(); }
+bool IsScreenshotPending()
+{
+    return s_Services.isScreenshotPending != nullptr && s_Services.isScreenshotPending();
+}
 
 void CaptureScreenshotNow()
 {

@@ -6,6 +6,7 @@
 // seam the Metal backend fills (until then API 4 is reported as not available).
 #include <cstdint>
 
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
 
@@ -23,16 +24,9 @@ struct ShellSurfaceDesc
 // What the shell answers about its display and quality level; unset members answer "no".
 struct ShellSurfaceServices
 {
-    // False when there are no quality settings; else the level's anti-aliasing sample count.
-    bool (*qualityAntiAliasing)(int32_t& samples) = nullptr;
-    bool (*displaySupportsWideColor)() = nullptr;
-    // The active colour gamut (3: wide).
-    int32_t (*activeColorGamut)() = nullptr;
-    // The registered screen capture; unset: none is registered.
-    bool (*isScreenshotPending)() = nullptr;
-    void (*captureScreenshotNow)() = nullptr;
-    // Cameras rendering into either surface go back to the back buffer.
-    void (*resetCamerasOnSurfaces)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/GfxDevice/opengles/ShellSurfaceServices.def"
+#undef ENGINE_HOOK
 };
 void SetShellSurfaceServices(const ShellSurfaceServices& services);
 const ShellSurfaceServices& GetShellSurfaceServices();
@@ -40,13 +34,9 @@ const ShellSurfaceServices& GetShellSurfaceServices();
 // The Metal branch, filled by the Metal backend.
 struct ShellSurfacesMetal
 {
-    bool (*hasWideColorFormats)() = nullptr;
-    RenderSurfaceBase* (*createDummySurface)(GfxDevice& device, RenderSurfaceBase* surface, bool isColor,
-                                             const ShellSurfaceDesc& desc) = nullptr;
-    void (*setRenderTargets)(GfxDevice& device, RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
-    void (*blitToBackBuffer)(GfxDevice& device, RenderSurfaceBase* source, RenderSurfaceBase* color,
-                             RenderSurfaceBase* depth) = nullptr;
-    void (*releaseExternalTexture)(GfxDevice& device, RenderSurfaceBase* surface) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/GfxDevice/opengles/ShellSurfacesMetal.def"
+#undef ENGINE_HOOK
 };
 void SetShellSurfacesMetal(const ShellSurfacesMetal& metal);
 // The shell's one-target setup (first mip, no face or slice, both stored), for either backend.

@@ -6,7 +6,12 @@
 namespace
 {
 TextureHooks s_Hooks;
-}
+
+#define ENGINE_HOOK_TABLE TextureHooks
+#define ENGINE_HOOK_TABLE_OBJECT s_Hooks
+#define ENGINE_HOOK_TABLE_LIST "Runtime/Graphics/Texture/TextureHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+} // namespace
 
 TextureHooks& GetTextureHooks()
 {

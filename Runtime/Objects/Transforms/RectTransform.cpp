@@ -26,6 +26,11 @@ static const int32_t kAwakeModesWithoutLayout = 0x0D;
 
 static RectTransformHooks s_Hooks;
 
+#define ENGINE_HOOK_TABLE RectTransformHooks
+#define ENGINE_HOOK_TABLE_OBJECT s_Hooks
+#define ENGINE_HOOK_TABLE_LIST "Runtime/Objects/Transforms/RectTransformHooks.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
+
 RectTransformHooks& GetRectTransformHooks()
 {
     return s_Hooks;

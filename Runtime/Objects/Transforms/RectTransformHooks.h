@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 
 class GameObject;
 struct ObjectTypeInfo;
@@ -35,15 +36,9 @@ enum RectTransformSpriteLookup : int32_t
 
 struct RectTransformHooks
 {
-    // Invokes the managed "SendReapplyDrivenProperties" of "RectTransform" with
-    // the rect transform's wrapper; called only while the scripting manager exists.
-    void (*sendReapplyDrivenProperties)(UI::RectTransform& rectTransform) = nullptr;
-    // Looks for a sprite renderer on the game object and resolves its sprite.
-    RectTransformSpriteLookup (*findSprite)(GameObject& gameObject, RectTransformSprite& sprite) = nullptr;
-    // Keeps the binding for the class under the binding kind; the registry
-    // must not outlive the class's cleanup, which frees the binding.
-    void (*registerAnimationBinding)(const ObjectTypeInfo* type, int32_t kind,
-                                     RectTransformPropertyBinding* binding) = nullptr;
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/Objects/Transforms/RectTransformHooks.def"
+#undef ENGINE_HOOK
 };
 
 // Tests reset it by assigning a default-constructed value.

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/LoadOperations/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Transforms/Transform.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Player/Loading/SceneLoadOperation.h"
 #include "Runtime/Player/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
-#include "Runtime/Objects/LoadOperations/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 
 namespace
@@ -73,6 +73,20 @@ void CleanupSceneManagerCallback(void*)
 
 RegisterRuntimeInitializeAndCleanup s_SceneManagerLifetime(&InitializeSceneManagerCallback,
                                                            &CleanupSceneManagerCallback, 0);
+
+// The hooks belong to the scene manager of the moment: absent while there is none.
+const HookEntry kSceneManagerScriptingHooksEntries[] = {
+#define ENGINE_HOOK(returnType, name, parameters, requirement)                                                         \
+    HookEntry{#name, (requirement),                                                                                    \
+              []                                                                                                       \
+              {                                                                                                        \
+                  const RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();                                    \
+                  return manager != nullptr && manager->GetScriptingHooks().name != nullptr;                           \
+              }},
+#include "Runtime/Player/Loading/SceneManagerScriptingHooks.def"
+#undef ENGINE_HOOK
+};
+HookTable s_SceneManagerScriptingHooksCatalog("SceneManagerScriptingHooks", kSceneManagerScriptingHooksEntries);
 } // namespace
 
 RuntimeSceneManager* GetRuntimeSceneManagerPtr()
@@ -187,8 +201,8 @@ SceneLoadOperation* RuntimeSceneManager::LoadScene(const core::string& scenePath
 {
     RuntimeScene* scene = RuntimeScene::Create(kMemBaseObject, scenePath, sharedAssetsPath, buildIndex);
     m_Scenes.push_back(scene);
-    SceneLoadOperation* operation =
-        CreateAsyncOperation<SceneLoadOperation>(kMemSceneLoad, *scene, levelFile, int32_t(mode), mustCompleteNextFrame);
+    SceneLoadOperation* operation = CreateAsyncOperation<SceneLoadOperation>(kMemSceneLoad, *scene, levelFile,
+                                                                             int32_t(mode), mustCompleteNextFrame);
     scene->SetLoadState(RuntimeScene::kLoading);
     scene->AddRef();
     m_LoadingScenes.push_back(scene);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Objects/Transforms/TransformSceneAccess.h"
 
@@ -27,9 +28,9 @@ enum SceneLoadMode : int32_t
 // The managed SceneManager's notifications; the scripting layer installs them.
 struct SceneManagerScriptingHooks
 {
-    void (*sceneLoaded)(int32_t sceneHandle, int32_t loadMode);
-    void (*sceneUnloaded)(int32_t sceneHandle);
-    void (*activeSceneChanged)(int32_t previousHandle, int32_t newHandle);
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/Player/Loading/SceneManagerScriptingHooks.def"
+#undef ENGINE_HOOK
 };
 
 class RuntimeSceneManager : public TransformSceneAccess
@@ -82,6 +83,7 @@ public:
     void ActivateScene(SceneLoadOperation& operation);
 
     void SetScriptingHooks(const SceneManagerScriptingHooks& hooks) { m_Hooks = hooks; }
+    const SceneManagerScriptingHooks& GetScriptingHooks() const { return m_Hooks; }
 
 private:
     void UnloadScene(RuntimeScene& scene);
