@@ -91,9 +91,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the player began to link the scripting layer (the demo data still writes no
-    // scripting manager: it has no managed assemblies).
-    const std::string pinned = "4b7c490dd3db0b3f";
+    // Last moved when the demo's build settings began to list the graphics APIs of a device build
+    // (OpenGL ES 3, OpenGL ES 2, Metal); the hash covers the settings objects too.
+    const std::string pinned = "f62cc8f0b457934a";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -281,20 +281,21 @@ bool PlayerPNGIsOpaque(const std::string& path)
 }
 
 // Where OpenGL ES runs (and on the Metal stand-in when forced), the player draws headless and
-// "-screenshot" writes the last frame as a PNG of the screen's size.
+// "-screenshot" writes the last frame as a PNG of the screen's size. The demo lists OpenGL ES 3
+// first, as a device build does.
 TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
 {
     struct Case
     {
         const char* arguments;
         const char* device;
-        bool needsGLES;
-    } cases[] = {{"", "Graphics: headless, on the OpenGL ES 2 device", true},
-                 {"-force-metal ", "Graphics: headless, on the Metal stand-in device", false}};
+        int glesLevel; // the OpenGL ES context the case needs; 0 for none
+    } cases[] = {{"", "Graphics: headless, on the OpenGL ES 3 device", 3},
+                 {"-force-metal ", "Graphics: headless, on the Metal stand-in device", 0}};
     for (const Case& c : cases)
     {
-        if (c.needsGLES && !CanCreateGLESContext(2))
-            continue; // no OpenGL ES 2 context through EGL here
+        if (c.glesLevel != 0 && !CanCreateGLESContext(c.glesLevel))
+            continue; // no such OpenGL ES context through EGL here
         const std::string path = s_Bundle + "/last-frame.png";
         std::remove(path.c_str());
         const RunOutput output =

@@ -32,6 +32,7 @@ enum GfxStereoMatrixType
 {
     kStereoMatrixProjection = 0,
     kStereoMatrixView = 1,
+    kStereoMatrixViewProjection = 3, // read-only: derived from the device projection and the view
     kStereoMatrixType4 = 4,
     kStereoMatrixType5 = 5,
     kStereoMatrixType16 = 16,

@@ -177,7 +177,9 @@ void GfxDevice::SetStereoMatrix(int eye, int matrixType, const Matrix4x4f& matri
 
 void GfxDevice::GetStereoMatrix(int eye, int matrixType, Matrix4x4f& out)
 {
-    Matrix4x4f* slot = StereoMatrixSlot(m_Stereo.eyes[eye == 1 ? 1 : 0], matrixType);
+    GfxStereoSupport::Eye& source = m_Stereo.eyes[eye == 1 ? 1 : 0];
+    Matrix4x4f* slot =
+        matrixType == kStereoMatrixViewProjection ? &source.viewProjection : StereoMatrixSlot(source, matrixType);
     if (!slot)
     {
         ErrorString("Trying to get an unsupported stereo matrix.");

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -90,6 +91,11 @@ void ApplyDemoSettings(int32_t slot, Object& manager)
         build.scenes.clear();
         build.scenes.push_back(core::string(kDemoFirstScenePath));
         build.m_Version = kEngineVersionString;
+        // A device build's order: OpenGL ES 3 where it can be made, else OpenGL ES 2, else Metal.
+        // A list holding only OpenGL ES 2 keeps the player on it.
+        build.m_GraphicsAPIs.clear();
+        for (int32_t renderer : {kGfxRendererOpenGLES3x, kGfxRendererOpenGLES20, kGfxRendererMetal})
+            build.m_GraphicsAPIs.push_back(renderer);
     }
 }
 

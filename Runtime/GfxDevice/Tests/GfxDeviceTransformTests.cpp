@@ -162,6 +162,41 @@ TEST_F(NullDeviceTest, StereoMatricesFollowTheCameraWhenStereoIsOn)
     EXPECT_TRUE(log.Contains("Trying to get an unsupported stereo matrix."));
 }
 
+// Type 3 reads an eye's view-projection but cannot be set; type 2 is refused both ways and
+// leaves the output alone.
+TEST_F(NullDeviceTest, StereoViewProjectionCanBeReadButNotSet)
+{
+    GfxLogCapture log;
+    GetGraphicsCaps().usesOpenGLClipSpace = true; // the device projection is the projection itself
+    Matrix4x4f projection = Matrix4x4f::identity;
+    projection[0] = 2.0f;
+    projection[5] = 3.0f;
+    Device().SetStereoMatrix(1, kStereoMatrixProjection, projection);
+    Device().SetStereoMatrix(1, kStereoMatrixView, Translation(0, 0, 4));
+    Device().UpdateStereoViewProjectionMatrix(1);
+    // diag(2, 3, 1, 1) times a translation by (0, 0, 4), worked by hand.
+    Matrix4x4f expected = Matrix4x4f::identity;
+    expected[0] = 2.0f;
+    expected[5] = 3.0f;
+    expected[14] = 4.0f;
+    Matrix4x4f out;
+    Device().GetStereoMatrix(1, kStereoMatrixViewProjection, out);
+    EXPECT_TRUE(SameMatrix(out, expected));
+    EXPECT_TRUE(log.Messages().empty());
+
+    Device().SetStereoMatrix(1, kStereoMatrixViewProjection, Matrix4x4f::identity);
+    EXPECT_TRUE(log.Contains("Trying to set an unsupported stereo matrix."));
+    Device().GetStereoMatrix(1, kStereoMatrixViewProjection, out);
+    EXPECT_TRUE(SameMatrix(out, expected));
+
+    log.Clear();
+    const Matrix4x4f untouched = Translation(7, 7, 7);
+    out = untouched;
+    Device().GetStereoMatrix(1, 2, out);
+    EXPECT_TRUE(log.Contains("Trying to get an unsupported stereo matrix."));
+    EXPECT_TRUE(SameMatrix(out, untouched));
+}
+
 TEST_F(NullDeviceTest, StateBlockStartsWithItsDefaults)
 {
     const GfxDeviceState& state = Device().GetBuiltinState();

@@ -37,10 +37,7 @@ MetalPluginInterface MakeTable()
         return surface && surface->colorSurface ? static_cast<RenderSurfaceMetal*>(surface)->resolveTexture : nullptr;
     };
     t.GetStencilTexture = [](RenderSurfaceBase* surface) -> MTLTexture* {
-        if (!surface || surface->colorSurface)
-            return nullptr;
-        RenderSurfaceMetal* depth = static_cast<RenderSurfaceMetal*>(surface);
-        return depth->stencilFormat != MTLPixelFormatInvalid ? depth->texture : nullptr;
+        return surface && !surface->colorSurface ? static_cast<RenderSurfaceMetal*>(surface)->stencilTexture : nullptr;
     };
     return t;
 }

@@ -294,6 +294,11 @@ size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool)
 void GfxDeviceClient::Handle(GfxOpTag_SetRenderTargetsImpl, const RenderTargetSetup& setup)
 {
     m_ActiveTargets = setup;
+    // Reported, not refused: the targets are still set as the caller asked.
+    const RenderSurfaceBase* color = setup.color[0];
+    const RenderSurfaceBase* depth = setup.depth;
+    if (color && !color->backBuffer && depth && (color->width != depth->width || color->height != depth->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
     if (m_Serialize)
     {
         m_Writer.Begin(kGfxCmdSetRenderTargets);

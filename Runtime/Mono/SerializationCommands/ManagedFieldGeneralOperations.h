@@ -3,7 +3,6 @@
 // nested values) over the transfer visitor, and the filler of a kind's table.
 // Included only by the per-kind table files.
 #include "Runtime/Core/Math/AABB.h"
-#include "Runtime/Core/Math/BitField.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -14,7 +13,6 @@
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/AnimationCurveTransfer.h"
-#include "Runtime/Serialize/ValueTransfers/BitFieldTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/GeometryTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/GradientTransfer.h"
@@ -237,7 +235,7 @@ template <class V> void FillKindTable(SerializationCommandTable& table)
     ORVIX_VALUE_ROW(kEntryRectInt, RectInt);
     ORVIX_VALUE_ROW(kEntryMatrix4x4, Matrix4x4f);
     ORVIX_VALUE_ROW(kEntryColor32, PackedColorRGBA);
-    ORVIX_VALUE_ROW(kEntryLayerMask, BitField);
+    ORVIX_VALUE_ROW(kEntryLayerMask, ManagedLayerMask);
     ORVIX_VALUE_ROW(kEntryPropertyName, ManagedPropertyName);
     primitive(kEntryAnimationCurve, &WrappedSingle<V, AnimationCurve>, &WrappedArray<V, AnimationCurve>, nullptr);
     primitive(kEntryGradient, &WrappedSingle<V, Gradient>, &WrappedArray<V, Gradient>, nullptr);

@@ -1,12 +1,15 @@
 #pragma once
 // Native twins of the engine value types that only managed code defines so
-// far (integer vectors and bounds, property names, rectangle offsets), with
-// the serialized layout their managed fields use. Layouts match the managed
-// structs byte for byte: the commands read and write the fields in place.
+// far (integer vectors and bounds, property names, rectangle offsets) or that
+// managed fields describe differently (layer masks), with the serialized
+// layout their managed fields use. Layouts match the managed structs byte for
+// byte: the commands read and write the fields in place.
 #include <cstdint>
 
+#include "Runtime/Core/Math/BitField.h"
 #include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Serialize/ValueTransfers/BitFieldTransfer.h"
 
 struct ManagedVector2Int
 {
@@ -30,8 +33,16 @@ struct RectOffset
 {
     int32_t m_Left = 0, m_Right = 0, m_Top = 0, m_Bottom = 0;
 };
+// A managed layer mask: the native mask's layout and node, but its bits are described as a
+// hidden bit mask (0x400000: a set of bits rather than a number), which the native transfer of
+// engine objects does not do.
+struct ManagedLayerMask
+{
+    BitField bits;
+};
+constexpr TransferMetaFlags kManagedLayerMaskBitsFlags = kFieldHiddenFlag | 0x400000;
 static_assert(sizeof(ManagedVector2Int) == 8 && sizeof(ManagedVector3Int) == 12 && sizeof(ManagedBoundsInt) == 24 &&
-                  sizeof(ManagedPropertyName) == 4 && sizeof(RectOffset) == 16,
+                  sizeof(ManagedPropertyName) == 4 && sizeof(RectOffset) == 16 && sizeof(ManagedLayerMask) == 4,
               "layouts are shared with managed code");
 
 // Integer components under the given names, on a small-fixed-vector node.
@@ -68,6 +79,15 @@ template <> struct SerializeTraits<ManagedBoundsInt> : SerializeTraitsForValueTy
     {
         transfer.Transfer(data.m_Position, "m_Position");
         transfer.Transfer(data.m_Size, "m_Size");
+    }
+};
+
+template <> struct SerializeTraits<ManagedLayerMask> : SerializeTraitsForValueType<ManagedLayerMask, 4>
+{
+    static const char* GetTypeString(const ManagedLayerMask* = nullptr) { return "BitField"; }
+    template <class V> static void Transfer(ManagedLayerMask& data, V& transfer)
+    {
+        TransferBitField(data.bits, transfer, kManagedLayerMaskBitsFlags);
     }
 };
 

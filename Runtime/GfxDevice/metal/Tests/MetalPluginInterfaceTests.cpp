@@ -39,6 +39,26 @@ TEST_F(MetalPluginInterfaceTest, TheTableIsRegisteredUnderItsGUIDAndReadsTheDevi
     EXPECT_EQ(api.GetSurfaceTexture(&color), color.texture);
     EXPECT_EQ(api.GetResolveTexture(&depth), nullptr);
     EXPECT_EQ(api.GetStencilTexture(&color), nullptr);
-    EXPECT_EQ(api.GetStencilTexture(&depth), depth.texture);
     SetBackendGfxDevice(nullptr);
+}
+
+// The stencil texture is the depth surface's own separate one, never its depth texture:
+// depth format 2 has one, depth format 1 has none, and a colour surface answers nil.
+TEST_F(MetalPluginInterfaceTest, StencilTextureIsTheDepthSurfacesSeparateStencil)
+{
+    const MetalPluginInterface& api = GetMetalPluginInterface();
+    RenderSurfaceHandle withStencil = device->CreateRenderDepthSurface(0, 4, 4, 1, 1, 2, 2, 0);
+    RenderSurfaceHandle depthOnly = device->CreateRenderDepthSurface(0, 4, 4, 1, 1, 2, 1, 0);
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0);
+    RenderSurfaceMetal* stencilRecord = static_cast<RenderSurfaceMetal*>(withStencil);
+    ASSERT_NE(stencilRecord->stencilTexture, nullptr);
+    EXPECT_EQ(api.GetStencilTexture(withStencil), stencilRecord->stencilTexture);
+    EXPECT_NE(api.GetStencilTexture(withStencil), stencilRecord->texture);
+    EXPECT_EQ(api.GetStencilTexture(withStencil)->pixelFormat(), MTLPixelFormatStencil8);
+    EXPECT_EQ(api.GetStencilTexture(depthOnly), nullptr);
+    EXPECT_EQ(api.GetStencilTexture(color), nullptr);
+    EXPECT_EQ(api.GetStencilTexture(nullptr), nullptr);
+    device->DestroyRenderSurface(withStencil);
+    device->DestroyRenderSurface(depthOnly);
+    device->DestroyRenderSurface(color);
 }

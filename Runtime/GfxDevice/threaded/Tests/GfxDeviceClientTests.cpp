@@ -778,6 +778,54 @@ TEST(GfxDeviceThreadedClient, DestroyedActiveTargetsFallBackToTheBackBuffer)
     }
 }
 
+// A colour and a depth surface of different sizes are reported once per call and still
+// set; the back buffer's colour record is exempt, whatever depth goes with it.
+TEST(GfxDeviceThreadedClient, MismatchedTargetSizesAreReportedAndStillSet)
+{
+    const char* const kMismatch = "Dimensions of color surface does not match dimensions of depth surface";
+    struct Case
+    {
+        const char* name;
+        int colorWidth, colorHeight, depthWidth, depthHeight;
+        bool backBufferColor;
+        bool withDepth;
+        size_t expectedReports;
+    };
+    const Case cases[] = {
+        {"same size", 8, 4, 8, 4, false, true, 0},           {"width differs", 8, 4, 16, 4, false, true, 1},
+        {"height differs", 8, 4, 8, 2, false, true, 1},      {"no depth surface", 8, 4, 0, 0, false, false, 0},
+        {"back-buffer colour", 8, 4, 16, 16, true, true, 0},
+    };
+    for (bool threaded : {false, true})
+        for (const Case& c : cases)
+        {
+            GfxLogCapture log;
+            FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+            GfxDeviceClient* client = MakeClient(threaded, backend);
+            RenderSurfaceHandle color =
+                c.backBufferColor ? client->GetBackBufferColorSurface()
+                                  : client->CreateRenderColorSurface(0, c.colorWidth, c.colorHeight, 1, 1, 0, 0, 0);
+            RenderSurfaceHandle depth =
+                c.withDepth ? client->CreateRenderDepthSurface(0, c.depthWidth, c.depthHeight, 1, 1, 0, 1, 0) : nullptr;
+            SetRenderTargets(*client, MakeSingleTargetSetup(color, depth));
+            SetRenderTargets(*client, MakeSingleTargetSetup(color, depth));
+            const size_t reports =
+                size_t(std::count_if(log.Messages().begin(), log.Messages().end(),
+                                     [&](const std::string& m) { return m.find(kMismatch) != std::string::npos; }));
+            EXPECT_EQ(2 * c.expectedReports, reports) << c.name << " threaded=" << threaded;
+            EXPECT_EQ(color, client->GetActiveRenderColorSurface(0)) << c.name << " threaded=" << threaded;
+            EXPECT_EQ(depth, client->GetActiveRenderDepthSurface()) << c.name << " threaded=" << threaded;
+            client->FinishRendering();
+            SetRenderTargets(*client, MakeSingleTargetSetup(nullptr, nullptr));
+            if (!c.backBufferColor)
+                client->DestroyRenderSurface(color);
+            if (depth)
+                client->DestroyRenderSurface(depth);
+            client->FinishRendering();
+            DeleteGfxDeviceObject(client);
+        }
+}
+
 // Device creation with the null device as the threaded backend.
 TEST(GfxDeviceThreadedClient, CreationThroughTheFactoryRunsTheWorker)
 {

@@ -207,6 +207,7 @@ ManagedFieldTestClasses* Build()
     t->vector3Int = intStruct("Vector3Int", {"m_X", "m_Y", "m_Z"});
     t->rectInt = intStruct("RectInt", {"m_XMin", "m_YMin", "m_Width", "m_Height"});
     t->propertyName = intStruct("PropertyName", {"id"});
+    t->layerMask = intStruct("LayerMask", {"m_Mask"});
     t->boundsInt = Struct(e, "OrvixEngine", "BoundsInt");
     KestromAddField(t->boundsInt, "m_Position", T(t->vector3Int));
     KestromAddField(t->boundsInt, "m_Size", T(t->vector3Int));
@@ -237,6 +238,7 @@ ManagedFieldTestClasses* Build()
     KestromAddField(sh, "cells", T(KestromArrayClass(t->vector2Int, 1)));
     KestromAddField(sh, "curves", T(KestromArrayClass(t->animationCurve, 1)));
     KestromAddField(sh, "offsets", T(KestromArrayClass(t->rectOffset, 1)));
+    KestromAddField(sh, "mask", T(t->layerMask));
 
     t->golden = KestromDefineClass(g, "Game", "Golden", t->monoBehaviour);
     KestromAddField(t->golden, "b", T(corlib.booleanClass));
@@ -319,6 +321,7 @@ void InstallManagedFieldTestEnvironment(ScriptingClassPtr (*classForNativeType)(
     c.entries[kEntryBoundsInt] = t.boundsInt;
     c.entries[kEntryRectInt] = t.rectInt;
     c.entries[kEntryPropertyName] = t.propertyName;
+    c.entries[kEntryLayerMask] = t.layerMask;
     c.entries[kEntryAnimationCurve] = t.animationCurve;
     c.entries[kEntryGradient] = t.gradient;
     c.entries[kEntryRectOffset] = t.rectOffset;

@@ -42,6 +42,7 @@ struct ManagedFieldTestClasses
     KestromClass* boundsInt;
     KestromClass* rectInt;
     KestromClass* propertyName;
+    KestromClass* layerMask;
     KestromClass* animationCurve;
     KestromClass* gradient;
     KestromClass* rectOffset;

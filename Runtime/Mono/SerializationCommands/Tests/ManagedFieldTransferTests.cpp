@@ -802,6 +802,7 @@ protected:
         *NativeOf<RectOffset>(element) = {5, 6, 7, 8};
         SetScriptingArrayObjectElement(offsets, 0, element);
         ManagedField<KestromArray*>(o, "offsets") = offsets;
+        ManagedField<uint32_t>(o, "mask") = 0x80000021u;
         return o;
     }
 
@@ -839,6 +840,7 @@ protected:
         KestromArray* offsets = ManagedField<KestromArray*>(b, "offsets");
         ASSERT_EQ(GetScriptingArrayLength(offsets), 1u);
         EXPECT_EQ(NativeOf<RectOffset>(GetScriptingArrayObjectElement(offsets, 0))->m_Top, 7);
+        EXPECT_EQ(ManagedField<uint32_t>(b, "mask"), ManagedField<uint32_t>(a, "mask"));
     }
 };
 
@@ -910,6 +912,16 @@ TEST_F(ManagedFieldShapesTest, TypeTreeNodesOfEngineValueTypesAndWrappedClasses)
     EXPECT_EQ(Child(root, "curve")->m_Version, 2);
     EXPECT_STREQ(Child(Child(Child(root, "curves"), "Array"), "data").Type(), "AnimationCurve");
     EXPECT_STREQ(Child(Child(Child(root, "cells"), "Array"), "data").Type(), "int2_storage");
+    // A layer mask reuses the native "BitField" node, but its bits are a hidden bit mask.
+    TypeTreeIterator mask = Child(root, "mask");
+    ASSERT_FALSE(mask.IsNull());
+    EXPECT_STREQ(mask.Type(), "BitField");
+    EXPECT_EQ(mask->m_Version, 2);
+    TypeTreeIterator bits = mask.Children();
+    EXPECT_STREQ(bits.Name(), "m_Bits");
+    EXPECT_STREQ(bits.Type(), "unsigned int");
+    EXPECT_EQ(bits->m_ByteSize, 4);
+    EXPECT_EQ(bits->m_MetaFlag, 0x400001u);
 }
 
 TEST_F(ManagedFieldShapesTest, WrappedFieldsAreReplacedWholeOnlyWhenRead)

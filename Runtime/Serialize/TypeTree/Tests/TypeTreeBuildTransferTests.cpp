@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
+#include "Runtime/Serialize/ValueTransfers/BitFieldTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/GeometryTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/IdentifierTransfers.h"
@@ -42,6 +43,13 @@ struct Shape
     }
 };
 
+struct MaskHolder
+{
+    BitField mask{0x20};
+    static const char* GetTypeString() { return "MaskHolder"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(mask, "mask"); }
+};
+
 struct NodeExpectation
 {
     int level;
@@ -71,6 +79,17 @@ void ExpectNodes(const TypeTree& tree, std::initializer_list<NodeExpectation> ex
     }
 }
 } // namespace
+
+// Engine objects' layer masks describe their bits with no flags; only managed fields add them.
+TEST(TypeTreeBuild, NativeLayerMaskBitsCarryNoFlags)
+{
+    MaskHolder value;
+    TypeTree tree;
+    BuildTypeTree(value, tree);
+    ExpectNodes(tree, {{0, "Base", "MaskHolder", 4, 0, 1, false},
+                       {1, "mask", "BitField", 4, 0, 2, false},
+                       {2, "m_Bits", "unsigned int", 4, 0, 1, false}});
+}
 
 TEST(TypeTreeBuild, AlignmentFlagsAndUnpaddedSizes)
 {
