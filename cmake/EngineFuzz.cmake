@@ -11,6 +11,9 @@
 # corpus into the folder given as its only argument (with the engine's own writers
 # where the engine has one; Runtime/Core/Fuzz/FuzzSeedFiles.h writes the files). Sources
 # are relative to the FuzzTargets.cmake folder.
+# Exceptions for third-party code that sanitizers report but the engine cannot change.
+add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/FuzzSanitizerIgnore.txt)
+
 set(ENGINE_FUZZ_MANIFEST ${CMAKE_BINARY_DIR}/fuzz-targets.txt)
 file(WRITE ${ENGINE_FUZZ_MANIFEST} "")
 
