@@ -1,0 +1,7 @@
+# The stored forms of the texture kinds, seeded by their own writers (see
+# cmake/EngineFuzz.cmake).
+engine_add_fuzz_target(NAME TextureRead
+  FUZZER TextureReadFuzzer.cc TextureFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS TextureReadSeeds.cc TextureFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK Graphics
+  MAX_LEN 65536)
