@@ -116,7 +116,11 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
         const bool keep = m_IsReadable || (transfer.GetFlags() & kTransferBuiltinResources) != 0;
         if (!ReadStoredBlock(shapeValid, byteCount, dataSize, layerSize, uint32_t(std::max(m_Depth, 0)), 0, keep,
                              "Texture2DArray"))
-            m_Depth = 0;
+        {
+            // Nothing of the damaged shape may size a later upload.
+            m_Width = m_Height = m_Depth = 0;
+            m_MipCount = 1;
+        }
     }
     TransferBlockBytes(transfer, byteCount);
 }

@@ -477,6 +477,7 @@ TEST_F(ElementTextureTest, StoredSizesMustAgreeBeforeAnythingIsKept)
              s.height = 307895577;
          },
          true},
+        {"array of 40 mips", false, [](StoredElements& s) { s.mipCount = 40; }, true},
         {"array layer of 65536 x 65536 RGBAFloat", false,
          [](StoredElements& s)
          {
@@ -496,6 +497,13 @@ TEST_F(ElementTextureTest, StoredSizesMustAgreeBeforeAnythingIsKept)
          {
              s.version = 2;
              s.mipCount = 2;
+         },
+         true},
+        {"volume of 40 mips", true,
+         [](StoredElements& s)
+         {
+             s.version = 2;
+             s.mipCount = 40;
          },
          true},
         {"volume negative depth", true,
@@ -519,6 +527,12 @@ TEST_F(ElementTextureTest, StoredSizesMustAgreeBeforeAnythingIsKept)
                                            : ReadStoredElements<Texture2DArray>(stored);
         EXPECT_EQ(c.damaged, log.Contains("data is damaged"));
         EXPECT_EQ(c.damaged, texture->GetData() == nullptr);
+        // Nothing of a damaged shape is kept for the upload to size its read by.
+        if (c.damaged)
+        {
+            EXPECT_EQ(texture->GetDataWidth(), 0);
+            EXPECT_EQ(texture->GetMipmapCount(), 1);
+        }
         texture->AwakeAfterLoad(3); // loaded from a file
         EXPECT_EQ(c.damaged ? 0u : 1u, device.uploads.size());
         if (!c.damaged)
