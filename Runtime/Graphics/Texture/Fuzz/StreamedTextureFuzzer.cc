@@ -71,8 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         info.path = resource.c_str();
         texture->SetStreamData(info);
     }
-    texture->PrepareOnLoadThread();
-    texture->AwakeAfterLoad(kAwakeLoadedFromFile);
+    if (IsFuzzTextureQuickToUpload(*texture))
+    {
+        texture->PrepareOnLoadThread();
+        texture->AwakeAfterLoad(kAwakeLoadedFromFile);
+    }
     scope->Destroy(texture);
     return 0;
 }

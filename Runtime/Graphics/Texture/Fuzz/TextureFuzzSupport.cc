@@ -1,6 +1,8 @@
 // Shared pieces of the texture fuzzers and their seed writer.
 #include "Runtime/Graphics/Texture/Fuzz/TextureFuzzSupport.h"
 
+#include <algorithm>
+
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -36,6 +38,15 @@ const int kDecodedTextureFormats[] = {
     kTexFormatETCRGBLinearOnly, kTexFormatETC2RGBA8LinearOnly,
 };
 const size_t kDecodedTextureFormatCount = sizeof(kDecodedTextureFormats) / sizeof(kDecodedTextureFormats[0]);
+
+bool IsFuzzTextureQuickToUpload(const Texture& texture)
+{
+    const uint64_t kMaxPixels = 4u << 20;
+    const uint64_t pixels = uint64_t(std::max(texture.GetDataWidth(), 0)) *
+                            uint64_t(std::max(texture.GetDataHeight(), 0)) *
+                            uint64_t(std::max(texture.GetImageCount(), 1));
+    return pixels <= kMaxPixels;
+}
 
 void FillFuzzPattern(uint8_t* bytes, size_t size, unsigned seed)
 {

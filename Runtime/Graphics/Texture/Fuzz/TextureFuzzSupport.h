@@ -23,6 +23,11 @@ public:
 
 const unsigned kTextureFuzzKinds = 4;
 
+// Whether uploading the texture stays quick: a stored texture may be a legitimate 1 GB
+// one, which the null device copies; inputs that big spend their time in memory, not in
+// checks, and would end the run as timeouts.
+bool IsFuzzTextureQuickToUpload(const Texture& texture);
+
 // Pseudo-random bytes for seed pixels and blocks.
 void FillFuzzPattern(uint8_t* bytes, size_t size, unsigned seed);
 

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t flags = (mode & 8) ? uint32_t(kTransferSwapEndianness) : 0u;
     Texture* texture = scope->NewTexture(mode & 3);
     ReadObjectBytes(*texture, data + 1, size - 1, (mode & 4) != 0, flags);
-    if (mode & 16)
+    if ((mode & 16) && IsFuzzTextureQuickToUpload(*texture))
         texture->AwakeAfterLoad(kAwakeLoadedFromFile);
     Texture2D* flat = dynamic_cast<Texture2D*>(texture);
     if ((mode & 32) && flat != nullptr)
