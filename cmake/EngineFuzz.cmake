@@ -9,7 +9,11 @@
 #                        [SEEDS <sources...>] [MAX_LEN <bytes>])
 # builds <name>Fuzzer and, with SEEDS, <name>Seeds, a program that writes the seed
 # corpus into the folder given as its only argument (with the engine's own writers
-# where the engine has one). Sources are relative to the FuzzTargets.cmake folder.
+# where the engine has one; Runtime/Core/Fuzz/FuzzSeedFiles.h writes the files). Sources
+# are relative to the FuzzTargets.cmake folder.
+# Exceptions for third-party code that sanitizers report but the engine cannot change.
+add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/FuzzSanitizerIgnore.txt)
+
 set(ENGINE_FUZZ_MANIFEST ${CMAKE_BINARY_DIR}/fuzz-targets.txt)
 file(WRITE ${ENGINE_FUZZ_MANIFEST} "")
 
@@ -42,7 +46,7 @@ function(engine_create_fuzz_targets)
     engine_link_whole(${name}Fuzzer ${link})
     target_link_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
     if(seeds)
-      add_executable(${name}Seeds ${seeds})
+      add_executable(${name}Seeds ${seeds} ${CMAKE_SOURCE_DIR}/Runtime/Core/Fuzz/FuzzSeedFiles.cc)
       engine_link_whole(${name}Seeds ${link})
     endif()
   endforeach()

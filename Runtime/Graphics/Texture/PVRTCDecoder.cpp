@@ -117,6 +117,14 @@ bool DecodePVRTCImage(const uint8_t* source, size_t sourceBytes, int width, int 
               blocksY = std::max((height + blockH - 1) / blockH, 2);
     if (size_t(blocksX) * size_t(blocksY) * 8 > sourceBytes)
         return false;
+    // Blocks are stored in twiddled order, which for a grid that is not a power of two
+    // in both directions reaches past blocksX x blocksY: the source must hold the last one.
+    size_t lastBlock = 0;
+    for (int by = 0; by < blocksY; ++by)
+        for (int bx = 0; bx < blocksX; ++bx)
+            lastBlock = std::max<size_t>(lastBlock, Twiddle(uint32_t(blocksX), uint32_t(blocksY), bx, by));
+    if ((lastBlock + 1) * 8 > sourceBytes)
+        return false;
     const int fullW = blocksX * blockW, fullH = blocksY * blockH;
     std::vector<Color5> colorA(size_t(blocksX) * blocksY), colorB(colorA.size());
     std::vector<int> weights(size_t(fullW) * fullH);

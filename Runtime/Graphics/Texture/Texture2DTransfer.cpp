@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureDeviceSize.h"
-#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 
@@ -56,6 +56,10 @@ bool Texture2D::IsStoredLayoutValid(int width, int height, int format, int image
         return false;
     if (width == 0 || height == 0)
         return storedBytes == 0;
+    // A texture with a size has at least one image: uploads and pixel reads take the
+    // first image's bytes from storage sized by the count.
+    if (imageCount < 1)
+        return false;
     if (!IsValidTextureFormat(format) || imageSize < GetTextureMipChainSize(width, height, format, mipCount))
         return false;
     return storedBytes == 0 || int64_t(storedBytes) == int64_t(imageSize) * imageCount;

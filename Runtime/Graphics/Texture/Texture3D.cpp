@@ -132,7 +132,11 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
         const bool keep = m_IsReadable || (transfer.GetFlags() & 1) != 0;
         if (!ReadStoredBlock(shapeValid, byteCount, dataSize, volumeSize, 1, size_t(GetBytesPerPixel(m_Format)), keep,
                              "Texture3D"))
+        {
+            // Nothing of the damaged shape may size a later upload.
             m_Width = m_Height = m_Depth = 0;
+            m_MipCount = 1;
+        }
     }
     TransferBlockBytes(transfer, byteCount);
 }

@@ -10,9 +10,9 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
-#include "Runtime/Serialize/Streams/CachedBlockReader.h"
 #include "Runtime/Serialize/SafeRead/ReadOnlyText.h"
 #include "Runtime/Serialize/SafeRead/StoredTreeIndex.h"
+#include "Runtime/Serialize/Streams/CachedBlockReader.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/TransferBase.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -67,6 +67,14 @@ public:
 
     template <class T> void TransferBasicData(T& data)
     {
+        // A stored byte other than 0 or 1 is no valid bool: read the byte, keep its truth.
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t stored = 0;
+            TransferBasicData(stored);
+            data = stored != 0;
+            return;
+        }
         // Most fields are plain values in the stream's native order: read in place, inline.
         if constexpr (std::is_arithmetic_v<T>)
             if (!ConvertEndianness())
@@ -177,7 +185,7 @@ private:
         ResetElementCounter();
         if (probe == kFieldDirectBytes)
         {
-            if constexpr (SerializeTraits<Element>::kIsBasicType)
+            if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
                 ReadDirectArray(elements, static_cast<size_t>(count), sizeof(Element));
             else
             {

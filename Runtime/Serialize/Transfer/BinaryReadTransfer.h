@@ -5,6 +5,7 @@
 // left before anything is allocated; data of the other byte order is swapped.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Serialize/Streams/CachedBlockReader.h"
@@ -49,6 +50,14 @@ public:
 
     template <class T> void TransferBasicData(T& data)
     {
+        // A stored byte other than 0 or 1 is no valid bool: read the byte, keep its truth.
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t stored = 0;
+            m_Cache.Read(&stored, 1);
+            data = stored != 0;
+            return;
+        }
         m_Cache.Read(&data, sizeof(T));
         if constexpr (sizeof(T) > 1)
             if (ConvertEndianness())
@@ -60,7 +69,10 @@ public:
         typedef typename C::value_type Element;
         const size_t count = ReadArrayCount(SerializeTraits<Element>::kMinStreamSize);
         ResizeForRead(data, count, SerializeTraits<Element>::kIsBasicType);
-        if constexpr (SerializeTraits<Element>::kIsBasicType)
+        if constexpr (std::is_same_v<Element, bool>)
+            for (Element& element : data)
+                TransferBasicData(element);
+        else if constexpr (SerializeTraits<Element>::kIsBasicType)
             ReadBasicArray(data.data(), count, sizeof(Element));
         else
             for (Element& element : data)

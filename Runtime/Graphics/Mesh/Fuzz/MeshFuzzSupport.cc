@@ -3,16 +3,10 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
-#include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
-#include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
-#include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
-#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
-#include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/TypeTree/TypeTree.h"
-#include "Runtime/Serialize/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
 
 namespace
 {
@@ -36,8 +30,7 @@ MeshFuzzScope::~MeshFuzzScope()
 
 Mesh* MeshFuzzScope::NewMesh()
 {
-    return static_cast<Mesh*>(
-        Object::Produce(Mesh::GetClassTypeRecord(), Mesh::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    return static_cast<Mesh*>(ProduceFuzzObject(Mesh::GetClassTypeRecord()));
 }
 
 void MeshFuzzScope::Destroy(Mesh* mesh)
@@ -47,33 +40,10 @@ void MeshFuzzScope::Destroy(Mesh* mesh)
 
 void ReadMeshBytes(Mesh& mesh, const uint8_t* bytes, size_t size, bool safe, uint32_t flags)
 {
-    dynamic_array<uint8_t> copy(kMemTempAlloc);
-    copy.assign(bytes, bytes + size);
-    MemoryCacheReader source(copy);
-    if (!safe)
-    {
-        BinaryReadTransfer transfer(flags, mesh.GetMemoryLabel());
-        transfer.GetCachedReader().Init(&source, 0, copy.size());
-        mesh.TransferBinaryRead(transfer);
-        transfer.GetCachedReader().End();
-        return;
-    }
-    TypeTree tree;
-    TypeTreeBuildTransfer build(tree, flags);
-    mesh.TransferTypeTreeBuild(build);
-    SafeReadTransfer transfer(tree.Root(), flags, mesh.GetMemoryLabel());
-    transfer.InitReader(&source, 0, copy.size());
-    mesh.TransferSafeRead(transfer);
-    transfer.GetCachedReader().End();
+    ReadObjectBytes(mesh, bytes, size, safe, flags);
 }
 
 dynamic_array<uint8_t> WriteMeshBytes(Mesh& mesh, uint32_t flags)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer transfer(flags);
-    transfer.GetCachedWriter().Init(&sink);
-    mesh.TransferBinaryWrite(transfer);
-    transfer.GetCachedWriter().FinishWriting();
-    return bytes;
+    return WriteObjectBytes(mesh, flags);
 }

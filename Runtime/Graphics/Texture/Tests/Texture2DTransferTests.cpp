@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
-#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 
@@ -37,10 +37,11 @@ struct StoredTexture
         {
             StoredTexture swapped = *this;
             swapped.otherByteOrder = false;
-            for (int32_t* word : {&swapped.width, &swapped.height, &swapped.imageSize, &swapped.format,
-                                  &swapped.mipCount, &swapped.imageCount, &swapped.dimension, &swapped.settings.m_FilterMode,
-                                  &swapped.settings.m_Aniso, &swapped.settings.m_WrapU, &swapped.settings.m_WrapV,
-                                  &swapped.settings.m_WrapW, &swapped.usage, &swapped.colorSpace})
+            for (int32_t* word :
+                 {&swapped.width, &swapped.height, &swapped.imageSize, &swapped.format, &swapped.mipCount,
+                  &swapped.imageCount, &swapped.dimension, &swapped.settings.m_FilterMode, &swapped.settings.m_Aniso,
+                  &swapped.settings.m_WrapU, &swapped.settings.m_WrapV, &swapped.settings.m_WrapW, &swapped.usage,
+                  &swapped.colorSpace})
                 *word = int32_t(__builtin_bswap32(uint32_t(*word)));
             swapped.storedBytes = __builtin_bswap32(storedBytes);
             swapped.Transfer(transfer);
@@ -146,6 +147,15 @@ TEST_F(Texture2DTransferTest, DamagedSizesLeaveNoImageData)
         {"mip chain longer than the image size", [](StoredTexture& s) { s.mipCount = 3; }},
         {"byte count not image count times size", [](StoredTexture& s) { s.imageCount = 2; }},
         {"image count overflowing", [](StoredTexture& s) { s.imageCount = 0x7FFFFFFF; }},
+        // No images but a size and no stored bytes: the upload read one image's bytes from
+        // empty storage (the fuzzer's find).
+        {"no images of a sized texture",
+         [](StoredTexture& s)
+         {
+             s.imageCount = 0;
+             s.pixels.clear();
+             s.storedBytes = 0;
+         }},
     };
     for (const Case& c : cases)
     {
@@ -175,8 +185,8 @@ TEST_F(Texture2DTransferTest, OtherByteOrderSwapsEveryMultiByteFormat)
     {
         int format, bytesPerPixel, wordSize;
     } cases[] = {
-        {7, 2, 2}, {9, 2, 2}, {15, 2, 2}, {17, 8, 2}, {6, 16, 4}, {18, 4, 4},
-        {20, 16, 4}, {22, 4, 4}, {23, 12, 4}, {4, 4, 1}, {21, 2, 1},
+        {7, 2, 2},   {9, 2, 2},  {15, 2, 2},  {17, 8, 2}, {6, 16, 4}, {18, 4, 4},
+        {20, 16, 4}, {22, 4, 4}, {23, 12, 4}, {4, 4, 1},  {21, 2, 1},
     };
     for (const auto& c : cases)
     {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/ASTCDecoder.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
-#include "Runtime/GfxDevice/formats/TextureFormat.h"
 
 namespace
 {
@@ -223,4 +223,25 @@ TEST(PVRTCDecoding, TwoBitsPerPixelDirectModulation)
     EXPECT_EQ(out[(2 * 16 + 3) * 4], 0);
     EXPECT_EQ(out[(2 * 16 + 3) * 4 + 3], 255);
 }
+
+// Blocks are stored twiddled: a grid that is not a power of two in both directions
+// (16 x 12 pixels at 4 bpp is 4 x 3 blocks) reaches block 14, past its twelve. A source
+// of just twelve blocks is refused instead of read past its end (the fuzzer's find);
+// one that holds the padded grid decodes.
+TEST(PVRTCDecoding, TwiddledGridMustFitTheSource)
+{
+    const struct
+    {
+        size_t blocks;
+        bool decodes;
+    } cases[] = {{12, false}, {15, true}, {16, true}};
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> source(c.blocks * 8, 0x5A), out(16 * 12 * 4, 0xCD);
+        EXPECT_EQ(c.decodes, DecompressTextureImage(kTexFormatPVRTC4RGB, 4, 16, 12, source.data(), source.size(), 16,
+                                                    12, out.data()))
+            << c.blocks;
+    }
+}
+
 } // namespace

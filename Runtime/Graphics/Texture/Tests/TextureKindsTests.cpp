@@ -40,8 +40,8 @@ public:
     {
         uploads.push_back({"3D", texture, size, depth, mipCount});
     }
-    void UploadTexture2DArray(TextureID texture, const uint8_t*, size_t size, int, int, int elements, int,
-                              int mipCount, uint32_t) override
+    void UploadTexture2DArray(TextureID texture, const uint8_t*, size_t size, int, int, int elements, int, int mipCount,
+                              uint32_t) override
     {
         uploads.push_back({"2DArray", texture, size, elements, mipCount});
     }
@@ -441,8 +441,8 @@ struct StoredVolume : StoredElements
 template <class T> T* ReadStoredElements(StoredElements& stored)
 {
     ByteArray bytes = WriteToBytes(stored);
-    T* texture = static_cast<T*>(Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                 kCreateObjectDefault));
+    T* texture = static_cast<T*>(
+        Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     ReadFromBytes(bytes, *texture);
     return texture;
 }
@@ -460,13 +460,59 @@ TEST_F(ElementTextureTest, StoredSizesMustAgreeBeforeAnythingIsKept)
     const Case cases[] = {
         {"array as stored", false, [](StoredElements&) {}, false},
         {"volume as stored", true, [](StoredElements& s) { s.version = 2; }, false},
-        {"array truncated bytes", false, [](StoredElements& s) { s.storedBytes = s.dataSize = 6; s.pixels.resize(6); },
+        {"array truncated bytes", false,
+         [](StoredElements& s)
+         {
+             s.storedBytes = s.dataSize = 6;
+             s.pixels.resize(6);
+         },
          true},
         {"array inflated data size", false, [](StoredElements& s) { s.dataSize = 4096; }, true},
         {"array depth 0 with bytes", false, [](StoredElements& s) { s.depth = 0; }, true},
-        {"volume inflated data size", true, [](StoredElements& s) { s.version = 2; s.dataSize = 64; }, true},
-        {"volume more mips than stored", true, [](StoredElements& s) { s.version = 2; s.mipCount = 2; }, true},
-        {"volume negative depth", true, [](StoredElements& s) { s.version = 2; s.depth = -1; }, true},
+        // Layers whose chain size would overflow 32-bit counting (the fuzzer's find).
+        {"array layer of 337107778 x 307895577", false,
+         [](StoredElements& s)
+         {
+             s.width = 337107778;
+             s.height = 307895577;
+         },
+         true},
+        {"array of 40 mips", false, [](StoredElements& s) { s.mipCount = 40; }, true},
+        {"array layer of 65536 x 65536 RGBAFloat", false,
+         [](StoredElements& s)
+         {
+             s.width = s.height = 65536;
+             s.format = 20;
+         },
+         true},
+        {"volume inflated data size", true,
+         [](StoredElements& s)
+         {
+             s.version = 2;
+             s.dataSize = 64;
+         },
+         true},
+        {"volume more mips than stored", true,
+         [](StoredElements& s)
+         {
+             s.version = 2;
+             s.mipCount = 2;
+         },
+         true},
+        {"volume of 40 mips", true,
+         [](StoredElements& s)
+         {
+             s.version = 2;
+             s.mipCount = 40;
+         },
+         true},
+        {"volume negative depth", true,
+         [](StoredElements& s)
+         {
+             s.version = 2;
+             s.depth = -1;
+         },
+         true},
     };
     for (const Case& c : cases)
     {
@@ -476,10 +522,17 @@ TEST_F(ElementTextureTest, StoredSizesMustAgreeBeforeAnythingIsKept)
         c.damage(stored);
         LogCapture log;
         device.uploads.clear();
-        TextureElementArray* texture = c.volume ? static_cast<TextureElementArray*>(ReadStoredElements<Texture3D>(stored))
-                                                : ReadStoredElements<Texture2DArray>(stored);
+        TextureElementArray* texture = c.volume
+                                           ? static_cast<TextureElementArray*>(ReadStoredElements<Texture3D>(stored))
+                                           : ReadStoredElements<Texture2DArray>(stored);
         EXPECT_EQ(c.damaged, log.Contains("data is damaged"));
         EXPECT_EQ(c.damaged, texture->GetData() == nullptr);
+        // Nothing of a damaged shape is kept for the upload to size its read by.
+        if (c.damaged)
+        {
+            EXPECT_EQ(texture->GetDataWidth(), 0);
+            EXPECT_EQ(texture->GetMipmapCount(), 1);
+        }
         texture->AwakeAfterLoad(3); // loaded from a file
         EXPECT_EQ(c.damaged ? 0u : 1u, device.uploads.size());
         if (!c.damaged)
@@ -584,7 +637,8 @@ protected:
     Texture2D* Make2D(int width, int height, int format, int mips, uint8_t fill)
     {
         Texture2D* texture = Produce<Texture2D>();
-        EXPECT_TRUE(texture->InitTexture(width, height, format, mips > 1 ? uint32_t(kTextureCreateMipChain) : 0u, 1, mips, 0));
+        EXPECT_TRUE(
+            texture->InitTexture(width, height, format, mips > 1 ? uint32_t(kTextureCreateMipChain) : 0u, 1, mips, 0));
         SharedTextureData* data = texture->GetTextureData();
         std::memset(data->m_Data.data(), fill, data->m_Data.size());
         return texture;
@@ -613,8 +667,9 @@ TEST_F(TextureCopyTest, WholeTexturesAreCheckedInOrder)
         {a, small, "Graphics.CopyTexture called with mismatching texture sizes (src 8x8x1 dst 4x8x1)"},
         {a, mips, "Graphics.CopyTexture called with mismatching mip counts (src 1 dst 4)"},
         {a, a, "Graphics.CopyTexture(Texture, Texture) called with identical source and destination texture."},
-        {a, otherFormat, "Graphics.CopyTexture called with mismatching texture data sizes, perhaps formats are "
-                         "incompatible? (srcsize=256 dstsize=192)"},
+        {a, otherFormat,
+         "Graphics.CopyTexture called with mismatching texture data sizes, perhaps formats are "
+         "incompatible? (srcsize=256 dstsize=192)"},
     };
     for (const auto& c : failures)
     {
@@ -640,8 +695,9 @@ TEST_F(TextureCopyTest, ElementsAndMipsOfACubemap)
     {
         GfxLogCapture log;
         EXPECT_FALSE(CopyTextureMip(cube, 2, 1, cube, 2, 1));
-        EXPECT_TRUE(log.Contains("Graphics.CopyTexture called with identical source and destination element (srcElement "
-                                 "2, srcMip 1, dstElement 2, dstMip 1)."));
+        EXPECT_TRUE(
+            log.Contains("Graphics.CopyTexture called with identical source and destination element (srcElement "
+                         "2, srcMip 1, dstElement 2, dstMip 1)."));
     }
     const struct
     {
@@ -765,22 +821,21 @@ TEST_F(DepthCopyTest, DepthSourcesCopyOnlyWholeMipsAtTheOrigin)
         int mip, x, y, width, height, dx, dy;
         bool ok;
     } cases[] = {
-        {0, 0, 0, 8, 8, 0, 0, true},
-        {1, 0, 0, 4, 4, 0, 0, true},  // the whole of mip 1
-        {0, 0, 0, 4, 4, 0, 0, false}, // part of the mip
-        {0, 4, 4, 4, 4, 4, 4, false},
-        {1, 0, 0, 4, 4, 0, 0, true},
+        {0, 0, 0, 8, 8, 0, 0, true},  {1, 0, 0, 4, 4, 0, 0, true}, // the whole of mip 1
+        {0, 0, 0, 4, 4, 0, 0, false},                              // part of the mip
+        {0, 4, 4, 4, 4, 4, 4, false}, {1, 0, 0, 4, 4, 0, 0, true},
         {0, 0, 0, 8, 4, 0, 4, false}, // whole width, not at the origin
     };
     size_t copies = 0;
     for (const auto& c : cases)
     {
         GfxLogCapture log;
-        EXPECT_EQ(c.ok, CopyTextureRegion(source, 0, c.mip, c.x, c.y, c.width, c.height, destination, 0, c.mip, c.dx,
-                                          c.dy))
+        EXPECT_EQ(c.ok,
+                  CopyTextureRegion(source, 0, c.mip, c.x, c.y, c.width, c.height, destination, 0, c.mip, c.dx, c.dy))
             << c.mip << " " << c.x << " " << c.width;
-        EXPECT_EQ(!c.ok,
-                  log.Contains("Graphics.CopyTexture called with depth resource with region not fitting whole subresource"));
+        EXPECT_EQ(
+            !c.ok,
+            log.Contains("Graphics.CopyTexture called with depth resource with region not fitting whole subresource"));
         copies += c.ok;
     }
     // Whole-mip copies go to the device as element copies, never as regions.
@@ -817,9 +872,12 @@ TEST_F(BuiltinTexturesTest, ColoursLookupsAndMasksHaveTheirExactPixels)
         const char* name;
         uint8_t r, g, b, a;
     } colours[] = {
-        {"OrvixNormalMap", 127, 127, 255, 255}, {"OrvixWhite", 255, 255, 255, 255},
-        {"OrvixBlack", 0, 0, 0, 0},             {"OrvixRed", 255, 0, 0, 0},
-        {"OrvixGrey", 127, 127, 127, 127},      {"OrvixDefault2D", 128, 128, 128, 128},
+        {"OrvixNormalMap", 127, 127, 255, 255},
+        {"OrvixWhite", 255, 255, 255, 255},
+        {"OrvixBlack", 0, 0, 0, 0},
+        {"OrvixRed", 255, 0, 0, 0},
+        {"OrvixGrey", 127, 127, 127, 127},
+        {"OrvixDefault2D", 128, 128, 128, 128},
     };
     for (const auto& c : colours)
     {

@@ -334,3 +334,55 @@ TEST(BinaryTransferEndianness, SwappedDataReadsInTheOtherByteOrder)
     ReadFromBytes(color, packed, kTransferSwapEndianness);
     EXPECT_EQ(packed.value, PackedColorRGBA(1, 2, 3, 4));
 }
+
+namespace
+{
+// Two flags and a list of flags, stored one byte each.
+struct StoredFlags
+{
+    bool first = false;
+    bool second = true;
+    dynamic_array<bool> list{kMemTempAlloc};
+    static const char* GetTypeString() { return "StoredFlags"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+        transfer.Align();
+        transfer.Transfer(list, "list");
+    }
+};
+} // namespace
+
+// A stored byte other than 0 or 1 where a bool is read (damaged or hostile files) reads
+// as true, and 0 as false, one by one and in arrays, through both readers; the raw byte
+// in a bool is undefined behaviour that the sanitizers report.
+TEST(BinaryTransferHostile, BoolBytesOtherThanZeroOrOneReadAsTrue)
+{
+    // first = 4, second = 0, padding, list of three: 255, 0, 2.
+    const std::initializer_list<uint8_t> stored = {4, 0, 0, 0, 3, 0, 0, 0, 255, 0, 2};
+    const struct
+    {
+        const char* reader;
+        bool safe;
+    } readers[] = {{"binary", false}, {"type tree", true}};
+    for (const auto& r : readers)
+    {
+        StoredFlags flags;
+        ByteArray bytes = MakeBytes(stored);
+        if (r.safe)
+        {
+            TypeTree tree;
+            BuildTypeTree(flags, tree);
+            SafeReadFromBytes(tree, bytes, flags);
+        }
+        else
+            ReadFromBytes(bytes, flags);
+        const bool expected[] = {true, false, true, false, true};
+        const bool read[] = {flags.first, flags.second, flags.list.size() > 0 && flags.list[0],
+                             flags.list.size() > 1 && flags.list[1], flags.list.size() > 2 && flags.list[2]};
+        ASSERT_EQ(flags.list.size(), 3u) << r.reader;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(read[i], expected[i]) << r.reader << ", value " << i;
+    }
+}

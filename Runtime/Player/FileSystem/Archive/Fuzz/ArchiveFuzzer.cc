@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ArchiveStorageReader* reader = EngineNew<ArchiveStorageReader>(kMemFile, kMemFile);
     if (reader->OpenMemory(data, size) == 0)
     {
-        std::vector<uint8_t> buffer(kPiece);
+        // One buffer for every input: a fresh one costs a page fault per page each time.
+        static std::vector<uint8_t> buffer(kPiece);
         uint64_t budget = kMaxBytesPerInput;
         ReadRange(*reader, 0, 4 * kPiece, budget, buffer);
         const ArchiveNodeList nodes = reader->GetNodes();

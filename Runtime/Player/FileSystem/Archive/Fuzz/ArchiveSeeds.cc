@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
 #include "Runtime/Player/FileSystem/Archive/Writer/ArchiveWriter.h"
 
 namespace
@@ -22,15 +23,6 @@ std::string Pattern(size_t size, unsigned seed)
     return bytes;
 }
 
-bool WriteSeed(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    const std::string path = folder + "/" + name;
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && ok;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,11 +41,8 @@ int main(int argc, char** argv)
     {
         const ArchiveWriterOptions options = variant.ToOptions(2048);
         const std::string name = variant.Name() + ".orvix3d";
-        if (!WriteSeed(argv[1], name, WriteArchive(files, options)))
-        {
-            fprintf(stderr, "cannot write %s\n", name.c_str());
+        if (!WriteFuzzSeed(argv[1], name, WriteArchive(files, options)))
             return 1;
-        }
         ++written;
     }
     printf("%d seeds written to %s\n", written, argv[1]);

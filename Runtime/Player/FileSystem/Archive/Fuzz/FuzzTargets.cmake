@@ -1,14 +1,13 @@
-# The archive fuzzer and its seed writer. Not part of the engine's own build: the
-# fuzz script passes this file as CMAKE_PROJECT_INCLUDE to a clang configuration,
-# and the targets are added once the engine's libraries exist.
-set(ARCHIVE_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-
-function(engine_add_archive_fuzz_targets)
-  add_executable(ArchiveFuzzer ${ARCHIVE_FUZZ_DIR}/ArchiveFuzzer.cc)
-  engine_link_whole(ArchiveFuzzer FileSystem)
-  target_link_options(ArchiveFuzzer PRIVATE -fsanitize=fuzzer)
-  add_executable(ArchiveSeeds ${ARCHIVE_FUZZ_DIR}/ArchiveSeeds.cc)
-  engine_link_whole(ArchiveSeeds ArchiveWriter)
-endfunction()
-
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL engine_add_archive_fuzz_targets)
+# The archive reader, and the archive mounted as a folder of the file system, both
+# seeded with one archive of every layout the archive writer knows (see
+# cmake/EngineFuzz.cmake).
+engine_add_fuzz_target(NAME Archive
+  FUZZER ArchiveFuzzer.cc
+  SEEDS ArchiveSeeds.cc
+  LINK ArchiveWriter
+  MAX_LEN 16384)
+engine_add_fuzz_target(NAME ArchiveMount
+  FUZZER ArchiveMountFuzzer.cc
+  SEEDS ArchiveSeeds.cc
+  LINK ArchiveWriter
+  MAX_LEN 16384)
