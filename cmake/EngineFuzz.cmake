@@ -9,7 +9,8 @@
 #                        [SEEDS <sources...>] [MAX_LEN <bytes>])
 # builds <name>Fuzzer and, with SEEDS, <name>Seeds, a program that writes the seed
 # corpus into the folder given as its only argument (with the engine's own writers
-# where the engine has one; Runtime/Core/Fuzz/FuzzSeedFiles.h writes the files). Sources
+# where the engine has one; Runtime/Core/Fuzz/FuzzSeedFiles.h writes the files, and is built
+# into every fuzzer and seed program). Sources
 # are relative to the FuzzTargets.cmake folder.
 # Exceptions for third-party code that sanitizers report but the engine cannot change.
 add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/FuzzSanitizerIgnore.txt)
@@ -42,7 +43,7 @@ function(engine_create_fuzz_targets)
     get_property(fuzzer GLOBAL PROPERTY ENGINE_FUZZ_${name}_FUZZER)
     get_property(seeds GLOBAL PROPERTY ENGINE_FUZZ_${name}_SEEDS)
     get_property(link GLOBAL PROPERTY ENGINE_FUZZ_${name}_LINK)
-    add_executable(${name}Fuzzer ${fuzzer})
+    add_executable(${name}Fuzzer ${fuzzer} ${CMAKE_SOURCE_DIR}/Runtime/Core/Fuzz/FuzzSeedFiles.cc)
     engine_link_whole(${name}Fuzzer ${link})
     target_link_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
     if(seeds)

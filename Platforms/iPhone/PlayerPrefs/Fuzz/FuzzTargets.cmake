@@ -7,7 +7,3 @@ engine_add_fuzz_target(NAME PlayerPrefs
   SEEDS PlayerPrefsSeeds.cc ${PLAYER_PREFS_SOURCES}
   LINK FileSystem
   MAX_LEN 16384)
-# RapidJSON 1.1.0 offsets its empty stack's null pointer before the first allocation, which clang's
-# pointer-overflow check reports on every save; the exemption is kept to the one file that includes it.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/../PlayerPrefs.cpp PROPERTIES COMPILE_OPTIONS
-                            -fno-sanitize=pointer-overflow)

@@ -7,6 +7,7 @@
 #include <ftw.h>
 #include <sys/stat.h>
 
+#include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
 #include "Runtime/Core/Log/LogMessage.h"
 
 namespace
@@ -67,15 +68,7 @@ std::string JoinArguments(const std::vector<std::string>& arguments)
 
 bool WriteSeed(const std::string& folder, const std::string& name, const std::string& bytes)
 {
-    const std::string path = folder + "/" + name;
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && ok;
+    return WriteFuzzSeed(folder, name, bytes);
 }
 
 int WriteSeedFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& seeds)
