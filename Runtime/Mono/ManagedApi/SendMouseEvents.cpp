@@ -39,7 +39,8 @@ public:
     {
         if (m_Function == nullptr)
             m_Function = RuntimeLookupInternalCall(m_Name);
-        return reinterpret_cast<Function>(m_Function);
+        // Registered calls are code: the constness of the looked-up pointer is not the function's.
+        return reinterpret_cast<Function>(const_cast<void*>(m_Function));
     }
     const char* Name() const { return m_Name; }
 
