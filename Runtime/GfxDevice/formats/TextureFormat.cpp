@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-
 namespace
 {
 // Bytes per pixel of formats 0-63; block formats and the crunch formats have none.
@@ -17,6 +16,13 @@ constexpr uint8_t kBytesPerPixel[kTexFormatTotalCount] = {
     0,  0, 2, 1,                     // 60-63
 };
 constexpr uint8_t kInternalBytesPerPixel[3] = {4, 1, 2};
+
+// Whole bytes of w x h pixels at the given bits per pixel; the bit count is worked out in 64 bits,
+// so an image whose byte count fits 32 bits cannot overflow on the way.
+int32_t BitsToBytes(int w, int h, int bitsPerPixel)
+{
+    return int32_t((int64_t(w) * int64_t(h) * bitsPerPixel + 7) / 8);
+}
 
 int CeilDiv(int a, int b)
 {
@@ -75,10 +81,10 @@ int32_t GetTextureImageSize(int w, int h, int format)
         return blocks * 16;
     case kTexFormatPVRTC2RGB:
     case kTexFormatPVRTC2RGBA:
-        return (std::max(w, 16) * std::max(h, 8) * 2 + 7) / 8;
+        return BitsToBytes(std::max(w, 16), std::max(h, 8), 2);
     case kTexFormatPVRTC4RGB:
     case kTexFormatPVRTC4RGBA:
-        return (std::max(w, 8) * std::max(h, 8) * 4 + 7) / 8;
+        return BitsToBytes(std::max(w, 8), std::max(h, 8), 4);
     // Bits per pixel over the size rounded up to 4, not whole blocks: stored data
     // follows this rule, so a partial-block image can be shorter than its blocks.
     case kTexFormatEACR:
@@ -87,7 +93,7 @@ int32_t GetTextureImageSize(int w, int h, int format)
     case kTexFormatETC2RGBA1:
     case kTexFormatETCRGBLinearOnly:
     case kTexFormatETCRGB:
-        return (std::max(w, 4) * std::max(h, 4) * 4 + 7) / 8;
+        return BitsToBytes(std::max(w, 4), std::max(h, 4), 4);
     case kTexFormatEACRG:
     case kTexFormatETC2RGBA8:
     case kTexFormatEACRGSigned:
@@ -120,7 +126,6 @@ int32_t GetTextureMipChainSize(int width, int height, int format, int mipCount)
         size += GetMipLevelSize(width, height, format, mip);
     return size;
 }
-
 
 bool IsCompressedTextureFormat(int format)
 {

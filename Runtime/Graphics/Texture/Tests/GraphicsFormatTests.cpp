@@ -33,6 +33,10 @@ TEST(TextureFormatSizes, ImageSizesFollowTheFormatRules)
         {8, 1, kTexFormatDXT1Crunch, 0},
         {10, 10, kTexFormatASTCRGBA6x6, 64},
         {2, 3, kTexFormatLuminance8Internal, 6},
+        // Bits-per-pixel formats whose byte count fits 32 bits while their bit count does not.
+        {32768, 16384, kTexFormatETCRGB, 268435456},
+        {32768, 32768, kTexFormatPVRTC4RGBA, 536870912},
+        {65536, 32768, kTexFormatPVRTC2RGB, 536870912},
     };
     for (const SizeCase& c : cases)
         EXPECT_EQ(GetTextureImageSize(c.width, c.height, c.format), c.expected)
