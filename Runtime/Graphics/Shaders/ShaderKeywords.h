@@ -28,11 +28,7 @@ public:
             word = 0;
     }
     bool IsEmpty() const { return (m_Bits[0] | m_Bits[1] | m_Bits[2] | m_Bits[3]) == 0; }
-    int Count() const
-    {
-        return __builtin_popcountll(m_Bits[0]) + __builtin_popcountll(m_Bits[1]) + __builtin_popcountll(m_Bits[2]) +
-               __builtin_popcountll(m_Bits[3]);
-    }
+    int Count() const { return PopCount(m_Bits[0]) + PopCount(m_Bits[1]) + PopCount(m_Bits[2]) + PopCount(m_Bits[3]); }
 
     ShaderKeywordSet& operator&=(const ShaderKeywordSet& other)
     {
@@ -60,6 +56,15 @@ public:
     void SetWord(int i, uint64_t bits) { m_Bits[i] = bits; }
 
 private:
+    // Inline bit arithmetic: the baseline x86-64 target has no popcount instruction, and the
+    // builtin would be a library call per word.
+    static int PopCount(uint64_t x)
+    {
+        x = x - ((x >> 1) & 0x5555555555555555ull);
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return int((x * 0x0101010101010101ull) >> 56);
+    }
     static int Word(int index) { return CheckedIndex(index) >> 6; }
     static uint64_t Bit(int index) { return uint64_t(1) << (index & 63); }
     static int CheckedIndex(int index);

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/ReadWriteSpinLock.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Graphics/Shaders/PropertyNameIndex.h"
 
 namespace
 {
@@ -31,6 +32,8 @@ struct PropertyNameTable
     std::map<const char*, int32_t, PropertyNameLess> names;
     dynamic_array<const char*> ordinaryNames{kMemDynamicArray};
     int32_t nextOrdinaryID = 0;
+    // Known names without the lock: every name of the map is in it.
+    PropertyNameIndex index;
 };
 
 struct PendingPropertyName
@@ -74,6 +77,10 @@ int32_t FindBuiltinPropertyID(const char* name)
 
 int32_t RegisterPropertyName(PropertyNameTable& table, const char* name)
 {
+    // "<noninit>" is never registered, so the index cannot hold it.
+    int32_t known;
+    if (table.index.Find(name, known))
+        return known;
     if (std::strcmp(name, kNoninitName) == 0)
         return -1;
     {
@@ -102,6 +109,7 @@ int32_t RegisterPropertyName(PropertyNameTable& table, const char* name)
     }
     if (ordinary)
         table.ordinaryNames.push_back(copy);
+    table.index.Add(copy, id);
     return id;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -275,4 +276,39 @@ TEST_F(PropertyNameRegistryTest, DefaultTextureBindingNamesTheDefaultTexture)
         }
         EXPECT_STREQ(binding.defaultName.GetName(), c.defaultName);
     }
+}
+
+TEST_F(PropertyNameRegistryTest, KnownNamesKeepTheirIDsWhileTheIndexGrows)
+{
+    // Readers find known names without the lock while a writer grows the index under them.
+    std::vector<std::string> known;
+    std::vector<int32_t> knownIDs;
+    for (int i = 0; i < 64; ++i)
+    {
+        known.push_back("_Known" + std::to_string(i));
+        knownIDs.push_back(GetPropertyNameID(known.back().c_str()));
+    }
+    std::atomic<bool> writing{true};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back(
+            [&]
+            {
+                while (writing.load())
+                    for (size_t i = 0; i < known.size(); ++i)
+                        if (GetPropertyNameID(known[i].c_str()) != knownIDs[i])
+                            wrong.fetch_add(1);
+            });
+    const int32_t before = PropertyNameRegistry::GetOrdinaryNameCount();
+    int notDense = 0;
+    for (int i = 0; i < 5000; ++i)
+        if (GetPropertyNameID(("_Growing" + std::to_string(i)).c_str()) != before + i)
+            ++notDense;
+    writing.store(false);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(notDense, 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(PropertyNameRegistry::GetOrdinaryNameCount(), before + 5000);
 }
