@@ -23,11 +23,6 @@ const size_t kSheetHeaderBytes = sizeof(int32_t) * (kShaderPropKindCount + 1);
 const size_t kSheetHashBytes = 2 * sizeof(uint32_t);
 const uint32_t kSheetHashSeed = 0x8f37154bu;
 
-bool IsLinearColorSpace()
-{
-    return TextureHookActiveColorSpace() == 1;
-}
-
 // The value buffer must never pass what 20-bit offsets address.
 bool ValueBytesFit(size_t offset, size_t bytes)
 {
@@ -104,17 +99,6 @@ uint32_t ShaderPropertySheet::ElementSize(int kind)
     return kind >= 0 && kind < kShaderPropKindCount ? kShaderPropElementSize[kind] : 0;
 }
 
-int ShaderPropertySheet::FindPropertyIndex(int nameID, ShaderPropertyKind kind) const
-{
-    if (kind < 0 || kind >= kShaderPropKindCount)
-        return -1;
-    const int32_t* names = m_Names.data();
-    for (int i = m_Ranges[kind], end = m_Ranges[kind + 1]; i < end; ++i)
-        if (names[i] == nameID)
-            return i;
-    return -1;
-}
-
 bool ShaderPropertySheet::HasProperty(int nameID) const
 {
     return std::find(m_Names.begin(), m_Names.end(), nameID) != m_Names.end();
@@ -133,27 +117,6 @@ const char* ShaderPropertySheet::NameOf(int nameID)
     return name.GetName();
 }
 
-bool ShaderPropertySheet::StoresLinear(int index) const
-{
-    return (m_Descriptors[index] & kGammaFlag) != 0 && IsLinearColorSpace();
-}
-
-float ShaderPropertySheet::GetFloat(int index) const
-{
-    float value;
-    std::memcpy(&value, ValueAt(index), sizeof(value));
-    return StoresLinear(index) ? LinearToGammaSpace(value) : value;
-}
-
-Vector4f ShaderPropertySheet::GetVector(int index) const
-{
-    Vector4f value;
-    std::memcpy(static_cast<void*>(&value), ValueAt(index), sizeof(value));
-    if (StoresLinear(index))
-        value.Set(LinearToGammaSpace(value.x), LinearToGammaSpace(value.y), LinearToGammaSpace(value.z), value.w);
-    return value;
-}
-
 const ShaderTextureProperty* ShaderPropertySheet::GetTexture(int nameID) const
 {
     const int index = FindPropertyIndex(nameID, kShaderPropTexture);
@@ -165,6 +128,11 @@ void ShaderPropertySheet::OwnArrays()
     CopyToOwned(m_Names);
     CopyToOwned(m_Descriptors);
     CopyToOwned(m_Values);
+}
+
+void ShaderPropertySheet::LinearToGammaColor(Vector4f& color)
+{
+    color.Set(LinearToGammaSpace(color.x), LinearToGammaSpace(color.y), LinearToGammaSpace(color.z), color.w);
 }
 
 int ShaderPropertySheet::AppendValueBytes(int nameID, size_t bytes)

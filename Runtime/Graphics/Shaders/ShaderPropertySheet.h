@@ -3,12 +3,16 @@
 // kind, one descriptor word each, all values in one packed byte buffer.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 
 struct Matrix4x4f;
 class Texture;
@@ -105,7 +109,53 @@ public:
     static uint32_t ElementSize(int kind);
 
     // Lookups: an index in the name and descriptor arrays, or -1.
-    int FindPropertyIndex(int nameID, ShaderPropertyKind kind) const;
+    // Every draw looks values up here: inline, sixteen names per step (one mask bit
+    // each), then eight, four, and the last names of a range by one load that overlaps
+    // names already compared. Few steps mean few exits for the branch predictor to miss.
+    int FindPropertyIndex(int nameID, ShaderPropertyKind kind) const
+    {
+        if (unsigned(kind) >= unsigned(kShaderPropKindCount))
+            return -1;
+        const int32_t* names = m_Names.data();
+        int i = m_Ranges[kind];
+        const int end = m_Ranges[kind + 1];
+        if (end - i < 4)
+        {
+            for (; i < end; ++i)
+                if (names[i] == nameID)
+                    return i;
+            return -1;
+        }
+        const __m128i key = _mm_set1_epi32(nameID);
+        for (; i + 16 <= end; i += 16)
+        {
+            const __m128i first = _mm_packs_epi32(MatchFourLanes(names + i, key), MatchFourLanes(names + i + 4, key));
+            const __m128i second =
+                _mm_packs_epi32(MatchFourLanes(names + i + 8, key), MatchFourLanes(names + i + 12, key));
+            if (const int found = _mm_movemask_epi8(_mm_packs_epi16(first, second)))
+                return i + __builtin_ctz(unsigned(found));
+        }
+        if (i + 8 <= end)
+        {
+            // Two mask bits per name.
+            const __m128i eight = _mm_packs_epi32(MatchFourLanes(names + i, key), MatchFourLanes(names + i + 4, key));
+            if (const int found = _mm_movemask_epi8(eight))
+                return i + (__builtin_ctz(unsigned(found)) >> 1);
+            i += 8;
+        }
+        if (i + 4 <= end)
+        {
+            if (const int found = _mm_movemask_ps(_mm_castsi128_ps(MatchFourLanes(names + i, key))))
+                return i + __builtin_ctz(unsigned(found));
+            i += 4;
+        }
+        if (i < end)
+        {
+            if (const int found = _mm_movemask_ps(_mm_castsi128_ps(MatchFourLanes(names + end - 4, key))))
+                return end - 4 + __builtin_ctz(unsigned(found));
+        }
+        return -1;
+    }
     bool HasProperty(int nameID) const;
     // Value offsets, or -1.
     int FindFloatOffset(int nameID) const { return FindOffset(nameID, kShaderPropFloat); }
@@ -114,8 +164,25 @@ public:
     int FindTextureOffset(int nameID) const { return FindOffset(nameID, kShaderPropTexture); }
 
     // As set: a gamma-flagged value stored linear is converted back in linear colour space.
-    float GetFloat(int index) const;
-    Vector4f GetVector(int index) const;
+    float GetFloat(int index) const
+    {
+        const uint32_t descriptor = m_Descriptors[index];
+        float value;
+        std::memcpy(&value, m_Values.data() + DescriptorOffset(descriptor), sizeof(value));
+        return (descriptor & kGammaFlag) != 0 && IsLinearColorSpace() ? LinearToGammaSpace(value) : value;
+    }
+    Vector4f GetVector(int index) const
+    {
+        // Whole 16-byte loads and stores: a vector copied through integer registers, or
+        // read back after two 8-byte stores, costs as much as the lookup itself.
+        const uint32_t descriptor = m_Descriptors[index];
+        Vector4f value;
+        _mm_storeu_ps(&value.x,
+                      _mm_loadu_ps(reinterpret_cast<const float*>(m_Values.data() + DescriptorOffset(descriptor))));
+        if ((descriptor & kGammaFlag) != 0 && IsLinearColorSpace())
+            LinearToGammaColor(value);
+        return value;
+    }
     const ShaderTextureProperty* GetTexture(int nameID) const;
 
     // Setters return the property's index, or -1 when the value buffer is full.
@@ -182,6 +249,11 @@ public:
     const uint8_t* GetValueBytes(uint32_t& size) const override;
 
 protected:
+    // All ones in lane k when names[k] is the key, k = 0..3.
+    static __m128i MatchFourLanes(const int32_t* names, __m128i key)
+    {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(names)), key);
+    }
     // A property's registered name for messages ("<noninit>" when it has none).
     static const char* NameOf(int nameID);
     // Arrays hold at most kMaxArraySize elements; a larger count is reported and capped.
@@ -193,8 +265,11 @@ protected:
     int AppendValueBytes(int nameID, size_t bytes);
     // A view of a flat image becomes an owned copy before it changes.
     void OwnArrays();
-    // Whether the value at the index is stored linear for a colour set in gamma space.
-    bool StoresLinear(int index) const;
+    // Colours set in gamma space are stored linear while the player renders in linear space.
+    static bool IsLinearColorSpace() { return TextureHookActiveColorSpace() == 1; }
+    // Out of line: inlined, its three powers crowd the registers of every lookup loop.
+    static void LinearToGammaColor(Vector4f& color);
+    bool StoresLinear(int index) const { return (m_Descriptors[index] & kGammaFlag) != 0 && IsLinearColorSpace(); }
     // Stores a single value of its kind as given (a null value writes nothing); flag
     // bit 0 sets the gamma flag.
     int SetValue(int nameID, ShaderPropertyKind kind, const void* value, uint32_t flags);

@@ -61,6 +61,36 @@ TEST(ShaderPropertySheet, KindsStayGroupedAndOffsetsNeverMove)
     EXPECT_EQ(sheet.GetKindEnd(kShaderPropBuffer), 3);
 }
 
+// Lookups compare several names at once and finish a range with a load that overlaps
+// names already compared: every range size must find each of its names at its own
+// index and nothing of the neighbouring kinds, which here reuse the same name IDs.
+TEST(ShaderPropertySheet, LookupsFindEveryNameOfEveryRangeSize)
+{
+    for (int count = 0; count <= 40; ++count)
+    {
+        SCOPED_TRACE(count);
+        ShaderPropertySheet sheet;
+        for (int i = 0; i < 5; ++i)
+            sheet.SetFloat(1000 + i, 0, 0.0f);
+        // The same IDs as neighbours: a match outside the range would be found first.
+        sheet.SetFloat(count + 1, 0, 0.0f);
+        for (int i = 0; i < count; ++i)
+            sheet.SetVector(1 + i, Vector4f(float(i), 0, 0, 0), 0);
+        sheet.SetMatrix(count + 1, Matrix4x4f::identity, 0);
+        sheet.SetMatrix(count + 2, Matrix4x4f::identity, 0);
+        const int begin = sheet.GetKindBegin(kShaderPropVector);
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(sheet.FindPropertyIndex(1 + i, kShaderPropVector), begin + i);
+            EXPECT_EQ(sheet.GetVector(begin + i).x, float(i));
+        }
+        EXPECT_EQ(sheet.FindPropertyIndex(count + 1, kShaderPropVector), -1);
+        EXPECT_EQ(sheet.FindPropertyIndex(count + 2, kShaderPropVector), -1);
+        EXPECT_EQ(sheet.FindPropertyIndex(1000, kShaderPropVector), -1);
+        EXPECT_EQ(sheet.FindPropertyIndex(1 + count / 2, ShaderPropertyKind(7)), -1);
+    }
+}
+
 TEST(ShaderPropertySheet, ArraysAreCappedAndNeverGrow)
 {
     PropertyNameRegistryTestScope names;
