@@ -1,6 +1,7 @@
 #pragma once
 // The typed store of shader property values a draw reads: name IDs grouped by
-// kind, one descriptor word each, all values in one packed byte buffer.
+// kind, one descriptor word each, all values in one packed byte buffer; colours
+// kept linear in linear rendering, texture bindings with their companion vectors.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
