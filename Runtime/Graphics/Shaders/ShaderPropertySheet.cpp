@@ -1,34 +1,47 @@
-// Shader property sheets: adding and finding properties, the value setters,
-// and the flat image the threaded device sends to its render thread.
+// Shader property sheets: adding and finding properties, the value setters with
+// their colour-space conversion, hashing, and the flat image the threaded device
+// sends to its render thread.
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include <xxhash.h>
+
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 
 namespace
 {
 const uint32_t kShaderPropElementSize[kShaderPropKindCount] = {4, 16, 64, sizeof(ShaderTextureProperty), 4};
 const size_t kSheetHeaderBytes = sizeof(int32_t) * (kShaderPropKindCount + 1);
 const size_t kSheetHashBytes = 2 * sizeof(uint32_t);
-
-// No name table exists at this level: messages name a property by its ID.
-core::string PropertyLabel(int nameID) { return FormatToTempString("#%d", nameID); }
+const uint32_t kSheetHashSeed = 0x8f37154bu;
 
 // The value buffer must never pass what 20-bit offsets address.
 bool ValueBytesFit(size_t offset, size_t bytes)
 {
     return offset <= ShaderPropertySheet::kMaxValueBytes && bytes <= ShaderPropertySheet::kMaxValueBytes - offset;
 }
+
+template <class T> void CopyToOwned(dynamic_array<T>& array)
+{
+    if (!array.owns_data())
+    {
+        dynamic_array<T> owned(array.begin(), array.end(), array.get_memory_label());
+        array = std::move(owned);
+    }
+}
 } // namespace
 
 ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
-    : ThreadSharedObject<ShaderPropertySheet>(label), m_Ranges{0, 0, 0, 0, 0, 0}, m_Names(label),
-      m_Descriptors(label), m_Values(label), m_FullHash(0), m_LayoutHash(0), m_Flag(1)
+    : ThreadSharedObject<ShaderPropertySheet>(label), m_Ranges{0, 0, 0, 0, 0, 0}, m_Names(label), m_Descriptors(label),
+      m_Values(label), m_FullHash(0), m_LayoutHash(0), m_Flag(1)
 {
 }
 
@@ -57,7 +70,10 @@ void ShaderPropertySheet::ReserveProperties(size_t count)
     m_Descriptors.reserve(count);
 }
 
-void ShaderPropertySheet::ReserveValueBytes(size_t bytes) { m_Values.reserve(bytes); }
+void ShaderPropertySheet::ReserveValueBytes(size_t bytes)
+{
+    m_Values.reserve(bytes);
+}
 
 void ShaderPropertySheet::Clear(bool keepMemory)
 {
@@ -83,17 +99,6 @@ uint32_t ShaderPropertySheet::ElementSize(int kind)
     return kind >= 0 && kind < kShaderPropKindCount ? kShaderPropElementSize[kind] : 0;
 }
 
-int ShaderPropertySheet::FindPropertyIndex(int nameID, ShaderPropertyKind kind) const
-{
-    if (kind < 0 || kind >= kShaderPropKindCount)
-        return -1;
-    const int32_t* names = m_Names.data();
-    for (int i = m_Ranges[kind], end = m_Ranges[kind + 1]; i < end; ++i)
-        if (names[i] == nameID)
-            return i;
-    return -1;
-}
-
 bool ShaderPropertySheet::HasProperty(int nameID) const
 {
     return std::find(m_Names.begin(), m_Names.end(), nameID) != m_Names.end();
@@ -105,18 +110,11 @@ int ShaderPropertySheet::FindOffset(int nameID, ShaderPropertyKind kind) const
     return index < 0 ? -1 : int(DescriptorOffset(m_Descriptors[index]));
 }
 
-float ShaderPropertySheet::GetFloat(int index) const
+const char* ShaderPropertySheet::NameOf(int nameID)
 {
-    float value;
-    std::memcpy(&value, ValueAt(index), sizeof(value));
-    return value;
-}
-
-Vector4f ShaderPropertySheet::GetVector(int index) const
-{
-    Vector4f value;
-    std::memcpy(static_cast<void*>(&value), ValueAt(index), sizeof(value));
-    return value;
+    FastPropertyName name;
+    name.index = nameID;
+    return name.GetName();
 }
 
 const ShaderTextureProperty* ShaderPropertySheet::GetTexture(int nameID) const
@@ -125,35 +123,47 @@ const ShaderTextureProperty* ShaderPropertySheet::GetTexture(int nameID) const
     return index < 0 ? nullptr : reinterpret_cast<const ShaderTextureProperty*>(ValueAt(index));
 }
 
-int ShaderPropertySheet::AddProperty(int nameID, ShaderPropertyKind kind, int count)
+void ShaderPropertySheet::OwnArrays()
+{
+    CopyToOwned(m_Names);
+    CopyToOwned(m_Descriptors);
+    CopyToOwned(m_Values);
+}
+
+void ShaderPropertySheet::LinearToGammaColor(Vector4f& color)
+{
+    color.Set(LinearToGammaSpace(color.x), LinearToGammaSpace(color.y), LinearToGammaSpace(color.z), color.w);
+}
+
+int ShaderPropertySheet::AppendValueBytes(int nameID, size_t bytes)
 {
     const size_t offset = m_Values.size();
-    const size_t bytes = size_t(count) * ElementSize(kind);
     if (!ValueBytesFit(offset, bytes))
     {
         ErrorString(FormatToTempString("Shader property (%s) does not fit: a property sheet holds at most %d value "
                                        "bytes; not added",
-                                       PropertyLabel(nameID).c_str(), int(kMaxValueBytes))
+                                       NameOf(nameID), int(kMaxValueBytes))
                         .c_str());
         return -1;
     }
-    // A view of a flat image becomes an owned copy before it changes.
-    if (!m_Names.owns_data() || !m_Descriptors.owns_data())
-    {
-        dynamic_array<int32_t> names(m_Names.begin(), m_Names.end(), m_Names.get_memory_label());
-        dynamic_array<uint32_t> descriptors(m_Descriptors.begin(), m_Descriptors.end(), m_Descriptors.get_memory_label());
-        m_Names = std::move(names);
-        m_Descriptors = std::move(descriptors);
-    }
+    OwnArrays();
+    if (offset + bytes > m_Values.capacity())
+        m_Values.reserve(std::max(offset + bytes, m_Values.capacity() * 2));
+    m_Values.resize_initialized(offset + bytes, 0);
+    return int(offset);
+}
+
+int ShaderPropertySheet::AddProperty(int nameID, ShaderPropertyKind kind, int count)
+{
+    const int offset = AppendValueBytes(nameID, size_t(count) * ElementSize(kind));
+    if (offset < 0)
+        return -1;
     const int position = m_Ranges[kind + 1];
     for (int k = kind + 1; k <= kShaderPropKindCount; ++k)
         ++m_Ranges[k];
     const uint32_t descriptor = uint32_t(offset) | (uint32_t(count) << kCountShift);
     m_Names.insert(m_Names.begin() + position, nameID);
     m_Descriptors.insert(m_Descriptors.begin() + position, descriptor);
-    if (offset + bytes > m_Values.capacity())
-        m_Values.reserve(std::max(offset + bytes, m_Values.capacity() * 2));
-    m_Values.resize_initialized(offset + bytes, 0);
     return position;
 }
 
@@ -173,26 +183,69 @@ int ShaderPropertySheet::SetValue(int nameID, ShaderPropertyKind kind, const voi
     const int index = GetOrAddProperty(nameID, kind, 1, flags);
     if (index < 0)
         return -1;
-    if (!m_Values.owns_data())
-    {
-        dynamic_array<uint8_t> values(m_Values.begin(), m_Values.end(), m_Values.get_memory_label());
-        m_Values = std::move(values);
-    }
-    // Colour spaces are not converted here; the flag stays for whoever converts.
+    OwnArrays();
+    // A colour keeps its flag once it has it: later writes without it are still gamma.
     if (flags & kSetGamma)
         m_Descriptors[index] |= kGammaFlag;
-    std::memcpy(ValueAt(index), value, ElementSize(kind));
+    if (value != nullptr)
+        std::memcpy(ValueAt(index), value, ElementSize(kind));
     return index;
 }
 
 int ShaderPropertySheet::SetFloat(int nameID, uint32_t flags, float value)
 {
-    return SetValue(nameID, kShaderPropFloat, &value, flags);
+    const int index = SetValue(nameID, kShaderPropFloat, nullptr, flags);
+    if (index < 0)
+        return -1;
+    if (StoresLinear(index))
+        value = GammaToLinearSpaceForDecode(value);
+    std::memcpy(ValueAt(index), &value, sizeof(value));
+    return index;
 }
 
 int ShaderPropertySheet::SetVector(int nameID, const Vector4f& value, uint32_t flags)
 {
-    return SetValue(nameID, kShaderPropVector, &value, flags);
+    const int index = SetValue(nameID, kShaderPropVector, nullptr, flags);
+    if (index < 0)
+        return -1;
+    Vector4f stored = value;
+    if (StoresLinear(index))
+        stored.Set(GammaToLinearSpaceForDecode(value.x), GammaToLinearSpaceForDecode(value.y),
+                   GammaToLinearSpaceForDecode(value.z), value.w);
+    std::memcpy(static_cast<void*>(ValueAt(index)), &stored, sizeof(stored));
+    return index;
+}
+
+int ShaderPropertySheet::SetVectorComponent(int nameID, int component, const Vector4f& defaultValue, uint32_t flags,
+                                            float value)
+{
+    if (component < 0 || component > 3)
+        return -1;
+    const bool linear = IsLinearColorSpace();
+    Vector4f stored = defaultValue;
+    int index = FindPropertyIndex(nameID, kShaderPropVector);
+    if (index >= 0)
+        std::memcpy(static_cast<void*>(&stored), ValueAt(index), sizeof(stored));
+    else if (component != 3 && (flags & kSetGamma) && linear)
+        stored.Set(GammaToLinearSpaceForDecode(stored.x), GammaToLinearSpaceForDecode(stored.y),
+                   GammaToLinearSpaceForDecode(stored.z), stored.w);
+    index = SetValue(nameID, kShaderPropVector, nullptr, flags);
+    if (index < 0)
+        return -1;
+    if (component != 3 && StoresLinear(index))
+        value = GammaToLinearSpaceForDecode(value);
+    float* components = &stored.x;
+    components[component] = value;
+    std::memcpy(static_cast<void*>(ValueAt(index)), &stored, sizeof(stored));
+    return index;
+}
+
+int ShaderPropertySheet::CopyVectorFrom(const ShaderPropertySheet& other, int index)
+{
+    const int own = SetValue(other.m_Names[index], kShaderPropVector, other.ValueAt(index), 0);
+    if (own >= 0)
+        m_Descriptors[own] |= other.m_Descriptors[index] & (kGammaFlag | kCompanionFlag);
+    return own;
 }
 
 int ShaderPropertySheet::SetMatrix(int nameID, const Matrix4x4f& value, uint32_t flags)
@@ -206,6 +259,16 @@ int ShaderPropertySheet::SetBuffer(int nameID, uint32_t handle, uint32_t flags)
     return SetValue(nameID, kShaderPropBuffer, &handle, flags);
 }
 
+int ShaderPropertySheet::CapArrayCount(int nameID, int count)
+{
+    if (count <= kMaxArraySize)
+        return count;
+    WarningString(FormatToTempString("Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
+                                     NameOf(nameID), count, int(kMaxArraySize))
+                      .c_str());
+    return kMaxArraySize;
+}
+
 int ShaderPropertySheet::AddArrayProperty(int nameID, ShaderPropertyKind kind, int count)
 {
     if (count <= 0 || kind > kShaderPropMatrix)
@@ -213,27 +276,14 @@ int ShaderPropertySheet::AddArrayProperty(int nameID, ShaderPropertyKind kind, i
     const int index = FindPropertyIndex(nameID, kind);
     if (index >= 0)
         return index;
-    if (count > kMaxArraySize)
-    {
-        WarningString(FormatToTempString("Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
-                                         PropertyLabel(nameID).c_str(), count, int(kMaxArraySize))
-                          .c_str());
-        count = kMaxArraySize;
-    }
-    return AddProperty(nameID, kind, count);
+    return AddProperty(nameID, kind, CapArrayCount(nameID, count));
 }
 
 int ShaderPropertySheet::SetArray(int nameID, ShaderPropertyKind kind, const void* source, int count)
 {
     if (count <= 0 || kind > kShaderPropMatrix)
         return -1;
-    if (count > kMaxArraySize)
-    {
-        WarningString(FormatToTempString("Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
-                                         PropertyLabel(nameID).c_str(), count, int(kMaxArraySize))
-                          .c_str());
-        count = kMaxArraySize;
-    }
+    count = CapArrayCount(nameID, count);
     const int index = GetOrAddProperty(nameID, kind, count, 0);
     if (index < 0)
         return -1;
@@ -241,15 +291,11 @@ int ShaderPropertySheet::SetArray(int nameID, ShaderPropertyKind kind, const voi
     if (existing < count)
     {
         WarningString(FormatToTempString("Property (%s) exceeds previous array size (%d vs %d). Cap to previous size.",
-                                         PropertyLabel(nameID).c_str(), count, existing)
+                                         NameOf(nameID), count, existing)
                           .c_str());
         count = existing;
     }
-    if (!m_Values.owns_data())
-    {
-        dynamic_array<uint8_t> values(m_Values.begin(), m_Values.end(), m_Values.get_memory_label());
-        m_Values = std::move(values);
-    }
+    OwnArrays();
     const size_t bytes = size_t(count) * ElementSize(kind);
     if (source)
         std::memcpy(ValueAt(index), source, bytes);
@@ -258,16 +304,17 @@ int ShaderPropertySheet::SetArray(int nameID, ShaderPropertyKind kind, const voi
     return index;
 }
 
-int ShaderPropertySheet::SetTextureByID(int nameID, int32_t textureID, int32_t dimension, int32_t extra)
+void ShaderPropertySheet::ComputeHash()
 {
-    int index = FindPropertyIndex(nameID, kShaderPropTexture);
-    ShaderTextureProperty record;
-    if (index >= 0)
-        std::memcpy(&record, ValueAt(index), sizeof(record));
-    record.textureID = textureID;
-    record.dimension = dimension;
-    record.extra = extra;
-    return SetValue(nameID, kShaderPropTexture, &record, 0);
+    const size_t count = size_t(GetPropertyCount());
+    if (count == 0)
+    {
+        m_FullHash = m_LayoutHash = 0;
+        return;
+    }
+    const uint32_t names = XXH32(m_Names.data(), 4 * count, kSheetHashSeed);
+    m_LayoutHash = XXH32(m_Descriptors.data(), 4 * count, names);
+    m_FullHash = XXH32(m_Values.data(), m_Values.size(), m_LayoutHash);
 }
 
 size_t ShaderPropertySheet::GetSerializedSize(const ShaderPropertySheet& sheet)
@@ -279,7 +326,8 @@ size_t ShaderPropertySheet::GetSerializedSize(const ShaderPropertySheet& sheet)
 void ShaderPropertySheet::WriteToBuffer(const ShaderPropertySheet& sheet, void* destination)
 {
     uint8_t* at = static_cast<uint8_t*>(destination);
-    auto put = [&at](const void* data, size_t size) {
+    auto put = [&at](const void* data, size_t size)
+    {
         if (size)
             std::memcpy(at, data, size);
         at += size;
@@ -309,7 +357,8 @@ bool ShaderPropertySheet::ReadFromBuffer(const void* buffer, size_t size)
     const uint64_t tables = kSheetHeaderBytes + 8 * count;
     valid = valid && tables + kSheetHashBytes <= size;
     const size_t valueBytes = valid ? size_t(size - tables - kSheetHashBytes) : 0;
-    const uint32_t* descriptors = valid ? reinterpret_cast<const uint32_t*>(bytes + kSheetHeaderBytes + 4 * count) : nullptr;
+    const uint32_t* descriptors =
+        valid ? reinterpret_cast<const uint32_t*>(bytes + kSheetHeaderBytes + 4 * count) : nullptr;
     // Every value must lie inside the image's value bytes.
     for (uint64_t i = 0; valid && i < count; ++i)
     {
@@ -318,7 +367,8 @@ bool ShaderPropertySheet::ReadFromBuffer(const void* buffer, size_t size)
         int kind = 0;
         while (ranges[kind + 1] <= int32_t(i))
             ++kind;
-        const uint64_t end = uint64_t(DescriptorOffset(descriptor)) + uint64_t(DescriptorCount(descriptor)) * ElementSize(kind);
+        const uint64_t end =
+            uint64_t(DescriptorOffset(descriptor)) + uint64_t(DescriptorCount(descriptor)) * ElementSize(kind);
         valid = end <= valueBytes;
     }
     if (!valid)

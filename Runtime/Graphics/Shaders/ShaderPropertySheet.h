@@ -1,15 +1,22 @@
 #pragma once
 // The typed store of shader property values a draw reads: name IDs grouped by
-// kind, one descriptor word each, all values in one packed byte buffer.
+// kind, one descriptor word each, all values in one packed byte buffer; colours
+// kept linear in linear rendering, texture bindings with their companion vectors.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 
 struct Matrix4x4f;
-struct Vector4f;
+class Texture;
 
 enum ShaderPropertyKind
 {
@@ -21,9 +28,15 @@ enum ShaderPropertyKind
     kShaderPropKindCount = 5,
 };
 
-// The value of a texture property.
+// The value of a texture property: the binding and where its companion vectors are.
 struct ShaderTextureProperty
 {
+    // Dimension values: 0 none, 1 any (a requirement only), 2 2D, 3 3D, 4 cube, 5 2D array, 6 cube array.
+    static const char* DimensionName(int dimension);
+    // Binds; a dimension the property does not take is reported and bound all the same, so
+    // that a wrong texture shows up on screen rather than as a missing one.
+    void SetTexture(int32_t id, int32_t boundDimension, int32_t extraValue, const char* propertyName);
+
     int32_t textureID = 0;
     int32_t dimension = 0;
     int32_t requiredDimension = 1; // 1: any dimension
@@ -35,6 +48,29 @@ struct ShaderTextureProperty
     int32_t hdrIndex = -1;
 };
 static_assert(sizeof(ShaderTextureProperty) == 32);
+
+// The names a texture setter works with: the property's and its three companions'
+// ("_ST", "_TexelSize", "_HDR"); -1 lets the sheet derive a companion's from the property's.
+struct FastTexturePropertyName
+{
+    FastTexturePropertyName() = default;
+    explicit FastTexturePropertyName(int32_t nameID) : name(nameID) {}
+
+    int32_t name = -1;
+    int32_t scaleOffsetName = -1;
+    int32_t texelSizeName = -1;
+    int32_t hdrName = -1;
+};
+
+// A binding with its companion values worked out by the caller (render textures, globals).
+struct ShaderTextureParams
+{
+    int32_t textureID = 0;
+    int32_t dimension = 0;
+    int32_t extra = 0;
+    Vector4f texelSize{1, 1, 1, 1};
+    Vector4f hdrDecode{1, 1, 0, 0};
+};
 
 class ShaderPropertySheet : public ThreadSharedObject<ShaderPropertySheet>, public GpuProgramPropertySource
 {
@@ -53,6 +89,8 @@ public:
     explicit ShaderPropertySheet(MemoryLabel label = kMemShader);
     ShaderPropertySheet(const ShaderPropertySheet& other, MemoryLabel label);
     ~ShaderPropertySheet() override = default;
+    // Whether values still wait outside the kind-ordered arrays (see DynamicPropertySheet).
+    virtual bool HasDynamicProperties() const { return false; }
     ShaderPropertySheet& operator=(const ShaderPropertySheet&) = delete;
 
     void CopyFrom(const ShaderPropertySheet& other);
@@ -72,7 +110,53 @@ public:
     static uint32_t ElementSize(int kind);
 
     // Lookups: an index in the name and descriptor arrays, or -1.
-    int FindPropertyIndex(int nameID, ShaderPropertyKind kind) const;
+    // Every draw looks values up here: inline, sixteen names per step (one mask bit
+    // each), then eight, four, and the last names of a range by one load that overlaps
+    // names already compared. Few steps mean few exits for the branch predictor to miss.
+    int FindPropertyIndex(int nameID, ShaderPropertyKind kind) const
+    {
+        if (unsigned(kind) >= unsigned(kShaderPropKindCount))
+            return -1;
+        const int32_t* names = m_Names.data();
+        int i = m_Ranges[kind];
+        const int end = m_Ranges[kind + 1];
+        if (end - i < 4)
+        {
+            for (; i < end; ++i)
+                if (names[i] == nameID)
+                    return i;
+            return -1;
+        }
+        const __m128i key = _mm_set1_epi32(nameID);
+        for (; i + 16 <= end; i += 16)
+        {
+            const __m128i first = _mm_packs_epi32(MatchFourLanes(names + i, key), MatchFourLanes(names + i + 4, key));
+            const __m128i second =
+                _mm_packs_epi32(MatchFourLanes(names + i + 8, key), MatchFourLanes(names + i + 12, key));
+            if (const int found = _mm_movemask_epi8(_mm_packs_epi16(first, second)))
+                return i + __builtin_ctz(unsigned(found));
+        }
+        if (i + 8 <= end)
+        {
+            // Two mask bits per name.
+            const __m128i eight = _mm_packs_epi32(MatchFourLanes(names + i, key), MatchFourLanes(names + i + 4, key));
+            if (const int found = _mm_movemask_epi8(eight))
+                return i + (__builtin_ctz(unsigned(found)) >> 1);
+            i += 8;
+        }
+        if (i + 4 <= end)
+        {
+            if (const int found = _mm_movemask_ps(_mm_castsi128_ps(MatchFourLanes(names + i, key))))
+                return i + __builtin_ctz(unsigned(found));
+            i += 4;
+        }
+        if (i < end)
+        {
+            if (const int found = _mm_movemask_ps(_mm_castsi128_ps(MatchFourLanes(names + end - 4, key))))
+                return end - 4 + __builtin_ctz(unsigned(found));
+        }
+        return -1;
+    }
     bool HasProperty(int nameID) const;
     // Value offsets, or -1.
     int FindFloatOffset(int nameID) const { return FindOffset(nameID, kShaderPropFloat); }
@@ -80,8 +164,26 @@ public:
     int FindMatrixOffset(int nameID) const { return FindOffset(nameID, kShaderPropMatrix); }
     int FindTextureOffset(int nameID) const { return FindOffset(nameID, kShaderPropTexture); }
 
-    float GetFloat(int index) const;
-    Vector4f GetVector(int index) const;
+    // As set: a gamma-flagged value stored linear is converted back in linear colour space.
+    float GetFloat(int index) const
+    {
+        const uint32_t descriptor = m_Descriptors[index];
+        float value;
+        std::memcpy(&value, m_Values.data() + DescriptorOffset(descriptor), sizeof(value));
+        return (descriptor & kGammaFlag) != 0 && IsLinearColorSpace() ? LinearToGammaSpace(value) : value;
+    }
+    Vector4f GetVector(int index) const
+    {
+        // Whole 16-byte loads and stores: a vector copied through integer registers, or
+        // read back after two 8-byte stores, costs as much as the lookup itself.
+        const uint32_t descriptor = m_Descriptors[index];
+        Vector4f value;
+        _mm_storeu_ps(&value.x,
+                      _mm_loadu_ps(reinterpret_cast<const float*>(m_Values.data() + DescriptorOffset(descriptor))));
+        if ((descriptor & kGammaFlag) != 0 && IsLinearColorSpace())
+            LinearToGammaColor(value);
+        return value;
+    }
     const ShaderTextureProperty* GetTexture(int nameID) const;
 
     // Setters return the property's index, or -1 when the value buffer is full.
@@ -89,13 +191,45 @@ public:
     int SetVector(int nameID, const Vector4f& value, uint32_t flags);
     int SetMatrix(int nameID, const Matrix4x4f& value, uint32_t flags);
     int SetBuffer(int nameID, uint32_t handle, uint32_t flags);
+    // One component (0-3; 3 is alpha and never converted); a missing property starts
+    // from the default vector.
+    int SetVectorComponent(int nameID, int component, const Vector4f& defaultValue, uint32_t flags, float value);
+    // The vector at that index of the other sheet, stored as it is there (already linear),
+    // with the other descriptor's gamma and companion flags.
+    int CopyVectorFrom(const ShaderPropertySheet& other, int index);
     // kind 0-2; a null source writes zeros. Arrays never grow once made.
     int SetArray(int nameID, ShaderPropertyKind kind, const void* source, int count);
     int AddArrayProperty(int nameID, ShaderPropertyKind kind, int count);
+
+    // Texture properties. Each keeps the positions of its companions in the vector range,
+    // which stay valid because vectors are only ever appended to it.
+    // Binds a texture object (null, or one that refuses binding, unbinds); returns the
+    // value offset of the property, or -1.
+    int SetTexture(FastTexturePropertyName& names, Texture* texture);
+    void SetTextureAtOffset(int offset, FastTexturePropertyName& names, Texture* texture, bool useDataSize);
+    int SetTextureWithScaleOffset(FastTexturePropertyName& names, Texture* texture, const Vector2f& scale,
+                                  const Vector2f& offset);
+    // The same from the device texture's size and the texture's own ID query.
+    int SetTextureWithDeviceScaleOffset(FastTexturePropertyName& names, Texture* texture, const Vector2f& scale,
+                                        const Vector2f& offset);
+    void SetTextureScaleOffset(FastTexturePropertyName& names, const Vector2f& scale, const Vector2f& offset);
+    void SetTextureScaleOffsetComponent(FastTexturePropertyName& names, int component, float value);
     // A bare device texture: an existing property is updated in place, a
     // missing one added without companions.
     int SetTextureByID(int nameID, int32_t textureID, int32_t dimension, int32_t extra);
+    int SetTextureParams(FastTexturePropertyName& names, const ShaderTextureParams& params);
+    // The whole record as given, companion positions included.
+    int SetTextureRecord(int nameID, const ShaderTextureProperty& record);
+    // Adds the property with its three companions when missing; -1 when nothing fits.
+    int GetOrAddTextureOffset(FastTexturePropertyName& names);
+    // The binding of that name in the other sheet, with whichever companions it has there.
+    // Nothing changes when the other sheet has no such texture.
+    void CopyTextureFrom(FastTexturePropertyName& names, const ShaderPropertySheet& other);
+    // A released device texture: every property holding it binds nothing.
+    void ClearTextureID(int32_t textureID);
 
+    // Layout hash: names and descriptors; full hash: those and the values.
+    void ComputeHash();
     uint32_t GetFullHash() const { return m_FullHash; }
     uint32_t GetLayoutHash() const { return m_LayoutHash; }
     uint8_t GetFlag() const { return m_Flag; }
@@ -115,14 +249,44 @@ public:
     bool GetBuffer(int nameID, uint32_t& out) const override;
     const uint8_t* GetValueBytes(uint32_t& size) const override;
 
-private:
+protected:
+    // All ones in lane k when names[k] is the key, k = 0..3.
+    static __m128i MatchFourLanes(const int32_t* names, __m128i key)
+    {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(names)), key);
+    }
+    // A property's registered name for messages ("<noninit>" when it has none).
+    static const char* NameOf(int nameID);
+    // Arrays hold at most kMaxArraySize elements; a larger count is reported and capped.
+    static int CapArrayCount(int nameID, int count);
     int FindOffset(int nameID, ShaderPropertyKind kind) const;
     int AddProperty(int nameID, ShaderPropertyKind kind, int count);
     int GetOrAddProperty(int nameID, ShaderPropertyKind kind, int count, uint32_t flags);
-    // Stores a single value of its kind; the gamma flag is only recorded.
+    // Appends zeroed value bytes; their offset, or -1 when they would pass what offsets address.
+    int AppendValueBytes(int nameID, size_t bytes);
+    // A view of a flat image becomes an owned copy before it changes.
+    void OwnArrays();
+    // Colours set in gamma space are stored linear while the player renders in linear space.
+    static bool IsLinearColorSpace() { return TextureHookActiveColorSpace() == 1; }
+    // Out of line: inlined, its three powers crowd the registers of every lookup loop.
+    static void LinearToGammaColor(Vector4f& color);
+    bool StoresLinear(int index) const { return (m_Descriptors[index] & kGammaFlag) != 0 && IsLinearColorSpace(); }
+    // Stores a single value of its kind as given (a null value writes nothing); flag
+    // bit 0 sets the gamma flag.
     int SetValue(int nameID, ShaderPropertyKind kind, const void* value, uint32_t flags);
     uint8_t* ValueAt(int index) { return m_Values.data() + DescriptorOffset(m_Descriptors[index]); }
     const uint8_t* ValueAt(int index) const { return m_Values.data() + DescriptorOffset(m_Descriptors[index]); }
+    ShaderTextureProperty& TextureAtOffset(int offset)
+    {
+        return *reinterpret_cast<ShaderTextureProperty*>(m_Values.data() + offset);
+    }
+    int AddTextureProperty(FastTexturePropertyName& names);
+    // Writes a companion of the texture at that offset, making it on first use (its name
+    // derived from the texture's when the caller has none).
+    void SetCompanion(int textureOffset, int32_t ShaderTextureProperty::*cached, int32_t& companionName,
+                      int32_t textureName, const char* suffix, const Vector4f& value);
+    void SetTexelAndDecodeCompanions(FastTexturePropertyName& names, int offset, const Vector4f& texelSize,
+                                     const Vector4f& hdrDecode);
 
     int32_t m_Ranges[kShaderPropKindCount + 1];
     dynamic_array<int32_t> m_Names;

@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
+#include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 #include "Runtime/Graphics/Texture/TextureTexelFill.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
@@ -95,8 +96,7 @@ void ClampWrap(Texture& texture)
     texture.ApplySamplerSettings();
 }
 
-template <class Fill>
-void CallFill(Texture2D&, uint8_t* texel, int x, int y, int width, int height, void* fill)
+template <class Fill> void CallFill(Texture2D&, uint8_t* texel, int x, int y, int width, int height, void* fill)
 {
     (*static_cast<Fill*>(fill))(texel, x, y, width, height);
 }
@@ -171,19 +171,6 @@ float Attenuation(float d)
     return d < kFadeStart ? a : a * ((d - kFadeStart) / -0.35999995f + 1.0f);
 }
 
-float LinearToSRGB(float v)
-{
-    if (v <= 0.0f)
-        return 0.0f;
-    if (v <= 0.0031308f)
-        return 12.92f * v;
-    if (v < 1.0f)
-        return 1.055f * std::pow(v, 0.4166667f) - 0.055f;
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 0.45454547f);
-}
-
 // Byte j of the 4x4 tile: the published ordered-dither pattern.
 const uint8_t kDitherPattern[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
 
@@ -217,11 +204,11 @@ void BindDeviceProperties()
     if (device == nullptr)
         return;
     static const char* const kTextures[kDeviceBuiltinTextureRecords] = {
-        "OrvixWhite",         "OrvixBlack",           "OrvixRed",           "OrvixGrey",        "OrvixGrey",
-        "OrvixGrayscaleRamp", "OrvixGrayscaleRamp",   "OrvixNormalMap",     "OrvixBlackCube",   "OrvixBlack",
-        "OrvixBlack",         "OrvixBlack",           "OrvixWhite",         "OrvixBlack",       "OrvixBlack",
-        "OrvixBlack",         "OrvixDitherMask3D",    "OrvixDitherMask2D",  "OrvixRandomRotation",
-        "OrvixNHxRoughness",  "OrvixBlackCube"};
+        "OrvixWhite",         "OrvixBlack",         "OrvixRed",          "OrvixGrey",           "OrvixGrey",
+        "OrvixGrayscaleRamp", "OrvixGrayscaleRamp", "OrvixNormalMap",    "OrvixBlackCube",      "OrvixBlack",
+        "OrvixBlack",         "OrvixBlack",         "OrvixWhite",        "OrvixBlack",          "OrvixBlack",
+        "OrvixBlack",         "OrvixDitherMask3D",  "OrvixDitherMask2D", "OrvixRandomRotation", "OrvixNHxRoughness",
+        "OrvixBlackCube"};
     GfxDeviceState& state = device->GetBuiltinState();
     // The device holds records for the first 21 of the 23 built-in names only.
     for (int k = 0; k < kDeviceBuiltinTextureRecords && k < kBuiltinTextureCount; ++k)
@@ -244,37 +231,40 @@ void InitializeBuiltinTextures()
     MakeColor("OrvixNormalMap", 0, false, 127, 127, 255, 255);
     MakeColor("OrvixWhite", 1, false, 255, 255, 255, 255);
     MakeColor("OrvixBlack", 1, false, 0, 0, 0, 0);
-    Make2D("OrvixRandomRotation", 16, 16, kTexFormatRGBA32, kHideAll, 0, false, [](uint8_t* p, int, int, int, int) {
-        const uint32_t w = s_Builtins.random.Next();
-        const float step = 1.192093e-7f; // one step above 2^-23, as the table was made
-        const float angle = float(w & 0x7FFFFF) * step * 6.2831855f;
-        const float s = std::sin(angle), c = std::cos(angle);
-        p[0] = p[3] = ToByte(c * 0.5f + 0.5f);
-        p[1] = ToByte(0.5f - s * 0.5f);
-        p[2] = ToByte(s * 0.5f + 0.5f);
-    });
+    Make2D("OrvixRandomRotation", 16, 16, kTexFormatRGBA32, kHideAll, 0, false,
+           [](uint8_t* p, int, int, int, int)
+           {
+               const uint32_t w = s_Builtins.random.Next();
+               const float step = 1.192093e-7f; // one step above 2^-23, as the table was made
+               const float angle = float(w & 0x7FFFFF) * step * 6.2831855f;
+               const float s = std::sin(angle), c = std::cos(angle);
+               p[0] = p[3] = ToByte(c * 0.5f + 0.5f);
+               p[1] = ToByte(0.5f - s * 0.5f);
+               p[2] = ToByte(s * 0.5f + 0.5f);
+           });
     MakeColor("OrvixRed", 1, true, 255, 0, 0, 0);
     MakeColor("OrvixGrey", 1, false, 127, 127, 127, 127);
     ClampWrap(*Make2D("OrvixGrayscaleRamp", 256, 2, kTexFormatRGBA32, kHideAll, 0, false,
                       [](uint8_t* p, int x, int, int, int) { std::memset(p, x, 4); }));
     ClampWrap(*Make2D("OrvixHalo", 64, 64, kTexFormatAlpha8, kHideAll, 0, false,
-                      [](uint8_t* p, int x, int y, int w, int h) {
+                      [](uint8_t* p, int x, int y, int w, int h)
+                      {
                           const float dx = (float(x) - float(w / 2) + 0.5f) / float(w / 2);
                           const float dy = (float(y) - float(h / 2) + 0.5f) / float(h / 2);
                           p[0] = uint8_t((1.0f - std::min(1.0f, dx * dx + dy * dy)) * 255.0f + 0.5f);
                       }));
     const int lookupFormat = LookupFormat();
     ClampWrap(*Make2D("OrvixAttenuation", 1024, 1, lookupFormat, kHideAll, 0, false,
-                      [lookupFormat](uint8_t* p, int x, int, int w, int) {
-                          StoreAlpha(p, lookupFormat, x < w - 1 ? Attenuation(float(x) / float(w)) : 0.0f);
-                      }));
+                      [lookupFormat](uint8_t* p, int x, int, int w, int)
+                      { StoreAlpha(p, lookupFormat, x < w - 1 ? Attenuation(float(x) / float(w)) : 0.0f); }));
     Cubemap* blackCube = MakeCube("OrvixBlackCube", 0);
     Texture2D* default2D = MakeColor("OrvixDefault2D", 1, false, 128, 128, 128, 128, 16);
     Texture3D* default3D = nullptr;
     if (caps.has3DTextures)
     {
         Texture3D* volume = Produce<Texture3D>();
-        default3D = MakeDefaultElements("OrvixDefault3D", volume, volume->InitTexture(1, 1, 1, kTexFormatRGBA32, false));
+        default3D =
+            MakeDefaultElements("OrvixDefault3D", volume, volume->InitTexture(1, 1, 1, kTexFormatRGBA32, false));
     }
     Texture2DArray* default2DArray = nullptr;
     if (caps.has2DArrayTextures)
@@ -319,13 +309,14 @@ void InitializeBuiltinTextures()
             DestroyObjectImmediate(mask, false);
     }
     ClampWrap(*Make2D("OrvixNHxRoughness", 256, 64, lookupFormat, kHideAll, 0, false,
-                      [lookupFormat](uint8_t* p, int x, int y, int w, int h) {
+                      [lookupFormat](uint8_t* p, int x, int y, int w, int h)
+                      {
                           const float base = std::pow(float(x) / float(w - 1), 0.25f);
                           const float r = float(y) / (float(h) - 0.5f);
                           const float l = 10.0f / std::log2((1.0f - r) * 0.968f + 0.03f);
                           const float n = l * l * 0.25f;
                           float v = std::clamp(std::pow(base, n) * ((n + 2.0f) / 6.2831855f) / 445.72195f, 0.0f, 1.0f);
-                          v = LinearToSRGB(v);
+                          v = LinearToGammaSpace(v);
                           if (x >= w - 1 && r <= 0.05f)
                               v *= r / 0.05f;
                           StoreAlpha(p, lookupFormat, v);

@@ -3,7 +3,7 @@
 // flat normal map, lighting lookups, shadow-filter noise, dither masks and one
 // default texture per dimension, bound to the device's built-in properties.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/Texture/ShaderTextureProperty.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 class Texture2D;
 class Cubemap;

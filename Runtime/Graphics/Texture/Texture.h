@@ -49,6 +49,11 @@ public:
     virtual int GetImageCount() const { return 1; }
     virtual int GetTextureDimension() const = 0;
     virtual int GetStereoUsage() const { return 0; }
+    // A texture that must not be sampled right now (a render texture being drawn into)
+    // binds as none.
+    virtual bool RefusesBinding() const { return false; }
+    // The value a texture hands to the shader with its binding; only render textures have one.
+    virtual int32_t GetExtraBindingValue() const { return 0; }
     virtual void FillUploadCommand(AsyncUploadCommand& command, int fillArgument)
     {
         (void)command;

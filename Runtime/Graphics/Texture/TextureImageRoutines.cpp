@@ -25,6 +25,19 @@ float GammaToLinearSpaceForDecode(float v)
     return std::pow(v, 2.2f);
 }
 
+float LinearToGammaSpace(float v)
+{
+    if (v <= 0.0f)
+        return 0.0f;
+    if (v <= 0.0031308f)
+        return 12.92f * v;
+    if (v < 1.0f)
+        return 1.055f * std::pow(v, 0.4166667f) - 0.055f;
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 0.45454547f);
+}
+
 PackedColorRGBA ColorToActiveColorSpace32(const ColorRGBA& color)
 {
     if (TextureHookActiveColorSpace() != 1)

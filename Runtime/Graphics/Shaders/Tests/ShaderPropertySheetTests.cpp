@@ -61,38 +61,78 @@ TEST(ShaderPropertySheet, KindsStayGroupedAndOffsetsNeverMove)
     EXPECT_EQ(sheet.GetKindEnd(kShaderPropBuffer), 3);
 }
 
+// Lookups compare several names at once and finish a range with a load that overlaps
+// names already compared: every range size must find each of its names at its own
+// index and nothing of the neighbouring kinds, which here reuse the same name IDs.
+TEST(ShaderPropertySheet, LookupsFindEveryNameOfEveryRangeSize)
+{
+    for (int count = 0; count <= 40; ++count)
+    {
+        SCOPED_TRACE(count);
+        ShaderPropertySheet sheet;
+        for (int i = 0; i < 5; ++i)
+            sheet.SetFloat(1000 + i, 0, 0.0f);
+        // The same IDs as neighbours: a match outside the range would be found first.
+        sheet.SetFloat(count + 1, 0, 0.0f);
+        for (int i = 0; i < count; ++i)
+            sheet.SetVector(1 + i, Vector4f(float(i), 0, 0, 0), 0);
+        sheet.SetMatrix(count + 1, Matrix4x4f::identity, 0);
+        sheet.SetMatrix(count + 2, Matrix4x4f::identity, 0);
+        const int begin = sheet.GetKindBegin(kShaderPropVector);
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(sheet.FindPropertyIndex(1 + i, kShaderPropVector), begin + i);
+            EXPECT_EQ(sheet.GetVector(begin + i).x, float(i));
+        }
+        EXPECT_EQ(sheet.FindPropertyIndex(count + 1, kShaderPropVector), -1);
+        EXPECT_EQ(sheet.FindPropertyIndex(count + 2, kShaderPropVector), -1);
+        EXPECT_EQ(sheet.FindPropertyIndex(1000, kShaderPropVector), -1);
+        EXPECT_EQ(sheet.FindPropertyIndex(1 + count / 2, ShaderPropertyKind(7)), -1);
+    }
+}
+
 TEST(ShaderPropertySheet, ArraysAreCappedAndNeverGrow)
 {
+    PropertyNameRegistryTestScope names;
+    const int bigName = GetPropertyNameID("_SheetBigArray");
+    const int smallName = GetPropertyNameID("_SheetSmallArray");
     GfxLogCapture log;
     ShaderPropertySheet sheet;
     EXPECT_EQ(sheet.SetArray(1, kShaderPropFloat, nullptr, 0), -1);
     EXPECT_EQ(sheet.GetPropertyCount(), 0);
 
-    const int big = sheet.SetArray(2, kShaderPropVector, nullptr, 2000);
-    EXPECT_TRUE(log.Contains("Property (#2) exceeds maximum allowed array size (2000). Cap to (1023)."));
+    const int big = sheet.SetArray(bigName, kShaderPropVector, nullptr, 2000);
+    EXPECT_TRUE(log.Contains("Property (_SheetBigArray) exceeds maximum allowed array size (2000). Cap to (1023)."));
     EXPECT_EQ(ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(big)), 1023u);
 
     const float four[4] = {1, 2, 3, 4};
-    const int small = sheet.SetArray(3, kShaderPropFloat, four, 4);
+    const int small = sheet.SetArray(smallName, kShaderPropFloat, four, 4);
     log.Clear();
     float ten[10];
     for (int i = 0; i < 10; ++i)
         ten[i] = float(10 + i);
-    EXPECT_EQ(sheet.SetArray(3, kShaderPropFloat, ten, 10), small);
-    EXPECT_TRUE(log.Contains("Property (#3) exceeds previous array size (10 vs 4). Cap to previous size."));
+    EXPECT_EQ(sheet.SetArray(smallName, kShaderPropFloat, ten, 10), small);
+    EXPECT_TRUE(
+        log.Contains("Property (_SheetSmallArray) exceeds previous array size (10 vs 4). Cap to previous size."));
     float got[8] = {};
-    EXPECT_EQ(sheet.GetValues(3, kGpuValueFloat, got, 8), 4);
+    EXPECT_EQ(sheet.GetValues(smallName, kGpuValueFloat, got, 8), 4);
     EXPECT_EQ(got[0], 10.0f);
     EXPECT_EQ(got[3], 13.0f);
     EXPECT_EQ(got[4], 0.0f);
 
     // Adding an existing array gives its index; a new one is zero-filled.
-    EXPECT_EQ(sheet.AddArrayProperty(3, kShaderPropFloat, 7), small);
+    EXPECT_EQ(sheet.AddArrayProperty(smallName, kShaderPropFloat, 7), small);
     const int added = sheet.AddArrayProperty(4, kShaderPropMatrix, 2);
     Matrix4x4f matrices[2];
     EXPECT_EQ(sheet.GetValues(4, kGpuValueMatrix, matrices, 2), 2);
     EXPECT_EQ(matrices[1].m_Data[15], 0.0f);
     EXPECT_EQ(ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(added)), 2u);
+
+    // Adding a new array past the cap warns the same way.
+    log.Clear();
+    const int capped = sheet.AddArrayProperty(bigName + 100000, kShaderPropFloat, 1500);
+    EXPECT_EQ(ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(capped)), 1023u);
+    EXPECT_TRUE(log.Contains("exceeds maximum allowed array size (1500). Cap to (1023)."));
 }
 
 TEST(ShaderPropertySheet, TexturesBoundByIDKeepTheirRecord)
@@ -188,6 +228,8 @@ TEST(ShaderPropertySheet, FlatImageRoundTrip)
     sheet.SetBuffer(5, 77, 0);
     const float values[3] = {5, 6, 7};
     sheet.SetArray(6, kShaderPropFloat, values, 3);
+    sheet.ComputeHash();
+    EXPECT_NE(sheet.GetLayoutHash(), 0u);
 
     // Size: value bytes, 4 per name and per descriptor, 24 of ranges, 8 of hashes.
     const size_t valueBytes = 4 + 16 + 64 + 32 + 4 + 12;
@@ -282,7 +324,8 @@ TEST(ShaderPropertySheet, PreparedValuesReadTheSheet)
 
     std::vector<uint8_t> expected;
     auto word = [&expected](uint32_t w) { expected.insert(expected.end(), (uint8_t*)&w, (uint8_t*)&w + 4); };
-    auto value = [&word](float f) {
+    auto value = [&word](float f)
+    {
         uint32_t w;
         std::memcpy(&w, &f, 4);
         word(w);

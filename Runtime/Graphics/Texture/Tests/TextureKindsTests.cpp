@@ -925,7 +925,7 @@ TEST_F(BuiltinTexturesTest, ColoursLookupsAndMasksHaveTheirExactPixels)
     EXPECT_EQ(24u, cubes->GetDataSize());
     EXPECT_EQ(cubes->GetTextureID(), GetBuiltinDefaultTextureID(6));
     EXPECT_EQ(6, GetBuiltinDefaultTexEnv(6).dimension);
-    EXPECT_EQ(cubes->GetTextureID(), GetBuiltinDefaultTexEnv(6).texture);
+    EXPECT_EQ(cubes->GetTextureID(), GetBuiltinDefaultTexEnv(6).textureID);
     EXPECT_TRUE(cubes->IsUploaded());
 
     // The first noise pixel comes from the generator's first output after the seed.
@@ -952,7 +952,7 @@ TEST_F(BuiltinTexturesTest, DefaultsAndDevicePropertiesFollowTheDevice)
     EXPECT_EQ(FindBuiltinTexture("OrvixDefault2D")->GetTextureID(), GetBuiltinDefaultTextureID(1));
     EXPECT_EQ(FindBuiltinTexture("OrvixDefaultCube")->GetTextureID(), GetBuiltinDefaultTextureID(4));
     EXPECT_EQ(4, GetBuiltinDefaultTexEnv(4).dimension);
-    EXPECT_EQ(GetBuiltinDefaultTextureID(5), GetBuiltinDefaultTexEnv(5).texture);
+    EXPECT_EQ(GetBuiltinDefaultTextureID(5), GetBuiltinDefaultTexEnv(5).textureID);
     EXPECT_EQ(255, Pixels("OrvixAttenuation")[0]); // Alpha8 without Alpha16
     EXPECT_EQ(GetBuiltinWhiteTexture()->GetTextureID(), state.textures[0].texture);
     EXPECT_EQ(2, state.textures[0].word1);
