@@ -24,7 +24,9 @@ engine_library(Player                   FOLDERS Runtime/Player                  
                                         TESTS ArchiveWriter ScriptingTestSupport)
 # Vertex data's transfer function (formats/VertexDataTransfer.h) is built on the transfer visitors.
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
-engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize)
+# Its shader tests build program data with the authoring library's writer.
+engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize
+                                        TESTS ShaderAuthoring)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
