@@ -105,8 +105,14 @@ int32_t RegisterPropertyName(PropertyNameTable& table, const char* name)
     return id;
 }
 
-void CreatePropertyNameRegistryHook(void*) { PropertyNameRegistry::Create(); }
-void DestroyPropertyNameRegistryHook(void*) { PropertyNameRegistry::Destroy(); }
+void CreatePropertyNameRegistryHook(void*)
+{
+    PropertyNameRegistry::Create();
+}
+void DestroyPropertyNameRegistryHook(void*)
+{
+    PropertyNameRegistry::Destroy();
+}
 RegisterRuntimeInitializeAndCleanup s_PropertyNameRegistryHooks(&CreatePropertyNameRegistryHook,
                                                                 &DestroyPropertyNameRegistryHook, 0);
 } // namespace
@@ -149,6 +155,14 @@ int32_t GetPropertyNameID(const char* name)
 {
     PropertyNameTable* table = s_PropertyNames.load(std::memory_order_acquire);
     return table != nullptr ? RegisterPropertyName(*table, name) : -1;
+}
+
+DefaultTextureBinding MakeDefaultTextureBinding(const char* defaultTextureName, int32_t dimension)
+{
+    DefaultTextureBinding binding;
+    binding.dimension = dimension;
+    binding.defaultName.index = GetPropertyNameID(defaultTextureName);
+    return binding;
 }
 
 uint32_t GetPropertyNameHash(const char* name)

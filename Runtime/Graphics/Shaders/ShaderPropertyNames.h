@@ -31,6 +31,23 @@ public:
     int32_t index = -1;
 };
 
+// What a texture property holds before anything is bound: no texture, the
+// property's dimension and its default texture ("white", "bump" ...), whose
+// built-in ID names the device's default texture slot. The same 20 bytes head
+// a property sheet's texture record.
+struct DefaultTextureBinding
+{
+    int32_t textureID = 0;
+    int32_t dimension = 0;
+    int32_t requiredDimension = 1; // 1: any
+    int32_t extra = 0;
+    FastPropertyName defaultName;
+};
+static_assert(sizeof(DefaultTextureBinding) == 20, "a sheet's texture record starts with these 20 bytes");
+
+// Needs the registry (else the name stays -1).
+DefaultTextureBinding MakeDefaultTextureBinding(const char* defaultTextureName, int32_t dimension);
+
 // What FastPropertyName::Init gives the name; -1 while there is no registry (the
 // request is not queued: the caller's result could not be written later).
 int32_t GetPropertyNameID(const char* name);

@@ -3,6 +3,7 @@
 // threads registering the same names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -108,13 +109,22 @@ TEST(PropertyNameRegistry, NamesQueuedBeforeCreationResolveAtEveryCreation)
 
     // The built-in buffer names, queued by a static initialiser, follow one another in list order.
     const StereoShaderPropertyNames& stereo = GetStereoShaderPropertyNames();
-    const FastPropertyName* names[] = {&stereo.stereoGlobals,  &stereo.stereoGlobalsLeftRight,
-                                       &stereo.stereoEyeIndex, &stereo.eyeIndexLeft,
-                                       &stereo.eyeIndexRight,  &stereo.stereoEyeIndices,
-                                       &stereo.stereoEyeIndicesLeftRight, &stereo.drawCallInfo};
-    const char* texts[] = {"OrvixStereoGlobals",    "OrvixStereoGlobals_LeftRight",    "OrvixStereoEyeIndex",
-                           "OrvixEyeIndex_Left",    "OrvixEyeIndex_Right",             "OrvixStereoEyeIndices",
-                           "OrvixStereoEyeIndices_LeftRight", "OrvixDrawCallInfo"};
+    const FastPropertyName* names[] = {&stereo.stereoGlobals,
+                                       &stereo.stereoGlobalsLeftRight,
+                                       &stereo.stereoEyeIndex,
+                                       &stereo.eyeIndexLeft,
+                                       &stereo.eyeIndexRight,
+                                       &stereo.stereoEyeIndices,
+                                       &stereo.stereoEyeIndicesLeftRight,
+                                       &stereo.drawCallInfo};
+    const char* texts[] = {"OrvixStereoGlobals",
+                           "OrvixStereoGlobals_LeftRight",
+                           "OrvixStereoEyeIndex",
+                           "OrvixEyeIndex_Left",
+                           "OrvixEyeIndex_Right",
+                           "OrvixStereoEyeIndices",
+                           "OrvixStereoEyeIndices_LeftRight",
+                           "OrvixDrawCallInfo"};
     for (size_t i = 0; i < std::size(names); ++i)
     {
         EXPECT_EQ(names[i]->index, names[0]->index + int32_t(i)) << texts[i];
@@ -171,7 +181,8 @@ TEST_F(PropertyNameRegistryTest, TwoThreadsRegisteringTheSameNamesGetOneIDEach)
         names.push_back("_Concurrent" + std::to_string(i));
     const int32_t before = PropertyNameRegistry::GetOrdinaryNameCount();
     std::vector<int32_t> ids[2];
-    auto registerAll = [&names](std::vector<int32_t>& out) {
+    auto registerAll = [&names](std::vector<int32_t>& out)
+    {
         for (const std::string& name : names)
             out.push_back(GetPropertyNameID(name.c_str()));
     };
@@ -185,4 +196,83 @@ TEST_F(PropertyNameRegistryTest, TwoThreadsRegisteringTheSameNamesGetOneIDEach)
     EXPECT_EQ(GetPropertyNameID("_AfterConcurrent"), before + kCount);
     for (int i = 0; i < kCount; ++i)
         EXPECT_EQ(PropertyNameOf(names[size_t(i)].c_str()).GetName(), std::string(names[size_t(i)]));
+}
+
+TEST_F(PropertyNameRegistryTest, EightThreadsOfNewNamesReceiveDenseIDs)
+{
+    // Each thread registers its own 1,000 names, interleaved with names every thread shares.
+    const int kThreads = 8;
+    const int kNamesPerThread = 1000;
+    const int kShared = 100;
+    const int32_t before = PropertyNameRegistry::GetOrdinaryNameCount();
+    std::vector<std::vector<int32_t>> ids(kThreads);
+    std::vector<std::vector<int32_t>> sharedIDs(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [t, &ids, &sharedIDs]
+            {
+                for (int i = 0; i < kNamesPerThread; ++i)
+                {
+                    ids[size_t(t)].push_back(
+                        GetPropertyNameID(("_Dense" + std::to_string(t) + "_" + std::to_string(i)).c_str()));
+                    if (i % (kNamesPerThread / kShared) == 0)
+                        sharedIDs[size_t(t)].push_back(GetPropertyNameID(("_DenseShared" + std::to_string(i)).c_str()));
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::vector<int32_t> all;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        all.insert(all.end(), ids[size_t(t)].begin(), ids[size_t(t)].end());
+        EXPECT_EQ(sharedIDs[size_t(t)], sharedIDs[0]) << "thread " << t;
+    }
+    all.insert(all.end(), sharedIDs[0].begin(), sharedIDs[0].end());
+    std::sort(all.begin(), all.end());
+    // Every ID from the first free one up is taken exactly once: no gaps, no doubles.
+    const int32_t total = kThreads * kNamesPerThread + kShared;
+    ASSERT_EQ(all.size(), size_t(total));
+    for (int32_t i = 0; i < total; ++i)
+        ASSERT_EQ(all[size_t(i)], before + i);
+    EXPECT_EQ(PropertyNameRegistry::GetOrdinaryNameCount(), before + total);
+    for (int t = 0; t < kThreads; ++t)
+    {
+        FastPropertyName last;
+        last.index = ids[size_t(t)].back();
+        EXPECT_EQ(std::string(last.GetName()),
+                  "_Dense" + std::to_string(t) + "_" + std::to_string(kNamesPerThread - 1));
+    }
+}
+
+TEST_F(PropertyNameRegistryTest, DefaultTextureBindingNamesTheDefaultTexture)
+{
+    struct Case
+    {
+        const char* defaultName;
+        int32_t dimension;
+        int32_t nameID; // -1: an ordinary name, checked by its text
+    };
+    const Case cases[] = {
+        {"bump", 2, int32_t(0xC0000007u)},
+        {"white", 2, int32_t(0xC0000000u)},
+        {"blackCube", 4, int32_t(0xC0000008u)},
+        // No default texture: the empty name, ordinary ID 0.
+        {"", 3, 0},
+        {"_MyDefault", 2, -1},
+    };
+    for (const Case& c : cases)
+    {
+        const DefaultTextureBinding binding = MakeDefaultTextureBinding(c.defaultName, c.dimension);
+        EXPECT_EQ(binding.textureID, 0) << c.defaultName;
+        EXPECT_EQ(binding.dimension, c.dimension) << c.defaultName;
+        EXPECT_EQ(binding.requiredDimension, 1) << c.defaultName;
+        EXPECT_EQ(binding.extra, 0) << c.defaultName;
+        if (c.nameID != -1)
+        {
+            EXPECT_EQ(binding.defaultName.index, c.nameID) << c.defaultName;
+        }
+        EXPECT_STREQ(binding.defaultName.GetName(), c.defaultName);
+    }
 }
