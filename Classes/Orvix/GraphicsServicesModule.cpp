@@ -1,12 +1,22 @@
-// The services over the graphics device that the frame's steps and the splash use, and the player's
-// device presence query, as a player module. They are installed before the device exists: nothing
-// calls them until the device is made, and the presence query answers false without one.
+// The services over the graphics device that the frame's steps and the splash use, the player's
+// device presence query, and the global shader state with the device's capability check, as a
+// player module. They are installed before the device exists: nothing calls them until the device
+// is made, and the presence query answers false without one.
+#include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Texture/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
+#include "Runtime/Player/Startup/PlayerStartupServices.h"
 
 namespace
 {
@@ -28,6 +38,25 @@ void BeginFrame()
 void EndFrame()
 {
     GetGfxDevice().EndFrame();
+}
+
+void FinalizeGraphicsCaps()
+{
+    GetGraphicsCaps().FinishInitialization(GetPhysicalMemoryMB(), GetGfxDevice().GetRenderer());
+}
+
+// The player prints the text and stops its graphics start when it is not empty.
+const char* GetGpuUnsupportedReason()
+{
+    static core::string s_Reason;
+    const int renderer = IsGfxDevicePresent() ? GetGfxDevice().GetRenderer() : int(kGfxRendererNone);
+    s_Reason = GetGraphicsCaps().CheckGPUSupported(renderer, GetActiveColorSpace());
+    return s_Reason.c_str();
+}
+
+uint32_t GraphicsFormatFallback(uint32_t format)
+{
+    return GetGraphicsFormatDesc(format).fallbackFormat;
 }
 } // namespace
 
@@ -52,4 +81,17 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(splash.isInsideFrame, &InsideFrame);
     registrar.Set(splash.beginFrame, &BeginFrame);
     registrar.Set(splash.endFrame, &EndFrame);
+
+    GfxDeviceHooks& device = GetGfxDeviceHooks();
+    registrar.Set(device.finalizeGraphicsCaps, &FinalizeGraphicsCaps);
+    registrar.Set(device.getGlobalShaderProperties, &GetGlobalShaderPropertiesForDevice);
+    registrar.Set(GetTextureHooks().clearGlobalTextureID, [](TextureID texture) { ClearGlobalTextureID(texture); });
+    SetGraphicsFormatFallbackQuery(&GraphicsFormatFallback);
+    registrar.AtRemoval([] { SetGraphicsFormatFallbackQuery(nullptr); });
+
+    PlayerStartupServices& startup = GetPlayerStartupServices();
+    registrar.Set(startup.getGpuUnsupportedReason, &GetGpuUnsupportedReason);
+    registrar.Set(startup.initializeGlobalShaderState, &InitializeGlobalPassState);
+    registrar.Set(startup.freeGlobalShaderState, &CleanupGlobalPassState);
+    registrar.Set(startup.clearGlobalShaderKeywords, &ClearGlobalShaderKeywords);
 }

@@ -79,6 +79,8 @@ static void InitializeMetalCaps(MTLDevice& device)
     caps.hasNativeRenderPass = true;
     caps.shaderCaps = 0xCFF7; // with compute (0x4000) and random write (0x8000)
     caps.glesLevel = 0;
+    // Every Metal device reads and writes sRGB surfaces.
+    caps.hasLinearRendering = true;
 }
 
 GfxDevice* CreateGfxDeviceMetal()

@@ -435,4 +435,10 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     std::copy(g.formatUsage, g.formatUsage + kGLGraphicsFormatCount, caps.renderTextureFormatSupport);
     DeriveFormatSupportBytesGLES(g, caps);
     g.stereoMode = desktop ? 1 : g.hasMultiview ? 3 : 0;
+
+    // What the engine's requirement check and lighting-path choice read of this context.
+    caps.glMajorVersion = g.majorVersion;
+    caps.glMinorVersion = g.minorVersion;
+    caps.hasLinearRendering = g.hasSRGBReadWrite;
+    caps.maxRenderTargets = g.maxRenderTargets;
 }

@@ -308,6 +308,28 @@ TEST_F(PlayerStartupTest, StartFramesAndCleanupRunEveryStepInOrder)
     EXPECT_EQ(GetPlayerPauseState(), 2);
 }
 
+TEST_F(PlayerStartupTest, AnUnsupportedGpuStopsGraphicsStartWithItsReason)
+{
+    WriteFile(m_Root + "/globalgamemanagers", m_Files.first);
+    WriteFile(m_Root + "/globalgamemanagers.assets", m_Files.second);
+    StartCapturing();
+    GetPlayerStartupServices().getGpuUnsupportedReason = []() -> const char*
+    {
+        Record("gpu check");
+        return "Your GPU (TestGPU) or driver doesn't support OpenGL ES 3";
+    };
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Root.c_str(), "/app"));
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    SetConsoleHook(m_PreviousConsole);
+    ASSERT_GE(s_Events.size(), 2u);
+    EXPECT_EQ(s_Events[s_Events.size() - 2], "gpu check");
+    // Nothing after the check runs: no shader time, no "graphics ready" list.
+    EXPECT_EQ(s_Events.back(),
+              "console: PlayerInitEngineGraphics: GPU not supported; Your GPU (TestGPU) or driver doesn't support "
+              "OpenGL ES 3\n");
+    PlayerCleanup(true);
+}
+
 TEST_F(PlayerStartupTest, MissingDataStopsWithItsMessageAfterTheArchiveWasTried)
 {
     StartCapturing();

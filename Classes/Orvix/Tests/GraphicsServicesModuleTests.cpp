@@ -1,0 +1,138 @@
+// The graphics services module's shader-state and capability services: the GPU check the player's
+// graphics start asks for, the derived lighting paths, and the global pass context the device and
+// textures write into.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Player/Startup/PlayerStartupServices.h"
+
+void RegisterGraphicsServicesModule(ModuleRegistrar& registrar);
+
+namespace
+{
+// The null device under another renderer kind, so the check treats it as that device.
+class KindedNullDevice : public GfxDeviceNull
+{
+public:
+    explicit KindedNullDevice(int kind) { m_Renderer = kind; }
+};
+
+class GraphicsServicesModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        static const EngineModule kModules[] = {{"ShellDisplay", &RegisterGraphicsServicesModule}};
+        ASSERT_TRUE(m_Host.Install({kModules, 1}));
+    }
+    void TearDown() override
+    {
+        m_Host.Remove();
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+        PropertyNameRegistry::Destroy();
+    }
+
+    std::string GpuUnsupportedReason(int kind)
+    {
+        KindedNullDevice device(kind);
+        SetGfxDevice(&device);
+        const char* reason = GetPlayerStartupServices().getGpuUnsupportedReason();
+        SetGfxDevice(nullptr);
+        return reason != nullptr ? reason : "(null)";
+    }
+
+    ModuleHost m_Host;
+};
+} // namespace
+
+TEST_F(GraphicsServicesModuleTest, TheGpuCheckJudgesTheRunningDeviceKind)
+{
+    struct Case
+    {
+        int kind;
+        int level;
+        int major, minor;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // What Mesa gives the player: an ES 2 and an ES 3.2 context, and the null device.
+        {kGfxRendererOpenGLES20, 1, 2, 0, ""},
+        {kGfxRendererOpenGLES3x, 2, 3, 2, ""},
+        {kGfxRendererNone, 0, 0, 0, ""},
+        {kGfxRendererOpenGLES3x, 2, 2, 0,
+         "OpenGL ES 3.0 is required. Your GPU (llvmpipe) or OpenGL ES drivers only supports OpenGL 2.0"},
+        // The same record on a device that is not version-checked.
+        {kGfxRendererNone, 2, 2, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.rendererString = "llvmpipe";
+        caps.glesLevel = c.level;
+        caps.glMajorVersion = c.major;
+        caps.glMinorVersion = c.minor;
+        EXPECT_EQ(GpuUnsupportedReason(c.kind), c.reason) << c.kind << " " << c.major << "." << c.minor;
+    }
+}
+
+TEST_F(GraphicsServicesModuleTest, FinalizingTheCapsDerivesTheLightingPaths)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.shaderCaps |= kShaderCapsDeferredPaths;
+    caps.supportsRenderTextureFormat[1] = 1;
+    caps.maxRenderTargets = 4;
+    KindedNullDevice device(kGfxRendererOpenGLES3x);
+    SetGfxDevice(&device);
+    GetGfxDeviceHooks().finalizeGraphicsCaps();
+    SetGfxDevice(nullptr);
+    // This machine's memory (or an unknown amount) is above the 450 MB the paths need.
+    EXPECT_TRUE(caps.hasPrepassLighting);
+    EXPECT_TRUE(caps.hasDeferredShading);
+}
+
+TEST_F(GraphicsServicesModuleTest, GlobalShaderStateLivesFromItsStartToItsRelease)
+{
+    PropertyNameRegistry::Create();
+    PlayerStartupServices& startup = GetPlayerStartupServices();
+    EXPECT_EQ(GetGfxDeviceHooks().getGlobalShaderProperties(), nullptr);
+    startup.initializeGlobalShaderState();
+    PassContext* context = GetGlobalPassContext();
+    ASSERT_NE(context, nullptr);
+
+    // The device binds input attachments by name; a texture that gives its ID back is unbound.
+    GfxGlobalShaderProperties* properties = GetGfxDeviceHooks().getGlobalShaderProperties();
+    ASSERT_NE(properties, nullptr);
+    properties->SetTextureByID("_InputAttachment0", 41, 2);
+    properties->SetTextureByID("_InputAttachment1", 42, 2);
+    const int32_t first = GetPropertyNameID("_InputAttachment0");
+    const int32_t second = GetPropertyNameID("_InputAttachment1");
+    ASSERT_NE(context->GetProperties().GetTexture(first), nullptr);
+    EXPECT_EQ(context->GetProperties().GetTexture(first)->textureID, 41);
+    GetTextureHooks().clearGlobalTextureID(41);
+    EXPECT_EQ(context->GetProperties().GetTexture(first)->textureID, 0);
+    EXPECT_EQ(context->GetProperties().GetTexture(first)->dimension, 2);
+    EXPECT_EQ(context->GetProperties().GetTexture(second)->textureID, 42);
+
+    context->keywords.Enable(3);
+    startup.clearGlobalShaderKeywords();
+    EXPECT_TRUE(context->keywords.IsEmpty());
+
+    startup.freeGlobalShaderState();
+    EXPECT_EQ(GetGlobalPassContext(), nullptr);
+    EXPECT_EQ(GetGfxDeviceHooks().getGlobalShaderProperties(), nullptr);
+    // Without a context the services do nothing.
+    GetTextureHooks().clearGlobalTextureID(42);
+    startup.clearGlobalShaderKeywords();
+}
