@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedRecordTraits.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 
 // One vertex channel binding: source channel to input slot.
 struct ShaderBindChannel
@@ -125,7 +126,9 @@ struct SerializedSubProgram
     // Device features the variant needs, as bits.
     int32_t m_ShaderRequirements = 0;
 
-    // Not stored here: the compiled code, copied out of the shader's program data.
+    // Not stored here: the keywords of m_KeywordIndices as bits (filled through the pass's name
+    // table), and the compiled code, copied out of the shader's program data.
+    ShaderKeywordSet m_KeywordSet;
     dynamic_array<uint8_t> m_ProgramCode = dynamic_array<uint8_t>(kMemShader);
 
     static const char* GetTypeString() { return "SerializedSubProgram"; }

@@ -2,48 +2,26 @@
 // platform table's cases, and entries whose index or lengths do not fit the blob.
 #include <gtest/gtest.h>
 
-#include <lz4.h>
-
 #include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Shaders/Serialized/ShaderBlob.h"
+#include "Runtime/Graphics/Shaders/Serialized/TestSupport/ShaderSamples.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {
 
-dynamic_array<uint32_t> Platforms(std::initializer_list<uint32_t> codes)
-{
-    return dynamic_array<uint32_t>(codes, kMemTempAlloc);
-}
-
 std::vector<uint8_t> EntryText(const char* text, size_t repeat)
 {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < repeat; ++i)
-        bytes.insert(bytes.end(), text, text + std::char_traits<char>::length(text));
-    return bytes;
-}
-
-// A blob of the given entries, one per platform, each compressed as one LZ4 block.
-ShaderBlobIndex MakeBlob(std::initializer_list<uint32_t> platforms, const std::vector<std::vector<uint8_t>>& entries)
-{
-    ShaderBlobIndex index;
-    index.platforms = Platforms(platforms);
-    for (const std::vector<uint8_t>& entry : entries)
     {
-        std::vector<char> block(LZ4_compressBound(int(entry.size())));
-        const int length = LZ4_compress_default(reinterpret_cast<const char*>(entry.data()), block.data(),
-                                                int(entry.size()), int(block.size()));
-        index.offsets.push_back(uint32_t(index.compressedBlob.size()));
-        index.compressedLengths.push_back(uint32_t(length));
-        index.decompressedLengths.push_back(uint32_t(entry.size()));
-        for (int i = 0; i < length; ++i)
-            index.compressedBlob.push_back(uint8_t(block[i]));
+        const std::vector<uint8_t> once = SampleBytes(text);
+        bytes.insert(bytes.end(), once.begin(), once.end());
     }
-    return index;
+    return bytes;
 }
 
 std::vector<uint8_t> ToStd(const dynamic_array<uint8_t>& bytes)
@@ -118,7 +96,7 @@ TEST(ShaderBlobTest, LoadsTheDeviceEntryOnly)
 {
     const std::vector<uint8_t> gles3 = EntryText("vertex and fragment for ES 3.00;", 40);
     const std::vector<uint8_t> metal = EntryText("metal library bytes;", 70);
-    const ShaderBlobIndex index = MakeBlob({9, 14}, {gles3, metal});
+    const ShaderBlobIndex index = MakeSampleBlob({9, 14}, {gles3, metal});
     LogCapture log;
     dynamic_array<uint8_t> data(kMemTempAlloc);
     LoadShaderBlobEntry(index, data, kGfxRendererMetal);
@@ -179,7 +157,7 @@ TEST(ShaderBlobTest, EntriesOutsideTheBlob)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ShaderBlobIndex index = MakeBlob({9, 14}, {first, second});
+        ShaderBlobIndex index = MakeSampleBlob({9, 14}, {first, second});
         c.damage(index);
         dynamic_array<uint8_t> data(kMemTempAlloc);
         data.push_back(42);
