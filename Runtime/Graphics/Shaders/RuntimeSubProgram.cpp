@@ -14,9 +14,10 @@ RuntimeSubProgram::RuntimeSubProgram(GpuProgram* program, int programType)
 }
 
 RuntimeSubProgram::RuntimeSubProgram(const char* sourceName, int programType, const uint8_t* code, size_t codeSize,
-                                     dynamic_array<int>* referencedProperties)
+                                     dynamic_array<int>* referencedProperties, const ShaderKeywordSet& keywords)
     : RuntimeSubProgram(nullptr, programType)
 {
+    m_Keywords = keywords;
     m_SourceName = sourceName != nullptr ? sourceName : "";
     m_Code.assign(code, code + codeSize);
     m_ReferencedProperties = referencedProperties;

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 
 class GpuProgram;
 
@@ -36,7 +37,7 @@ public:
     // A variant whose GPU program is made later from its code; referencedProperties is the owning
     // pass's ascending list of the property IDs its programs read (may be null).
     RuntimeSubProgram(const char* sourceName, int programType, const uint8_t* code, size_t codeSize,
-                      dynamic_array<int>* referencedProperties);
+                      dynamic_array<int>* referencedProperties, const ShaderKeywordSet& keywords);
     RuntimeSubProgram(const RuntimeSubProgram&) = delete;
     RuntimeSubProgram& operator=(const RuntimeSubProgram&) = delete;
 
@@ -53,6 +54,8 @@ public:
     const uint8_t* GetInputTable() const { return m_InputTable; }
     void SetInputSlot(int sourceChannel, int slot);
 
+    // The keywords the variant was compiled for.
+    const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
     const dynamic_array<uint8_t>& GetCode() const { return m_Code; }
     const core::string& GetSourceName() const { return m_SourceName; }
     dynamic_array<int>* GetReferencedProperties() const { return m_ReferencedProperties; }
@@ -68,6 +71,7 @@ private:
     int m_VertexInputChannels = 0;
     GpuProgram* m_Program = nullptr;
     uint8_t m_InputTable[kInputTableSize];
+    ShaderKeywordSet m_Keywords;
     int m_ProgramType;
     dynamic_array<uint8_t> m_Code;
     core::string m_SourceName;

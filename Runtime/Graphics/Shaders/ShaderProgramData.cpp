@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -116,6 +117,11 @@ bool ReadEntryInto(EntryReader& reader, SerializedSubProgram& record)
     {
         if (!reader.String(name))
             return false;
+        // A full keyword registry answers "no keyword" (and says so once): the variant then
+        // simply lacks that bit.
+        const int keyword = GetOrAddShaderKeyword(name.c_str());
+        if (keyword != kNoShaderKeyword)
+            record.m_KeywordSet.Enable(keyword);
     }
 
     const uint8_t* code;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Shaders/Authoring/BinarySubProgramWriter.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderProgramData.h"
 
 namespace
@@ -36,6 +37,23 @@ void PutWordAt(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
         bytes[at + i] = uint8_t(value >> (8 * i));
 }
 
+// Entries register their keywords: the registry lives for each test.
+class ShaderProgramData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OwnsKeywords = !AreShaderKeywordsInitialized();
+        InitializeShaderKeywords();
+    }
+    void TearDown() override
+    {
+        if (m_OwnsKeywords)
+            CleanupShaderKeywords();
+    }
+    bool m_OwnsKeywords = false;
+};
+
 BinarySubProgramDesc FullDesc()
 {
     BinarySubProgramDesc desc;
@@ -63,7 +81,7 @@ BinarySubProgramDesc FullDesc()
     return desc;
 }
 
-TEST(ShaderProgramData, EntriesAreFoundOnlyInsideTheBlock)
+TEST_F(ShaderProgramData, EntriesAreFoundOnlyInsideTheBlock)
 {
     const std::vector<uint8_t> first = {1, 2, 3, 4, 5}, second = {6, 7, 8, 9};
     const std::vector<uint8_t> block = WriteProgramData({first, second});
@@ -108,7 +126,7 @@ TEST(ShaderProgramData, EntriesAreFoundOnlyInsideTheBlock)
     }
 }
 
-TEST(ShaderProgramData, ProgramTypeNeedsTheMagicAndEightBytes)
+TEST_F(ShaderProgramData, ProgramTypeNeedsTheMagicAndEightBytes)
 {
     std::vector<uint8_t> entry = Entry(FullDesc());
     EXPECT_EQ(GetBinarySubProgramType(entry.data(), entry.size()), 5);
@@ -121,7 +139,7 @@ TEST(ShaderProgramData, ProgramTypeNeedsTheMagicAndEightBytes)
     EXPECT_EQ(Read(entry), nullptr);
 }
 
-TEST(ShaderProgramData, AnEntryParsesIntoTheRecord)
+TEST_F(ShaderProgramData, AnEntryParsesIntoTheRecord)
 {
     RecordPtr record = Read(Entry(FullDesc()));
     ASSERT_NE(record, nullptr);
@@ -130,6 +148,13 @@ TEST(ShaderProgramData, AnEntryParsesIntoTheRecord)
     EXPECT_EQ(record->m_ShaderRequirements, 0);
     EXPECT_EQ(record->m_BlobIndex, 0xFFFFFFFFu);
     EXPECT_EQ(std::string(record->m_ProgramCode.begin(), record->m_ProgramCode.end()), "void main(){}");
+    // Keywords are registered; "FOG_EXP" is a built-in one with a fixed index.
+    ShaderKeywordSet keywords;
+    keywords.Enable(GetOrAddShaderKeyword("FOG_EXP"));
+    keywords.Enable(GetOrAddShaderKeyword("ab"));
+    EXPECT_EQ(record->m_KeywordSet, keywords);
+    EXPECT_EQ(record->m_KeywordSet.Count(), 2);
+    EXPECT_EQ(GetOrAddShaderKeyword("FOG_EXP"), 17);
 
     // Target 12 bound twice: the later source wins; target -1 binds nothing but sets its bit.
     ASSERT_EQ(record->m_Channels.m_Channels.size(), 2u);
@@ -178,7 +203,7 @@ TEST(ShaderProgramData, AnEntryParsesIntoTheRecord)
     EXPECT_EQ(record->m_Samplers[0].bindPoint, 7);
 }
 
-TEST(ShaderProgramData, EveryTruncationIsMalformed)
+TEST_F(ShaderProgramData, EveryTruncationIsMalformed)
 {
     const std::vector<uint8_t> entry = Entry(FullDesc());
     ASSERT_NE(Read(entry), nullptr);
@@ -186,7 +211,7 @@ TEST(ShaderProgramData, EveryTruncationIsMalformed)
         EXPECT_EQ(ReadBinarySubProgram(entry.data(), length), nullptr) << length;
 }
 
-TEST(ShaderProgramData, CountsAndChannelSourcesOutsideTheirRangeAreMalformed)
+TEST_F(ShaderProgramData, CountsAndChannelSourcesOutsideTheirRangeAreMalformed)
 {
     // Word positions in an entry with no keywords, empty code and no channels: magic 0, type 1,
     // skipped 2-5, keyword count 6, code length 7, source map 8, channel count 9, group count 10,
