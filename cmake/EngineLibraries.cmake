@@ -24,15 +24,20 @@ engine_library(Player                   FOLDERS Runtime/Player                  
                                         TESTS ArchiveWriter ScriptingTestSupport)
 # Vertex data's transfer function (formats/VertexDataTransfer.h) is built on the transfer visitors.
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
-engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize)
+# Its shader tests build program data with the authoring library's writer.
+engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize
+                                        TESTS ShaderAuthoring)
+# Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
+engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
 engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core
                                         TESTS GfxDevice)
 engine_library(EAGL                     FOLDERS StandIns/EAGL                             DEPENDS Core)
-# The backends' tests also run the device client over them.
+# The backends' tests also run the device client over them; the OpenGL ES tests also compile the
+# built-in shader texts as the authoring library converts them.
 engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
-                                        TESTS GfxDeviceThreaded)
+                                        TESTS GfxDeviceThreaded ShaderAuthoring)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
 # Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
 # the OpenGL ES backend's declarations.

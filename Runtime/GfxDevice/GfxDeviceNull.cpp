@@ -230,7 +230,7 @@ void GfxDeviceNull::SetTextures(ShaderType, int, const GfxTextureBinding*) { Tra
 void GfxDeviceNull::SetTextureParams(TextureID, const GfxTextureParams&) { Trace("SetTextureParams"); }
 void GfxDeviceNull::SetShaderPropertiesCopied(const ShaderPropertySheet&) { Trace("SetShaderPropertiesCopied"); }
 
-void GfxDeviceNull::SetShadersMainThread(ShaderSubProgram* const*, const ShaderPropertySheet*,
+void GfxDeviceNull::SetShadersMainThread(RuntimeSubProgram* const*, const ShaderPropertySheet*,
                                          const ShaderPropertySheet*)
 {
     Trace("SetShadersMainThread");
@@ -251,7 +251,7 @@ bool GfxDeviceNull::IsShaderActive(ShaderType)
     return false;
 }
 
-void GfxDeviceNull::DestroySubProgram(ShaderSubProgram*) { Trace("DestroySubProgram"); }
+void GfxDeviceNull::DestroySubProgram(RuntimeSubProgram*) { Trace("DestroySubProgram"); }
 
 GfxBuffer* GfxDeviceNull::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags)
 {

@@ -118,7 +118,7 @@ class GPUSkinPoseBuffer;
 class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertySheet;
-class ShaderSubProgram;
+class RuntimeSubProgram;
 struct CreateGpuProgramOutput;
 struct GfxDeviceState;
 struct RenderSurfaceBase;

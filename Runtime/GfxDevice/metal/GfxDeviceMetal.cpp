@@ -274,14 +274,14 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 
 // Programs come prepared through SetShadersThreadable: the main-thread path and
 // copied property sheets are refused or ignored, sub-programs own nothing here.
-void GfxDeviceMetal::SetShadersMainThread(ShaderSubProgram* const*, const ShaderPropertySheet*,
+void GfxDeviceMetal::SetShadersMainThread(RuntimeSubProgram* const*, const ShaderPropertySheet*,
                                           const ShaderPropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
 void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
-void GfxDeviceMetal::DestroySubProgram(ShaderSubProgram*) {}
+void GfxDeviceMetal::DestroySubProgram(RuntimeSubProgram*) {}
 
 void GfxDeviceMetal::BeginFrame()
 {

@@ -22,12 +22,12 @@ void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&)
 {
     ReportUnavailable("SetShaderPropertiesCopied");
 }
-void GfxDeviceGLES::SetShadersMainThread(ShaderSubProgram* const*, const ShaderPropertySheet*,
+void GfxDeviceGLES::SetShadersMainThread(RuntimeSubProgram* const*, const ShaderPropertySheet*,
                                          const ShaderPropertySheet*)
 {
     ReportUnavailable("SetShadersMainThread");
 }
-void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram*) {}
+void GfxDeviceGLES::DestroySubProgram(RuntimeSubProgram*) {}
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&) {}
 

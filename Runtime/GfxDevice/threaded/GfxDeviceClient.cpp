@@ -1282,7 +1282,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SkinOnGPU, const VertexStreamSource& sourc
 
 // Program destruction runs once: a display list replaying it would destroy the program again.
 
-void GfxDeviceClient::Handle(GfxOpTag_DestroySubProgram, ShaderSubProgram* subProgram)
+void GfxDeviceClient::Handle(GfxOpTag_DestroySubProgram, RuntimeSubProgram* subProgram)
 {
     if (!m_Serialize)
         return m_Backend->DestroySubProgram(subProgram);

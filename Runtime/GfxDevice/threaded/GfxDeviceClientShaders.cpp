@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/threaded/GfxComputeResourcesStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Graphics/Shaders/ShaderSubProgram.h"
+#include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ bool ComputeListFits(const char* list, uint32_t count)
 }
 } // namespace
 
-void GfxDeviceClient::Handle(GfxOpTag_SetShadersMainThread, ShaderSubProgram* const* subPrograms,
+void GfxDeviceClient::Handle(GfxOpTag_SetShadersMainThread, RuntimeSubProgram* const* subPrograms,
                              const ShaderPropertySheet* globals, const ShaderPropertySheet* locals)
 {
     GpuProgram* programs[kShaderStageCount] = {};
@@ -60,7 +60,7 @@ void GfxDeviceClient::Handle(GfxOpTag_SetShadersMainThread, ShaderSubProgram* co
     const int context = m_RecordingDepth > 0 ? 1 : 0;
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
-        ShaderSubProgram* subProgram = subPrograms ? subPrograms[stage] : nullptr;
+        RuntimeSubProgram* subProgram = subPrograms ? subPrograms[stage] : nullptr;
         if (subProgram)
         {
             programs[stage] = subProgram->GetGpuProgram();

@@ -691,7 +691,7 @@ bool GfxDeviceWorker::RunSkinOnGPU(GfxCommandReader& reader)
 
 bool GfxDeviceWorker::RunDestroySubProgram(GfxCommandReader& reader)
 {
-    m_Device->DestroySubProgram(reader.ReadPointer<ShaderSubProgram>());
+    m_Device->DestroySubProgram(reader.ReadPointer<RuntimeSubProgram>());
     return false;
 }
 

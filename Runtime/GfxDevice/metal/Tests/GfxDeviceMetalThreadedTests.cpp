@@ -94,10 +94,10 @@ void RunMetalFrames(int clientMode, MetalFrameResult& result)
         display.GetDevice().newLibraryWithSource("vertex fragment", MTLCompileOptions(), &error);
     GpuProgramMetal vertexProgram(library->newFunctionWithName("vertex"), "");
     GpuProgramMetal fragmentProgram(library->newFunctionWithName("fragment"), "");
-    ShaderSubProgram vertex(&vertexProgram, 0), fragment(&fragmentProgram, 0);
+    RuntimeSubProgram vertex(&vertexProgram, 0), fragment(&fragmentProgram, 0);
     vertex.GetParams().FinishLayout();
     fragment.GetParams().FinishLayout();
-    ShaderSubProgram* stages[kShaderStageCount] = {};
+    RuntimeSubProgram* stages[kShaderStageCount] = {};
     stages[kShaderVertex] = &vertex;
     stages[kShaderFragment] = &fragment;
     ScriptedFrameHooks hooks;

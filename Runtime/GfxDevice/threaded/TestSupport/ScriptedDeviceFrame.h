@@ -15,7 +15,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Graphics/Shaders/ShaderSubProgram.h"
+#include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 
 struct ScriptedFrameHooks
 {
@@ -33,7 +33,7 @@ struct ScriptedFrameHooks
 
 // What a renderer does: through a client SetShadersMainThread; on a threadable
 // device directly, with the values prepared by the caller.
-inline void SetScriptedFrameShaders(GfxDevice& d, ShaderSubProgram* const* stages, const ShaderPropertySheet& globals,
+inline void SetScriptedFrameShaders(GfxDevice& d, RuntimeSubProgram* const* stages, const ShaderPropertySheet& globals,
                                     const ShaderPropertySheet& locals)
 {
     if (dynamic_cast<GfxDeviceClient*>(&d))

@@ -25,7 +25,7 @@
 #include "Runtime/GfxDevice/threaded/TestSupport/ScriptedDeviceFrame.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclarationCache.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Graphics/Shaders/ShaderSubProgram.h"
+#include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 
 namespace
 {
@@ -100,7 +100,7 @@ public:
         names.push_back(std::string(buffer ? "buffer:" : "null:") + name);
     }
     std::vector<const void*> destroyedPrograms;
-    void DestroySubProgram(ShaderSubProgram* subProgram) override { destroyedPrograms.push_back(subProgram); }
+    void DestroySubProgram(RuntimeSubProgram* subProgram) override { destroyedPrograms.push_back(subProgram); }
     void DestroyGpuProgram(GpuProgram* program) override { destroyedPrograms.push_back(program); }
     std::vector<std::string> skinCalls;
     GPUSkinPoseBuffer skinPose;
@@ -351,9 +351,9 @@ const int kClientTestTextureName = 92;
 // Two stages with a vector, a float array and a texture read from the sheets.
 struct ClientTestShaders
 {
-    ShaderSubProgram vertex{reinterpret_cast<GpuProgram*>(uintptr_t(0x910)), 23};
-    ShaderSubProgram fragment{reinterpret_cast<GpuProgram*>(uintptr_t(0x920)), 24};
-    ShaderSubProgram* stages[kShaderStageCount] = {nullptr, &vertex, &fragment, nullptr, nullptr, nullptr};
+    RuntimeSubProgram vertex{reinterpret_cast<GpuProgram*>(uintptr_t(0x910)), 23};
+    RuntimeSubProgram fragment{reinterpret_cast<GpuProgram*>(uintptr_t(0x920)), 24};
+    RuntimeSubProgram* stages[kShaderStageCount] = {nullptr, &vertex, &fragment, nullptr, nullptr, nullptr};
 
     ClientTestShaders()
     {
@@ -554,8 +554,8 @@ TEST(GfxDeviceThreadedClient, ShaderStagesFollowTheClientsRecord)
         GfxDeviceClient* client = MakeClient(threaded, backend);
         ClientTestShaders shaders;
         ShaderPropertySheet sheet;
-        ShaderSubProgram* vertexOnly[kShaderStageCount] = {nullptr, &shaders.vertex};
-        ShaderSubProgram* none[kShaderStageCount] = {};
+        RuntimeSubProgram* vertexOnly[kShaderStageCount] = {nullptr, &shaders.vertex};
+        RuntimeSubProgram* none[kShaderStageCount] = {};
 
         client->SetShadersMainThread(shaders.stages, &sheet, &sheet);
         EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
@@ -1066,7 +1066,7 @@ TEST(GfxDeviceThreadedClient, ComputePrograms)
         client->FinishRendering();
 
         // Program destruction, like creation, makes a recording run once.
-        ShaderSubProgram* subProgram = reinterpret_cast<ShaderSubProgram*>(uintptr_t(0x30));
+        RuntimeSubProgram* subProgram = reinterpret_cast<RuntimeSubProgram*>(uintptr_t(0x30));
         GpuProgram* gpuProgram = reinterpret_cast<GpuProgram*>(uintptr_t(0x40));
         for (int which = 0; which < 2; ++which)
         {
