@@ -54,8 +54,9 @@ bool Texture2D::IsStoredLayoutValid(int width, int height, int format, int image
     if (width < 0 || height < 0 || width > kMaxStoredSize || height > kMaxStoredSize || imageCount < 0 ||
         imageSize < 0 || mipCount < 1 || mipCount > 32 || int64_t(imageSize) * imageCount > INT32_MAX)
         return false;
+    // An empty texture has no pixels to hold, whatever the stored counts say.
     if (width == 0 || height == 0)
-        return storedBytes == 0;
+        return storedBytes == 0 && imageSize == 0;
     // A texture with a size has at least one image: uploads and pixel reads take the
     // first image's bytes from storage sized by the count.
     if (imageCount < 1)

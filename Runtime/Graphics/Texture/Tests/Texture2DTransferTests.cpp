@@ -165,6 +165,14 @@ TEST_F(Texture2DTransferTest, DamagedSizesLeaveNoImageData)
              s.pixels.clear();
              s.storedBytes = 0;
          }},
+        {"an empty texture claiming bytes for its images",
+         [](StoredTexture& s)
+         {
+             s.width = 0;
+             s.imageCount = 1 << 20;
+             s.pixels.clear();
+             s.storedBytes = 0;
+         }},
         {"more images than the kind has without stored bytes",
          [](StoredTexture& s)
          {
