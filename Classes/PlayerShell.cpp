@@ -64,8 +64,7 @@ struct PlayerRun
     PlayerRunResult& result;
     std::chrono::steady_clock::time_point coreStart;
     bool firstFrameDone = false;
-    // "-frames-dir": frames run so far, frames written, and whether writing has given up.
-    int32_t framesRun = 0;
+    // "-frames-dir": frames written, and whether writing has given up.
     int32_t framesWritten = 0;
     bool framesFailed = false;
     // A graphics backend (not the null device) was started.
@@ -228,7 +227,13 @@ void StopDevice()
 bool GetMainDisplayFrame(std::vector<uint8_t>& rgba, int& width, int& height)
 {
     if (OrvixSelectedRenderingAPI() == apiMetal)
+    {
+        // Metal completes frames on its own timeline: wait for the frame just run, so the frame read
+        // back is that one and not an earlier one (or none yet).
+        if (GfxDevice* device = GetGfxDevicePointer())
+            device->FinishRendering();
         return GetMainDisplayFrameMTL(rgba, width, height);
+    }
     return GetMainDisplayFrameGLES(rgba, width, height);
 }
 
@@ -276,7 +281,7 @@ bool WriteScreenshot(const std::string& path)
 
 // Every "-frames-every"th frame into "-frames-dir" as frame-NNNNNN.png; the first failure is said
 // once and stops the writing (the run ends with status 2).
-void WriteNumberedFrame(const std::string& folder)
+void WriteNumberedFrame(const std::string& folder, int64_t frame)
 {
     PlayerRun& run = Run();
     if (run.framesFailed)
@@ -294,7 +299,7 @@ void WriteNumberedFrame(const std::string& folder)
         }
     }
     char name[32];
-    std::snprintf(name, sizeof(name), "/frame-%06d.png", static_cast<int>(run.framesRun));
+    std::snprintf(name, sizeof(name), "/frame-%06d.png", static_cast<int>(frame));
     const std::string path = folder + name;
     int width = 0, height = 0;
     switch (WriteMainDisplayFrame(path, width, height))
@@ -321,10 +326,13 @@ void TimedPlayerLoop()
 {
     PlayerLoop();
     PlayerRun& run = Run();
-    ++run.framesRun;
     const PlayerOptions& options = run.options;
-    if (!options.framesFolder.empty() && run.framesRun % options.framesEvery == 0)
-        WriteNumberedFrame(options.framesFolder);
+    // Numbered by the counted frames of "-frames", so every device names the same frames: the
+    // launch's own frames (the first of which is never shown) are not among them.
+    const KitApplication* application = KitApplication::Current();
+    const int64_t frame = application != nullptr ? application->CurrentLinkFiring() : 0;
+    if (!options.framesFolder.empty() && frame > 0 && frame % options.framesEvery == 0)
+        WriteNumberedFrame(options.framesFolder, frame);
     if (!run.firstFrameDone)
     {
         run.firstFrameDone = true;

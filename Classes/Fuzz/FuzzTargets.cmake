@@ -5,3 +5,10 @@ engine_add_fuzz_target(NAME PlayerSwitches
   SEEDS PlayerSwitchesSeeds.cc ../../Runtime/Core/Config/Fuzz/ConfigFuzzSupport.cc
   LINK Core
   MAX_LEN 4096)
+# Every class the player links, read from bytes and destroyed, seeded by each class's own writer. It
+# needs the whole shell's libraries, and the engine started as the player starts it.
+engine_add_fuzz_target(NAME ClassRead
+  FUZZER ClassReadFuzzer.cc ClassFuzzSupport.cc ../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS ClassReadSeeds.cc ClassFuzzSupport.cc ../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK Shell
+  MAX_LEN 16384)

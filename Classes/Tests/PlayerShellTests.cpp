@@ -5,11 +5,13 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Classes/PlayerOptions.h"
@@ -311,8 +313,7 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         // As the screen shows it: a window has no see-through pixels.
         EXPECT_TRUE(PlayerPNGIsOpaque(path)) << c.device;
 
-        // "-frames-dir" writes every "-frames-every"th frame, numbered by frame (the launch renders one
-        // frame of its own; Metal's first frame may still be on its way when it is asked for).
+        // "-frames-dir" writes every "-frames-every"th frame, numbered by frame.
         const std::string folder = s_Bundle + "/frames";
         std::filesystem::remove_all(folder);
         const RunOutput frames = Player(std::string(c.arguments) +
@@ -326,6 +327,41 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         EXPECT_EQ(height, 200);
         for (const char* odd : {"/frame-000001.png", "/frame-000003.png"})
             EXPECT_FALSE(std::filesystem::exists(folder + odd)) << odd;
+    }
+}
+
+// Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give
+// N files, 1 to N. The launch's own frames are not among them, and Metal's frames (completed on the
+// stand-in's own timeline, through a render thread or not) are the ones their numbers name.
+TEST_F(PlayerExecutableTest, NumberedFramesCountTheRunsFramesFromOne)
+{
+    struct Case
+    {
+        const char* arguments;
+        int glesLevel; // the OpenGL ES context the case needs; 0 for none
+    } cases[] = {{"", 3},
+                 {"-force-gfx-mt ", 3},
+                 {"-force-metal ", 0},
+                 {"-force-metal -force-gfx-mt ", 0},
+                 {"-force-metal -force-gfx-direct ", 0}};
+    const std::string folder = s_Bundle + "/numbered-frames";
+    for (const Case& c : cases)
+    {
+        if (c.glesLevel != 0 && !CanCreateGLESContext(c.glesLevel))
+            continue; // no such OpenGL ES context through EGL here
+        SCOPED_TRACE(c.arguments);
+        std::filesystem::remove_all(folder);
+        const RunOutput output = Player(std::string(c.arguments) +
+                                        "-headless -screen 64x48 -frames 3 -frames-every 1 -frames-dir " + folder);
+        EXPECT_EQ(output.status, 0) << output.text;
+        EXPECT_NE(output.text.find("-frames-dir: 3 frames were written to " + folder), std::string::npos)
+            << output.text;
+        std::vector<std::string> written;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png"}));
     }
 }
 

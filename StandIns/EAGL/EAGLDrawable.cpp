@@ -2,6 +2,8 @@
 // window and kept frame.
 #include <GLES3/gl3.h>
 
+#include <cstddef>
+
 #include "Runtime/Core/Log/LogMessage.h"
 #include "StandIns/EAGL/EAGLContext.h"
 #include "StandIns/EAGL/EAGLLayer.h"

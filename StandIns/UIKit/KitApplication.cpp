@@ -288,7 +288,9 @@ int KitApplication::Run(KitApplicationDelegate& delegate)
         {
             // The tick may invalidate the link; keep the callable alive through the call.
             const std::function<void()> tick = m_LinkTick;
+            m_InLinkTick = true;
             tick();
+            m_InLinkTick = false;
             ++m_LinkFirings;
         }
         // Without a link, queued work or script events (or a window to close) nothing can happen any more.

@@ -55,6 +55,8 @@ public:
 
     double Now() const;
     int64_t LinkFirings() const { return m_LinkFirings; }
+    // The firing whose tick runs now, counted from 1; 0 outside a tick (launch, lifecycle repaints).
+    int64_t CurrentLinkFiring() const { return m_InLinkTick ? m_LinkFirings + 1 : 0; }
     int32_t ScreenWidth() const { return m_Options.screenWidth; }
     int32_t ScreenHeight() const { return m_Options.screenHeight; }
     bool IsActive() const { return m_Active; }
@@ -83,6 +85,7 @@ private:
     int32_t m_LinkInterval = 1;
     bool m_LinkPaused = false;
     int64_t m_LinkFirings = 0;
+    bool m_InLinkTick = false;
     int64_t m_Refreshes = 0;
     size_t m_NextEvent = 0;
     bool m_Active = false;

@@ -23,17 +23,6 @@ namespace
 {
 const TransferMetaFlags kReadOnlyFieldFlag = 0x10;
 const uint64_t kLargestBlock = 0x7FFFFFFF;
-
-// The mip chain size functions count in 32 bits: a stored layer whose chain could not be
-// counted there is refused before they are asked (an array's whole block stays below
-// 2 GB anyway). The 4 x 4 block's size overestimates larger-block formats, never underestimates.
-bool IsLayerChainCountable(int width, int height, int format)
-{
-    const uint64_t blockBytes = uint64_t(std::max(GetTextureImageSize(4, 4, format), 0));
-    const uint64_t top = ((uint64_t(width) + 3) / 4) * ((uint64_t(height) + 3) / 4) * blockBytes;
-    const uint64_t smallestMips = 32 * 256; // every mip takes at least one block
-    return top + top / 3 + smallestMips <= kLargestBlock;
-}
 } // namespace
 
 bool Texture2DArray::InitTexture(int width, int height, int depth, int format, bool mipmaps)
@@ -110,7 +99,7 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
         // exactly every layer's chain, or the upload would read past them.
         const bool shapeValid =
             m_Depth >= 0 && m_Width >= 0 && m_Height >= 0 && m_MipCount >= 1 && m_MipCount <= 32 &&
-            (m_Depth == 0 || (IsValidTextureFormat(m_Format) && IsLayerChainCountable(m_Width, m_Height, m_Format)));
+            (m_Depth == 0 || (IsValidTextureFormat(m_Format) && IsElementChainCountable(m_Width, m_Height, m_Format)));
         const uint64_t layerSize =
             shapeValid && m_Depth > 0 ? uint64_t(GetTextureMipChainSize(m_Width, m_Height, m_Format, m_MipCount)) : 0;
         const bool keep = m_IsReadable || (transfer.GetFlags() & kTransferBuiltinResources) != 0;

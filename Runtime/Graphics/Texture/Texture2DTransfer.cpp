@@ -54,15 +54,22 @@ bool Texture2D::IsStoredLayoutValid(int width, int height, int format, int image
     if (width < 0 || height < 0 || width > kMaxStoredSize || height > kMaxStoredSize || imageCount < 0 ||
         imageSize < 0 || mipCount < 1 || mipCount > 32 || int64_t(imageSize) * imageCount > INT32_MAX)
         return false;
+    // An empty texture has no pixels to hold, whatever the stored counts say.
     if (width == 0 || height == 0)
-        return storedBytes == 0;
+        return storedBytes == 0 && imageSize == 0;
     // A texture with a size has at least one image: uploads and pixel reads take the
     // first image's bytes from storage sized by the count.
     if (imageCount < 1)
         return false;
-    if (!IsValidTextureFormat(format) || imageSize < GetTextureMipChainSize(width, height, format, mipCount))
+    const int32_t chainSize = GetTextureMipChainSize(width, height, format, mipCount);
+    if (!IsValidTextureFormat(format) || imageSize < chainSize)
         return false;
-    return storedBytes == 0 || int64_t(storedBytes) == int64_t(imageSize) * imageCount;
+    if (storedBytes != 0)
+        return int64_t(storedBytes) == int64_t(imageSize) * imageCount;
+    // Without stored bytes the pixels come from a resource file, which holds exactly the
+    // chain of each image; nothing in the stream backs a larger claim, and readable storage
+    // is sized from it before any pixel arrives.
+    return imageSize == chainSize && imageCount <= GetImageCount();
 }
 
 template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)

@@ -1,6 +1,7 @@
 // The shared block, upload tail and streaming of the array and volume kinds.
 #include "Runtime/Graphics/Texture/TextureElementArray.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -18,6 +19,15 @@
 TextureElementArray::~TextureElementArray()
 {
     FreeData();
+}
+
+bool TextureElementArray::IsElementChainCountable(int width, int height, int format)
+{
+    const uint64_t kLargestChain = 0x7FFFFFFF;
+    const uint64_t blockBytes = uint64_t(std::max(GetTextureImageSize(4, 4, format), 0));
+    const uint64_t top = ((uint64_t(width) + 3) / 4) * ((uint64_t(height) + 3) / 4) * blockBytes;
+    const uint64_t smallestMips = 32 * 256; // every mip takes at least one block
+    return top + top / 3 + smallestMips <= kLargestChain;
 }
 
 uint8_t* TextureElementArray::AllocateBlock(uint64_t bytes, size_t spareBytes, int fill)
@@ -183,9 +193,9 @@ void TextureElementArray::Apply(bool updateMipmaps)
     UploadTexture();
 }
 
-bool TextureElementArray::ReadStoredBlock(bool shapeValid, uint64_t storedBytes, uint64_t storedDataSize, uint64_t elementSize,
-                                          uint32_t elementCount, size_t spareBytes, bool keepWithoutBytes,
-                                          const char* kindName)
+bool TextureElementArray::ReadStoredBlock(bool shapeValid, uint64_t storedBytes, uint64_t storedDataSize,
+                                          uint64_t elementSize, uint32_t elementCount, size_t spareBytes,
+                                          bool keepWithoutBytes, const char* kindName)
 {
     const uint64_t expected = elementSize * elementCount;
     // What an unreadable texture writes after its upload dropped the pixels: no data, nothing to upload.
@@ -222,13 +232,13 @@ void TextureElementArray::FillStreamedCommand(AsyncUploadCommand& command, uint6
     if (m_MipCount > 1)
         command.flags |= kAsyncUploadHasMipMaps;
     const char* reason = nullptr;
-    if (!ResolveStreamedTextureRead(m_StreamData.path, m_StreamData.offset, readSize, m_StreamData.size,
-                                    command.path, reason))
+    if (!ResolveStreamedTextureRead(m_StreamData.path, m_StreamData.offset, readSize, m_StreamData.size, command.path,
+                                    reason))
     {
-        ErrorStringObject(FormatString("%s streamed data of '%s' is refused: %s", GetTypeRecord()->className,
-                                       GetName(), reason)
-                              .c_str(),
-                          GetInstanceID());
+        ErrorStringObject(
+            FormatString("%s streamed data of '%s' is refused: %s", GetTypeRecord()->className, GetName(), reason)
+                .c_str(),
+            GetInstanceID());
         command.refused = true;
     }
     m_Uploaded = true;

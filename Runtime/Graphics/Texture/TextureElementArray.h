@@ -42,6 +42,10 @@ protected:
     TextureElementArray(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
     ~TextureElementArray() override;
 
+    // The mip chain size functions count in 32 bits: a stored element whose chain could not be
+    // counted there is refused before they are asked (a whole block stays below 2 GB anyway). The
+    // 4 x 4 block's size overestimates larger-block formats, never underestimates.
+    static bool IsElementChainCountable(int width, int height, int format);
     // data size + spare bytes, filled with fill (none when negative); null on failure.
     static uint8_t* AllocateBlock(uint64_t bytes, size_t spareBytes, int fill);
     void FreeData();
@@ -74,8 +78,8 @@ protected:
     void RebuildElementMips(const char* compressedMessage);
     // Reading: the stored byte count and the stored data size must both be the
     // whole mip chain of every element (or the bytes absent), else no data is kept.
-    bool ReadStoredBlock(bool shapeValid, uint64_t storedBytes, uint64_t storedDataSize, uint64_t elementSize, uint32_t elementCount,
-                         size_t spareBytes, bool keepWithoutBytes, const char* kindName);
+    bool ReadStoredBlock(bool shapeValid, uint64_t storedBytes, uint64_t storedDataSize, uint64_t elementSize,
+                         uint32_t elementCount, size_t spareBytes, bool keepWithoutBytes, const char* kindName);
     // The common part of the streamed upload command: format, path, offset, sizes.
     void FillStreamedCommand(AsyncUploadCommand& command, uint64_t readSize);
 

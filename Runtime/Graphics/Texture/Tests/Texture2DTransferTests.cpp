@@ -156,6 +156,30 @@ TEST_F(Texture2DTransferTest, DamagedSizesLeaveNoImageData)
              s.pixels.clear();
              s.storedBytes = 0;
          }},
+        // Without stored bytes nothing backs the claim, yet readable storage is sized from it:
+        // one image is its mip chain, and a plain texture has one image.
+        {"image size above the chain without stored bytes",
+         [](StoredTexture& s)
+         {
+             s.imageSize = 0x7FFFFFF0;
+             s.pixels.clear();
+             s.storedBytes = 0;
+         }},
+        {"an empty texture claiming bytes for its images",
+         [](StoredTexture& s)
+         {
+             s.width = 0;
+             s.imageCount = 1 << 20;
+             s.pixels.clear();
+             s.storedBytes = 0;
+         }},
+        {"more images than the kind has without stored bytes",
+         [](StoredTexture& s)
+         {
+             s.imageCount = 1 << 24;
+             s.pixels.clear();
+             s.storedBytes = 0;
+         }},
     };
     for (const Case& c : cases)
     {

@@ -308,16 +308,22 @@ TEST_F(ElementTextureTest, CubemapArrayStoredFormRoundTripsAndRefusesDisagreeing
     const struct
     {
         const char* what;
+        int32_t width, format;
         uint32_t storedDataSize;
     } damaged[] = {
-        {"inflated data size", dataSize * 2},
+        {"inflated data size", 4, kTexFormatRGBA32, dataSize * 2},
         // A zero data size beside stored bytes leaves no face size to read them by: refused.
-        {"zero data size with bytes", 0},
+        {"zero data size with bytes", 4, kTexFormatRGBA32, 0},
+        // A compressed face whose chain overflowed the 32-bit size count (the fuzzer's find).
+        {"compressed face of 65536", 65536, kTexFormatETC2RGBA8, dataSize},
+        {"compressed face of 2^30", 1 << 30, kTexFormatASTCRGBA4x4, dataSize},
     };
     for (const auto& c : damaged)
     {
         SCOPED_TRACE(c.what);
         ByteArray copy = bytes;
+        std::memcpy(&copy[at - 16], &c.width, 4);
+        std::memcpy(&copy[at - 8], &c.format, 4);
         std::memcpy(&copy[at], &c.storedDataSize, 4);
         LogCapture log;
         device.uploads.clear();
