@@ -80,7 +80,9 @@ TEST_P(ProbedContextTest, TheDeviceTakesUpTheProbesContextOfItsAPI)
     ASSERT_NE(GetMainContextGLES(), nullptr);
     // A probe of another API was freed, so its address says nothing then: the API does.
     if (c.taken)
+    {
         EXPECT_EQ(GetMainContextGLES(), probed);
+    }
     EXPECT_EQ(GetMainContextGLES()->GetAPI(), c.deviceAPI);
     // The displays' records go before their surface kind does.
     DisplayManager::Destroy();
