@@ -2,7 +2,7 @@
 // calls follow in the order the engine expects them.
 #include "Classes/OrvixAppController.h"
 
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Classes/Orvix/DisplayContextGLES.h"
 
 #include <cstdio>
 
@@ -60,6 +60,8 @@ OrvixAppController::OrvixAppController(KitApplication& application, const char* 
 
 OrvixAppController::~OrvixAppController()
 {
+    // A probe's context that no device took up (start-up stopped before the device) goes with the launch.
+    DiscardProbedContextGLES();
     SetTargetFrameRateListener(nullptr);
     GetOrvixEntryServices().quitWithExit = nullptr;
     GetOrvixEntryServices().quitWithoutExit = nullptr;
@@ -133,8 +135,9 @@ void OrvixAppController::SelectRenderingAPIOnce()
     RenderingAPIProbes probes;
     // A run on the null device never makes a context, so it does not pay for one to answer the probe:
     // the selection then names what the build settings list first, as on a machine where it works.
+    // Elsewhere the context made to answer is the one the device keeps.
     probes.createGLESContext =
-        CommandLineHasArgument("force-gfx-null") ? [](int32_t) { return true; } : &CanCreateGLESContext;
+        CommandLineHasArgument("force-gfx-null") ? [](int32_t) { return true; } : &ProbeMainContextGLES;
     const int32_t api = SelectRenderingAPI(apis, count, GetOSVersionFlags(), probes);
     StoreSelectedRenderingAPI(api);
 }

@@ -1,5 +1,7 @@
-// Core start to the end of the first frame on the demo bundle, beside read(2) of the bundle's data
-// files from the page cache. The core starts once per process, so the start is one timed run.
+// Core start to the end of the first frame on the demo bundle, on the null device and on OpenGL ES,
+// beside read(2) of the bundle's data files from the page cache. Each timed run starts and shuts down
+// the core; the first run of a process also pays for its libraries' first use, so compare
+// repetitions (--benchmark_repetitions) rather than a single run.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -14,6 +16,7 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -64,8 +67,15 @@ std::vector<std::string> DataFiles()
 }
 } // namespace
 
+// Argument: 0 runs on the null device ("-force-gfx-null"), 1 on OpenGL ES where a context can be made.
 static void BM_CoreStartToFirstFrame(benchmark::State& state)
 {
+    static const char* const kNullDevice[] = {"PlayerStartupBenchmarks", "-force-gfx-null"};
+    static const char* const kOpenGLES[] = {"PlayerStartupBenchmarks"};
+    if (state.range(0) == 0)
+        CommandLine::Initialize(2, kNullDevice);
+    else
+        CommandLine::Initialize(1, kOpenGLES);
     PlayerOptions options;
     options.bundleFolder = DemoBundle();
     options.frames = 1;
@@ -76,8 +86,15 @@ static void BM_CoreStartToFirstFrame(benchmark::State& state)
             state.SkipWithError("the player did not run its first frame");
         state.SetIterationTime(result.secondsToFirstFrame);
     }
+    CommandLine::Initialize(0, nullptr);
 }
-BENCHMARK(BM_CoreStartToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreStartToFirstFrame)
+    ->ArgName("gles")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_ReadBundleFiles(benchmark::State& state)
 {

@@ -21,6 +21,9 @@ namespace
 {
 EAGLContext* s_MainContext = nullptr;
 EAGLContext* s_DeviceContext = nullptr; // the main display's, cached at creation
+// The context that answered the rendering API selection's probe, kept until the device takes it up as
+// its main context: a run on OpenGL ES makes its first context once.
+EAGLContext* s_ProbedContext = nullptr;
 // The installed display's surface kind (owned by the display), for the device's context start.
 DisplaySurfaceKindGLES* s_Kind = nullptr;
 // Whether the contexts live on the main display's window's window system.
@@ -43,6 +46,8 @@ void ChooseWindowSystem()
                        : nullptr;
     if (window == nullptr || s_OnWindowSystem)
         return;
+    // The probe's context lives on the surfaceless platform, and no context may outlive the switch.
+    DiscardProbedContextGLES();
     uint32_t platform = 0;
     void* nativeDisplay = nullptr;
     if (!SDLWindowSystemForEGL(window, platform, nativeDisplay) ||
@@ -82,9 +87,57 @@ void ReleaseContexts()
         delete s_DeviceContext;
     delete s_MainContext;
     s_DeviceContext = s_MainContext = nullptr;
+    DiscardProbedContextGLES();
     LeaveWindowSystem();
 }
+
+// The probed context when it is of that API; any other goes.
+EAGLContext* TakeProbedContext(EAGLContext::RenderingAPI api)
+{
+    EAGLContext* probed = s_ProbedContext;
+    s_ProbedContext = nullptr;
+    if (probed != nullptr && probed->GetAPI() != api)
+    {
+        delete probed;
+        probed = nullptr;
+    }
+    return probed;
+}
 } // namespace
+
+bool ProbeMainContextGLES(int32_t api)
+{
+    if (api != EAGLContext::kRenderingAPIOpenGLES2 && api != EAGLContext::kRenderingAPIOpenGLES3)
+        return false;
+    const EAGLContext::RenderingAPI contextAPI = static_cast<EAGLContext::RenderingAPI>(api);
+    // A device already running answers for its own API without another context.
+    if (s_MainContext != nullptr && s_MainContext->GetAPI() == contextAPI)
+        return true;
+    if (s_ProbedContext != nullptr && s_ProbedContext->GetAPI() == contextAPI)
+        return true;
+    // Made as the main context is made (no sharing, the same small pbuffer), and not made current.
+    EAGLContext* probe = EAGLContext::Create(contextAPI, nullptr, 16, 16);
+    if (probe == nullptr)
+        return false;
+    DiscardProbedContextGLES();
+    s_ProbedContext = probe;
+    return true;
+}
+
+void DiscardProbedContextGLES()
+{
+    if (s_ProbedContext == nullptr)
+        return;
+    if (EAGLContext::GetCurrentContext() == s_ProbedContext)
+        EAGLContext::SetCurrentContext(nullptr);
+    delete s_ProbedContext;
+    s_ProbedContext = nullptr;
+}
+
+EAGLContext* GetProbedContextGLES()
+{
+    return s_ProbedContext;
+}
 
 static DisplaySurfaceKindGLES::Services KindServices()
 {
@@ -142,7 +195,9 @@ bool CreateMasterContextGLES(int api)
     if (s_MainContext == nullptr)
     {
         ChooseWindowSystem();
-        s_MainContext = EAGLContext::Create(contextAPI, nullptr, 16, 16);
+        s_MainContext = TakeProbedContext(contextAPI);
+        if (s_MainContext == nullptr)
+            s_MainContext = EAGLContext::Create(contextAPI, nullptr, 16, 16);
         if (s_MainContext == nullptr && s_OnWindowSystem)
         {
             ErrorString("OpenGL ES: no context on the window's EGL display; frames are kept in memory only");

@@ -31,8 +31,17 @@ private:
     CVTextureCacheKindGLES m_CacheKind;
 };
 
-// The device's initialisation: the window system, the main context, the main display's surface record
-// (its layer given the window), and its context made current. False when no context can be made here.
+// The rendering API selection's probe: whether a context of that API (2: ES 2, 3: ES 3) can be made
+// here. The context made to answer is kept (none current) and becomes the device's main context, so
+// a run on OpenGL ES pays for its first context once; a device start on a window system, the
+// display's release or DiscardProbedContextGLES frees it when no device takes it up.
+bool ProbeMainContextGLES(int32_t api);
+void DiscardProbedContextGLES();
+// The kept probe's context; null when there is none.
+EAGLContext* GetProbedContextGLES();
+
+// The device's initialisation: the window system, the main context (the probe's when it has one), the main display's
+// surface record (its layer given the window), and its context made current. False when no context can be made here.
 bool CreateMasterContextGLES(int api);
 bool MakeContextCurrentGLES();
 void ReleaseContextGLES();

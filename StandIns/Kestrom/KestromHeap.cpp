@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromGC.h"
@@ -86,9 +87,6 @@ void* AllocateManaged(size_t bytes, bool scanned)
         GC_REGISTER_FINALIZER_NO_ORDER(memory, &PoisonFinalizer, nullptr, nullptr, nullptr);
     return memory;
 }
-// The collector must start on the main thread, whichever thread first touches
-// the managed heap: static initialisation runs there.
-const bool s_StartedAtLoad = (KestromEnsureCollector(), true);
 } // namespace
 
 void KestromEnsureCollector()
@@ -98,9 +96,17 @@ void KestromEnsureCollector()
     std::call_once(s_CollectorStarted,
                    []
                    {
+                       // The collector takes the thread that starts it for the main thread, whose
+                       // stack it then scans: the runtime's start makes sure that is the main thread.
+                       if (!KestromIsMainThread())
+                           ErrorString("Kestrom: the managed heap was first used off the main thread; "
+                                       "start the runtime on the main thread before any other uses it");
                        // Helper marker threads only add hand-offs on a machine shared with the
                        // engine's own workers; the main thread marks alone.
                        GC_set_markers_count(1);
+                       // Nothing is on the heap yet: a collection now would only scan the data of
+                       // every loaded library, page by page.
+                       GC_set_dont_precollect(1);
                        GC_INIT();
                        GC_allow_register_threads();
                        // Finalisers run where the engine expects them: on the main thread.
@@ -109,6 +115,11 @@ void KestromEnsureCollector()
                        GC_expand_hp(kInitialHeapBytes);
                        s_CollectorRunning.store(true, std::memory_order_release);
                    });
+}
+
+bool KestromIsCollectorRunning()
+{
+    return s_CollectorRunning.load(std::memory_order_acquire);
 }
 
 KestromObject* KestromAllocateObject(KestromClass* klass)

@@ -8,8 +8,10 @@
 
 #include "StandIns/Kestrom/KestromLayout.h"
 
-// Starts the collector once (main thread); every allocation path calls it.
+// Starts the collector once: the runtime's start does (on the main thread), and every allocation
+// path calls it. Nothing starts it before then, so a run without managed code never pays for it.
 void KestromEnsureCollector();
+bool KestromIsCollectorRunning();
 
 // Zero-filled instance of a class (no constructor). Never null: an exhausted
 // heap is fatal for the collector.

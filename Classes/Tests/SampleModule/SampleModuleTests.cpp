@@ -5,12 +5,12 @@
 
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
+#include "Classes/TestSupport/DemoBundleFolder.h"
 #include "Classes/Tests/SampleModule/SampleModule.h"
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
@@ -32,18 +32,10 @@ class SampleModuleTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/orvix-sample-module-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        s_Bundle = pattern;
-        // Appended piece by piece: GCC 12 at -O1 sees a false bounds overflow in a chain of string
-        // additions.
-        std::string command(ENGINE_DEMO_DATA_BUILDER_PATH);
-        command += " ";
-        command += s_Bundle;
-        command += " >/dev/null 2>&1";
-        ASSERT_EQ(system(command.c_str()), 0);
+        s_Bundle = WriteDemoBundleFolder("orvix-sample-module");
+        ASSERT_FALSE(s_Bundle.empty());
     }
-    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
+    static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
 
     void SetUp() override
     {

@@ -13,6 +13,7 @@
 
 #include "Platforms/iPhone/CrashReport/CrashReporterOutput.h"
 #include "Platforms/iPhone/CrashReport/CrashReporterPackage.h"
+#include "Runtime/Core/Platform/LazyLibrary.h"
 
 const char* const kCrashReportBoundary = "----------C9oyFYi95mvypmSTfHQ4ak";
 
@@ -67,42 +68,79 @@ size_t CollectResponse(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+// libcurl, opened with the first upload: most runs upload nothing and should not load it (and the
+// TLS, name-resolution and protocol libraries it pulls in) at start.
+struct CurlFunctions
+{
+    decltype(&::curl_easy_init) easyInit = nullptr;
+    decltype(&::curl_easy_setopt) easySetopt = nullptr;
+    decltype(&::curl_easy_perform) easyPerform = nullptr;
+    decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&::curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+    bool loaded = false;
+    std::string error;
+};
+
+const CurlFunctions& Curl()
+{
+    static const CurlFunctions* s_Curl = []
+    {
+        CurlFunctions* curl = new CurlFunctions();
+        const LazySymbol symbols[] = {
+            {"curl_easy_init", &curl->easyInit},         {"curl_easy_setopt", &curl->easySetopt},
+            {"curl_easy_perform", &curl->easyPerform},   {"curl_easy_getinfo", &curl->easyGetinfo},
+            {"curl_easy_strerror", &curl->easyStrerror}, {"curl_easy_cleanup", &curl->easyCleanup},
+            {"curl_slist_append", &curl->slistAppend},   {"curl_slist_free_all", &curl->slistFreeAll},
+        };
+        // libcurl has kept this file name (its interface version 4) across all its releases.
+        curl->loaded = LoadLazyLibrary("libcurl.so.4", symbols, sizeof(symbols) / sizeof(symbols[0]), curl->error);
+        return curl;
+    }();
+    return *s_Curl;
+}
+
 void SendAndComplete(CrashReportRequest request)
 {
-    CURL* curl = curl_easy_init();
+    const CurlFunctions& api = Curl();
+    CURL* curl = api.loaded ? api.easyInit() : nullptr;
     std::string data;
     long status = 0;
     bool haveResponse = false;
     std::string error;
-    if (curl == nullptr)
+    if (!api.loaded)
+        error = api.error;
+    else if (curl == nullptr)
         error = "could not start the transfer";
     else
     {
         curl_slist* headers = nullptr;
         for (const std::string& header : request.headers)
-            headers = curl_slist_append(headers, header.c_str());
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+            headers = api.slistAppend(headers, header.c_str());
+        api.easySetopt(curl, CURLOPT_URL, request.url.c_str());
+        api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        api.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        api.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!s_CertificateAuthorityFile.empty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, s_CertificateAuthorityFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(request.body.data()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectResponse);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
-        const CURLcode result = curl_easy_perform(curl);
+            api.easySetopt(curl, CURLOPT_CAINFO, s_CertificateAuthorityFile.c_str());
+        api.easySetopt(curl, CURLOPT_POST, 1L);
+        api.easySetopt(curl, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(request.body.data()));
+        api.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+        api.easySetopt(curl, CURLOPT_TIMEOUT, 30L);
+        api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+        api.easySetopt(curl, CURLOPT_WRITEFUNCTION, &CollectResponse);
+        api.easySetopt(curl, CURLOPT_WRITEDATA, &data);
+        const CURLcode result = api.easyPerform(curl);
         if (result != CURLE_OK)
-            error = curl_easy_strerror(result);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            error = api.easyStrerror(result);
+        api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         haveResponse = status != 0;
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        api.slistFreeAll(headers);
+        api.easyCleanup(curl);
     }
     const CrashReportResponse response{status};
     OnCrashReportSubmitted(haveResponse ? &response : nullptr, data.empty() && !haveResponse ? nullptr : &data,

@@ -5,20 +5,19 @@
 #include <cstring>
 #include <deque>
 
+#include "Platforms/iPhone/Media/FFmpegLibrary.h"
 #include "Platforms/iPhone/Media/MediaLoadingRequest.h"
 #include "Platforms/iPhone/Media/MediaPixelBuffer.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/pixdesc.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 namespace
 {
 const int kAVIOBufferSize = 65536;
+
+// Only once LoadFFmpeg has answered: Open checks it before anything else.
+const FFmpegFunctions& FF()
+{
+    return *LoadFFmpeg();
+}
 
 struct AudioDecoder
 {
@@ -113,7 +112,7 @@ struct MediaDecoder::State
         State& s = *static_cast<State*>(opaque);
         if (whence & AVSEEK_SIZE)
             return static_cast<int64_t>(s.size);
-        int64_t base = (whence & 3) == SEEK_CUR ? static_cast<int64_t>(s.position)
+        int64_t base = (whence & 3) == SEEK_CUR   ? static_cast<int64_t>(s.position)
                        : (whence & 3) == SEEK_END ? static_cast<int64_t>(s.size)
                                                   : 0;
         int64_t target = base + offset;
@@ -136,21 +135,28 @@ MediaDecoder::MediaDecoder() : m_State(new State()) {}
 MediaDecoder::~MediaDecoder()
 {
     State& s = *m_State;
+    // Without FFmpeg, Open made nothing of FFmpeg's to free.
+    if (LoadFFmpeg() == nullptr)
+    {
+        s.DropChunks();
+        delete m_State;
+        return;
+    }
     for (AudioDecoder& a : s.audio)
     {
-        avcodec_free_context(&a.codec);
-        swr_free(&a.swr);
+        FF().avcodec_free_context(&a.codec);
+        FF().swr_free(&a.swr);
     }
-    avcodec_free_context(&s.video);
-    sws_freeContext(s.sws);
-    av_frame_free(&s.current);
-    av_frame_free(&s.ahead);
-    av_packet_free(&s.packet);
-    avformat_close_input(&s.format);
+    FF().avcodec_free_context(&s.video);
+    FF().sws_freeContext(s.sws);
+    FF().av_frame_free(&s.current);
+    FF().av_frame_free(&s.ahead);
+    FF().av_packet_free(&s.packet);
+    FF().avformat_close_input(&s.format);
     if (s.io != nullptr)
     {
-        av_freep(&s.io->buffer);
-        avio_context_free(&s.io);
+        FF().av_freep(&s.io->buffer);
+        FF().avio_context_free(&s.io);
     }
     s.DropChunks();
     delete m_State;
@@ -164,7 +170,9 @@ void MediaDecoder::Abort()
 bool MediaDecoder::Open(const std::string& url, RequestHandler handler)
 {
     State& s = *m_State;
-    s.format = avformat_alloc_context();
+    if (LoadFFmpeg() == nullptr)
+        return false;
+    s.format = FF().avformat_alloc_context();
     s.format->interrupt_callback.callback = &State::Interrupt;
     s.format->interrupt_callback.opaque = &s;
     if (handler)
@@ -174,19 +182,19 @@ bool MediaDecoder::Open(const std::string& url, RequestHandler handler)
         MediaLoadingRequest info(url, true, false);
         if (!s.handler(info))
         {
-            avformat_free_context(s.format);
+            FF().avformat_free_context(s.format);
             s.format = nullptr;
             return false;
         }
         s.size = info.GetContentInformationRequest()->contentLength;
-        uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kAVIOBufferSize));
-        s.io = avio_alloc_context(buffer, kAVIOBufferSize, 0, &s, &State::Read, nullptr, &State::Seek);
+        uint8_t* buffer = static_cast<uint8_t*>(FF().av_malloc(kAVIOBufferSize));
+        s.io = FF().avio_alloc_context(buffer, kAVIOBufferSize, 0, &s, &State::Read, nullptr, &State::Seek);
         s.format->pb = s.io;
         s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    if (avformat_open_input(&s.format, s.io != nullptr ? "" : url.c_str(), nullptr, nullptr) < 0)
+    if (FF().avformat_open_input(&s.format, s.io != nullptr ? "" : url.c_str(), nullptr, nullptr) < 0)
         return false; // avformat_open_input freed the context
-    if (avformat_find_stream_info(s.format, nullptr) < 0)
+    if (FF().avformat_find_stream_info(s.format, nullptr) < 0)
         return false;
     m_ContainerDuration = s.format->duration > 0 ? static_cast<double>(s.format->duration) / AV_TIME_BASE : 0.0;
 
@@ -194,13 +202,13 @@ bool MediaDecoder::Open(const std::string& url, RequestHandler handler)
     {
         AVStream* stream = s.format->streams[i];
         AVCodecParameters* par = stream->codecpar;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        const AVCodec* codec = FF().avcodec_find_decoder(par->codec_id);
         if (par->codec_type == AVMEDIA_TYPE_VIDEO && m_VideoStream < 0 && codec != nullptr)
         {
-            s.video = avcodec_alloc_context3(codec);
-            if (avcodec_parameters_to_context(s.video, par) < 0 || avcodec_open2(s.video, codec, nullptr) < 0)
+            s.video = FF().avcodec_alloc_context3(codec);
+            if (FF().avcodec_parameters_to_context(s.video, par) < 0 || FF().avcodec_open2(s.video, codec, nullptr) < 0)
             {
-                avcodec_free_context(&s.video);
+                FF().avcodec_free_context(&s.video);
                 continue;
             }
             m_VideoStream = static_cast<int>(i);
@@ -211,39 +219,39 @@ bool MediaDecoder::Open(const std::string& url, RequestHandler handler)
                                           ? static_cast<double>(stream->duration) * av_q2d(stream->time_base)
                                           : m_ContainerDuration;
             m_Video.frameRate = stream->avg_frame_rate.den != 0 ? av_q2d(stream->avg_frame_rate) : 0.0;
-            const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(s.video->pix_fmt);
+            const AVPixFmtDescriptor* desc = FF().av_pix_fmt_desc_get(s.video->pix_fmt);
             m_Video.hasAlpha = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
         }
         else if (par->codec_type == AVMEDIA_TYPE_AUDIO && codec != nullptr)
         {
             AudioDecoder a;
             a.stream = static_cast<int>(i);
-            a.codec = avcodec_alloc_context3(codec);
-            if (avcodec_parameters_to_context(a.codec, par) < 0 || avcodec_open2(a.codec, codec, nullptr) < 0)
+            a.codec = FF().avcodec_alloc_context3(codec);
+            if (FF().avcodec_parameters_to_context(a.codec, par) < 0 || FF().avcodec_open2(a.codec, codec, nullptr) < 0)
             {
-                avcodec_free_context(&a.codec);
+                FF().avcodec_free_context(&a.codec);
                 continue;
             }
             MediaAudioTrackInfo info;
             info.channels = a.codec->ch_layout.nb_channels;
             info.sampleRate = a.codec->sample_rate;
-            if (AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0))
+            if (AVDictionaryEntry* language = FF().av_dict_get(stream->metadata, "language", nullptr, 0))
                 info.language = std::strcmp(language->value, "und") == 0 ? "" : language->value;
-            swr_alloc_set_opts2(&a.swr, &a.codec->ch_layout, AV_SAMPLE_FMT_FLTP, a.codec->sample_rate,
-                                &a.codec->ch_layout, a.codec->sample_fmt, a.codec->sample_rate, 0, nullptr);
-            if (a.swr == nullptr || swr_init(a.swr) < 0)
+            FF().swr_alloc_set_opts2(&a.swr, &a.codec->ch_layout, AV_SAMPLE_FMT_FLTP, a.codec->sample_rate,
+                                     &a.codec->ch_layout, a.codec->sample_fmt, a.codec->sample_rate, 0, nullptr);
+            if (a.swr == nullptr || FF().swr_init(a.swr) < 0)
             {
-                avcodec_free_context(&a.codec);
-                swr_free(&a.swr);
+                FF().avcodec_free_context(&a.codec);
+                FF().swr_free(&a.swr);
                 continue;
             }
             s.audio.push_back(a);
             m_AudioTracks.push_back(info);
         }
     }
-    s.packet = av_packet_alloc();
-    s.current = av_frame_alloc();
-    s.ahead = av_frame_alloc();
+    s.packet = FF().av_packet_alloc();
+    s.current = FF().av_frame_alloc();
+    s.ahead = FF().av_frame_alloc();
     return true;
 }
 
@@ -260,7 +268,7 @@ bool MediaDecoder::DecodeOne()
         return false;
     while (true)
     {
-        int result = avcodec_receive_frame(s.video, s.ahead);
+        int result = FF().avcodec_receive_frame(s.video, s.ahead);
         if (result == 0)
         {
             s.aheadValid = true;
@@ -271,14 +279,14 @@ bool MediaDecoder::DecodeOne()
             return false;
         if (s.endOfStream)
             return false;
-        if (av_read_frame(s.format, s.packet) < 0)
+        if (FF().av_read_frame(s.format, s.packet) < 0)
         {
             s.endOfStream = true;
-            avcodec_send_packet(s.video, nullptr);
+            FF().avcodec_send_packet(s.video, nullptr);
             continue;
         }
         if (s.packet->stream_index == m_VideoStream)
-            avcodec_send_packet(s.video, s.packet);
+            FF().avcodec_send_packet(s.video, s.packet);
         else
         {
             for (size_t t = 0; t < s.audio.size(); ++t)
@@ -286,10 +294,10 @@ bool MediaDecoder::DecodeOne()
                 AudioDecoder& a = s.audio[t];
                 if (a.stream != s.packet->stream_index || !a.enabled || !m_AudioSink)
                     continue;
-                if (avcodec_send_packet(a.codec, s.packet) < 0)
+                if (FF().avcodec_send_packet(a.codec, s.packet) < 0)
                     break;
-                AVFrame* frame = av_frame_alloc();
-                while (avcodec_receive_frame(a.codec, frame) == 0)
+                AVFrame* frame = FF().av_frame_alloc();
+                while (FF().avcodec_receive_frame(a.codec, frame) == 0)
                 {
                     int channels = a.codec->ch_layout.nb_channels;
                     a.planes.resize(static_cast<size_t>(frame->nb_samples) * channels);
@@ -298,16 +306,16 @@ bool MediaDecoder::DecodeOne()
                     for (int c = 0; c < channels; ++c)
                         planes[c] = a.planes.data() + static_cast<size_t>(c) * frame->nb_samples,
                         out[c] = reinterpret_cast<uint8_t*>(planes[c]);
-                    int frames = swr_convert(a.swr, out.data(), frame->nb_samples,
-                                             const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+                    int frames = FF().swr_convert(a.swr, out.data(), frame->nb_samples,
+                                                  const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
                     if (frames > 0)
                         m_AudioSink(static_cast<int>(t), planes.data(), channels, frames);
                 }
-                av_frame_free(&frame);
+                FF().av_frame_free(&frame);
                 break;
             }
         }
-        av_packet_unref(s.packet);
+        FF().av_packet_unref(s.packet);
     }
 }
 
@@ -315,14 +323,15 @@ MediaPixelBuffer* MediaDecoder::ConvertCurrent()
 {
     State& s = *m_State;
     AVFrame* frame = s.current;
-    s.sws = sws_getCachedContext(s.sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                 frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    s.sws =
+        FF().sws_getCachedContext(s.sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                  frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     MediaPixelBuffer* buffer = s.sws != nullptr ? MediaPixelBuffer::Create(frame->width, frame->height) : nullptr;
     if (buffer == nullptr)
         return nullptr;
     uint8_t* dst[4] = {buffer->pixels, nullptr, nullptr, nullptr};
     int dstStride[4] = {buffer->bytesPerRow, 0, 0, 0};
-    sws_scale(s.sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+    FF().sws_scale(s.sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
     buffer->presentationSeconds = s.currentSeconds;
     m_LastReturnedSeconds = s.currentSeconds;
     return buffer;
@@ -372,10 +381,10 @@ void MediaDecoder::Seek(double mediaSeconds)
         return;
     AVRational timeBase = s.format->streams[m_VideoStream]->time_base;
     int64_t target = static_cast<int64_t>(mediaSeconds / av_q2d(timeBase));
-    av_seek_frame(s.format, m_VideoStream, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(s.video);
+    FF().av_seek_frame(s.format, m_VideoStream, target, AVSEEK_FLAG_BACKWARD);
+    FF().avcodec_flush_buffers(s.video);
     for (AudioDecoder& a : s.audio)
-        avcodec_flush_buffers(a.codec);
+        FF().avcodec_flush_buffers(a.codec);
     s.currentValid = false;
     s.aheadValid = false;
     s.endOfStream = false;

@@ -88,6 +88,9 @@ void RegisterRuntimeInitializeAndCleanup::ExecuteCleanup()
     {
         if (s_Entries[i].cleanup != nullptr)
             s_Entries[i].cleanup(s_Entries[i].userData);
+        // The core can start again in the same process (the player run twice, a benchmark repeated):
+        // what was cleaned up must be initialised again then.
+        s_Entries[i].done = false;
     }
 }
 

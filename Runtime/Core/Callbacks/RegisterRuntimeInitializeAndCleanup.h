@@ -24,7 +24,7 @@ public:
     // those registered meanwhile.
     static void ExecuteInitializations();
     // Every clean-up function in reverse table order, whether or not its
-    // initialise function ran.
+    // initialise function ran; the next ExecuteInitializations runs every entry again.
     static void ExecuteCleanup();
 
     static int32_t GetEntryCount();

@@ -1,9 +1,10 @@
 // The collector through handles: strong holds, weak lets go, stale handles read
 // null, an attached worker's stack is a root, stress mode poisons, and class
-// finalisers run for collected instances.
+// finalisers run for collected instances; the collector starts with the runtime.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,8 @@ TEST(KestromCollector, FreedAndStaleHandlesReadNull)
 
 TEST(KestromCollector, ObjectOnAnAttachedWorkersStackSurvives)
 {
+    // The runtime starts on the main thread before a worker uses it.
+    KestromEnsureCollector();
     std::atomic<int> phase{0};
     bool intact = false;
     bool attached = false;
@@ -132,6 +135,8 @@ TEST(KestromCollector, ObjectOnAnAttachedWorkersStackSurvives)
 
 TEST(KestromCollector, WorkerThreadIsNotAttachedUntilItAsks)
 {
+    // The runtime starts on the main thread before a worker uses it.
+    KestromEnsureCollector();
     bool before = true, after = false, detached = true;
     std::thread worker(
         [&]
@@ -184,6 +189,7 @@ TEST(KestromCollector, ThreadsThatExitWhileAttachedAreDetachedForTheCollector)
 {
     // A registered thread that exits without leaving would be signalled by the
     // next collection's stop-the-world, which fails on a thread that is gone.
+    KestromEnsureCollector();
     for (int round = 0; round < 4; ++round)
     {
         std::vector<std::thread> workers;
@@ -200,6 +206,20 @@ TEST(KestromCollector, ThreadsThatExitWhileAttachedAreDetachedForTheCollector)
         RuntimeCollectGarbage();
     }
     SUCCEED();
+}
+
+// A program that never starts the runtime never pays for the collector; the runtime's start starts it.
+// A fresh process, so that no earlier test has used the heap.
+TEST(KestromCollectorDeathTest, StartsWithTheRuntimeRatherThanWithTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool runningAtStart = KestromIsCollectorRunning();
+            RuntimeInit("CollectorStart");
+            exit(!runningAtStart && KestromIsCollectorRunning() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 namespace
@@ -273,8 +293,7 @@ __attribute__((noinline)) void MakeFinalizable(KestromClass* klass)
 
 TEST(KestromCollector, ClassFinalisersRunOnTheMainThreadForCollectedInstances)
 {
-    KestromClass* klass =
-        KestromDefineClass(KestromDefineImage("FinalizerTests.dll"), "Tests", "NativeOwner", nullptr);
+    KestromClass* klass = KestromDefineClass(KestromDefineImage("FinalizerTests.dll"), "Tests", "NativeOwner", nullptr);
     klass->finalizer = &CountFinalized;
     s_Finalized = 0;
     MakeFinalizable(klass);

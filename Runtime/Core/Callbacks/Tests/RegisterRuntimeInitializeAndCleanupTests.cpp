@@ -1,4 +1,4 @@
-// Runtime-initialize registry: order, re-entry, clean-up and the table limit.
+// Runtime-initialize registry: order, re-entry, clean-up, a start after clean-up and the table limit.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,6 +67,19 @@ TEST_F(RuntimeInitializeTest, LaterRunExecutesOnlyNewEntries)
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"init 1", "init -2", "init 0"}));
+}
+
+// The core started again after its shutdown (a process that runs the player twice) initialises every
+// entry again, in order.
+TEST_F(RuntimeInitializeTest, StartAfterCleanupInitialisesEveryEntryAgain)
+{
+    RegisterRuntimeInitializeAndCleanup::Register(Init, Cleanup, 1, kOne);
+    RegisterRuntimeInitializeAndCleanup::Register(Init, Cleanup, 0, kZero);
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"init 0", "init 1", "cleanup 1", "cleanup 0", "init 0", "init 1"}));
 }
 
 void RegistersLate(void* userData)

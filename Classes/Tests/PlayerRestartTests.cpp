@@ -1,0 +1,94 @@
+// The player run twice in one process on each device: the second core start finds nothing the first
+// shutdown left behind (registries, hooks, tables) and gives the same run as the first.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerOptions.h"
+#include "Classes/PlayerShell.h"
+#include "Classes/TestSupport/DemoBundleFolder.h"
+#include "Runtime/Core/Config/CommandLine.h"
+#include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+
+namespace
+{
+struct RestartCase
+{
+    const char* name;
+    // The device switch; null for OpenGL ES, which runs where a context can be made.
+    const char* deviceSwitch;
+};
+
+std::ostream& operator<<(std::ostream& out, const RestartCase& c)
+{
+    return out << c.name;
+}
+
+class PlayerRestartTest : public ::testing::TestWithParam<RestartCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = WriteDemoBundleFolder("orvix-restart-bundle");
+        ASSERT_FALSE(s_Bundle.empty());
+    }
+    static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
+
+    static inline std::string s_Bundle;
+};
+
+struct RunRecord
+{
+    PlayerRunResult result;
+    std::vector<std::string> errors;
+};
+
+RunRecord RunOnce(const PlayerOptions& options)
+{
+    RunRecord record;
+    LogRecorder log;
+    record.result = RunPlayer(options);
+    for (const LogRecorder::Entry& entry : log.Entries())
+        if (entry.type == kLogTypeError || entry.type == kLogTypeAssert || entry.type == kLogTypeException)
+            record.errors.push_back(entry.message);
+    return record;
+}
+
+TEST_P(PlayerRestartTest, SecondRunInTheSameProcessMatchesTheFirst)
+{
+    const RestartCase& c = GetParam();
+    if (c.deviceSwitch == nullptr && !CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context can be made here";
+    std::vector<const char*> arguments = {"orvix-player", s_Bundle.c_str(), "-headless", "-frames", "5"};
+    if (c.deviceSwitch != nullptr)
+        arguments.push_back(c.deviceSwitch);
+    const int count = static_cast<int>(arguments.size());
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions(count, arguments.data(), options, error)) << error;
+    InitBootConfigAndCommandLine(count, arguments.data());
+
+    const RunRecord first = RunOnce(options);
+    const RunRecord second = RunOnce(options);
+    // The command line keeps the argument vector, which ends with this test.
+    CommandLine::Initialize(0, nullptr);
+    for (const RunRecord* run : {&first, &second})
+    {
+        EXPECT_EQ(run->result.exitCode, 0);
+        EXPECT_EQ(run->result.framesRun, 5);
+        EXPECT_EQ(run->errors, std::vector<std::string>());
+    }
+    EXPECT_NE(first.result.stateHash, 0u);
+    EXPECT_EQ(second.result.stateHash, first.result.stateHash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PlayerRestartTest,
+                         ::testing::Values(RestartCase{"NullDevice", "-force-gfx-null"},
+                                           RestartCase{"OpenGLES", nullptr},
+                                           RestartCase{"MetalStandIn", "-force-metal"}),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
+} // namespace
