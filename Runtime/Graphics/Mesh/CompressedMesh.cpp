@@ -152,6 +152,69 @@ void WriteSignedUnitVector(float x, float y, bool positive, float* out)
     out[1] = y;
     out[2] = positive ? z : -z;
 }
+
+// 1 or -1 without a branch: the stored signs of a mesh follow its geometry, not a pattern.
+float SignedOne(uint32_t positive)
+{
+    const uint32_t bits = 0x3F800000u | (uint32_t(positive == 0) << 31);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+// z, or -z when the stored sign is 0: the same bits as negation, without a branch.
+float WithSign(float z, uint32_t positive)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &z, 4);
+    bits ^= uint32_t(positive == 0) << 31;
+    std::memcpy(&z, &bits, 4);
+    return z;
+}
+
+// The unit vectors of count (x, y) pairs to out + v * stride, the sign of z from signs[v] (normals)
+// or signs[2 * v] with w from signs[2 * v + 1] (tangents). Four at a time: SSE's square root and
+// the products in the scalar order give the scalar bits; a group with a pair off the unit disc (or
+// not a number) goes one at a time.
+template <bool kWithW>
+void WriteSignedUnitVectors(const float* xy, const uint32_t* signs, uint32_t count, uint8_t* out, size_t stride)
+{
+    const size_t signStride = kWithW ? 2 : 1;
+    uint32_t v = 0;
+    for (; v + 4 <= count; v += 4)
+    {
+        const __m128 low = _mm_loadu_ps(xy + 2 * v);
+        const __m128 high = _mm_loadu_ps(xy + 2 * v + 4);
+        const __m128 x = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 zz = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(x, x)), _mm_mul_ps(y, y));
+        float zs[4];
+        const bool onDisc = _mm_movemask_ps(_mm_cmpge_ps(zz, _mm_setzero_ps())) == 0xF;
+        if (onDisc)
+            _mm_storeu_ps(zs, _mm_sqrt_ps(zz));
+        for (uint32_t k = v; k < v + 4; ++k)
+        {
+            float* vector = reinterpret_cast<float*>(out + k * stride);
+            if (onDisc)
+            {
+                vector[0] = xy[2 * k];
+                vector[1] = xy[2 * k + 1];
+                vector[2] = WithSign(zs[k - v], signs[k * signStride]);
+            }
+            else
+                WriteSignedUnitVector(xy[2 * k], xy[2 * k + 1], signs[k * signStride] != 0, vector);
+            if (kWithW)
+                vector[3] = SignedOne(signs[k * signStride + 1]);
+        }
+    }
+    for (; v < count; ++v)
+    {
+        float* vector = reinterpret_cast<float*>(out + v * stride);
+        WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[v * signStride] != 0, vector);
+        if (kWithW)
+            vector[3] = SignedOne(signs[v * signStride + 1]);
+    }
+}
 } // namespace
 
 MeshCompressionBits GetMeshCompressionBits(int level)
@@ -295,11 +358,14 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         {
             const size_t count = std::min(indices.size() - first, kBlock);
             m_Triangles.UnpackInts(block, first, count);
+            // The largest index decides the block, so the narrowing loop has no branch.
+            uint32_t largest = 0;
             for (size_t i = 0; i < count; ++i)
             {
-                valid = valid && block[i] < n;
+                largest = std::max(largest, block[i]);
                 indices[first + i] = uint16_t(block[i]);
             }
+            valid = largest < n;
         }
         if (m_Weights.m_NumItems)
         {
@@ -373,29 +439,24 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     uint32_t signs[2 * kBlock];
     if (m_Normals.m_NumItems)
     {
-        StrideIterator<Vector3f> out = mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal);
+        ChannelPointer p = GetChannelDataPointer(vertices, kShaderChannelNormal, 0);
         for (uint32_t first = 0; first < n; first += kBlock)
         {
             const uint32_t count = std::min<uint32_t>(n - first, kBlock);
             m_Normals.UnpackFloats(xy, 2, 8, int(2 * first), int(count));
             m_NormalSigns.UnpackInts(signs, first, count);
-            for (uint32_t v = 0; v < count; ++v)
-                WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[v] != 0, &out[first + v].x);
+            WriteSignedUnitVectors<false>(xy, signs, count, p.pointer + size_t(first) * p.stride, p.stride);
         }
     }
     if (m_Tangents.m_NumItems)
     {
-        StrideIterator<Vector4f> out = mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent);
+        ChannelPointer p = GetChannelDataPointer(vertices, kShaderChannelTangent, 0);
         for (uint32_t first = 0; first < n; first += kBlock)
         {
             const uint32_t count = std::min<uint32_t>(n - first, kBlock);
             m_Tangents.UnpackFloats(xy, 2, 8, int(2 * first), int(count));
             m_TangentSigns.UnpackInts(signs, 2 * size_t(first), 2 * size_t(count));
-            for (uint32_t v = 0; v < count; ++v)
-            {
-                WriteSignedUnitVector(xy[2 * v], xy[2 * v + 1], signs[2 * v] != 0, &out[first + v].x);
-                out[first + v].w = signs[2 * v + 1] != 0 ? 1.0f : -1.0f;
-            }
+            WriteSignedUnitVectors<true>(xy, signs, count, p.pointer + size_t(first) * p.stride, p.stride);
         }
     }
     if (m_FloatColors.m_NumItems)

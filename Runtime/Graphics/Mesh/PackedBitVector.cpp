@@ -2,9 +2,11 @@
 #include "Runtime/Graphics/Mesh/PackedBitVector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <utility>
 
 #include "Runtime/Core/Math/Quaternion.h"
 
@@ -107,6 +109,58 @@ template <class T> void PackIntValues(PackedIntVector& vector, const T* values, 
         writer.Write(uint32_t(values[i]), bits);
 }
 
+// Eight items of kBits from a byte-aligned start span exactly kBits bytes, so within a group each
+// item's byte and shift are constants and the items need no running bit position. Returns how many
+// items were read: whole groups whose last 8-byte window still lies inside the data.
+template <uint32_t kBits, class T>
+size_t UnpackAlignedGroups(const uint8_t* data, size_t size, size_t firstByte, size_t count, T* out)
+{
+    constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    // The last item of a group starts in byte (7 * kBits) / 8 and is read through 8 bytes from there.
+    constexpr size_t kLastWindowEnd = (7 * kBits) / 8 + 8;
+    if (firstByte + kLastWindowEnd > size)
+        return 0;
+    const size_t fitting = (size - firstByte - kLastWindowEnd) / kBits + 1;
+    const size_t groups = std::min(count / 8, fitting);
+    const uint8_t* group = data + firstByte;
+    for (size_t g = 0; g < groups; ++g, group += kBits, out += 8)
+    {
+        uint64_t windows[8];
+        for (uint32_t k = 0; k < 8; ++k)
+            std::memcpy(&windows[k], group + (k * kBits) / 8, 8);
+        for (uint32_t k = 0; k < 8; ++k)
+            out[k] = T((windows[k] >> ((k * kBits) % 8)) & kMask);
+    }
+    return groups * 8;
+}
+
+template <class T> using AlignedGroupsFunction = size_t (*)(const uint8_t*, size_t, size_t, size_t, T*);
+
+template <class T, uint32_t... kBits>
+constexpr std::array<AlignedGroupsFunction<T>, sizeof...(kBits)>
+MakeAlignedGroupsTable(std::integer_sequence<uint32_t, kBits...>)
+{
+    return {&UnpackAlignedGroups<kBits + 1, T>...};
+}
+
+// Items [0, count) from bit firstBit, bits 1 to 32 each.
+template <class T>
+void UnpackBitItems(const uint8_t* data, size_t size, uint64_t firstBit, uint32_t bits, size_t count, T* destination)
+{
+    static constexpr std::array<AlignedGroupsFunction<T>, 32> kAlignedGroups =
+        MakeAlignedGroupsTable<T>(std::make_integer_sequence<uint32_t, 32>());
+    size_t i = 0;
+    if ((firstBit & 7) == 0 && bits <= 32)
+        i = kAlignedGroups[bits - 1](data, size, size_t(firstBit >> 3), count, destination);
+    BitReader reader(data, size, firstBit + uint64_t(i) * bits);
+    const uint64_t mask = (uint64_t(1) << bits) - 1;
+    const size_t whole = i + size_t(std::min<uint64_t>(count - i, reader.ItemsWithWholeWindows(bits)));
+    for (; i < whole; ++i)
+        destination[i] = T(reader.ReadWhole(bits, mask));
+    for (; i < count; ++i)
+        destination[i] = T(reader.Read(bits));
+}
+
 template <class T> void UnpackIntValues(const PackedIntVector& vector, T* destination, size_t first, size_t count)
 {
     const uint32_t bits = vector.m_BitSize;
@@ -115,14 +169,7 @@ template <class T> void UnpackIntValues(const PackedIntVector& vector, T* destin
         std::fill(destination, destination + count, T(0));
         return;
     }
-    BitReader reader(vector.m_Data.data(), vector.m_Data.size(), uint64_t(first) * bits);
-    const uint64_t mask = (uint64_t(1) << bits) - 1;
-    const size_t whole = size_t(std::min<uint64_t>(count, reader.ItemsWithWholeWindows(bits)));
-    size_t i = 0;
-    for (; i < whole; ++i)
-        destination[i] = T(reader.ReadWhole(bits, mask));
-    for (; i < count; ++i)
-        destination[i] = T(reader.Read(bits));
+    UnpackBitItems(vector.m_Data.data(), vector.m_Data.size(), uint64_t(first) * bits, bits, count, destination);
 }
 
 // Each item is start + q * (range / maxQ), worked out in double and rounded once to float. Items
@@ -147,13 +194,12 @@ void DequantiseBlock(const uint32_t* quantised, size_t count, double start, doub
 }
 
 template <int kItems>
-void UnpackFloatChunks(BitReader& reader, uint32_t bits, double start, double scale, uint8_t* bytes, int itemsPerChunk,
-                       size_t chunkStride, int chunkCount)
+void UnpackFloatChunks(const uint8_t* data, size_t size, uint64_t firstBit, uint32_t bits, double start, double scale,
+                       uint8_t* bytes, int itemsPerChunk, size_t chunkStride, int chunkCount)
 {
     const int items = kItems > 0 ? kItems : itemsPerChunk;
     const size_t blockChunks = kItems > 0 ? 256 : std::max<size_t>(1, 1024 / size_t(items));
-    const uint64_t mask = (uint64_t(1) << bits) - 1;
-    uint64_t wholeItems = reader.ItemsWithWholeWindows(bits);
+    uint64_t bit = firstBit;
     uint32_t quantised[1024 + 4];
     float values[1024 + 4];
     for (int c = 0; c < chunkCount;)
@@ -163,18 +209,16 @@ void UnpackFloatChunks(BitReader& reader, uint32_t bits, double start, double sc
         if (count > 1024)
         {
             // A chunk of more than 1024 items: one item at a time.
+            BitReader reader(data, size, bit);
             float* chunk = reinterpret_cast<float*>(bytes + size_t(c) * chunkStride);
             for (int i = 0; i < items; ++i)
                 chunk[i] = float(start + double(reader.Read(bits)) * scale);
+            bit += uint64_t(items) * bits;
             ++c;
             continue;
         }
-        const size_t whole = size_t(std::min<uint64_t>(count, wholeItems));
-        for (size_t k = 0; k < whole; ++k)
-            quantised[k] = reader.ReadWhole(bits, mask);
-        for (size_t k = whole; k < count; ++k)
-            quantised[k] = reader.Read(bits);
-        wholeItems -= whole;
+        UnpackBitItems(data, size, bit, bits, count, quantised);
+        bit += uint64_t(count) * bits;
         DequantiseBlock(quantised, count, start, scale, values);
         if (chunkStride == size_t(items) * sizeof(float))
             std::memcpy(bytes + size_t(c) * chunkStride, values, count * sizeof(float));
@@ -245,25 +289,29 @@ void PackedFloatVector::UnpackFloats(float* data, int itemsPerChunk, int chunkSt
         return;
     }
     const double scale = double(m_Range) / double(MaxQuantised(m_BitSize));
-    BitReader reader(m_Data.data(), m_Data.size(), uint64_t(firstItem) * m_BitSize);
+    const uint8_t* source = m_Data.data();
+    const size_t size = m_Data.size();
+    const uint64_t firstBit = uint64_t(firstItem) * m_BitSize;
+    const uint32_t bits = m_BitSize;
     const size_t stride = size_t(chunkStride);
     switch (itemsPerChunk)
     {
     case 1:
-        UnpackFloatChunks<1>(reader, m_BitSize, m_Start, scale, bytes, 1, stride, chunkCount);
+        UnpackFloatChunks<1>(source, size, firstBit, bits, m_Start, scale, bytes, 1, stride, chunkCount);
         break;
     case 2:
-        UnpackFloatChunks<2>(reader, m_BitSize, m_Start, scale, bytes, 2, stride, chunkCount);
+        UnpackFloatChunks<2>(source, size, firstBit, bits, m_Start, scale, bytes, 2, stride, chunkCount);
         break;
     case 3:
-        UnpackFloatChunks<3>(reader, m_BitSize, m_Start, scale, bytes, 3, stride, chunkCount);
+        UnpackFloatChunks<3>(source, size, firstBit, bits, m_Start, scale, bytes, 3, stride, chunkCount);
         break;
     case 4:
-        UnpackFloatChunks<4>(reader, m_BitSize, m_Start, scale, bytes, 4, stride, chunkCount);
+        UnpackFloatChunks<4>(source, size, firstBit, bits, m_Start, scale, bytes, 4, stride, chunkCount);
         break;
     default:
         if (itemsPerChunk > 0)
-            UnpackFloatChunks<0>(reader, m_BitSize, m_Start, scale, bytes, itemsPerChunk, stride, chunkCount);
+            UnpackFloatChunks<0>(source, size, firstBit, bits, m_Start, scale, bytes, itemsPerChunk, stride,
+                                 chunkCount);
         break;
     }
 }

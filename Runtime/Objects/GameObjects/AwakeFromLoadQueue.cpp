@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -17,7 +18,7 @@
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label)
     : m_Resolved(false), m_Transform(nullptr), m_MonoBehaviour(nullptr), m_Animator(nullptr), m_Rigidbody(nullptr),
       m_Rigidbody2D(nullptr), m_Collider2D(nullptr), m_Canvas(nullptr), m_Material(nullptr), m_Shader(nullptr),
-      m_Texture(nullptr)
+      m_Texture(nullptr), m_LastType(nullptr), m_LastGroup(kOtherGroup)
 {
     for (int i = 0; i < kGroupCount; ++i)
         m_Groups[i] = dynamic_array<Item>(label);
@@ -81,7 +82,13 @@ int32_t AwakeFromLoadQueue::GetGroupOf(const ObjectTypeInfo* type)
 void AwakeFromLoadQueue::Add(Object& object)
 {
     const ObjectTypeInfo* type = object.GetTypeRecord();
-    m_Groups[GetGroupOf(type)].push_back(Item{&object, object.GetInstanceID(), type});
+    // Loaded objects come in runs of one class: the class tests run once per run.
+    if (type != m_LastType)
+    {
+        m_LastType = type;
+        m_LastGroup = GetGroupOf(type);
+    }
+    m_Groups[m_LastGroup].push_back(Item{&object, object.GetInstanceID(), type});
 }
 
 void AwakeFromLoadQueue::Reserve(size_t n)
@@ -93,6 +100,8 @@ void AwakeFromLoadQueue::Reserve(size_t n)
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     ObjectRegistryAutoLock lock;
+    if (InstanceIDMap* map = GetInstanceIDMap())
+        map->Reserve(map->Size() + GetCount());
     for (int group = 0; group < kGroupCount; ++group)
         for (const Item& item : m_Groups[group])
             Object::RegisterInstanceIDNoLock(item.object);
@@ -104,11 +113,34 @@ void AwakeFromLoadQueue::AwakeItem(const Item& item, int32_t mode)
         object->AwakeAfterLoad(mode);
 }
 
+// Ascending instance ID, equal IDs in list order. Lists filled from a loader's queue mostly come
+// ascending or strictly descending already; those take one pass instead of a sort.
+static void SortByInstanceID(dynamic_array<AwakeFromLoadQueue::Item>& items)
+{
+    if (items.size() < 2)
+        return;
+    bool ascending = true, descending = true;
+    for (size_t i = 1; i < items.size() && (ascending || descending); ++i)
+    {
+        ascending = ascending && items[i - 1].instanceID <= items[i].instanceID;
+        descending = descending && items[i - 1].instanceID > items[i].instanceID;
+    }
+    if (ascending)
+        return;
+    if (descending)
+    {
+        std::reverse(items.begin(), items.end());
+        return;
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const AwakeFromLoadQueue::Item& a, const AwakeFromLoadQueue::Item& b)
+                     { return a.instanceID < b.instanceID; });
+}
+
 void AwakeFromLoadQueue::PersistentManagerAwakeSingleQueue(int32_t list, int32_t mode)
 {
     dynamic_array<Item>& items = m_Groups[list];
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    SortByInstanceID(items);
     // Game objects awaken before their components: a message now would reach
     // components that are not awake yet.
     const bool restrict = list == kGameObjectGroup;

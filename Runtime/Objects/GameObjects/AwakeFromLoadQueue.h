@@ -82,5 +82,7 @@ private:
     const ObjectTypeInfo* m_Material;
     const ObjectTypeInfo* m_Shader;
     const ObjectTypeInfo* m_Texture;
+    // The class of the last object added and its list.
+    const ObjectTypeInfo* m_LastType;
+    int32_t m_LastGroup;
 };
-

@@ -56,6 +56,7 @@ PersistentManager::~PersistentManager()
         if (queued.second.object != nullptr)
             DeleteObjectMemory(queued.second.object);
     m_ActivationQueue.clear();
+    m_UnstartedCount = 0;
 }
 
 void PersistentManager::AddStream()

@@ -169,6 +169,9 @@ private:
     Mutex m_MainLock;
     Mutex m_IntegrationLock;
     ActivationQueue m_ActivationQueue;
+    // Entries of the queue whose load has not started (preallocated only): while there are none,
+    // looking for them needs no pass over the queue.
+    size_t m_UnstartedCount = 0;
 };
 
 // Null before InitPersistentManager and after CleanupPersistentManager.

@@ -67,6 +67,7 @@ Object* PersistentManager::IntegrateThreadedObject(int32_t instanceID)
         return nullptr;
     }
     Object* object = data->object;
+    m_UnstartedCount -= data->loadStarted ? 0 : 1;
     m_ActivationQueue.erase(instanceID);
     if (object != nullptr)
         Object::RegisterInstanceID(object);
@@ -130,14 +131,18 @@ ThreadedAwakeData* PersistentManager::ProduceAndQueueObject(SerializedFile& file
     Mutex::AutoLock integration(m_IntegrationLock);
     if (ThreadedAwakeData* data = FindQueued(instanceID))
     {
-        if (loadStarted)
+        if (loadStarted && !data->loadStarted)
+        {
             data->loadStarted = true;
+            --m_UnstartedCount;
+        }
         return data;
     }
     Object* object = ProduceObject(file, identifier, instanceID);
     if (object == nullptr)
         return nullptr;
     ThreadedAwakeData data{instanceID, nullptr, object, false, false, loadStarted};
+    m_UnstartedCount += loadStarted ? 0 : 1;
     return &m_ActivationQueue.emplace(instanceID, data).first->second;
 }
 
@@ -201,6 +206,8 @@ void PersistentManager::LoadRemainingPreallocatedObjects()
         pending.clear();
         {
             Mutex::AutoLock integration(m_IntegrationLock);
+            if (m_UnstartedCount == 0)
+                return;
             for (const auto& queued : m_ActivationQueue)
                 if (!queued.second.loadStarted)
                     pending.push_back(queued.first);
@@ -218,8 +225,11 @@ void PersistentManager::LoadRemainingPreallocatedObjects()
         // collected again on every pass: it counts as started all the same.
         Mutex::AutoLock integration(m_IntegrationLock);
         for (int32_t instanceID : pending)
-            if (ThreadedAwakeData* data = FindQueued(instanceID))
+            if (ThreadedAwakeData* data = FindQueued(instanceID); data != nullptr && !data->loadStarted)
+            {
                 data->loadStarted = true;
+                --m_UnstartedCount;
+            }
     }
 }
 
@@ -327,7 +337,10 @@ void PersistentManager::AddQueuedToAwakeQueue(AwakeFromLoadQueue& queue, bool er
         if (queued.second.object != nullptr)
             queue.Add(*queued.second.object);
     if (erase)
+    {
         m_ActivationQueue.clear();
+        m_UnstartedCount = 0;
+    }
 }
 
 void PersistentManager::IntegrateAllThreadedObjects()
@@ -363,6 +376,7 @@ void PersistentManager::ExtractThreadedObjects(const int32_t* instanceIDs, size_
             continue;
         if (found->second.object != nullptr)
             queue.Add(*found->second.object);
+        m_UnstartedCount -= found->second.loadStarted ? 0 : 1;
         m_ActivationQueue.erase(found);
     }
 }

@@ -4,11 +4,67 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/Core/Containers/DenseHashTable.h"
+#include "Runtime/Core/Hashing/IntegerHash.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 
 static const int32_t kLargestInstanceID = std::numeric_limits<int32_t>::max() - 1;
 
-Remapper::Remapper() : m_HighestInstanceID(0), m_RangeFirst(0), m_RangeLast(0), m_RangeFile(-1) {}
+namespace
+{
+struct IdentifierHasher
+{
+    size_t operator()(const SerializedObjectIdentifier& identifier) const
+    {
+        const uint64_t local = uint64_t(identifier.localIdentifierInFile);
+        return JenkinsIntegerHash32(uint32_t(local) ^ JenkinsIntegerHash32(uint32_t(local >> 32)) ^
+                                    (uint32_t(identifier.serializedFileIndex) * 0x9E3779B9u));
+    }
+};
+
+// Mapped instance IDs are positive, and no identifier of file index -1 is ever mapped: the tables'
+// reserved keys come from there.
+const int32_t kEmptyInstanceID = -1;
+const int32_t kDeletedInstanceID = -2;
+const SerializedObjectIdentifier kEmptyIdentifier{-1, 0};
+const SerializedObjectIdentifier kDeletedIdentifier{-1, 1};
+} // namespace
+
+struct Remapper::Maps
+{
+    Maps()
+    {
+        identifiers.set_empty_key(kEmptyIdentifier);
+        identifiers.set_deleted_key(kDeletedIdentifier);
+        instances.set_empty_key(kEmptyInstanceID);
+        instances.set_deleted_key(kDeletedInstanceID);
+    }
+
+    google::dense_hash_map<SerializedObjectIdentifier, int32_t, IdentifierHasher,
+                           std::equal_to<SerializedObjectIdentifier>,
+                           stl_allocator<std::pair<const SerializedObjectIdentifier, int32_t>, kMemSerialization>>
+        identifiers;
+    google::dense_hash_map<int32_t, SerializedObjectIdentifier, JenkinsIntegerHasher, std::equal_to<int32_t>,
+                           stl_allocator<std::pair<const int32_t, SerializedObjectIdentifier>, kMemSerialization>>
+        instances;
+};
+
+Remapper::Remapper()
+    : m_Maps(EngineNew<Maps>(kMemSerialization)), m_HighestInstanceID(0), m_RangeFirst(0), m_RangeLast(0),
+      m_RangeFile(-1)
+{
+}
+
+Remapper::~Remapper()
+{
+    EngineDelete(m_Maps, kMemSerialization);
+}
+
+size_t Remapper::GetMappedCount() const
+{
+    return m_Maps->instances.size();
+}
 
 // Only local IDs the range was made for are answered from it; any other
 // object of the file would be numbered outside the range, onto IDs the maps
@@ -27,8 +83,8 @@ bool Remapper::InstanceIDToSerializedObjectIdentifier(int32_t instanceID, Serial
         identifier = SerializedObjectIdentifier{m_RangeFile, (int64_t(instanceID) - m_RangeFirst) / 2};
         return true;
     }
-    InstanceMap::const_iterator found = m_InstanceMap.find(instanceID);
-    if (found == m_InstanceMap.end())
+    const auto found = instanceID > 0 ? m_Maps->instances.find(instanceID) : m_Maps->instances.end();
+    if (found == m_Maps->instances.end())
     {
         identifier = SerializedObjectIdentifier{-1, 0};
         return false;
@@ -43,8 +99,8 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
         return 0;
     if (IsInRange(identifier))
         return int32_t(m_RangeFirst + 2 * identifier.localIdentifierInFile);
-    IdentifierMap::const_iterator found = m_IdentifierMap.find(identifier);
-    if (found != m_IdentifierMap.end())
+    const auto found = m_Maps->identifiers.find(identifier);
+    if (found != m_Maps->identifiers.end())
         return found->second;
     // A wrapped ID would be negative (a run-time object's) or reused.
     if (m_HighestInstanceID > kLargestInstanceID - 2)
@@ -53,18 +109,20 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
         return 0;
     }
     m_HighestInstanceID += 2;
-    m_IdentifierMap.emplace(identifier, m_HighestInstanceID);
-    m_InstanceMap.emplace(m_HighestInstanceID, identifier);
+    m_Maps->identifiers.insert(std::make_pair(identifier, m_HighestInstanceID));
+    m_Maps->instances.insert(std::make_pair(m_HighestInstanceID, identifier));
     return m_HighestInstanceID;
 }
 
 void Remapper::RemoveInstanceID(int32_t instanceID)
 {
-    InstanceMap::iterator found = m_InstanceMap.find(instanceID);
-    if (found == m_InstanceMap.end())
+    if (instanceID <= 0)
         return;
-    m_IdentifierMap.erase(found->second);
-    m_InstanceMap.erase(found);
+    const auto found = m_Maps->instances.find(instanceID);
+    if (found == m_Maps->instances.end())
+        return;
+    m_Maps->identifiers.erase(found->second);
+    m_Maps->instances.erase(found);
 }
 
 void Remapper::ResolveIdentifiers(dynamic_array<SerializedObjectLoadItem>& items, bool sort) const

@@ -5,16 +5,17 @@
 // arithmetic from one preallocated range instead of one map entry each.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Containers/stl_allocator.h"
 #include "Runtime/Serialize/Persistence/SerializedObjectIdentifier.h"
 
 class Remapper
 {
 public:
     Remapper();
+    ~Remapper();
+    Remapper(const Remapper&) = delete;
+    Remapper& operator=(const Remapper&) = delete;
 
     // {-1, 0} and false when the ID belongs to no file object.
     bool InstanceIDToSerializedObjectIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier) const;
@@ -33,20 +34,16 @@ public:
     int32_t GetRangeFirst() const { return m_RangeFirst; }
     int32_t GetRangeLast() const { return m_RangeLast; }
     int32_t GetHighestInstanceID() const { return m_HighestInstanceID; }
-    size_t GetMappedCount() const { return m_InstanceMap.size(); }
+    size_t GetMappedCount() const;
 
 private:
-    typedef std::map<SerializedObjectIdentifier, int32_t, std::less<SerializedObjectIdentifier>,
-                     stl_allocator<std::pair<const SerializedObjectIdentifier, int32_t>, kMemSerialization>>
-        IdentifierMap;
-    typedef std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>,
-                     stl_allocator<std::pair<const int32_t, SerializedObjectIdentifier>, kMemSerialization>>
-        InstanceMap;
+    // Both directions in open-addressing tables: a file load numbers every object, and a node
+    // allocation per object and direction was most of its cost.
+    struct Maps;
 
     bool IsInRange(const SerializedObjectIdentifier& identifier) const;
 
-    IdentifierMap m_IdentifierMap;
-    InstanceMap m_InstanceMap;
+    Maps* m_Maps;
     int32_t m_HighestInstanceID;
     int32_t m_RangeFirst;
     int32_t m_RangeLast;

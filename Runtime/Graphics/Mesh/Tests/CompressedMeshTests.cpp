@@ -149,6 +149,49 @@ TEST(PackedIntVectorTest, BitSizeIsTheLargestValuesLengthAnd16BitReadsMask)
     EXPECT_EQ(0, packed.m_BitSize);
 }
 
+TEST(PackedIntVectorTest, EveryBitSizeAndStartReadsItsItemsLeastSignificantBitFirst)
+{
+    // Stored values are written bit by bit here; every bit size is read from a byte-aligned start and
+    // from starts inside a byte, over runs that end at the last byte of the data (where an 8-byte read
+    // would pass the end) and runs that stop short of it.
+    const size_t firstItems[] = {0, 1, 3, 8, 16, 21};
+    for (uint32_t bits = 1; bits <= 32; ++bits)
+    {
+        SCOPED_TRACE(bits);
+        const uint32_t itemCount = 203;
+        PackedIntVector packed;
+        packed.m_BitSize = uint8_t(bits);
+        packed.m_NumItems = itemCount;
+        packed.m_Data.resize_initialized((size_t(itemCount) * bits + 7) / 8, 0);
+        std::vector<uint32_t> stored(itemCount);
+        uint32_t seed = 777 + bits;
+        for (uint32_t i = 0; i < itemCount; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            stored[i] = bits == 32 ? seed : seed & ((1u << bits) - 1);
+            for (uint32_t b = 0; b < bits; ++b)
+                if (stored[i] & (1u << b))
+                {
+                    const size_t bit = size_t(i) * bits + b;
+                    packed.m_Data[bit / 8] |= uint8_t(1u << (bit % 8));
+                }
+        }
+        for (size_t first : firstItems)
+            for (size_t count : {size_t(itemCount) - first, size_t(61)})
+            {
+                std::vector<uint32_t> out(count + 1, 0xDEADBEEF);
+                packed.UnpackInts(out.data(), first, count);
+                for (size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(stored[first + i], out[i]) << "first " << first << " item " << i;
+                EXPECT_EQ(0xDEADBEEF, out[count]) << "nothing is written past the items asked for";
+            }
+        std::vector<uint16_t> narrow(itemCount);
+        packed.UnpackInts(narrow.data());
+        for (uint32_t i = 0; i < itemCount; ++i)
+            ASSERT_EQ(uint16_t(stored[i]), narrow[i]) << "item " << i;
+    }
+}
+
 TEST(PackedQuatVectorTest, TheLargestComponentIsOmittedWithXWinningTies)
 {
     const Quaternionf q[3] = {{0, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.1f, -0.3f, -0.9f, 0.3f}};
@@ -348,6 +391,62 @@ TEST_F(CompressedMeshTest, NormalsOutsideTheUnitDiscAndColoursOutsideZeroToOne)
     ColorRGBA color;
     mesh->GetColors(&color);
     EXPECT_NEAR(-0.1f, color.r, 1e-6f);
+    Destroy(mesh);
+}
+
+TEST_F(CompressedMeshTest, EveryNormalAndTangentIsTheUnitVectorOfItsStoredXYWithItsSigns)
+{
+    // Eleven vertices, so groups of four and a remainder; pairs off the unit disc sit among pairs on
+    // it. Expected: z = sqrt(1 - x^2 - y^2) in float with the stored sign, or (x, y) scaled to unit
+    // length and z = 0 off the disc; w = 1 for a stored 1 and -1 for 0.
+    const uint32_t n = 11;
+    const float xy[2 * n] = {0.0f, 0.0f, 0.6f, 0.0f, -0.3f, 0.4f,  0.9f, 0.9f, 0.1f, -0.2f, -0.7f,
+                             0.7f, 1.0f, 0.0f, 0.5f, 0.5f,  -0.9f, 0.1f, 0.2f, 0.3f, -1.0f, -1.0f};
+    const uint32_t normalSigns[n] = {1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
+    uint32_t tangentSigns[2 * n];
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        tangentSigns[2 * v] = 1 - normalSigns[v];
+        tangentSigns[2 * v + 1] = (v * 7) % 3 == 0 ? 1 : 0;
+    }
+    CompressedMesh compressed;
+    std::vector<float> positions(3 * n, 0.0f);
+    positions[3] = 1.0f;
+    compressed.m_Vertices.PackFloats(positions.data(), 3, 12, int(n), 16, false);
+    compressed.m_Normals.PackFloats(xy, 2, 8, int(n), 10, false);
+    compressed.m_NormalSigns.PackInts(normalSigns, n);
+    compressed.m_Tangents.PackFloats(xy, 2, 8, int(n), 10, false);
+    compressed.m_TangentSigns.PackInts(tangentSigns, 2 * n);
+    float storedXY[2 * n];
+    compressed.m_Normals.UnpackFloats(storedXY, 2, 8);
+
+    Mesh* mesh = NewMesh();
+    ASSERT_TRUE(compressed.Decompress(*mesh));
+    Vector3f normals[n];
+    mesh->GetNormals(normals);
+    Vector4f tangents[n];
+    mesh->GetTangents(tangents);
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        SCOPED_TRACE(v);
+        float x = storedXY[2 * v], y = storedXY[2 * v + 1];
+        const float zz = 1.0f - x * x - y * y;
+        float z = 0.0f;
+        if (zz >= 0.0f)
+            z = std::sqrt(zz);
+        else
+        {
+            const float length = std::sqrt(x * x + y * y);
+            x /= length;
+            y /= length;
+        }
+        const Vector3f expected(x, y, normalSigns[v] ? z : -z);
+        EXPECT_EQ(0, std::memcmp(&expected, &normals[v], sizeof(Vector3f)))
+            << normals[v].x << " " << normals[v].y << " " << normals[v].z;
+        const Vector4f expectedTangent(x, y, tangentSigns[2 * v] ? z : -z, tangentSigns[2 * v + 1] ? 1.0f : -1.0f);
+        EXPECT_EQ(0, std::memcmp(&expectedTangent, &tangents[v], sizeof(Vector4f)))
+            << tangents[v].x << " " << tangents[v].y << " " << tangents[v].z << " " << tangents[v].w;
+    }
     Destroy(mesh);
 }
 

@@ -31,13 +31,6 @@ TEST_F(AwakeFromLoadQueueTest, LoadedObjectsAwakeByAscendingInstanceID)
 {
     GameObject* owner = NewGameObject("go", nullptr, false);
     Fixture3 f = MakeComponents(owner);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    queue.Reserve(3);
-    const int order[3] = {1, 2, 0};
-    for (int i : order)
-        queue.Add(*f.components[i]);
-    ASSERT_EQ(3u, queue.GetList(AwakeFromLoadQueue::kComponentGroup).size());
-
     std::vector<TestComponent*> sorted(f.components, f.components + 3);
     std::sort(sorted.begin(), sorted.end(),
               [](TestComponent* x, TestComponent* y) { return x->GetInstanceID() < y->GetInstanceID(); });
@@ -45,9 +38,36 @@ TEST_F(AwakeFromLoadQueueTest, LoadedObjectsAwakeByAscendingInstanceID)
     for (TestComponent* c : sorted)
         expected.push_back(c->m_Label + " awake 3");
 
-    TestEvents().clear();
-    queue.PersistentManagerAwakeFromLoad();
-    EXPECT_EQ(TestEvents(), expected);
+    // Positions in ascending instance ID: already in order, reversed, and mixed.
+    const int orders[][3] = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Reserve(3);
+        for (int i : order)
+            queue.Add(*sorted[size_t(i)]);
+        ASSERT_EQ(3u, queue.GetList(AwakeFromLoadQueue::kComponentGroup).size());
+        TestEvents().clear();
+        queue.PersistentManagerAwakeFromLoad();
+        EXPECT_EQ(TestEvents(), expected);
+    }
+}
+
+TEST_F(AwakeFromLoadQueueTest, ObjectsOfAlternatingClassesGoToTheirOwnLists)
+{
+    GameObject* first = NewGameObject("first", nullptr, false);
+    GameObject* second = NewGameObject("second", nullptr, false);
+    Fixture3 f = MakeComponents(first);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*f.components[0]);
+    queue.Add(*first);
+    queue.Add(*f.components[1]);
+    queue.Add(*f.components[2]);
+    queue.Add(*second);
+    EXPECT_EQ(2u, queue.GetList(AwakeFromLoadQueue::kGameObjectGroup).size());
+    EXPECT_EQ(3u, queue.GetList(AwakeFromLoadQueue::kComponentGroup).size());
+    EXPECT_EQ(5u, queue.GetCount());
 }
 
 TEST_F(AwakeFromLoadQueueTest, ActivationKeepsInsertionOrderAndSkipsDestroyedObjects)

@@ -9,8 +9,8 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Strings/StringFormat.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveCacheEntry.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveStoredBytes.h"
 #include "Runtime/Player/FileSystem/Compression/Decompressor.h"
@@ -247,8 +247,8 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
     if (entry == nullptr)
     {
         entry = AcquireEntry(block);
-        FillResult filled = info.IsStreamed() ? (AdvanceWindow(*entry) == kWindowError ? kFillError : kFillOk)
-                                              : FillWholeBlock(*entry);
+        FillResult filled =
+            info.IsStreamed() ? (AdvanceWindow(*entry) == kWindowError ? kFillError : kFillOk) : FillWholeBlock(*entry);
         if (filled != kFillOk)
         {
             Mutex::AutoLock lock(m_CacheLock);
@@ -404,15 +404,24 @@ ArchiveStorageReader::FillResult ArchiveStorageReader::FillWholeBlock(ArchiveCac
     }
     if (info.compressedSize > available - m_Layout.dataOffset - storedStart)
         return kFillShort;
-    entry.input.resize(info.compressedSize);
-    if (!ReadStored(storedStart, info.compressedSize, entry.input.data(), &got))
-        return kFillError;
-    if (got != info.compressedSize)
-        return kFillShort;
-    size_t sourceSize = entry.input.size();
+    // An archive held in memory is decoded where its bytes lie (the test above keeps the block
+    // inside them); from a file they come through the entry's input buffer.
+    const void* source = nullptr;
+    if (m_MemoryData != nullptr && !m_Layout.skipLzmaSizeField)
+        source = m_MemoryData + m_Layout.dataOffset + storedStart;
+    else
+    {
+        entry.input.resize(info.compressedSize);
+        if (!ReadStored(storedStart, info.compressedSize, entry.input.data(), &got))
+            return kFillError;
+        if (got != info.compressedSize)
+            return kFillShort;
+        source = entry.input.data();
+    }
+    size_t sourceSize = size_t(info.compressedSize);
     size_t produced = entry.data.size();
     m_WholeBlockDecodes.fetch_add(1);
-    const bool decoded = decompressor->Decompress(entry.input.data(), &sourceSize, entry.data.data(), &produced);
+    const bool decoded = decompressor->Decompress(source, &sourceSize, entry.data.data(), &produced);
     entry.input.clear_dealloc();
     return decoded && produced == info.uncompressedSize ? kFillOk : kFillError;
 }

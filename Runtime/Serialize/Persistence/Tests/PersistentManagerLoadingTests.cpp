@@ -376,3 +376,57 @@ TEST_F(PersistentManagerLoading, PreallocatedObjectsThatCannotBeReadEndTheLoadin
     FinishesWithin(pass, 30);
     EXPECT_EQ(1u, Manager().GetActivationQueueCount());
 }
+
+TEST_F(PersistentManagerLoading, PreallocatedObjectsAreReadAfterEveryWayOutOfTheQueue)
+{
+    // An entry leaves the queue read or only preallocated, by extraction or by integration; an
+    // object preallocated afterwards must still be read by the next loading pass.
+    enum Way
+    {
+        kExtract,
+        kIntegrateAll,
+        kIntegrateOne,
+    };
+    struct Case
+    {
+        Way way;
+        bool readFirst;
+    };
+    const Case cases[] = {{kExtract, false}, {kExtract, true}, {kIntegrateAll, true}, {kIntegrateOne, true}};
+    std::vector<PMFileObject> objects;
+    for (int64_t local = 1; local <= 2 * int64_t(std::size(cases)); ++local)
+        objects.push_back({local, kPMObjectClassID, int32_t(local)});
+    WriteFile("a.asset", objects);
+    int64_t local = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "way " << c.way << " read first " << c.readFirst);
+        const int32_t leaving = IDOf("a.asset", local++);
+        const int32_t later = IDOf("a.asset", local++);
+        ASSERT_NE(nullptr, Manager().PreallocateObjectThreaded(leaving));
+        if (c.readFirst)
+        {
+            Manager().LoadRemainingPreallocatedObjects();
+            ASSERT_NE(nullptr, Manager().GetFromActivationQueue(leaving));
+        }
+        AwakeFromLoadQueue extracted(kMemTempAlloc);
+        if (c.way == kExtract)
+            Manager().ExtractThreadedObjects(&leaving, 1, extracted);
+        else if (c.way == kIntegrateAll)
+            Manager().IntegrateAllThreadedObjects();
+        else
+            EXPECT_NE(nullptr, Manager().LoadObject(leaving));
+        extracted.RegisterObjectInstanceIDs();
+        extracted.PersistentManagerAwakeFromLoad();
+        ASSERT_EQ(0u, Manager().GetActivationQueueCount());
+
+        ASSERT_NE(nullptr, Manager().PreallocateObjectThreaded(later));
+        EXPECT_EQ(nullptr, Manager().GetFromActivationQueue(later)) << "produced, not read yet";
+        Manager().LoadRemainingPreallocatedObjects();
+        Object* read = Manager().GetFromActivationQueue(later);
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(int32_t(local - 1), FieldsOf(*read).value);
+        Manager().IntegrateAllThreadedObjects();
+        EXPECT_EQ(read, PPtrResolveInstanceID(later));
+    }
+}

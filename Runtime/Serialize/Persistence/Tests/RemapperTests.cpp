@@ -130,3 +130,38 @@ TEST(Remapper, ResolveIdentifiersZeroesUnknownAndSorts)
     EXPECT_EQ(c, items[2].instanceID);
     EXPECT_EQ(a, items[3].instanceID);
 }
+
+TEST(Remapper, ManyObjectsKeepBothDirectionsThroughRemovalsAndReuse)
+{
+    // Numbered 2, 4, 6, ... in order of first request; local IDs of any sign, and file indices
+    // other than -1 (which numbers nothing). IDs that were never handed out (0, negative) are unknown.
+    Remapper remapper;
+    const int kCount = 3000;
+    auto identifierOf = [](int i) { return SerializedObjectIdentifier{(i % 3) * 2, int64_t(i) * 7919 - 9000}; };
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(2 * (i + 1), remapper.GetOrCreateInstanceID(identifierOf(i))) << i;
+    for (int i = 0; i < kCount; i += 2)
+        remapper.RemoveInstanceID(2 * (i + 1));
+    EXPECT_EQ(size_t(kCount / 2), remapper.GetMappedCount());
+    for (int i = 0; i < kCount; ++i)
+    {
+        SerializedObjectIdentifier identifier{};
+        const bool kept = i % 2 == 1;
+        ASSERT_EQ(kept, remapper.InstanceIDToSerializedObjectIdentifier(2 * (i + 1), identifier)) << i;
+        if (kept)
+        {
+            EXPECT_TRUE(identifier == identifierOf(i)) << i;
+            EXPECT_EQ(2 * (i + 1), remapper.GetOrCreateInstanceID(identifierOf(i))) << i;
+        }
+    }
+    // A removed object asked for again gets a new ID above every earlier one.
+    EXPECT_EQ(2 * kCount + 2, remapper.GetOrCreateInstanceID(identifierOf(0)));
+    for (int32_t unknown : {0, -1, -2, -3})
+    {
+        SerializedObjectIdentifier identifier{};
+        EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(unknown, identifier)) << unknown;
+        EXPECT_EQ(-1, identifier.serializedFileIndex);
+        remapper.RemoveInstanceID(unknown);
+    }
+    EXPECT_EQ(size_t(kCount / 2 + 1), remapper.GetMappedCount());
+}
