@@ -25,6 +25,7 @@ engine_library(Player                   FOLDERS Runtime/Player                  
 # Vertex data's transfer function (formats/VertexDataTransfer.h) is built on the transfer visitors.
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
 engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize)
+engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
 engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core
