@@ -10,29 +10,21 @@
 
 namespace
 {
-// Indexed by render mode: important lights rank above every automatic one, not-important ones below.
-constexpr float kRenderModeBias[] = {0.0f, 1000.0f, -1000.0f};
-
-float RenderModeBias(int renderMode)
+// Function objects rather than function pointers, so that the sort inlines them.
+struct ScoreBefore
 {
-    // An unknown mode ranks as automatic rather than reading past the table.
-    if (renderMode < 0 || renderMode >= static_cast<int>(sizeof(kRenderModeBias) / sizeof(kRenderModeBias[0])))
-        return 0.0f;
-    return kRenderModeBias[renderMode];
-}
+    bool operator()(const LightScoreEntry& a, const LightScoreEntry& b) const { return a.m_Score > b.m_Score; }
+};
 
-float EffectiveRange(const ObjectLightRecord& light)
+// Everything is unordered against NaN, which breaks the plain comparison's strict weak order: rank NaN
+// after every number instead.
+struct ScoreBeforeNaNLast
 {
-    return light.m_Type == kObjectLightArea ? light.m_AreaRange : light.m_Range;
-}
-
-bool ScoreBefore(const LightScoreEntry& a, const LightScoreEntry& b)
-{
-    if (a.m_Score > b.m_Score)
-        return true;
-    // Everything else is unordered against NaN: ranking NaN after every number keeps a strict weak order.
-    return std::isnan(b.m_Score) && !std::isnan(a.m_Score);
-}
+    bool operator()(const LightScoreEntry& a, const LightScoreEntry& b) const
+    {
+        return a.m_Score > b.m_Score || (std::isnan(b.m_Score) && !std::isnan(a.m_Score));
+    }
+};
 } // namespace
 
 void CalculateSpotCullingNearFar(float range, float& nearPlane, float& farPlane)
@@ -52,7 +44,7 @@ bool SpotConeTest(const ObjectLightRecord& light, uint32_t rendererLayerBit, boo
         return true;
 
     float nearPlane, farPlane;
-    CalculateSpotCullingNearFar(EffectiveRange(light), nearPlane, farPlane);
+    CalculateSpotCullingNearFar(GetObjectLightRange(light), nearPlane, farPlane);
     Matrix4x4f projection;
     projection.SetPerspectiveCotan(light.m_CotanHalfSpotAngle, nearPlane, farPlane);
     // The perspective looks down -z and the light shines along +z of its space: mirror z so the frustum
@@ -64,32 +56,12 @@ bool SpotConeTest(const ObjectLightRecord& light, uint32_t rendererLayerBit, boo
     return !IntersectAABBFrustum(rendererBox, planes);
 }
 
-float CalculateLightScore(const ObjectLightRecord& light, const Vector3f& rendererCenter)
-{
-    float value = light.m_Importance;
-    if (light.m_Type == kObjectLightDirectional)
-    {
-        if (light.m_CastsShadows)
-            value *= 16.0f;
-    }
-    else
-    {
-        const float sqrDistance = SqrMagnitude(rendererCenter - light.m_Position);
-        const float range = EffectiveRange(light);
-        const float sqrRange = range * range;
-        value *= 1.0f / (25.0f * sqrDistance / sqrRange + 1.0f);
-    }
-    return value + RenderModeBias(light.m_RenderMode);
-}
-
-void AddLightScore(const ObjectLightListContext& context, const Vector3f& rendererCenter, int32_t lightIndex,
-                   LightScoreList& list)
-{
-    // push_back doubles the capacity (or takes 1) when the list is full.
-    list.push_back({lightIndex, CalculateLightScore(context.m_Lights[lightIndex], rendererCenter)});
-}
-
 void SortLightScores(LightScoreEntry* begin, LightScoreEntry* end)
 {
-    std::sort(begin, end, &ScoreBefore);
+    // Runs are a handful of lights: one look for NaN is cheaper than the longer comparison in every step.
+    const bool hasNaN = std::any_of(begin, end, [](const LightScoreEntry& e) { return std::isnan(e.m_Score); });
+    if (hasNaN)
+        std::sort(begin, end, ScoreBeforeNaNLast());
+    else
+        std::sort(begin, end, ScoreBefore());
 }

@@ -65,10 +65,45 @@ void CalculateSpotCullingNearFar(float range, float& nearPlane, float& farPlane)
 bool SpotConeTest(const ObjectLightRecord& light, uint32_t rendererLayerBit, bool rendererLightmapped,
                   const AABB& rendererBox);
 
+// For area lights the range the area reaches, else the light's range.
+inline float GetObjectLightRange(const ObjectLightRecord& light)
+{
+    return light.m_Type == kObjectLightArea ? light.m_AreaRange : light.m_Range;
+}
+
+// Important lights rank above every automatic one, not-important ones below; an unknown mode ranks as
+// automatic rather than reading past the table.
+inline float GetLightRenderModeBias(int renderMode)
+{
+    constexpr float kBias[] = {0.0f, 1000.0f, -1000.0f};
+    return renderMode >= 0 && renderMode < 3 ? kBias[renderMode] : 0.0f;
+}
+
 // The light's importance for a renderer whose box is centred at the point, with its render mode's bias.
-float CalculateLightScore(const ObjectLightRecord& light, const Vector3f& rendererCenter);
-// Appends (light index, score) to the renderer's list.
-void AddLightScore(const ObjectLightListContext& context, const Vector3f& rendererCenter, int32_t lightIndex,
-                   LightScoreList& list);
+// Inline with AddLightScore: they run for every light of every renderer.
+inline float CalculateLightScore(const ObjectLightRecord& light, const Vector3f& rendererCenter)
+{
+    float value = light.m_Importance;
+    if (light.m_Type == kObjectLightDirectional)
+    {
+        if (light.m_CastsShadows)
+            value *= 16.0f;
+    }
+    else
+    {
+        const float sqrDistance = SqrMagnitude(rendererCenter - light.m_Position);
+        const float range = GetObjectLightRange(light);
+        value *= 1.0f / (25.0f * sqrDistance / (range * range) + 1.0f);
+    }
+    return value + GetLightRenderModeBias(light.m_RenderMode);
+}
+
+// Appends (light index, score) to the renderer's list; a full list doubles its capacity (or takes 1).
+inline void AddLightScore(const ObjectLightListContext& context, const Vector3f& rendererCenter, int32_t lightIndex,
+                          LightScoreList& list)
+{
+    list.push_back({lightIndex, CalculateLightScore(context.m_Lights[lightIndex], rendererCenter)});
+}
+
 // Highest score first; NaN scores go last, so a corrupt light cannot break the sort's ordering.
 void SortLightScores(LightScoreEntry* begin, LightScoreEntry* end);
