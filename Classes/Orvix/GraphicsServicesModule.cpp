@@ -2,6 +2,8 @@
 // device presence query, and the global shader state with the device's capability check, as a
 // player module. They are installed before the device exists: nothing calls them until the device
 // is made, and the presence query answers false without one.
+#include <cstdio>
+
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Strings/CoreString.h"
@@ -45,13 +47,15 @@ void FinalizeGraphicsCaps()
     GetGraphicsCaps().FinishInitialization(GetPhysicalMemoryMB(), GetGfxDevice().GetRenderer());
 }
 
-// The player prints the text and stops its graphics start when it is not empty.
+// The player prints the text and stops its graphics start when it is not empty. The text is kept
+// in a plain buffer: a string held by a static would outlive the memory manager.
 const char* GetGpuUnsupportedReason()
 {
-    static core::string s_Reason;
+    static char s_Reason[512];
     const int renderer = IsGfxDevicePresent() ? GetGfxDevice().GetRenderer() : int(kGfxRendererNone);
-    s_Reason = GetGraphicsCaps().CheckGPUSupported(renderer, GetActiveColorSpace());
-    return s_Reason.c_str();
+    const core::string reason = GetGraphicsCaps().CheckGPUSupported(renderer, GetActiveColorSpace());
+    snprintf(s_Reason, sizeof(s_Reason), "%s", reason.c_str());
+    return s_Reason;
 }
 
 uint32_t GraphicsFormatFallback(uint32_t format)
