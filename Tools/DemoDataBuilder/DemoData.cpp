@@ -101,14 +101,15 @@ void ApplyDemoSettings(int32_t slot, Object& manager)
 
 // Every project-wide manager this player has a class for, at local ID slot + 1, except the
 // scripting manager: the demo has no managed assemblies, and a scripting manager without them
-// only reports, at every start, each engine class it cannot find.
+// only reports, at every start, each engine class it cannot find. The shader list is written
+// with the built-in shaders it names.
 bool WriteGlobalManagers(const std::string& path)
 {
     DemoFile file;
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
         const ObjectTypeInfo* type = GetManagerTypeFromTable(slot);
-        if (type == nullptr || slot == kMonoManagerSlot)
+        if (type == nullptr || slot == kMonoManagerSlot || slot == kScriptMapperSlot)
             continue;
         Object* manager = Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault);
         if (manager == nullptr)
