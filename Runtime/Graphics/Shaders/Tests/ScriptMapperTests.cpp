@@ -8,39 +8,14 @@
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
-#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
-#include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
-#include "Runtime/Objects/Types/ClassRegistration.h"
 
 namespace
 {
 class ScriptMapperTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Scope = new ObjectRegistryTestScope();
-        RegisterGameManagerClasses();
-        RegisterEditorExtensionClass();
-        RegisterNamedObjectClass();
-        RegisterShaderClass();
-        RegisterScriptMapperClass();
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Made)
-            DestroyObjectImmediate(object, true);
-        delete m_Scope;
-    }
-    template <class T> T* Make()
-    {
-        T* object = ProduceTestObject<T>();
-        m_Made.push_back(object);
-        return object;
-    }
+    template <class T> T* Make() { return m_Objects.Make<T>(); }
     Shader* MakeShader(uint32_t hideFlags = 0)
     {
         Shader* shader = Make<Shader>();
@@ -48,8 +23,7 @@ protected:
         return shader;
     }
 
-    ObjectRegistryTestScope* m_Scope = nullptr;
-    std::vector<Object*> m_Made;
+    ShaderObjectTestScope m_Objects{&RegisterGameManagerClasses, &RegisterScriptMapperClass};
 };
 
 TEST_F(ScriptMapperTest, ShadersSharingANameResolveByOrderAndHiddenFlags)
