@@ -3,7 +3,7 @@
 // reader meets them.
 #include "Runtime/Graphics/Shaders/Serialized/PassNameTable.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
@@ -56,34 +56,50 @@ int32_t IndexOfName(std::map<core::string, int32_t>& table, const core::string& 
 
 void ResolvePassNameIndices(SerializedPass& pass)
 {
-    std::unordered_map<int32_t, const core::string*> names;
+    // Sorted by index for lookups: one temporary block per pass, where a hash map would allocate
+    // per name. An index stored twice finds the first of its names in name order. Variants share
+    // their keywords, so each entry asks the keyword registry once.
+    struct IndexedName
+    {
+        int32_t index;
+        const core::string* name;
+        int keywordBit;
+    };
+    const int kKeywordNotLookedUp = -2;
+    dynamic_array<IndexedName> names(kMemTempAlloc);
     names.reserve(pass.m_NameIndices.size());
     for (const auto& entry : pass.m_NameIndices)
-        names.emplace(entry.second, &entry.first);
-    const auto find = [&names](int32_t index) -> const core::string*
+        names.push_back(IndexedName{entry.second, &entry.first, kKeywordNotLookedUp});
+    std::sort(names.begin(), names.end(),
+              [](const IndexedName& a, const IndexedName& b)
+              { return a.index != b.index ? a.index < b.index : *a.name < *b.name; });
+    const auto find = [&names](int32_t index) -> IndexedName*
     {
-        const auto found = names.find(index);
-        return found != names.end() ? found->second : nullptr;
+        IndexedName* found =
+            std::lower_bound(names.begin(), names.end(), index,
+                             [](const IndexedName& entry, int32_t wanted) { return entry.index < wanted; });
+        return found != names.end() && found->index == index ? found : nullptr;
     };
     ForEachPresentSubProgram(pass,
-                             [&find](SerializedSubProgram& sub)
+                             [&find, kKeywordNotLookedUp](SerializedSubProgram& sub)
                              {
                                  ForEachParameterName(sub,
                                                       [&find](core::string& name, int32_t& index)
                                                       {
                                                           if (index == -1)
                                                               return;
-                                                          if (const core::string* stored = find(index))
-                                                              name = *stored;
+                                                          if (const IndexedName* stored = find(index))
+                                                              name = *stored->name;
                                                       });
                                  sub.m_KeywordSet.Reset();
                                  for (uint16_t index : sub.m_KeywordIndices)
-                                     if (const core::string* keyword = find(index))
+                                     if (IndexedName* keyword = find(index))
                                      {
+                                         if (keyword->keywordBit == kKeywordNotLookedUp)
+                                             keyword->keywordBit = GetOrAddShaderKeyword(keyword->name->c_str());
                                          // A full registry has no bit for a new name.
-                                         const int bit = GetOrAddShaderKeyword(keyword->c_str());
-                                         if (bit != kNoShaderKeyword)
-                                             sub.m_KeywordSet.Enable(bit);
+                                         if (keyword->keywordBit != kNoShaderKeyword)
+                                             sub.m_KeywordSet.Enable(keyword->keywordBit);
                                      }
                              });
 }

@@ -82,14 +82,6 @@ template <class V> void SamplerParameter::Transfer(V& transfer)
     transfer.Transfer(bindPoint, "bindPoint");
 }
 
-// Most variants have a handful of each; room for them up front spares the first regrowths.
-SerializedSubProgram::SerializedSubProgram()
-{
-    m_VectorParams.reserve(8);
-    m_MatrixParams.reserve(4);
-    m_TextureParams.reserve(4);
-}
-
 template <class V> void SerializedSubProgram::Transfer(V& transfer)
 {
     // Older layouts are not converted: fields a stored layout lacks keep their values.

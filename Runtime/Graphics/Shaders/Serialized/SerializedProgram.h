@@ -107,8 +107,6 @@ struct SerializedSubProgram
     static constexpr uint32_t kNoBlobEntry = 0xFFFFFFFFu;
     static constexpr int32_t kEveryTier = 3;
 
-    SerializedSubProgram();
-
     uint32_t m_BlobIndex = kNoBlobEntry;
     ParserBindChannels m_Channels;
     dynamic_array<uint16_t> m_KeywordIndices = dynamic_array<uint16_t>(kMemShader);

@@ -11,6 +11,7 @@
 namespace
 {
 const int kSerializedShaderStateVersion = 2;
+const char* const kNoPropertyName = "<noninit>";
 const char* const kRenderTargetBlendNames[SerializedShaderState::kRenderTargetCount] = {
     "rtBlend0", "rtBlend1", "rtBlend2", "rtBlend3", "rtBlend4", "rtBlend5", "rtBlend6", "rtBlend7"};
 
@@ -22,9 +23,10 @@ template <class V> void TransferPropertyName(V& transfer, FastPropertyName& name
     if constexpr (V::IsWriting())
         text = name.GetName();
     transfer.Transfer(text, "name");
+    // Most values are fixed: their names need no registry lookup.
     if constexpr (V::IsReading())
         if (transfer.DidReadLastProperty())
-            name.index = GetPropertyNameID(text.c_str());
+            name.index = text == kNoPropertyName ? -1 : GetPropertyNameID(text.c_str());
 }
 } // namespace
 

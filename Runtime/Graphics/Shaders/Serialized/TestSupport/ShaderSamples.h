@@ -103,8 +103,10 @@ inline SerializedSubProgram SampleFragmentSubProgram(std::initializer_list<const
 }
 
 // One sub-shader of a lit pass (variantsPerStage vertex and fragment variants), a pass borrowed
-// from another shader and a grab pass; two properties, tags and a dependency.
-inline SerializedShader MakeSampleParsedShader(int variantsPerStage = 1)
+// from another shader and a grab pass; two properties, tags and a dependency. Without parameter
+// records the variants are as OpenGL ES programs are stored (the device reflects their
+// parameters): channels, keywords and their blob entry only.
+inline SerializedShader MakeSampleParsedShader(int variantsPerStage = 1, bool parameterRecords = true)
 {
     SerializedShader shader;
     shader.m_Name = "Unlit/Texture";
@@ -139,11 +141,28 @@ inline SerializedShader MakeSampleParsedShader(int variantsPerStage = 1)
     {
         const bool fog = (i & 1) != 0;
         const bool emission = (i & 2) != 0;
-        SerializedSubProgram vertex = SampleVertexSubProgram({fog ? "FOG_LINEAR" : "FOG_OFF"}, uint32_t(2 * i));
+        const char* fogKeyword = fog ? "FOG_LINEAR" : "FOG_OFF";
+        const char* mapKeyword = emission ? "_EMISSION" : "_NORMALMAP";
+        SerializedSubProgram vertex;
+        SerializedSubProgram fragment;
+        if (parameterRecords)
+        {
+            vertex = SampleVertexSubProgram({fogKeyword}, uint32_t(2 * i));
+            fragment = SampleFragmentSubProgram({fogKeyword, mapKeyword}, uint32_t(2 * i + 1));
+        }
+        else
+        {
+            vertex = SampleSubProgram({}, {fogKeyword});
+            vertex.m_BlobIndex = uint32_t(2 * i);
+            vertex.m_Channels.m_Channels.push_back({0, 12});
+            vertex.m_Channels.m_Channels.push_back({3, 15});
+            vertex.m_GpuProgramType = 5;
+            fragment = SampleSubProgram({}, {fogKeyword, mapKeyword});
+            fragment.m_BlobIndex = uint32_t(2 * i + 1);
+            fragment.m_GpuProgramType = 5;
+        }
         vertex.m_ShaderHardwareTier = i % 4;
         pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms.push_back(vertex);
-        SerializedSubProgram fragment = SampleFragmentSubProgram(
-            {fog ? "FOG_LINEAR" : "FOG_OFF", emission ? "_EMISSION" : "_NORMALMAP"}, uint32_t(2 * i + 1));
         pass.m_Programs[SerializedPass::kProgramFragment].m_SubPrograms.push_back(fragment);
     }
     pass.m_HasInstancingVariant = true;
