@@ -60,4 +60,4 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                         TESTS ScriptingTestSupport)
-engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell)
+engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -93,9 +93,10 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's build settings began to list the graphics APIs of a device build
-    // (OpenGL ES 3, OpenGL ES 2, Metal); the hash covers the settings objects too.
-    const std::string pinned = "f62cc8f0b457934a";
+    // Last moved when the shader list (manager slot 4) got its class: the player now loads it
+    // from the global managers with its references to the built-in shaders, and the hash covers
+    // that live manager and the instance IDs its references take.
+    const std::string pinned = "80cb7ba52834d153";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

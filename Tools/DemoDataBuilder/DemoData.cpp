@@ -5,22 +5,28 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Services/ObjectPersistence.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Persistence/SerializedFileFormat.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 
 const char kDemoFirstScenePath[] = "Assets/Scenes/Demo.orvix";
@@ -51,6 +57,16 @@ public:
         m_Writer.AddObject(*object, localID);
     }
 
+    // Objects of other files are referenced by (file index, local ID): the index of the file's
+    // external reference, from 1.
+    int32_t AddExternal(const char* path)
+    {
+        FileIdentifier identifier;
+        identifier.pathName = path;
+        m_Writer.AddExternalReference(identifier);
+        return ++m_ExternalCount;
+    }
+
     bool Write(const std::string& path)
     {
         m_Writer.SetEngineVersion(kEngineVersionString);
@@ -71,7 +87,93 @@ public:
 private:
     SerializedFileWriter m_Writer;
     std::vector<Object*> m_Objects;
+    int32_t m_ExternalCount = 0;
 };
+
+// The built-in resource files as other files name them; the player maps both to its data folder.
+const char kDefaultResourcesReference[] = "Library/orvix default resources";
+const char kExtraResourcesReference[] = "Resources/orvix_builtin_extra";
+
+// Built-in shaders are referenced from the shader list as objects of their resource files. The
+// tool runs without a persistent manager, so made-up instance IDs stand for those objects while
+// the list is written, and this answers their file references.
+class BuiltinShaderReferences : public ObjectPersistence
+{
+public:
+    void MakeObjectUnpersistent(int32_t, int32_t) override {}
+    Object* ReadObject(int32_t) override { return nullptr; }
+    Object* ReadObjectThreadSafe(int32_t) override { return nullptr; }
+    Object* FindLoadedUnintegratedObject(int32_t) override { return nullptr; }
+    bool IsObjectInFile(int32_t instanceID) override { return m_References.count(instanceID) != 0; }
+    int32_t LocalFileReferenceToInstanceID(int32_t, int64_t) override { return 0; }
+    LocalFileReference InstanceIDToLocalFileReference(int32_t instanceID) override
+    {
+        auto found = m_References.find(instanceID);
+        return found != m_References.end() ? found->second : LocalFileReference{0, 0};
+    }
+    // A stand-in instance ID for the object; positive, as file objects' IDs are.
+    int32_t Add(int32_t fileIndex, int64_t localID)
+    {
+        const int32_t instanceID = 2 * int32_t(m_References.size() + 1);
+        m_References[instanceID] = LocalFileReference{fileIndex, localID};
+        return instanceID;
+    }
+
+private:
+    std::map<int32_t, LocalFileReference> m_References;
+};
+
+BuiltinShaderReferences* s_ShaderReferences = nullptr;
+
+std::vector<BuiltinShaderAsset>& BuiltinShaders()
+{
+    static std::vector<BuiltinShaderAsset> s_Assets;
+    return s_Assets;
+}
+
+void AddBuiltinShaderNames(ScriptMapper& mapper, DemoFile& file)
+{
+    const int32_t defaultFile = file.AddExternal(kDefaultResourcesReference);
+    const int32_t extraFile = file.AddExternal(kExtraResourcesReference);
+    for (const BuiltinShaderAsset& asset : BuiltinShaders())
+    {
+        const int32_t fileIndex = asset.file == kBuiltinShaderDefaultResources ? defaultFile : extraFile;
+        mapper.AddShader(PPtr<Shader>(s_ShaderReferences->Add(fileIndex, asset.localID)),
+                         core::string(asset.shader.name.c_str()));
+    }
+}
+
+Shader* MakeBuiltinShader(const BuiltinShaderAsset& asset)
+{
+    Shader* shader = Produce<Shader>();
+    if (!AuthorShader(asset.shader, *shader))
+    {
+        DestroyAndFreeObject(shader);
+        return nullptr;
+    }
+    return shader;
+}
+
+bool AddBuiltinShaders(DemoFile& file, BuiltinShaderFile which)
+{
+    for (const BuiltinShaderAsset& asset : BuiltinShaders())
+    {
+        if (asset.file != which)
+            continue;
+        Shader* shader = MakeBuiltinShader(asset);
+        if (shader == nullptr)
+            return false;
+        file.Add(shader, asset.localID);
+    }
+    return true;
+}
+
+// The built-in shaders that are not among the default resources.
+bool WriteBuiltinExtraResources(const std::string& path)
+{
+    DemoFile file;
+    return AddBuiltinShaders(file, kBuiltinShaderExtraResources) && file.Write(path);
+}
 
 void ApplyDemoSettings(int32_t slot, Object& manager)
 {
@@ -101,7 +203,8 @@ void ApplyDemoSettings(int32_t slot, Object& manager)
 
 // Every project-wide manager this player has a class for, at local ID slot + 1, except the
 // scripting manager: the demo has no managed assemblies, and a scripting manager without them
-// only reports, at every start, each engine class it cannot find.
+// only reports, at every start, each engine class it cannot find. The shader list names the
+// built-in shaders in their resource files.
 bool WriteGlobalManagers(const std::string& path)
 {
     DemoFile file;
@@ -115,6 +218,8 @@ bool WriteGlobalManagers(const std::string& path)
             continue;
         manager->SetDefaultValues();
         ApplyDemoSettings(slot, *manager);
+        if (slot == kScriptMapperSlot)
+            AddBuiltinShaderNames(static_cast<ScriptMapper&>(*manager), file);
         file.Add(manager, slot + 1);
     }
     return file.Write(path);
@@ -147,10 +252,12 @@ Texture2D* MakeTexture(const char* name, uint8_t shade)
     return texture;
 }
 
-// A few of the built-in textures at their local IDs in the built-in file.
+// A few of the built-in textures and the built-in shaders at their local IDs in the built-in file.
 bool WriteBuiltinResources(const std::string& path)
 {
     DemoFile file;
+    if (!AddBuiltinShaders(file, kBuiltinShaderDefaultResources))
+        return false;
     file.Add(MakeTexture("Soft.psd", 0x80), 10001);
     file.Add(MakeTexture("Arial.ttf", 0x20), 10103);
     file.Add(MakeTexture("OrvixSplash-cube.png", 0xF0), 10403);
@@ -196,16 +303,31 @@ bool MakeFolder(const std::string& path)
     PrintConsole("DemoDataBuilder: could not create %s\n", path.c_str());
     return false;
 }
-} // namespace
 
-bool WriteDemoBundle(const std::string& bundleFolder)
+bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data)
 {
-    const std::string data = bundleFolder + "/Data";
     return MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
            WriteGlobalManagers(data + "/globalgamemanagers") &&
            WritePreloadOnlyFile(data + "/globalgamemanagers.assets", "globalgamemanagers.assets") &&
            WritePreloadOnlyFile(data + "/level0", "level0") &&
            WritePreloadOnlyFile(data + "/sharedassets0.assets", "sharedassets0.assets") &&
-           WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources");
+           WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources") &&
+           MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra");
+}
+} // namespace
+
+bool WriteDemoBundle(const std::string& bundleFolder)
+{
+    const std::string data = bundleFolder + "/Data";
+    if (!MakeBuiltinShaderAssets(ENGINE_BUILTIN_SHADERS_DIR, BuiltinShaders()))
+        return false;
+    BuiltinShaderReferences references;
+    s_ShaderReferences = &references;
+    ObjectPersistence* previous = SetObjectPersistence(&references);
+    const bool written = WriteBundleFiles(bundleFolder, data);
+    SetObjectPersistence(previous);
+    s_ShaderReferences = nullptr;
+    BuiltinShaders().clear();
+    return written;
 }

@@ -5,3 +5,10 @@ engine_add_fuzz_target(NAME ShaderRead
   SEEDS ShaderReadSeeds.cc ShaderFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   LINK Graphics
   MAX_LEN 65536)
+# Program data blocks: the entry table, the binary sub-program parse and the run-time variants
+# made from it, seeded with the authoring library's blocks of every platform and record kind.
+engine_add_fuzz_target(NAME ShaderProgramData
+  FUZZER ShaderProgramDataFuzzer.cc
+  SEEDS ShaderProgramDataSeeds.cc
+  LINK Graphics ShaderAuthoring
+  MAX_LEN 65536)

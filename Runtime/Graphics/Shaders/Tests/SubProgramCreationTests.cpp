@@ -8,7 +8,6 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Shaders/Authoring/BinarySubProgramWriter.h"
@@ -17,14 +16,15 @@
 #include "Runtime/Graphics/Shaders/ShaderProgramData.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/SubProgramCreation.h"
+#include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
 
 namespace
 {
 // A device of any renderer kind that records the constant buffers announced to it.
-class RendererKindDevice : public GfxDeviceNull
+class RendererKindDevice : public RendererKindTestDevice
 {
 public:
-    explicit RendererKindDevice(int kind) { m_Renderer = kind; }
+    explicit RendererKindDevice(int kind) : RendererKindTestDevice(kind) {}
     void SetConstantBufferData(int id, int size, const void* data) override { announced.push_back({id, size, data}); }
     struct Announced
     {

@@ -1,0 +1,177 @@
+// What each built-in shader declares and how its passes draw. Numbers follow the device's
+// render-state codes: blend factors (0 zero, 1 one, 5 source alpha, 10 one minus source alpha),
+// comparisons (4 less-or-equal, 8 always), culling (0 off, 2 back), stencil operations (2 replace).
+#include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderList.h"
+
+namespace
+{
+const float kBlendZero = 0.0f, kBlendOne = 1.0f, kBlendSrcAlpha = 5.0f, kBlendOneMinusSrcAlpha = 10.0f;
+const float kCompareLessEqual = 4.0f, kCompareAlways = 8.0f;
+const float kCullOff = 0.0f, kCullBack = 2.0f;
+const float kStencilReplace = 2.0f;
+const int kPropertyColor = 0, kPropertyTexture = 4;
+const int kTextureDimension2D = 2;
+
+// Opaque, depth-tested and written, back faces culled.
+SerializedShaderState OpaqueState()
+{
+    SerializedShaderState state;
+    state.zTest = SerializedShaderFloatValue(kCompareLessEqual);
+    state.zWrite = SerializedShaderFloatValue(1.0f);
+    state.culling = SerializedShaderFloatValue(kCullBack);
+    return state;
+}
+
+// Blended over what is drawn, no depth writes, both faces.
+SerializedShaderState BlendedState(float source, float destination, float depthTest)
+{
+    SerializedShaderState state;
+    state.rtBlend[0].srcBlend = SerializedShaderFloatValue(source);
+    state.rtBlend[0].destBlend = SerializedShaderFloatValue(destination);
+    state.rtBlend[0].srcBlendAlpha = SerializedShaderFloatValue(source);
+    state.rtBlend[0].destBlendAlpha = SerializedShaderFloatValue(destination);
+    state.zTest = SerializedShaderFloatValue(depthTest);
+    state.zWrite = SerializedShaderFloatValue(0.0f);
+    state.culling = SerializedShaderFloatValue(kCullOff);
+    return state;
+}
+
+// Writes the stencil reference where it draws.
+void WriteStencil(SerializedShaderState& state)
+{
+    for (SerializedStencilOp* op : {&state.stencilOp, &state.stencilOpFront, &state.stencilOpBack})
+    {
+        op->comp = SerializedShaderFloatValue(kCompareAlways);
+        op->pass = SerializedShaderFloatValue(kStencilReplace);
+    }
+    state.stencilReadMask = SerializedShaderFloatValue(255.0f);
+    state.stencilWriteMask = SerializedShaderFloatValue(255.0f);
+}
+
+// The clear shader's passes, by clear flags: bit 0 colour, bit 1 depth, bit 2 stencil.
+SerializedShaderState ClearState(int flags)
+{
+    SerializedShaderState state;
+    state.rtBlend[0].colMask = SerializedShaderFloatValue((flags & 1) != 0 ? 15.0f : 0.0f);
+    state.zTest = SerializedShaderFloatValue(kCompareAlways);
+    state.zWrite = SerializedShaderFloatValue((flags & 2) != 0 ? 1.0f : 0.0f);
+    state.culling = SerializedShaderFloatValue(kCullOff);
+    if ((flags & 4) != 0)
+        WriteStencil(state);
+    return state;
+}
+
+SerializedProperty ColorProperty(const char* name, const char* description)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Description = description;
+    property.m_Type = kPropertyColor;
+    for (float& component : property.m_DefValue)
+        component = 1.0f;
+    return property;
+}
+
+SerializedProperty TextureProperty(const char* name, const char* description, const char* defaultTexture)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Description = description;
+    property.m_Type = kPropertyTexture;
+    property.m_DefTexture.m_DefaultName = defaultTexture;
+    property.m_DefTexture.m_TexDim = kTextureDimension2D;
+    return property;
+}
+
+struct BuiltinShaderTraits
+{
+    const char* name;
+    BuiltinShaderFile file;
+    int64_t localID;
+    const char* resourceName;
+    bool color;   // declares _Color
+    bool texture; // declares _MainTex
+};
+
+const BuiltinShaderTraits kBuiltinShaders[] = {
+    {"Hidden/Internal-ErrorShader", kBuiltinShaderDefaultResources, 17, "Internal-ErrorShader.shader", false, false},
+    {"Hidden/Internal-Clear", kBuiltinShaderDefaultResources, 68, "Internal-Clear.shader", false, false},
+    {"Hidden/Internal-Colored", kBuiltinShaderDefaultResources, 69, "Internal-Colored.shader", true, false},
+    {"GUI/Font", kBuiltinShaderDefaultResources, 10101, "Font.shader", true, true},
+    {"Hidden/Internal-GUITexture", kBuiltinShaderExtraResources, 1, "Internal-GUITexture.shader", false, true},
+    {"Hidden/BlitCopy", kBuiltinShaderExtraResources, 2, "BlitCopy.shader", false, true},
+    {"Hidden/Internal-StencilWrite", kBuiltinShaderExtraResources, 3, "Internal-StencilWrite.shader", false, false},
+    {"Sprites/Default", kBuiltinShaderExtraResources, 4, "Sprites-Default.shader", true, true},
+    {"UI/Default", kBuiltinShaderExtraResources, 5, "UI-Default.shader", true, true},
+    {"Unlit/Color", kBuiltinShaderExtraResources, 6, "Unlit-Color.shader", true, false},
+    {"Unlit/Texture", kBuiltinShaderExtraResources, 7, "Unlit-Texture.shader", false, true},
+};
+
+SerializedShaderState PassState(const std::string& shader, size_t pass)
+{
+    if (shader == "Hidden/Internal-Clear")
+        return ClearState(int(pass));
+    if (shader == "Hidden/Internal-Colored" || shader == "GUI/Font" || shader == "UI/Default")
+        return BlendedState(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kCompareLessEqual);
+    if (shader == "Hidden/Internal-GUITexture")
+        return BlendedState(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kCompareAlways);
+    if (shader == "Sprites/Default")
+        return BlendedState(kBlendOne, kBlendOneMinusSrcAlpha, kCompareLessEqual);
+    if (shader == "Hidden/BlitCopy")
+        return BlendedState(kBlendOne, kBlendZero, kCompareAlways);
+    if (shader == "Hidden/Internal-StencilWrite")
+    {
+        SerializedShaderState state = BlendedState(kBlendOne, kBlendZero, kCompareAlways);
+        state.rtBlend[0].colMask = SerializedShaderFloatValue(0.0f);
+        WriteStencil(state);
+        return state;
+    }
+    return OpaqueState();
+}
+} // namespace
+
+bool MakeBuiltinShaderAssets(const std::string& folder, std::vector<BuiltinShaderAsset>& assets)
+{
+    assets.clear();
+    std::vector<BuiltinShaderSource> sources;
+    if (!ReadBuiltinShaderList(folder, sources))
+        return false;
+    for (const BuiltinShaderSource& source : sources)
+    {
+        const BuiltinShaderTraits* traits = nullptr;
+        for (const BuiltinShaderTraits& candidate : kBuiltinShaders)
+            if (source.name == candidate.name)
+                traits = &candidate;
+        if (traits == nullptr)
+        {
+            ErrorString(FormatToTempString("The built-in shader list names '%s', which no built-in shader is",
+                                           source.name.c_str())
+                            .c_str());
+            return false;
+        }
+        BuiltinShaderAsset asset;
+        asset.file = traits->file;
+        asset.localID = traits->localID;
+        asset.resourceName = traits->resourceName;
+        asset.shader.name = source.name;
+        if (traits->texture)
+            asset.shader.properties.m_Props.push_back(TextureProperty("_MainTex", "Texture", "white"));
+        if (traits->color)
+            asset.shader.properties.m_Props.push_back(ColorProperty("_Color", "Tint"));
+        for (size_t pass = 0; pass < source.passTexts.size(); ++pass)
+        {
+            AuthoredPass authored;
+            authored.state = PassState(source.name, pass);
+            authored.glsl = source.passTexts[pass];
+            asset.shader.passes.push_back(authored);
+        }
+        assets.push_back(std::move(asset));
+    }
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Makes shaders from GLSL texts: the parsed form (properties, one sub-shader whose passes carry
+// the given states) and the program data of every platform the player may run on, compressed
+// into the shader's blob. Tools, tests and fuzz seeds use it; the player never makes shaders.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
+#include "Runtime/Graphics/Shaders/Serialized/ShaderBlob.h"
+
+class Shader;
+
+struct AuthoredPass
+{
+    SerializedShaderState state;
+    // GLSL ES 3.00 with "#ifdef VERTEX" and "#ifdef FRAGMENT" sections.
+    std::string glsl;
+};
+
+struct AuthoredShader
+{
+    std::string name;
+    SerializedProperties properties;
+    SerializedTagMap tags; // of the sub-shader
+    std::vector<AuthoredPass> passes;
+};
+
+// The shader compiler platforms stored, and the program types of their vertex and fragment
+// entries: OpenGL ES 2 (GLSL ES 1.00 converted from the text), OpenGL ES 3 (the text itself) and
+// Metal (entry-point names for the stand-in's libraries).
+struct AuthoredPlatform
+{
+    uint32_t platform;
+    int vertexType;
+    int fragmentType;
+};
+extern const AuthoredPlatform kAuthoredPlatforms[3];
+// The stored platform's record, or null.
+const AuthoredPlatform* FindAuthoredPlatform(uint32_t platform);
+
+// The program data block of one platform: per pass a vertex entry (holding the whole text, which
+// the OpenGL ES device compiles for both stages) and an empty fragment entry. False, with the
+// error logged, when a text cannot be converted.
+bool BuildAuthoredProgramData(const AuthoredShader& desc, const AuthoredPlatform& platform,
+                              std::vector<uint8_t>& block);
+
+// Appends a platform's program data to a blob index as one LZ4 block.
+void AddShaderBlobEntry(ShaderBlobIndex& blob, uint32_t platform, const std::vector<uint8_t>& block);
+
+// Fills the shader's name, parsed form and authored blob. False, with the error logged, when a
+// text cannot be converted.
+bool AuthorShader(const AuthoredShader& desc, Shader& shader);
