@@ -27,7 +27,9 @@ bool TextureElementArray::IsElementChainCountable(int width, int height, int for
     // Level 0 by its 4 x 4 blocks in 64 bits first: the level size functions then cannot overflow on
     // any level (the 4 x 4 block's size overestimates larger-block formats, never underestimates).
     const uint64_t blockBytes = uint64_t(std::max(GetTextureImageSize(4, 4, format), 0));
-    const uint64_t top = ((uint64_t(width) + 3) / 4) * ((uint64_t(height) + 3) / 4) * blockBytes;
+    // The level functions take a side of 0 as 1, so the estimate does too.
+    const uint64_t sideX = uint64_t(std::max(width, 1)), sideY = uint64_t(std::max(height, 1));
+    const uint64_t top = ((sideX + 3) / 4) * ((sideY + 3) / 4) * blockBytes;
     if (top > kLargestChain)
         return false;
     // The levels summed exactly: a long thin element halves in one direction only, and its chain

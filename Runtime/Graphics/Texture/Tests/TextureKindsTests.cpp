@@ -494,6 +494,16 @@ TEST_F(ElementTextureTest, StoredSizesMustAgreeBeforeAnythingIsKept)
              s.mipCount = 27;
          },
          true},
+        // A side of 0 counts as 1 in the level sizes: the other side alone overflowed them.
+        {"array layer of 570425352 x 0 ETC2 with its mips", false,
+         [](StoredElements& s)
+         {
+             s.width = 570425352;
+             s.height = 0;
+             s.format = kTexFormatETC2RGBA8;
+             s.mipCount = 13;
+         },
+         true},
         {"array of 40 mips", false, [](StoredElements& s) { s.mipCount = 40; }, true},
         {"array layer of 65536 x 65536 RGBAFloat", false,
          [](StoredElements& s)
