@@ -114,10 +114,11 @@ template <class TransferFunction> void CubemapArray::Transfer(TransferFunction& 
     {
         // The face size is the stored data size over the face count; the stored bytes
         // must be exactly every face's chain, or the upload would read past them.
-        const bool shapeValid = m_Width >= 0 && cubemapCount >= 0 && cubemapCount <= (INT32_MAX / kFacesPerCubemap) &&
-                                m_MipCount >= 1 && m_MipCount <= 32 &&
-                                (cubemapCount == 0 || (IsValidTextureFormat(m_Format) &&
-                                                       IsElementChainCountable(m_Width, m_Width, m_Format)));
+        const bool shapeValid =
+            m_Width >= 0 && cubemapCount >= 0 && cubemapCount <= (INT32_MAX / kFacesPerCubemap) && m_MipCount >= 1 &&
+            m_MipCount <= 32 &&
+            (cubemapCount == 0 ||
+             (IsValidTextureFormat(m_Format) && IsElementChainCountable(m_Width, m_Width, m_Format, m_MipCount)));
         m_Height = m_Width;
         m_Depth = shapeValid ? cubemapCount * kFacesPerCubemap : 0;
         const uint64_t faceSize = shapeValid && m_Depth > 0 ? FaceChainSize(m_Width, m_Format, m_MipCount) : 0;

@@ -97,9 +97,9 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
     {
         // The layer size is the stored data size over the depth; the stored bytes must be
         // exactly every layer's chain, or the upload would read past them.
-        const bool shapeValid =
-            m_Depth >= 0 && m_Width >= 0 && m_Height >= 0 && m_MipCount >= 1 && m_MipCount <= 32 &&
-            (m_Depth == 0 || (IsValidTextureFormat(m_Format) && IsElementChainCountable(m_Width, m_Height, m_Format)));
+        const bool shapeValid = m_Depth >= 0 && m_Width >= 0 && m_Height >= 0 && m_MipCount >= 1 && m_MipCount <= 32 &&
+                                (m_Depth == 0 || (IsValidTextureFormat(m_Format) &&
+                                                  IsElementChainCountable(m_Width, m_Height, m_Format, m_MipCount)));
         const uint64_t layerSize =
             shapeValid && m_Depth > 0 ? uint64_t(GetTextureMipChainSize(m_Width, m_Height, m_Format, m_MipCount)) : 0;
         const bool keep = m_IsReadable || (transfer.GetFlags() & kTransferBuiltinResources) != 0;

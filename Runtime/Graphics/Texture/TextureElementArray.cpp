@@ -21,13 +21,23 @@ TextureElementArray::~TextureElementArray()
     FreeData();
 }
 
-bool TextureElementArray::IsElementChainCountable(int width, int height, int format)
+bool TextureElementArray::IsElementChainCountable(int width, int height, int format, int mipCount)
 {
     const uint64_t kLargestChain = 0x7FFFFFFF;
+    // Level 0 by its 4 x 4 blocks in 64 bits first: the level size functions then cannot overflow on
+    // any level (the 4 x 4 block's size overestimates larger-block formats, never underestimates).
     const uint64_t blockBytes = uint64_t(std::max(GetTextureImageSize(4, 4, format), 0));
-    const uint64_t top = ((uint64_t(width) + 3) / 4) * ((uint64_t(height) + 3) / 4) * blockBytes;
-    const uint64_t smallestMips = 32 * 256; // every mip takes at least one block
-    return top + top / 3 + smallestMips <= kLargestChain;
+    // The level functions take a side of 0 as 1, so the estimate does too.
+    const uint64_t sideX = uint64_t(std::max(width, 1)), sideY = uint64_t(std::max(height, 1));
+    const uint64_t top = ((sideX + 3) / 4) * ((sideY + 3) / 4) * blockBytes;
+    if (top > kLargestChain)
+        return false;
+    // The levels summed exactly: a long thin element halves in one direction only, and its chain
+    // comes near twice its level 0.
+    uint64_t chain = 0;
+    for (int mip = 0; mip < mipCount; ++mip)
+        chain += uint64_t(std::max(GetMipLevelSize(width, height, format, mip), 0));
+    return chain <= kLargestChain;
 }
 
 uint8_t* TextureElementArray::AllocateBlock(uint64_t bytes, size_t spareBytes, int fill)

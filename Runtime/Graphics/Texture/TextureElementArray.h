@@ -43,9 +43,8 @@ protected:
     ~TextureElementArray() override;
 
     // The mip chain size functions count in 32 bits: a stored element whose chain could not be
-    // counted there is refused before they are asked (a whole block stays below 2 GB anyway). The
-    // 4 x 4 block's size overestimates larger-block formats, never underestimates.
-    static bool IsElementChainCountable(int width, int height, int format);
+    // counted there is refused before they are asked (a whole block stays below 2 GB anyway).
+    static bool IsElementChainCountable(int width, int height, int format, int mipCount);
     // data size + spare bytes, filled with fill (none when negative); null on failure.
     static uint8_t* AllocateBlock(uint64_t bytes, size_t spareBytes, int fill);
     void FreeData();

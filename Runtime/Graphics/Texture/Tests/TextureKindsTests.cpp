@@ -483,6 +483,27 @@ TEST_F(ElementTextureTest, StoredSizesMustAgreeBeforeAnythingIsKept)
              s.height = 307895577;
          },
          true},
+        // A long thin layer halves in one direction only: its chain is near twice its level 0 and
+        // overflowed 32-bit counting past the level-0 estimate (the fuzzer's find).
+        {"array layer of 3 x 268435464 BC5 with its mips", false,
+         [](StoredElements& s)
+         {
+             s.width = 3;
+             s.height = 268435464;
+             s.format = kTexFormatBC5;
+             s.mipCount = 27;
+         },
+         true},
+        // A side of 0 counts as 1 in the level sizes: the other side alone overflowed them.
+        {"array layer of 570425352 x 0 ETC2 with its mips", false,
+         [](StoredElements& s)
+         {
+             s.width = 570425352;
+             s.height = 0;
+             s.format = kTexFormatETC2RGBA8;
+             s.mipCount = 13;
+         },
+         true},
         {"array of 40 mips", false, [](StoredElements& s) { s.mipCount = 40; }, true},
         {"array layer of 65536 x 65536 RGBAFloat", false,
          [](StoredElements& s)
