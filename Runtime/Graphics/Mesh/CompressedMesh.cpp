@@ -127,12 +127,29 @@ void DecodeBoneWeights(const std::vector<uint32_t>& weights, const std::vector<u
 // Four channels from [0, 1] to bytes, rounded to nearest: each is clamped first (not-a-number to 0;
 // SSE's max gives its second operand then), so the rounded value lies in [0.5, 255.5] and
 // truncation is floor.
-uint32_t ColorBytes(__m128 rgba)
+__m128i RoundedChannels(__m128 rgba)
 {
     const __m128 clamped = _mm_min_ps(_mm_max_ps(rgba, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-    const __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+}
+
+uint32_t ColorBytes(__m128 rgba)
+{
+    const __m128i rounded = RoundedChannels(rgba);
     const __m128i words = _mm_packs_epi32(rounded, rounded);
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+// Four colours as ColorBytes makes each: the same rounding, and the same saturating packs taken
+// four lanes at a time.
+void FourColorBytes(const float* rgba, uint32_t out[4])
+{
+    __m128i rounded[4];
+    for (int k = 0; k < 4; ++k)
+        rounded[k] = RoundedChannels(_mm_loadu_ps(rgba + 4 * k));
+    const __m128i words01 = _mm_packs_epi32(rounded[0], rounded[1]);
+    const __m128i words23 = _mm_packs_epi32(rounded[2], rounded[3]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words01, words23));
 }
 
 void WriteSignedUnitVector(float x, float y, bool positive, float* out)
@@ -353,8 +370,17 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     if (valid)
     {
         indices.resize(m_Triangles.m_NumItems); // left uninitialised: every item is decoded
+        if (m_Triangles.m_BitSize <= 16)
+        {
+            // Every stored index fits the index buffer's 16 bits as it is.
+            m_Triangles.UnpackInts(indices.data());
+            uint16_t largest = 0;
+            for (uint16_t index : indices)
+                largest = std::max(largest, index);
+            valid = indices.empty() || largest < n;
+        }
         uint32_t block[kBlock];
-        for (size_t first = 0; valid && first < indices.size(); first += kBlock)
+        for (size_t first = 0; m_Triangles.m_BitSize > 16 && valid && first < indices.size(); first += kBlock)
         {
             const size_t count = std::min(indices.size() - first, kBlock);
             m_Triangles.UnpackInts(block, first, count);
@@ -467,16 +493,25 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         {
             const uint32_t count = std::min<uint32_t>(n - first, kBlock);
             m_FloatColors.UnpackFloats(rgba, 4, 16, int(4 * first), int(count));
-            for (uint32_t v = 0; v < count; ++v)
+            uint8_t* out = p.pointer + size_t(first) * p.stride;
+            if (!colorBytes)
             {
-                uint8_t* out = p.pointer + size_t(first + v) * p.stride;
-                if (!colorBytes)
-                {
-                    std::memcpy(out, rgba + 4 * v, 16);
-                    continue;
-                }
+                for (uint32_t v = 0; v < count; ++v)
+                    std::memcpy(out + size_t(v) * p.stride, rgba + 4 * v, 16);
+                continue;
+            }
+            uint32_t v = 0;
+            for (; v + 4 <= count; v += 4)
+            {
+                uint32_t bytes[4];
+                FourColorBytes(rgba + 4 * v, bytes);
+                for (uint32_t k = 0; k < 4; ++k)
+                    std::memcpy(out + size_t(v + k) * p.stride, &bytes[k], 4);
+            }
+            for (; v < count; ++v)
+            {
                 const uint32_t bytes = ColorBytes(_mm_loadu_ps(rgba + 4 * v));
-                std::memcpy(out, &bytes, 4);
+                std::memcpy(out + size_t(v) * p.stride, &bytes, 4);
             }
         }
     }

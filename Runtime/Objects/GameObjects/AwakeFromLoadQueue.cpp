@@ -97,14 +97,29 @@ void AwakeFromLoadQueue::Reserve(size_t n)
         m_Groups[i].reserve(n);
 }
 
+// A loaded scene's objects lie far apart in memory and each is touched once per pass: asking for the
+// one a few items ahead overlaps the waits.
+static void PrefetchObjectAhead(const dynamic_array<AwakeFromLoadQueue::Item>& items, size_t i)
+{
+    const size_t kDistance = 8;
+    if (i + kDistance < items.size())
+        __builtin_prefetch(items[i + kDistance].object);
+}
+
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     ObjectRegistryAutoLock lock;
     if (InstanceIDMap* map = GetInstanceIDMap())
         map->Reserve(map->Size() + GetCount());
     for (int group = 0; group < kGroupCount; ++group)
-        for (const Item& item : m_Groups[group])
-            Object::RegisterInstanceIDNoLock(item.object);
+    {
+        const dynamic_array<Item>& items = m_Groups[group];
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            PrefetchObjectAhead(items, i);
+            Object::RegisterInstanceIDNoLock(items[i].object);
+        }
+    }
 }
 
 void AwakeFromLoadQueue::AwakeItem(const Item& item, int32_t mode)
@@ -147,7 +162,10 @@ void AwakeFromLoadQueue::PersistentManagerAwakeSingleQueue(int32_t list, int32_t
     const uint32_t previous = restrict ? SetRestrictedOperationFlags(kDisallowSendMessage) : 0;
     // An awake may destroy later items; the list itself does not change.
     for (size_t i = 0; i < items.size(); ++i)
+    {
+        PrefetchObjectAhead(items, i);
         AwakeItem(items[i], mode);
+    }
     if (restrict)
         SetRestrictedOperationFlags(previous);
 }

@@ -333,9 +333,21 @@ int32_t PersistentManager::LoadFileCompletely(const core::string& path)
 void PersistentManager::AddQueuedToAwakeQueue(AwakeFromLoadQueue& queue, bool erase)
 {
     queue.Reserve(m_ActivationQueue.size());
+    // Adding reads each object, and a loaded file's objects lie far apart: the one a few entries
+    // ahead is asked for early.
+    ActivationQueue::const_iterator ahead = m_ActivationQueue.begin();
+    for (int i = 0; i < 8 && ahead != m_ActivationQueue.end(); ++i)
+        ++ahead;
     for (const auto& queued : m_ActivationQueue)
+    {
+        if (ahead != m_ActivationQueue.end())
+        {
+            __builtin_prefetch(ahead->second.object);
+            ++ahead;
+        }
         if (queued.second.object != nullptr)
             queue.Add(*queued.second.object);
+    }
     if (erase)
     {
         m_ActivationQueue.clear();

@@ -99,17 +99,20 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
         return 0;
     if (IsInRange(identifier))
         return int32_t(m_RangeFirst + 2 * identifier.localIdentifierInFile);
-    const auto found = m_Maps->identifiers.find(identifier);
-    if (found != m_Maps->identifiers.end())
-        return found->second;
     // A wrapped ID would be negative (a run-time object's) or reused.
     if (m_HighestInstanceID > kLargestInstanceID - 2)
     {
+        const auto found = m_Maps->identifiers.find(identifier);
+        if (found != m_Maps->identifiers.end())
+            return found->second;
         LogMessage("No instance IDs left for objects of serialized files.", 0, "", 0, kLogModeError);
         return 0;
     }
+    // One probe finds a known identifier or places a new one.
+    const auto inserted = m_Maps->identifiers.insert(std::make_pair(identifier, m_HighestInstanceID + 2));
+    if (!inserted.second)
+        return inserted.first->second;
     m_HighestInstanceID += 2;
-    m_Maps->identifiers.insert(std::make_pair(identifier, m_HighestInstanceID));
     m_Maps->instances.insert(std::make_pair(m_HighestInstanceID, identifier));
     return m_HighestInstanceID;
 }

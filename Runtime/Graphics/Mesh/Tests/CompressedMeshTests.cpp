@@ -452,35 +452,39 @@ TEST_F(CompressedMeshTest, EveryNormalAndTangentIsTheUnitVectorOfItsStoredXYWith
 
 TEST_F(CompressedMeshTest, ColourBytesRoundTripExactlyInChannelOrder)
 {
-    // Each channel of n/255 stored with 8 bits over [0, 1] decodes to n: floor(c x 255 + 0.5).
-    const int count = 300;
-    std::vector<float> positions(size_t(count) * 3, 0.0f), colors(size_t(count) * 4);
-    positions[0] = 1.0f;
-    for (int v = 0; v < count; ++v)
+    // Each channel of n/255 stored with 8 bits over [0, 1] decodes to n: floor(c x 255 + 0.5). Counts
+    // that are not a multiple of four leave a few vertices after the last group of four.
+    for (const int count : {300, 7})
     {
-        const int channel[4] = {v % 256, 255 - v % 256, (v / 2) % 256, (3 * v) % 256};
-        for (int c = 0; c < 4; ++c)
-            colors[size_t(v) * 4 + size_t(c)] = float(channel[c]) / 255.0f;
+        SCOPED_TRACE(count);
+        std::vector<float> positions(size_t(count) * 3, 0.0f), colors(size_t(count) * 4);
+        positions[0] = 1.0f;
+        for (int v = 0; v < count; ++v)
+        {
+            const int channel[4] = {v % 256, 255 - v % 256, (v / 2) % 256, (3 * v) % 256};
+            for (int c = 0; c < 4; ++c)
+                colors[size_t(v) * 4 + size_t(c)] = float(channel[c]) / 255.0f;
+        }
+        colors[0] = 0.0f; // the range runs over [0, 1] exactly
+        colors[1] = 1.0f;
+        CompressedMesh compressed;
+        compressed.m_Vertices.PackFloats(positions.data(), 3, 12, count, 16, false);
+        compressed.m_FloatColors.PackFloats(colors.data(), 4, 16, count, 8, false);
+        ASSERT_EQ(0.0f, compressed.m_FloatColors.m_Start);
+        ASSERT_EQ(1.0f, compressed.m_FloatColors.m_Range);
+        Mesh* mesh = NewMesh();
+        ASSERT_TRUE(compressed.Decompress(*mesh));
+        ASSERT_EQ(kVertexFormatColor8, mesh->GetVertexData().GetChannel(kShaderChannelColor).format);
+        std::vector<ColorRGBA32> decoded(count);
+        mesh->GetColors32(decoded.data());
+        for (int v = 0; v < count; ++v)
+        {
+            const uint8_t* rgba = &decoded[size_t(v)].r;
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(int(std::lround(colors[size_t(v) * 4 + size_t(c)] * 255.0f)), int(rgba[c])) << v << " " << c;
+        }
+        Destroy(mesh);
     }
-    colors[0] = 0.0f; // the range runs over [0, 1] exactly
-    colors[1] = 1.0f;
-    CompressedMesh compressed;
-    compressed.m_Vertices.PackFloats(positions.data(), 3, 12, count, 16, false);
-    compressed.m_FloatColors.PackFloats(colors.data(), 4, 16, count, 8, false);
-    ASSERT_EQ(0.0f, compressed.m_FloatColors.m_Start);
-    ASSERT_EQ(1.0f, compressed.m_FloatColors.m_Range);
-    Mesh* mesh = NewMesh();
-    ASSERT_TRUE(compressed.Decompress(*mesh));
-    ASSERT_EQ(kVertexFormatColor8, mesh->GetVertexData().GetChannel(kShaderChannelColor).format);
-    std::vector<ColorRGBA32> decoded(count);
-    mesh->GetColors32(decoded.data());
-    for (int v = 0; v < count; ++v)
-    {
-        const uint8_t* rgba = &decoded[size_t(v)].r;
-        for (int c = 0; c < 4; ++c)
-            ASSERT_EQ(int(std::lround(colors[size_t(v) * 4 + size_t(c)] * 255.0f)), int(rgba[c])) << v << " " << c;
-    }
-    Destroy(mesh);
 }
 
 TEST_F(CompressedMeshTest, DamagedRecordsAreRefusedAndTheMeshKeepsItsData)
@@ -513,6 +517,12 @@ TEST_F(CompressedMeshTest, DamagedRecordsAreRefusedAndTheMeshKeepsItsData)
          [](CompressedMesh& c)
          {
              const uint16_t t[3] = {0, 1, 4};
+             c.m_Triangles.PackInts(t, 3);
+         }},
+        {"an index above 16 bits whose low 16 bits are a vertex",
+         [](CompressedMesh& c)
+         {
+             const uint32_t t[3] = {0, 1, 65537};
              c.m_Triangles.PackInts(t, 3);
          }},
         {"bone indices run out",
