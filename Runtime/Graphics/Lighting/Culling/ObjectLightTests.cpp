@@ -10,21 +10,18 @@
 
 namespace
 {
-// Function objects rather than function pointers, so that the sort inlines them.
+// Everything is unordered against NaN, which would break a plain comparison's strict weak order: rank
+// NaN after every number instead.
 struct ScoreBefore
-{
-    bool operator()(const LightScoreEntry& a, const LightScoreEntry& b) const { return a.m_Score > b.m_Score; }
-};
-
-// Everything is unordered against NaN, which breaks the plain comparison's strict weak order: rank NaN
-// after every number instead.
-struct ScoreBeforeNaNLast
 {
     bool operator()(const LightScoreEntry& a, const LightScoreEntry& b) const
     {
         return a.m_Score > b.m_Score || (std::isnan(b.m_Score) && !std::isnan(a.m_Score));
     }
 };
+
+// Longer runs go to std::sort.
+constexpr ptrdiff_t kInsertionSortLimit = 16;
 } // namespace
 
 void CalculateSpotCullingNearFar(float range, float& nearPlane, float& farPlane)
@@ -58,10 +55,20 @@ bool SpotConeTest(const ObjectLightRecord& light, uint32_t rendererLayerBit, boo
 
 void SortLightScores(LightScoreEntry* begin, LightScoreEntry* end)
 {
-    // Runs are a handful of lights: one look for NaN is cheaper than the longer comparison in every step.
-    const bool hasNaN = std::any_of(begin, end, [](const LightScoreEntry& e) { return std::isnan(e.m_Score); });
-    if (hasNaN)
-        std::sort(begin, end, ScoreBeforeNaNLast());
-    else
-        std::sort(begin, end, ScoreBefore());
+    const ScoreBefore before;
+    if (end - begin > kInsertionSortLimit)
+    {
+        std::sort(begin, end, before);
+        return;
+    }
+    // A renderer has a handful of lights: the insertion pass std::sort ends with, without its block
+    // moves, which for a few entries cost more than the comparisons.
+    for (LightScoreEntry* i = begin; i != end; ++i)
+    {
+        const LightScoreEntry entry = *i;
+        LightScoreEntry* hole = i;
+        for (; hole != begin && before(entry, hole[-1]); --hole)
+            *hole = hole[-1];
+        *hole = entry;
+    }
 }

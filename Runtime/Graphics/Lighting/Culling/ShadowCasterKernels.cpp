@@ -33,13 +33,19 @@ struct CasterGroup
 
     CasterGroup(const float* spheres, int casters)
     {
-        const float* source = spheres;
-        alignas(16) float padded[4 * kFloatsPerCaster] = {};
-        if (casters < 4)
+        if (casters == 4)
         {
-            memcpy(padded, spheres, sizeof(float) * kFloatsPerCaster * static_cast<size_t>(casters));
-            source = padded;
+            Load(spheres);
+            return;
         }
+        alignas(16) float padded[4 * kFloatsPerCaster] = {};
+        memcpy(padded, spheres, sizeof(float) * kFloatsPerCaster * static_cast<size_t>(casters));
+        Load(padded);
+    }
+
+private:
+    void Load(const float* source)
+    {
         x = _mm_loadu_ps(source);
         y = _mm_loadu_ps(source + 4);
         z = _mm_loadu_ps(source + 8);

@@ -273,13 +273,13 @@ TEST(ObjectLightTestsTests, SortPutsHighestFirstAndNaNLast)
 
 TEST(ObjectLightTestsTests, SortStaysOrderedWithManyNaNs)
 {
-    // Large runs leave std::sort's insertion sort for partitioning, where an inconsistent comparison
-    // walks off the array; every index must come out exactly once.
+    // Short runs and long ones, which std::sort partitions and where an inconsistent comparison walks
+    // off the array; every index must come out exactly once.
     uint32_t seed = 99;
-    for (int run = 0; run < 20; ++run)
+    for (int32_t runLength : {3, 8, 16, 17, 40, 200, 200, 200})
     {
         std::vector<LightScoreEntry> entries;
-        for (int32_t i = 0; i < 200; ++i)
+        for (int32_t i = 0; i < runLength; ++i)
         {
             seed = seed * 1664525u + 1013904223u;
             const float score =
@@ -300,11 +300,11 @@ TEST(ObjectLightTestsTests, SortStaysOrderedWithManyNaNs)
             EXPECT_FALSE(seenNaN) << "a number after a NaN at " << i;
             if (i > 0)
             {
-                EXPECT_GE(entries[i - 1].m_Score, entries[i].m_Score) << "at " << i;
+                EXPECT_GE(entries[i - 1].m_Score, entries[i].m_Score) << "at " << i << " of " << runLength;
             }
         }
         std::sort(indices.begin(), indices.end());
-        for (int32_t i = 0; i < 200; ++i)
-            ASSERT_EQ(i, indices[i]);
+        for (int32_t i = 0; i < runLength; ++i)
+            ASSERT_EQ(i, indices[i]) << "run of " << runLength;
     }
 }
