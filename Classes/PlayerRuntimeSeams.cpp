@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
 #include "Runtime/Player/Platform/PlayerPlatformQueries.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -34,6 +35,8 @@ void InstallPlayerRuntimeSeams()
     settings.loadedSurfaceSettings = &LoadedSurfaceSettings;
     SetPlayerSettingsHooksGLES(settings);
     GetGfxDeviceHooks().getActiveColorSpace = &GetActiveColorSpace;
+    // Textures and property sheets store gamma-authored colours linear in a linear-space player.
+    GetTextureHooks().activeColorSpace = &GetActiveColorSpace;
 }
 
 void UninstallPlayerRuntimeSeams()
@@ -44,4 +47,5 @@ void UninstallPlayerRuntimeSeams()
     SetMeshPlayModeQuery(nullptr);
     ResetPlayerSettingsHooksGLES();
     GetGfxDeviceHooks().getActiveColorSpace = nullptr;
+    GetTextureHooks().activeColorSpace = nullptr;
 }

@@ -5,6 +5,4 @@
 set(ENGINE_BATCH_SKIP
   # Its own Holder hides the test types' Holder template.
   Runtime/Serialize/Persistence/Tests/JSONReferenceTransferTests.cpp
-  # The property sheet and the built-in textures each define ShaderTextureProperty.
-  Runtime/Graphics/Shaders/ShaderPropertySheet.cpp
 )

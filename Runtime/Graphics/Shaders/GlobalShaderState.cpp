@@ -58,15 +58,8 @@ void ClearGlobalTextureID(int32_t textureID)
 {
     if (s_GlobalPassContext == nullptr || textureID == 0)
         return;
-    ShaderPropertySheet& sheet = s_GlobalPassContext->GetProperties();
-    for (int i = sheet.GetKindBegin(kShaderPropTexture); i < sheet.GetKindEnd(kShaderPropTexture); ++i)
-    {
-        const int32_t nameID = sheet.GetNameID(i);
-        const ShaderTextureProperty* record = sheet.GetTexture(nameID);
-        // Only the ID changes: the dimension, companions and default stay as they were.
-        if (record != nullptr && record->textureID == textureID)
-            sheet.SetTextureByID(nameID, 0, record->dimension, record->extra);
-    }
+    // Only the ID changes: the dimension, companions and default stay as they were.
+    s_GlobalPassContext->GetProperties().ClearTextureID(textureID);
 }
 
 GfxGlobalShaderProperties* GetGlobalShaderPropertiesForDevice()
