@@ -7,8 +7,9 @@ engine_add_fuzz_target(NAME ShaderRead
   MAX_LEN 65536)
 # Program data blocks: the entry table, the binary sub-program parse and the run-time variants
 # made from it, seeded with the authoring library's blocks of every platform and record kind.
+# The authoring library brings the graphics library with it.
 engine_add_fuzz_target(NAME ShaderProgramData
   FUZZER ShaderProgramDataFuzzer.cc
   SEEDS ShaderProgramDataSeeds.cc
-  LINK Graphics ShaderAuthoring
+  LINK ShaderAuthoring
   MAX_LEN 65536)
