@@ -10,7 +10,6 @@
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/References/PPtr.h"
-#include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -109,8 +108,6 @@ static void PrefetchObjectAhead(const dynamic_array<AwakeFromLoadQueue::Item>& i
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     ObjectRegistryAutoLock lock;
-    if (InstanceIDMap* map = GetInstanceIDMap())
-        map->Reserve(map->Size() + GetCount());
     for (int group = 0; group < kGroupCount; ++group)
     {
         const dynamic_array<Item>& items = m_Groups[group];

@@ -64,11 +64,6 @@ Object* InstanceIDMap::Find(int32_t instanceID) const
     return it != m_Table->map.end() ? it->second : nullptr;
 }
 
-void InstanceIDMap::Reserve(size_t count)
-{
-    m_Table->map.resize(count);
-}
-
 size_t InstanceIDMap::Size() const
 {
     return m_Table->map.size();

@@ -26,8 +26,6 @@ public:
     // Removes the entry only when it maps to this object.
     bool Erase(int32_t instanceID, const Object* object);
     Object* Find(int32_t instanceID) const;
-    // Room for count entries in all, so that a batch of inserts grows the table at most once.
-    void Reserve(size_t count);
 
     size_t Size() const;
     size_t BucketCount() const;
