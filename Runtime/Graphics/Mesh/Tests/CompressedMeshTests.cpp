@@ -128,7 +128,9 @@ TEST(PackedFloatVectorTest, EveryLayoutDecodesStartPlusStoredTimesRangeOverTheLa
             }
         // The bytes between chunks are not the decoder's.
         if (c.extraStrideBytes > 0)
+        {
             EXPECT_EQ(0xAB, out[size_t(c.itemsPerChunk) * 4]);
+        }
     }
 }
 
