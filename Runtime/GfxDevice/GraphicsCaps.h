@@ -97,6 +97,16 @@ struct GraphicsCaps
     uint32_t FindSupportedFormat(uint32_t format, uint32_t usageBit) const;
     // fallbackMode 0: the format itself; 1: it or a fallback; others: false.
     bool IsFormatSupported(uint32_t format, uint32_t usageBit, int fallbackMode) const;
+    // The fixed-usage forms callers use most: usage bit 1 (sampling) and usage bit 2.
+    uint32_t FindSupportedFormatForUsage1(uint32_t format) const { return FindSupportedFormat(format, 1); }
+    bool IsFormatSupportedForUsage1(uint32_t format, int fallbackMode) const
+    {
+        return IsFormatSupported(format, 1, fallbackMode);
+    }
+    bool IsFormatSupportedForUsage2(uint32_t format, int fallbackMode) const
+    {
+        return IsFormatSupported(format, 2, fallbackMode);
+    }
 };
 
 // The format a graphics format falls back to (0 ends the chain); installed by the

@@ -227,7 +227,16 @@ TEST(GraphicsCapsChecks, FormatsFallBackAlongTheirChainToOneWithTheUsage)
         EXPECT_EQ(caps.IsFormatSupported(c.format, c.usageBit, 1), c.withFallback) << c.format;
         // Unknown modes answer false unless the format itself has the usage.
         EXPECT_EQ(caps.IsFormatSupported(c.format, c.usageBit, 2), c.own) << c.format;
+        if (c.usageBit == kSample)
+        {
+            EXPECT_EQ(caps.FindSupportedFormatForUsage1(c.format), c.found) << c.format;
+            EXPECT_EQ(caps.IsFormatSupportedForUsage1(c.format, 1), c.withFallback) << c.format;
+        }
     }
+    // Usage bit 2: format 30 has neither bit 2 nor a fallback that has it.
+    caps.renderTextureFormatSupport[13] = 1u << 2;
+    EXPECT_FALSE(caps.IsFormatSupportedForUsage2(30, 1));
+    EXPECT_TRUE(caps.IsFormatSupportedForUsage2(13, 0));
     SetGraphicsFormatFallbackQuery(nullptr);
     EXPECT_EQ(caps.FindSupportedFormat(10, kSample), 0u);
 }
