@@ -1,0 +1,352 @@
+// Building run-time shaders from stored ones: default property values, light-mode tags of lit
+// passes, borrowed passes, grab passes, fallbacks, dependencies and the no-sub-shader message.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeShaderBuild.h"
+#include "Runtime/Graphics/Shaders/Runtime/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+
+namespace
+{
+const uint32_t kVertexAndFragment = (1u << SerializedPass::kProgramVertex) | (1u << SerializedPass::kProgramFragment);
+
+// Shaders by name; a name mapped to null exists but has no run-time form.
+class MapLookup : public RuntimeShaderLookup
+{
+public:
+    Result FindShader(const core::string& name) override
+    {
+        requested.push_back(name.c_str());
+        const auto it = shaders.find(name.c_str());
+        Result result;
+        if (it != shaders.end())
+        {
+            result.found = true;
+            result.runtime = it->second;
+        }
+        return result;
+    }
+    std::map<std::string, const RuntimeShader*> shaders;
+    std::vector<std::string> requested;
+};
+
+class RuntimeShaderBuildTest : public RuntimeShaderTestBase
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeShaderTestBase::SetUp();
+        m_SavedCaps = GetGraphicsCaps().hasDeferredShading;
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps().hasDeferredShading = m_SavedCaps;
+        ResetTextureHooks();
+        RuntimeShaderTestBase::TearDown();
+    }
+
+    static SerializedPass NormalPass(const char* name, const TagTexts& tags = {},
+                                     uint32_t programs = kVertexAndFragment)
+    {
+        SerializedPass pass;
+        pass.m_Type = SerializedPass::kPassNormal;
+        pass.m_State.m_Name = name;
+        SetTags(pass.m_State.m_Tags.tags, tags);
+        pass.m_ProgramMask = programs;
+        return pass;
+    }
+    static SerializedPass UsePass(const char* useName)
+    {
+        SerializedPass pass;
+        pass.m_Type = SerializedPass::kPassUse;
+        pass.m_UseName = useName;
+        return pass;
+    }
+    static SerializedSubShader SubShader(std::vector<SerializedPass> passes)
+    {
+        SerializedSubShader subShader;
+        for (SerializedPass& pass : passes)
+            subShader.m_Passes.push_back(pass);
+        return subShader;
+    }
+    static SerializedShader Shader(const char* name, std::vector<SerializedSubShader> subShaders)
+    {
+        SerializedShader shader;
+        shader.m_Name = name;
+        for (SerializedSubShader& subShader : subShaders)
+            shader.m_SubShaders.push_back(subShader);
+        return shader;
+    }
+
+    PropertyNameRegistryTestScope m_Names;
+    MapLookup m_Lookup;
+    bool m_SavedCaps = false;
+};
+
+std::vector<std::string> PassNames(const RuntimeSubShader& subShader)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < subShader.GetPassCount(); ++i)
+        names.push_back(subShader.GetPass(i)->GetName().c_str());
+    return names;
+}
+} // namespace
+
+TEST_F(RuntimeShaderBuildTest, DefaultPropertiesFollowTheirTypes)
+{
+    GetTextureHooks().activeColorSpace = +[] { return 1; };
+    SerializedShader source = Shader("Props", {SubShader({NormalPass("P")})});
+    struct Property
+    {
+        const char* name;
+        int type;
+        uint32_t flags;
+    };
+    const Property properties[] = {{"_Color", 0, 0}, {"_Vector", 1, 0},  {"_GammaVector", 1, 0x20}, {"_Float", 2, 0},
+                                   {"_Range", 3, 0}, {"_MainTex", 4, 0}, {"_Unknown", 9, 0}};
+    for (const Property& p : properties)
+    {
+        SerializedProperty property;
+        property.m_Name = p.name;
+        property.m_Type = p.type;
+        property.m_Flags = p.flags;
+        for (float& v : property.m_DefValue)
+            v = 0.5f;
+        property.m_DefValue[3] = 1.0f;
+        property.m_DefTexture.m_DefaultName = "white";
+        property.m_DefTexture.m_TexDim = 2;
+        source.m_PropInfo.m_Props.push_back(property);
+    }
+    RuntimeShader* shader = CreateRuntimeShader(source, m_Lookup);
+    const ShaderPropertySheet& sheet = *shader->GetDefaultProperties();
+    auto stored = [&](const char* name)
+    {
+        Vector4f value(-1, -1, -1, -1);
+        EXPECT_EQ(sheet.GetValues(GetPropertyNameID(name), kGpuValueVector, &value, 1), 1) << name;
+        return value;
+    };
+    // 0.5 through the sRGB transfer function (IEC 61966-2-1).
+    EXPECT_FLOAT_EQ(stored("_Color").x, 0.21404114f);
+    EXPECT_FLOAT_EQ(stored("_Color").z, 0.21404114f);
+    EXPECT_FLOAT_EQ(stored("_Color").w, 1.0f);
+    EXPECT_FLOAT_EQ(stored("_Vector").x, 0.5f);
+    EXPECT_FLOAT_EQ(stored("_GammaVector").y, 0.21404114f);
+    float value = -1;
+    EXPECT_EQ(sheet.GetValues(GetPropertyNameID("_Float"), kGpuValueFloat, &value, 1), 1);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    const ShaderTextureProperty* texture = sheet.GetTexture(GetPropertyNameID("_MainTex"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->requiredDimension, 2);
+    EXPECT_EQ(texture->defaultNameID, GetPropertyNameID("white"));
+    EXPECT_EQ(sheet.GetPropertyCount(), 6 + 3); // the texture brings three companions
+    RuntimeShader::Destroy(shader);
+}
+
+TEST_F(RuntimeShaderBuildTest, LitPassWithoutLightModeBecomesVertexLit)
+{
+    SerializedPass lit = NormalPass("Lit");
+    lit.m_State.lighting = true;
+    SerializedPass tagged = NormalPass("Tagged", {{"LightMode", "ForwardBase"}});
+    tagged.m_State.lighting = true;
+    SerializedPass unlit = NormalPass("Unlit");
+    SerializedPass other = NormalPass("Other", {{"LightMode", "Whatever"}});
+    RuntimeShader* shader = CreateRuntimeShader(Shader("Lit", {SubShader({lit, tagged, unlit, other})}), m_Lookup);
+    ASSERT_EQ(shader->GetSubShaderCount(), 1);
+    const RuntimeSubShader& subShader = *shader->GetSubShader(0);
+    EXPECT_EQ(subShader.GetPass(0)->GetLightMode(), kPassLightModeVertex);
+    EXPECT_EQ(subShader.GetPass(1)->GetLightMode(), kPassLightModeForwardBase);
+    EXPECT_EQ(subShader.GetPass(2)->GetLightMode(), kPassLightModeAlways);
+    EXPECT_EQ(subShader.GetPass(3)->GetLightMode(), kPassLightModeNeverExecuted);
+    RuntimeShader::Destroy(shader);
+}
+
+TEST_F(RuntimeShaderBuildTest, UsePassesBorrowNamedPassesFromTheFirstSubShader)
+{
+    RuntimeShader* vertexLit = CreateRuntimeShader(
+        Shader("Legacy Shaders/VertexLit",
+               {SubShader({NormalPass("BASE"), NormalPass("SHADOWCASTER", {{"LightMode", "ShadowCaster"}}),
+                           NormalPass("shadowcaster")}),
+                SubShader({NormalPass("SHADOWCASTER")})}),
+        m_Lookup);
+    m_Lookup.shaders["Legacy Shaders/VertexLit"] = vertexLit;
+    m_Lookup.shaders["Broken"] = nullptr;
+
+    struct Case
+    {
+        const char* useName;
+        bool kept;
+        const char* lookedUp;
+    };
+    const Case cases[] = {
+        {"Legacy Shaders/VertexLit/SHADOWCASTER", true, "Legacy Shaders/VertexLit"},
+        {"Legacy Shaders/VertexLit/Missing", false, "Legacy Shaders/VertexLit"},
+        {"VertexLit", false, nullptr},
+        {"/SHADOWCASTER", false, nullptr},
+        {"Nowhere/SHADOWCASTER", false, "Nowhere"},
+        {"Broken/SHADOWCASTER", false, "Broken"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Lookup.requested.clear();
+        RuntimeSubShader* subShader =
+            CreateRuntimeSubShader(SubShader({NormalPass("Own"), UsePass(c.useName)}), m_Lookup);
+        EXPECT_EQ(subShader != nullptr, c.kept) << c.useName;
+        EXPECT_EQ(m_Lookup.requested, c.lookedUp ? std::vector<std::string>{c.lookedUp} : std::vector<std::string>{})
+            << c.useName;
+        if (subShader != nullptr)
+        {
+            EXPECT_EQ(PassNames(*subShader), (std::vector<std::string>{"Own", "SHADOWCASTER"})) << c.useName;
+            EXPECT_EQ(subShader->GetPass(1), vertexLit->GetSubShader(0)->GetPass(1)) << c.useName;
+            EXPECT_EQ(subShader->GetPass(1)->GetRefCount(), 2) << c.useName;
+            RuntimeSubShader::Destroy(subShader);
+        }
+    }
+    RuntimeShader::Destroy(vertexLit);
+}
+
+TEST_F(RuntimeShaderBuildTest, UsePassShaderNamesLongerThanAnyShaderAreRejected)
+{
+    core::string shaderName, passName;
+    const std::string longest(kMaxUsePassShaderNameLength, 'a');
+    EXPECT_TRUE(SplitUsePassName((longest + "/P").c_str(), shaderName, passName));
+    EXPECT_EQ(shaderName.size(), kMaxUsePassShaderNameLength);
+    EXPECT_EQ(passName, "P");
+    EXPECT_FALSE(SplitUsePassName((longest + "a/P").c_str(), shaderName, passName));
+    // The last slash splits: shader names hold slashes of their own.
+    EXPECT_TRUE(SplitUsePassName("A/B/C", shaderName, passName));
+    EXPECT_EQ(shaderName, "A/B");
+    EXPECT_EQ(passName, "C");
+}
+
+TEST_F(RuntimeShaderBuildTest, GrabPassesKeepTheirTextureName)
+{
+    SerializedPass named;
+    named.m_Type = SerializedPass::kPassGrab;
+    named.m_Name = "Grab";
+    named.m_TextureName = "_Background";
+    SetTags(named.m_Tags.tags, {{"LightMode", "Always"}});
+    SerializedPass unnamed;
+    unnamed.m_Type = SerializedPass::kPassGrab;
+    RuntimeSubShader* subShader = CreateRuntimeSubShader(SubShader({named, unnamed}), m_Lookup);
+    ASSERT_EQ(subShader->GetPassCount(), 2);
+    const RuntimePass& first = *subShader->GetPass(0);
+    EXPECT_EQ(first.GetKind(), RuntimePass::kKindGrab);
+    EXPECT_EQ(first.GetName(), "Grab");
+    EXPECT_EQ(first.GetGrabTextureName(), GetPropertyNameID("_Background"));
+    EXPECT_TRUE(first.HasTag(GetShaderTagID("LightMode")));
+    EXPECT_EQ(subShader->GetPass(1)->GetGrabTextureName(), -1);
+    RuntimeSubShader::Destroy(subShader);
+}
+
+TEST_F(RuntimeShaderBuildTest, DeferredPassesNeedDeferredShading)
+{
+    GetGraphicsCaps().hasDeferredShading = false;
+    const SerializedShader source = Shader(
+        "D", {SubShader({NormalPass("Deferred", {{"LightMode", "deferred"}})}), SubShader({NormalPass("Forward")})});
+    RuntimeSubShader* dropped = CreateRuntimeSubShader(source.m_SubShaders[0], m_Lookup);
+    ASSERT_NE(dropped, nullptr); // added, with no passes
+    EXPECT_EQ(dropped->GetPassCount(), 0);
+    RuntimeSubShader::Destroy(dropped);
+
+    RuntimeShader* shader = CreateRuntimeShader(source, m_Lookup);
+    EXPECT_EQ(shader->GetSubShaderCount(), 1);
+    EXPECT_EQ(Log().Console(),
+              (std::vector<std::string>{"WARNING: Shader ", "Unsupported: 'D' - All passes removed\n"}));
+    RuntimeShader::Destroy(shader);
+
+    GetGraphicsCaps().hasDeferredShading = true;
+    RuntimeSubShader* kept = CreateRuntimeSubShader(source.m_SubShaders[0], m_Lookup);
+    EXPECT_EQ(kept->GetPassCount(), 1);
+    RuntimeSubShader::Destroy(kept);
+}
+
+TEST_F(RuntimeShaderBuildTest, FallbackSubShadersAreInheritedAfterTheShadersOwn)
+{
+    RuntimeShader* diffuse = CreateRuntimeShader(Shader("Diffuse", {SubShader({NormalPass("D1")})}), m_Lookup);
+    m_Lookup.shaders["Diffuse"] = diffuse;
+    m_Lookup.shaders["Unbuilt"] = nullptr;
+
+    struct Case
+    {
+        const char* name;
+        const char* fallback;
+        std::vector<std::string> firstPasses; // of each sub-shader
+        std::vector<std::string> console;
+    };
+    const Case cases[] = {
+        {"Bumped", "Diffuse", {"B1", "D1"}, {}},
+        {"Self", "Self", {"B1"}, {}},
+        {"Lost", "Missing", {"B1"}, {"Shader 'Lost': fallback shader 'Missing' not found\n"}},
+        {"Odd", "Unbuilt", {"B1"}, {"Shader 'Odd': failed to set fallback shader 'Unbuilt'\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        Log().Clear();
+        m_Lookup.requested.clear();
+        SerializedShader source = Shader(c.name, {SubShader({NormalPass("B1")})});
+        source.m_FallbackName = c.fallback;
+        RuntimeShader* shader = CreateRuntimeShader(source, m_Lookup);
+        std::vector<std::string> firstPasses;
+        for (int i = 0; i < shader->GetSubShaderCount(); ++i)
+            firstPasses.push_back(shader->GetSubShader(i)->GetPass(0)->GetName().c_str());
+        EXPECT_EQ(firstPasses, c.firstPasses) << c.name;
+        EXPECT_EQ(Log().Console(), c.console) << c.name;
+        if (std::string(c.name) == "Self")
+        {
+            EXPECT_TRUE(shader->GetFallbackName().empty());
+            EXPECT_TRUE(m_Lookup.requested.empty());
+        }
+        RuntimeShader::Destroy(shader);
+    }
+    RuntimeShader::Destroy(diffuse);
+}
+
+TEST_F(RuntimeShaderBuildTest, MissingDependenciesAreReported)
+{
+    m_Lookup.shaders["Hidden/Present"] = nullptr;
+    SerializedShader source = Shader("Terrain", {SubShader({NormalPass("P")})});
+    SerializedShaderDependency present;
+    present.from = "AddPassShader";
+    present.to = "Hidden/Present";
+    SerializedShaderDependency missing;
+    missing.from = "BaseMapShader";
+    missing.to = "Hidden/Missing";
+    source.m_Dependencies.push_back(present);
+    source.m_Dependencies.push_back(missing);
+    RuntimeShader* shader = CreateRuntimeShader(source, m_Lookup);
+    EXPECT_EQ(
+        Log().Console(),
+        (std::vector<std::string>{"Shader 'Terrain': dependency 'BaseMapShader' shader 'Hidden/Missing' not found\n"}));
+    EXPECT_EQ(shader->GetDependencies().size(), 2u);
+    RuntimeShader::Destroy(shader);
+}
+
+TEST_F(RuntimeShaderBuildTest, NoSubShaderLeftGivesNullWithAMessageUnlessSilenced)
+{
+    for (bool silent : {false, true})
+    {
+        Log().Clear();
+        // No fragment program: the pass, lacking a light-mode tag, takes its sub-shader along.
+        SerializedShader source =
+            Shader("Bad", {SubShader({NormalPass("P", {}, 1u << SerializedPass::kProgramVertex)})});
+        source.m_DisableNoSubshadersMessage = silent;
+        EXPECT_EQ(CreateRuntimeShaderChecked(source, m_Lookup), nullptr);
+        std::vector<std::string> expected = {"WARNING: Shader ",
+                                             "Unsupported: 'Bad' - Pass 'P' has no fragment shader\n"};
+        if (!silent)
+        {
+            expected.push_back("ERROR: Shader ");
+            expected.push_back("Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)");
+        }
+        EXPECT_EQ(Log().Console(), expected) << silent;
+    }
+}
