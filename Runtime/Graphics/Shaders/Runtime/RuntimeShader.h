@@ -109,7 +109,6 @@ public:
     ~RuntimePass() = default;
 
 private:
-
     int m_LightMode = 0;
     int m_GpuProgramID = -1;
     core::string m_Name;
@@ -245,7 +244,6 @@ public:
     ~RuntimeShader() = default;
 
 private:
-
     std::vector<RuntimeSubShader*> m_SubShaders;
     std::vector<RuntimeSubShader*> m_RemovedSubShaders;
     int m_RenderPathSubShader[kRenderPathCount];

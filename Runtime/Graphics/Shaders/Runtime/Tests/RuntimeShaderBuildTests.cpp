@@ -17,8 +17,6 @@
 
 namespace
 {
-const uint32_t kVertexAndFragment = (1u << SerializedPass::kProgramVertex) | (1u << SerializedPass::kProgramFragment);
-
 // Shaders by name; a name mapped to null exists but has no run-time form.
 class MapLookup : public RuntimeShaderLookup
 {
@@ -54,39 +52,6 @@ protected:
         RuntimeShaderTestBase::TearDown();
     }
 
-    static SerializedPass NormalPass(const char* name, const TagTexts& tags = {},
-                                     uint32_t programs = kVertexAndFragment)
-    {
-        SerializedPass pass;
-        pass.m_Type = SerializedPass::kPassNormal;
-        pass.m_State.m_Name = name;
-        SetTags(pass.m_State.m_Tags.tags, tags);
-        pass.m_ProgramMask = programs;
-        return pass;
-    }
-    static SerializedPass UsePass(const char* useName)
-    {
-        SerializedPass pass;
-        pass.m_Type = SerializedPass::kPassUse;
-        pass.m_UseName = useName;
-        return pass;
-    }
-    static SerializedSubShader SubShader(std::vector<SerializedPass> passes)
-    {
-        SerializedSubShader subShader;
-        for (SerializedPass& pass : passes)
-            subShader.m_Passes.push_back(pass);
-        return subShader;
-    }
-    static SerializedShader Shader(const char* name, std::vector<SerializedSubShader> subShaders)
-    {
-        SerializedShader shader;
-        shader.m_Name = name;
-        for (SerializedSubShader& subShader : subShaders)
-            shader.m_SubShaders.push_back(subShader);
-        return shader;
-    }
-
     PropertyNameRegistryTestScope m_Names;
     MapLookup m_Lookup;
     bool m_SavedCaps = false;
@@ -104,7 +69,7 @@ std::vector<std::string> PassNames(const RuntimeSubShader& subShader)
 TEST_F(RuntimeShaderBuildTest, DefaultPropertiesFollowTheirTypes)
 {
     GetTextureHooks().activeColorSpace = +[] { return 1; };
-    SerializedShader source = Shader("Props", {SubShader({NormalPass("P")})});
+    SerializedShader source = StoredShader("Props", {StoredSubShader({NormalPass("P")})});
     struct Property
     {
         const char* name;
@@ -159,7 +124,8 @@ TEST_F(RuntimeShaderBuildTest, LitPassWithoutLightModeBecomesVertexLit)
     tagged.m_State.lighting = true;
     SerializedPass unlit = NormalPass("Unlit");
     SerializedPass other = NormalPass("Other", {{"LightMode", "Whatever"}});
-    RuntimeShader* shader = CreateRuntimeShader(Shader("Lit", {SubShader({lit, tagged, unlit, other})}), m_Lookup);
+    RuntimeShader* shader =
+        CreateRuntimeShader(StoredShader("Lit", {StoredSubShader({lit, tagged, unlit, other})}), m_Lookup);
     ASSERT_EQ(shader->GetSubShaderCount(), 1);
     const RuntimeSubShader& subShader = *shader->GetSubShader(0);
     EXPECT_EQ(subShader.GetPass(0)->GetLightMode(), kPassLightModeVertex);
@@ -172,10 +138,10 @@ TEST_F(RuntimeShaderBuildTest, LitPassWithoutLightModeBecomesVertexLit)
 TEST_F(RuntimeShaderBuildTest, UsePassesBorrowNamedPassesFromTheFirstSubShader)
 {
     RuntimeShader* vertexLit = CreateRuntimeShader(
-        Shader("Legacy Shaders/VertexLit",
-               {SubShader({NormalPass("BASE"), NormalPass("SHADOWCASTER", {{"LightMode", "ShadowCaster"}}),
-                           NormalPass("shadowcaster")}),
-                SubShader({NormalPass("SHADOWCASTER")})}),
+        StoredShader("Legacy Shaders/VertexLit",
+                     {StoredSubShader({NormalPass("BASE"), NormalPass("SHADOWCASTER", {{"LightMode", "ShadowCaster"}}),
+                                       NormalPass("shadowcaster")}),
+                      StoredSubShader({NormalPass("SHADOWCASTER")})}),
         m_Lookup);
     m_Lookup.shaders["Legacy Shaders/VertexLit"] = vertexLit;
     m_Lookup.shaders["Broken"] = nullptr;
@@ -198,7 +164,7 @@ TEST_F(RuntimeShaderBuildTest, UsePassesBorrowNamedPassesFromTheFirstSubShader)
     {
         m_Lookup.requested.clear();
         RuntimeSubShader* subShader =
-            CreateRuntimeSubShader(SubShader({NormalPass("Own"), UsePass(c.useName)}), m_Lookup);
+            CreateRuntimeSubShader(StoredSubShader({NormalPass("Own"), UsePass(c.useName)}), m_Lookup);
         EXPECT_EQ(subShader != nullptr, c.kept) << c.useName;
         EXPECT_EQ(m_Lookup.requested, c.lookedUp ? std::vector<std::string>{c.lookedUp} : std::vector<std::string>{})
             << c.useName;
@@ -236,7 +202,7 @@ TEST_F(RuntimeShaderBuildTest, GrabPassesKeepTheirTextureName)
     SetTags(named.m_Tags.tags, {{"LightMode", "Always"}});
     SerializedPass unnamed;
     unnamed.m_Type = SerializedPass::kPassGrab;
-    RuntimeSubShader* subShader = CreateRuntimeSubShader(SubShader({named, unnamed}), m_Lookup);
+    RuntimeSubShader* subShader = CreateRuntimeSubShader(StoredSubShader({named, unnamed}), m_Lookup);
     ASSERT_EQ(subShader->GetPassCount(), 2);
     const RuntimePass& first = *subShader->GetPass(0);
     EXPECT_EQ(first.GetKind(), RuntimePass::kKindGrab);
@@ -250,8 +216,9 @@ TEST_F(RuntimeShaderBuildTest, GrabPassesKeepTheirTextureName)
 TEST_F(RuntimeShaderBuildTest, DeferredPassesNeedDeferredShading)
 {
     GetGraphicsCaps().hasDeferredShading = false;
-    const SerializedShader source = Shader(
-        "D", {SubShader({NormalPass("Deferred", {{"LightMode", "deferred"}})}), SubShader({NormalPass("Forward")})});
+    const SerializedShader source =
+        StoredShader("D", {StoredSubShader({NormalPass("Deferred", {{"LightMode", "deferred"}})}),
+                           StoredSubShader({NormalPass("Forward")})});
     RuntimeSubShader* dropped = CreateRuntimeSubShader(source.m_SubShaders[0], m_Lookup);
     ASSERT_NE(dropped, nullptr); // added, with no passes
     EXPECT_EQ(dropped->GetPassCount(), 0);
@@ -271,7 +238,8 @@ TEST_F(RuntimeShaderBuildTest, DeferredPassesNeedDeferredShading)
 
 TEST_F(RuntimeShaderBuildTest, FallbackSubShadersAreInheritedAfterTheShadersOwn)
 {
-    RuntimeShader* diffuse = CreateRuntimeShader(Shader("Diffuse", {SubShader({NormalPass("D1")})}), m_Lookup);
+    RuntimeShader* diffuse =
+        CreateRuntimeShader(StoredShader("Diffuse", {StoredSubShader({NormalPass("D1")})}), m_Lookup);
     m_Lookup.shaders["Diffuse"] = diffuse;
     m_Lookup.shaders["Unbuilt"] = nullptr;
 
@@ -292,7 +260,7 @@ TEST_F(RuntimeShaderBuildTest, FallbackSubShadersAreInheritedAfterTheShadersOwn)
     {
         Log().Clear();
         m_Lookup.requested.clear();
-        SerializedShader source = Shader(c.name, {SubShader({NormalPass("B1")})});
+        SerializedShader source = StoredShader(c.name, {StoredSubShader({NormalPass("B1")})});
         source.m_FallbackName = c.fallback;
         RuntimeShader* shader = CreateRuntimeShader(source, m_Lookup);
         std::vector<std::string> firstPasses;
@@ -313,7 +281,7 @@ TEST_F(RuntimeShaderBuildTest, FallbackSubShadersAreInheritedAfterTheShadersOwn)
 TEST_F(RuntimeShaderBuildTest, MissingDependenciesAreReported)
 {
     m_Lookup.shaders["Hidden/Present"] = nullptr;
-    SerializedShader source = Shader("Terrain", {SubShader({NormalPass("P")})});
+    SerializedShader source = StoredShader("Terrain", {StoredSubShader({NormalPass("P")})});
     SerializedShaderDependency present;
     present.from = "AddPassShader";
     present.to = "Hidden/Present";
@@ -337,7 +305,7 @@ TEST_F(RuntimeShaderBuildTest, NoSubShaderLeftGivesNullWithAMessageUnlessSilence
         Log().Clear();
         // No fragment program: the pass, lacking a light-mode tag, takes its sub-shader along.
         SerializedShader source =
-            Shader("Bad", {SubShader({NormalPass("P", {}, 1u << SerializedPass::kProgramVertex)})});
+            StoredShader("Bad", {StoredSubShader({NormalPass("P", {}, 1u << SerializedPass::kProgramVertex)})});
         source.m_DisableNoSubshadersMessage = silent;
         EXPECT_EQ(CreateRuntimeShaderChecked(source, m_Lookup), nullptr);
         std::vector<std::string> expected = {"WARNING: Shader ",

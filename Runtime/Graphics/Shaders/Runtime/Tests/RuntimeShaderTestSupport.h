@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 
 class ShaderMessageRecorder
@@ -112,6 +113,42 @@ protected:
         SetTags(subShader->GetTags(), tags);
         return subShader;
     }
+    static constexpr uint32_t kVertexAndFragment =
+        (1u << SerializedPass::kProgramVertex) | (1u << SerializedPass::kProgramFragment);
+    // Stored forms.
+    static SerializedPass NormalPass(const char* name, const TagTexts& tags = {},
+                                     uint32_t programs = kVertexAndFragment)
+    {
+        SerializedPass pass;
+        pass.m_Type = SerializedPass::kPassNormal;
+        pass.m_State.m_Name = name;
+        SetTags(pass.m_State.m_Tags.tags, tags);
+        pass.m_ProgramMask = programs;
+        return pass;
+    }
+    static SerializedPass UsePass(const char* useName)
+    {
+        SerializedPass pass;
+        pass.m_Type = SerializedPass::kPassUse;
+        pass.m_UseName = useName;
+        return pass;
+    }
+    static SerializedSubShader StoredSubShader(std::vector<SerializedPass> passes)
+    {
+        SerializedSubShader subShader;
+        for (SerializedPass& pass : passes)
+            subShader.m_Passes.push_back(pass);
+        return subShader;
+    }
+    static SerializedShader StoredShader(const char* name, std::vector<SerializedSubShader> subShaders)
+    {
+        SerializedShader shader;
+        shader.m_Name = name;
+        for (SerializedSubShader& subShader : subShaders)
+            shader.m_SubShaders.push_back(subShader);
+        return shader;
+    }
+
     static RuntimeShader* MakeShader(const std::vector<std::vector<TagTexts>>& subShaders,
                                      const std::vector<TagTexts>& subShaderTags = {})
     {
