@@ -14,10 +14,13 @@
 namespace
 {
 constexpr int kMaxRetries = 10;
+constexpr int kPassKindNormal = 0;
+constexpr int kPassKindGrab = 2;
 // The platform program type of a fragment-only program that cannot draw without its vertex half.
 constexpr int kProgramTypeNeedingVertex = 6;
 
 StageProgramHooks s_Hooks;
+GrabPassFunction s_GrabPass = nullptr;
 
 void ClearResults(RuntimeSubProgram** results)
 {
@@ -214,4 +217,25 @@ int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, con
     else
         device.SetStencilRef(stencilRef);
     return channels;
+}
+
+void SetGrabPassFunction(GrabPassFunction function)
+{
+    s_GrabPass = function;
+}
+
+int ApplyShaderPass(GfxDevice& device, const ShaderPassView& pass, int stateKey, const ShaderPropertySheet* material,
+                    const PassContext& context, void* shader, void* grabTextureCache, RuntimeSubProgram** resultsOut,
+                    const RenderStateOverride* stateOverride)
+{
+    device.AddSetPassCall();
+    if (pass.kind == kPassKindGrab && s_GrabPass != nullptr)
+        s_GrabPass(device, pass.grabTextureName, grabTextureCache);
+    if (pass.kind != kPassKindNormal || pass.state == nullptr)
+    {
+        if (resultsOut != nullptr)
+            ClearResults(resultsOut);
+        return -1;
+    }
+    return ApplyPassState(device, *pass.state, stateKey, material, context, shader, resultsOut, stateOverride);
 }

@@ -188,6 +188,25 @@ int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, con
                    const PassContext& context, void* shader, RuntimeSubProgram** resultsOut,
                    const RenderStateOverride* stateOverride);
 
+// What a pass application needs of a pass: its kind (0 normal, 2 grab; others draw nothing),
+// the state of a normal pass and the texture name of a grab pass (-1: unnamed).
+struct ShaderPassView
+{
+    int kind = 0;
+    RuntimePassState* state = nullptr;
+    int grabTextureName = -1;
+};
+
+// Grabs or binds the grabbed texture for a grab pass; installed by the grab code (unset: nothing).
+typedef void (*GrabPassFunction)(GfxDevice& device, int grabTextureName, void* grabTextureCache);
+void SetGrabPassFunction(GrabPassFunction function);
+
+// Counts the pass change and applies the pass: a grab pass grabs, a normal pass sets its
+// programs and states. Returns the vertex variant's input channels, or -1.
+int ApplyShaderPass(GfxDevice& device, const ShaderPassView& pass, int stateKey, const ShaderPropertySheet* material,
+                    const PassContext& context, void* shader, void* grabTextureCache, RuntimeSubProgram** resultsOut,
+                    const RenderStateOverride* stateOverride);
+
 // 0 for an empty list; otherwise the hash of the float values the listed properties have.
 int ComputeStateKey(const dynamic_array<int>& referenced, const ShaderPropertySheet* material,
                     const ShaderPropertySheet* global);

@@ -420,4 +420,44 @@ TEST_F(PassStateTest, TimeValuesFollowTheLevelTimeAndClampedDeltas)
     // 4t mod pi for t = 1: the floating remainder of 4 by 3.1415927.
     EXPECT_FLOAT_EQ(4.0f - 3.1415927f, ComputeShaderTimeValues(1.0f, 0.1f, 0.1f).piTime.w);
 }
+
+int s_Grabs = 0;
+int s_GrabName = 0;
+
+TEST_F(PassStateTest, EveryPassKindCountsAPassChangeButOnlyNormalPassesSetPrograms)
+{
+    RuntimePassState state;
+    state.GetStateBlock(*m_Device, 0, nullptr, nullptr);
+    s_Grabs = 0;
+    SetGrabPassFunction(
+        [](GfxDevice&, int name, void*)
+        {
+            ++s_Grabs;
+            s_GrabName = name;
+        });
+    struct Case
+    {
+        int kind;
+        int grabs;
+        int setShaderCalls;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 0, 0}, {2, 1, 0}};
+    for (const Case& c : cases)
+    {
+        m_Device->passCalls = 0;
+        m_Device->setShaderCalls = 0;
+        s_Grabs = 0;
+        PassContext context;
+        RuntimeSubProgram* results[kStageSlotCount];
+        results[kStageVertex] = reinterpret_cast<RuntimeSubProgram*>(uintptr_t(8));
+        ShaderPassView pass{c.kind, &state, 77};
+        EXPECT_EQ(-1, ApplyShaderPass(*m_Device, pass, 0, nullptr, context, nullptr, nullptr, results, nullptr));
+        EXPECT_EQ(1, m_Device->passCalls) << c.kind;
+        EXPECT_EQ(c.grabs, s_Grabs) << c.kind;
+        EXPECT_EQ(c.setShaderCalls, m_Device->setShaderCalls) << c.kind;
+        EXPECT_EQ(nullptr, results[kStageVertex]) << c.kind;
+    }
+    EXPECT_EQ(77, s_GrabName);
+    SetGrabPassFunction(nullptr);
+}
 } // namespace
