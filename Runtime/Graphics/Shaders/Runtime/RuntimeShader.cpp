@@ -13,6 +13,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -111,6 +112,27 @@ RuntimePass* RuntimePass::Create(int kind)
     return EngineNew<RuntimePass>(kMemShader, kind);
 }
 
+RuntimePass::~RuntimePass()
+{
+    SetState(nullptr);
+}
+
+void RuntimePass::SetState(RuntimePassState* state)
+{
+    if (m_State != nullptr)
+        EngineDelete(m_State, kMemShader);
+    m_State = state;
+}
+
+ShaderPassView RuntimePass::GetView() const
+{
+    ShaderPassView view;
+    view.kind = m_Kind;
+    view.state = m_State;
+    view.grabTextureName = m_GrabTextureName;
+    return view;
+}
+
 void RuntimePass::Release()
 {
     if (--m_RefCount == 0)
@@ -166,6 +188,9 @@ bool RuntimePass::IsSupported(const core::string& shaderName) const
             FormatString("Unsupported: '%s' - Pass '%s' has no fragment shader\n", shaderName.c_str(), m_Name.c_str()));
         return false;
     }
+    // A stage program without any variant leaves the state unable to draw.
+    if (m_State != nullptr && m_State->IsIncomplete())
+        return false;
     return m_StateSupported;
 }
 
@@ -265,7 +290,8 @@ void RuntimeSubShader::Analyse(const char* ownerName, int ownerInstanceID)
         else if (mode == kPassLightModeForwardAdd)
         {
             m_HasForwardAdd = 1;
-            if (pass->HasShadowVariants() || pass->HasTag(builtin.shadowSupport))
+            const bool programShadows = pass->GetState() != nullptr && pass->GetState()->HasShadowVariants();
+            if (pass->HasShadowVariants() || programShadows || pass->HasTag(builtin.shadowSupport))
                 m_ForwardAddShadows = 1;
         }
     }

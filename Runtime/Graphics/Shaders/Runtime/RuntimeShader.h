@@ -13,6 +13,8 @@
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 
 class ShaderPropertySheet;
+class RuntimePassState;
+struct ShaderPassView;
 
 typedef std::map<ShaderTag, ShaderTag> ShaderTagMap;
 
@@ -106,9 +108,17 @@ public:
 
     // Made through Create and released, never deleted directly.
     explicit RuntimePass(int kind) : m_Kind(kind) {}
-    ~RuntimePass() = default;
+    ~RuntimePass();
+
+    // The render state and stage programs of a normal pass; null for the other kinds.
+    RuntimePassState* GetState() const { return m_State; }
+    // Takes over the state.
+    void SetState(RuntimePassState* state);
+    // What applying the pass needs of it.
+    ShaderPassView GetView() const;
 
 private:
+    RuntimePassState* m_State = nullptr;
     int m_LightMode = 0;
     int m_GpuProgramID = -1;
     core::string m_Name;

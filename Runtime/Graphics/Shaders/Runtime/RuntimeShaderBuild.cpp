@@ -2,10 +2,13 @@
 // sub-shader and pass indices mean the same in both forms.
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShaderBuild.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
@@ -69,6 +72,21 @@ bool HasLightMode(const ShaderTagMap& tags, ShaderTag mode)
     return it != tags.end() && it->second == mode;
 }
 
+bool IsConstant(const ShaderValuePair& pair, float value)
+{
+    return pair.name == -1 && pair.value == value;
+}
+
+void NoteReferencedProperty(dynamic_array<int>& list, int nameID)
+{
+    // Built-in values carry tag bits and resolve elsewhere; only ordinary IDs are listed.
+    if (nameID == -1 || (nameID & kPropertyNameTagMask) != 0)
+        return;
+    int* position = std::lower_bound(list.begin(), list.end(), nameID);
+    if (position == list.end() || *position != nameID)
+        list.insert(position, nameID);
+}
+
 void ResolveFallback(RuntimeShader& shader, RuntimeShaderLookup& lookup)
 {
     const core::string& fallback = shader.GetFallbackName();
@@ -93,6 +111,24 @@ void CheckDependencies(RuntimeShader& shader, RuntimeShaderLookup& lookup)
     shader.CollectReferencedProperties();
 }
 } // namespace
+
+void ConvertPassState(const SerializedShaderState& source, RuntimePassState& state,
+                      dynamic_array<int>& referencedProperties)
+{
+    state.CopyFromSerialized(source);
+    // One blend state serves every target unless the pass asks for them separately.
+    if (!source.rtSeparateBlend)
+        for (int i = 1; i < RuntimePassState::kRenderTargetCount; ++i)
+            state.rtBlend[i] = BlendTargetPairs();
+    // Shadow casters carry their bias from the light; the authored default of one would add to it.
+    if (IsConstant(state.offsetFactor, 1.0f) && IsConstant(state.offsetUnits, 1.0f) &&
+        HasLightMode(source.m_Tags.tags, GetBuiltinShaderTags().shadowCaster))
+    {
+        state.offsetFactor = ShaderValuePair();
+        state.offsetUnits = ShaderValuePair();
+    }
+    NoteReferencedProperty(referencedProperties, state.stencilRef.name);
+}
 
 bool SplitUsePassName(const core::string& useName, core::string& shaderName, core::string& passName)
 {
@@ -122,6 +158,9 @@ RuntimePass* CreateNormalPass(const SerializedPass& source)
         pass->GetTags()[builtin.lightMode] = builtin.vertex;
     pass->SetHasInstancingVariant(source.m_HasInstancingVariant);
     pass->SetName(state.m_Name);
+    RuntimePassState* runtimeState = EngineNew<RuntimePassState>(kMemShader);
+    ConvertPassState(state, *runtimeState, pass->GetReferencedProperties());
+    pass->SetState(runtimeState);
     // Stage k has a program exactly when bit k of the mask is set; bit 0 names no stage.
     pass->SetStageMask(source.m_ProgramMask & ~1u & ((1u << RuntimePass::kStageCount) - 1));
     return pass;

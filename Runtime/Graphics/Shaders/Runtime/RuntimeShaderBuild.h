@@ -1,11 +1,14 @@
 #pragma once
 // Turns a shader's stored form into its run-time form: default property values, sub-shaders,
 // normal, borrowed and grab passes, then the fallback, the dependencies and the unsupported sweep.
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
 class RuntimeShader;
 class RuntimeSubShader;
 class RuntimePass;
+class RuntimePassState;
+struct SerializedShaderState;
 struct SerializedShader;
 struct SerializedSubShader;
 struct SerializedPass;
@@ -38,3 +41,7 @@ RuntimePass* CreateNormalPass(const SerializedPass& source);
 RuntimePass* CreateGrabPass(const SerializedPass& source);
 // Splits "Shader/Name/PASS" at its last "/"; false when nothing can be borrowed by that name.
 bool SplitUsePassName(const core::string& useName, core::string& shaderName, core::string& passName);
+// The stored render state as the pass state's value pairs; properties it reads are added to
+// referencedProperties (ascending, without repeats).
+void ConvertPassState(const SerializedShaderState& source, RuntimePassState& state,
+                      dynamic_array<int>& referencedProperties);

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShaderBuild.h"
 #include "Runtime/Graphics/Shaders/Runtime/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
@@ -317,4 +318,68 @@ TEST_F(RuntimeShaderBuildTest, NoSubShaderLeftGivesNullWithAMessageUnlessSilence
         }
         EXPECT_EQ(Log().Console(), expected) << silent;
     }
+}
+
+TEST_F(RuntimeShaderBuildTest, ShadowCastersDropTheAuthoredUnitDepthOffset)
+{
+    struct Case
+    {
+        const char* lightMode;
+        float factor;
+        float units;
+        float expectedFactor;
+        float expectedUnits;
+    };
+    const Case cases[] = {
+        {"ShadowCaster", 1, 1, 0, 0}, {"SHADOWCASTER", 1, 1, 0, 0}, {"ShadowCaster", 1, 2, 1, 2},
+        {"ShadowCaster", 0, 1, 0, 1}, {"ForwardBase", 1, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedShaderState stored;
+        SetTags(stored.m_Tags.tags, {{"LightMode", c.lightMode}});
+        stored.offsetFactor.val = c.factor;
+        stored.offsetUnits.val = c.units;
+        RuntimePassState state;
+        dynamic_array<int> referenced;
+        ConvertPassState(stored, state, referenced);
+        EXPECT_EQ(state.offsetFactor.value, c.expectedFactor) << c.lightMode << " " << c.factor << " " << c.units;
+        EXPECT_EQ(state.offsetUnits.value, c.expectedUnits) << c.lightMode << " " << c.factor << " " << c.units;
+    }
+
+    // A property named in place of a constant is kept whatever its value will be.
+    SerializedShaderState named;
+    SetTags(named.m_Tags.tags, {{"LightMode", "ShadowCaster"}});
+    named.offsetFactor.val = 1;
+    named.offsetUnits.val = 1;
+    named.offsetUnits.name.Init("_Units");
+    RuntimePassState state;
+    dynamic_array<int> referenced;
+    ConvertPassState(named, state, referenced);
+    EXPECT_EQ(state.offsetFactor.value, 1.0f);
+    EXPECT_EQ(state.offsetUnits.name, GetPropertyNameID("_Units"));
+}
+
+TEST_F(RuntimeShaderBuildTest, PassStateConversionKeepsSharedBlendAndStencilReference)
+{
+    SerializedShaderState stored;
+    for (int i = 0; i < SerializedShaderState::kRenderTargetCount; ++i)
+        stored.rtBlend[i].srcBlend.val = 5.0f;
+    stored.stencilRef.name.Init("_StencilRef");
+    RuntimePassState state;
+    dynamic_array<int> referenced;
+    referenced.push_back(GetPropertyNameID("_ZLast") + 1000);
+    ConvertPassState(stored, state, referenced);
+    EXPECT_EQ(state.rtBlend[0].srcBlend.value, 5.0f);
+    // Only the first target's blend is used when the pass does not blend targets separately.
+    EXPECT_EQ(state.rtBlend[1].srcBlend.value, BlendTargetPairs().srcBlend.value);
+    EXPECT_EQ(state.stencilRef.name, GetPropertyNameID("_StencilRef"));
+    ASSERT_EQ(referenced.size(), 2u);
+    EXPECT_EQ(referenced[0], GetPropertyNameID("_StencilRef"));
+
+    stored.rtSeparateBlend = true;
+    RuntimePassState separate;
+    ConvertPassState(stored, separate, referenced);
+    EXPECT_EQ(separate.rtBlend[7].srcBlend.value, 5.0f);
+    EXPECT_EQ(referenced.size(), 2u); // no repeats
 }
