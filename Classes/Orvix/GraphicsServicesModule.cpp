@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
@@ -127,6 +129,8 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.freeGlobalShaderState, &CleanupGlobalPassState);
     registrar.Set(startup.clearGlobalShaderKeywords, &ClearGlobalShaderKeywords);
     SetBuiltinShaderLoader(&LoadBuiltinShaderResource);
+    InstallGrabPassApplication();
+    registrar.AtRemoval([] { SetGrabPassFunction(nullptr); });
     registrar.AtRemoval([] { SetBuiltinShaderLoader(nullptr); });
     registrar.Set(startup.initializeShaderSystem, &InitializeShaderSystem);
     registrar.Set(startup.releaseShaderSystem, &ReleaseShaderSystem);
