@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
