@@ -526,8 +526,16 @@ void RuntimeShader::CollectReferencedProperties()
     for (const RuntimeSubShader* subShader : m_SubShaders)
         for (int i = 0; i < subShader->GetPassCount(); ++i)
         {
-            const dynamic_array<int>& passIDs = subShader->GetPass(i)->GetReferencedProperties();
+            RuntimePass* pass = subShader->GetPass(i);
+            const dynamic_array<int>& passIDs = pass->GetReferencedProperties();
             ids.insert(ids.end(), passIDs.begin(), passIDs.end());
+            // The render state's named values also decide the pass's state key.
+            if (RuntimePassState* state = pass->GetState())
+            {
+                dynamic_array<int> stateIDs(kMemTempAlloc);
+                state->CollectReferencedProperties(m_DefaultProperties, stateIDs);
+                ids.insert(ids.end(), stateIDs.begin(), stateIDs.end());
+            }
         }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());

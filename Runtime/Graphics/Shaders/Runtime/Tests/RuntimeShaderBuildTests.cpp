@@ -2,6 +2,7 @@
 // passes, borrowed passes, grab passes, fallbacks, dependencies and the no-sub-shader message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -382,4 +383,25 @@ TEST_F(RuntimeShaderBuildTest, PassStateConversionKeepsSharedBlendAndStencilRefe
     ConvertPassState(stored, separate, referenced);
     EXPECT_EQ(separate.rtBlend[7].srcBlend.value, 5.0f);
     EXPECT_EQ(referenced.size(), 2u); // no repeats
+}
+
+TEST_F(RuntimeShaderBuildTest, ShaderListsThePropertiesItsPassStatesRead)
+{
+    SerializedPass pass = NormalPass("P");
+    pass.m_State.zWrite.name.Init("_ZWrite");
+    pass.m_State.culling.name.Init("_Cull");
+    pass.m_State.stencilRef.name.Init("_Ref");
+    SerializedProperty declared;
+    declared.m_Name = "_ZWrite";
+    declared.m_Type = 2;
+    SerializedShader source = StoredShader("States", {StoredSubShader({pass})});
+    source.m_PropInfo.m_Props.push_back(declared);
+    RuntimeShader* shader = CreateRuntimeShader(source, m_Lookup);
+    const dynamic_array<int>& ids = shader->GetReferencedProperties();
+    std::vector<int> expected = {GetPropertyNameID("_ZWrite"), GetPropertyNameID("_Cull"), GetPropertyNameID("_Ref")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), expected);
+    // "_Cull" is not declared with a default: the state key cannot come from the defaults alone.
+    EXPECT_TRUE(shader->GetSubShader(0)->GetPass(0)->GetState()->UsesUndeclaredProperties());
+    RuntimeShader::Destroy(shader);
 }
