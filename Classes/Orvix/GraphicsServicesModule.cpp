@@ -1,7 +1,8 @@
 // The services over the graphics device that the frame's steps and the splash use, the player's
-// device presence query, and the global shader state with the device's capability check, as a
-// player module. They are installed before the device exists: nothing calls them until the device
-// is made, and the presence query answers false without one.
+// device presence query, the global shader state with the device's capability check, and the
+// shader system (static vertex formats, the error shader, queued shader changes), as a player module. They are
+// installed before the device exists: nothing calls them until the device is made, and the presence query answers false
+// without one.
 #include <cstdio>
 
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
@@ -11,11 +12,17 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
+#include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+#include "Runtime/Player/Resources/BuiltinResources.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
@@ -58,6 +65,28 @@ const char* GetGpuUnsupportedReason()
     return s_Reason;
 }
 
+// Built-in shaders come from the built-in resources, which report a missing one themselves.
+Shader* LoadBuiltinShaderResource(const char* name)
+{
+    BuiltinResources* resources = GetBuiltinResources();
+    if (resources == nullptr)
+        return nullptr;
+    return static_cast<Shader*>(resources->GetResource(Shader::GetClassTypeRecord(), name));
+}
+
+void InitializeShaderSystem()
+{
+    InitializeStaticVertexFormats();
+    // Loaded now, so that a shader failing its build later has the error form to fall back on.
+    GetErrorShader();
+}
+
+void ReleaseShaderSystem()
+{
+    ClearPendingShaderChanges();
+    CleanupShaderDefaults();
+}
+
 uint32_t GraphicsFormatFallback(uint32_t format)
 {
     return GetGraphicsFormatDesc(format).fallbackFormat;
@@ -79,6 +108,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(frame.resetFrameStats, [] { GetGfxDevice().ResetFrameStats(); });
     registrar.Set(frame.doesEndOfFrameDuringRender, [] { return true; });
     registrar.Set(frame.endOfFrameWork, &EndFrameDeviceJobs);
+    registrar.Set(frame.releaseShaderPrograms, &ProcessPendingShaderChanges);
 
     SplashServices& splash = GetSplashServices();
     registrar.Set(splash.isDeviceValid, &DeviceValid);
@@ -98,4 +128,10 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.initializeGlobalShaderState, &InitializeGlobalPassState);
     registrar.Set(startup.freeGlobalShaderState, &CleanupGlobalPassState);
     registrar.Set(startup.clearGlobalShaderKeywords, &ClearGlobalShaderKeywords);
+    SetBuiltinShaderLoader(&LoadBuiltinShaderResource);
+    InstallGrabPassApplication();
+    registrar.AtRemoval([] { SetGrabPassFunction(nullptr); });
+    registrar.AtRemoval([] { SetBuiltinShaderLoader(nullptr); });
+    registrar.Set(startup.initializeShaderSystem, &InitializeShaderSystem);
+    registrar.Set(startup.releaseShaderSystem, &ReleaseShaderSystem);
 }

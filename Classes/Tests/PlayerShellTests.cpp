@@ -93,10 +93,10 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the shader list (manager slot 4) got its class: the player now loads it
-    // from the global managers with its references to the built-in shaders, and the hash covers
-    // that live manager and the instance IDs its references take.
-    const std::string pinned = "80cb7ba52834d153";
+    // Last moved when graphics start began loading the error shader from the built-in resources:
+    // the hash covers every live object, and the error shader is one more (before that, when the
+    // shader list (manager slot 4) got its class and its references to the built-in shaders).
+    const std::string pinned = "9c6f2649a16defb6";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

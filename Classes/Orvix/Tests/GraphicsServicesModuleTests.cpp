@@ -12,8 +12,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
 
 void RegisterGraphicsServicesModule(ModuleRegistrar& registrar);
@@ -135,4 +137,20 @@ TEST_F(GraphicsServicesModuleTest, GlobalShaderStateLivesFromItsStartToItsReleas
     // Without a context the services do nothing.
     GetTextureHooks().clearGlobalTextureID(42);
     startup.clearGlobalShaderKeywords();
+}
+
+TEST_F(GraphicsServicesModuleTest, ShaderSystemStartsWithoutBuiltinResourcesAndReleases)
+{
+    PlayerStartupServices& startup = GetPlayerStartupServices();
+    ASSERT_NE(startup.initializeShaderSystem, nullptr);
+    ASSERT_NE(startup.releaseShaderSystem, nullptr);
+    ASSERT_NE(GetPlayerFrameServices().releaseShaderPrograms, nullptr);
+    // No built-in resources in this process: no error shader, and the start goes on.
+    startup.initializeShaderSystem();
+    EXPECT_EQ(GetErrorShaderCached(), nullptr);
+    EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
+    QueueShaderForSubShaderRemoval(nullptr);
+    GetPlayerFrameServices().releaseShaderPrograms();
+    startup.releaseShaderSystem();
+    EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
 }

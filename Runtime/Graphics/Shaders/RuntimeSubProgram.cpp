@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 RuntimeSubProgram::RuntimeSubProgram(GpuProgram* program, int programType)
@@ -37,4 +41,36 @@ void RuntimeSubProgram::NoteReferencedProperty(int nameID)
     int* at = std::lower_bound(m_ReferencedProperties->begin(), end, nameID);
     if (at == end || *at != nameID)
         m_ReferencedProperties->insert(at, nameID);
+}
+
+void RuntimeSubProgram::EnsureGpuProgram()
+{
+    std::atomic_ref<GpuProgram*> stored(m_Program);
+    if (stored.load(std::memory_order_acquire) != nullptr)
+        return;
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+
+    while (m_Creating.exchange(1, std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+    if (stored.load(std::memory_order_relaxed) == nullptr)
+    {
+        const core::string source(reinterpret_cast<const char*>(m_Code.data()), m_Code.size());
+        CreateGpuProgramOutput output;
+        GpuProgram* program = device->CreateGpuProgram(m_ProgramType, source.c_str(), output);
+        if (program != nullptr)
+        {
+            if (program->IsSupported() && !m_SourceName.empty())
+                device->SetGpuProgramName(program, m_SourceName.c_str());
+            std::memcpy(program->m_InputTable, m_InputTable, sizeof(m_InputTable));
+            if (output.value != -1)
+                m_VertexInputChannels = output.value;
+            // The device keeps what it needs; the source is not read again.
+            m_Code.clear_dealloc();
+            m_SourceName.clear();
+            stored.store(program, std::memory_order_release);
+        }
+    }
+    m_Creating.store(0, std::memory_order_release);
 }

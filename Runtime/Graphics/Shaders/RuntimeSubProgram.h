@@ -1,6 +1,7 @@
 #pragma once
 // One compiled variant of a shader pass for one stage: the device's GPU program, the parameter
 // layout its values are prepared by, and what creating the GPU program needs until it exists.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -63,6 +64,10 @@ public:
     // list, keeping it ascending and free of repeats.
     void NoteReferencedProperty(int nameID);
 
+    // Creates the GPU program from the code when it is missing. Safe to race: the first program
+    // stored is kept and a later one is handed back to the device.
+    void EnsureGpuProgram();
+
     dynamic_array<SamplerBinding>& GetSamplers() { return m_Samplers; }
     dynamic_array<RandomWriteParameter>& GetRandomWriteParams() { return m_RandomWrites; }
 
@@ -78,4 +83,6 @@ private:
     dynamic_array<int>* m_ReferencedProperties = nullptr;
     dynamic_array<SamplerBinding> m_Samplers;
     dynamic_array<RandomWriteParameter> m_RandomWrites;
+    // Serialises creation of the GPU program between render jobs that pick this variant at once.
+    std::atomic<uint8_t> m_Creating{0};
 };

@@ -11,6 +11,7 @@ ObjectTypeInfo Shader::s_TypeRecord;
 Shader::Shader(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_ProgramData(kMemShader), m_Dependencies(kMemShader), m_AuthoredBlob(kMemShader)
 {
+    InitializeRuntimeSide(mode);
 }
 
 void Shader::SetAuthoredBlob(const ShaderBlobIndex& blob)

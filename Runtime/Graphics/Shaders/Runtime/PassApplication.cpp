@@ -1,0 +1,241 @@
+// One draw of a normal pass: the variant of every stage (with the retreat to the error shader when
+// the device cannot run one), the programs with their values, and the fixed-function state.
+#include <cstring>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/RenderPipelineHooks.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
+#include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
+
+namespace
+{
+constexpr int kMaxRetries = 10;
+constexpr int kPassKindNormal = 0;
+constexpr int kPassKindGrab = 2;
+// The platform program type of a fragment-only program that cannot draw without its vertex half.
+constexpr int kProgramTypeNeedingVertex = 6;
+
+StageProgramHooks s_Hooks;
+GrabPassFunction s_GrabPass = nullptr;
+
+void ClearResults(RuntimeSubProgram** results)
+{
+    for (int stage = 0; stage < kStageSlotCount; ++stage)
+        results[stage] = nullptr;
+}
+
+void UseErrorShader(RuntimeSubProgram** results, void* shader, bool sweep)
+{
+    ClearResults(results);
+    RuntimePassState* errorState = s_Hooks.errorShaderPassState != nullptr ? s_Hooks.errorShaderPassState() : nullptr;
+    if (errorState != nullptr)
+    {
+        for (int stage = 0; stage < kStageSlotCount; ++stage)
+        {
+            RuntimeProgram* program = errorState->GetProgram(stage);
+            if (program == nullptr || program->GetVariantCount() == 0)
+                continue;
+            results[stage] = program->GetVariant(0);
+            results[stage]->EnsureGpuProgram();
+        }
+    }
+    if (s_Hooks.reportShader != nullptr && shader != nullptr)
+        s_Hooks.reportShader(shader, sweep);
+}
+
+// Without a vertex variant, a fragment program of the type that needs one cannot draw.
+bool NeedsErrorShader(RuntimeSubProgram* const* results)
+{
+    if (results[kStageVertex] != nullptr)
+        return false;
+    RuntimeSubProgram* fragment = results[kStageFragment];
+    if (fragment == nullptr || fragment->GetGpuProgram() == nullptr)
+        return false;
+    return fragment->GetProgramType() == kProgramTypeNeedingVertex;
+}
+} // namespace
+
+void SetStageProgramHooks(const StageProgramHooks& hooks)
+{
+    s_Hooks = hooks;
+}
+
+const StageProgramHooks& GetStageProgramHooks()
+{
+    return s_Hooks;
+}
+
+void SelectStagePrograms(RuntimePassState& state, void* shader, const ShaderPropertySheet* material,
+                         const PassContext& context, RuntimeSubProgram** results)
+{
+    (void)material;
+    const ShaderKeywordSet& requested = context.keywords;
+    int retries = 0;
+    bool unsupportedSeen = false;
+    bool forced = false;
+    bool sweep = false;
+
+    for (;;)
+    {
+        bool restart = false;
+        for (int stage = 0; stage < kStageSlotCount; ++stage)
+        {
+            RuntimeProgram* program = state.GetProgram(stage);
+            if (program == nullptr)
+            {
+                results[stage] = nullptr;
+                continue;
+            }
+            ShaderKeywordSet unsupported;
+            int status = kFindVariantFine;
+            results[stage] = program->FindVariant(requested, &unsupported, status);
+            if (status != kFindVariantUnsupported)
+                continue;
+            for (int other = 0; other < kStageSlotCount; ++other)
+            {
+                if (RuntimeProgram* installed = state.GetProgram(other))
+                {
+                    installed->AddUnsupportedSet(requested);
+                    installed->AddUnsupportedSet(unsupported);
+                }
+            }
+            ClearResults(results);
+            unsupportedSeen = true;
+            ++retries;
+            if (retries < kMaxRetries)
+            {
+                restart = true;
+                break;
+            }
+            forced = true;
+        }
+        if (restart)
+            continue;
+
+        if (!unsupportedSeen)
+        {
+            if (forced)
+                return UseErrorShader(results, shader, sweep);
+            break;
+        }
+        sweep = true;
+        state.MergeProgramUnsupportedSets();
+        const bool listed = state.HasListedVariants();
+        if (listed && context.jobifiedRendering)
+            WarningString("ShaderProgram is unsupported, but because jobified rendering is enabled the ShaderProgram "
+                          "can not be removed.");
+        if (!listed || context.jobifiedRendering)
+        {
+            if (forced || state.IsIncomplete())
+                return UseErrorShader(results, shader, sweep);
+            break;
+        }
+        state.PruneUnsupported();
+        if (retries >= kMaxRetries)
+            return UseErrorShader(results, shader, sweep);
+        if (state.IsIncomplete())
+            forced = true;
+    }
+
+    if (NeedsErrorShader(results))
+        UseErrorShader(results, shader, sweep);
+}
+
+void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** programs,
+                               const GpuProgramParameters** parameters, const uint8_t** values,
+                               RuntimeSubProgram* const* stages, const ShaderPropertySheet* material,
+                               const PassContext& context)
+{
+    size_t offsets[kStageSlotCount];
+    for (int stage = 0; stage < kStageSlotCount; ++stage)
+    {
+        RuntimeSubProgram* variant = stages[stage];
+        GpuProgram* program = variant != nullptr ? variant->GetGpuProgram() : nullptr;
+        programs[stage] = program;
+        parameters[stage] = program != nullptr ? &variant->GetParams() : nullptr;
+        offsets[stage] = buffer.size();
+        if (program != nullptr)
+            variant->GetParams().PrepareValues(&context.GetProperties(), material, buffer);
+    }
+    // Pointers only now: the buffer may have moved while it grew.
+    for (int stage = 0; stage < kStageSlotCount; ++stage)
+        values[stage] = programs[stage] != nullptr ? buffer.data() + offsets[stage] : nullptr;
+}
+
+int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, const ShaderPropertySheet* material,
+                   const PassContext& context, void* shader, RuntimeSubProgram** resultsOut,
+                   const RenderStateOverride* stateOverride)
+{
+    RuntimeSubProgram* stages[kStageSlotCount];
+    SelectStagePrograms(state, shader, material, context, stages);
+    if (resultsOut != nullptr)
+        std::memcpy(resultsOut, stages, sizeof(stages));
+
+    const ShaderPropertySheet* global = &context.GetProperties();
+    GfxThreadableDevice* threadable = device.IsThreadable() ? dynamic_cast<GfxThreadableDevice*>(&device) : nullptr;
+    if (threadable != nullptr)
+    {
+        dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        GpuProgram* programs[kStageSlotCount];
+        const GpuProgramParameters* parameters[kStageSlotCount];
+        const uint8_t* values[kStageSlotCount];
+        BuildStageParameterBlocks(buffer, programs, parameters, values, stages, material, context);
+        threadable->SetShadersThreadable(programs, parameters, values);
+    }
+    else
+    {
+        device.SetShadersMainThread(stages, global, material);
+    }
+    device.GetBuiltinState().builtinsDirty = 0;
+
+    const int channels = stages[kStageVertex] != nullptr ? stages[kStageVertex]->GetVertexInputChannels() : -1;
+
+    RenderPassStates objects;
+    if (state.UsesUndeclaredProperties())
+    {
+        const PassStateObjects made = state.CreateStateBlock(device, material, global);
+        objects = RenderPassStates{made.blend, made.depth, made.raster, made.stencil};
+    }
+    else if (const RuntimePassState::StateBlockEntry* entry = state.FindStateBlock(stateKey))
+    {
+        objects =
+            RenderPassStates{entry->objects.blend, entry->objects.depth, entry->objects.raster, entry->objects.stencil};
+    }
+    int32_t stencilRef = SaturatingFloatToInt(RuntimePassState::Resolve(state.stencilRef, material, global));
+    if (stateOverride != nullptr)
+        ApplyRenderStateOverride(*stateOverride, objects, stencilRef);
+
+    device.SetBlendState(objects.blend);
+    device.SetDepthState(objects.depth);
+    device.SetRasterState(objects.raster);
+    if (context.applyStencil)
+        device.SetStencilState(objects.stencil, stencilRef);
+    else
+        device.SetStencilRef(stencilRef);
+    return channels;
+}
+
+void SetGrabPassFunction(GrabPassFunction function)
+{
+    s_GrabPass = function;
+}
+
+int ApplyShaderPass(GfxDevice& device, const ShaderPassView& pass, int stateKey, const ShaderPropertySheet* material,
+                    const PassContext& context, void* shader, void* grabTextureCache, RuntimeSubProgram** resultsOut,
+                    const RenderStateOverride* stateOverride)
+{
+    device.AddSetPassCall();
+    if (pass.kind == kPassKindGrab && s_GrabPass != nullptr)
+        s_GrabPass(device, pass.grabTextureName, grabTextureCache);
+    if (pass.kind != kPassKindNormal || pass.state == nullptr)
+    {
+        if (resultsOut != nullptr)
+            ClearResults(resultsOut);
+        return -1;
+    }
+    return ApplyPassState(device, *pass.state, stateKey, material, context, shader, resultsOut, stateOverride);
+}

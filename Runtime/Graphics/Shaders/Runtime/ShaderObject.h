@@ -1,0 +1,33 @@
+#pragma once
+// What the shader subsystem keeps beside the shader objects: the error shader whose run-time form
+// stands in for shaders that cannot run, the clear shader, and the queues of shaders whose
+// variants proved unsupported while drawing.
+#include "Runtime/Core/Strings/CoreString.h"
+
+class Shader;
+class RuntimeShader;
+
+extern const char kErrorShaderResourceName[];
+extern const char kClearShaderResourceName[];
+
+// Finds a built-in shader by resource name; the player installs one over its built-in resources.
+typedef Shader* (*BuiltinShaderLoader)(const char* resourceName);
+void SetBuiltinShaderLoader(BuiltinShaderLoader loader);
+
+// Loads the error shader on first use; its run-time form becomes the shared default one. Null
+// when no loader is installed or the resources lack it.
+Shader* GetErrorShader();
+Shader* GetErrorShaderCached();
+Shader* GetClearShader();
+// The form every shader uses until it is built, and again when its own cannot run.
+RuntimeShader* GetDefaultRuntimeShader();
+// Graphics clean-up: destroys the shared default form and forgets the cached shaders.
+void CleanupShaderDefaults();
+
+// Variant selection found a keyword set the device cannot run: the shader loses its unsupported
+// sub-shaders, or falls back to the error shader, at the next shader-work step.
+void QueueShaderForErrorFallback(Shader* shader);
+void QueueShaderForSubShaderRemoval(Shader* shader);
+void ProcessPendingShaderChanges();
+// Empties both queues without running them.
+void ClearPendingShaderChanges();
