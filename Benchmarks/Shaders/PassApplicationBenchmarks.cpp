@@ -106,6 +106,19 @@ struct PassScene
         range.instanceCount = 1;
     }
 
+    // Each draw's colour, read out of its sheet once.
+    std::vector<Vector4f> Colors() const
+    {
+        std::vector<Vector4f> colors;
+        for (const auto& sheet : materials)
+        {
+            Vector4f value;
+            sheet->GetValues(colorName, kGpuValueVector, &value, 1);
+            colors.push_back(value);
+        }
+        return colors;
+    }
+
     void ApplyAndDraw(int i)
     {
         device->SetWorldMatrix(worlds[size_t(i)]);
@@ -204,13 +217,7 @@ void BM_SameDrawsStraightToGL(benchmark::State& state)
                     GLuint(reinterpret_cast<uintptr_t>(device.GetNativeIndexBufferPointer(s.indices))));
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-    std::vector<Vector4f> colors;
-    for (const auto& sheet : s.materials)
-    {
-        Vector4f value;
-        sheet->GetValues(s.colorName, kGpuValueVector, &value, 1);
-        colors.push_back(value);
-    }
+    const std::vector<Vector4f> colors = s.Colors();
     for (auto _ : state)
     {
         for (int i = 0; i < kDrawCount; ++i)
@@ -264,13 +271,7 @@ BENCHMARK(BM_ApplyShaderPassNullDevice)->Unit(benchmark::kMillisecond);
 void BM_CopyUniformBytes(benchmark::State& state)
 {
     PassScene& s = NullScene();
-    std::vector<Vector4f> colors;
-    for (const auto& sheet : s.materials)
-    {
-        Vector4f value;
-        sheet->GetValues(s.colorName, kGpuValueVector, &value, 1);
-        colors.push_back(value);
-    }
+    const std::vector<Vector4f> colors = s.Colors();
     uint8_t buffer[sizeof(Matrix4x4f) + sizeof(Vector4f)];
     for (auto _ : state)
         for (int i = 0; i < kDrawCount; ++i)
