@@ -66,6 +66,13 @@ void RuntimeSubProgram::EnsureGpuProgram()
             std::memcpy(program->m_InputTable, m_InputTable, sizeof(m_InputTable));
             if (output.value != -1)
                 m_VertexInputChannels = output.value;
+            // A backend that reflects its program reports the parameters it found; they replace
+            // the stored layout, and the properties they read join the pass's list.
+            if (output.pointer != nullptr)
+            {
+                m_Params = *static_cast<const GpuProgramParameters*>(output.pointer);
+                NoteParameterProperties();
+            }
             // The device keeps what it needs; the source is not read again.
             m_Code.clear_dealloc();
             m_SourceName.clear();
@@ -73,4 +80,17 @@ void RuntimeSubProgram::EnsureGpuProgram()
         }
     }
     m_Creating.store(0, std::memory_order_release);
+}
+
+void RuntimeSubProgram::NoteParameterProperties()
+{
+    for (const GpuProgramParameters::ValueParameter& value : m_Params.GetValueParams())
+        NoteReferencedProperty(value.nameID);
+    for (const GpuProgramParameters::ConstantBuffer& buffer : m_Params.GetConstantBuffers())
+        for (const GpuProgramParameters::ValueParameter& value : buffer.values)
+            NoteReferencedProperty(value.nameID);
+    for (const GpuProgramParameters::TextureParameter& texture : m_Params.GetTextureParams())
+        NoteReferencedProperty(texture.nameID);
+    for (const GpuProgramParameters::BufferParameter& buffer : m_Params.GetBufferParams())
+        NoteReferencedProperty(buffer.nameID);
 }

@@ -72,6 +72,8 @@ public:
     dynamic_array<RandomWriteParameter>& GetRandomWriteParams() { return m_RandomWrites; }
 
 private:
+    void NoteParameterProperties();
+
     GpuProgramParameters m_Params;
     int m_VertexInputChannels = 0;
     GpuProgram* m_Program = nullptr;

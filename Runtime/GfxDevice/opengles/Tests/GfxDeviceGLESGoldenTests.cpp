@@ -6,14 +6,15 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
-#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/BackBufferBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/FullScreenQuadGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
@@ -40,19 +41,20 @@ protected:
     // coordinates and sampling unit 0, made current through the device.
     GlslGpuProgramGLES* UseTexturedProgram(uint32_t& channelMask)
     {
-        static const char* const kSource = "#version 300 es\n"
-                                           "#ifdef VERTEX\n"
-                                           "in vec4 _glesVertex;\n"
-                                           "in vec4 _glesMultiTexCoord0;\n"
-                                           "out vec2 texcoord;\n"
-                                           "void main() { texcoord = _glesMultiTexCoord0.xy; gl_Position = _glesVertex; }\n"
-                                           "#endif\n"
-                                           "#ifdef FRAGMENT\n"
-                                           "uniform sampler2D image;\n"
-                                           "in vec2 texcoord;\n"
-                                           "out vec4 color;\n"
-                                           "void main() { color = texture(image, texcoord); }\n"
-                                           "#endif\n";
+        static const char* const kSource =
+            "#version 300 es\n"
+            "#ifdef VERTEX\n"
+            "in vec4 _glesVertex;\n"
+            "in vec4 _glesMultiTexCoord0;\n"
+            "out vec2 texcoord;\n"
+            "void main() { texcoord = _glesMultiTexCoord0.xy; gl_Position = _glesVertex; }\n"
+            "#endif\n"
+            "#ifdef FRAGMENT\n"
+            "uniform sampler2D image;\n"
+            "in vec2 texcoord;\n"
+            "out vec4 color;\n"
+            "void main() { color = texture(image, texcoord); }\n"
+            "#endif\n";
         CreateGpuProgramOutput output;
         GpuProgram* program = m_Device->CreateGpuProgram(4, kSource, output); // the ES 3.0 program type
         EXPECT_NE(program, nullptr);
@@ -168,24 +170,7 @@ protected:
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-        const float vertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
-        const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
-        GfxBufferDesc desc;
-        desc.size = sizeof(vertices);
-        desc.target = kGfxBufferTargetVertex;
-        GfxBuffer* vertexBuffer = m_Device->CreateBuffer(desc, vertices, 0);
-        desc.size = sizeof(indices);
-        desc.target = kGfxBufferTargetIndex;
-        GfxBuffer* indexBuffer = m_Device->CreateBuffer(desc, indices, 0);
-        VertexChannelsLayout layout;
-        layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
-        layout.channels[3] = {0, 12, kVertexFormatFloat32, 2};
-        VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
-        const VertexStreamSource stream{vertexBuffer, 20};
-        DrawBuffersRange range;
-        range.indexCount = 6;
-        range.vertexCount = 4;
-        range.instanceCount = 1;
+        FullScreenQuadGLES quad(*m_Device, false);
 
         m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
         m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
@@ -200,11 +185,9 @@ protected:
         GlslGpuProgramGLES* program = UseTexturedProgram(channelMask);
         EXPECT_NE(program, nullptr);
         EXPECT_EQ(channelMask, (1u << 0) | (1u << 3));
-        m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, 1);
+        quad.Draw();
         std::vector<uint8_t> pixels = ReadBack();
         m_Device->DestroyGpuProgram(program);
-        m_Device->DeleteBuffer(vertexBuffer);
-        m_Device->DeleteBuffer(indexBuffer);
         return pixels;
     }
     std::vector<uint8_t> ReadBack()
@@ -212,7 +195,7 @@ protected:
         m_Device->FinishRendering();
         std::vector<uint8_t> pixels(size_t(kGoldenSize) * kGoldenSize * 4, 0);
         m_Device->GetGLWrapper().gl.glReadPixels(0, 0, kGoldenSize, kGoldenSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                                                  pixels.data());
+                                                 pixels.data());
         return pixels;
     }
 };
@@ -272,7 +255,9 @@ TEST_F(GoldenSceneTest, TexturedQuad)
         {
             int x, y;
             uint8_t rgba[4];
-        } quadrants[] = {{16, 16, {255, 0, 0, 255}}, {48, 16, {0, 255, 0, 255}}, {16, 48, {0, 0, 255, 255}},
+        } quadrants[] = {{16, 16, {255, 0, 0, 255}},
+                         {48, 16, {0, 255, 0, 255}},
+                         {16, 48, {0, 0, 255, 255}},
                          {48, 48, {255, 255, 255, 255}}};
         for (const auto& q : quadrants)
             for (int channel = 0; channel < 4; ++channel)
@@ -466,7 +451,8 @@ TEST_F(GoldenSceneTest, CopyingTheBackBufferKeepsTheActiveTarget)
 TEST_F(GoldenSceneTest, GrabsOutsideTheTargetOrTheTextureCopyNothing)
 {
     RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
-    RenderSurfaceHandle grabbed = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceHandle grabbed =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
     m_Device->BeginFrame();
     ClearBlueLeftRedRight(source);
     EXPECT_FALSE(m_Device->GrabIntoRenderTexture(nullptr, 0, 0, 0, 0, 4, 4));

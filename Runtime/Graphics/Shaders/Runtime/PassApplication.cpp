@@ -1,5 +1,6 @@
 // One draw of a normal pass: the variant of every stage (with the retreat to the error shader when
 // the device cannot run one), the programs with their values, and the fixed-function state.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -10,6 +11,8 @@
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -57,6 +60,62 @@ bool NeedsErrorShader(RuntimeSubProgram* const* results)
         return false;
     return fragment->GetProgramType() == kProgramTypeNeedingVertex;
 }
+// The global values a program reads: built-in names from the device's slots, the rest from the
+// pass context's sheet.
+class GlobalValueSource : public GpuProgramPropertySource
+{
+public:
+    GlobalValueSource(const GfxDevice* device, const ShaderPropertySheet& sheet) : m_Device(device), m_Sheet(sheet) {}
+
+    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override
+    {
+        if (nameID == -1 || (nameID & kPropertyNameTagMask) == 0 || m_Device == nullptr)
+            return m_Sheet.GetValues(nameID, kind, out, maxCount);
+        const GfxDeviceState& state = m_Device->GetBuiltinState();
+        const int index = nameID & ~kPropertyNameTagMask;
+        const uint32_t tag = uint32_t(nameID) & uint32_t(kPropertyNameTagMask);
+        if (tag == uint32_t(kPropertyNameBuiltinVector) && index < kBuiltinVectorCount)
+            return CopySlots(&state.vectors[index], sizeof(Vector4f), kBuiltinVectorCount - index, kind, out, maxCount);
+        if (tag == uint32_t(kPropertyNameBuiltinMatrix) && index < kBuiltinMatrixCount)
+            return CopySlots(&state.matrices[index], sizeof(Matrix4x4f), kBuiltinMatrixCount - index, kind, out,
+                             maxCount);
+        return 0;
+    }
+    bool GetTexture(int nameID, int index, int samplerIndex, GfxTextureBinding& out) const override
+    {
+        if (nameID == -1 ||
+            (uint32_t(nameID) & uint32_t(kPropertyNameTagMask)) != uint32_t(kPropertyNameBuiltinTexture) ||
+            m_Device == nullptr)
+            return m_Sheet.GetTexture(nameID, index, samplerIndex, out);
+        const int slot = nameID & ~kPropertyNameTagMask;
+        if (slot >= kBuiltinTextureCount)
+            return false;
+        const BuiltinTextureEntry& entry = m_Device->GetBuiltinState().textures[slot];
+        out.texture = entry.texture;
+        out.dimension = entry.word1;
+        out.unit = int32_t((uint32_t(index) & 0xFFFFu) | (uint32_t(samplerIndex) << 16));
+        return true;
+    }
+    bool GetBuffer(int nameID, uint32_t& out) const override { return m_Sheet.GetBuffer(nameID, out); }
+    const uint8_t* GetValueBytes(uint32_t& size) const override { return m_Sheet.GetValueBytes(size); }
+
+private:
+    // Slots are read only as the kind they hold: a float of a vector slot is its first component.
+    static int CopySlots(const void* first, size_t slotSize, int available, GpuValueKind kind, void* out, int maxCount)
+    {
+        const size_t elementSize = kind == kGpuValueFloat ? 4 : (kind == kGpuValueVector ? 16 : 64);
+        if (elementSize > slotSize)
+            return 0;
+        const int count = std::min(maxCount, available);
+        for (int i = 0; i < count; ++i)
+            std::memcpy(static_cast<uint8_t*>(out) + i * elementSize, static_cast<const uint8_t*>(first) + i * slotSize,
+                        elementSize);
+        return count;
+    }
+
+    const GfxDevice* m_Device;
+    const ShaderPropertySheet& m_Sheet;
+};
 } // namespace
 
 void SetStageProgramHooks(const StageProgramHooks& hooks)
@@ -150,6 +209,7 @@ void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** prog
                                RuntimeSubProgram* const* stages, const ShaderPropertySheet* material,
                                const PassContext& context)
 {
+    const GlobalValueSource globals(GetGfxDevicePointer(), context.GetProperties());
     size_t offsets[kStageSlotCount];
     for (int stage = 0; stage < kStageSlotCount; ++stage)
     {
@@ -159,7 +219,7 @@ void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** prog
         parameters[stage] = program != nullptr ? &variant->GetParams() : nullptr;
         offsets[stage] = buffer.size();
         if (program != nullptr)
-            variant->GetParams().PrepareValues(&context.GetProperties(), material, buffer);
+            variant->GetParams().PrepareValues(&globals, material, buffer);
     }
     // Pointers only now: the buffer may have moved while it grew.
     for (int stage = 0; stage < kStageSlotCount; ++stage)

@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
+#include "Runtime/Graphics/Shaders/Serialized/SerializedProgram.h"
+#include "Runtime/Graphics/Shaders/SubProgramCreation.h"
 
 namespace
 {
@@ -210,4 +212,26 @@ RuntimeSubProgram* RuntimeProgram::FindVariant(const ShaderKeywordSet& requested
     }
     m_Cache.Insert(requested, hash, best);
     return best;
+}
+
+RuntimeProgram* CreateRuntimeProgram(const SerializedProgram& serialized, int stage, int gpuProgramID,
+                                     dynamic_array<int>* referencedProperties, const SubProgramShaderSource& shader)
+{
+    RuntimeProgram* program = RuntimeProgram::Create(stage, gpuProgramID);
+    program->m_Variants.reserve(serialized.m_SubPrograms.size());
+    program->m_KeywordSets.reserve(serialized.m_SubPrograms.size());
+    bool first = true;
+    for (const SerializedSubProgram& record : serialized.m_SubPrograms)
+    {
+        RuntimeSubProgram* variant = CreateRuntimeSubProgram(record, referencedProperties, shader);
+        if (variant == nullptr)
+            continue;
+        // The first variant is compiled while loading, so a shader the device cannot run at all
+        // shows up before its first draw.
+        if (first)
+            variant->EnsureGpuProgram();
+        first = false;
+        program->AddVariant(variant);
+    }
+    return program;
 }

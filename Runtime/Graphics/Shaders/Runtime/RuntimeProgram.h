@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 
 class RuntimeSubProgram;
+struct SerializedProgram;
+struct SubProgramShaderSource;
 
 enum ShaderStageIndex
 {
@@ -87,6 +89,8 @@ public:
     RuntimeProgram& operator=(const RuntimeProgram&) = delete;
 
 private:
+    friend RuntimeProgram* CreateRuntimeProgram(const SerializedProgram&, int, int, dynamic_array<int>*,
+                                                const SubProgramShaderSource&);
     bool IsListedUnsupported(const ShaderKeywordSet& keywords) const;
 
     MemoryLabel m_Label;
@@ -101,3 +105,9 @@ private:
     uint8_t m_Built = 0;
     uint8_t m_HasShadowVariants = 0;
 };
+
+// The program of one stage from its stored variants: each the device can use is offered to
+// AddVariant, the first one with its GPU program made at once. referencedProperties is the pass's
+// ascending list of the property IDs its programs read.
+RuntimeProgram* CreateRuntimeProgram(const SerializedProgram& serialized, int stage, int gpuProgramID,
+                                     dynamic_array<int>* referencedProperties, const SubProgramShaderSource& shader);

@@ -2,6 +2,7 @@
 // variants the device cannot run, their removal from every stage, and the error-shader retreat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/Tests/ShaderRuntimeTestDevice.h"
 #include "Runtime/Graphics/Shaders/Runtime/VariantCache.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -139,6 +141,31 @@ TEST_F(RuntimeProgramTest, OnlyTheChosenVariantGetsItsGpuProgramAndDropsItsCode)
     // A second call makes nothing new.
     chosen->EnsureGpuProgram();
     EXPECT_EQ(1, m_Device->created);
+}
+
+TEST_F(RuntimeProgramTest, ParametersReportedByTheDeviceReplaceTheStoredLayoutAndJoinThePassList)
+{
+    PropertyNameRegistryTestScope names;
+    const int color = GetPropertyNameID("_TestColor");
+    const int scale = GetPropertyNameID("_TestScale");
+    m_Device->reportParameters = true;
+    m_Device->reported.AddVectorParam("_TestColor", color, 0, 0, 4, -1);
+    m_Device->reported.AddVectorParam("_TestScale", scale, 1, 0, 4, -1);
+    m_Device->reported.AddValueParam("orvix_MatrixVP", kPropertyNameBuiltinMatrix | 3, 2, 0, 4, 4, 1, -1);
+
+    dynamic_array<int> referenced(kMemShader);
+    referenced.push_back(scale);
+    const char code[] = "reflected";
+    RuntimeSubProgram* variant = EngineNew<RuntimeSubProgram>(kMemShader, "Test/Shader", kGpuProgramGLESFirst,
+                                                              reinterpret_cast<const uint8_t*>(code), sizeof(code) - 1,
+                                                              &referenced, ShaderKeywordSet());
+    variant->EnsureGpuProgram();
+    EXPECT_EQ(3u, variant->GetParams().GetValueParams().size());
+    // Ordinary names once each, ascending; the built-in matrix is not a material property.
+    ASSERT_EQ(2u, referenced.size());
+    EXPECT_EQ(std::min(color, scale), referenced[0]);
+    EXPECT_EQ(std::max(color, scale), referenced[1]);
+    RuntimeProgram::DestroyVariant(variant);
 }
 
 TEST_F(RuntimeProgramTest, AVariantWhoseMadeProgramCannotRunIsDroppedWhenOfferedExceptOnTheNullDevice)

@@ -21,6 +21,8 @@ public:
         GpuProgram* program = EngineNew<GpuProgram>(kMemGfxDevice);
         program->m_NotSupported = std::strstr(source, "unsupported") != nullptr ? 1 : 0;
         output.value = 3; // position and normal
+        if (reportParameters)
+            output.pointer = &reported;
         ++created;
         return program;
     }
@@ -35,6 +37,9 @@ public:
         names.push_back(name);
     }
 
+    // What a reflecting backend hands back with each program it makes.
+    bool reportParameters = false;
+    GpuProgramParameters reported;
     int created = 0;
     int destroyed = 0;
     std::vector<std::string> names;

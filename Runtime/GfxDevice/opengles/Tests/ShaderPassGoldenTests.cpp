@@ -1,0 +1,291 @@
+// Shader passes drawn for real on Mesa through the GLES device at both levels (ES 2 and ES 3):
+// shaders authored from the built-in texts, their variants chosen by keyword, their state and
+// values applied by the pass application, read back and compared with goldens in Goldens/.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/formats/VertexFormat.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/FullScreenQuadGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeProgram.h"
+#include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Shaders/SubProgramCreation.h"
+#include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
+
+namespace
+{
+constexpr int kPassGoldenSize = 64;
+constexpr int kPassKeyword = 60; // any keyword outside the built-in ones
+
+struct Level
+{
+    const char* name;
+    int renderer;
+    int api;
+    uint32_t platform; // stored platform of the authored program data
+};
+const Level kPassLevels[] = {
+    {"es2", kGfxRendererOpenGLES20, 2, 5},
+    {"es3", kGfxRendererOpenGLES3x, 3, 9},
+};
+
+class ShaderPassGoldenTest : public MesaDeviceTest
+{
+protected:
+    PropertyNameRegistryTestScope m_PropertyNames;
+
+    void TearDown() override
+    {
+        m_State.reset();
+        SetGfxDevice(nullptr);
+        MesaDeviceTest::TearDown();
+    }
+
+    bool CreateLevel(const Level& level)
+    {
+        if (m_Device != nullptr)
+        {
+            m_State.reset();
+            SetGfxDevice(nullptr);
+            DeleteGfxDeviceObject(m_Device);
+            ResetGraphicsCaps();
+            ResetGraphicsCapsGLES();
+        }
+        static int s_Api;
+        s_Api = level.api;
+        GetGfxDeviceHooks().getSelectedRenderingAPI = []() { return s_Api; };
+        {
+            GfxLogCapture quiet;
+            m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(level.renderer));
+        }
+        GetGfxDeviceHooks().getSelectedRenderingAPI = nullptr;
+        if (m_Device == nullptr)
+            return false;
+        SetGfxDevice(m_Device);
+        return true;
+    }
+
+    static std::string Folder()
+    {
+        const char* root = std::getenv("ENGINE_TEST_FIXTURES");
+        return std::string(root != nullptr ? root : ".") + "/Tools/BuiltinShaders";
+    }
+    static const AuthoredShader* FindShader(const std::vector<BuiltinShaderAsset>& assets, const char* name)
+    {
+        for (const BuiltinShaderAsset& asset : assets)
+            if (asset.shader.name == name)
+                return &asset.shader;
+        return nullptr;
+    }
+
+    // The pass state of the authored shader's first pass on this level; with `keyed` (the second
+    // pass of the same shader), that pass's variants join under the keyword.
+    void BuildPass(const AuthoredShader& desc, const Level& level, const AuthoredShader* keyed = nullptr)
+    {
+        Shader* shader = m_Objects.Make<Shader>();
+        ASSERT_TRUE(AuthorShader(desc, *shader));
+        const AuthoredPlatform* platform = FindAuthoredPlatform(level.platform);
+        ASSERT_NE(platform, nullptr);
+        ASSERT_TRUE(BuildAuthoredProgramData(desc, *platform, m_Data));
+
+        SerializedPass& pass = shader->GetParsedForm().m_SubShaders[0].m_Passes[0];
+        m_State = std::make_unique<RuntimePassState>();
+        m_State->CopyFromSerialized(pass.m_State);
+        SubProgramShaderSource source;
+        source.programData = m_Data.data();
+        source.programDataSize = m_Data.size();
+        source.name = desc.name.c_str();
+
+        SerializedProgram vertex = pass.m_Programs[SerializedPass::kProgramVertex];
+        if (keyed != nullptr)
+        {
+            Shader* other = m_Objects.Make<Shader>();
+            ASSERT_TRUE(AuthorShader(*keyed, *other));
+            ASSERT_TRUE(BuildAuthoredProgramData(*keyed, *platform, m_KeyedData));
+            // Its code goes in as the record's own: the loader falls back to it without an entry.
+            const SerializedPass& keyedPass = other->GetParsedForm().m_SubShaders[0].m_Passes[0];
+            for (SerializedSubProgram record : keyedPass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms)
+            {
+                if (record.m_GpuProgramType != platform->vertexType)
+                    continue;
+                SubProgramShaderSource keyedSource;
+                keyedSource.programData = m_KeyedData.data();
+                keyedSource.programDataSize = m_KeyedData.size();
+                RuntimeSubProgram* made = CreateRuntimeSubProgram(record, nullptr, keyedSource);
+                ASSERT_NE(made, nullptr);
+                record.m_ProgramCode.assign(made->GetCode().begin(), made->GetCode().end());
+                record.m_BlobIndex = SerializedSubProgram::kNoBlobEntry;
+                record.m_KeywordSet.Enable(kPassKeyword);
+                RuntimeProgram::DestroyVariant(made);
+                vertex.m_SubPrograms.push_back(record);
+            }
+        }
+        RuntimeProgram* program = CreateRuntimeProgram(vertex, kStageVertex, 0, &m_Referenced, source);
+        m_State->InstallProgram(kStageVertex, program);
+        program->Release();
+        // The authored fragment entries are empty: the device builds both stages from the vertex text.
+        m_State->GetStateBlock(*m_Device, 0, nullptr, nullptr);
+    }
+
+    // A 4x4 checker of red and white, first row at the bottom.
+    TextureID UploadChecker()
+    {
+        uint8_t texels[4 * 4 * 4];
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                uint8_t* texel = texels + (y * 4 + x) * 4;
+                const bool white = ((x + y) & 1) != 0;
+                texel[0] = 255;
+                texel[1] = white ? 255 : 0;
+                texel[2] = white ? 255 : 0;
+                texel[3] = 255;
+            }
+        const TextureID texture = 701;
+        m_Device->UploadTexture2D(texture, 2, texels, sizeof(texels), 4, 4, 8, 1, 0, 0);
+        // Point sampling, no mipmaps: a texture sampled with a mipmap filter but one level is
+        // incomplete on ES 2 and reads black.
+        GfxTextureParams params = {};
+        params.dimension = 2;
+        params.filter = 0;
+        params.wrapU = 1;
+        params.wrapV = 1;
+        params.wrapW = 1;
+        params.hasMips = false;
+        m_Device->SetTextureParams(texture, params);
+        return texture;
+    }
+
+    // Applies the pass and draws a quad over the whole target, returning what was drawn.
+    std::vector<uint8_t> DrawQuad(const ShaderKeywordSet& keywords)
+    {
+        m_Device->BeginFrame();
+        m_Device->SetViewport(RectInt(0, 0, kPassGoldenSize, kPassGoldenSize));
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        // The view-projection built-in is made when the view is set, so the projection goes first.
+        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+        m_Device->SetViewMatrix(Matrix4x4f::identity);
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+
+        PassContext context;
+        context.keywords = keywords;
+        ShaderPassView pass{0, m_State.get(), -1};
+        RuntimeSubProgram* chosen[kStageSlotCount];
+        const int channels =
+            ApplyShaderPass(*m_Device, pass, 0, &m_Material, context, nullptr, nullptr, chosen, nullptr);
+        EXPECT_NE(channels & 1, 0) << "position is read";
+        m_Chosen = chosen[kStageVertex];
+
+        // The pass culls back faces: the quad is wound as a front face.
+        FullScreenQuadGLES quad(*m_Device, true);
+        quad.Draw();
+
+        m_Device->FinishRendering();
+        std::vector<uint8_t> pixels(size_t(kPassGoldenSize) * kPassGoldenSize * 4, 0);
+        m_Device->GetGLWrapper().gl.glReadPixels(0, 0, kPassGoldenSize, kPassGoldenSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                 pixels.data());
+        m_Device->EndFrame();
+        return pixels;
+    }
+
+    static void ExpectPixel(const std::vector<uint8_t>& pixels, int x, int y, const uint8_t (&rgba)[4])
+    {
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(pixels[(y * kPassGoldenSize + x) * 4 + channel], rgba[channel], 2) << x << "," << y;
+    }
+    // Texel centres of the checker: 16 pixels a texel, so any filter gives the texel itself there.
+    static void ExpectChecker(const std::vector<uint8_t>& pixels)
+    {
+        const uint8_t red[4] = {255, 0, 0, 255};
+        const uint8_t white[4] = {255, 255, 255, 255};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                ExpectPixel(pixels, x * 16 + 8, y * 16 + 8, ((x + y) & 1) ? white : red);
+    }
+
+    ShaderObjectTestScope m_Objects;
+    std::vector<uint8_t> m_Data;
+    std::vector<uint8_t> m_KeyedData;
+    dynamic_array<int> m_Referenced = dynamic_array<int>(kMemShader);
+    std::unique_ptr<RuntimePassState> m_State;
+    ShaderPropertySheet m_Material{kMemShader};
+    RuntimeSubProgram* m_Chosen = nullptr;
+};
+
+TEST_F(ShaderPassGoldenTest, TexturedQuadAtBothLevels)
+{
+    std::vector<BuiltinShaderAsset> assets;
+    ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));
+    const AuthoredShader* texture = FindShader(assets, "Unlit/Texture");
+    ASSERT_NE(texture, nullptr);
+    for (const Level& level : kPassLevels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(CreateLevel(level));
+        BuildPass(*texture, level);
+        const TextureID checker = UploadChecker();
+        m_Material.SetTextureByID(GetPropertyNameID("_MainTex"), checker, 2, 0);
+        m_Material.SetVector(GetPropertyNameID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+
+        const std::vector<uint8_t> pixels = DrawQuad(ShaderKeywordSet());
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("ShaderPassGolden", "", 0));
+        // The golden was written by this device (scripts/update-goldens); the texel centres below
+        // are what the checker must give, independent of it.
+        EXPECT_EQ(golden::Compare((std::string("shader-pass-texture-") + level.name).c_str(), pixels, kPassGoldenSize,
+                                  kPassGoldenSize),
+                  "");
+        ExpectChecker(pixels);
+        EXPECT_EQ(m_Device->GetFrameStats().draws.setPassCalls > 0, true);
+        m_Device->DeleteTexture(checker);
+    }
+}
+
+TEST_F(ShaderPassGoldenTest, AKeywordSelectsItsVariant)
+{
+    std::vector<BuiltinShaderAsset> assets;
+    ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));
+    const AuthoredShader* texture = FindShader(assets, "Unlit/Texture");
+    const AuthoredShader* color = FindShader(assets, "Unlit/Color");
+    ASSERT_TRUE(texture != nullptr && color != nullptr);
+    for (const Level& level : kPassLevels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(CreateLevel(level));
+        BuildPass(*texture, level, color);
+        const TextureID checker = UploadChecker();
+        m_Material.SetTextureByID(GetPropertyNameID("_MainTex"), checker, 2, 0);
+        m_Material.SetVector(GetPropertyNameID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+        m_Material.SetVector(GetPropertyNameID("_Color"), Vector4f(0, 0, 1, 1), 0);
+
+        ShaderKeywordSet keyed;
+        keyed.Enable(kPassKeyword);
+        const std::vector<uint8_t> blue = DrawQuad(keyed);
+        ASSERT_NE(m_Chosen, nullptr);
+        EXPECT_TRUE(m_Chosen->GetKeywords().IsEnabled(kPassKeyword));
+        EXPECT_EQ(golden::Compare((std::string("shader-pass-keyword-") + level.name).c_str(), blue, kPassGoldenSize,
+                                  kPassGoldenSize),
+                  "");
+        const uint8_t kBlue[4] = {0, 0, 255, 255};
+        ExpectPixel(blue, 32, 32, kBlue);
+        ExpectPixel(blue, 1, 62, kBlue);
+
+        // Without the keyword the plain variant draws the checker again.
+        const std::vector<uint8_t> plain = DrawQuad(ShaderKeywordSet());
+        EXPECT_FALSE(m_Chosen->GetKeywords().IsEnabled(kPassKeyword));
+        ExpectChecker(plain);
+        m_Device->DeleteTexture(checker);
+    }
+}
+} // namespace
