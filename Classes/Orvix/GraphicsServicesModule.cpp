@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
+#include "Runtime/Graphics/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 namespace
 {
@@ -47,6 +49,21 @@ void BeginFrame()
 void EndFrame()
 {
     GetGfxDevice().EndFrame();
+}
+
+float TimeSinceLevelLoad()
+{
+    const TimeManager* time = GetTimeManager();
+    return time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+}
+
+// The built-in time vectors at the current level time. The clocks keep no smoothed delta, so the
+// frame's delta serves for both.
+void SetShaderTimeValues()
+{
+    const TimeManager* time = GetTimeManager();
+    const float delta = time != nullptr ? time->GetActiveChannel().deltaTime : 0.0f;
+    UpdateShaderTimeValues(GetGfxDevice(), -1.0f, delta, delta);
 }
 
 void FinalizeGraphicsCaps()
@@ -134,4 +151,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.AtRemoval([] { SetBuiltinShaderLoader(nullptr); });
     registrar.Set(startup.initializeShaderSystem, &InitializeShaderSystem);
     registrar.Set(startup.releaseShaderSystem, &ReleaseShaderSystem);
+    registrar.Set(startup.setShaderTimeValues, &SetShaderTimeValues);
+    SetShaderLevelTimeSource(&TimeSinceLevelLoad);
+    registrar.AtRemoval([] { SetShaderLevelTimeSource(nullptr); });
 }

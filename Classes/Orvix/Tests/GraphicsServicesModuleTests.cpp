@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -153,4 +154,27 @@ TEST_F(GraphicsServicesModuleTest, ShaderSystemStartsWithoutBuiltinResourcesAndR
     GetPlayerFrameServices().releaseShaderPrograms();
     startup.releaseShaderSystem();
     EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
+}
+
+TEST_F(GraphicsServicesModuleTest, ShaderTimeValuesUseTheLevelTimeAndClampedDelta)
+{
+    // No time manager in this process: the level time is 0 and the frame's delta 0, which the
+    // built-in values clamp to 0.005 (so its inverse is 200).
+    PlayerStartupServices& startup = GetPlayerStartupServices();
+    ASSERT_NE(startup.setShaderTimeValues, nullptr);
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    startup.setShaderTimeValues();
+    int timeIndex = -1, deltaIndex = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_Time", &timeIndex));
+    ASSERT_TRUE(FindBuiltinVectorParam("orvix_DeltaTime", &deltaIndex));
+    const Vector4f& time = device.GetBuiltinState().vectors[timeIndex];
+    const Vector4f& delta = device.GetBuiltinState().vectors[deltaIndex];
+    EXPECT_EQ(time.x, 0.0f);
+    EXPECT_EQ(time.y, 0.0f);
+    EXPECT_FLOAT_EQ(delta.x, 0.005f);
+    EXPECT_FLOAT_EQ(delta.y, 200.0f);
+    EXPECT_FLOAT_EQ(delta.z, 0.005f);
+    EXPECT_FLOAT_EQ(delta.w, 200.0f);
+    SetGfxDevice(nullptr);
 }
