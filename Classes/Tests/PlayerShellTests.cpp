@@ -93,10 +93,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the shader list (manager slot 4) got its class: the player now loads it
-    // from the global managers with its references to the built-in shaders, and the hash covers
-    // that live manager and the instance IDs its references take.
-    const std::string pinned = "80cb7ba52834d153";
+    // Last moved when the graphics settings (manager slot 6) got their serialized fields: the hash
+    // covers every live object's written form, and that manager's grew from nothing to its record.
+    const std::string pinned = "1363de054c4bc555";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
