@@ -1,20 +1,9 @@
 #pragma once
-// The graphics and quality settings managers (slots 6 and 11) as data-free placeholders: the
-// global managers file must hold them and start-up loads them, but the rendering subsystems that
-// give them fields are not part of this system yet.
+// The quality settings manager (slot 11) as a data-free placeholder: the global managers file must
+// hold it and start-up loads it, but the rendering subsystems that give it fields are not part of
+// this system yet.
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
-
-class GraphicsSettings : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(GraphicsSettings)
-public:
-    GraphicsSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-    DECLARE_OBJECT_SERIALIZE()
-
-protected:
-    ~GraphicsSettings() override = default;
-};
 
 class QualitySettings : public GlobalGameManager
 {

@@ -93,10 +93,12 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when graphics start began loading the error shader from the built-in resources:
-    // the hash covers every live object, and the error shader is one more (before that, when the
-    // shader list (manager slot 4) got its class and its references to the built-in shaders).
-    const std::string pinned = "9c6f2649a16defb6";
+    // Last moved when graphics start began loading the error shader from the built-in resources
+    // and the graphics settings (manager slot 6) got their serialized fields: the hash covers every
+    // live object's written form, the error shader is one more object and that manager's form grew
+    // from nothing to its record (before that, when the shader list (manager slot 4) got its class
+    // and its references to the built-in shaders).
+    const std::string pinned = "35ff5e71df4b1c9d";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -52,6 +52,12 @@ void RuntimeStaticBase::Destroy()
     FreeMemory(object, m_Label);
 }
 
+void* RuntimeStaticBase::GetOrCreateObjectPointer()
+{
+    Create();
+    return m_Object;
+}
+
 void RuntimeStaticBase::InitializeHook(void* holder)
 {
     static_cast<RuntimeStaticBase*>(holder)->Create();

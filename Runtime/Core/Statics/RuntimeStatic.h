@@ -1,8 +1,8 @@
 #pragma once
 // Holders of global engine objects. Static initialisers run before the memory
 // manager has its allocators, so a holder only records how its object is made
-// and lets the runtime-initialize registrar create it at start-up and destroy it
-// at shutdown.
+// and lets the runtime-initialize registrar create it at start-up (or its first
+// user on first access) and destroy it at shutdown.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -21,6 +21,8 @@ public:
     {
         kCreateAtRegistration = 0,
         kCreateAtInitialize = 1,
+        // Objects that most runs never need: made by the first GetOrCreate, on the main thread.
+        kCreateOnFirstAccess = 2,
     };
 
     typedef void (*ConstructFunction)(void* memory);
@@ -31,6 +33,9 @@ public:
     uint64_t GetAlignment() const { return m_Alignment; }
     const char* GetAreaName() const { return m_AreaName; }
     const char* GetObjectName() const { return m_ObjectName; }
+
+    // Creates the object unless it exists; null only when its allocation failed.
+    void* GetOrCreateObjectPointer();
 
     // The registrar's hooks; user data is the holder.
     static void InitializeHook(void* holder);
@@ -71,6 +76,8 @@ public:
     // Null before creation and after clean-up.
     T* Get() const { return static_cast<T*>(GetObjectPointer()); }
     T* operator->() const { return Get(); }
+    // For holders made with kCreateOnFirstAccess (the others have their object from start-up).
+    T* GetOrCreate() { return static_cast<T*>(GetOrCreateObjectPointer()); }
 
 private:
     static void Construct(void* memory) { new (memory) T(); }

@@ -73,6 +73,38 @@ TEST_F(RuntimeStaticTest, CreatedAtRegistrationWithItsLabelAndAlignment)
     EXPECT_EQ(s_Destroyed, 1);
 }
 
+TEST_F(RuntimeStaticTest, CreatedOnFirstAccessOnly)
+{
+    RuntimeStatic<Counted> holder("Area", "Object", RuntimeStaticBase::kCreateOnFirstAccess, 0, kMemUtility, 16);
+    // Registered for clean-up only: the initialise pass leaves it alone.
+    EXPECT_EQ(RegisterRuntimeInitializeAndCleanup::GetEntryCount(), 1);
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    EXPECT_EQ(holder.Get(), nullptr);
+    EXPECT_EQ(s_Constructed, 0);
+
+    Counted* first = holder.GetOrCreate();
+    ASSERT_NE(first, nullptr);
+    first->value = 11;
+    // A second access keeps the object.
+    EXPECT_EQ(holder.GetOrCreate(), first);
+    EXPECT_EQ(holder->value, 11);
+    EXPECT_EQ(s_Constructed, 1);
+
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    EXPECT_EQ(holder.Get(), nullptr);
+    EXPECT_EQ(s_Destroyed, 1);
+}
+
+TEST_F(RuntimeStaticTest, NeverAccessedMeansNeverMadeNorFreed)
+{
+    RuntimeStatic<Counted> holder(nullptr, nullptr, RuntimeStaticBase::kCreateOnFirstAccess, 0);
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    EXPECT_EQ(holder.Get(), nullptr);
+    EXPECT_EQ(s_Constructed, 0);
+    EXPECT_EQ(s_Destroyed, 0);
+}
+
 TEST_F(RuntimeStaticTest, NamesAreCutAt31Characters)
 {
     const std::string longName(40, 'n');

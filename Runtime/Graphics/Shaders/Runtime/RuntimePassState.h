@@ -11,6 +11,8 @@
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 
 class GfxDevice;
+class GpuProgram;
+class GpuProgramParameters;
 class PassContext;
 class RuntimeSubProgram;
 class ShaderPropertySheet;

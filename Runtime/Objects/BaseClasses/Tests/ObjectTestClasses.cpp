@@ -11,6 +11,12 @@ ObjectTypeInfo TestNamedObject::s_TypeRecord;
 std::vector<std::string> TestObject::s_Events;
 int TestObject::s_SetDefaultValuesCalls = 0;
 
+void TestObject::AwakeAfterLoad(int32_t mode)
+{
+    s_Events.push_back(std::string("awake id=") + (GetInstanceID() != 0 ? "set" : "0") +
+                       " defaults=" + std::to_string(s_SetDefaultValuesCalls) + " mode=" + std::to_string(mode));
+}
+
 void TestObject::CleanupBeforeDestroy()
 {
     const bool inMap = GetInstanceIDMap()->Find(GetInstanceID()) == this;

@@ -29,6 +29,8 @@ public:
 
     void CleanupBeforeDestroy() override;
     void SetDefaultValues() override { ++s_SetDefaultValuesCalls; }
+    // Records "id=<set|0> defaults=<calls so far> mode=<mode>".
+    void AwakeAfterLoad(int32_t mode) override;
 
     static std::vector<std::string> s_Events;
     static int s_SetDefaultValuesCalls;

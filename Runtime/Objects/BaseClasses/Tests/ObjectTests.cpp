@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/Objects/BaseClasses/NewObjectOfClass.h"
 #include "Runtime/Objects/BaseClasses/ObjectEventCallbackPool.h"
 #include "Runtime/Objects/BaseClasses/Tests/ObjectTestClasses.h"
 
@@ -303,4 +304,14 @@ TEST_F(ObjectModelTest, NamedObjectKeepsEqualNamesAndStoresNewOnesUnderItsLabel)
     EXPECT_EQ(named->GetName(), storage); // same storage, no reallocation
     named->SetName(nullptr);
     EXPECT_STREQ(named->GetName(), "");
+}
+
+TEST_F(ObjectModelTest, NewObjectOfClassHasItsIDAndDefaultsBeforeItWakes)
+{
+    TestObject* object = NewObjectOfClass<TestObject>(4);
+    ASSERT_NE(object, nullptr);
+    EXPECT_NE(object->GetInstanceID(), 0);
+    EXPECT_EQ(Object::IDToPointer(object->GetInstanceID()), object);
+    EXPECT_EQ(object->GetMemoryLabel(), kMemBaseObject);
+    EXPECT_EQ(TestObject::s_Events, (std::vector<std::string>{"awake id=set defaults=1 mode=4"}));
 }

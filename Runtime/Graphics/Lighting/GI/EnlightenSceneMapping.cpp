@@ -1,0 +1,197 @@
+// Serialized form, index checks, renderer lookup and scene merging of the GI scene mapping.
+#include "Runtime/Graphics/Lighting/GI/EnlightenSceneMapping.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
+#include "Runtime/Serialize/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/ValueTransfers/IdentifierTransfers.h"
+#include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
+
+template <class V> void EnlightenRendererInformation::Transfer(V& transfer)
+{
+    transfer.Transfer(renderer, "renderer");
+    transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem");
+    transfer.Transfer(systemId, "systemId");
+    transfer.Transfer(instanceHash, "instanceHash");
+}
+
+template <class V> void EnlightenSystemInformation::Transfer(V& transfer)
+{
+    transfer.Transfer(rendererIndex, "rendererIndex");
+    transfer.Transfer(rendererSize, "rendererSize");
+    transfer.Transfer(atlasIndex, "atlasIndex");
+    transfer.Transfer(atlasOffsetX, "atlasOffsetX");
+    transfer.Transfer(atlasOffsetY, "atlasOffsetY");
+    transfer.Transfer(inputSystemHash, "inputSystemHash");
+    transfer.Transfer(radiositySystemHash, "radiositySystemHash");
+}
+
+template <class V> void EnlightenSystemAtlasInformation::Transfer(V& transfer)
+{
+    transfer.Transfer(atlasSize, "atlasSize");
+    transfer.Transfer(atlasHash, "atlasHash");
+    transfer.Transfer(firstSystemId, "firstSystemId");
+}
+
+template <class V> void EnlightenTerrainChunksInformation::Transfer(V& transfer)
+{
+    transfer.Transfer(firstSystemId, "firstSystemId");
+    transfer.Transfer(numChunksInX, "numChunksInX");
+    transfer.Transfer(numChunksInY, "numChunksInY");
+}
+
+EnlightenSceneMapping::EnlightenSceneMapping()
+    : m_Renderers(kMemDynamicArray), m_Systems(kMemDynamicArray), m_Probesets(kMemDynamicArray),
+      m_SceneSystemRanges(kMemDynamicArray), m_SystemAtlases(kMemDynamicArray), m_TerrainChunks(kMemDynamicArray)
+{
+}
+
+template <class V> void EnlightenSceneMapping::Transfer(V& transfer)
+{
+    transfer.Transfer(m_Renderers, "m_Renderers");
+    transfer.Transfer(m_Systems, "m_Systems");
+    transfer.Transfer(m_Probesets, "m_Probesets");
+    transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
+    transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
+    if constexpr (V::IsReading())
+        AfterRead();
+}
+
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(EnlightenSceneMapping)
+
+void EnlightenSceneMapping::AfterRead()
+{
+    // Every consumer indexes the arrays with these fields unchecked, so stored data is checked once here.
+    if (!IndicesAreValid())
+    {
+        ErrorString("The GI scene mapping holds indices outside its arrays; it is dropped.");
+        Clear();
+    }
+    RebuildRendererLookup();
+}
+
+void EnlightenSceneMapping::Clear()
+{
+    m_Renderers.clear();
+    m_Systems.clear();
+    m_Probesets.clear();
+    m_SceneSystemRanges.clear();
+    m_SystemAtlases.clear();
+    m_TerrainChunks.clear();
+    m_RendererLookup.clear();
+}
+
+bool EnlightenSceneMapping::IndicesAreValid() const
+{
+    const int64_t renderers = int64_t(m_Renderers.size());
+    const int64_t systems = int64_t(m_Systems.size());
+    const int64_t atlases = int64_t(m_SystemAtlases.size());
+    for (const EnlightenRendererInformation& r : m_Renderers)
+    {
+        if (r.systemId < 0 || r.systemId >= systems)
+            return false;
+    }
+    for (const EnlightenSystemInformation& s : m_Systems)
+    {
+        if (int64_t(s.rendererIndex) + int64_t(s.rendererSize) > renderers)
+            return false;
+        if (s.atlasIndex < 0 || s.atlasIndex >= atlases)
+            return false;
+    }
+    for (const EnlightenSystemAtlasInformation& a : m_SystemAtlases)
+    {
+        if (a.firstSystemId < 0 || a.firstSystemId >= systems)
+            return false;
+    }
+    for (const EnlightenTerrainChunksInformation& t : m_TerrainChunks)
+    {
+        if (t.firstSystemId < 0 || t.numChunksInX < 0 || t.numChunksInY < 0)
+            return false;
+        if (int64_t(t.firstSystemId) + int64_t(t.numChunksInX) * int64_t(t.numChunksInY) > systems)
+            return false;
+    }
+    return true;
+}
+
+void EnlightenSceneMapping::RebuildRendererLookup()
+{
+    m_RendererLookup.clear();
+    m_RendererLookup.reserve(m_Renderers.size());
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+        m_RendererLookup.emplace_back(m_Renderers[i].renderer.GetInstanceID(), int32_t(i));
+    std::stable_sort(m_RendererLookup.begin(), m_RendererLookup.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_RendererLookup.erase(std::unique(m_RendererLookup.begin(), m_RendererLookup.end(),
+                                       [](const auto& a, const auto& b) { return a.first == b.first; }),
+                           m_RendererLookup.end());
+}
+
+int EnlightenSceneMapping::FindRendererIndex(int32_t instanceID) const
+{
+    auto it = std::lower_bound(m_RendererLookup.begin(), m_RendererLookup.end(), instanceID,
+                               [](const auto& pair, int32_t id) { return pair.first < id; });
+    return it != m_RendererLookup.end() && it->first == instanceID ? it->second : -1;
+}
+
+int EnlightenSceneMapping::FindSceneRange(int32_t sceneHandle) const
+{
+    for (size_t i = 0; i < m_SceneSystemRanges.size(); ++i)
+    {
+        if (m_SceneSystemRanges[i].sceneHandle == sceneHandle)
+            return int(i);
+    }
+    return -1;
+}
+
+void EnlightenSceneMapping::AssignAllToScene(int32_t sceneHandle)
+{
+    m_SceneSystemRanges.clear();
+    if (m_Systems.empty())
+        return;
+    SceneRange range;
+    range.sceneHandle = sceneHandle;
+    range.firstIndex = 0;
+    range.count = int32_t(m_Systems.size());
+    m_SceneSystemRanges.push_back(range);
+}
+
+void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other)
+{
+    const int32_t systemBase = int32_t(m_Systems.size());
+    const uint32_t rendererBase = uint32_t(m_Renderers.size());
+    const int32_t atlasBase = int32_t(m_SystemAtlases.size());
+    SceneRange range;
+    range.sceneHandle = sceneHandle;
+    range.firstIndex = systemBase;
+    range.count = int32_t(other.m_Systems.size());
+    m_SceneSystemRanges.push_back(range);
+
+    for (EnlightenRendererInformation renderer : other.m_Renderers)
+    {
+        renderer.systemId += systemBase;
+        m_Renderers.push_back(renderer);
+    }
+    for (EnlightenSystemInformation system : other.m_Systems)
+    {
+        system.rendererIndex += rendererBase;
+        system.atlasIndex += atlasBase;
+        m_Systems.push_back(system);
+    }
+    for (EnlightenSystemAtlasInformation atlas : other.m_SystemAtlases)
+    {
+        atlas.firstSystemId += systemBase;
+        m_SystemAtlases.push_back(atlas);
+    }
+    for (EnlightenTerrainChunksInformation terrain : other.m_TerrainChunks)
+    {
+        terrain.firstSystemId += systemBase;
+        m_TerrainChunks.push_back(terrain);
+    }
+    RebuildRendererLookup();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Shared pieces of the lighting data fuzzer and its seed writer: the class registry the readers need
+// and the production of fresh records.
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
+
+class LightingDataFuzzScope
+{
+public:
+    LightingDataFuzzScope();
+    ~LightingDataFuzzScope();
+    GraphicsSettings* NewGraphicsSettings();
+    void Destroy(Object* object);
+};
