@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Shaders/SubProgramCreation.h"
 
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <string>
@@ -165,6 +166,16 @@ RuntimeSubProgram* CreateFromRecord(const SerializedSubProgram& record, dynamic_
 
     for (const ConstantBuffer& buffer : record.m_ConstantBuffers)
     {
+        // A stored size that is negative or cannot be rounded up to 16 in an int is damaged data.
+        if (buffer.m_Size < 0 || buffer.m_Size > std::numeric_limits<int32_t>::max() - 15)
+        {
+            WarningStringObject(FormatToTempString("Shader program data is damaged: constant buffer '%s' of shader "
+                                                   "'%s' has size %i.",
+                                                   buffer.m_Name.c_str(), ShaderName(shader), buffer.m_Size)
+                                    .c_str(),
+                                shader.instanceID);
+            return Discard(program);
+        }
         const int nameID = GetPropertyNameID(buffer.m_Name.c_str());
         const int roundedSize = (buffer.m_Size + 15) & ~15;
         int bindIndex = -1;

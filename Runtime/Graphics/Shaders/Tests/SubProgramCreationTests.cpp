@@ -347,3 +347,26 @@ TEST_F(SubProgramCreationTest, TooManyTexturesOrRandomWritesDropTheVariantWithOn
     EXPECT_NE(Create(writes), nullptr);
 }
 } // namespace
+
+TEST_F(SubProgramCreationTest, ConstantBufferSizesThatCannotBeRoundedDropTheVariant)
+{
+    // Sizes read from damaged data: rounding them up to 16 would overflow an int (found by fuzzing).
+    const int sizes[] = {-1, -16, 2147483647, 2147483633};
+    for (int size : sizes)
+    {
+        RendererKindDevice& device = UseDevice(kGfxRendererOpenGLES3x);
+        SerializedSubProgram record;
+        AddConstantBuffer(record, "PerMaterial", size);
+        GfxLogCapture log;
+        EXPECT_EQ(Create(record), nullptr) << size;
+        EXPECT_TRUE(log.Contains("Shader program data is damaged: constant buffer 'PerMaterial'")) << size;
+        EXPECT_TRUE(device.announced.empty()) << size;
+    }
+    // The largest size that rounds still makes a variant.
+    UseDevice(kGfxRendererOpenGLES3x);
+    SerializedSubProgram record;
+    AddConstantBuffer(record, "PerMaterial", 2147483632);
+    RuntimeSubProgram* program = Create(record);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->GetParams().GetConstantBuffers()[0].size, 2147483632);
+}
