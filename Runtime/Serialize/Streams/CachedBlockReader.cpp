@@ -216,7 +216,7 @@ void CachedBlockReader::ReadLarge(void* dst, uint64_t n)
         ReadSlow(out, n);
 }
 
-void CachedBlockReader::Align4()
+void CachedBlockReader::Align4Slow()
 {
     if (m_BlockIndex < 0)
     {

@@ -61,7 +61,26 @@ public:
     }
 
     // Block sizes are multiples of 4, so this aligns the absolute position.
-    void Align4();
+    void Align4()
+    {
+        const size_t aligned = (size_t(m_Current - m_BlockStart) + 3) & ~size_t(3);
+        if (m_BlockIndex >= 0 && aligned <= size_t(m_BlockEnd - m_BlockStart))
+            m_Current = m_BlockStart + aligned;
+        else
+            Align4Slow();
+    }
+    // The next n bytes when the locked block holds them all (the reader moves past them), else null.
+    // A locked block never runs past the readable range, so these bytes are in it.
+    const uint8_t* TryConsume(uint64_t n)
+    {
+        if (uint64_t(m_BlockEnd - m_Current) < n)
+            return nullptr;
+        const uint8_t* bytes = m_Current;
+        m_Current += n;
+        return bytes;
+    }
+    // Bytes left in the locked block: never more than GetBytesLeft.
+    uint64_t GetBytesLeftInBlock() const { return uint64_t(m_BlockEnd - m_Current); }
     void SetPosition(uint64_t position);
     uint64_t GetPosition() const
     {
@@ -83,6 +102,7 @@ private:
     void ReadSlow(void* dst, uint64_t n);
     void ReadAtSlow(void* dst, size_t n, uint64_t position);
     void SkipSlow(uint64_t n);
+    void Align4Slow();
     // Reports and sets the flag for each condition that fails; false while flagged.
     bool CheckRange(uint64_t position, uint64_t n);
     // The range check of a read; a failed one zero-fills the n bytes and fails the reader.

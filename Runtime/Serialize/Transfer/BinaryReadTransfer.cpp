@@ -3,10 +3,8 @@
 
 #include "Runtime/Serialize/Transfer/StreamBounds.h"
 
-size_t BinaryReadTransfer::ReadArrayCount(uint32_t minElementSize)
+size_t BinaryReadTransfer::CheckArrayCount(int32_t count, uint32_t minElementSize)
 {
-    int32_t count = 0;
-    TransferBasicData(count);
     if (count == 0)
         return 0;
     if (!FitsInRemainingBytes(m_Cache, count, minElementSize))

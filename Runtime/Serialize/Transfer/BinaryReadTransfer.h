@@ -5,6 +5,7 @@
 // left before anything is allocated; data of the other byte order is swapped.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
@@ -68,6 +69,23 @@ public:
     {
         typedef typename C::value_type Element;
         const size_t count = ReadArrayCount(SerializeTraits<Element>::kMinStreamSize);
+        // Text held by the locked block is copied straight from it.
+        if constexpr (std::is_same_v<Element, char> &&
+                      requires { data.assign(static_cast<const char*>(nullptr), count); })
+            if (const uint8_t* bytes = m_Cache.TryConsume(count))
+            {
+                data.assign(reinterpret_cast<const char*>(bytes), count);
+                return;
+            }
+        TransferSTLStyleArrayBody(data, count);
+    }
+    // The elements of an array whose count is read and checked.
+    template <class C> void TransferSTLStyleArrayBody(C& data, size_t count)
+    {
+        typedef typename C::value_type Element;
+        // Many stored arrays are empty, as are the containers read into.
+        if (count == 0 && data.size() == 0)
+            return;
         ResizeForRead(data, count, SerializeTraits<Element>::kIsBasicType);
         if constexpr (std::is_same_v<Element, bool>)
             for (Element& element : data)
@@ -93,6 +111,25 @@ public:
 
     void Align() { m_Cache.Align4(); }
 
+    // Reads a stored string (as its string transfer does) for callers that only look at it: the view
+    // points into the locked block when that holds the whole text, else into storage, which then
+    // holds the text.
+    template <class S> std::string_view ReadStringView(S& storage)
+    {
+        const size_t count = ReadArrayCount(1);
+        std::string_view text;
+        if (const uint8_t* bytes = m_Cache.TryConsume(count))
+            text = std::string_view(reinterpret_cast<const char*>(bytes), count);
+        else
+        {
+            TransferSTLStyleArrayBody(storage, count);
+            const S& held = storage;
+            text = std::string_view(held.data(), held.size());
+        }
+        Align();
+        return text;
+    }
+
     // The stored byte count (0 when it cannot be right); the bytes follow
     // through TransferTypelessDataBytes.
     void TransferTypelessData(uint32_t& byteSize, const char* name, TransferMetaFlags metaFlags = 0);
@@ -102,11 +139,23 @@ public:
     // Reads an int32 element count. A negative count, or one whose elements
     // (of at least minElementSize bytes each) cannot fit in what remains, is
     // corrupt data: the reader is put out of bounds and 0 is returned.
-    size_t ReadArrayCount(uint32_t minElementSize);
+    size_t ReadArrayCount(uint32_t minElementSize)
+    {
+        int32_t count = 0;
+        TransferBasicData(count);
+        // Most arrays lie inside the locked block, which never runs past the range: one product
+        // (at most 2^31 x 2^32, no overflow) settles them.
+        if (count >= 0 && uint64_t(count) * (minElementSize | (minElementSize == 0)) <= m_Cache.GetBytesLeftInBlock())
+            return static_cast<size_t>(count);
+        return CheckArrayCount(count, minElementSize);
+    }
     // count elements of a basic type in one large read, swapped when needed.
     void ReadBasicArray(void* data, size_t count, size_t elementSize);
 
 private:
+    // The count checked against everything the reader has left (past the locked block).
+    size_t CheckArrayCount(int32_t count, uint32_t minElementSize);
+
     MemoryLabel m_MemoryLabel;
     CachedBlockReader m_Cache;
     ResourceImage* m_ResourceImages[kResourceImageCount];

@@ -386,3 +386,56 @@ TEST(BinaryTransferHostile, BoolBytesOtherThanZeroOrOneReadAsTrue)
             EXPECT_EQ(read[i], expected[i]) << r.reader << ", value " << i;
     }
 }
+
+// The reader takes values held by its locked block straight from it and everything else the slow
+// way; both must give the same values wherever a block boundary falls.
+TEST(BinaryTransferBlocks, StringsAndArraysAcrossBlockBoundariesReadAsWritten)
+{
+    Holder<dynamic_array<core::string>> stored;
+    for (int length = 0; length < 3 * int(kMemoryCacheBlockSize); length += 7)
+        stored.value.push_back(core::string(size_t(length), char('a' + length % 26)));
+    ByteArray bytes = WriteToBytes(stored);
+    ASSERT_GT(bytes.size(), 10 * kMemoryCacheBlockSize);
+
+    LogCapture log;
+    Holder<dynamic_array<core::string>> read;
+    EXPECT_EQ(ReadFromBytes(bytes, read), bytes.size());
+    ASSERT_EQ(read.value.size(), stored.value.size());
+    for (size_t i = 0; i < stored.value.size(); ++i)
+        EXPECT_TRUE(read.value[i] == stored.value[i]) << "string " << i;
+    EXPECT_TRUE(log.Messages().empty());
+
+    // The same strings seen in place: inside a block the view points into it, across a boundary
+    // into the storage.
+    MemoryCacheReader source(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetCachedReader().Init(&source, 0, bytes.size());
+    ASSERT_EQ(transfer.ReadArrayCount(4), stored.value.size());
+    int inPlace = 0;
+    int copied = 0;
+    for (const core::string& expected : stored.value)
+    {
+        core::string storage;
+        const std::string_view text = transfer.ReadStringView(storage);
+        EXPECT_EQ(text, std::string_view(expected.c_str(), expected.size()));
+        (text.data() == storage.c_str() ? copied : inPlace) += 1;
+    }
+    EXPECT_EQ(transfer.GetCachedReader().End(), bytes.size());
+    EXPECT_GT(inPlace, 0);
+    EXPECT_GT(copied, 0);
+}
+
+TEST(BinaryTransferHostileData, CountsAreCheckedAgainstTheReadRangeNotTheBlock)
+{
+    // The source holds three int32 elements after the count, but the reader may read only the
+    // count and one element: the block it locks must not let the other two in.
+    ByteArray bytes = MakeBytes({3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+    LogCapture log;
+    MemoryCacheReader source(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetCachedReader().Init(&source, 0, 8);
+    Holder<dynamic_array<int32_t>> ints;
+    transfer.TransferRoot(ints, "Test");
+    EXPECT_TRUE(ints.value.empty());
+    EXPECT_TRUE(log.Contains("corrupted"));
+}
