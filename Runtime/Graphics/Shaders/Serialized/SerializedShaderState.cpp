@@ -2,6 +2,8 @@
 // record at the top level.
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShaderState.h"
 
+#include <string_view>
+
 #include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
@@ -11,7 +13,7 @@
 namespace
 {
 const int kSerializedShaderStateVersion = 2;
-const char* const kNoPropertyName = "<noninit>";
+constexpr std::string_view kNoPropertyName = "<noninit>";
 const char* const kRenderTargetBlendNames[SerializedShaderState::kRenderTargetCount] = {
     "rtBlend0", "rtBlend1", "rtBlend2", "rtBlend3", "rtBlend4", "rtBlend5", "rtBlend6", "rtBlend7"};
 
@@ -20,13 +22,28 @@ const char* const kRenderTargetBlendNames[SerializedShaderState::kRenderTargetCo
 template <class V> void TransferPropertyName(V& transfer, FastPropertyName& name)
 {
     core::string text;
-    if constexpr (V::IsWriting())
-        text = name.GetName();
-    transfer.Transfer(text, "name");
-    // Most values are fixed: their names need no registry lookup.
-    if constexpr (V::IsReading())
-        if (transfer.DidReadLastProperty())
-            name.index = text == kNoPropertyName ? -1 : GetPropertyNameID(text.c_str());
+    // Most values are fixed ("<noninit>"): the binary reader compares their names where they lie.
+    if constexpr (std::is_same_v<V, BinaryReadTransfer>)
+    {
+        const std::string_view stored = transfer.ReadStringView(text);
+        if (stored == kNoPropertyName)
+            name.index = -1;
+        else
+        {
+            if (stored.data() != text.c_str())
+                text.assign(stored.data(), stored.size());
+            name.index = GetPropertyNameID(text.c_str());
+        }
+    }
+    else
+    {
+        if constexpr (V::IsWriting())
+            text = name.GetName();
+        transfer.Transfer(text, "name");
+        if constexpr (V::IsReading())
+            if (transfer.DidReadLastProperty())
+                name.index = text == kNoPropertyName.data() ? -1 : GetPropertyNameID(text.c_str());
+    }
 }
 } // namespace
 
