@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Shaders/Serialized/TestSupport/ShaderSamples.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
@@ -66,6 +67,8 @@ struct ShaderBenchmarkFixture
 {
     ShaderBenchmarkFixture()
     {
+        // The engine loads with its allocators set up, not through the start-up fallback heap.
+        MemoryManager::InitializeMainThreadAllocators();
         RegisterEditorExtensionClass();
         RegisterNamedObjectClass();
         RegisterShaderClass();
