@@ -1,5 +1,7 @@
-// Colour string parsing and colour temperature conversion.
+// Colour string parsing, colour temperature conversion and the sRGB curves.
 #include "Runtime/Core/Math/ColorUtility.h"
+
+#include <cmath>
 
 namespace
 {
@@ -122,4 +124,28 @@ ColorRGBA CorrelatedColorTemperatureToRGB(float kelvin)
     else
         blue = 1.0f;
     return ColorRGBA(red, green, blue, 1.0f);
+}
+
+float GammaToLinearSpaceForDecode(float v)
+{
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+
+float LinearToGammaSpace(float v)
+{
+    if (v <= 0.0f)
+        return 0.0f;
+    if (v <= 0.0031308f)
+        return 12.92f * v;
+    if (v < 1.0f)
+        return 1.055f * std::pow(v, 0.4166667f) - 0.055f;
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 0.45454547f);
 }

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/ThreadSharedObject.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"

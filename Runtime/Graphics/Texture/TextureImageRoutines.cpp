@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 
@@ -13,30 +14,6 @@ namespace
 constexpr float kPow2To2Point2 = 4.594794f;
 constexpr float kPow5To2Point2 = 34.493244f;
 } // namespace
-
-float GammaToLinearSpaceForDecode(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
-}
-
-float LinearToGammaSpace(float v)
-{
-    if (v <= 0.0f)
-        return 0.0f;
-    if (v <= 0.0031308f)
-        return 12.92f * v;
-    if (v < 1.0f)
-        return 1.055f * std::pow(v, 0.4166667f) - 0.055f;
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 0.45454547f);
-}
 
 PackedColorRGBA ColorToActiveColorSpace32(const ColorRGBA& color)
 {

@@ -14,10 +14,6 @@ struct TextureDecodeValues
 TextureDecodeValues GetTextureDecodeValues(int usageMode, bool linearDecode);
 TextureDecodeValues GetTextureDecodeValuesScaled(int usageMode, bool linearDecode, int activeColorSpace,
                                                  float intensity);
-// sRGB to linear for one channel; values above 1 use a plain 2.2 power.
-float GammaToLinearSpaceForDecode(float value);
-// Its inverse: linear to sRGB, values above 1 by a plain 1/2.2 power.
-float LinearToGammaSpace(float value);
 // In linear rendering the colour's R, G and B are taken to linear first; alpha stays.
 PackedColorRGBA ColorToActiveColorSpace32(const ColorRGBA& color);
 

@@ -1,4 +1,4 @@
-// Colour strings and colour temperature.
+// Colour strings, colour temperature and the sRGB curves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,4 +76,20 @@ TEST(ColorUtility, ColorTemperatureRunsFromRedToBlueWithoutAJump)
         EXPECT_LE(below[c], 1.0f);
     }
     EXPECT_EQ(below.a, 1.0f);
+}
+
+// The sRGB curve of IEC 61966-2-1 below 1 (the segments meet at 0.04045 / 0.0031308; 0.5 maps to
+// 0.21404114), and a plain 2.2 power above it (2^2.2 = 4.5947938).
+TEST(ColorUtility, SrgbCurvesBothWays)
+{
+    const struct
+    {
+        float gamma, linear;
+    } cases[] = {{0.0f, 0.0f}, {0.04045f, 0.0031308f}, {0.5f, 0.21404114f}, {1.0f, 1.0f}, {2.0f, 4.5947938f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(GammaToLinearSpaceForDecode(c.gamma), c.linear, 1e-6f * (1.0f + c.linear)) << c.gamma;
+        EXPECT_NEAR(LinearToGammaSpace(c.linear), c.gamma, 1e-5f * (1.0f + c.gamma)) << c.linear;
+    }
+    EXPECT_EQ(LinearToGammaSpace(-1.0f), 0.0f);
 }
