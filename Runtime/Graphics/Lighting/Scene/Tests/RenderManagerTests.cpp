@@ -255,15 +255,18 @@ TEST_F(RenderManagerTest, LoopRendersStacksWithTheirStateCurrent)
     EXPECT_EQ(m_Manager.GetCurrentStackState(), nullptr);
 }
 
-TEST_F(RenderManagerTest, StereoOnScreenCamerasRenderThroughTheEyes)
+TEST_F(RenderManagerTest, StereoOnScreenCamerasRenderThroughTheEyesTargetCamerasDoNot)
 {
     AddCamera(1, 0.0f).stereo = true;
     AddCamera(2, 0.0f, true).stereo = true;
     m_Manager.RenderCameras(0, CameraRenderHook());
     EXPECT_EQ(m_World.log, (std::vector<std::string>{"eyes:1"}));
     m_World.log.clear();
+    RenderManagerCameraHooks hooks = MakeHooks();
+    hooks.m_AfterTargetTextureCameras = [] { s_World->log.push_back("probes"); };
+    m_Manager.SetCameraHooks(hooks);
     m_Manager.RenderTargetTextureCameras();
-    EXPECT_EQ(m_World.log, (std::vector<std::string>{"cull:2", "render:2", "free:2"}));
+    EXPECT_EQ(m_World.log, (std::vector<std::string>{"cull:2", "render:2", "free:2", "probes"}));
 }
 
 TEST_F(RenderManagerTest, CustomPipelineTakesTheEnabledCamerasOfTheDisplay)
