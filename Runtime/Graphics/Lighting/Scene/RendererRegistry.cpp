@@ -50,7 +50,7 @@ int32_t RendererRegistry::AddRendererDeferred(ISceneRenderer* renderer)
     // removal cannot move its new node.
     for (int32_t handle : m_PendingRemovals)
     {
-        if (m_Nodes[handle].m_Renderer == renderer)
+        if (size_t(handle) < m_Nodes.size() && m_Nodes[handle].m_Renderer == renderer)
         {
             entry->m_ReAdd = false;
             break;
@@ -104,6 +104,15 @@ void RendererRegistry::RemoveNow(int32_t handle)
         return;
     }
     const size_t last = m_Nodes.size() - 1;
+    // An immediate removal between an unlock and the flush must not leave the handles still waiting
+    // pointing at other nodes: the removed one no longer waits, and the moved one waits at its new place.
+    for (size_t i = m_PendingRemovals.size(); i-- > 0;)
+    {
+        if (m_PendingRemovals[i] == handle)
+            m_PendingRemovals.erase(m_PendingRemovals.begin() + i);
+        else if (size_t(m_PendingRemovals[i]) == last)
+            m_PendingRemovals[i] = handle;
+    }
     if (size_t(handle) != last)
         MoveNode(last, size_t(handle));
     m_Nodes.pop_back();

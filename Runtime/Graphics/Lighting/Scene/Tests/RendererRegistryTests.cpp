@@ -199,6 +199,25 @@ TEST_F(RendererRegistryTest, LockedRemovalsApplyHighestHandleFirst)
     ExpectHandlesMatchNodes();
 }
 
+TEST_F(RendererRegistryTest, RemovalBeforeTheFlushKeepsWaitingHandlesOnTheirNodes)
+{
+    for (int i = 0; i < 4; ++i)
+        Add();
+    m_Registry.Lock(true);
+    m_Registry.RemoveRenderer(3);
+    m_Renderers[3]->m_Handle = -1;
+    m_Registry.Lock(false);
+    // Unlocked again but not flushed: this removal moves the waiting last node into place 0.
+    m_Renderers[0]->RemoveFromRegistry();
+    ASSERT_EQ(m_Registry.GetNodeCount(), 3u);
+
+    m_Registry.FlushPending();
+    ASSERT_EQ(m_Registry.GetNodeCount(), 2u);
+    EXPECT_EQ(m_Registry.GetNodes()[0].m_Renderer, m_Renderers[2].get());
+    EXPECT_EQ(m_Registry.GetNodes()[1].m_Renderer, m_Renderers[1].get());
+    ExpectHandlesMatchNodes();
+}
+
 TEST_F(RendererRegistryTest, RemovedAndAddedAgainWhileLockedKeepsOneNode)
 {
     Add();
