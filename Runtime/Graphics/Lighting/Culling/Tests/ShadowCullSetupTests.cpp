@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Lighting/Culling/CascadeAssignment.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCasterPlanes.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCullData.h"
+#include "Runtime/Graphics/Lighting/Culling/Tests/CullingTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -13,34 +14,12 @@
 
 namespace
 {
-// A perspective camera at the origin looking along +z.
-CameraCullingParameters MakeCamera(float fieldOfView, float nearClip, float farClip)
-{
-    CameraCullingParameters p;
-    p.base.position = Vector3f(0, 0, 0);
-    p.forward = Vector3f(0, 0, 1);
-    p.viewDirection = Vector3f(0, 0, 1);
-    p.cameraNear = p.projectionNear = nearClip;
-    p.cameraFar = p.projectionFar = farClip;
-    p.cullingMask = ~0u;
-    Matrix4x4f projection;
-    projection.SetPerspective(fieldOfView, 1.0f, nearClip, farClip);
-    Matrix4x4f worldToCamera;
-    worldToCamera.SetScale(Vector3f(1, 1, -1));
-    p.worldToCamera = worldToCamera;
-    p.cameraToWorld = worldToCamera;
-    p.worldToClip = projection * worldToCamera;
-    p.worldToClip.Invert(p.clipToWorld);
-    ExtractProjectionPlanes(p.worldToClip, p.cullingPlanes);
-    return p;
-}
-
 ShadowCullData MakeShadowCullData(float shadowDistance)
 {
     ShadowCullData data;
     ShadowCullCamera camera;
     camera.m_FieldOfView = 60.0f;
-    CameraCullingParameters parameters = MakeCamera(60.0f, 0.3f, 1000.0f);
+    CameraCullingParameters parameters = MakeCullingTestCamera(60.0f, 0.3f, 1000.0f);
     // Cameras cull at the shadow distance when it is nearer than their far plane.
     parameters.cullingPlanes[kFrustumPlaneFar].m_Distance = shadowDistance;
     PrepareShadowCullData(parameters, camera, kShadowProjectionStableFit, shadowDistance, data);
@@ -92,7 +71,7 @@ TEST(ShadowCullDataTests, CullSphereAndShadowDistance)
     };
     for (const Case& c : cases)
     {
-        CameraCullingParameters parameters = MakeCamera(60.0f, 0.3f, c.farClip);
+        CameraCullingParameters parameters = MakeCullingTestCamera(60.0f, 0.3f, c.farClip);
         parameters.base.position = Vector3f(1, 2, 3);
         ShadowCullCamera camera;
         camera.m_FieldOfView = c.fieldOfView;
@@ -121,7 +100,7 @@ TEST(ShadowCullDataTests, CullSphereAndShadowDistance)
 
 TEST(ShadowCullDataTests, LayerLimitIsMeasuredFromTheCamera)
 {
-    CameraCullingParameters parameters = MakeCamera(60.0f, 0.3f, 1000.0f);
+    CameraCullingParameters parameters = MakeCullingTestCamera(60.0f, 0.3f, 1000.0f);
     parameters.base.position = Vector3f(0, 0, 100);
     LayerCullingCamera layers;
     PrepareLayerCullingCamera(parameters, layers);
