@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/GfxDevice/CameraCulling.h"
+#include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
 #include "Runtime/Graphics/Lighting/Scene/SceneNode.h"
 #include "Runtime/Graphics/Lighting/Scene/SceneRenderer.h"
 
@@ -82,4 +83,20 @@ inline CameraCullingParameters MakeCullingTestCamera(float fieldOfView, float ne
     p.worldToClip.Invert(p.clipToWorld);
     ExtractProjectionPlanes(p.worldToClip, p.cullingPlanes);
     return p;
+}
+
+// A spot with a 90 degree cone (cotangent 1) at the position, shining straight down.
+inline ShadowCasterLightInfo MakeCullingTestDownwardSpot(const Vector3f& position, float range)
+{
+    ShadowCasterLightInfo light;
+    light.m_Type = kShadowLightSpot;
+    light.m_Position = position;
+    light.m_Range = range;
+    light.m_CotanHalfSpotAngle = 1.0f;
+    Matrix4x4f localToWorld = Matrix4x4f::identity;
+    localToWorld.SetColumn(1, Vector4f(0, 0, 1, 0));
+    localToWorld.SetColumn(2, Vector4f(0, -1, 0, 0));
+    localToWorld.SetPosition(position);
+    localToWorld.Invert(light.m_WorldToLocal);
+    return light;
 }

@@ -152,21 +152,11 @@ ShadowCullData MakeSceneShadowData()
     return data;
 }
 
-// A spot 30 above (0, 0, 60) shining straight down.
+// A spot 30 above (0, 0, 60) shining straight down, leaving out layer 3.
 ShadowCasterLightInfo MakeSpotLight()
 {
-    ShadowCasterLightInfo light;
-    light.m_Type = kShadowLightSpot;
-    light.m_Position = Vector3f(0, 30, 60);
-    light.m_Range = 60.0f;
-    light.m_CotanHalfSpotAngle = 1.0f;
+    ShadowCasterLightInfo light = MakeCullingTestDownwardSpot(Vector3f(0, 30, 60), 60.0f);
     light.m_CullingMask = ~(1u << 3);
-    Matrix4x4f localToWorld = Matrix4x4f::identity;
-    localToWorld.SetColumn(0, Vector4f(1, 0, 0, 0));
-    localToWorld.SetColumn(1, Vector4f(0, 0, 1, 0));
-    localToWorld.SetColumn(2, Vector4f(0, -1, 0, 0));
-    localToWorld.SetPosition(light.m_Position);
-    localToWorld.Invert(light.m_WorldToLocal);
     return light;
 }
 
