@@ -39,8 +39,13 @@ struct CullingJobSet
     JobFence m_Fence;
 };
 
+// The jobs point at the results: they stay in place until the culling is waited for.
 struct RendererCullResults
 {
+    RendererCullResults() = default;
+    RendererCullResults(const RendererCullResults&) = delete;
+    RendererCullResults& operator=(const RendererCullResults&) = delete;
+
     RendererCullingList m_Lists[kRendererListCount];
     // Visible node indices of each list, ascending.
     dynamic_array<int32_t> m_Visible[kRendererListCount];
@@ -85,8 +90,13 @@ bool IsLightBakedForCasters(const ShadowCasterLightInfo& light, bool shadowMaskM
 
 typedef void CustomCasterCullingFunc(const RendererCullingList& list, IndexList& casters, void* userData);
 
+// The record points at its own copy of the camera values, and the jobs at the record: it stays in place.
 struct LightCasterCulling
 {
+    LightCasterCulling() = default;
+    LightCasterCulling(const LightCasterCulling&) = delete;
+    LightCasterCulling& operator=(const LightCasterCulling&) = delete;
+
     ShadowCullData m_CullData;
     CasterCullingRecord m_Record;
     // The planes every caster box is tested against first: the caster planes, and a spot light's cone.
