@@ -300,6 +300,30 @@ TEST(ShadowCasterPlanesTests, DirectionalLightAlongAnEdgeMakesNoPlaneForIt)
     EXPECT_NEAR(0.0f, plane.GetDistanceToPoint(Vector3f(0, 0, 0)), 1e-4f);
 }
 
+TEST(ShadowCasterPlanesTests, TheMostPlanesFitTheTen)
+{
+    const ShadowCullData data = MakeShadowCullData(60.0f);
+    // Shining back past the camera's side: facing planes and silhouette edges make ten together, the most
+    // any light made in a scan of 200,000 lights (no published figure); nothing is written past the ten.
+    const Vector3f directions[] = {Vector3f(0.782466f, -0.117017f, -0.611599f),
+                                   Vector3f(-0.540616f, -0.371606f, -0.754747f)};
+    for (const Vector3f& direction : directions)
+    {
+        ShadowCasterLight light;
+        light.m_Directional = true;
+        light.m_DirectionOrPosition = Normalize(direction);
+        Plane planes[kMaxShadowCasterPlanes + 2];
+        const Plane guard(Vector3f(7, 7, 7), 7);
+        planes[kMaxShadowCasterPlanes] = planes[kMaxShadowCasterPlanes + 1] = guard;
+        const uint8_t skipNone[6] = {};
+        EXPECT_EQ(kMaxShadowCasterPlanes,
+                  CalculateShadowCasterPlanes(false, data.m_FrustumPlanes, data.m_ClipToWorld, data.m_EyePosition,
+                                              light, planes, skipNone, 1.0f, data.m_ShadowDistanceRatio));
+        EXPECT_EQ(guard.m_Distance, planes[kMaxShadowCasterPlanes].m_Distance);
+        EXPECT_EQ(guard.m_Normal, planes[kMaxShadowCasterPlanes + 1].m_Normal);
+    }
+}
+
 TEST(CascadeAssignmentTests, SweepLengthStaysFiniteWhereTheCosineRoundsToOne)
 {
     const Vector3f directions[] = {Vector3f(1, 1, 1),
