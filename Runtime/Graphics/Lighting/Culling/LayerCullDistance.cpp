@@ -22,8 +22,12 @@ bool IsWithinLayerCullDistance(const LayerCullingContext& context, const LayerCu
     }
     if ((context.m_CullingMask & (1u << node.m_Layer)) == 0)
         return false;
-    const LayerCullingCamera& camera = *context.m_Camera;
-    const float distance = camera.m_LayerCullDistances[node.m_Layer];
+    return IsWithinLayerDistance(*context.m_Camera, node.m_Layer, box);
+}
+
+bool IsWithinLayerDistance(const LayerCullingCamera& camera, uint32_t layer, const AABB& box)
+{
+    const float distance = camera.m_LayerCullDistances[layer];
     if (distance == 0.0f)
         return true;
     if (camera.m_LayerCullSpherical)

@@ -39,3 +39,6 @@ struct LayerCullingNode
 
 // A node whose layer is past the 32 cull distances fails, with an error in the log.
 bool IsWithinLayerCullDistance(const LayerCullingContext& context, const LayerCullingNode& node, const AABB& box);
+// The distance part alone, for callers that have checked the layer and the mask themselves; the layer
+// must be below kLayerCullDistanceCount.
+bool IsWithinLayerDistance(const LayerCullingCamera& camera, uint32_t layer, const AABB& box);

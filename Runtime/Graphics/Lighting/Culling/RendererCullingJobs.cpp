@@ -1,0 +1,271 @@
+// Culling job sets. A block writes its visible indices at its own range's start in the list's output, so
+// blocks never share memory; the combine job moves them down in block order, which keeps the result
+// ascending and the same for any number of workers.
+#include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
+
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Math/CullingPlanes.h"
+#include "Runtime/Core/Memory/TempAllocation.h"
+#include "Runtime/Graphics/Lighting/Culling/ShadowCasterKernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Splits a list into blocks and makes room for one output index per node.
+bool PrepareJobSet(CullingJobSet& jobs, dynamic_array<int32_t>& output, int count, int minimumPerBlock, void* owner,
+                   int listIndex)
+{
+    jobs.m_BlockCount = 0;
+    jobs.m_Owner = owner;
+    jobs.m_ListIndex = listIndex;
+    if (count <= 0)
+        return false;
+    jobs.m_BlockCount = SplitIntoJobBlocks(jobs.m_Ranges, count, minimumPerBlock);
+    output.resize(static_cast<size_t>(count));
+    for (int b = 0; b < jobs.m_BlockCount; ++b)
+    {
+        jobs.m_VisibleCounts[b] = 0;
+        jobs.m_Bounds[b] = MinMaxAABB();
+    }
+    return true;
+}
+
+// Moves every block's visible indices down behind the previous block's; returns the total.
+int PackBlocks(const CullingJobSet& jobs, int32_t* output)
+{
+    int total = 0;
+    for (int b = 0; b < jobs.m_BlockCount; ++b)
+    {
+        const int start = static_cast<int>(jobs.m_Ranges[b].startIndex);
+        const int count = jobs.m_VisibleCounts[b];
+        if (start != total && count > 0)
+            std::memmove(output + total, output + start, static_cast<size_t>(count) * sizeof(int32_t));
+        total += count;
+    }
+    return total;
+}
+
+// One job set per non-empty list, each block writing into its own range of the list's output.
+void ScheduleListJobSets(CullingJobSet* jobSets, dynamic_array<int32_t>* outputs, int* visibleCounts,
+                         const RendererCullingList* lists, int minimumPerBlock, void* owner, JobForEachFunc* block,
+                         JobFunc* combine, const JobFence& dependsOn)
+{
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        visibleCounts[l] = 0;
+        CullingJobSet& jobs = jobSets[l];
+        if (PrepareJobSet(jobs, outputs[l], lists[l].m_Count, minimumPerBlock, owner, l))
+            ScheduleJobForEachDepends(jobs.m_Fence, block, &jobs, jobs.m_BlockCount, dependsOn, combine);
+    }
+}
+
+void CompleteJobSets(CullingJobSet* jobSets)
+{
+    for (int l = 0; l < kRendererListCount; ++l)
+        if (jobSets[l].m_Fence.IsSet())
+            jobSets[l].m_Fence.Complete();
+}
+
+void CullRendererBlock(void* userData, unsigned block)
+{
+    CullingJobSet& jobs = *static_cast<CullingJobSet*>(userData);
+    RendererCullResults& results = *static_cast<RendererCullResults*>(jobs.m_Owner);
+    const RendererCullingParameters& parameters = *results.m_Parameters;
+    const RendererCullingList& list = results.m_Lists[jobs.m_ListIndex];
+    const int first = static_cast<int>(jobs.m_Ranges[block].startIndex);
+    const int end = first + static_cast<int>(jobs.m_Ranges[block].rangeSize);
+    const bool cullingFlagMode = jobs.m_ListIndex == kRendererListWithCullingFlag;
+
+    IndexList visible{results.m_Visible[jobs.m_ListIndex].data() + first, 0};
+    ENGINE_ALLOC_TEMP(setAsideIndices, int32_t, cullingFlagMode ? end - first : 0);
+    IndexList setAside{setAsideIndices, 0};
+    CullNodeRange(parameters, list.m_Nodes, first, end, visible, setAside, cullingFlagMode);
+    FilterByPlanes(parameters, list.m_Bounds, visible);
+    FilterByCullDistance(parameters, list.m_Nodes, list.m_Bounds, visible);
+    if (setAside.m_Count > 0)
+    {
+        std::copy(setAside.m_Indices, setAside.m_Indices + setAside.m_Count, visible.m_Indices + visible.m_Count);
+        visible.m_Count += setAside.m_Count;
+        std::sort(visible.m_Indices, visible.m_Indices + visible.m_Count);
+    }
+    if (results.m_CustomCulling != nullptr)
+        results.m_CustomCulling(list, visible, results.m_CustomCullingUserData);
+    jobs.m_VisibleCounts[block] = visible.m_Count;
+}
+
+void CombineRendererBlocks(void* userData)
+{
+    CullingJobSet& jobs = *static_cast<CullingJobSet*>(userData);
+    RendererCullResults& results = *static_cast<RendererCullResults*>(jobs.m_Owner);
+    results.m_VisibleCount[jobs.m_ListIndex] = PackBlocks(jobs, results.m_Visible[jobs.m_ListIndex].data());
+}
+} // namespace
+
+void ScheduleRendererCulling(const JobFence& dependsOn, RendererCullResults& results,
+                             const RendererCullingParameters& parameters)
+{
+    results.m_Parameters = &parameters;
+    ScheduleListJobSets(results.m_Jobs, results.m_Visible, results.m_VisibleCount, results.m_Lists,
+                        kMinRenderersPerCullingBlock, &results, &CullRendererBlock, &CombineRendererBlocks, dependsOn);
+}
+
+void WaitForRendererCulling(RendererCullResults& results)
+{
+    CompleteJobSets(results.m_Jobs);
+}
+
+bool IsLightBakedForCasters(const ShadowCasterLightInfo& light, bool shadowMaskMode)
+{
+    return light.m_BakeType != 0 || (shadowMaskMode && light.m_OcclusionMaskChannel != -1);
+}
+
+void PrepareLightCasterCulling(const ShadowCullData& data, const ShadowCasterLightInfo& light, bool shadowMaskMode,
+                               const CasterRendererHooks& hooks, LightCasterCulling& out)
+{
+    out.m_CullData = data;
+    out.m_LightType = light.m_Type;
+    out.m_CascadeCount = 0;
+    CasterCullingRecord& record = out.m_Record;
+    record.m_CullData = &out.m_CullData;
+    record.m_ExcludeLightmapped = IsLightBakedForCasters(light, shadowMaskMode);
+    record.m_LightCullingMask = light.m_CullingMask;
+    record.m_LightSphere = Sphere(light.m_Position, light.m_Range);
+    record.m_Hooks = hooks;
+
+    ShadowCasterLight casterLight;
+    casterLight.m_Directional = light.m_Type == kShadowLightDirectional;
+    casterLight.m_DirectionOrPosition = casterLight.m_Directional ? light.m_Direction : light.m_Position;
+    const uint8_t skipNone[kCullingPlaneCount] = {};
+    record.m_CasterPlaneCount =
+        CalculateShadowCasterPlanes(data.m_Orthographic, data.m_FrustumPlanes, data.m_ClipToWorld, data.m_EyePosition,
+                                    casterLight, record.m_CasterPlanes, skipNone, 1.0f, data.m_ShadowDistanceRatio);
+
+    if (light.m_Type == kShadowLightSpot)
+    {
+        // The cone's frustum in light space looks along +z, where the projection looks along -z.
+        Matrix4x4f projection;
+        projection.SetPerspectiveCotan(light.m_CotanHalfSpotAngle, 0.0001f, light.m_Range);
+        Matrix4x4f mirror;
+        mirror.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+        record.m_LightWorldToClip = projection * mirror * light.m_WorldToLocal;
+        ExtractProjectionPlanes(record.m_LightWorldToClip, record.m_LightPlanes);
+    }
+    // A spot's cone joins the caster planes so that one four-wide pass tests both.
+    Plane planes[kMaxShadowCasterPlanes + kCullingPlaneCount];
+    std::copy(record.m_CasterPlanes, record.m_CasterPlanes + record.m_CasterPlaneCount, planes);
+    int planeCount = record.m_CasterPlaneCount;
+    if (light.m_Type == kShadowLightSpot)
+    {
+        std::copy(record.m_LightPlanes, record.m_LightPlanes + kCullingPlaneCount, planes + planeCount);
+        planeCount += kCullingPlaneCount;
+    }
+    SetRendererCullingPlanes(out.m_Planes, planes, planeCount);
+}
+
+void SetCasterCascadeSplits(LightCasterCulling& culling, const float* splitDistances, int count)
+{
+    culling.m_CascadeCount = std::clamp(count, 0, kMaxShadowCascades);
+    for (int k = 0; k < culling.m_CascadeCount; ++k)
+        std::fill(culling.m_CascadeSplitSqrDistances[k], culling.m_CascadeSplitSqrDistances[k] + 4,
+                  splitDistances[k] * splitDistances[k]);
+}
+
+namespace
+{
+// Directional casters whose bounding sphere lies wholly past the last split draw into no cascade.
+void DropCastersBeyondLastSplit(const LightCasterCulling& light, const AABB* bounds, IndexList& casters)
+{
+    if (casters.m_Count == 0)
+        return;
+    ENGINE_ALLOC_TEMP(spheres, float, static_cast<size_t>(casters.m_Count) * 4);
+    ENGINE_ALLOC_TEMP(bytes, uint8_t, static_cast<size_t>(casters.m_Count));
+    for (int i = 0; i < casters.m_Count; ++i)
+    {
+        const AABB& box = bounds[casters.m_Indices[i]];
+        float* sphere = spheres + static_cast<ptrdiff_t>(i) * 4;
+        sphere[0] = box.m_Center.x;
+        sphere[1] = box.m_Center.y;
+        sphere[2] = box.m_Center.z;
+        sphere[3] = Magnitude(box.m_Extent);
+    }
+    CasterCullingItem item;
+    item.m_Spheres = spheres;
+    item.m_ReferencePoint = light.m_CullData.m_EyePosition;
+    item.m_SplitSqrDistances = light.m_CascadeSplitSqrDistances;
+    item.m_Output = bytes;
+    // No planes: every caster starts inside, and only the split test takes it out.
+    item.m_CullingType = kCasterCullingCascadesAndPlanes;
+    item.m_CascadeCount = light.m_CascadeCount;
+    item.m_DropBeyondLastCascade = true;
+    CullShadowCasters(item, 0, casters.m_Count, CasterCullingPlanes());
+    int kept = 0;
+    for (int i = 0; i < casters.m_Count; ++i)
+        if ((bytes[i] & kCasterInsidePlanesBit) != 0)
+            casters.m_Indices[kept++] = casters.m_Indices[i];
+    casters.m_Count = kept;
+}
+
+void CullCasterBlock(void* userData, unsigned block)
+{
+    CullingJobSet& jobs = *static_cast<CullingJobSet*>(userData);
+    LightCasterCulling& light = *static_cast<LightCasterCulling*>(jobs.m_Owner);
+    const RendererCullingList& list = light.m_Lists[jobs.m_ListIndex];
+    const int first = static_cast<int>(jobs.m_Ranges[block].startIndex);
+    const int end = first + static_cast<int>(jobs.m_Ranges[block].rangeSize);
+    const CasterCullingRecord& record = light.m_Record;
+
+    IndexList casters{light.m_Visible[jobs.m_ListIndex].data() + first, 0};
+    casters.m_Count = CullBoundsRangeByPlanes(casters.m_Indices, light.m_Planes, list.m_Bounds, first, end);
+    switch (light.m_LightType)
+    {
+    case kShadowLightSpot:
+        FilterCastersByLightFrustum(record, list.m_Nodes, list.m_Bounds, casters);
+        break;
+    case kShadowLightPoint:
+        FilterCastersBySphere(record, list.m_Nodes, list.m_Bounds, casters);
+        break;
+    default:
+        FilterCasters(record, list.m_Nodes, list.m_Bounds, casters);
+        if (light.m_CustomCulling != nullptr)
+            light.m_CustomCulling(list, casters, light.m_CustomCullingUserData);
+        if (light.m_CascadeCount > 0)
+            DropCastersBeyondLastSplit(light, list.m_Bounds, casters);
+        break;
+    }
+    if (light.m_WantBounds)
+        jobs.m_Bounds[block] = UnionListedBounds(list.m_Bounds, casters);
+    jobs.m_VisibleCounts[block] = casters.m_Count;
+}
+
+void CombineCasterBlocks(void* userData)
+{
+    CullingJobSet& jobs = *static_cast<CullingJobSet*>(userData);
+    LightCasterCulling& light = *static_cast<LightCasterCulling*>(jobs.m_Owner);
+    light.m_VisibleCount[jobs.m_ListIndex] = PackBlocks(jobs, light.m_Visible[jobs.m_ListIndex].data());
+    // Every list has its own accumulators; the light's union is taken once all lists are done.
+}
+} // namespace
+
+void ScheduleLightCasterCulling(LightCasterCulling* lights, int lightCount, const RendererCullingList* lists,
+                                const JobFence& dependsOn)
+{
+    for (int i = 0; i < lightCount; ++i)
+    {
+        LightCasterCulling& light = lights[i];
+        light.m_Lists = lists;
+        light.m_CasterBounds = MinMaxAABB();
+        ScheduleListJobSets(light.m_Jobs, light.m_Visible, light.m_VisibleCount, lists, kMinCastersPerCullingBlock,
+                            &light, &CullCasterBlock, &CombineCasterBlocks, dependsOn);
+    }
+}
+
+void WaitForCasterCulling(LightCasterCulling& light)
+{
+    CompleteJobSets(light.m_Jobs);
+    if (light.m_WantBounds)
+        for (const CullingJobSet& jobs : light.m_Jobs)
+            for (int b = 0; b < jobs.m_BlockCount; ++b)
+                light.m_CasterBounds.Encapsulate(jobs.m_Bounds[b]);
+}

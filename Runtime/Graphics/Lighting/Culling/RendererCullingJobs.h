@@ -1,0 +1,128 @@
+// Camera renderer culling and per-light shadow caster culling as job sets: each block filters its own
+// range into its own output range, and a combine job packs the blocks' results together.
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobBlockRanges.h"
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Core/Math/MinMaxAABB.h"
+#include "Runtime/Graphics/Lighting/Culling/CascadeAssignment.h"
+#include "Runtime/Graphics/Lighting/Culling/RendererCullingFilters.h"
+#include "Runtime/Graphics/Lighting/Culling/ShadowCullData.h"
+
+constexpr int kRendererListCount = 5;
+// Renderers of this list whose culling flag is clear are culled by their own code and kept here.
+constexpr int kRendererListWithCullingFlag = 1;
+constexpr int kMinRenderersPerCullingBlock = 256;
+constexpr int kMinCastersPerCullingBlock = 4096;
+
+// One list of renderers to cull: their nodes and world bounds.
+struct RendererCullingList
+{
+    const SceneNode* m_Nodes = nullptr;
+    const AABB* m_Bounds = nullptr;
+    int m_Count = 0;
+};
+
+// Runs in the block job after the filters; it may shorten the block's visible list.
+typedef void CustomRendererCullingFunc(const RendererCullingList& list, IndexList& visible, void* userData);
+
+// The state of one list's job set; kept by the cull results until the fence is done.
+struct CullingJobSet
+{
+    BlockRange m_Ranges[kMaxJobBlockCount];
+    int m_VisibleCounts[kMaxJobBlockCount];
+    MinMaxAABB m_Bounds[kMaxJobBlockCount];
+    int m_BlockCount = 0;
+    int m_ListIndex = 0;
+    void* m_Owner = nullptr;
+    JobFence m_Fence;
+};
+
+// The jobs point at the results: they stay in place until the culling is waited for.
+struct RendererCullResults
+{
+    RendererCullResults() = default;
+    RendererCullResults(const RendererCullResults&) = delete;
+    RendererCullResults& operator=(const RendererCullResults&) = delete;
+
+    RendererCullingList m_Lists[kRendererListCount];
+    // Visible node indices of each list, ascending.
+    dynamic_array<int32_t> m_Visible[kRendererListCount];
+    int m_VisibleCount[kRendererListCount] = {};
+    CustomRendererCullingFunc* m_CustomCulling = nullptr;
+    void* m_CustomCullingUserData = nullptr;
+
+    // Filled by ScheduleRendererCulling for its jobs.
+    const RendererCullingParameters* m_Parameters = nullptr;
+    CullingJobSet m_Jobs[kRendererListCount];
+};
+
+// One job set per non-empty list. The parameters and the lists must stay until WaitForRendererCulling.
+void ScheduleRendererCulling(const JobFence& dependsOn, RendererCullResults& results,
+                             const RendererCullingParameters& parameters);
+void WaitForRendererCulling(RendererCullResults& results);
+
+enum ShadowLightType
+{
+    kShadowLightSpot = 0,
+    kShadowLightDirectional = 1,
+    kShadowLightPoint = 2,
+};
+
+// What caster culling reads of a shadow-casting light.
+struct ShadowCasterLightInfo
+{
+    int m_Type = kShadowLightPoint;
+    Vector3f m_Position;
+    // The way the light shines, for directional lights.
+    Vector3f m_Direction = Vector3f(0, 0, 1);
+    float m_Range = 10.0f;
+    float m_CotanHalfSpotAngle = 1.0f;
+    Matrix4x4f m_WorldToLocal = Matrix4x4f::identity;
+    uint32_t m_CullingMask = ~0u;
+    int m_BakeType = 0;
+    int m_OcclusionMaskChannel = -1;
+};
+
+// True when the light's shadows of lightmapped casters come from the lightmaps.
+bool IsLightBakedForCasters(const ShadowCasterLightInfo& light, bool shadowMaskMode);
+
+typedef void CustomCasterCullingFunc(const RendererCullingList& list, IndexList& casters, void* userData);
+
+// The record points at its own copy of the camera values, and the jobs at the record: it stays in place.
+struct LightCasterCulling
+{
+    LightCasterCulling() = default;
+    LightCasterCulling(const LightCasterCulling&) = delete;
+    LightCasterCulling& operator=(const LightCasterCulling&) = delete;
+
+    ShadowCullData m_CullData;
+    CasterCullingRecord m_Record;
+    // The planes every caster box is tested against first: the caster planes, and a spot light's cone.
+    RendererCullingParameters m_Planes;
+    int m_LightType = kShadowLightPoint;
+    // Directional lights: casters whose bounding sphere lies wholly past the last split are dropped.
+    float m_CascadeSplitSqrDistances[kMaxShadowCascades][4] = {};
+    int m_CascadeCount = 0;
+    bool m_WantBounds = false;
+    CustomCasterCullingFunc* m_CustomCulling = nullptr;
+    void* m_CustomCullingUserData = nullptr;
+
+    const RendererCullingList* m_Lists = nullptr;
+    dynamic_array<int32_t> m_Visible[kRendererListCount];
+    int m_VisibleCount[kRendererListCount] = {};
+    // The union of the visible casters' bounds, when asked for.
+    MinMaxAABB m_CasterBounds;
+    CullingJobSet m_Jobs[kRendererListCount];
+};
+
+// Copies the camera's record, builds the light's caster planes and the light's own volume.
+void PrepareLightCasterCulling(const ShadowCullData& data, const ShadowCasterLightInfo& light, bool shadowMaskMode,
+                               const CasterRendererHooks& hooks, LightCasterCulling& out);
+// Directional lights: the cascades' far distances, nearest first.
+void SetCasterCascadeSplits(LightCasterCulling& culling, const float* splitDistances, int count);
+// Per light, one job set per non-empty list; the lists must stay until WaitForCasterCulling.
+void ScheduleLightCasterCulling(LightCasterCulling* lights, int lightCount, const RendererCullingList* lists,
+                                const JobFence& dependsOn);
+void WaitForCasterCulling(LightCasterCulling& light);
