@@ -53,7 +53,7 @@ static CallbackArrayBase* const* GetOwnMembers()
         &r.beforeFirstScene,
         &r.member39,
         &r.member40,
-        &r.member41,
+        &r.visibleLists,
         &r.rendererVisibility[0],
         &r.rendererVisibility[1],
         &r.rendererVisibility[2],

@@ -76,7 +76,11 @@ struct GlobalCallbackRegistry
     CallbackArray<void()> beforeFirstScene;
     CallbackArray<void()> member39;
     CallbackArray<void()> member40;
-    CallbackArray<void()> member41;
+    // 41: camera culling's visible renderer lists: static indices, then dynamic indices counted
+    // from the first dynamic renderer.
+    CallbackArray<void(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
+                       int32_t dynamicCount)>
+        visibleLists;
     // 42-53: one array per renderer type, run with each type's visible renderers.
     CallbackArray<void()> rendererVisibility[12];
     CallbackArray<void()> member54;

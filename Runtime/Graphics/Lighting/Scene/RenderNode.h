@@ -1,0 +1,72 @@
+// The flat record a camera draws one renderer from, filled by the renderer's node preparation and
+// held in a RenderNodeQueue; with the counted data the nodes of several queues and threads share.
+#pragma once
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Memory/ThreadSharedObject.h"
+
+#include <cstdint>
+
+class Material;
+class Shader;
+class RenderNodeQueue;
+class ISceneRenderer;
+
+// Geometry and material data that render nodes reference from any thread. The count is atomic
+// and the last release destroys the object through its virtual destructor and frees it under its
+// label, so derived types must keep this as their first (and only) base.
+class RenderNodeSharedData : public ThreadSharedObject<RenderNodeSharedData>
+{
+public:
+    explicit RenderNodeSharedData(MemoryLabel label) : ThreadSharedObject<RenderNodeSharedData>(label) {}
+    virtual ~RenderNodeSharedData() = default;
+};
+
+struct RenderNodeMaterial
+{
+    RenderNodeSharedData* m_SharedMaterialData = nullptr;
+    Material* m_Material = nullptr;
+    Shader* m_Shader = nullptr;
+};
+
+typedef void (*RenderNodeRenderCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, void* context);
+typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, int32_t subMeshIndex);
+typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, uint32_t nodeIndex);
+
+enum RenderNodeTypeBits : uint8_t
+{
+    kRenderNodeRendererTypeMask = 0x3F,
+    kRenderNodeMirroredMask = 0xC0,
+};
+
+struct RenderNode
+{
+    Matrix4x4f m_WorldMatrix;
+    AABB m_WorldBounds;
+    int32_t m_TransformType = 0;
+    uint16_t m_SubMeshStart = 0;
+    uint16_t m_SubMeshCount = 0;
+    RenderNodeSharedData* m_SharedGeometry = nullptr;
+    uint32_t m_Flags = 0;
+    int32_t m_Layer = 0;
+    int32_t m_MaterialCount = 0;
+    RenderNodeMaterial* m_Materials = nullptr;
+    void* m_CustomData = nullptr;
+    RenderNodeRenderCallback m_RenderCallback = nullptr;
+    RenderNodeDrawCallback m_DrawCallback = nullptr;
+    RenderNodeCleanupCallback m_CleanupCallback = nullptr;
+
+    ISceneRenderer* m_Renderer = nullptr;
+    // Static index in the low half, realtime atlas index in the high half (0xFFFE, 0xFFFF reserved).
+    uint32_t m_LightmapIndices = 0xFFFFFFFFu;
+    // Renderer type in the low six bits, the mirrored flags in bits 6 and 7.
+    uint8_t m_TypeByte = 0;
+    uint8_t m_FlagsByte = 0;
+    uint8_t m_HasCustomSortValue = 0;
+    int16_t m_SortingValue = 0;
+    float m_CustomSortValue = 0.0f;
+    float m_LODFade = 0.0f;
+
+    uint32_t GetRendererType() const { return m_TypeByte & kRenderNodeRendererTypeMask; }
+};
