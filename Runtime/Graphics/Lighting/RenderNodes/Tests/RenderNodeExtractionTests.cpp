@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Graphics/Lighting/Culling/Tests/LightingLogCapture.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
@@ -417,4 +420,43 @@ TEST_F(RenderNodeExtractionTest, ABlockNeverWritesPastItsReserve)
     EXPECT_EQ(queue.GetNodeCount(), 1000);
     EXPECT_EQ(s_RefusedNodes, 1000);
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+namespace
+{
+std::atomic<int> s_DependencyDone{0};
+std::atomic<int> s_SeenBeforeDependency{0};
+
+void FinishDependency(void*)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    s_DependencyDone = 1;
+}
+
+void CheckDependencyFirst(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
+                          const SceneNode* nodes, const int32_t* indices, int32_t count)
+{
+    if (s_DependencyDone.load() == 0)
+        s_SeenBeforeDependency.fetch_add(1);
+    WriteNodesInJob(block, source, nodes, indices, count);
+}
+} // namespace
+
+TEST_F(RenderNodeExtractionTest, JobsWaitForTheFenceTheyDependOn)
+{
+    StartJobSystem(kFourWorkers);
+    RegisterRenderNodeCallbacks(kJobType, &CheckDependencyFirst, nullptr);
+    s_DependencyDone = 0;
+    s_SeenBeforeDependency = 0;
+    JobFence dependency;
+    ScheduleJob(dependency, &FinishDependency, nullptr);
+    TestScene scene(std::vector<uint32_t>(2000, kJobType));
+    AllVisible visible(scene);
+    RenderNodeQueue queue(kMemRenderer);
+    RenderNodeExtractionContext* context = BeginRenderNodeExtraction(queue, visible.source, 0, &dependency);
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(EndRenderNodeExtraction(context));
+    dependency.Complete();
+    EXPECT_EQ(s_SeenBeforeDependency.load(), 0);
+    EXPECT_EQ(queue.GetNodeCount(), 2000);
 }
