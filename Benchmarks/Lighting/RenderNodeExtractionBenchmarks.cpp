@@ -1,5 +1,5 @@
 // Render node extraction of 100,000 visible renderers whose type writes its nodes in the jobs, on
-// 1 and 4 workers, beside a plain loop copying the same node records on one thread.
+// 0, 1 and 4 workers, beside a plain loop copying the same node records on one thread.
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
@@ -90,6 +90,30 @@ void BM_CopyNodeRecords(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRendererCount);
 }
 BENCHMARK(BM_CopyNodeRecords)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor plus what extraction must ask of every renderer before it can copy anything: its type,
+// through the renderer interface. The gap to the floor is what finding the runs costs.
+void BM_CopyNodeRecordsAskingTheirType(benchmark::State& state)
+{
+    const Scene& scene = GetScene();
+    std::vector<RenderNode> output(kRendererCount);
+    for (auto _ : state)
+    {
+        RenderNode* out = output.data();
+        uint32_t types = 0;
+        for (int32_t index : scene.visible)
+        {
+            const ISceneRenderer* renderer = scene.nodes[index].m_Renderer;
+            types += renderer->GetRendererType();
+            *out++ = static_cast<const PreparedRenderer*>(renderer)->m_Node;
+        }
+        benchmark::DoNotOptimize(types);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kRendererCount);
+}
+BENCHMARK(BM_CopyNodeRecordsAskingTheirType)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The first argument is the job system's worker count; with the second set, the queue keeps its
 // node storage between runs, as a queue filled every frame can (a fresh reserve of 19 MB pays the
