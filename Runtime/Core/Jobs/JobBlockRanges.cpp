@@ -48,6 +48,29 @@ int SplitIntoJobBlocks(BlockRange* ranges, int count, int minimumItemsPerBlock)
     return ConfigureBlockRanges(ranges, count, CalculateJobBlockCount(count, minimumItemsPerBlock));
 }
 
+int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock, int workerCount)
+{
+    if (count <= 0)
+        return ConfigureBlockRanges(ranges, count, 1);
+    const int minimum = std::max(minimumItemsPerBlock, 1);
+    const int blocks = std::clamp(count / minimum, 1, CalculateJobBlockCount(count, minimum, workerCount));
+    const int perBlock = count / blocks;
+    const int larger = count % blocks;
+    int64_t start = 0;
+    for (int i = 0; i < blocks; ++i)
+    {
+        const int64_t size = perBlock + (i < larger ? 1 : 0);
+        ranges[i] = BlockRange{start, size, blocks};
+        start += size;
+    }
+    return blocks;
+}
+
+int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock)
+{
+    return SplitIntoJobBlocksOfAtLeast(ranges, count, minimumItemsPerBlock, GetJobQueueWorkerCount());
+}
+
 int GetLastBlockRangeEnd(const BlockRange* ranges, int rangeCount)
 {
     for (int i = rangeCount - 1; i >= 0; --i)

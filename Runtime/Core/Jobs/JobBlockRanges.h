@@ -24,6 +24,12 @@ int CalculateJobBlockCount(int count, int minimumItemsPerBlock, int workerCount)
 int ConfigureBlockRanges(BlockRange* ranges, int count, int blocks);
 // The ranges array must have room for kMaxJobBlockCount entries.
 int SplitIntoJobBlocks(BlockRange* ranges, int count, int minimumItemsPerBlock);
+// As SplitIntoJobBlocks, but every block holds at least the minimum (one block
+// when the count is below it): rounding the split up to whole blocks can leave
+// a block short of it, e.g. 129 items at 128 would make two blocks of 65 there.
+// Block sizes differ by one at most, the larger ones first.
+int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock);
+int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock, int workerCount);
 // End of the last entry that still has items (0 when all are empty).
 int GetLastBlockRangeEnd(const BlockRange* ranges, int rangeCount);
 // Takes one item off the last non-empty entry above `lowest` and returns its

@@ -41,6 +41,44 @@ TEST(JobBlockRangeTest, ConfigureSplitsEvenlyWithTheRemainderLast)
     EXPECT_EQ(ranges[0].rangeSize, 0);
 }
 
+TEST(JobBlockRangeTest, BlocksOfAtLeastTheMinimumNeverFallShortOfIt)
+{
+    struct Case
+    {
+        int count;
+        int workers;
+        int blocks;
+    } cases[] = {
+        {129, 7, 1},      // the rounded-up split would make two blocks of 65
+        {2065, 15, 16},   // the rounded-up split would leave 115 in the last block
+        {1000, 15, 7},    // 1000 / 128 whole blocks, not the 8 that rounding up gives
+        {100000, 15, 16}, // the cap
+        {100000, 1, 4},   // the workers' share: 2 x workers + 2
+        {100000, 0, 1},   // no workers
+        {5, 3, 1},        // below the minimum: one short block
+        {0, 3, 1},        // one empty block
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " items, " << c.workers << " workers");
+        BlockRange ranges[kMaxJobBlockCount];
+        ASSERT_EQ(SplitIntoJobBlocksOfAtLeast(ranges, c.count, 128, c.workers), c.blocks);
+        int64_t next = 0;
+        for (int i = 0; i < c.blocks; ++i)
+        {
+            EXPECT_EQ(ranges[i].startIndex, next);
+            EXPECT_EQ(ranges[i].rangesTotal, c.blocks);
+            if (c.count >= 128)
+            {
+                EXPECT_GE(ranges[i].rangeSize, 128);
+            }
+            EXPECT_LE(ranges[i].rangeSize - ranges[c.blocks - 1].rangeSize, 1);
+            next += ranges[i].rangeSize;
+        }
+        EXPECT_EQ(next, c.count);
+    }
+}
+
 TEST(JobBlockRangeTest, LastEndAndPoppingSkipEmptiedBlocks)
 {
     BlockRange ranges[4];

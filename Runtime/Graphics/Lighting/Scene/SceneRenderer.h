@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class RenderNodeQueue;
+
 class ISceneRenderer
 {
 public:
@@ -27,4 +29,14 @@ public:
     virtual uint32_t GetSceneKey() const = 0;
     // What a key walk does with a matching renderer.
     virtual void OnSceneKeyMatch(void* argument) = 0;
+
+    // Main thread, during render-node extraction: appends the renderer's node to the queue (with
+    // the LOD fade it is drawn with) and returns its index; -1 when it makes no node, which is what
+    // a renderer that cannot flatten itself answers.
+    virtual int32_t FlattenToRenderNode(RenderNodeQueue& queue, float lodFade)
+    {
+        (void)queue;
+        (void)lodFade;
+        return -1;
+    }
 };

@@ -1,0 +1,117 @@
+// Turning a camera's visible renderers into render nodes: a job phase over blocks of the visible
+// renderers, in which thread-safe renderer types write their nodes at once, then a main-thread phase
+// in which the others flatten themselves, then the nodes of the projectors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "Runtime/Core/Containers/PageAllocator.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobBlockRanges.h"
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Graphics/Lighting/Scene/SceneNode.h"
+
+class RenderNodeQueue;
+struct RenderNode;
+
+enum
+{
+    kVisibleRendererListCount = 5,
+    // Fewer renderers than this in a job costs more in scheduling than it gains.
+    kRenderNodeMinimumBlockSize = 128,
+};
+
+enum RenderNodeExtractionFlags : uint32_t
+{
+    kRenderNodeExtractionAddProjectors = 1 << 0,
+};
+
+// Indices of visible renderers into a run of the registry's nodes (its static nodes, or its
+// dynamic ones counted from the first dynamic node), in the order culling found them.
+struct VisibleRendererList
+{
+    const int32_t* indices;
+    int32_t count;
+    const SceneNode* nodes;
+};
+
+// What extraction reads: the visible lists, one sequence in list order. The registry's nodes must
+// stay put until the extraction ends (culling keeps the registry locked).
+struct RenderNodeExtractionSource
+{
+    VisibleRendererList lists[kVisibleRendererListCount] = {};
+    // The LOD fade of a renderer that belongs to a LOD group; renderers outside one (and every
+    // renderer when this is null) get 0.
+    float (*lodFade)(const SceneNode& node, const void* lodData) = nullptr;
+    const void* lodData = nullptr;
+
+    int32_t GetTotalCount() const;
+    float GetLODFade(const SceneNode& node) const;
+};
+
+// A renderer the job phase leaves to the main thread.
+struct RenderNodePendingItem
+{
+    const SceneNode* node;
+    uint32_t rendererType;
+};
+
+// One job's share: a range of the visible sequence and as many node slots of the queue, which the
+// job alone writes.
+class RenderNodeExtractionBlock
+{
+public:
+    RenderNodeExtractionBlock();
+
+    // The next slot of the block's reserve, with a node's defaults or a copy of the given node;
+    // null once every slot is taken (reported once per block).
+    RenderNode* AddNode();
+    RenderNode* AddNode(const RenderNode& node);
+    void AddPendingItem(const SceneNode& node);
+    // Scratch memory for node data, taken from the queue's pages on first use.
+    PagedList& GetScratch();
+
+    int32_t GetFirstItem() const { return m_FirstItem; }
+    int32_t GetItemCount() const { return m_ItemCount; }
+    int32_t GetFirstNode() const { return m_FirstNode; }
+    int32_t GetNodeCount() const { return m_NodeCount; }
+    const dynamic_array<RenderNodePendingItem>& GetPendingItems() const { return m_Pending; }
+
+private:
+    friend struct RenderNodeExtractionContext;
+    void* NextSlot();
+
+    RenderNodeQueue* m_Queue;
+    int32_t m_FirstItem;
+    int32_t m_ItemCount;
+    int32_t m_FirstNode;
+    int32_t m_NodeCount;
+    uint32_t m_RunType; // of the run the job is in, for the pending items
+    bool m_ReportedFull;
+    std::optional<PagedList> m_Scratch;
+    dynamic_array<RenderNodePendingItem> m_Pending;
+};
+
+struct RenderNodeExtractionContext;
+
+// Null when no renderer is visible: nothing is reserved and no job runs. Otherwise the jobs are
+// scheduled (after the dependency when it is set) and the context must go to the end below.
+RenderNodeExtractionContext* BeginRenderNodeExtraction(RenderNodeQueue& queue, const RenderNodeExtractionSource& source,
+                                                       uint32_t flags, const JobFence* dependsOn = nullptr);
+// Completes the jobs, runs the main-thread phase and the projectors, frees the context. True when
+// the queue's node count changed.
+bool EndRenderNodeExtraction(RenderNodeExtractionContext* context);
+bool ExtractRenderNodes(const RenderNodeExtractionSource& source, uint32_t flags, RenderNodeQueue& queue);
+
+// For tests and diagnostics: the blocks of a running extraction.
+int32_t GetRenderNodeExtractionBlockCount(const RenderNodeExtractionContext& context);
+const RenderNodeExtractionBlock& GetRenderNodeExtractionBlock(const RenderNodeExtractionContext& context,
+                                                              int32_t index);
+
+class Projector;
+// Fills the node at the slot for one projector of the render manager's map; 1 when it did, 0 when
+// the projector covers nothing. The projector code installs it; without it projectors add no node.
+typedef int32_t ProjectorRenderNodePreparation(int32_t key, int32_t slot, Projector* projector, RenderNodeQueue& queue,
+                                               PagedList& scratch);
+void SetProjectorRenderNodePreparation(ProjectorRenderNodePreparation* prepare);

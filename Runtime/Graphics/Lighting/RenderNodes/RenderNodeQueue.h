@@ -1,0 +1,64 @@
+// A camera's render nodes: one flat record per visible renderer (and per projector that covers
+// something), with the scratch pages their custom data lives in; clearing drops their references.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/PageAllocator.h"
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+
+class RenderNodeQueue
+{
+public:
+    explicit RenderNodeQueue(MemoryLabel label);
+    ~RenderNodeQueue();
+    RenderNodeQueue(const RenderNodeQueue&) = delete;
+    RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
+
+    // Releases every node (cleanup callback, then its geometry and material references) and frees
+    // the node storage. The scratch pages stay until the queue goes: node data may still point
+    // into them while the render thread finishes.
+    void Cleanup();
+    // Releases every node as Cleanup does but keeps the storage, for a queue that is filled again
+    // (a fresh reserve of many nodes costs its first touch of every page each time).
+    void ClearKeepingStorage();
+
+    int32_t GetNodeCount() const { return m_NodeCount; }
+    int32_t GetReservedNodeCount() const { return m_NodeCapacity; }
+    RenderNode* GetNodes() { return m_Nodes; }
+    const RenderNode* GetNodes() const { return m_Nodes; }
+    RenderNode& GetNode(int32_t index) { return m_Nodes[index]; }
+    const RenderNode& GetNode(int32_t index) const { return m_Nodes[index]; }
+
+    // Room for at least this many nodes; growing keeps the queue's label. False (reported) when
+    // the memory could not be had; the nodes are unchanged then.
+    bool ReserveNodes(int32_t capacity);
+    // A new node with its defaults at the end, growing when full; -1 when it could not grow.
+    int32_t AddNode();
+    // The count over nodes that were written in place within the reserve.
+    void SetNodeCount(int32_t count);
+
+    PageAllocator& GetScratchPages() { return m_ScratchPages; }
+    MemoryLabel GetMemoryLabel() const { return m_Label; }
+
+    // Nodes that projectors added behind the renderers' nodes.
+    int32_t GetExtraNodeCount() const { return m_ExtraNodeCount; }
+    void SetExtraNodeCount(int32_t count) { m_ExtraNodeCount = count; }
+
+private:
+    void ReleaseNodes();
+
+    // The nodes are written in place by extraction jobs into a reserve larger than the count, so
+    // the storage is kept here rather than in a growable array that constructs what it grows into.
+    RenderNode* m_Nodes;
+    MemoryLabel m_Label;
+    int32_t m_NodeCount;
+    int32_t m_NodeCapacity;
+    PageAllocator m_ScratchPages;
+    int32_t m_ExtraNodeCount;
+};
+
+// Drops one reference to a node's shared geometry or material data: the last one destroys the
+// object and frees it under its own label, on whichever thread releases it.
+void ReleaseRenderNodeReference(RenderNodeSharedData* object);

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/Tests/RenderNodeTestSupport.h"
+
+namespace
+{
+struct CleanupLog
+{
+    std::vector<uint32_t> indices;
+    RenderNodeQueue* queue = nullptr;
+    std::atomic<int>* destroyed = nullptr;
+    int destroyedAtSecondCleanup = -1;
+};
+
+CleanupLog* s_CleanupLog = nullptr;
+
+void LogCleanup(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    EXPECT_EQ(&queue, s_CleanupLog->queue);
+    s_CleanupLog->indices.push_back(nodeIndex);
+    if (nodeIndex == 1 && s_CleanupLog->destroyed != nullptr)
+        s_CleanupLog->destroyedAtSecondCleanup = s_CleanupLog->destroyed->load();
+}
+
+// Materials live in the queue's scratch pages, as node preparation puts them there.
+RenderNodeMaterial* AddMaterials(RenderNodeQueue& queue, PagedList& scratch, RenderNodeSharedData* data)
+{
+    (void)queue;
+    RenderNodeMaterial* materials = static_cast<RenderNodeMaterial*>(scratch.Allocate(sizeof(RenderNodeMaterial)));
+    new (materials) RenderNodeMaterial();
+    materials->m_SharedMaterialData = data;
+    return materials;
+}
+} // namespace
+
+TEST(RenderNodeQueueTest, CleaningAnEmptyQueueLeavesItEmpty)
+{
+    RenderNodeQueue queue(kMemRenderer);
+    queue.Cleanup();
+    EXPECT_EQ(queue.GetNodeCount(), 0);
+    EXPECT_EQ(queue.GetReservedNodeCount(), 0);
+    EXPECT_EQ(queue.GetNodes(), nullptr);
+    EXPECT_EQ(queue.GetScratchPages().GetPageCount(), 0);
+    EXPECT_EQ(queue.GetExtraNodeCount(), 0);
+}
+
+TEST(RenderNodeQueueTest, NodesGrowWithTheirContentsAndStartFromTheirDefaults)
+{
+    RenderNodeQueue queue(kMemRenderer);
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        ASSERT_EQ(queue.AddNode(), i);
+        queue.GetNode(i).m_Layer = i;
+    }
+    EXPECT_GE(queue.GetReservedNodeCount(), 40);
+    for (int32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(queue.GetNode(i).m_Layer, i);
+    // A fresh node has no references and the reserved lightmap indices.
+    const RenderNode& fresh = queue.GetNode(39);
+    EXPECT_EQ(fresh.m_SharedGeometry, nullptr);
+    EXPECT_EQ(fresh.m_MaterialCount, 0);
+    EXPECT_EQ(fresh.m_CleanupCallback, nullptr);
+    EXPECT_EQ(fresh.m_LightmapIndices, 0xFFFFFFFFu);
+
+    ASSERT_TRUE(queue.ReserveNodes(1000));
+    EXPECT_EQ(queue.GetReservedNodeCount(), 1000);
+    EXPECT_EQ(queue.GetNode(7).m_Layer, 7);
+    // Asking for less never shrinks the reserve.
+    ASSERT_TRUE(queue.ReserveNodes(10));
+    EXPECT_EQ(queue.GetReservedNodeCount(), 1000);
+
+    queue.Cleanup();
+    EXPECT_EQ(queue.GetNodeCount(), 0);
+    EXPECT_EQ(queue.GetReservedNodeCount(), 0);
+}
+
+TEST(RenderNodeQueueTest, ANodeWithoutGeometryOrMaterialsOnlyHasItsCleanupCalled)
+{
+    RenderNodeQueue queue(kMemRenderer);
+    CleanupLog log;
+    log.queue = &queue;
+    s_CleanupLog = &log;
+    queue.GetNode(queue.AddNode()).m_CleanupCallback = &LogCleanup;
+    queue.AddNode(); // no callback: nothing to call
+    queue.GetNode(queue.AddNode()).m_CleanupCallback = &LogCleanup;
+    queue.Cleanup();
+    s_CleanupLog = nullptr;
+    EXPECT_EQ(log.indices, (std::vector<uint32_t>{0, 2}));
+}
+
+TEST(RenderNodeQueueTest, SharedMaterialDataOfTwoNodesDiesAtTheSecondRelease)
+{
+    std::atomic<int> materialDestroyed{0};
+    std::atomic<int> geometryDestroyed{0};
+    RenderNodeQueue queue(kMemRenderer);
+    PagedList scratch(queue.GetScratchPages());
+    TestSharedData* material = EngineNew<TestSharedData>(kMemRenderer, &materialDestroyed);
+    TestSharedData* geometry = EngineNew<TestSharedData>(kMemRenderer, &geometryDestroyed);
+    material->Retain(); // one reference per node
+    for (int i = 0; i < 2; ++i)
+    {
+        RenderNode& node = queue.GetNode(queue.AddNode());
+        node.m_MaterialCount = 1;
+        node.m_Materials = AddMaterials(queue, scratch, material);
+        node.m_CleanupCallback = &LogCleanup;
+    }
+    queue.GetNode(0).m_SharedGeometry = geometry;
+
+    CleanupLog log;
+    log.queue = &queue;
+    log.destroyed = &materialDestroyed;
+    s_CleanupLog = &log;
+    queue.Cleanup();
+    s_CleanupLog = nullptr;
+    // The second node's cleanup runs after the first node's release: the data was still alive.
+    EXPECT_EQ(log.destroyedAtSecondCleanup, 0);
+    EXPECT_EQ(materialDestroyed.load(), 1);
+    EXPECT_EQ(geometryDestroyed.load(), 1);
+}
+
+namespace
+{
+// Each holder writes its own field before it lets go; the destructor reads both. Under the thread
+// sanitizer this reports unless the last release is ordered after every other holder's release.
+class WrittenSharedData : public RenderNodeSharedData
+{
+public:
+    explicit WrittenSharedData(std::atomic<int>* destroyed, int* sum)
+        : RenderNodeSharedData(kMemRenderer), m_Destroyed(destroyed), m_Sum(sum)
+    {
+    }
+    ~WrittenSharedData() override
+    {
+        *m_Sum = m_Written[0] + m_Written[1];
+        m_Destroyed->fetch_add(1);
+    }
+    int m_Written[2] = {0, 0};
+
+private:
+    std::atomic<int>* m_Destroyed;
+    int* m_Sum;
+};
+} // namespace
+
+TEST(RenderNodeQueueTest, SharedDataOfQueuesOnTwoThreadsDiesOnceAfterBothReleases)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        std::atomic<int> destroyed{0};
+        int sum = 0;
+        WrittenSharedData* shared = EngineNew<WrittenSharedData>(kMemRenderer, &destroyed, &sum);
+        shared->Retain();
+        RenderNodeQueue queues[2] = {RenderNodeQueue(kMemRenderer), RenderNodeQueue(kMemRenderer)};
+        for (RenderNodeQueue& queue : queues)
+        {
+            PagedList scratch(queue.GetScratchPages());
+            RenderNode& node = queue.GetNode(queue.AddNode());
+            node.m_MaterialCount = 1;
+            node.m_Materials = AddMaterials(queue, scratch, shared);
+        }
+        std::thread threads[2];
+        for (int t = 0; t < 2; ++t)
+        {
+            threads[t] = std::thread(
+                [&, t]
+                {
+                    shared->m_Written[t] = t + 1;
+                    queues[t].Cleanup();
+                });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(destroyed.load(), 1);
+        ASSERT_EQ(sum, 3);
+    }
+}
