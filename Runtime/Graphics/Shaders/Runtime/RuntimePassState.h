@@ -14,6 +14,7 @@ class GfxDevice;
 class GpuProgram;
 class GpuProgramParameters;
 class PassContext;
+class RuntimePass;
 class RuntimeSubProgram;
 class ShaderPropertySheet;
 struct RenderStateOverride;
@@ -212,3 +213,8 @@ int ApplyShaderPass(GfxDevice& device, const ShaderPassView& pass, int stateKey,
 // 0 for an empty list; otherwise the hash of the float values the listed properties have.
 int ComputeStateKey(const dynamic_array<int>& referenced, const ShaderPropertySheet* material,
                     const ShaderPropertySheet* global);
+
+// XXH32 of the pass's address, the keywords and every stage variant's values prepared from the
+// material and the context's global sheet: materials with equal hashes draw the pass alike.
+int ComputePassValuesHash(const RuntimePass& pass, const ShaderKeywordSet& keywords,
+                          const ShaderPropertySheet* material, const PassContext& context);
