@@ -189,7 +189,12 @@ void Shader::Build()
     ShaderObjectLookup lookup(m_Dependencies, m_ShaderIsBaked);
     if (!m_ShaderIsBaked)
         m_Dependencies.clear();
-    RuntimeShader* built = CreateRuntimeShaderChecked(m_ParsedForm, lookup);
+    SubProgramShaderSource programs;
+    programs.programData = m_ProgramData.data();
+    programs.programDataSize = m_ProgramData.size();
+    programs.name = GetName();
+    programs.instanceID = GetInstanceID();
+    RuntimeShader* built = CreateRuntimeShaderChecked(m_ParsedForm, lookup, programs);
 
     m_ProgramData.clear_dealloc();
     m_ShadowCasterPass = nullptr;
