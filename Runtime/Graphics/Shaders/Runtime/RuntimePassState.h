@@ -115,6 +115,10 @@ public:
     // The entry of the key, else the first (the key-0 entry made at load); null when the cache is empty.
     const StateBlockEntry* FindStateBlock(int key) const;
 
+    // Whether the device can blend as the key-0 state objects ask (without them, as the literal
+    // values ask). Without a device, or on one that draws nothing, any blending is fine.
+    bool IsBlendSupported() const;
+
     // Rebuilds the list of ordinary property IDs the pairs name, notes whether the shader's default
     // sheet lacks any of them as a float, and adds them to the shader's list.
     void CollectReferencedProperties(const ShaderPropertySheet* shaderDefaults, dynamic_array<int>& shaderReferenced);
