@@ -158,6 +158,8 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.clearGlobalShaderKeywords, &ClearGlobalShaderKeywords);
     SetBuiltinShaderLoader(&LoadBuiltinShaderResource);
     InstallGrabPassApplication();
+    InstallShaderObjectStageHooks();
+    registrar.AtRemoval([] { SetStageProgramHooks(StageProgramHooks()); });
     registrar.AtRemoval([] { SetGrabPassFunction(nullptr); });
     registrar.AtRemoval([] { SetBuiltinShaderLoader(nullptr); });
     registrar.Set(startup.initializeShaderSystem, &InitializeShaderSystem);
