@@ -110,7 +110,6 @@ void ResolveFallback(RuntimeShader& shader, RuntimeShaderLookup& lookup)
 void InstallStagePrograms(const SerializedPass& source, const SubProgramShaderSource& programs, RuntimePass& pass,
                           RuntimePassState& state)
 {
-    uint32_t installed = 0;
     for (int stage = SerializedPass::kProgramVertex; stage < SerializedPass::kProgramSlotCount; ++stage)
     {
         if ((source.m_ProgramMask & (1u << stage)) == 0)
@@ -122,6 +121,7 @@ void InstallStagePrograms(const SerializedPass& source, const SubProgramShaderSo
     }
     // Variants some stage could not make must not be chosen by the others either.
     state.PruneUnsupported();
+    uint32_t installed = 0;
     for (int stage = SerializedPass::kProgramVertex; stage < SerializedPass::kProgramSlotCount; ++stage)
         if (state.GetProgram(stage) != nullptr && state.GetProgram(stage)->GetVariantCount() > 0)
             installed |= 1u << stage;
