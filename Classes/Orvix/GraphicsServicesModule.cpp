@@ -1,8 +1,8 @@
 // The services over the graphics device that the frame's steps and the splash use, the player's
 // device presence query, the global shader state with the device's capability check, and the
-// shader system (static vertex formats, the error shader, queued shader changes), as a player module. They are
-// installed before the device exists: nothing calls them until the device is made, and the presence query answers false
-// without one.
+// shader system (static vertex formats, the error shader, queued shader changes, the warm-up of
+// the preloaded variants), as a player module. They are installed before the device exists:
+// nothing calls them until the device is made, and the presence query answers false without one.
 #include <cstdio>
 
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
@@ -13,14 +13,17 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderTimeValues.h"
+#include "Runtime/Graphics/Shaders/Runtime/ShaderWarmup.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/Resources/BuiltinResources.h"
@@ -98,6 +101,14 @@ void InitializeShaderSystem()
     GetErrorShader();
 }
 
+// Before the first scene, so that its first frame finds the listed variants' programs made.
+void PreloadGraphicsSettingsShaders()
+{
+    const GraphicsSettings* settings = static_cast<GraphicsSettings*>(GetManagerFromTable(kGraphicsSettingsSlot));
+    if (settings != nullptr && IsGfxDevicePresent())
+        WarmUpPreloadedShaderVariants(*settings, GetGfxDevice());
+}
+
 void ReleaseShaderSystem()
 {
     ClearPendingShaderChanges();
@@ -147,10 +158,13 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.clearGlobalShaderKeywords, &ClearGlobalShaderKeywords);
     SetBuiltinShaderLoader(&LoadBuiltinShaderResource);
     InstallGrabPassApplication();
+    InstallShaderObjectStageHooks();
+    registrar.AtRemoval([] { SetStageProgramHooks(StageProgramHooks()); });
     registrar.AtRemoval([] { SetGrabPassFunction(nullptr); });
     registrar.AtRemoval([] { SetBuiltinShaderLoader(nullptr); });
     registrar.Set(startup.initializeShaderSystem, &InitializeShaderSystem);
     registrar.Set(startup.releaseShaderSystem, &ReleaseShaderSystem);
+    registrar.Set(startup.preloadGraphicsSettingsShaders, &PreloadGraphicsSettingsShaders);
     registrar.Set(startup.setShaderTimeValues, &SetShaderTimeValues);
     SetShaderLevelTimeSource(&TimeSinceLevelLoad);
     registrar.AtRemoval([] { SetShaderLevelTimeSource(nullptr); });

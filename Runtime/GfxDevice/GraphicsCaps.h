@@ -55,6 +55,11 @@ struct GraphicsCaps
     bool hasMemorylessRenderTargets;
     bool hasAdvancedBlendEquations;
     bool hasCoherentAdvancedBlend;
+    // Blending a pass may ask for beyond add and subtract: a blend state per render target, the
+    // min and max operations and the logic operations. A pass asking for what is missing cannot draw.
+    bool hasSeparateRenderTargetBlend;
+    bool hasBlendMinMax;
+    bool hasBlendLogicOps;
     uint32_t renderTextureFormatSupport[kRenderTextureFormatCount];
     bool hasNativeRenderPass;
     int32_t singlePassStereo;

@@ -81,6 +81,12 @@ static void InitializeMetalCaps(MTLDevice& device)
     caps.glesLevel = 0;
     // Every Metal device reads and writes sRGB surfaces.
     caps.hasLinearRendering = true;
+    // Pipelines blend each colour attachment on its own, with min and max among the operations;
+    // logic and advanced operations have no Metal blend operation.
+    caps.hasSeparateRenderTargetBlend = true;
+    caps.hasBlendMinMax = true;
+    caps.hasBlendLogicOps = false;
+    caps.hasAdvancedBlendEquations = false;
 }
 
 GfxDevice* CreateGfxDeviceMetal()

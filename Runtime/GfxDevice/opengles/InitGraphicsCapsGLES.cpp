@@ -164,8 +164,8 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
         if (partCount == 4)
             caps.driverVersionString = parts[3];
     }
-    g.fullVersionString = partCount >= 1 && parts[0] == "OpenGL" ? caps.versionString
-                                                                  : core::string("OpenGL ") + caps.versionString;
+    g.fullVersionString =
+        partCount >= 1 && parts[0] == "OpenGL" ? caps.versionString : core::string("OpenGL ") + caps.versionString;
     g.bottomLeftTextureOrigin = true;
 
     const core::string& renderer = caps.rendererString;
@@ -208,9 +208,9 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     else
         g.maxRandomWriteTargets = 0;
     g.hasDrawIndirect = levels(7, 12) || levels(3, 4) || (!clamped && ext("GL_ARB_draw_indirect"));
-    g.hasDrawBaseVertex = desktop || (!clamped && (ext("GL_EXT_draw_elements_base_vertex") ||
-                                                   ext("GL_OES_draw_elements_base_vertex") ||
-                                                   ext("GL_ARB_draw_elements_base_vertex")));
+    g.hasDrawBaseVertex =
+        desktop || (!clamped && (ext("GL_EXT_draw_elements_base_vertex") || ext("GL_OES_draw_elements_base_vertex") ||
+                                 ext("GL_ARB_draw_elements_base_vertex")));
     g.uploadBufferTarget = (desktop || es3 || (!clamped && ext("GL_ARB_copy_buffer"))) ? 2 : 1;
     g.hasMSAARenderToTexture = HasMultisampledRenderToTexture(api, clamped);
     if (!es2)
@@ -224,7 +224,8 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
         g.maxSamples = 1;
     else
     {
-        g.maxSamples = ext("GL_IMG_multisampled_render_to_texture") ? integer(GL_MAX_SAMPLES_IMG) : integer(GL_MAX_SAMPLES);
+        g.maxSamples =
+            ext("GL_IMG_multisampled_render_to_texture") ? integer(GL_MAX_SAMPLES_IMG) : integer(GL_MAX_SAMPLES);
         if (g.maxSamples == 0)
         {
             g.hasMSAA = g.hasMSAARenderToTexture = false;
@@ -233,15 +234,16 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     }
     g.hasSRGBDecode = !clamped && ext("GL_EXT_texture_sRGB_decode");
     g.hasSRGBReadWrite = !es2 || (ext("GL_EXT_sRGB") && ext("GL_EXT_pvrtc_sRGB"));
-    g.hasTextureViews = levels(10, 12) || (!clamped && (ext("GL_ARB_texture_view") || ext("GL_OES_texture_view") ||
-                                                        ext("GL_EXT_texture_view")));
+    g.hasTextureViews =
+        levels(10, 12) ||
+        (!clamped && (ext("GL_ARB_texture_view") || ext("GL_OES_texture_view") || ext("GL_EXT_texture_view")));
     g.hasMipLevelBias = desktop;
     g.hasTextureMaxLevel = !es2 || (!clamped && ext("GL_APPLE_texture_max_level"));
     g.hasTextureBaseLevel = !es2;
     g.npotSupport = !es2 ? 2 : (clamped || g.isVideoCore) ? 1 : ext("GL_OES_texture_npot") ? 2 : 1;
-    g.hasMirrorOnceWrap = levels(11, 12) || (!clamped && (ext("GL_ARB_texture_mirror_clamp_to_edge") ||
-                                                          ext("GL_EXT_texture_mirror_clamp") ||
-                                                          ext("GL_ATI_texture_mirror_once")));
+    g.hasMirrorOnceWrap =
+        levels(11, 12) || (!clamped && (ext("GL_ARB_texture_mirror_clamp_to_edge") ||
+                                        ext("GL_EXT_texture_mirror_clamp") || ext("GL_ATI_texture_mirror_once")));
     g.hasTextureStorage = HasTextureStorage(api, g, level, clamped);
     g.hasSparseTextures = !clamped && (ext("GL_ARB_sparse_texture") || ext("GL_EXT_sparse_texture"));
     g.hasTextureBuffer = levels(10, 12) || (levels(3, 4) && !clamped && ext("GL_EXT_texture_buffer"));
@@ -249,8 +251,8 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     if (Contains(renderer, "Radeon HD 2") || Contains(renderer, "Radeon HD 3") || Contains(renderer, "Radeon HD 4"))
         g.hasTextureSwizzle = false;
     else
-        g.hasTextureSwizzle = levels(6, 12) || es3 ||
-                              (!clamped && (ext("GL_ARB_texture_swizzle") || ext("GL_EXT_texture_swizzle")));
+        g.hasTextureSwizzle =
+            levels(6, 12) || es3 || (!clamped && (ext("GL_ARB_texture_swizzle") || ext("GL_EXT_texture_swizzle")));
     g.isESContext = !desktop;
     g.has3DTextures = !es2 || ext("GL_OES_texture_3D");
     setBit(kCaps2DArrays, !es2 && !g.isVivante);
@@ -258,10 +260,11 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
         bits |= kCapsCubeArrays;
     g.hasDirectStateAccess =
         level == 12 || (!clamped && (ext("GL_EXT_direct_state_access") || ext("GL_ARB_direct_state_access")));
-    g.copyTextureKinds = (levels(10, 12) || level == 4 ||
-                          (!clamped && (ext("GL_ARB_copy_image") || ext("GL_OES_copy_image") || ext("GL_EXT_copy_image"))))
-                             ? 31
-                             : 0;
+    g.copyTextureKinds =
+        (levels(10, 12) || level == 4 ||
+         (!clamped && (ext("GL_ARB_copy_image") || ext("GL_OES_copy_image") || ext("GL_EXT_copy_image"))))
+            ? 31
+            : 0;
     g.hasHalfFloatFiltering = !es2 || ext("GL_OES_texture_half_float_linear") || ext("GL_ARB_texture_float");
     g.hasFloatFiltering = desktop || ext("GL_OES_texture_float_linear") || ext("GL_ARB_texture_float");
     g.isDesktopGL = desktop;
@@ -273,10 +276,10 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     g.maxTextureSize = integer(GL_MAX_TEXTURE_SIZE);
     g.maxCubemapSize = integer(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     g.maxTextureArrayLayers = (bits & kCaps2DArrays) ? integer(GL_MAX_ARRAY_TEXTURE_LAYERS) : 1;
-    g.maxAnisotropy = (!clamped && (ext("GL_EXT_texture_filter_anisotropic") ||
-                                    ext("WEBKIT_EXT_texture_filter_anisotropic")))
-                          ? integer(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT)
-                          : 1;
+    g.maxAnisotropy =
+        (!clamped && (ext("GL_EXT_texture_filter_anisotropic") || ext("WEBKIT_EXT_texture_filter_anisotropic")))
+            ? integer(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT)
+            : 1;
     g.hasAnisoFilter = g.maxAnisotropy > 1;
     g.defaultFramebufferFormat =
         !desktop && integer(GL_RED_BITS) == 5 && integer(GL_GREEN_BITS) == 6 && integer(GL_BLUE_BITS) == 5 ? 4 : 0;
@@ -284,11 +287,10 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     g.hasBrokenDepthCubemap = es2 && g.isAdreno && !ext("GL_OES_depth_texture_cube_map");
     g.hasDepthTextures = !es2 || ext("GL_OES_depth_texture") || ext("GL_GOOGLE_depth_texture") ||
                          ext("WEBGL_depth_texture") || ext("GL_WEBGL_depth_texture") || ext("GL_ARB_depth_texture");
-    g.hasPackedDepthStencil =
-        levels(2, 12) || ext("GL_OES_packed_depth_stencil") || ext("GL_EXT_packed_depth_stencil");
+    g.hasPackedDepthStencil = levels(2, 12) || ext("GL_OES_packed_depth_stencil") || ext("GL_EXT_packed_depth_stencil");
     g.hasDepthStencilTextures = g.hasDepthTextures && !g.hasBrokenDepthCubemap && g.hasPackedDepthStencil;
-    g.hasInvalidateFramebuffer = levels(10, 12) || es3 ||
-                                 (!clamped && (ext("GL_ARB_invalidate_subdata") || ext("GL_EXT_discard_framebuffer")));
+    g.hasInvalidateFramebuffer =
+        levels(10, 12) || es3 || (!clamped && (ext("GL_ARB_invalidate_subdata") || ext("GL_EXT_discard_framebuffer")));
     if (desktop || es3)
         g.hasBlitFramebuffer = g.hasReadDrawFramebuffers = true;
     else if (clamped)
@@ -362,16 +364,17 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     g.hasMultisampledTextureArrays = levels(4, 12) || g.hasMultiviewMSAARenderToTexture;
     g.vivanteTextureWorkaround = g.isVivante;
     g.hasPartialMipChains = !es2 || (!clamped && ext("GL_APPLE_texture_max_level"));
-    if (desktop || ((level == 4 || !clamped) && (ext("GL_ARB_geometry_shader4") || ext("GL_OES_geometry_shader") ||
-                                                 ext("GL_EXT_geometry_shader"))))
+    if (desktop || ((level == 4 || !clamped) &&
+                    (ext("GL_ARB_geometry_shader4") || ext("GL_OES_geometry_shader") || ext("GL_EXT_geometry_shader"))))
         bits |= kCapsGeometry;
     g.hasProgramPointSize = levels(2, 12);
-    if (levels(7, 12) || ((level == 4 || !clamped) && (ext("GL_ARB_tessellation_shader") ||
-                                                       ext("GL_OES_tessellation_shader") ||
-                                                       ext("GL_EXT_tessellation_shader"))))
+    if (levels(7, 12) ||
+        ((level == 4 || !clamped) &&
+         (ext("GL_ARB_tessellation_shader") || ext("GL_OES_tessellation_shader") || ext("GL_EXT_tessellation_shader"))))
         bits |= kCapsTessellation;
-    g.maxTransformFeedbackBuffers =
-        es2 ? 0 : levels(7, 12) ? std::min(integer(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4) : 1;
+    g.maxTransformFeedbackBuffers = es2             ? 0
+                                    : levels(7, 12) ? std::min(integer(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4)
+                                                    : 1;
     g.hasGPUSkinning = false;
     g.maxVertexUniformComponents =
         es2 ? 4 * integer(GL_MAX_VERTEX_UNIFORM_VECTORS) : integer(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
@@ -384,27 +387,30 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     else
         g.maxUniformBufferBindings = 0;
     bits &= ~kCapsInstancing;
-    if (g.hasUniformBuffers &&
-        (desktop || es3 ||
-         (!clamped && (ext("GL_NV_draw_instanced") || ext("GL_EXT_draw_instanced") || ext("GL_ARB_draw_instanced") ||
-                       ext("ANGLE_instanced_arrays")))))
+    if (g.hasUniformBuffers && (desktop || es3 ||
+                                (!clamped && (ext("GL_NV_draw_instanced") || ext("GL_EXT_draw_instanced") ||
+                                              ext("GL_ARB_draw_instanced") || ext("ANGLE_instanced_arrays")))))
         bits |= kCapsInstancing;
     g.maxVertexAttributes = std::min(integer(GL_MAX_VERTEX_ATTRIBS), 15);
     g.buffersKeepOwnTarget = g.isMali;
     g.hasBlendPerRenderTarget = levels(7, 12) || (desktop && ext("GL_ARB_draw_buffers_blend"));
     g.hasBlendMinMax = !es2 || ext("GL_EXT_blend_minmax");
-    g.hasAdvancedBlend = (level == 4 || !clamped) &&
-                         (ext("GL_KHR_blend_equation_advanced") || ext("GL_NV_blend_equation_advanced"));
-    g.hasAdvancedBlendCoherent = !clamped && (ext("GL_KHR_blend_equation_advanced_coherent") ||
-                                              ext("GL_NV_blend_equation_advanced_coherent"));
+    g.hasAdvancedBlend =
+        (level == 4 || !clamped) && (ext("GL_KHR_blend_equation_advanced") || ext("GL_NV_blend_equation_advanced"));
+    g.hasAdvancedBlendCoherent =
+        !clamped && (ext("GL_KHR_blend_equation_advanced_coherent") || ext("GL_NV_blend_equation_advanced_coherent"));
     g.hasPolygonMode = desktop;
     g.hasDisjointTimerQuery = HasDisjointTimerQuery(api, g, clamped);
-    g.hasTimerQuery = levels(6, 12) || (!clamped && (ext("GL_ARB_timer_query") || ext("GL_NV_timer_query") ||
-                                                     g.hasDisjointTimerQuery));
+    g.hasTimerQuery = levels(6, 12) ||
+                      (!clamped && (ext("GL_ARB_timer_query") || ext("GL_NV_timer_query") || g.hasDisjointTimerQuery));
     g.hasClipDistance = desktop || (!clamped && ext("GL_EXT_clip_cull_distance"));
     g.hasDepthClamp = desktop || (!clamped && ext("GL_ARB_depth_clamp"));
     caps.hasAdvancedBlendEquations = g.hasAdvancedBlend;
     caps.hasCoherentAdvancedBlend = g.hasAdvancedBlendCoherent;
+    caps.hasSeparateRenderTargetBlend = g.hasBlendPerRenderTarget;
+    caps.hasBlendMinMax = g.hasBlendMinMax;
+    // Blend equations have no logic operations, and the device never enables glLogicOp.
+    caps.hasBlendLogicOps = false;
 
     // The program types this context runs.
     g.programTypeCount = 0;

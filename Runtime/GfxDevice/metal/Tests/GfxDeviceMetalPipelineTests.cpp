@@ -48,6 +48,17 @@ protected:
     std::unique_ptr<GpuProgramMetal> vertex, fragment;
 };
 
+TEST_F(GfxDeviceMetalPipelineTest, TheCapabilitiesOfferPerTargetAndMinMaxBlendingOnly)
+{
+    // Every colour attachment has its own blend description, and Metal's blend operations are
+    // add, the two subtractions, min and max: logic and advanced operations have none.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_TRUE(caps.hasSeparateRenderTargetBlend);
+    EXPECT_TRUE(caps.hasBlendMinMax);
+    EXPECT_FALSE(caps.hasBlendLogicOps);
+    EXPECT_FALSE(caps.hasAdvancedBlendEquations);
+}
+
 TEST_F(GfxDeviceMetalPipelineTest, EqualDescriptionsShareOneStateObject)
 {
     GfxBlendState a, b;
@@ -102,10 +113,9 @@ TEST_F(GfxDeviceMetalPipelineTest, EveryFormatSetGetsItsOwnPipelinePastTwoHundre
 {
     // 300 distinct three-target format sets: with an 8-bit index the 257th would reuse the first's pipeline.
     const MTLPixelFormat formats[12] = {
-        MTLPixelFormatR8Unorm,        MTLPixelFormatR16Float,       MTLPixelFormatRG8Unorm,
-        MTLPixelFormatB5G6R5Unorm,    MTLPixelFormatR32Float,       MTLPixelFormatRG16Float,
-        MTLPixelFormatRGBA8Unorm,     MTLPixelFormatRGBA8Unorm_sRGB, MTLPixelFormatBGRA8Unorm,
-        MTLPixelFormatRGB10A2Unorm,   MTLPixelFormatRGBA16Float,    MTLPixelFormatRGBA32Float};
+        MTLPixelFormatR8Unorm,    MTLPixelFormatR16Float,     MTLPixelFormatRG8Unorm,    MTLPixelFormatB5G6R5Unorm,
+        MTLPixelFormatR32Float,   MTLPixelFormatRG16Float,    MTLPixelFormatRGBA8Unorm,  MTLPixelFormatRGBA8Unorm_sRGB,
+        MTLPixelFormatBGRA8Unorm, MTLPixelFormatRGB10A2Unorm, MTLPixelFormatRGBA16Float, MTLPixelFormatRGBA32Float};
     RenderSurfaceMetal noDepth = ColorRecord(MTLPixelFormatInvalid);
     noDepth.colorSurface = 0;
     std::vector<std::array<RenderSurfaceMetal, 3>> sets(300);
@@ -139,11 +149,9 @@ TEST(MetalPipelineKeyTest, PackedWordKeepsEachFieldInItsBits)
         bool defaultStream;
         uint32_t firstBuffer, channels, formatSet, expected;
     } cases[] = {
-        {true, 0, 0, 0, 0x1u},
-        {false, 31, 0, 0, 31u << 1},
-        {false, 0, 0xFF, 0, 0xFFu << 6},
-        {false, 0, 0, 256, 256u << 14},
-        {false, 0, 0, 0xFFFF, 0xFFFFu << 14}, // the widest index leaves bits 30 and 31 clear
+        {true, 0, 0, 0, 0x1u},          {false, 31, 0, 0, 31u << 1},          {false, 0, 0xFF, 0, 0xFFu << 6},
+        {false, 0, 0, 256, 256u << 14}, {false, 0, 0, 0xFFFF, 0xFFFFu << 14}, // the widest index leaves bits 30 and 31
+                                                                              // clear
     };
     for (const Case& c : cases)
     {
@@ -204,7 +212,7 @@ TEST_F(GfxDeviceMetalPipelineTest, BlendingFollowsTheEntryAndTheFormat)
     EXPECT_TRUE(d.colorAttachments[0].blendingEnabled);
     EXPECT_EQ(d.colorAttachments[0].sourceRGBBlendFactor, 4u);      // SourceAlpha
     EXPECT_EQ(d.colorAttachments[0].destinationRGBBlendFactor, 5u); // OneMinusSourceAlpha
-    EXPECT_FALSE(d.colorAttachments[1].blendingEnabled); // a float target cannot blend
+    EXPECT_FALSE(d.colorAttachments[1].blendingEnabled);            // a float target cannot blend
     EXPECT_EQ(log.Console(), "Metal: Blending not supported for format 125\n");
 
     // The default entry leaves blending off without a message, float target included.
@@ -261,7 +269,7 @@ TEST(MetalTranslationTest, EngineValuesMapToTheMetalEnumerations)
         EXPECT_EQ(MetalStencilCompare(i), stencil[i]) << i;
     }
     EXPECT_EQ(MetalStencilOperation(8), 0u);
-    EXPECT_EQ(MetalBlendOperation(20), 0u); // advanced operations add
+    EXPECT_EQ(MetalBlendOperation(20), 0u);         // advanced operations add
     const uint32_t topology[] = {3, 4, 3, 1, 2, 0}; // quads are drawn as triangles
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(MetalPrimitiveType(i), topology[i]) << i;

@@ -115,6 +115,31 @@ TEST_F(ScriptedDriverTest, LimitsAreBounded)
     EXPECT_TRUE(GetGraphicsCaps().SupportsGpuProgramType(4));
 }
 
+TEST_F(ScriptedDriverTest, BlendCapabilitiesFollowTheLevel)
+{
+    // Min and max are core from OpenGL ES 3.0, blend states per draw buffer from OpenGL 4.0 on;
+    // blend equations never express logic operations.
+    struct Case
+    {
+        int level;
+        const char* version;
+        int major, minor;
+        bool separate;
+    };
+    const Case cases[] = {
+        {kGLContextLevelES30, "OpenGL ES 3.0", 3, 0, false},
+        {kGLContextLevelGL41, "4.1.0 Acme", 4, 1, true},
+    };
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Detect(c.level, c.version, c.major, c.minor), c.level);
+        EXPECT_EQ(caps.hasSeparateRenderTargetBlend, c.separate) << c.version;
+        EXPECT_TRUE(caps.hasBlendMinMax) << c.version;
+        EXPECT_FALSE(caps.hasBlendLogicOps) << c.version;
+    }
+}
+
 TEST_F(ScriptedDriverTest, ForceClampedIgnoresOptionalCompressionExtensions)
 {
     const char* const arguments[] = {"player", "-force-clamped"};
@@ -167,8 +192,7 @@ TEST_F(ScriptedDriverTest, SupportBytesFollowTheUsageOfEachFormatsGraphicsFormat
     for (const RenderCase& c : renderCases)
     {
         EXPECT_EQ(caps.supportsRenderTextureFormat[c.renderTextureFormat], c.renders) << c.renderTextureFormat;
-        EXPECT_EQ(caps.supportsBlendingOnRenderTextureFormat[c.renderTextureFormat], c.blends)
-            << c.renderTextureFormat;
+        EXPECT_EQ(caps.supportsBlendingOnRenderTextureFormat[c.renderTextureFormat], c.blends) << c.renderTextureFormat;
     }
 
     RecordingGL::Get().indexedExtensions = {"GL_EXT_color_buffer_float"};

@@ -1,6 +1,7 @@
 // Shader passes drawn for real on Mesa through the GLES device at both levels (ES 2 and ES 3):
-// shaders authored from the built-in texts, their variants chosen by keyword, their state and
-// values applied by the pass application, read back and compared with goldens in Goldens/.
+// shaders authored from the built-in texts, their variants chosen by keyword, the error shader
+// standing in for one that cannot run, a grab sampled by the next pass; read back and compared
+// with goldens in Goldens/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,14 +16,18 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeProgram.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Shaders/SubProgramCreation.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 
 namespace
 {
@@ -41,15 +46,83 @@ const Level kPassLevels[] = {
     {"es3", kGfxRendererOpenGLES3x, 3, 9},
 };
 
+// Grabs of the whole back buffer into render textures of the device, bound in the pass context's
+// global sheet as a camera would.
+class DeviceGrabServices : public GrabPassServices
+{
+public:
+    DeviceGrabServices(GfxDevice& device, ShaderPropertySheet& globals) : m_Device(device), m_Globals(globals) {}
+    ~DeviceGrabServices() override
+    {
+        for (Texture& texture : m_Textures)
+            if (texture.surface != nullptr)
+                m_Device.DestroyRenderSurface(texture.surface);
+    }
+
+    bool HasCurrentCamera() override { return true; }
+    GrabRect GetGrabRect() override { return GrabRect{0, 0, kPassGoldenSize, kPassGoldenSize}; }
+    void* GetTemporaryTexture(int width, int height) override
+    {
+        Texture texture;
+        texture.id = m_Device.CreateTextureID();
+        texture.surface = m_Device.CreateRenderColorSurface(texture.id, width, height, 1, 1, 2, 0, 0);
+        texture.width = width;
+        texture.height = height;
+        m_Textures.push_back(texture);
+        return reinterpret_cast<void*>(uintptr_t(m_Textures.size()));
+    }
+    void ReleaseTemporaryTexture(void* handle) override
+    {
+        Texture& texture = Get(handle);
+        m_Device.DestroyRenderSurface(texture.surface);
+        texture.surface = nullptr;
+    }
+    void GetTextureSize(void* handle, int& width, int& height) override
+    {
+        width = Get(handle).width;
+        height = Get(handle).height;
+    }
+    void CopyColorTarget(void* handle, const GrabRect& area) override
+    {
+        ++copies;
+        EXPECT_TRUE(m_Device.GrabIntoRenderTexture(Get(handle).surface, 0, 0, area.x, area.y, area.width, area.height));
+    }
+    void BindTexture(int nameID, void* handle) override { m_Globals.SetTextureByID(nameID, Get(handle).id, 2, 0); }
+
+    int copies = 0;
+
+private:
+    struct Texture
+    {
+        TextureID id = 0;
+        RenderSurfaceHandle surface = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    Texture& Get(void* handle) { return m_Textures[size_t(reinterpret_cast<uintptr_t>(handle)) - 1]; }
+
+    GfxDevice& m_Device;
+    ShaderPropertySheet& m_Globals;
+    std::vector<Texture> m_Textures;
+};
+
 class ShaderPassGoldenTest : public MesaDeviceTest
 {
 protected:
     PropertyNameRegistryTestScope m_PropertyNames;
 
+    void SetUp() override
+    {
+        MesaDeviceTest::SetUp();
+        ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), m_Assets));
+    }
+
     void TearDown() override
     {
+        ReleaseLoaded();
         m_State.reset();
         SetGfxDevice(nullptr);
+        SetBackendGfxDevice(nullptr);
         MesaDeviceTest::TearDown();
     }
 
@@ -57,8 +130,10 @@ protected:
     {
         if (m_Device != nullptr)
         {
+            ReleaseLoaded();
             m_State.reset();
             SetGfxDevice(nullptr);
+            SetBackendGfxDevice(nullptr);
             DeleteGfxDeviceObject(m_Device);
             ResetGraphicsCaps();
             ResetGraphicsCapsGLES();
@@ -74,6 +149,8 @@ protected:
         if (m_Device == nullptr)
             return false;
         SetGfxDevice(m_Device);
+        // Loading shaders picks the program data of the backend's platform.
+        SetBackendGfxDevice(m_Device);
         return true;
     }
 
@@ -82,12 +159,14 @@ protected:
         const char* root = std::getenv("ENGINE_TEST_FIXTURES");
         return std::string(root != nullptr ? root : ".") + "/Tools/BuiltinShaders";
     }
-    static const AuthoredShader* FindShader(const std::vector<BuiltinShaderAsset>& assets, const char* name)
+    // The built-in shader of that name (the tests name only shaders the list has).
+    const AuthoredShader& Asset(const char* name) const
     {
-        for (const BuiltinShaderAsset& asset : assets)
+        for (const BuiltinShaderAsset& asset : m_Assets)
             if (asset.shader.name == name)
-                return &asset.shader;
-        return nullptr;
+                return asset.shader;
+        ADD_FAILURE() << name << " is not a built-in shader";
+        return m_Assets.front().shader;
     }
 
     // The pass state of the authored shader's first pass on this level; with `keyed` (the second
@@ -168,8 +247,8 @@ protected:
         return texture;
     }
 
-    // Applies the pass and draws a quad over the whole target, returning what was drawn.
-    std::vector<uint8_t> DrawQuad(const ShaderKeywordSet& keywords)
+    // A frame cleared to black with identity matrices, ready for passes over the whole target.
+    void BeginScene()
     {
         m_Device->BeginFrame();
         m_Device->SetViewport(RectInt(0, 0, kPassGoldenSize, kPassGoldenSize));
@@ -178,26 +257,80 @@ protected:
         m_Device->SetProjectionMatrix(Matrix4x4f::identity);
         m_Device->SetViewMatrix(Matrix4x4f::identity);
         m_Device->SetWorldMatrix(Matrix4x4f::identity);
+    }
 
-        PassContext context;
-        context.keywords = keywords;
-        ShaderPassView pass{0, m_State.get(), -1};
+    // Applies the pass and draws a quad over the whole target.
+    void DrawPass(const ShaderPassView& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet& material)
+    {
+        m_Context.keywords = keywords;
         RuntimeSubProgram* chosen[kStageSlotCount];
         const int channels =
-            ApplyShaderPass(*m_Device, pass, 0, &m_Material, context, nullptr, nullptr, chosen, nullptr);
+            ApplyShaderPass(*m_Device, pass, 0, &material, m_Context, nullptr, nullptr, chosen, nullptr);
         EXPECT_NE(channels & 1, 0) << "position is read";
         m_Chosen = chosen[kStageVertex];
 
-        // The pass culls back faces: the quad is wound as a front face.
+        // The passes cull back faces: the quad is wound as a front face.
         FullScreenQuadGLES quad(*m_Device, true);
         quad.Draw();
+    }
 
+    std::vector<uint8_t> EndScene()
+    {
         m_Device->FinishRendering();
         std::vector<uint8_t> pixels(size_t(kPassGoldenSize) * kPassGoldenSize * 4, 0);
         m_Device->GetGLWrapper().gl.glReadPixels(0, 0, kPassGoldenSize, kPassGoldenSize, GL_RGBA, GL_UNSIGNED_BYTE,
                                                  pixels.data());
         m_Device->EndFrame();
         return pixels;
+    }
+
+    // The checker as the material's "_MainTex", untiled.
+    TextureID UseCheckerMaterial()
+    {
+        const TextureID checker = UploadChecker();
+        m_Material.SetTextureByID(GetPropertyNameID("_MainTex"), checker, 2, 0);
+        m_Material.SetVector(GetPropertyNameID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+        return checker;
+    }
+
+    static std::string CompareGolden(const char* prefix, const Level& level, const std::vector<uint8_t>& pixels)
+    {
+        return golden::Compare((std::string(prefix) + level.name).c_str(), pixels, kPassGoldenSize, kPassGoldenSize);
+    }
+
+    // Applies the pass and draws a quad over the whole target, returning what was drawn.
+    std::vector<uint8_t> DrawQuad(const ShaderKeywordSet& keywords)
+    {
+        BeginScene();
+        DrawPass(ShaderPassView{0, m_State.get(), -1}, keywords, m_Material);
+        return EndScene();
+    }
+
+    // The shader as the player has it: the authored form written out and read back on this
+    // device, so that it keeps this platform's program data, then built.
+    Shader* LoadAuthored(const AuthoredShader& desc, void (*edit)(SerializedShader&) = nullptr)
+    {
+        Shader* authored = m_Objects.Make<Shader>();
+        if (!AuthorShader(desc, *authored))
+            return nullptr;
+        if (edit != nullptr)
+            edit(authored->GetParsedForm());
+        ByteArray bytes = WriteObjectBytes(*authored);
+        Shader* loaded = m_Objects.Make<Shader>();
+        ReadObjectBytes(*loaded, bytes);
+        loaded->Build();
+        loaded->PostLoad();
+        m_Loaded.push_back(loaded);
+        return loaded;
+    }
+    // The built forms hold the device's programs: they go before the device does.
+    void ReleaseLoaded()
+    {
+        for (Shader* shader : m_Loaded)
+            shader->ResetToDefaultRuntimeShader();
+        m_Loaded.clear();
+        CleanupShaderDefaults();
+        SetBuiltinShaderLoader(nullptr);
     }
 
     static void ExpectPixel(const std::vector<uint8_t>& pixels, int x, int y, const uint8_t (&rgba)[4])
@@ -216,36 +349,32 @@ protected:
     }
 
     ShaderObjectTestScope m_Objects;
+    std::vector<BuiltinShaderAsset> m_Assets;
     std::vector<uint8_t> m_Data;
     std::vector<uint8_t> m_KeyedData;
     dynamic_array<int> m_Referenced = dynamic_array<int>(kMemShader);
     std::unique_ptr<RuntimePassState> m_State;
     ShaderPropertySheet m_Material{kMemShader};
+    PassContext m_Context;
     RuntimeSubProgram* m_Chosen = nullptr;
+    std::vector<Shader*> m_Loaded;
 };
 
 TEST_F(ShaderPassGoldenTest, TexturedQuadAtBothLevels)
 {
-    std::vector<BuiltinShaderAsset> assets;
-    ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));
-    const AuthoredShader* texture = FindShader(assets, "Unlit/Texture");
-    ASSERT_NE(texture, nullptr);
+    const AuthoredShader& texture = Asset("Unlit/Texture");
     for (const Level& level : kPassLevels)
     {
         SCOPED_TRACE(level.name);
         ASSERT_TRUE(CreateLevel(level));
-        BuildPass(*texture, level);
-        const TextureID checker = UploadChecker();
-        m_Material.SetTextureByID(GetPropertyNameID("_MainTex"), checker, 2, 0);
-        m_Material.SetVector(GetPropertyNameID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+        BuildPass(texture, level);
+        const TextureID checker = UseCheckerMaterial();
 
         const std::vector<uint8_t> pixels = DrawQuad(ShaderKeywordSet());
         EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("ShaderPassGolden", "", 0));
-        // The golden was written by this device (scripts/update-goldens); the texel centres below
+        // The goldens were written by this device (scripts/update-goldens); the pixels checked below
         // are what the checker must give, independent of it.
-        EXPECT_EQ(golden::Compare((std::string("shader-pass-texture-") + level.name).c_str(), pixels, kPassGoldenSize,
-                                  kPassGoldenSize),
-                  "");
+        EXPECT_EQ(CompareGolden("shader-pass-texture-", level, pixels), "");
         ExpectChecker(pixels);
         EXPECT_EQ(m_Device->GetFrameStats().draws.setPassCalls > 0, true);
         m_Device->DeleteTexture(checker);
@@ -254,19 +383,14 @@ TEST_F(ShaderPassGoldenTest, TexturedQuadAtBothLevels)
 
 TEST_F(ShaderPassGoldenTest, AKeywordSelectsItsVariant)
 {
-    std::vector<BuiltinShaderAsset> assets;
-    ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));
-    const AuthoredShader* texture = FindShader(assets, "Unlit/Texture");
-    const AuthoredShader* color = FindShader(assets, "Unlit/Color");
-    ASSERT_TRUE(texture != nullptr && color != nullptr);
+    const AuthoredShader& texture = Asset("Unlit/Texture");
+    const AuthoredShader& color = Asset("Unlit/Color");
     for (const Level& level : kPassLevels)
     {
         SCOPED_TRACE(level.name);
         ASSERT_TRUE(CreateLevel(level));
-        BuildPass(*texture, level, color);
-        const TextureID checker = UploadChecker();
-        m_Material.SetTextureByID(GetPropertyNameID("_MainTex"), checker, 2, 0);
-        m_Material.SetVector(GetPropertyNameID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+        BuildPass(texture, level, &color);
+        const TextureID checker = UseCheckerMaterial();
         m_Material.SetVector(GetPropertyNameID("_Color"), Vector4f(0, 0, 1, 1), 0);
 
         ShaderKeywordSet keyed;
@@ -274,9 +398,7 @@ TEST_F(ShaderPassGoldenTest, AKeywordSelectsItsVariant)
         const std::vector<uint8_t> blue = DrawQuad(keyed);
         ASSERT_NE(m_Chosen, nullptr);
         EXPECT_TRUE(m_Chosen->GetKeywords().IsEnabled(kPassKeyword));
-        EXPECT_EQ(golden::Compare((std::string("shader-pass-keyword-") + level.name).c_str(), blue, kPassGoldenSize,
-                                  kPassGoldenSize),
-                  "");
+        EXPECT_EQ(CompareGolden("shader-pass-keyword-", level, blue), "");
         const uint8_t kBlue[4] = {0, 0, 255, 255};
         ExpectPixel(blue, 32, 32, kBlue);
         ExpectPixel(blue, 1, 62, kBlue);
@@ -285,6 +407,107 @@ TEST_F(ShaderPassGoldenTest, AKeywordSelectsItsVariant)
         const std::vector<uint8_t> plain = DrawQuad(ShaderKeywordSet());
         EXPECT_FALSE(m_Chosen->GetKeywords().IsEnabled(kPassKeyword));
         ExpectChecker(plain);
+        m_Device->DeleteTexture(checker);
+    }
+}
+
+TEST_F(ShaderPassGoldenTest, AnUnsupportedShaderDrawsTheErrorShader)
+{
+    const AuthoredShader& error = Asset("Hidden/Internal-ErrorShader");
+    const AuthoredShader& texture = Asset("Unlit/Texture");
+    for (const Level& level : kPassLevels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(CreateLevel(level));
+        static Shader* s_Error;
+        s_Error = LoadAuthored(error);
+        ASSERT_NE(s_Error, nullptr);
+        SetBuiltinShaderLoader([](const char*) { return s_Error; });
+        ASSERT_EQ(GetErrorShader(), s_Error);
+        ASSERT_NE(GetDefaultRuntimeShader(), nullptr);
+
+        // Every variant asks for a capability no device has, so nothing of the shader can draw.
+        GfxLogCapture quiet;
+        Shader* broken = LoadAuthored(texture,
+                                      [](SerializedShader& form)
+                                      {
+                                          for (SerializedSubShader& subShader : form.m_SubShaders)
+                                              for (SerializedPass& pass : subShader.m_Passes)
+                                                  for (SerializedProgram& program : pass.m_Programs)
+                                                      for (SerializedSubProgram& variant : program.m_SubPrograms)
+                                                          variant.m_ShaderRequirements = int32_t(1u << 30);
+                                      });
+        ASSERT_NE(broken, nullptr);
+        EXPECT_FALSE(broken->IsSupported());
+        ASSERT_EQ(broken->GetRuntimeShader(), GetDefaultRuntimeShader());
+
+        BeginScene();
+        DrawPass(broken->GetRuntimeShader()->GetActiveSubShader()->GetPass(0)->GetView(), ShaderKeywordSet(),
+                 m_Material);
+        const std::vector<uint8_t> pixels = EndScene();
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("ShaderPassGolden", "", 0));
+        EXPECT_EQ(CompareGolden("shader-pass-error-", level, pixels), "");
+        // The error shader's text writes plain magenta everywhere.
+        const uint8_t kMagenta[4] = {255, 0, 255, 255};
+        for (int y : {1, 32, 62})
+            for (int x : {1, 32, 62})
+                ExpectPixel(pixels, x, y, kMagenta);
+    }
+}
+
+TEST_F(ShaderPassGoldenTest, AGrabThenAPassSamplingIt)
+{
+    const AuthoredShader& texture = Asset("Unlit/Texture");
+    for (const Level& level : kPassLevels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(CreateLevel(level));
+        // A named grab into "_MainTex" ahead of the texture pass, which then samples the grab.
+        Shader* shader = LoadAuthored(texture,
+                                      [](SerializedShader& form)
+                                      {
+                                          SerializedPass grab;
+                                          grab.m_Type = SerializedPass::kPassGrab;
+                                          grab.m_TextureName = "_MainTex";
+                                          dynamic_array<SerializedPass>& passes = form.m_SubShaders[0].m_Passes;
+                                          passes.insert(passes.begin(), grab);
+                                      });
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->IsSupported());
+        const RuntimeSubShader& subShader = *shader->GetRuntimeShader()->GetActiveSubShader();
+        ASSERT_EQ(2, subShader.GetPassCount());
+        ASSERT_EQ(RuntimePass::kKindGrab, subShader.GetPass(0)->GetKind());
+
+        DeviceGrabServices grabs(*m_Device, m_Context.GetProperties());
+        GrabPass::SetServices(&grabs);
+        InstallGrabPassApplication();
+        const TextureID checker = UseCheckerMaterial();
+        // The second draw has no texture of its own and shows the lower left quarter of the grab.
+        ShaderPropertySheet zoomed(kMemShader);
+        zoomed.SetVector(GetPropertyNameID("_MainTex_ST"), Vector4f(0.5f, 0.5f, 0, 0), 0);
+
+        BeginScene();
+        DrawPass(subShader.GetPass(1)->GetView(), ShaderKeywordSet(), m_Material);
+        m_Context.keywords = ShaderKeywordSet();
+        EXPECT_EQ(-1, ApplyShaderPass(*m_Device, subShader.GetPass(0)->GetView(), 0, &zoomed, m_Context, nullptr,
+                                      nullptr, nullptr, nullptr));
+        EXPECT_EQ(1, grabs.copies);
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        DrawPass(subShader.GetPass(1)->GetView(), ShaderKeywordSet(), zoomed);
+        const std::vector<uint8_t> pixels = EndScene();
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("ShaderPassGolden", "", 0));
+        EXPECT_EQ(CompareGolden("shader-pass-grab-", level, pixels), "");
+        // Four checker texels, 32 pixels each: red at the lower left and upper right.
+        const uint8_t red[4] = {255, 0, 0, 255};
+        const uint8_t white[4] = {255, 255, 255, 255};
+        ExpectPixel(pixels, 16, 16, red);
+        ExpectPixel(pixels, 48, 16, white);
+        ExpectPixel(pixels, 16, 48, white);
+        ExpectPixel(pixels, 48, 48, red);
+
+        GrabPass::ReleaseAll();
+        GrabPass::SetServices(nullptr);
+        SetGrabPassFunction(nullptr);
         m_Device->DeleteTexture(checker);
     }
 }

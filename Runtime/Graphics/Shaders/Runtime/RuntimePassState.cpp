@@ -8,6 +8,7 @@
 #include <xxhash.h>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderValues.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShaderState.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
@@ -259,6 +260,53 @@ const RuntimePassState::StateBlockEntry* RuntimePassState::FindStateBlock(int ke
         if (entry.key == key)
             return &entry;
     return m_StateBlocks.empty() ? nullptr : &m_StateBlocks[0];
+}
+
+namespace
+{
+// Blend operations by group: 3 and 4 min and max, 5 to 20 logic, 21 to 35 advanced equations.
+bool IsMinMaxOp(int op)
+{
+    return op == 3 || op == 4;
+}
+bool IsLogicOp(int op)
+{
+    return op >= 5 && op <= 20;
+}
+bool IsAdvancedOp(int op)
+{
+    return op >= 21 && op <= 35;
+}
+} // namespace
+
+bool RuntimePassState::IsBlendSupported() const
+{
+    const GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr || device->GetRenderer() == kGfxRendererNone)
+        return true;
+    const StateBlockEntry* entry = FindStateBlock(0);
+    const GfxBlendState blend = entry != nullptr && entry->objects.blend != nullptr
+                                    ? entry->objects.blend->sourceState
+                                    : BuildDescriptors(nullptr, nullptr).blend;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (blend.separateMRTBlend != 0 && !caps.hasSeparateRenderTargetBlend)
+        return false;
+    const int targets = blend.separateMRTBlend != 0 ? kRenderTargetCount : 1;
+    for (int i = 0; i < targets; ++i)
+    {
+        const int color = blend.renderTargetBlend[i][5];
+        const int alpha = blend.renderTargetBlend[i][6];
+        if ((IsMinMaxOp(color) || IsMinMaxOp(alpha)) && !caps.hasBlendMinMax)
+            return false;
+        if (IsLogicOp(color) && !caps.hasBlendLogicOps)
+            return false;
+        // An advanced equation blends colour and alpha together: both must name the same one.
+        if (IsAdvancedOp(color) && (color != alpha || !caps.hasAdvancedBlendEquations))
+            return false;
+        if (IsAdvancedOp(alpha) && alpha != color)
+            return false;
+    }
+    return true;
 }
 
 void RuntimePassState::CollectReferencedProperties(const ShaderPropertySheet* shaderDefaults,

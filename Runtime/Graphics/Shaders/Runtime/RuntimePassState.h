@@ -14,6 +14,7 @@ class GfxDevice;
 class GpuProgram;
 class GpuProgramParameters;
 class PassContext;
+class RuntimePass;
 class RuntimeSubProgram;
 class ShaderPropertySheet;
 struct RenderStateOverride;
@@ -114,6 +115,10 @@ public:
     // The entry of the key, else the first (the key-0 entry made at load); null when the cache is empty.
     const StateBlockEntry* FindStateBlock(int key) const;
 
+    // Whether the device can blend as the key-0 state objects ask (without them, as the literal
+    // values ask). Without a device, or on one that draws nothing, any blending is fine.
+    bool IsBlendSupported() const;
+
     // Rebuilds the list of ordinary property IDs the pairs name, notes whether the shader's default
     // sheet lacks any of them as a float, and adds them to the shader's list.
     void CollectReferencedProperties(const ShaderPropertySheet* shaderDefaults, dynamic_array<int>& shaderReferenced);
@@ -212,3 +217,8 @@ int ApplyShaderPass(GfxDevice& device, const ShaderPassView& pass, int stateKey,
 // 0 for an empty list; otherwise the hash of the float values the listed properties have.
 int ComputeStateKey(const dynamic_array<int>& referenced, const ShaderPropertySheet* material,
                     const ShaderPropertySheet* global);
+
+// XXH32 of the pass's address, the keywords and every stage variant's values prepared from the
+// material and the context's global sheet: materials with equal hashes draw the pass alike.
+int ComputePassValuesHash(const RuntimePass& pass, const ShaderKeywordSet& keywords,
+                          const ShaderPropertySheet* material, const PassContext& context);

@@ -189,7 +189,7 @@ bool RuntimePass::IsSupported(const core::string& shaderName) const
         return false;
     }
     // A stage program without any variant leaves the state unable to draw.
-    if (m_State != nullptr && m_State->IsIncomplete())
+    if (m_State != nullptr && (m_State->IsIncomplete() || !m_State->IsBlendSupported()))
         return false;
     return m_StateSupported;
 }

@@ -102,7 +102,7 @@ public:
     void SetStageMask(uint32_t mask) { m_StageMask = mask; }
     bool HasShadowVariants() const { return m_HasShadowVariants; }
     void SetHasShadowVariants(bool value) { m_HasShadowVariants = value; }
-    // False when the device cannot draw the pass's render state (blending it lacks).
+    // False marks the pass unsupported whatever its state; the device's blending is checked on top.
     bool IsStateSupported() const { return m_StateSupported; }
     void SetStateSupported(bool value) { m_StateSupported = value; }
 

@@ -7,8 +7,12 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeProgram.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
@@ -101,6 +105,41 @@ void ResolveFallback(RuntimeShader& shader, RuntimeShaderLookup& lookup)
         shader.AppendFallbackSubShaders(*result.runtime);
 }
 
+// Stage k is fed by the stored program of bit k of the mask (bit 0 names no stage). The pass's
+// stage mask then says which stages have a program left to draw with.
+void InstallStagePrograms(const SerializedPass& source, const SubProgramShaderSource& programs, RuntimePass& pass,
+                          RuntimePassState& state)
+{
+    for (int stage = SerializedPass::kProgramVertex; stage < SerializedPass::kProgramSlotCount; ++stage)
+    {
+        if ((source.m_ProgramMask & (1u << stage)) == 0)
+            continue;
+        RuntimeProgram* program = CreateRuntimeProgram(source.m_Programs[stage], stage, state.gpuProgramID,
+                                                       &pass.GetReferencedProperties(), programs);
+        state.InstallProgram(stage, program);
+        program->Release();
+    }
+    // Variants some stage could not make must not be chosen by the others either.
+    state.PruneUnsupported();
+    uint32_t installed = 0;
+    for (int stage = SerializedPass::kProgramVertex; stage < SerializedPass::kProgramSlotCount; ++stage)
+        if (state.GetProgram(stage) != nullptr && state.GetProgram(stage)->GetVariantCount() > 0)
+            installed |= 1u << stage;
+    pass.SetStageMask(installed);
+}
+
+// The key-0 state objects, against the global values, so that a draw before any material asked
+// for its key still has states to set.
+void PrepareDefaultStateBlock(RuntimePassState& state)
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    const PassContext* global = GetGlobalPassContext();
+    const ShaderPropertySheet* sheet = global != nullptr ? &global->GetProperties() : nullptr;
+    state.GetStateBlock(*device, 0, sheet, sheet);
+}
+
 void CheckDependencies(RuntimeShader& shader, RuntimeShaderLookup& lookup)
 {
     for (const auto& dependency : shader.GetDependencies())
@@ -128,6 +167,7 @@ void ConvertPassState(const SerializedShaderState& source, RuntimePassState& sta
         state.offsetUnits = ShaderValuePair();
     }
     NoteReferencedProperty(referencedProperties, state.stencilRef.name);
+    PrepareDefaultStateBlock(state);
 }
 
 bool SplitUsePassName(const core::string& useName, core::string& shaderName, core::string& passName)
@@ -143,7 +183,7 @@ bool SplitUsePassName(const core::string& useName, core::string& shaderName, cor
     return true;
 }
 
-RuntimePass* CreateNormalPass(const SerializedPass& source)
+RuntimePass* CreateNormalPass(const SerializedPass& source, const SubProgramShaderSource& programs)
 {
     const BuiltinShaderTags& builtin = GetBuiltinShaderTags();
     const SerializedShaderState& state = source.m_State;
@@ -161,8 +201,7 @@ RuntimePass* CreateNormalPass(const SerializedPass& source)
     RuntimePassState* runtimeState = EngineNew<RuntimePassState>(kMemShader);
     ConvertPassState(state, *runtimeState, pass->GetReferencedProperties());
     pass->SetState(runtimeState);
-    // Stage k has a program exactly when bit k of the mask is set; bit 0 names no stage.
-    pass->SetStageMask(source.m_ProgramMask & ~1u & ((1u << RuntimePass::kStageCount) - 1));
+    InstallStagePrograms(source, programs, *pass, *runtimeState);
     return pass;
 }
 
@@ -176,14 +215,15 @@ RuntimePass* CreateGrabPass(const SerializedPass& source)
     return pass;
 }
 
-RuntimeSubShader* CreateRuntimeSubShader(const SerializedSubShader& source, RuntimeShaderLookup& lookup)
+RuntimeSubShader* CreateRuntimeSubShader(const SerializedSubShader& source, RuntimeShaderLookup& lookup,
+                                         const SubProgramShaderSource& programs)
 {
     RuntimeSubShader* subShader = RuntimeSubShader::Create();
     for (const SerializedPass& serializedPass : source.m_Passes)
     {
         if (serializedPass.m_Type == SerializedPass::kPassNormal)
         {
-            if (RuntimePass* pass = CreateNormalPass(serializedPass))
+            if (RuntimePass* pass = CreateNormalPass(serializedPass, programs))
                 subShader->AddPass(pass);
         }
         else if (serializedPass.m_Type == SerializedPass::kPassGrab)
@@ -211,7 +251,8 @@ RuntimeSubShader* CreateRuntimeSubShader(const SerializedSubShader& source, Runt
     return subShader;
 }
 
-RuntimeShader* CreateRuntimeShader(const SerializedShader& source, RuntimeShaderLookup& lookup)
+RuntimeShader* CreateRuntimeShader(const SerializedShader& source, RuntimeShaderLookup& lookup,
+                                   const SubProgramShaderSource& programs)
 {
     RuntimeShader* shader = RuntimeShader::Create();
     shader->SetName(source.m_Name);
@@ -223,7 +264,7 @@ RuntimeShader* CreateRuntimeShader(const SerializedShader& source, RuntimeShader
 
     shader->SetDefaultProperties(CreateDefaultProperties(source.m_PropInfo));
     for (const SerializedSubShader& serializedSubShader : source.m_SubShaders)
-        if (RuntimeSubShader* subShader = CreateRuntimeSubShader(serializedSubShader, lookup))
+        if (RuntimeSubShader* subShader = CreateRuntimeSubShader(serializedSubShader, lookup, programs))
             shader->AddSubShader(subShader);
 
     ResolveFallback(*shader, lookup);
@@ -231,9 +272,10 @@ RuntimeShader* CreateRuntimeShader(const SerializedShader& source, RuntimeShader
     return shader;
 }
 
-RuntimeShader* CreateRuntimeShaderChecked(const SerializedShader& source, RuntimeShaderLookup& lookup)
+RuntimeShader* CreateRuntimeShaderChecked(const SerializedShader& source, RuntimeShaderLookup& lookup,
+                                          const SubProgramShaderSource& programs)
 {
-    RuntimeShader* shader = CreateRuntimeShader(source, lookup);
+    RuntimeShader* shader = CreateRuntimeShader(source, lookup, programs);
     if (shader->GetSubShaderCount() > 0)
         return shader;
     if (!source.m_DisableNoSubshadersMessage)

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Graphics/Shaders/OldShaderNames.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShaderBuild.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -24,6 +25,37 @@ BuiltinShaderLoader s_Loader = nullptr;
 int32_t s_ErrorShaderID = 0;
 int32_t s_ClearShaderID = 0;
 bool s_MaximumLODInitialized = false;
+ShaderObjectHooks s_Hooks;
+
+void ResetMaterialsUsingShader(Shader* shader)
+{
+    if (s_Hooks.resetMaterialsUsingShader != nullptr)
+        s_Hooks.resetMaterialsUsingShader(shader);
+}
+
+void ResetScriptingPassCache(Shader* shader)
+{
+    if (s_Hooks.resetScriptingPassCache != nullptr)
+        s_Hooks.resetScriptingPassCache(shader);
+}
+
+RuntimePassState* ErrorShaderPassState()
+{
+    const RuntimeSubShader* subShader =
+        s_DefaultRuntimeShader != nullptr ? s_DefaultRuntimeShader->GetActiveSubShader() : nullptr;
+    if (subShader == nullptr || subShader->GetPassCount() == 0)
+        return nullptr;
+    return subShader->GetPass(0)->GetState();
+}
+
+void ReportDrawingShader(void* shader, bool sweep)
+{
+    Shader* drawing = static_cast<Shader*>(shader);
+    if (sweep)
+        QueueShaderForSubShaderRemoval(drawing);
+    else
+        QueueShaderForErrorFallback(drawing);
+}
 
 dynamic_array<int32_t>& ResetQueue()
 {
@@ -158,11 +190,13 @@ void Shader::PrepareOnLoadThread()
 
 void Shader::CleanupBeforeDestroy()
 {
+    ResetScriptingPassCache(this);
     if (m_OwnsRuntimeShader)
         RuntimeShader::Destroy(m_RuntimeShader);
     m_RuntimeShader = nullptr;
     m_OwnsRuntimeShader = false;
     m_ShadowCasterPass = nullptr;
+    ResetMaterialsUsingShader(this);
     NamedObject::CleanupBeforeDestroy();
 }
 
@@ -180,7 +214,10 @@ void Shader::Build()
     // instead of building it again.
     m_NeedsBuild = false;
     if (m_OwnsRuntimeShader)
+    {
+        ResetScriptingPassCache(this);
         RuntimeShader::Destroy(m_RuntimeShader);
+    }
     m_RuntimeShader = nullptr;
     m_OwnsRuntimeShader = false;
     if (!m_ParsedForm.m_Name.empty())
@@ -189,7 +226,12 @@ void Shader::Build()
     ShaderObjectLookup lookup(m_Dependencies, m_ShaderIsBaked);
     if (!m_ShaderIsBaked)
         m_Dependencies.clear();
-    RuntimeShader* built = CreateRuntimeShaderChecked(m_ParsedForm, lookup);
+    SubProgramShaderSource programs;
+    programs.programData = m_ProgramData.data();
+    programs.programDataSize = m_ProgramData.size();
+    programs.name = GetName();
+    programs.instanceID = GetInstanceID();
+    RuntimeShader* built = CreateRuntimeShaderChecked(m_ParsedForm, lookup, programs);
 
     m_ProgramData.clear_dealloc();
     m_ShadowCasterPass = nullptr;
@@ -233,7 +275,10 @@ void Shader::PostLoad()
 void Shader::ResetToDefaultRuntimeShader()
 {
     if (m_OwnsRuntimeShader)
+    {
+        ResetScriptingPassCache(this);
         RuntimeShader::Destroy(m_RuntimeShader);
+    }
     m_OwnsRuntimeShader = false;
     m_RuntimeShader = s_DefaultRuntimeShader;
     m_ShadowCasterPass = nullptr;
@@ -387,4 +432,18 @@ void ProcessPendingShaderChanges()
         shader->ResetToDefaultRuntimeShader();
     }
     ResetQueue().clear();
+    ResetMaterialsUsingShader(nullptr);
+}
+
+void SetShaderObjectHooks(const ShaderObjectHooks& hooks)
+{
+    s_Hooks = hooks;
+}
+
+void InstallShaderObjectStageHooks()
+{
+    StageProgramHooks hooks;
+    hooks.errorShaderPassState = &ErrorShaderPassState;
+    hooks.reportShader = &ReportDrawingShader;
+    SetStageProgramHooks(hooks);
 }

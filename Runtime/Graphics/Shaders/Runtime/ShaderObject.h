@@ -31,3 +31,18 @@ void QueueShaderForSubShaderRemoval(Shader* shader);
 void ProcessPendingShaderChanges();
 // Empties both queues without running them.
 void ClearPendingShaderChanges();
+
+// What shader changes tell the layers above the shaders; unset members do nothing, as while those
+// layers are not there.
+struct ShaderObjectHooks
+{
+    // Materials drawing with the shader (null: every material) take up its current form.
+    void (*resetMaterialsUsingShader)(Shader* shader) = nullptr;
+    // The scripting API forgets its cached pass when it was one of this shader's.
+    void (*resetScriptingPassCache)(Shader* shader) = nullptr;
+};
+void SetShaderObjectHooks(const ShaderObjectHooks& hooks);
+
+// The variant choice's retreat to the error shader: its first pass's state, and the reports that
+// queue the drawing shader (a Shader) for the next shader-work step.
+void InstallShaderObjectStageHooks();

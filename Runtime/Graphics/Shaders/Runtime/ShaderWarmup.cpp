@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
@@ -18,6 +19,8 @@
 
 namespace
 {
+ShaderVariantCollectionResolver s_CollectionResolver = nullptr;
+
 // Position, normal, colour, two texture coordinates and tangent: 60 bytes a vertex.
 const uint32_t kWarmUpStride = 60;
 StaticVertexFormat s_WarmUpFormat((1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
@@ -96,5 +99,21 @@ int WarmUpShaderVariants(ShaderVariantCollectionData& collection, GfxDevice& dev
     }
     if (beganFrame)
         device.EndFrame();
+    return drawn;
+}
+
+void SetShaderVariantCollectionResolver(ShaderVariantCollectionResolver resolver)
+{
+    s_CollectionResolver = resolver;
+}
+
+int WarmUpPreloadedShaderVariants(const GraphicsSettings& settings, GfxDevice& device)
+{
+    if (s_CollectionResolver == nullptr)
+        return 0;
+    int drawn = 0;
+    for (const ShaderVariantCollectionReference& reference : settings.m_PreloadedShaders)
+        if (ShaderVariantCollectionData* collection = s_CollectionResolver(reference.m_Reference.GetInstanceID()))
+            drawn += WarmUpShaderVariants(*collection, device);
     return drawn;
 }

@@ -5,12 +5,15 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <xxhash.h>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderValues.h"
 #include "Runtime/Graphics/Shaders/Runtime/Tests/ShaderRuntimeTestDevice.h"
@@ -459,5 +462,51 @@ TEST_F(PassStateTest, EveryPassKindCountsAPassChangeButOnlyNormalPassesSetProgra
     }
     EXPECT_EQ(77, s_GrabName);
     SetGrabPassFunction(nullptr);
+}
+TEST_F(PassStateTest, ThePassValuesHashCoversThePassTheKeywordsAndTheProgramsPreparedValues)
+{
+    // A pass without programs hashes its address and the keywords alone, as the definition reads.
+    RuntimePass* grab = RuntimePass::Create(RuntimePass::kKindGrab);
+    PassContext context;
+    const ShaderKeywordSet keyed = Keywords({9});
+    uint8_t head[40];
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(grab));
+    std::memcpy(head, &address, 8);
+    std::memcpy(head + 8, &keyed, 32);
+    EXPECT_EQ(int(XXH32(head, sizeof(head), 0x8f37154b)), ComputePassValuesHash(*grab, keyed, &m_Material, context));
+    grab->Release();
+
+    // Normal passes: the vertex variant reads one material colour.
+    m_Device->reportParameters = true;
+    m_Device->reported.AddVectorParam("_TestValue", m_Value, 0, 0, 4, -1);
+    auto makePass = []
+    {
+        RuntimeProgram* vertex = RuntimeProgram::Create(kStageVertex, 0);
+        vertex->AddVariant(MakeVariant(Keywords({})));
+        vertex->AddVariant(MakeVariant(Keywords({9})));
+        RuntimePassState* state = EngineNew<RuntimePassState>(kMemShader);
+        state->InstallProgram(kStageVertex, vertex);
+        vertex->Release();
+        RuntimePass* pass = RuntimePass::Create(RuntimePass::kKindNormal);
+        pass->SetState(state);
+        return pass;
+    };
+    RuntimePass* pass = makePass();
+    RuntimePass* twin = makePass();
+    ShaderPropertySheet same(kMemShader);
+    m_Material.SetVector(m_Value, Vector4f(1, 0, 0, 1), 0);
+    same.SetVector(m_Value, Vector4f(1, 0, 0, 1), 0);
+    const int red = ComputePassValuesHash(*pass, ShaderKeywordSet(), &m_Material, context);
+    EXPECT_EQ(red, ComputePassValuesHash(*pass, ShaderKeywordSet(), &same, context));
+    EXPECT_NE(red, ComputePassValuesHash(*twin, ShaderKeywordSet(), &m_Material, context));
+    EXPECT_NE(red, ComputePassValuesHash(*pass, keyed, &m_Material, context));
+    same.SetVector(m_Value, Vector4f(0, 1, 0, 1), 0);
+    EXPECT_NE(red, ComputePassValuesHash(*pass, ShaderKeywordSet(), &same, context));
+    // A value the material lacks comes from the context's global sheet.
+    ShaderPropertySheet empty(kMemShader);
+    context.GetProperties().SetVector(m_Value, Vector4f(1, 0, 0, 1), 0);
+    EXPECT_EQ(red, ComputePassValuesHash(*pass, ShaderKeywordSet(), &empty, context));
+    pass->Release();
+    twin->Release();
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShaderBuild.h"
 #include "Runtime/Graphics/Shaders/Runtime/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Graphics/Shaders/Runtime/Tests/ShaderRuntimeTestDevice.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
@@ -404,4 +405,60 @@ TEST_F(RuntimeShaderBuildTest, ShaderListsThePropertiesItsPassStatesRead)
     // "_Cull" is not declared with a default: the state key cannot come from the defaults alone.
     EXPECT_TRUE(shader->GetSubShader(0)->GetPass(0)->GetState()->UsesUndeclaredProperties());
     RuntimeShader::Destroy(shader);
+}
+
+TEST_F(RuntimeShaderBuildTest, StageProgramsComeFromTheStoredVariantsAndOneTheDeviceCannotRunLeavesEveryStage)
+{
+    ProgramRecordingDevice device(kGfxRendererOpenGLES3x);
+    SetGfxDevice(&device);
+    const int keyword = 40;
+    auto stored = [](const char* code, const ShaderKeywordSet& keywords, int32_t requirements = 0)
+    {
+        SerializedSubProgram variant;
+        variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
+                                     reinterpret_cast<const uint8_t*>(code) + std::char_traits<char>::length(code));
+        variant.m_KeywordSet = keywords;
+        variant.m_ShaderRequirements = requirements;
+        return variant;
+    };
+    SerializedPass source = NormalPass("P", {}, 0);
+    source.m_ProgramMask = kVertexAndFragment;
+    SerializedProgram& vertex = source.m_Programs[SerializedPass::kProgramVertex];
+    SerializedProgram& fragment = source.m_Programs[SerializedPass::kProgramFragment];
+    // The first variant of each stage is made at once; the vertex one cannot run.
+    vertex.m_SubPrograms.push_back(stored("unsupported", Keywords({})));
+    vertex.m_SubPrograms.push_back(stored("supported", Keywords({keyword})));
+    fragment.m_SubPrograms.push_back(stored("supported", Keywords({})));
+    fragment.m_SubPrograms.push_back(stored("supported", Keywords({keyword})));
+
+    RuntimePass* pass = CreateNormalPass(source);
+    ASSERT_NE(pass, nullptr);
+    RuntimePassState& state = *pass->GetState();
+    for (int stage : {int(kStageVertex), int(kStageFragment)})
+    {
+        ASSERT_NE(state.GetProgram(stage), nullptr) << stage;
+        ASSERT_EQ(1, state.GetProgram(stage)->GetVariantCount()) << stage;
+        EXPECT_EQ(Keywords({keyword}), state.GetProgram(stage)->GetVariantKeywords(0)) << stage;
+    }
+    EXPECT_EQ(nullptr, state.GetProgram(kStageGeometry));
+    EXPECT_EQ(2, device.created);
+    EXPECT_EQ(2, device.destroyed);
+    EXPECT_EQ(kVertexAndFragment, pass->GetStageMask());
+    EXPECT_TRUE(pass->IsSupported("S"));
+    // The programs read the key-0 state objects made with the pass.
+    EXPECT_EQ(1u, state.GetStateBlocks().size());
+    pass->Release();
+
+    // A stage none of whose stored variants the device takes has no program: the pass cannot draw.
+    fragment.m_SubPrograms.clear();
+    fragment.m_SubPrograms.push_back(stored("supported", Keywords({}), int32_t(1u << 30)));
+    pass = CreateNormalPass(source);
+    EXPECT_EQ(nullptr, pass->GetState()->GetProgram(kStageFragment));
+    EXPECT_TRUE(pass->GetState()->IsIncomplete());
+    Log().Clear();
+    EXPECT_FALSE(pass->IsSupported("S"));
+    EXPECT_EQ(Log().Console(),
+              (std::vector<std::string>{"WARNING: Shader ", "Unsupported: 'S' - Pass 'P' has no fragment shader\n"}));
+    pass->Release();
+    SetGfxDevice(nullptr);
 }

@@ -125,6 +125,17 @@ protected:
         pass.m_State.m_Name = name;
         SetTags(pass.m_State.m_Tags.tags, tags);
         pass.m_ProgramMask = programs;
+        // One variant per stage of the mask, with its own code: the build makes a stage's program
+        // only from what is stored for it.
+        for (int stage = SerializedPass::kProgramVertex; stage < SerializedPass::kProgramSlotCount; ++stage)
+        {
+            if ((programs & (1u << stage)) == 0)
+                continue;
+            SerializedSubProgram variant;
+            const uint8_t code[] = {'s', 'u', 'p', 'p', 'o', 'r', 't', 'e', 'd'};
+            variant.m_ProgramCode.assign(code, code + sizeof(code));
+            pass.m_Programs[stage].m_SubPrograms.push_back(variant);
+        }
         return pass;
     }
     static SerializedPass UsePass(const char* useName)

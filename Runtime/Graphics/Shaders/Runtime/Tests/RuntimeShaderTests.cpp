@@ -1,5 +1,5 @@
 // Run-time shaders: pass light modes, the analysis of sub-shaders, the sub-shader chosen for each
-// render path, render queue texts, and dropping passes the device cannot draw.
+// render path, render queue texts, and dropping passes the device cannot draw (programs, blending).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Runtime/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
 
 namespace
 {
@@ -505,4 +509,63 @@ TEST_F(RuntimeShaderTest, ReferencedPropertiesAreCollectedInOrderWithoutRepeats)
     const dynamic_array<int>& ids = shader->GetReferencedProperties();
     EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{1, 3, 9, 12, 40}));
     RuntimeShader::Destroy(shader);
+}
+
+TEST_F(RuntimeShaderTest, PassesAskingForBlendingTheDeviceLacksAreUnsupported)
+{
+    struct Case
+    {
+        int device;
+        int colorOp;
+        int alphaOp;
+        bool separate;
+        bool separateCaps, minMaxCaps, logicCaps, advancedCaps;
+        bool supported;
+    };
+    const int gles = kGfxRendererOpenGLES3x;
+    const Case cases[] = {
+        {gles, 0, 0, false, false, false, false, false, true},
+        // Min (3) and max (4) in either operation need the min-max operations.
+        {gles, 3, 0, false, false, false, false, false, false},
+        {gles, 0, 4, false, false, false, false, false, false},
+        {gles, 3, 4, false, false, true, false, false, true},
+        // Logic operations (5 to 20) count for the colour operation only.
+        {gles, 10, 0, false, false, true, false, false, false},
+        {gles, 10, 0, false, false, true, true, false, true},
+        {gles, 0, 10, false, false, false, false, false, true},
+        // An advanced equation (21 to 35) needs the device's and the same one in both operations.
+        {gles, 25, 25, false, false, false, false, true, true},
+        {gles, 25, 25, false, false, true, true, false, false},
+        {gles, 25, 0, false, false, true, true, true, false},
+        {gles, 0, 25, false, false, true, true, true, false},
+        // A blend state per render target needs the device's.
+        {gles, 0, 0, true, false, true, true, true, false},
+        {gles, 0, 0, true, true, false, false, false, true},
+        // A device that draws nothing draws any blending.
+        {kGfxRendererNone, 25, 0, true, false, false, false, false, true},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    for (const Case& c : cases)
+    {
+        RendererKindTestDevice device(c.device);
+        SetGfxDevice(&device);
+        caps.hasSeparateRenderTargetBlend = c.separateCaps;
+        caps.hasBlendMinMax = c.minMaxCaps;
+        caps.hasBlendLogicOps = c.logicCaps;
+        caps.hasAdvancedBlendEquations = c.advancedCaps;
+        RuntimePass* pass = MakePass({});
+        RuntimePassState* state = EngineNew<RuntimePassState>(kMemShader);
+        state->rtSeparateBlend = c.separate ? 1 : 0;
+        // With separate blending the last target asks; without it, the first.
+        BlendTargetPairs& target = state->rtBlend[c.separate ? RuntimePassState::kRenderTargetCount - 1 : 0];
+        target.blendOp = ShaderValuePair{float(c.colorOp), -1};
+        target.blendOpAlpha = ShaderValuePair{float(c.alphaOp), -1};
+        pass->SetState(state);
+        EXPECT_EQ(c.supported, pass->IsSupported("S"))
+            << c.device << " " << c.colorOp << "/" << c.alphaOp << " separate " << c.separate;
+        pass->Release();
+        SetGfxDevice(nullptr);
+    }
+    caps = saved;
 }

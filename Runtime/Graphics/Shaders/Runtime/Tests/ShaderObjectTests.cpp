@@ -1,16 +1,19 @@
 // The shader object's run-time side: builds after loading, the error shader standing in for shaders
-// that cannot run, shadow-caster lookup, and the queued removals drawing asks for.
+// that cannot run, shadow-caster lookup, the queued removals drawing asks for, and what shader
+// changes tell the materials and the scripting pass cache.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/Runtime/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
 {
@@ -189,4 +192,71 @@ TEST_F(ShaderObjectTest, CleanupForgetsTheSharedFormAndTheErrorShader)
     EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
     EXPECT_EQ(GetErrorShaderCached(), nullptr);
     EXPECT_EQ(error->GetRuntimeShader(), nullptr);
+}
+
+TEST_F(ShaderObjectTest, ShaderChangesTellTheScriptingPassCacheAndTheMaterials)
+{
+    static std::vector<std::pair<std::string, Shader*>> s_Told;
+    s_Told.clear();
+    ShaderObjectHooks hooks;
+    hooks.resetMaterialsUsingShader = [](Shader* shader) { s_Told.emplace_back("materials", shader); };
+    hooks.resetScriptingPassCache = [](Shader* shader) { s_Told.emplace_back("pass cache", shader); };
+    SetShaderObjectHooks(hooks);
+    LoadErrorShader();
+    Shader* shader = Loaded(StoredShader("Custom/One", {StoredSubShader({NormalPass("A")})}));
+    shader->AwakeAfterLoad(0);
+    // Made outside the scope's list: the test destroys it.
+    Shader* other = static_cast<Shader*>(Object::Produce(Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0,
+                                                         kMemBaseObject, kCreateObjectDefault));
+    other->GetParsedForm() = StoredShader("Custom/Other", {StoredSubShader({NormalPass("A")})});
+    other->PrepareOnLoadThread();
+    other->AwakeAfterLoad(0);
+    ASSERT_TRUE(shader->IsSupported() && other->IsSupported());
+    EXPECT_TRUE(s_Told.empty());
+
+    // A rebuild drops the old form the cache may hold a pass of.
+    shader->Build();
+    shader->PostLoad();
+    using Told = std::vector<std::pair<std::string, Shader*>>;
+    EXPECT_EQ(s_Told, (Told{{"pass cache", shader}}));
+
+    // The shader-work step resets the shader, then every material takes up the current forms.
+    s_Told.clear();
+    QueueShaderForErrorFallback(shader);
+    ProcessPendingShaderChanges();
+    EXPECT_EQ(s_Told, (Told{{"pass cache", shader}, {"materials", nullptr}}));
+    // Nothing queued: nothing to tell.
+    s_Told.clear();
+    ProcessPendingShaderChanges();
+    EXPECT_TRUE(s_Told.empty());
+
+    // A destroyed shader's materials move to the error shader.
+    DestroyObjectImmediate(other, false);
+    EXPECT_EQ(s_Told, (Told{{"pass cache", other}, {"materials", other}}));
+    SetShaderObjectHooks(ShaderObjectHooks());
+}
+
+TEST_F(ShaderObjectTest, VariantChoiceRetreatsToTheErrorShadersFirstPassAndQueuesTheDrawingShader)
+{
+    InstallShaderObjectStageHooks();
+    const StageProgramHooks& hooks = GetStageProgramHooks();
+    ASSERT_TRUE(hooks.errorShaderPassState != nullptr && hooks.reportShader != nullptr);
+    EXPECT_EQ(hooks.errorShaderPassState(), nullptr); // no error shader yet
+    LoadErrorShader();
+    EXPECT_EQ(hooks.errorShaderPassState(), GetDefaultRuntimeShader()->GetSubShader(0)->GetPass(0)->GetState());
+
+    Shader* shader =
+        Loaded(StoredShader("Custom/Two", {StoredSubShader({NormalPass("A")}),
+                                           StoredSubShader({NormalPass("B", {{"LightMode", "Vertex"}})})}));
+    shader->AwakeAfterLoad(0);
+    RuntimeShader* built = shader->GetRuntimeShader();
+    // A sweep report removes what cannot draw at the next step; another report resets the shader.
+    built->GetSubShader(0)->GetPass(0)->SetStateSupported(false);
+    hooks.reportShader(shader, true);
+    ProcessPendingShaderChanges();
+    EXPECT_EQ(built->GetSubShaderCount(), 1);
+    hooks.reportShader(shader, false);
+    ProcessPendingShaderChanges();
+    EXPECT_FALSE(shader->IsSupported());
+    SetStageProgramHooks(StageProgramHooks());
 }

@@ -1,11 +1,16 @@
-// Shader variant warm-up: a collection warms once, and the null device marks it without drawing.
+// Shader variant warm-up: a collection warms once, the null device marks it without drawing, and the
+// graphics settings' preloaded collections warm in their order.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderWarmup.h"
 #include "Runtime/Graphics/Shaders/Runtime/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
+#include "Runtime/Objects/Managers/GameManager.h"
 
 namespace
 {
@@ -15,7 +20,7 @@ protected:
     void SetUp() override
     {
         RuntimeShaderTestBase::SetUp();
-        m_Objects = new ShaderObjectTestScope();
+        m_Objects = new ShaderObjectTestScope(&RegisterGameManagerClasses, &RegisterGraphicsSettingsClass);
     }
     void TearDown() override
     {
@@ -69,4 +74,41 @@ TEST_F(ShaderWarmupTest, CollectionWarmsOnce)
     ShaderVariantCollectionData empty;
     EXPECT_EQ(WarmUpShaderVariants(empty, device), 0);
     EXPECT_TRUE(empty.warmedUp);
+}
+
+TEST_F(ShaderWarmupTest, PreloadedCollectionsWarmInTheSettingsOrderOnceEach)
+{
+    RendererKindTestDevice device(kGfxRendererOpenGLES3x);
+    Shader* shader = BuiltShader();
+    static std::map<int32_t, ShaderVariantCollectionData> s_Collections;
+    s_Collections.clear();
+    s_Collections[101] = CollectionOf(shader, kPassLightModeAlways);
+    s_Collections[102] = CollectionOf(shader, kPassLightModeAlways);
+    GraphicsSettings* settings = m_Objects->Make<GraphicsSettings>();
+    for (int32_t id : {102, 7, 101})
+    {
+        ShaderVariantCollectionReference reference;
+        reference.m_Reference.SetInstanceID(id);
+        settings->m_PreloadedShaders.push_back(reference);
+    }
+
+    // Without a resolver no reference names a collection.
+    EXPECT_EQ(0, WarmUpPreloadedShaderVariants(*settings, device));
+    EXPECT_FALSE(s_Collections[101].warmedUp);
+
+    static std::vector<int32_t> s_Asked;
+    s_Asked.clear();
+    SetShaderVariantCollectionResolver(
+        [](int32_t id) -> ShaderVariantCollectionData*
+        {
+            s_Asked.push_back(id);
+            const auto it = s_Collections.find(id);
+            return it != s_Collections.end() ? &it->second : nullptr;
+        });
+    // One pass of the always light mode each; the reference naming nothing is skipped.
+    EXPECT_EQ(2, WarmUpPreloadedShaderVariants(*settings, device));
+    EXPECT_EQ(s_Asked, (std::vector<int32_t>{102, 7, 101}));
+    EXPECT_TRUE(s_Collections[101].warmedUp && s_Collections[102].warmedUp);
+    EXPECT_EQ(0, WarmUpPreloadedShaderVariants(*settings, device));
+    SetShaderVariantCollectionResolver(nullptr);
 }
