@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,13 @@
 namespace
 {
 const uint32_t kElementSize[3] = {4, 16, 64};
+
+std::atomic<uint64_t> s_NextLayoutStamp{1};
+
+uint64_t NewLayoutStamp()
+{
+    return s_NextLayoutStamp.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Writes into room made once for the layout's upper bound; the output is cut
 // back to what was written when the writer finishes.
@@ -127,9 +135,8 @@ size_t PreparedSizeOf(const dynamic_array<GpuProgramParameters::ValueParameter>&
 void SortAndCount(dynamic_array<GpuProgramParameters::ValueParameter>& values, int counts[3])
 {
     std::stable_sort(values.begin(), values.end(),
-                     [](const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b) {
-                         return a.GetKind() < b.GetKind();
-                     });
+                     [](const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b)
+                     { return a.GetKind() < b.GetKind(); });
     counts[0] = counts[1] = counts[2] = 0;
     for (const GpuProgramParameters::ValueParameter& value : values)
         ++counts[value.GetKind()];
@@ -153,7 +160,16 @@ int LookupBuffer(const GpuProgramPropertySource* first, const GpuProgramProperty
 }
 } // namespace
 
-GpuProgramParameters::GpuProgramParameters() : m_Counts{0, 0, 0}, m_ValuesSize(0), m_Finished(false) {}
+GpuProgramParameters::GpuProgramParameters()
+    : m_Counts{0, 0, 0}, m_ValuesSize(0), m_Finished(false), m_LayoutStamp(NewLayoutStamp())
+{
+}
+
+void GpuProgramParameters::Changed()
+{
+    m_Finished = false;
+    m_LayoutStamp = NewLayoutStamp();
+}
 
 dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::ValuesOf(int cbIndex)
 {
@@ -166,7 +182,7 @@ dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::Value
 
 int GpuProgramParameters::AddConstantBuffer(int nameID, int bindIndex, int kind)
 {
-    m_Finished = false;
+    Changed();
     ConstantBuffer& buffer = *m_ConstantBuffers.emplace_back();
     buffer.nameID = nameID;
     buffer.bindIndex = bindIndex;
@@ -180,8 +196,8 @@ bool GpuProgramParameters::AddVectorParam(const char* name, int nameID, int inde
     return AddValueParam(name, nameID, index, arraySize, 1, columns, 0, cbIndex, nameSet);
 }
 
-bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index, int arraySize, int rows,
-                                         int columns, int flags, int cbIndex, dynamic_array<int>* nameSet)
+bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index, int arraySize, int rows, int columns,
+                                         int flags, int cbIndex, dynamic_array<int>* nameSet)
 {
     dynamic_array<ValueParameter>* values = ValuesOf(cbIndex);
     if (!values)
@@ -208,9 +224,9 @@ bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index
         matrix.columns = int16_t(columns);
         matrix.constantBufferIndex = cbIndex;
         if (cbIndex >= 0)
-            matrix.constantBufferKey =
-                m_ConstantBuffers[cbIndex].nameID | (m_ConstantBuffers[cbIndex].bindIndex << 16);
+            matrix.constantBufferKey = m_ConstantBuffers[cbIndex].nameID | (m_ConstantBuffers[cbIndex].bindIndex << 16);
         matrix.flag = uint8_t((flags >> 1) & 1);
+        m_LayoutStamp = NewLayoutStamp();
         if (builtin == kBuiltinObjectToWorld || builtin == kBuiltinWorldToObject)
             return true;
     }
@@ -223,16 +239,16 @@ bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index
     value.columns = uint8_t(columns);
     value.flags = uint8_t(flags);
     values->push_back(value);
-    m_Finished = false;
+    Changed();
     RecordName(nameSet, name, nameID);
     return true;
 }
 
-void GpuProgramParameters::AddTextureParam(const char* name, int nameID, int index, int samplerIndex,
-                                           int dimension, dynamic_array<int>* nameSet)
+void GpuProgramParameters::AddTextureParam(const char* name, int nameID, int index, int samplerIndex, int dimension,
+                                           dynamic_array<int>* nameSet)
 {
     m_Textures.push_back({nameID, index, samplerIndex, dimension});
-    m_Finished = false;
+    Changed();
     RecordName(nameSet, name, nameID);
 }
 
@@ -240,7 +256,7 @@ void GpuProgramParameters::AddBufferParam(const char* name, int nameID, int inde
                                           dynamic_array<int>* nameSet)
 {
     m_Buffers.push_back({nameID, index, value0, value1});
-    m_Finished = false;
+    Changed();
     RecordName(nameSet, name, nameID);
 }
 
@@ -250,6 +266,8 @@ void GpuProgramParameters::FinishLayout()
     for (ConstantBuffer& buffer : m_ConstantBuffers)
         SortAndCount(buffer.values, buffer.counts);
     m_ValuesSize = ComputePreparedSize();
+    // Sorting may have reordered the values.
+    m_LayoutStamp = NewLayoutStamp();
     m_Finished = true;
 }
 
@@ -369,14 +387,14 @@ template <typename Binding, typename Apply> const uint8_t* ApplyPackedBindings(c
 
 const uint8_t* ApplyPackedTextureBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed)
 {
-    return ApplyPackedBindings<GfxTextureBinding>(
-        packed, [&](int count, const GfxTextureBinding* bindings) { device.SetTextures(stage, count, bindings); });
+    return ApplyPackedBindings<GfxTextureBinding>(packed, [&](int count, const GfxTextureBinding* bindings)
+                                                  { device.SetTextures(stage, count, bindings); });
 }
 
 const uint8_t* ApplyPackedBufferBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed)
 {
-    return ApplyPackedBindings<GfxBufferBinding>(
-        packed, [&](int count, const GfxBufferBinding* bindings) { device.SetShaderBuffers(stage, count, bindings); });
+    return ApplyPackedBindings<GfxBufferBinding>(packed, [&](int count, const GfxBufferBinding* bindings)
+                                                 { device.SetShaderBuffers(stage, count, bindings); });
 }
 
 void BuildUniformValueCache(const GpuProgramParameters& layout, dynamic_array<int>& offsets,
@@ -384,7 +402,8 @@ void BuildUniformValueCache(const GpuProgramParameters& layout, dynamic_array<in
 {
     offsets.clear();
     int total = 0;
-    auto add = [&](const dynamic_array<GpuProgramParameters::ValueParameter>& values) {
+    auto add = [&](const dynamic_array<GpuProgramParameters::ValueParameter>& values)
+    {
         for (const GpuProgramParameters::ValueParameter& value : values)
         {
             offsets.push_back(total);
