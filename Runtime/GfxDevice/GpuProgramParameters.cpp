@@ -11,8 +11,6 @@
 
 namespace
 {
-const uint32_t kElementSize[3] = {4, 16, 64};
-
 std::atomic<uint64_t> s_NextLayoutStamp{1};
 
 uint64_t NewLayoutStamp()
@@ -68,25 +66,46 @@ void RecordName(dynamic_array<int>* nameSet, const char* name, int nameID)
         nameSet->push_back(nameID);
 }
 
-// Zeroes n elements; the sizes are constants so no library call is made for the
-// common single values.
-void ZeroElements(uint8_t* at, GpuValueKind kind, size_t n)
+constexpr size_t ElementSizeOf(GpuValueKind kind)
 {
-    switch (kind)
+    return kind == kGpuValueFloat ? 4 : (kind == kGpuValueVector ? 16 : 64);
+}
+
+// One value: its header word, then what the first source has, else the second's; elements no
+// source had are zeroed. The element size is a constant of each instance, so the copies and
+// zeroing of single values need no library call. Returns the position after the payload.
+template <GpuValueKind Kind>
+uint8_t* WriteValue(uint8_t* at, const GpuProgramParameters::ValueParameter& value,
+                    const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
+                    GpuProgramValueRecorder* recorder, const uint8_t* base)
+{
+    constexpr size_t kSize = ElementSizeOf(Kind);
+    const int count = value.ElementCount();
+    const uint32_t header = (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu);
+    std::memcpy(at, &header, sizeof(header));
+    uint8_t* payload = at + sizeof(header);
+    // Most values are single ones read without a recorder.
+    if (value.arraySize <= 0 && recorder == nullptr)
     {
-    case kGpuValueFloat:
-        for (size_t i = 0; i < n; ++i)
-            std::memset(at + i * 4, 0, 4);
-        break;
-    case kGpuValueVector:
-        for (size_t i = 0; i < n; ++i)
-            std::memset(at + i * 16, 0, 16);
-        break;
-    default:
-        for (size_t i = 0; i < n; ++i)
-            std::memset(at + i * 64, 0, 64);
-        break;
+        if ((first == nullptr || first->GetValues(value.nameID, Kind, payload, 1) <= 0) &&
+            (second == nullptr || second->GetValues(value.nameID, Kind, payload, 1) <= 0))
+            std::memset(payload, 0, kSize);
+        return payload + kSize;
     }
+    int found = first ? first->GetValues(value.nameID, Kind, payload, count) : 0;
+    bool fromSecond = false;
+    if (found <= 0 && second)
+    {
+        found = second->GetValues(value.nameID, Kind, payload, count);
+        fromSecond = found > 0;
+    }
+    if (recorder && !fromSecond)
+        recorder->RecordValue(Kind, size_t(payload - base), value.nameID, count);
+    // Only what no sheet had is zeroed.
+    found = found < 0 ? 0 : (found > count ? count : found);
+    for (int i = found; i < count; ++i)
+        std::memset(payload + size_t(i) * kSize, 0, kSize);
+    return payload + size_t(count) * kSize;
 }
 
 // Values the first source has win over the second's; missing elements stay zero.
@@ -98,26 +117,18 @@ void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameter
     uint8_t* at = writer.Cursor();
     for (const GpuProgramParameters::ValueParameter& value : values)
     {
-        const GpuValueKind kind = value.GetKind();
-        const int count = value.ElementCount();
-        const uint32_t header = (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu);
-        std::memcpy(at, &header, sizeof(header));
-        uint8_t* payload = at + sizeof(header);
-        const size_t elementSize = kElementSize[kind];
-        at = payload + size_t(count) * elementSize;
-        int found = first ? first->GetValues(value.nameID, kind, payload, count) : 0;
-        bool fromSecond = false;
-        if (found <= 0 && second)
+        switch (value.GetKind())
         {
-            found = second->GetValues(value.nameID, kind, payload, count);
-            fromSecond = found > 0;
+        case kGpuValueFloat:
+            at = WriteValue<kGpuValueFloat>(at, value, first, second, recorder, base);
+            break;
+        case kGpuValueVector:
+            at = WriteValue<kGpuValueVector>(at, value, first, second, recorder, base);
+            break;
+        default:
+            at = WriteValue<kGpuValueMatrix>(at, value, first, second, recorder, base);
+            break;
         }
-        if (recorder && !fromSecond)
-            recorder->RecordValue(kind, size_t(payload - base), value.nameID, count);
-        // Only what no sheet had is zeroed.
-        found = found < 0 ? 0 : (found > count ? count : found);
-        if (found < count)
-            ZeroElements(payload + size_t(found) * elementSize, kind, size_t(count - found));
     }
     const uint32_t end = GpuProgramParameters::kEndOfValues;
     std::memcpy(at, &end, sizeof(end));
@@ -128,7 +139,7 @@ size_t PreparedSizeOf(const dynamic_array<GpuProgramParameters::ValueParameter>&
 {
     size_t size = 4; // end word
     for (const GpuProgramParameters::ValueParameter& value : values)
-        size += 4 + size_t(value.ElementCount()) * kElementSize[value.GetKind()];
+        size += 4 + size_t(value.ElementCount()) * ElementSizeOf(value.GetKind());
     return size;
 }
 
