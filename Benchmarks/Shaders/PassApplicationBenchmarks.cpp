@@ -178,12 +178,18 @@ void BM_ApplyShaderPassGLES(benchmark::State& state)
     GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(*s.device);
     device.BeginFrame();
     device.SetViewport(RectInt(0, 0, 64, 64));
-    for (auto _ : state)
+    auto frame = [&]
     {
         for (int i = 0; i < kDrawCount; ++i)
             s.ApplyAndDraw(i);
         device.GetGLWrapper().gl.glFinish();
-    }
+    };
+    // Mesa builds its draw code and grows its buffers during the first frame of a program; that
+    // frame lasts many times longer than the later ones, and whichever benchmark ran first would
+    // pay it alone. Both draw one frame before they are timed.
+    frame();
+    for (auto _ : state)
+        frame();
     device.EndFrame();
     state.SetItemsProcessed(int64_t(state.iterations()) * kDrawCount);
 }
@@ -218,7 +224,7 @@ void BM_SameDrawsStraightToGL(benchmark::State& state)
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     const std::vector<Vector4f> colors = s.Colors();
-    for (auto _ : state)
+    auto frame = [&]
     {
         for (int i = 0; i < kDrawCount; ++i)
         {
@@ -227,7 +233,10 @@ void BM_SameDrawsStraightToGL(benchmark::State& state)
             gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
         gl.glFinish();
-    }
+    };
+    frame(); // untimed, as in BM_ApplyShaderPassGLES
+    for (auto _ : state)
+        frame();
     device.InvalidateState();
     device.EndFrame();
     state.SetItemsProcessed(int64_t(state.iterations()) * kDrawCount);

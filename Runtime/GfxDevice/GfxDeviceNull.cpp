@@ -76,10 +76,8 @@ GfxDevice* CreateGfxDeviceNull()
     return EngineNew<GfxDeviceNull>(kMemGfxDevice);
 }
 
-void GfxDeviceNull::Trace(const char* name)
+void GfxDeviceNull::Record(const char* name)
 {
-    if (!m_TraceEnabled.load(std::memory_order_relaxed))
-        return;
     std::lock_guard<std::mutex> lock(m_TraceMutex);
     m_Trace.push_back(name);
 }

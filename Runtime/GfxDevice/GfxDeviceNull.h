@@ -54,7 +54,13 @@ public:
     size_t GetVertexDeclarationDestroyCount() const;
 
 private:
-    void Trace(const char* name);
+    // Every operation calls it: the check stays inline, so untraced calls cost a load.
+    void Trace(const char* name)
+    {
+        if (m_TraceEnabled.load(std::memory_order_relaxed))
+            Record(name);
+    }
+    void Record(const char* name);
 
     template <typename Device, typename Description> struct StateCache
     {

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -10,7 +11,12 @@
 
 namespace
 {
-const uint32_t kElementSize[3] = {4, 16, 64};
+std::atomic<uint64_t> s_NextLayoutStamp{1};
+
+uint64_t NewLayoutStamp()
+{
+    return s_NextLayoutStamp.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Writes into room made once for the layout's upper bound; the output is cut
 // back to what was written when the writer finishes.
@@ -60,25 +66,46 @@ void RecordName(dynamic_array<int>* nameSet, const char* name, int nameID)
         nameSet->push_back(nameID);
 }
 
-// Zeroes n elements; the sizes are constants so no library call is made for the
-// common single values.
-void ZeroElements(uint8_t* at, GpuValueKind kind, size_t n)
+constexpr size_t ElementSizeOf(GpuValueKind kind)
 {
-    switch (kind)
+    return kind == kGpuValueFloat ? 4 : (kind == kGpuValueVector ? 16 : 64);
+}
+
+// One value: its header word, then what the first source has, else the second's; elements no
+// source had are zeroed. The element size is a constant of each instance, so the copies and
+// zeroing of single values need no library call. Returns the position after the payload.
+template <GpuValueKind Kind>
+uint8_t* WriteValue(uint8_t* at, const GpuProgramParameters::ValueParameter& value,
+                    const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
+                    GpuProgramValueRecorder* recorder, const uint8_t* base)
+{
+    constexpr size_t kSize = ElementSizeOf(Kind);
+    const int count = value.ElementCount();
+    const uint32_t header = (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu);
+    std::memcpy(at, &header, sizeof(header));
+    uint8_t* payload = at + sizeof(header);
+    // Most values are single ones read without a recorder.
+    if (value.arraySize <= 0 && recorder == nullptr)
     {
-    case kGpuValueFloat:
-        for (size_t i = 0; i < n; ++i)
-            std::memset(at + i * 4, 0, 4);
-        break;
-    case kGpuValueVector:
-        for (size_t i = 0; i < n; ++i)
-            std::memset(at + i * 16, 0, 16);
-        break;
-    default:
-        for (size_t i = 0; i < n; ++i)
-            std::memset(at + i * 64, 0, 64);
-        break;
+        if ((first == nullptr || first->GetValues(value.nameID, Kind, payload, 1) <= 0) &&
+            (second == nullptr || second->GetValues(value.nameID, Kind, payload, 1) <= 0))
+            std::memset(payload, 0, kSize);
+        return payload + kSize;
     }
+    int found = first ? first->GetValues(value.nameID, Kind, payload, count) : 0;
+    bool fromSecond = false;
+    if (found <= 0 && second)
+    {
+        found = second->GetValues(value.nameID, Kind, payload, count);
+        fromSecond = found > 0;
+    }
+    if (recorder && !fromSecond)
+        recorder->RecordValue(Kind, size_t(payload - base), value.nameID, count);
+    // Only what no sheet had is zeroed.
+    found = found < 0 ? 0 : (found > count ? count : found);
+    for (int i = found; i < count; ++i)
+        std::memset(payload + size_t(i) * kSize, 0, kSize);
+    return payload + size_t(count) * kSize;
 }
 
 // Values the first source has win over the second's; missing elements stay zero.
@@ -90,26 +117,18 @@ void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameter
     uint8_t* at = writer.Cursor();
     for (const GpuProgramParameters::ValueParameter& value : values)
     {
-        const GpuValueKind kind = value.GetKind();
-        const int count = value.ElementCount();
-        const uint32_t header = (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu);
-        std::memcpy(at, &header, sizeof(header));
-        uint8_t* payload = at + sizeof(header);
-        const size_t elementSize = kElementSize[kind];
-        at = payload + size_t(count) * elementSize;
-        int found = first ? first->GetValues(value.nameID, kind, payload, count) : 0;
-        bool fromSecond = false;
-        if (found <= 0 && second)
+        switch (value.GetKind())
         {
-            found = second->GetValues(value.nameID, kind, payload, count);
-            fromSecond = found > 0;
+        case kGpuValueFloat:
+            at = WriteValue<kGpuValueFloat>(at, value, first, second, recorder, base);
+            break;
+        case kGpuValueVector:
+            at = WriteValue<kGpuValueVector>(at, value, first, second, recorder, base);
+            break;
+        default:
+            at = WriteValue<kGpuValueMatrix>(at, value, first, second, recorder, base);
+            break;
         }
-        if (recorder && !fromSecond)
-            recorder->RecordValue(kind, size_t(payload - base), value.nameID, count);
-        // Only what no sheet had is zeroed.
-        found = found < 0 ? 0 : (found > count ? count : found);
-        if (found < count)
-            ZeroElements(payload + size_t(found) * elementSize, kind, size_t(count - found));
     }
     const uint32_t end = GpuProgramParameters::kEndOfValues;
     std::memcpy(at, &end, sizeof(end));
@@ -120,16 +139,15 @@ size_t PreparedSizeOf(const dynamic_array<GpuProgramParameters::ValueParameter>&
 {
     size_t size = 4; // end word
     for (const GpuProgramParameters::ValueParameter& value : values)
-        size += 4 + size_t(value.ElementCount()) * kElementSize[value.GetKind()];
+        size += 4 + size_t(value.ElementCount()) * ElementSizeOf(value.GetKind());
     return size;
 }
 
 void SortAndCount(dynamic_array<GpuProgramParameters::ValueParameter>& values, int counts[3])
 {
     std::stable_sort(values.begin(), values.end(),
-                     [](const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b) {
-                         return a.GetKind() < b.GetKind();
-                     });
+                     [](const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b)
+                     { return a.GetKind() < b.GetKind(); });
     counts[0] = counts[1] = counts[2] = 0;
     for (const GpuProgramParameters::ValueParameter& value : values)
         ++counts[value.GetKind()];
@@ -153,7 +171,16 @@ int LookupBuffer(const GpuProgramPropertySource* first, const GpuProgramProperty
 }
 } // namespace
 
-GpuProgramParameters::GpuProgramParameters() : m_Counts{0, 0, 0}, m_ValuesSize(0), m_Finished(false) {}
+GpuProgramParameters::GpuProgramParameters()
+    : m_Counts{0, 0, 0}, m_ValuesSize(0), m_Finished(false), m_LayoutStamp(NewLayoutStamp())
+{
+}
+
+void GpuProgramParameters::Changed()
+{
+    m_Finished = false;
+    m_LayoutStamp = NewLayoutStamp();
+}
 
 dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::ValuesOf(int cbIndex)
 {
@@ -166,7 +193,7 @@ dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::Value
 
 int GpuProgramParameters::AddConstantBuffer(int nameID, int bindIndex, int kind)
 {
-    m_Finished = false;
+    Changed();
     ConstantBuffer& buffer = *m_ConstantBuffers.emplace_back();
     buffer.nameID = nameID;
     buffer.bindIndex = bindIndex;
@@ -180,8 +207,8 @@ bool GpuProgramParameters::AddVectorParam(const char* name, int nameID, int inde
     return AddValueParam(name, nameID, index, arraySize, 1, columns, 0, cbIndex, nameSet);
 }
 
-bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index, int arraySize, int rows,
-                                         int columns, int flags, int cbIndex, dynamic_array<int>* nameSet)
+bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index, int arraySize, int rows, int columns,
+                                         int flags, int cbIndex, dynamic_array<int>* nameSet)
 {
     dynamic_array<ValueParameter>* values = ValuesOf(cbIndex);
     if (!values)
@@ -208,9 +235,9 @@ bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index
         matrix.columns = int16_t(columns);
         matrix.constantBufferIndex = cbIndex;
         if (cbIndex >= 0)
-            matrix.constantBufferKey =
-                m_ConstantBuffers[cbIndex].nameID | (m_ConstantBuffers[cbIndex].bindIndex << 16);
+            matrix.constantBufferKey = m_ConstantBuffers[cbIndex].nameID | (m_ConstantBuffers[cbIndex].bindIndex << 16);
         matrix.flag = uint8_t((flags >> 1) & 1);
+        m_LayoutStamp = NewLayoutStamp();
         if (builtin == kBuiltinObjectToWorld || builtin == kBuiltinWorldToObject)
             return true;
     }
@@ -223,16 +250,16 @@ bool GpuProgramParameters::AddValueParam(const char* name, int nameID, int index
     value.columns = uint8_t(columns);
     value.flags = uint8_t(flags);
     values->push_back(value);
-    m_Finished = false;
+    Changed();
     RecordName(nameSet, name, nameID);
     return true;
 }
 
-void GpuProgramParameters::AddTextureParam(const char* name, int nameID, int index, int samplerIndex,
-                                           int dimension, dynamic_array<int>* nameSet)
+void GpuProgramParameters::AddTextureParam(const char* name, int nameID, int index, int samplerIndex, int dimension,
+                                           dynamic_array<int>* nameSet)
 {
     m_Textures.push_back({nameID, index, samplerIndex, dimension});
-    m_Finished = false;
+    Changed();
     RecordName(nameSet, name, nameID);
 }
 
@@ -240,7 +267,7 @@ void GpuProgramParameters::AddBufferParam(const char* name, int nameID, int inde
                                           dynamic_array<int>* nameSet)
 {
     m_Buffers.push_back({nameID, index, value0, value1});
-    m_Finished = false;
+    Changed();
     RecordName(nameSet, name, nameID);
 }
 
@@ -250,6 +277,8 @@ void GpuProgramParameters::FinishLayout()
     for (ConstantBuffer& buffer : m_ConstantBuffers)
         SortAndCount(buffer.values, buffer.counts);
     m_ValuesSize = ComputePreparedSize();
+    // Sorting may have reordered the values.
+    m_LayoutStamp = NewLayoutStamp();
     m_Finished = true;
 }
 
@@ -369,14 +398,14 @@ template <typename Binding, typename Apply> const uint8_t* ApplyPackedBindings(c
 
 const uint8_t* ApplyPackedTextureBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed)
 {
-    return ApplyPackedBindings<GfxTextureBinding>(
-        packed, [&](int count, const GfxTextureBinding* bindings) { device.SetTextures(stage, count, bindings); });
+    return ApplyPackedBindings<GfxTextureBinding>(packed, [&](int count, const GfxTextureBinding* bindings)
+                                                  { device.SetTextures(stage, count, bindings); });
 }
 
 const uint8_t* ApplyPackedBufferBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed)
 {
-    return ApplyPackedBindings<GfxBufferBinding>(
-        packed, [&](int count, const GfxBufferBinding* bindings) { device.SetShaderBuffers(stage, count, bindings); });
+    return ApplyPackedBindings<GfxBufferBinding>(packed, [&](int count, const GfxBufferBinding* bindings)
+                                                 { device.SetShaderBuffers(stage, count, bindings); });
 }
 
 void BuildUniformValueCache(const GpuProgramParameters& layout, dynamic_array<int>& offsets,
@@ -384,7 +413,8 @@ void BuildUniformValueCache(const GpuProgramParameters& layout, dynamic_array<in
 {
     offsets.clear();
     int total = 0;
-    auto add = [&](const dynamic_array<GpuProgramParameters::ValueParameter>& values) {
+    auto add = [&](const dynamic_array<GpuProgramParameters::ValueParameter>& values)
+    {
         for (const GpuProgramParameters::ValueParameter& value : values)
         {
             offsets.push_back(total);

@@ -103,8 +103,8 @@ public:
         int32_t location = -1; // uniform location, or byte offset inside its constant buffer
         int16_t rows = 0;
         int16_t columns = 0;
-        int32_t constantBufferKey = 0; // buffer name ID | bind index << 16
-        uint8_t flag = 0; // declared as an array of four vectors
+        int32_t constantBufferKey = 0;    // buffer name ID | bind index << 16
+        uint8_t flag = 0;                 // declared as an array of four vectors
         int32_t constantBufferIndex = -1; // position in the constant-buffer list; -1 a plain uniform
     };
 
@@ -124,7 +124,10 @@ public:
     void SetConstantBufferSize(int cbIndex, int size)
     {
         if (cbIndex >= 0 && size_t(cbIndex) < m_ConstantBuffers.size())
+        {
             m_ConstantBuffers[cbIndex].size = size;
+            Changed();
+        }
     }
     bool AddVectorParam(const char* name, int nameID, int index, int arraySize, int columns, int cbIndex,
                         dynamic_array<int>* nameSet = nullptr);
@@ -137,7 +140,7 @@ public:
     void AddBackendEntry(uint64_t entry)
     {
         m_BackendEntries.push_back(entry);
-        m_Finished = false;
+        Changed();
     }
     // Sorts the values (floats, vectors, matrices), counts them and sizes the prepared values.
     void FinishLayout();
@@ -156,8 +159,14 @@ public:
     const InstanceMatrix& GetInstanceMatrix(int which) const { return m_InstanceMatrices[which]; }
     size_t GetValuesSize() const { return m_ValuesSize; }
     int GetCount(GpuValueKind kind) const { return m_Counts[kind]; }
+    // A number no other layout was given, renewed by every change and kept by copies: layouts with
+    // equal stamps hold the same parameters in the same order. Backends key what they cache per
+    // layout by it, as a variant hands them its copy of the layout the program reflected.
+    uint64_t GetLayoutStamp() const { return m_LayoutStamp; }
 
 private:
+    // Any change unsorts the layout and gives it a new stamp.
+    void Changed();
     dynamic_array<ValueParameter>* ValuesOf(int cbIndex);
     // Upper bound of what the preparations write.
     size_t ComputePreparedSize() const;
@@ -165,6 +174,7 @@ private:
     int m_Counts[3];
     size_t m_ValuesSize;
     bool m_Finished; // sorted and sized; any later add clears it
+    uint64_t m_LayoutStamp;
     dynamic_array<ValueParameter> m_Values;
     dynamic_array<ConstantBuffer> m_ConstantBuffers;
     dynamic_array<TextureParameter> m_Textures;

@@ -2,6 +2,7 @@
 // sections and the shader level.
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -102,8 +103,8 @@ TEST(GpuProgramParameters, ValuesSortTexturesBuffersAndEntries)
     const int skipped = layout.AddConstantBuffer(201, 2, 3);
     (void)skipped;
     layout.AddValueParam("_M", 10, 0, 0, 4, 4, 1, -1); // matrix
-    layout.AddVectorParam("_V", 11, 1, 0, 4, -1);     // vector
-    layout.AddVectorParam("_F", 12, 2, 0, 1, -1);     // float
+    layout.AddVectorParam("_V", 11, 1, 0, 4, -1);      // vector
+    layout.AddVectorParam("_F", 12, 2, 0, 1, -1);      // float
     layout.AddVectorParam("_CB", 13, 16, 0, 1, cb);
     layout.AddTextureParam("_MainTex", 20, 0, 1, 2);
     layout.AddTextureParam("_Missing", 21, 1, 2, 3);
@@ -164,6 +165,43 @@ TEST(GpuProgramParameters, LayoutBuildChecks)
     EXPECT_EQ(layout.GetConstantBuffers()[cb].values.size(), 0u);
     EXPECT_EQ(layout.GetValueParams().size(), 3u);
     EXPECT_EQ(std::vector<int>(names.begin(), names.end()), std::vector<int>{42});
+}
+
+// Backends share what they cache between a layout and its copies by the stamp, so every change,
+// also one that only fills the built-in table or sorts, must give the layout a new one.
+TEST(GpuProgramParameters, StampFollowsCopiesAndChanges)
+{
+    GpuProgramParameters layout;
+    EXPECT_NE(layout.GetLayoutStamp(), GpuProgramParameters().GetLayoutStamp());
+
+    using Change = void (*)(GpuProgramParameters&);
+    const std::pair<const char*, Change> changes[] = {
+        {"vector", [](GpuProgramParameters& l) { l.AddVectorParam("_Color", 7, 0, 0, 4, -1); }},
+        {"object matrix",
+         [](GpuProgramParameters& l) { l.AddValueParam("orvix_ObjectToWorld", 8, 16, 0, 4, 4, 1, -1); }},
+        {"constant buffer", [](GpuProgramParameters& l) { l.AddConstantBuffer(300, 0, 0); }},
+        {"buffer size", [](GpuProgramParameters& l) { l.SetConstantBufferSize(0, 64); }},
+        {"texture", [](GpuProgramParameters& l) { l.AddTextureParam("_MainTex", 9, 0, -1, 2); }},
+        {"buffer", [](GpuProgramParameters& l) { l.AddBufferParam("_Data", 10, 0, 0, 0); }},
+        {"backend entry", [](GpuProgramParameters& l) { l.AddBackendEntry(5); }},
+        {"finish", [](GpuProgramParameters& l) { l.FinishLayout(); }},
+    };
+    for (const auto& [what, change] : changes)
+    {
+        const uint64_t before = layout.GetLayoutStamp();
+        change(layout);
+        EXPECT_NE(layout.GetLayoutStamp(), before) << what;
+    }
+
+    // A copy holds the same parameters and keeps the stamp until it changes itself.
+    GpuProgramParameters copy = layout;
+    EXPECT_EQ(copy.GetLayoutStamp(), layout.GetLayoutStamp());
+    copy.AddVectorParam("_Tint", 11, 1, 0, 4, -1);
+    EXPECT_NE(copy.GetLayoutStamp(), layout.GetLayoutStamp());
+    // A size for a buffer that does not exist changes nothing.
+    const uint64_t stamp = layout.GetLayoutStamp();
+    layout.SetConstantBufferSize(5, 64);
+    EXPECT_EQ(layout.GetLayoutStamp(), stamp);
 }
 
 TEST(GpuProgramParameters, ComputeBufferBindingsRecordTheirNames)
@@ -255,8 +293,8 @@ TEST(GpuProgramShaderLevel, LevelsFromCapabilityMasks)
     {
         uint32_t mask;
         int level;
-    } cases[] = {{0, 30}, {0x1, 20}, {0x21, 25}, {0xE3, 30}, {0xFF7, 35}, {0x1FF7, 40},
-                 {0x3DFF7, 50}, {0xCFF7, 45}, {0x31FF7, 46}, {0x24000, 50}, {0x10, 30}, {0x40000, 50}};
+    } cases[] = {{0, 30},       {0x1, 20},    {0x21, 25},    {0xE3, 30},    {0xFF7, 35}, {0x1FF7, 40},
+                 {0x3DFF7, 50}, {0xCFF7, 45}, {0x31FF7, 46}, {0x24000, 50}, {0x10, 30},  {0x40000, 50}};
     for (const Case& c : cases)
         EXPECT_EQ(GetGraphicsShaderLevel(c.mask), c.level) << std::hex << c.mask;
 }

@@ -203,12 +203,14 @@ const uint8_t* GlslGpuProgramGLES::ApplyParameters(GfxDevice& device, DeviceStat
     ConstantBuffersGLES& buffers = state.ConstantBuffers();
     buffers.ResetBindings();
 
-    // The cache is this program's: a foreign layout's values are written uncached.
-    const bool ownLayout = &layout == &m_Parameters;
+    // The cache follows this program's layout; a copy of it (a variant hands its own) keeps its
+    // stamp and shares the cache, any other layout's values are written uncached.
+    const bool ownLayout = &layout == &m_Parameters || layout.GetLayoutStamp() == m_Parameters.GetLayoutStamp();
     int cacheIndex = 0;
     const uint8_t* at = values;
     // Each list of values ends with its end word; a list may be shorter than the layout's.
-    auto applyList = [&](const dynamic_array<GpuProgramParameters::ValueParameter>& list, int entry) {
+    auto applyList = [&](const dynamic_array<GpuProgramParameters::ValueParameter>& list, int entry)
+    {
         for (size_t i = 0;; ++i)
         {
             const uint32_t header = ReadWord(at);
@@ -222,7 +224,8 @@ const uint8_t* GlslGpuProgramGLES::ApplyParameters(GfxDevice& device, DeviceStat
                 return false;
             const GpuProgramParameters::ValueParameter& parameter = list[i];
             const int count = int(header >> 16);
-            const int offset = ownLayout && size_t(cacheIndex) < m_ValueOffsets.size() ? m_ValueOffsets[cacheIndex] : -1;
+            const int offset =
+                ownLayout && size_t(cacheIndex) < m_ValueOffsets.size() ? m_ValueOffsets[cacheIndex] : -1;
             ++cacheIndex;
             if (entry < 0)
                 SetUniformValues(parameter, offset, count, at);

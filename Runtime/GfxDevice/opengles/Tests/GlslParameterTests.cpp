@@ -214,6 +214,51 @@ TEST_F(GlslParameterTest, ValuesReachUniformsAndBlocksAndUnchangedUniformsAreSki
     m_Device->DestroyGpuProgram(program);
 }
 
+// A variant hands the device its copy of the layout the program reflected: unchanged uniforms are
+// skipped for it as for the program's own, while a layout changed since is written in full.
+TEST_F(GlslParameterTest, ACopyOfTheProgramLayoutSharesTheUniformCache)
+{
+    GlslGpuProgramGLES* program = Build(kParameterSource);
+    ASSERT_TRUE(program != nullptr && program->IsSupported());
+    GLWrapperGLES& gl = m_Device->GetGLWrapper();
+    const GLint location = gl.gl.glGetUniformLocation(program->GetProgram(), "counts");
+    TestSheet sheet;
+    sheet.Set("counts", {3, 4, 0, 0});
+
+    GpuProgramParameters copy = program->GetParameters();
+    GpuProgramParameters changed = program->GetParameters();
+    changed.SetConstantBufferSize(0, changed.GetConstantBuffers()[0].size);
+    struct Case
+    {
+        const char* what;
+        const GpuProgramParameters* layout;
+        GLint expectedAfterRepeat;
+    };
+    const GLint behind[2] = {9, 9};
+    for (const Case& c : {Case{"copy", &copy, 9}, Case{"changed copy", &changed, 3}})
+    {
+        SCOPED_TRACE(c.what);
+        dynamic_array<uint8_t> values(kMemTempAlloc);
+        c.layout->PrepareValues(&sheet, nullptr, values);
+        GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        const GpuProgramParameters* layouts[6] = {nullptr, c.layout, nullptr, nullptr, nullptr, nullptr};
+        const uint8_t* blocks[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
+        m_Device->SetShadersThreadable(stages, layouts, blocks);
+        GLint counts[2] = {};
+        gl.gl.glGetUniformiv(program->GetProgram(), location, counts);
+        EXPECT_EQ(counts[0], 3);
+        EXPECT_EQ(counts[1], 4);
+
+        // The same values again, after a value was set behind the device's back.
+        gl.gl.glUniform2iv(location, 1, behind);
+        m_Device->SetShadersThreadable(stages, layouts, blocks);
+        gl.gl.glGetUniformiv(program->GetProgram(), location, counts);
+        EXPECT_EQ(counts[0], c.expectedAfterRepeat);
+    }
+    EXPECT_TRUE(gl.CheckErrors("GlslParameters", "", 0));
+    m_Device->DestroyGpuProgram(program);
+}
+
 TEST_F(GlslParameterTest, MoreSamplersThanTextureUnitsLeaveTheProgramUnsupported)
 {
     GetGraphicsCapsGLES().maxTextureUnits = 1;

@@ -21,6 +21,8 @@ constexpr int kPassKindNormal = 0;
 constexpr int kPassKindGrab = 2;
 // The platform program type of a fragment-only program that cannot draw without its vertex half.
 constexpr int kProgramTypeNeedingVertex = 6;
+// Room on the stack for the prepared values of one pass application.
+constexpr size_t kStackValueBytes = 2048;
 
 StageProgramHooks s_Hooks;
 GrabPassFunction s_GrabPass = nullptr;
@@ -236,15 +238,21 @@ int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, con
         std::memcpy(resultsOut, stages, sizeof(stages));
 
     const ShaderPropertySheet* global = &context.GetProperties();
-    GfxThreadableDevice* threadable = device.IsThreadable() ? dynamic_cast<GfxThreadableDevice*>(&device) : nullptr;
-    if (threadable != nullptr)
+    // Only GfxThreadableDevice marks a device threadable, so the flag stands for the type check.
+    if (device.IsThreadable())
     {
+        GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
+        // The values of a pass fit on the stack as a rule, which spares the allocator a block per
+        // draw; a larger pass moves them to the heap when the buffer first grows past the room.
+        alignas(16) uint8_t room[kStackValueBytes];
         dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        buffer.assign_external(room, room + sizeof(room));
+        buffer.clear();
         GpuProgram* programs[kStageSlotCount];
         const GpuProgramParameters* parameters[kStageSlotCount];
         const uint8_t* values[kStageSlotCount];
         BuildStageParameterBlocks(buffer, programs, parameters, values, stages, material, context);
-        threadable->SetShadersThreadable(programs, parameters, values);
+        threadable.SetShadersThreadable(programs, parameters, values);
     }
     else
     {
