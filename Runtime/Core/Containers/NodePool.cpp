@@ -4,6 +4,12 @@
 
 void* NodePool::TryAllocate(size_t size, size_t alignment)
 {
+#if defined(ENGINE_SYSTEM_ALLOCATOR) && ENGINE_SYSTEM_ALLOCATOR
+    // Sanitizer builds give every node its own block, which the sanitizers then watch.
+    (void)size;
+    (void)alignment;
+    return nullptr;
+#endif
     if (m_RequestSize == 0)
     {
         if (size == 0 || alignment > kHeaderSize)

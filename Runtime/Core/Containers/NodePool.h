@@ -7,7 +7,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 // Not thread-safe: the container's own lock covers it. A pool serves single allocations of the first
-// size it is asked for; everything else goes to the label.
+// size it is asked for; everything else goes to the label, and so does everything in builds that route
+// every label to the system heap.
 class NodePool
 {
 public:

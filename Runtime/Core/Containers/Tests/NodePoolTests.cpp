@@ -10,6 +10,7 @@
 
 namespace
 {
+#if !ENGINE_SYSTEM_ALLOCATOR
 struct Node
 {
     void* link;
@@ -89,6 +90,8 @@ TEST(NodePool, OnlyTheFirstSizeIsServed)
     EXPECT_FALSE(overAligned.Owns(64));
 }
 
+#endif
+
 TEST(NodePoolAllocator, HashMapFilledAndEmptiedInBulk)
 {
     NodePool pool(kMemTempAlloc);
@@ -100,14 +103,18 @@ TEST(NodePoolAllocator, HashMapFilledAndEmptiedInBulk)
     {
         for (int32_t i = 0; i < 3000; ++i)
             map.emplace(i, int64_t(i) * 3);
+#if !ENGINE_SYSTEM_ALLOCATOR
         EXPECT_EQ(3000u, pool.GetLiveCount());
+#endif
         for (int32_t i = 0; i < 3000; i += 2)
             map.erase(i);
         for (int32_t i = 1; i < 3000; i += 2)
             ASSERT_EQ(int64_t(i) * 3, map.at(i));
         map.clear();
         EXPECT_EQ(0u, pool.GetLiveCount());
+#if !ENGINE_SYSTEM_ALLOCATOR
         EXPECT_EQ(1, pool.GetBlockCount());
+#endif
     }
 }
 } // namespace
