@@ -106,6 +106,7 @@ public:
     Object* LoadObjectThreaded(int32_t instanceID);
     Object* ReadObjectThreaded(int32_t instanceID, const SerializedObjectIdentifier& identifier, SerializedFile* file,
                                bool persistent);
+    // The caller holds the integration lock.
     ThreadedAwakeData* ProduceAndQueueObject(SerializedFile& file, const SerializedObjectIdentifier& identifier,
                                              int32_t instanceID, bool loadStarted);
     Object* ProduceObject(SerializedFile& file, const SerializedObjectIdentifier& identifier, int32_t instanceID);
@@ -155,6 +156,9 @@ private:
     bool IsDestroyed(const StreamNameSpace& entry, int64_t localID) const;
     ThreadedAwakeData* FindQueued(int32_t instanceID);
     void AddQueuedToAwakeQueue(AwakeFromLoadQueue& queue, bool erase);
+    // The caller holds the integration lock; the read itself runs without it.
+    Object* ReadObjectIntegrationLocked(int32_t instanceID, const SerializedObjectIdentifier& identifier,
+                                        SerializedFile& file, bool persistent);
     void IntegrateQueue(AwakeFromLoadQueue& queue);
 
     dynamic_array<StreamNameSpace> m_Streams;
