@@ -38,7 +38,8 @@ void SetPersistentManagerInstance(PersistentManager* manager)
 
 PersistentManager::PersistentManager()
     : m_Streams(kMemManager), m_Remapper(EngineNew<Remapper>(kMemSerialization)), m_FileBeingRead(-1),
-      m_FileBeingWritten(-1)
+      m_FileBeingWritten(-1), m_ActivationNodes(kMemSerialization),
+      m_ActivationQueue(ActivationQueue::allocator_type(m_ActivationNodes))
 {
 }
 

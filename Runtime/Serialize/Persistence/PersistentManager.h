@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Core/Containers/NodePool.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Containers/stl_allocator.h"
 #include "Runtime/Core/Strings/CoreString.h"
@@ -105,6 +106,7 @@ public:
     Object* LoadObjectThreaded(int32_t instanceID);
     Object* ReadObjectThreaded(int32_t instanceID, const SerializedObjectIdentifier& identifier, SerializedFile* file,
                                bool persistent);
+    // The caller holds the integration lock.
     ThreadedAwakeData* ProduceAndQueueObject(SerializedFile& file, const SerializedObjectIdentifier& identifier,
                                              int32_t instanceID, bool loadStarted);
     Object* ProduceObject(SerializedFile& file, const SerializedObjectIdentifier& identifier, int32_t instanceID);
@@ -143,7 +145,7 @@ protected:
 
 private:
     typedef std::unordered_map<int32_t, ThreadedAwakeData, std::hash<int32_t>, std::equal_to<int32_t>,
-                               stl_allocator<std::pair<const int32_t, ThreadedAwakeData>, kMemSerialization>>
+                               NodePoolAllocator<std::pair<const int32_t, ThreadedAwakeData>>>
         ActivationQueue;
     typedef std::vector<SortedIntMap, stl_allocator<SortedIntMap, kMemSerialization>> NameSpaceTables;
     typedef std::pair<core::string, core::string> PathRemap;
@@ -154,6 +156,9 @@ private:
     bool IsDestroyed(const StreamNameSpace& entry, int64_t localID) const;
     ThreadedAwakeData* FindQueued(int32_t instanceID);
     void AddQueuedToAwakeQueue(AwakeFromLoadQueue& queue, bool erase);
+    // The caller holds the integration lock; the read itself runs without it.
+    Object* ReadObjectIntegrationLocked(int32_t instanceID, const SerializedObjectIdentifier& identifier,
+                                        SerializedFile& file, bool persistent);
     void IntegrateQueue(AwakeFromLoadQueue& queue);
 
     dynamic_array<StreamNameSpace> m_Streams;
@@ -168,6 +173,9 @@ private:
         m_LoadErrorReasons;
     Mutex m_MainLock;
     Mutex m_IntegrationLock;
+    // A whole file queues one node per object and integration frees them all: the nodes come from
+    // here, not one allocator call each. Declared before the queue, which gives them back.
+    NodePool m_ActivationNodes;
     ActivationQueue m_ActivationQueue;
     // Entries of the queue whose load has not started (preallocated only): while there are none,
     // looking for them needs no pass over the queue.

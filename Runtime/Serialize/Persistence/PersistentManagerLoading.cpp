@@ -99,20 +99,29 @@ Object* PersistentManager::ReadObjectThreaded(int32_t instanceID, const Serializ
         file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
     if (file == nullptr)
         return nullptr;
-    ThreadedAwakeData* queued = ProduceAndQueueObject(*file, identifier, instanceID, true);
+    Mutex::AutoLock integration(m_IntegrationLock);
+    return ReadObjectIntegrationLocked(instanceID, identifier, *file, persistent);
+}
+
+Object* PersistentManager::ReadObjectIntegrationLocked(int32_t instanceID, const SerializedObjectIdentifier& identifier,
+                                                       SerializedFile& file, bool persistent)
+{
+    ThreadedAwakeData* queued = ProduceAndQueueObject(file, identifier, instanceID, true);
     if (queued == nullptr)
         return nullptr;
     Object* object = queued->object;
 
+    // The main thread may integrate other objects while this one is read.
+    m_IntegrationLock.Unlock();
     const TypeTree* typeTree = nullptr;
     bool typeTreeChanged = false;
     const int32_t previousFile = m_FileBeingRead;
     m_FileBeingRead = identifier.serializedFileIndex;
-    file->ReadObject(identifier.localIdentifierInFile, kReadObjectOffMainThread, persistent, typeTree, typeTreeChanged,
-                     *object);
+    file.ReadObject(identifier.localIdentifierInFile, kReadObjectOffMainThread, persistent, typeTree, typeTreeChanged,
+                    *object);
     m_FileBeingRead = previousFile;
+    m_IntegrationLock.Lock();
 
-    Mutex::AutoLock integration(m_IntegrationLock);
     object->PrepareOnLoadThread();
     // Reading may have grown the queue: look the entry up again.
     if (ThreadedAwakeData* data = FindQueued(instanceID))
@@ -128,7 +137,6 @@ ThreadedAwakeData* PersistentManager::ProduceAndQueueObject(SerializedFile& file
                                                             const SerializedObjectIdentifier& identifier,
                                                             int32_t instanceID, bool loadStarted)
 {
-    Mutex::AutoLock integration(m_IntegrationLock);
     if (ThreadedAwakeData* data = FindQueued(instanceID))
     {
         if (loadStarted && !data->loadStarted)
@@ -304,15 +312,25 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const core::string& path, 
     if (!useRange)
         SkipLoadedInstanceIDs(instanceIDs.data(), instanceIDs.size());
 
-    for (int32_t i = 0; i < count; ++i)
     {
-        progress.Step();
-        if (instanceIDs[i] == 0)
-            continue;
-        // Scene objects belong to the scene, not to the file.
-        if (Object* object = ReadObjectThreaded(instanceIDs[i], SerializedObjectIdentifier{fileIndex, localIDs[i]},
-                                                file, !sceneMode))
-            progress.ObjectRead(object);
+        // The integration lock stays held from one object's completion to the next one's queueing,
+        // one lock pair per object; it is let go around the reads and the progress callbacks.
+        Mutex::AutoLock integration(m_IntegrationLock);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            progress.Step();
+            if (instanceIDs[i] == 0)
+                continue;
+            // Scene objects belong to the scene, not to the file.
+            Object* object = ReadObjectIntegrationLocked(
+                instanceIDs[i], SerializedObjectIdentifier{fileIndex, localIDs[i]}, *file, !sceneMode);
+            if (object != nullptr && !progress.callbacks.empty())
+            {
+                m_IntegrationLock.Unlock();
+                progress.ObjectRead(object);
+                m_IntegrationLock.Lock();
+            }
+        }
     }
     LoadRemainingPreallocatedObjects();
     if (useRange)

@@ -218,6 +218,84 @@ TEST_F(PersistentManagerLoading, LoadingThreadReadsWhileMainThreadIntegrates)
     EXPECT_EQ(expected, awakened);
 }
 
+// A whole file read on a loading thread: the main thread integrates between the objects, and the
+// progress callbacks run with the integration lock free (a callback that waits for the main thread
+// would otherwise deadlock with it).
+TEST_F(PersistentManagerLoading, WholeFileOnALoadingThreadLeavesTheIntegrationLockFree)
+{
+    const int kCount = 120;
+    std::vector<PMFileObject> objects;
+    for (int i = 1; i <= kCount; ++i)
+        objects.push_back(PMFileObject{i, i % 3 == 0 ? kPMMeshClassID : kPMObjectClassID, i * 10, 0,
+                                       i < kCount ? i + 1 : 0, i % 5 == 0 ? kPMResolveReferenceOnRead : 0});
+    WriteFile("whole.asset", objects);
+    std::vector<int32_t> ids;
+    for (int i = 1; i <= kCount; ++i)
+        ids.push_back(IDOf("whole.asset", i));
+
+    struct CallbackState
+    {
+        PathNamePersistentManager* manager;
+        int calls;
+        int lockedOut;
+    } state{&Manager(), 0, 0};
+    std::future<void> loading = std::async(
+        std::launch::async,
+        [this, &state]()
+        {
+            LoadProgress progress;
+            progress.callbacks.push_back(LoadProgress::Callback{
+                [](Object*, void* user)
+                {
+                    CallbackState& callbackState = *static_cast<CallbackState*>(user);
+                    ++callbackState.calls;
+                    if (callbackState.lockedOut > 0)
+                        return; // one is enough, and each costs the wait below
+                    Mutex& lock = callbackState.manager->GetIntegrationLock();
+                    // The main thread holds the lock now and then, briefly: a few tries.
+                    const bool taken = std::async(std::launch::async,
+                                                  [&lock]()
+                                                  {
+                                                      const auto until =
+                                                          std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                                                      while (!lock.TryLock())
+                                                          if (std::chrono::steady_clock::now() > until)
+                                                              return false;
+                                                      lock.Unlock();
+                                                      return true;
+                                                  })
+                                           .get();
+                    callbackState.lockedOut += taken ? 0 : 1;
+                },
+                &state});
+            dynamic_array<int32_t> loaded(kMemTempAlloc);
+            Manager().LoadFileCompletelyThreaded(PathOf("whole.asset"), nullptr, -1, loaded, false, progress);
+        });
+    std::vector<bool> integrated(kCount, false);
+    while (loading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        for (int i = 0; i < kCount; ++i)
+            if (!integrated[size_t(i)] && Manager().GetIntegrationLock().TryLock())
+                integrated[size_t(i)] = Manager().IntegrateThreadedObject(ids[size_t(i)]) != nullptr;
+    FinishesWithin(loading, 60);
+    Manager().IntegrateAllThreadedObjects();
+
+    EXPECT_EQ(kCount, state.calls);
+    EXPECT_EQ(0, state.lockedOut);
+    for (int i = 0; i < kCount; ++i)
+    {
+        Object* object = PPtrResolveInstanceID(ids[size_t(i)]);
+        ASSERT_NE(nullptr, object) << i;
+        EXPECT_EQ((i + 1) * 10, FieldsOf(*object).value);
+    }
+    std::vector<int32_t> awakened;
+    for (const AwakeRecord& record : TakeAwakeLog())
+        awakened.push_back(record.instanceID);
+    std::sort(awakened.begin(), awakened.end());
+    std::vector<int32_t> expected = ids;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, awakened);
+}
+
 TEST_F(PersistentManagerLoading, PreallocationFromBothThreadsDoesNotDeadlock)
 {
     std::vector<PMFileObject> objects;
