@@ -298,7 +298,9 @@ TEST_F(LightProbesTest, RoundTripsThroughBothReadersInBothByteOrders)
             // A big-endian writer's bytes: every scalar of the stored form reversed.
             ByteArray bytes = WriteObjectBytes(*probes);
             if (flags != 0)
+            {
                 ASSERT_TRUE(SwapObjectBytes(tree, bytes.data(), bytes.size()));
+            }
             LightProbes* read = Produce();
             if (safe)
                 SafeReadObjectBytes(*read, tree, bytes, flags);
