@@ -24,12 +24,15 @@ engine_library(Player                   FOLDERS Runtime/Player                  
                                         TESTS ArchiveWriter ScriptingTestSupport)
 # Vertex data's transfer function (formats/VertexDataTransfer.h) is built on the transfer visitors.
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
-# Its shader tests build program data with the authoring library's writer.
+# Its shader tests build program data with the authoring library's writer; the lighting data fuzz target
+# also reads the lighting library's records.
 engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize
-                                        TESTS ShaderAuthoring)
+                                        TESTS ShaderAuthoring Lighting)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
-engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS GfxDevice Objects)
+# Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
+engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice
+                                        TESTS Serialize)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
 engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
 #include "Runtime/Serialize/Transfer/StreamBounds.h"
+#include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 
 static const int32_t kNoCachedElement = 0x7FFFFFFF;
 static const uint32_t kNoNode = StoredTreeIndex::kNone;
@@ -41,6 +42,30 @@ void SafeReadTransfer::InitReader(CacheReaderBase* source, uint64_t start, uint6
     m_DataSize = size;
     m_CountPosition = kNoCountPosition;
     m_Cache.Init(source, start, size);
+}
+
+bool SafeReadTransfer::CurrentElementMatchesLayout(const void* token, void (*build)(TypeTreeBuildTransfer&))
+{
+    const uint32_t node = m_FieldStack[m_Depth - 1].node;
+    StoredTreeIndex::NodeInfo& info = m_TreeIndex.Info(node);
+    if (info.layoutComparedWith != token)
+    {
+        TypeTree running(kMemTempAlloc);
+        TypeTreeBuildTransfer builder(running, m_Flags);
+        build(builder);
+        info.layoutComparedWith = token;
+        info.layoutMatches = TypeTreesEqual(m_TreeIndex.At(node), running.Root());
+    }
+    return info.layoutMatches;
+}
+
+void SafeReadTransfer::InitBinaryElementReader(BinaryReadTransfer& binary, uint64_t first, int32_t count)
+{
+    const uint64_t stride = uint64_t(m_TreeIndex.Node(m_FieldStack[m_Depth - 1].node).m_ByteSize);
+    // A file source pins one block per reader: this reader lets go of its block first and locks again at
+    // its next read.
+    m_Cache.End();
+    binary.GetCachedReader().Init(m_Cache.GetSource(), first, uint64_t(count) * stride);
 }
 
 int32_t SafeReadTransfer::ReadStoredInt32(uint64_t position)
@@ -131,7 +156,8 @@ uint64_t SafeReadTransfer::SkipStoredField(uint32_t node, uint64_t position)
         }
         else
         {
-            for (uint32_t child = m_TreeIndex.FirstChild(node); child != kNoNode; child = m_TreeIndex.NextSibling(child))
+            for (uint32_t child = m_TreeIndex.FirstChild(node); child != kNoNode;
+                 child = m_TreeIndex.NextSibling(child))
                 position = SkipStoredField(child, position);
         }
     }
@@ -200,8 +226,7 @@ void SafeReadTransfer::GrowFieldStack()
 }
 
 // Every field passes here: inline, with the rare growth out of line.
-inline void SafeReadTransfer::PushField(uint32_t node, uint32_t firstChild, const char* expectedType,
-                                        uint64_t position)
+inline void SafeReadTransfer::PushField(uint32_t node, uint32_t firstChild, const char* expectedType, uint64_t position)
 {
     if (m_Depth == m_FieldStack.size())
         GrowFieldStack();

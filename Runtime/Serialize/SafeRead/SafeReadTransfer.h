@@ -13,9 +13,11 @@
 #include "Runtime/Serialize/SafeRead/ReadOnlyText.h"
 #include "Runtime/Serialize/SafeRead/StoredTreeIndex.h"
 #include "Runtime/Serialize/Streams/CachedBlockReader.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/TransferBase.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
+#include "Runtime/Serialize/TypeTree/TypeTreeBuildTransfer.h"
 
 class SafeReadTransfer;
 class RenamedFieldRegistry;
@@ -190,11 +192,23 @@ private:
             else
             {
                 const uint64_t first = GetCurrentPosition();
-                for (int32_t i = 0; i < count; ++i)
+                if (count >= kBinaryElementsMinCount &&
+                    CurrentElementMatchesLayout(&ElementLayoutToken<Element>::value, &BuildElementLayout<Element>))
                 {
-                    MoveToDirectElement(first, i);
-                    SerializeTraits<Element>::Transfer(elements[i], *this);
+                    // Stored exactly as the running type would store it: the binary reader reads the same
+                    // values without looking each field up by name.
+                    BinaryReadTransfer binary(m_Flags, m_MemoryLabel, m_UserData);
+                    InitBinaryElementReader(binary, first, count);
+                    for (int32_t i = 0; i < count; ++i)
+                        SerializeTraits<Element>::Transfer(elements[i], binary);
+                    binary.GetCachedReader().End();
                 }
+                else
+                    for (int32_t i = 0; i < count; ++i)
+                    {
+                        MoveToDirectElement(first, i);
+                        SerializeTraits<Element>::Transfer(elements[i], *this);
+                    }
             }
             EndTransfer();
             return;
@@ -218,6 +232,24 @@ private:
         if (found == kFieldConverted && conversion == nullptr)
             m_DidRead = false;
     }
+
+    // Arrays shorter than this read element by element: the binary reader's set-up would cost more.
+    static constexpr int32_t kBinaryElementsMinCount = 8;
+    // One address per element type, naming it in the stored tree's layout cache.
+    template <class Element> struct ElementLayoutToken
+    {
+        static constexpr char value = 0;
+    };
+    template <class Element> static void BuildElementLayout(TypeTreeBuildTransfer& build)
+    {
+        Element element{};
+        build.Transfer(element, "data");
+    }
+    // Whether the stored element node being read has exactly the layout the running type builds; the
+    // answer is kept on the stored node for that type.
+    bool CurrentElementMatchesLayout(const void* token, void (*build)(TypeTreeBuildTransfer&));
+    // Points the binary reader at count stored elements from first.
+    void InitBinaryElementReader(BinaryReadTransfer& binary, uint64_t first, int32_t count);
 
     void ResetElementCounter();
     void PushField(uint32_t node, uint32_t firstChild, const char* expectedType, uint64_t position);

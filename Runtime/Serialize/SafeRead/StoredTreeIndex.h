@@ -46,6 +46,9 @@ public:
         uint32_t orderCount = 0;
         bool isArray = false;
         bool directlyAddressable = false;
+        // The running element type whose layout was last compared with this node, and the answer.
+        const void* layoutComparedWith = nullptr;
+        bool layoutMatches = false;
     };
 
     // Null for a node without children, and for a null node.
@@ -73,7 +76,10 @@ public:
     const TypeTreeNode& Node(uint32_t node) const { return m_Nodes[node]; }
     NodeInfo& Info(uint32_t node) { return m_Info[node]; }
     const NodeInfo& Info(uint32_t node) const { return m_Info[node]; }
-    TypeTreeIterator At(uint32_t node) const { return node == kNone ? TypeTreeIterator() : TypeTreeIterator(m_Tree, node); }
+    TypeTreeIterator At(uint32_t node) const
+    {
+        return node == kNone ? TypeTreeIterator() : TypeTreeIterator(m_Tree, node);
+    }
 
     // What the request-th field asked of a node matched last time (requests
     // counted from 0 for each object): the child, and the caller's name when

@@ -1,4 +1,5 @@
-// Registry set-up and object production for the lighting data fuzzer and its seeds.
+// Registry set-up and record production for the lighting data fuzzer and its seeds, and the scene mapping
+// record read and written through the transfer test helpers.
 #include "Runtime/Graphics/Settings/Fuzz/LightingDataFuzzSupport.h"
 
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
@@ -7,6 +8,8 @@
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+#include "Runtime/Serialize/TypeTree/TypeTree.h"
 
 namespace
 {
@@ -21,6 +24,7 @@ LightingDataFuzzScope::LightingDataFuzzScope()
     RegisterShaderClass();
     RegisterGameManagerClasses();
     RegisterGraphicsSettingsClass();
+    RegisterLightProbesClass();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
@@ -35,7 +39,32 @@ GraphicsSettings* LightingDataFuzzScope::NewGraphicsSettings()
     return static_cast<GraphicsSettings*>(ProduceFuzzObject(GraphicsSettings::GetClassTypeRecord()));
 }
 
+LightProbes* LightingDataFuzzScope::NewLightProbes()
+{
+    return static_cast<LightProbes*>(ProduceFuzzObject(LightProbes::GetClassTypeRecord()));
+}
+
 void LightingDataFuzzScope::Destroy(Object* object)
 {
     DestroyObjectImmediate(object, true);
+}
+
+void ReadSceneMappingBytes(SceneMappingRecord& record, const uint8_t* bytes, size_t size, bool safe, uint32_t flags)
+{
+    // A copy of just the input's size, so that a read past its end is caught.
+    ByteArray copy(kMemTempAlloc);
+    copy.assign(bytes, bytes + size);
+    if (!safe)
+    {
+        ReadFromBytes(copy, record, flags);
+        return;
+    }
+    TypeTree tree;
+    BuildTypeTree(record, tree, flags);
+    SafeReadFromBytes(tree, copy, record, flags);
+}
+
+dynamic_array<uint8_t> WriteSceneMappingBytes(SceneMappingRecord& record, uint32_t flags)
+{
+    return WriteToBytes(record, flags);
 }

@@ -833,7 +833,10 @@ struct StoredObjects
 template <class T> class OneReader
 {
 public:
-    OneReader(const TypeTree& tree, StoredObjects& objects) : m_Objects(objects), m_Source(objects.bytes), m_Transfer(tree.Root()) {}
+    OneReader(const TypeTree& tree, StoredObjects& objects)
+        : m_Objects(objects), m_Source(objects.bytes), m_Transfer(tree.Root())
+    {
+    }
     void Read(size_t i, T& value)
     {
         m_Transfer.InitReader(&m_Source, m_Objects.starts[i], m_Objects.SizeOf(i));
@@ -1022,7 +1025,8 @@ TEST_F(SafeReadTest, AnArrayCountIsNotCarriedToTheNextObject)
     SafeReadTransfer transfer(tree.Root());
 
     // The shape reader asks for the fields after the label first, then the label.
-    auto readFrom = [&transfer](MemoryCacheReader& source, const StoredObjects& objects) {
+    auto readFrom = [&transfer](MemoryCacheReader& source, const StoredObjects& objects)
+    {
         ShapeReader read;
         transfer.InitReader(&source, 0, objects.SizeOf(0));
         transfer.TransferRoot(read, ShapeReader::GetTypeString());
@@ -1065,4 +1069,128 @@ TEST_F(SafeReadTest, FieldsNestedDeeperThanTheFirstStorageAreRead)
     NestedField<100> read;
     ReadThroughStoredLayout(stored, read);
     EXPECT_EQ(read.Leaf(), 4242);
+}
+
+namespace
+{
+// A fixed-size element without alignment, optionally stored with one more field or with its weight as an int.
+template <bool ExtraField, bool IntWeight> struct SampleOf
+{
+    int32_t id = 0;
+    std::conditional_t<IntWeight, int32_t, float> weight = 0;
+    int32_t extra = 99;
+    Vector2f uv;
+    static const char* GetTypeString() { return "Sample"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(id, "id");
+        transfer.Transfer(weight, "weight");
+        if (ExtraField)
+            transfer.Transfer(extra, "extra");
+        transfer.Transfer(uv, "uv");
+    }
+};
+typedef SampleOf<false, false> Sample;
+
+template <class Element> struct Samples
+{
+    dynamic_array<Element> samples = dynamic_array<Element>(kMemTempAlloc);
+    int32_t after = 0;
+    static const char* GetTypeString() { return "Samples"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(samples, "samples");
+        transfer.Transfer(after, "after");
+    }
+};
+
+template <class Element> Samples<Element> MakeSamples(int count)
+{
+    Samples<Element> stored;
+    for (int i = 0; i < count; ++i)
+    {
+        Element e;
+        e.id = i + 1;
+        e.weight = decltype(e.weight)(2 * i);
+        e.uv = Vector2f(float(i), -float(i));
+        stored.samples.push_back(e);
+    }
+    stored.after = 0x5A5A;
+    return stored;
+}
+
+void ExpectSamples(const Samples<Sample>& read, int count)
+{
+    ASSERT_EQ(read.samples.size(), size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(read.samples[size_t(i)].id, i + 1) << i;
+        EXPECT_EQ(read.samples[size_t(i)].weight, float(2 * i)) << i;
+        EXPECT_EQ(read.samples[size_t(i)].uv, Vector2f(float(i), -float(i))) << i;
+    }
+    EXPECT_EQ(read.after, 0x5A5A);
+}
+} // namespace
+
+// Arrays of elements stored exactly as the running type stores them are read in one go; whatever the
+// stored element looks like and however many there are, the values are those a field-by-field read gives.
+TEST_F(SafeReadTest, ElementArraysReadTheSameWhateverTheirStoredLayout)
+{
+    for (int count : {3, 20})
+    {
+        SCOPED_TRACE(count);
+        {
+            Samples<Sample> stored = MakeSamples<Sample>(count);
+            Samples<Sample> read;
+            ReadThroughStoredLayout(stored, read);
+            ExpectSamples(read, count);
+        }
+        {
+            Samples<SampleOf<true, false>> stored = MakeSamples<SampleOf<true, false>>(count);
+            Samples<Sample> read;
+            ReadThroughStoredLayout(stored, read);
+            ExpectSamples(read, count);
+        }
+        {
+            Samples<SampleOf<false, true>> stored = MakeSamples<SampleOf<false, true>>(count);
+            Samples<Sample> read;
+            ReadThroughStoredLayout(stored, read);
+            ExpectSamples(read, count);
+        }
+        {
+            // Every stored value is four bytes wide: reversing each word gives a big-endian writer's bytes.
+            Samples<Sample> stored = MakeSamples<Sample>(count);
+            ByteArray bytes = WriteToBytes(stored);
+            for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+                std::reverse(bytes.begin() + i, bytes.begin() + i + 4);
+            TypeTree tree;
+            BuildTypeTree(stored, tree);
+            Samples<Sample> read;
+            SafeReadFromBytes(tree, bytes, read, kTransferSwapEndianness);
+            ExpectSamples(read, count);
+        }
+    }
+}
+
+// One reader, objects one after the other: the layout answer kept on the stored node serves them all.
+TEST_F(SafeReadTest, OneReaderReadsElementArraysOfSeveralObjects)
+{
+    Samples<Sample> first = MakeSamples<Sample>(12);
+    Samples<Sample> second = MakeSamples<Sample>(30);
+    ByteArray bytes = WriteToBytes(first);
+    const size_t secondStart = bytes.size();
+    ByteArray more = WriteToBytes(second);
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    TypeTree tree;
+    BuildTypeTree(first, tree);
+    MemoryCacheReader source(bytes);
+    SafeReadTransfer transfer(tree.Root());
+    Samples<Sample> readFirst, readSecond;
+    transfer.InitReader(&source, 0, secondStart);
+    transfer.TransferRoot(readFirst, "Samples");
+    transfer.InitReader(&source, secondStart, bytes.size() - secondStart);
+    transfer.TransferRoot(readSecond, "Samples");
+    transfer.GetCachedReader().End();
+    ExpectSamples(readFirst, 12);
+    ExpectSamples(readSecond, 30);
 }
