@@ -55,7 +55,7 @@ engine_library(ShellDisplay             FOLDERS Classes/Orvix                   
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
 # and scripting (Classes/PlayerRuntimeSeams.cpp).
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics Lighting GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
