@@ -24,9 +24,10 @@ engine_library(Player                   FOLDERS Runtime/Player                  
                                         TESTS ArchiveWriter ScriptingTestSupport)
 # Vertex data's transfer function (formats/VertexDataTransfer.h) is built on the transfer visitors.
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
-# Its shader tests build program data with the authoring library's writer.
+# Its shader tests build program data with the authoring library's writer; the lighting data fuzz target
+# (Settings/Fuzz) reads the lighting library's records beside the graphics settings.
 engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize
-                                        TESTS ShaderAuthoring)
+                                        TESTS ShaderAuthoring Lighting)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects)

@@ -21,6 +21,7 @@ LightingDataFuzzScope::LightingDataFuzzScope()
     RegisterShaderClass();
     RegisterGameManagerClasses();
     RegisterGraphicsSettingsClass();
+    RegisterLightmapSettingsClass();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
@@ -33,6 +34,11 @@ LightingDataFuzzScope::~LightingDataFuzzScope()
 GraphicsSettings* LightingDataFuzzScope::NewGraphicsSettings()
 {
     return static_cast<GraphicsSettings*>(ProduceFuzzObject(GraphicsSettings::GetClassTypeRecord()));
+}
+
+LightmapSettings* LightingDataFuzzScope::NewLightmapSettings()
+{
+    return static_cast<LightmapSettings*>(ProduceFuzzObject(LightmapSettings::GetClassTypeRecord()));
 }
 
 void LightingDataFuzzScope::Destroy(Object* object)
