@@ -30,7 +30,9 @@ engine_library(Graphics                 FOLDERS Runtime/Graphics                
                                         TESTS ShaderAuthoring Lighting)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
-engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects)
+# Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
+engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice
+                                        TESTS Serialize)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
 engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core

@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/GfxDevice/formats/VertexFormat.h"
+#include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 #include "Runtime/Graphics/Texture/TextureTexelFill.h"
+#include "Runtime/Objects/BaseClasses/NewObjectOfClass.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
@@ -54,6 +57,9 @@ struct BuiltinState
 };
 
 BuiltinState s_Builtins;
+
+// Position and texture coordinate 0: the blit's quad, drawn from the dynamic vertex buffer.
+StaticVertexFormat s_BlitVertexFormat((1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
 
 uint8_t ToByte(float v)
 {
@@ -128,9 +134,12 @@ Texture2D* MakeColor(const char* name, int colorSpace, bool mips, uint8_t r, uin
                   [&](uint8_t* p, int, int, int, int) { std::memcpy(p, color, 4); });
 }
 
+// Cubes and texture arrays are made as code makes objects: their ID and defaults come before they wake.
+const int32_t kBuiltinAwakeMode = 4;
+
 Cubemap* MakeCube(const char* name, uint8_t value)
 {
-    Cubemap* cube = Produce<Cubemap>();
+    Cubemap* cube = NewObjectOfClass<Cubemap>(kBuiltinAwakeMode);
     cube->SetHideFlags(kHideKeep);
     cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 1, 0);
     cube->SetStoredColorSpaceNoApply(1);
@@ -269,14 +278,14 @@ void InitializeBuiltinTextures()
     Texture2DArray* default2DArray = nullptr;
     if (caps.has2DArrayTextures)
     {
-        Texture2DArray* array = Produce<Texture2DArray>();
+        Texture2DArray* array = NewObjectOfClass<Texture2DArray>(kBuiltinAwakeMode);
         default2DArray =
             MakeDefaultElements("OrvixDefault2DArray", array, array->InitTexture(1, 1, 1, kTexFormatRGBA32, false));
     }
     CubemapArray* defaultCubeArray = nullptr;
     if (caps.hasCubeArrayTextures)
     {
-        CubemapArray* cubes = Produce<CubemapArray>();
+        CubemapArray* cubes = NewObjectOfClass<CubemapArray>(kBuiltinAwakeMode);
         defaultCubeArray =
             MakeDefaultElements("OrvixDefaultCubeArray", cubes, cubes->InitTexture(1, 1, 1, kTexFormatRGBA32, false));
     }
@@ -372,4 +381,9 @@ const ShaderTextureProperty& GetBuiltinDefaultTexEnv(int dimension)
 Texture* FindBuiltinTexture(const char* name)
 {
     return Find(name);
+}
+
+const StaticVertexFormat& GetBlitVertexFormat()
+{
+    return s_BlitVertexFormat;
 }

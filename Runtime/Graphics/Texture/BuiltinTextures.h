@@ -7,6 +7,7 @@
 
 class Texture2D;
 class Cubemap;
+class StaticVertexFormat;
 
 // Once per run (later calls return at once); the render settings' class
 // initialiser calls it after the device exists.
@@ -27,3 +28,5 @@ const ShaderTextureProperty& GetBuiltinDefaultTexEnv(int dimension);
 // Named built-in textures, for tests and tools; null when absent.
 class Texture;
 Texture* FindBuiltinTexture(const char* name);
+// Position and texture coordinate 0 (channel mask 9), filled in when graphics start.
+const StaticVertexFormat& GetBlitVertexFormat();

@@ -1,6 +1,7 @@
 #pragma once
 // Rectangles, bounding boxes and matrices.
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix3x4.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
@@ -41,6 +42,20 @@ template <> struct SerializeTraits<Matrix4x4f> : SerializeTraitsForValueType<Mat
         static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
                                                "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
         for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(data.Get(row, column), kNames[row * 4 + column]);
+    }
+};
+
+// "Matrix3x4f": "e00", "e01", ... "e23", row by row like "Matrix4x4f".
+template <> struct SerializeTraits<Matrix3x4f> : SerializeTraitsForValueType<Matrix3x4f, 48>
+{
+    static const char* GetTypeString(const Matrix3x4f* = nullptr) { return "Matrix3x4f"; }
+    template <class V> static void Transfer(Matrix3x4f& data, V& transfer)
+    {
+        static const char* const kNames[12] = {"e00", "e01", "e02", "e03", "e10", "e11",
+                                               "e12", "e13", "e20", "e21", "e22", "e23"};
+        for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 4; ++column)
                 transfer.Transfer(data.Get(row, column), kNames[row * 4 + column]);
     }

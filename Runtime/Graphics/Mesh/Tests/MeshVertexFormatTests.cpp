@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 
 namespace
 {
@@ -61,8 +62,8 @@ TEST_F(MeshVertexFormatTest, MissingTexCoordReadsLastPresentLowerSet)
 {
     MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(MakeSingleStreamLayout(kPos | kUV0 | kUV1));
     ChannelLayout decl = BuildMeshDeclarationLayout(*format, kPos | kUV2, nullptr, false);
-    EXPECT_TRUE(SameChannel(format->GetChannels().channels[kShaderChannelTexCoord1],
-                            decl.channels[kShaderChannelTexCoord2]));
+    EXPECT_TRUE(
+        SameChannel(format->GetChannels().channels[kShaderChannelTexCoord1], decl.channels[kShaderChannelTexCoord2]));
     EXPECT_EQ(2, decl.channels[kShaderChannelTexCoord2].dimension);
     EXPECT_EQ(0, decl.channels[kShaderChannelTexCoord0].dimension); // not requested
 
@@ -148,18 +149,20 @@ TEST_F(MeshVertexFormatTest, RacingThreadsMakeOneDeclarationPerKey)
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            while (!go.load())
-                std::this_thread::yield();
-            for (int round = 0; round < 50; ++round)
+        threads.emplace_back(
+            [&, t]
             {
-                ChannelLayout layout = MakeSingleStreamLayout(kPos | kNormal | kUV0);
-                layout.channels[kShaderChannelVertex].format = uint8_t(round % 3 == 0 ? kVertexFormatFloat32 : 1);
-                MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(layout);
-                for (uint32_t mask : masks)
-                    format->GetVertexDeclaration(mask, nullptr, uint32_t((round + t) & 1));
-            }
-        });
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int round = 0; round < 50; ++round)
+                {
+                    ChannelLayout layout = MakeSingleStreamLayout(kPos | kNormal | kUV0);
+                    layout.channels[kShaderChannelVertex].format = uint8_t(round % 3 == 0 ? kVertexFormatFloat32 : 1);
+                    MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(layout);
+                    for (uint32_t mask : masks)
+                        format->GetVertexDeclaration(mask, nullptr, uint32_t((round + t) & 1));
+                }
+            });
     go = true;
     for (std::thread& t : threads)
         t.join();
@@ -213,12 +216,28 @@ TEST_F(MeshVertexFormatTest, StaticHoldersGetFormatsAtGraphicsStart)
     MeshVertexFormat* format = s_TestHolder.GetVertexFormat();
     ASSERT_NE(nullptr, format);
     // Default formats back to back in stream 0: float3 position, colour bytes, float2 uv.
-    const VertexChannel expected[] = {{0, 0, kVertexFormatFloat32, 3}, {}, {0, 12, kVertexFormatColor8, 4},
-                                      {0, 16, kVertexFormatFloat32, 2}};
+    const VertexChannel expected[] = {
+        {0, 0, kVertexFormatFloat32, 3}, {}, {0, 12, kVertexFormatColor8, 4}, {0, 16, kVertexFormatFloat32, 2}};
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(SameChannel(expected[i], format->GetChannels().channels[i])) << i;
     CleanupMeshVertexFormatManager();
     EXPECT_EQ(nullptr, s_TestHolder.GetVertexFormat());
+    InitializeMeshVertexFormatManager();
+}
+
+// The blit's quad: float3 position and float2 uv back to back, nothing else.
+TEST_F(MeshVertexFormatTest, BlitHolderIsPositionAndFirstUV)
+{
+    const StaticVertexFormat& blit = GetBlitVertexFormat();
+    EXPECT_EQ(9u, blit.GetChannelMask());
+    EXPECT_EQ(nullptr, blit.GetVertexFormat());
+    InitializeStaticVertexFormats();
+    ASSERT_NE(nullptr, blit.GetVertexFormat());
+    const VertexChannel expected[] = {{0, 0, kVertexFormatFloat32, 3}, {}, {}, {0, 12, kVertexFormatFloat32, 2}, {}};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(SameChannel(expected[i], blit.GetVertexFormat()->GetChannels().channels[i])) << i;
+    CleanupMeshVertexFormatManager();
+    EXPECT_EQ(nullptr, blit.GetVertexFormat());
     InitializeMeshVertexFormatManager();
 }
 } // namespace
