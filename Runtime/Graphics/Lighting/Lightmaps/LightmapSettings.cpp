@@ -5,6 +5,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
+#include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
@@ -201,18 +202,21 @@ LightmapIndexShift LightmapSettings::RemoveLightmapsOfScene(int32_t sceneHandle)
 
 LightProbes* LightmapSettings::GetLightProbes() const
 {
-    // Resolved as probes only once the probes class is known; see HasLightProbes.
-    return nullptr;
+    if (m_LightProbes.GetInstanceID() == 0)
+        return nullptr;
+    return dynamic_object_cast<LightProbes>(static_cast<Object*>(m_LightProbes));
 }
 
 bool LightmapSettings::HasLightProbes() const
 {
-    return false;
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && probes->HasProbes();
 }
 
 bool LightmapSettings::HasLightProbeTetrahedra() const
 {
-    return false;
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && probes->HasTetrahedra();
 }
 
 Vector4f LightmapSettings::GetLightmapDecodeValues() const

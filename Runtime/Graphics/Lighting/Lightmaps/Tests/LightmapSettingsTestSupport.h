@@ -7,6 +7,9 @@
 
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
+#include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
@@ -42,6 +45,9 @@ protected:
     void SetUp() override
     {
         m_Scope = new ObjectRegistryTestScope();
+        RegisterEditorExtensionClass();
+        RegisterNamedObjectClass();
+        RegisterLightProbesClass();
         RegisterGameManagerClasses();
         RegisterLightmapSettingsClass();
         GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(

@@ -24,6 +24,8 @@ class LightmapSettingsTest : public LightmapSettingsTestBase
 protected:
     // Scene 1 loaded alone with `lightmaps` lightmaps: its manager is the active one and owns them all.
     static LightmapSettings* LoadFirstScene(int lightmaps);
+    // Probes with `positions` positions and no cells.
+    static LightProbes* NewProbes(int positions);
 };
 
 int32_t ReadInt(const ByteArray& bytes, size_t offset)
@@ -535,6 +537,60 @@ TEST_F(LightmapSettingsTest, RefusedLightmapsLeaveTheNewRenderersWithoutLightmap
     EXPECT_EQ(DynamicIndex(*unlit), 0xFFFF);
     EXPECT_EQ(active->GetLightmaps().size(), 65531u);
     EXPECT_EQ(log.Messages().size(), 1u);
+}
+
+LightProbes* LightmapSettingsTest::NewProbes(int positions)
+{
+    LightProbes* probes = Produce<LightProbes>();
+    LightProbeData data;
+    dynamic_array<SphericalHarmonicsL2> coefficients(kMemTempAlloc);
+    dynamic_array<LightProbeOcclusion> occlusion(kMemTempAlloc);
+    for (int i = 0; i < positions; ++i)
+    {
+        data.m_Positions.push_back(Vector3f(float(i), 0.0f, 0.0f));
+        coefficients.push_back(SphericalHarmonicsL2());
+        occlusion.push_back(LightProbeOcclusion());
+    }
+    EXPECT_TRUE(probes->SetBakedData(data, coefficients, occlusion));
+    return probes;
+}
+
+TEST_F(LightmapSettingsTest, ProbeQueriesResolveTheReference)
+{
+    LightmapSettings* settings = Produce<LightmapSettings>();
+    EXPECT_EQ(settings->GetLightProbes(), nullptr);
+    EXPECT_FALSE(settings->HasLightProbes());
+    // A reference to something that is not light probes answers as none.
+    settings->SetLightProbesReference(PPtr<Object>(Produce<LightmapTestTexture>()));
+    EXPECT_EQ(settings->GetLightProbes(), nullptr);
+    LightProbes* probes = NewProbes(2);
+    settings->SetLightProbesReference(PPtr<Object>(probes));
+    EXPECT_EQ(settings->GetLightProbes(), probes);
+    EXPECT_TRUE(settings->HasLightProbes());
+    EXPECT_FALSE(settings->HasLightProbeTetrahedra());
+    settings->SetLightProbesReference(PPtr<Object>(NewProbes(0)));
+    EXPECT_FALSE(settings->HasLightProbes());
+}
+
+// A scene baked with probes but without lightmaps or GI systems still hands its probes to the active
+// manager; probes without a position do not replace the held ones.
+TEST_F(LightmapSettingsTest, ProbesOnlySceneHandsItsProbesOver)
+{
+    LightmapSettings* active = LoadFirstScene(1);
+    LightProbes* held = NewProbes(3);
+    active->SetLightProbesReference(PPtr<Object>(held));
+    LoadedScene empty(NewSceneManager(2));
+    empty.manager->SetLightProbesReference(PPtr<Object>(NewProbes(0)));
+    LightmapSettings::OnSceneLoaded(2, empty.queue, kLightmapLoadAdditive);
+    EXPECT_EQ(active->GetLightProbes(), held);
+
+    LoadedScene probesOnly(NewSceneManager(3));
+    LightProbes* probes = NewProbes(1);
+    probesOnly.manager->SetLightProbesReference(PPtr<Object>(probes));
+    LightmapSettings::OnSceneLoaded(3, probesOnly.queue, kLightmapLoadAdditiveWithoutLoading);
+    EXPECT_EQ(active->GetLightProbes(), probes);
+    EXPECT_EQ(active->GetLightmaps().size(), 1u);
+    ExpectRanges(active->GetSceneLightmapRanges(), {{1, 0, 1}});
 }
 
 TEST_F(LightmapSettingsTest, UnloadingTheFirstSceneMovesTheLaterOnesBack)
