@@ -355,12 +355,19 @@ void RuntimeSceneManager::UnloadScene(RuntimeScene& scene)
 {
     if (&scene == m_ActiveScene)
     {
-        m_ActiveScene = nullptr;
+        // The next active scene takes over from this one: the active-scene-changed entries see it as the
+        // previous scene (the lightmap settings hand their state over then).
+        bool replaced = false;
         for (RuntimeScene* other : m_Scenes)
         {
             if (other != &scene && other->GetLoadState() == RuntimeScene::kLoaded && SetActiveScene(other))
+            {
+                replaced = true;
                 break;
+            }
         }
+        if (!replaced)
+            m_ActiveScene = nullptr;
     }
     dynamic_array<Transform*> roots(kMemTempAlloc);
     scene.GetRoots(roots);
