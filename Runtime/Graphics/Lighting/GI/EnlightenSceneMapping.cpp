@@ -236,9 +236,13 @@ LightmapIndexShift EnlightenSceneMapping::RemoveScene(int rangeIndex)
     const uint32_t removedRenderers = rendererEnd - rendererFirst;
     const int32_t removedAtlases = atlasLast - atlasFirst + 1;
 
-    m_Renderers.erase(m_Renderers.begin() + rendererFirst, m_Renderers.begin() + rendererEnd);
-    m_Systems.erase(m_Systems.begin() + first, m_Systems.begin() + end);
-    m_SystemAtlases.erase(m_SystemAtlases.begin() + atlasFirst, m_SystemAtlases.begin() + atlasLast + 1);
+    // Empty runs are skipped: an array may have no storage at all, and the block move must not see null.
+    if (removedRenderers > 0)
+        m_Renderers.erase(m_Renderers.begin() + rendererFirst, m_Renderers.begin() + rendererEnd);
+    if (removedSystems > 0)
+        m_Systems.erase(m_Systems.begin() + first, m_Systems.begin() + end);
+    if (removedAtlases > 0)
+        m_SystemAtlases.erase(m_SystemAtlases.begin() + atlasFirst, m_SystemAtlases.begin() + atlasLast + 1);
 
     for (EnlightenRendererInformation& renderer : m_Renderers)
     {

@@ -187,7 +187,8 @@ LightmapIndexShift LightmapSettings::RemoveLightmapsOfScene(int32_t sceneHandle)
     const int32_t held = int32_t(m_Lightmaps.size());
     const int32_t first = std::clamp(range.firstIndex, 0, held);
     const int32_t end = int32_t(std::clamp(int64_t(range.firstIndex) + range.count, int64_t(first), int64_t(held)));
-    m_Lightmaps.erase(m_Lightmaps.begin() + first, m_Lightmaps.begin() + end);
+    if (end > first)
+        m_Lightmaps.erase(m_Lightmaps.begin() + first, m_Lightmaps.begin() + end);
     m_SceneLightmapRanges.erase(m_SceneLightmapRanges.begin() + index);
     for (size_t i = index; i < m_SceneLightmapRanges.size(); ++i)
         m_SceneLightmapRanges[i].firstIndex -= end - first;
