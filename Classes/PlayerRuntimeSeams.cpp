@@ -4,9 +4,16 @@
 
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
+#include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 #include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
+#include "Runtime/Player/Loading/RuntimeScene.h"
+#include "Runtime/Player/Loading/RuntimeSceneManager.h"
 #include "Runtime/Player/Platform/PlayerPlatformQueries.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
@@ -22,6 +29,40 @@ bool LoadedSurfaceSettings(PlayerSurfaceSettingsGLES& surface)
     surface.disableDepthAndStencilBuffers = settings->disableDepthAndStencilBuffers;
     return true;
 }
+
+bool IsLinearColorSpace()
+{
+    return GetActiveColorSpace() == 1;
+}
+
+Object* SceneLevelManager(int32_t sceneHandle, int32_t slot)
+{
+    RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
+    RuntimeScene* scene = scenes != nullptr ? scenes->GetSceneByHandle(sceneHandle) : nullptr;
+    return scene != nullptr ? scene->GetLevelManager(slot) : nullptr;
+}
+
+bool LightmapTextureID(Object* object, int32_t& textureID)
+{
+    if (const Texture* texture = dynamic_object_cast<Texture>(object))
+    {
+        textureID = texture->GetTextureID();
+        return true;
+    }
+    textureID = GetBuiltinBlackTextureID();
+    return false;
+}
+
+Vector4f LightmapDecodeValues(Object* object)
+{
+    const Texture* texture = dynamic_object_cast<Texture>(object);
+    const int usage = texture != nullptr ? texture->GetUsageMode() : 0;
+    const bool linearDecode = texture != nullptr && IsLinearColorSpace() && texture->GetStoredColorSpace() != 0;
+    const TextureDecodeValues values = GetTextureDecodeValues(usage, linearDecode);
+    return Vector4f(values.x, values.y, values.z, values.w);
+}
+
+LightmapSettingsHooks s_PreviousLightmapHooks;
 } // namespace
 
 void InstallPlayerRuntimeSeams()
@@ -37,6 +78,14 @@ void InstallPlayerRuntimeSeams()
     GetGfxDeviceHooks().getActiveColorSpace = &GetActiveColorSpace;
     // Textures and property sheets store gamma-authored colours linear in a linear-space player.
     GetTextureHooks().activeColorSpace = &GetActiveColorSpace;
+    // The lightmap settings follow the scenes; renderers join their hooks when they exist.
+    LightmapSettingsHooks lightmaps = GetLightmapSettingsHooks();
+    lightmaps.getSceneLevelManager = &SceneLevelManager;
+    lightmaps.getTextureID = &LightmapTextureID;
+    lightmaps.getLightmapDecodeValues = &LightmapDecodeValues;
+    lightmaps.isLinearColorSpace = &IsLinearColorSpace;
+    s_PreviousLightmapHooks = SetLightmapSettingsHooks(lightmaps);
+    SetSceneLightingLoadedHook(&LightmapSettings::OnSceneLoaded);
 }
 
 void UninstallPlayerRuntimeSeams()
@@ -48,4 +97,6 @@ void UninstallPlayerRuntimeSeams()
     ResetPlayerSettingsHooksGLES();
     GetGfxDeviceHooks().getActiveColorSpace = nullptr;
     GetTextureHooks().activeColorSpace = nullptr;
+    SetLightmapSettingsHooks(s_PreviousLightmapHooks);
+    SetSceneLightingLoadedHook(nullptr);
 }

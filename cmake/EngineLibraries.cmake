@@ -25,7 +25,7 @@ engine_library(Player                   FOLDERS Runtime/Player                  
 # Vertex data's transfer function (formats/VertexDataTransfer.h) is built on the transfer visitors.
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
 # Its shader tests build program data with the authoring library's writer; the lighting data fuzz target
-# also reads the lighting library's records.
+# (Settings/Fuzz) reads the lighting library's records beside the graphics settings.
 engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize
                                         TESTS ShaderAuthoring Lighting)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
@@ -58,7 +58,7 @@ engine_library(ShellDisplay             FOLDERS Classes/Orvix                   
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
 # and scripting (Classes/PlayerRuntimeSeams.cpp).
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics Lighting GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

@@ -93,12 +93,14 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when graphics start began loading the error shader from the built-in resources
-    // and the graphics settings (manager slot 6) got their serialized fields: the hash covers every
-    // live object's written form, the error shader is one more object and that manager's form grew
-    // from nothing to its record (before that, when the shader list (manager slot 4) got its class
-    // and its references to the built-in shaders).
-    const std::string pinned = "35ff5e71df4b1c9d";
+    // Last moved when the demo's first scene began to carry its own lightmap settings (manager slot
+    // 26), read from the scene's file instead of made with defaults, and before that when the
+    // player got their class: the hash covers every live object's written form, and each scene's
+    // lightmap settings are one more object (before that, when graphics start began loading the
+    // error shader from the built-in resources and the graphics settings got their serialized
+    // fields, and before that when the shader list (manager slot 4) got its class and its
+    // references to the built-in shaders).
+    const std::string pinned = "729ca96c7efb1085";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
@@ -235,6 +236,19 @@ bool WritePreloadOnlyFile(const std::string& path, const char* name)
     return file.Write(path);
 }
 
+// The first scene: its preload list and its lightmap settings, which hold no lightmaps yet.
+bool WriteFirstScene(const std::string& path)
+{
+    DemoFile file;
+    PreloadData* preload = Produce<PreloadData>();
+    preload->SetName("level0");
+    file.Add(preload, 1);
+    LightmapSettings* lightmaps = Produce<LightmapSettings>();
+    lightmaps->SetDefaultValues();
+    file.Add(lightmaps, 2);
+    return file.Write(path);
+}
+
 Texture2D* MakeTexture(const char* name, uint8_t shade)
 {
     Texture2D* texture = Produce<Texture2D>();
@@ -310,7 +324,7 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data)
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
            WriteGlobalManagers(data + "/globalgamemanagers") &&
            WritePreloadOnlyFile(data + "/globalgamemanagers.assets", "globalgamemanagers.assets") &&
-           WritePreloadOnlyFile(data + "/level0", "level0") &&
+           WriteFirstScene(data + "/level0") &&
            WritePreloadOnlyFile(data + "/sharedassets0.assets", "sharedassets0.assets") &&
            WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources") &&
            MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra");

@@ -14,9 +14,9 @@ static CallbackArrayBase* const* GetOwnMembers()
     GlobalCallbackRegistry& r = s_GlobalCallbackRegistry;
     static CallbackArrayBase* const kMembers[GlobalCallbackRegistry::kMemberCount - 1] = {
         &r.scriptCacheCreated,
-        &r.member2,
+        &r.sceneUnloading,
         &r.afterSceneUnload,
-        &r.member4,
+        &r.activeSceneChanged,
         &r.beforeSceneAwake,
         &r.member6,
         &r.member7,

@@ -20,10 +20,12 @@ struct GlobalCallbackRegistry
 
     // 1: the script cache and the audio sample-buffer refresh.
     CallbackArray<void()> scriptCacheCreated;
-    CallbackArray<void()> member2;
+    // 2: a scene is unloading: its objects are gone, its level managers not yet.
+    CallbackArray<void(int32_t sceneHandle)> sceneUnloading;
     // 3: after a scene's objects were unloaded.
     CallbackArray<void()> afterSceneUnload;
-    CallbackArray<void()> member4;
+    // 4: another scene became active, once its level managers are installed (previous handle 0: none).
+    CallbackArray<void(int32_t previousSceneHandle, int32_t nextSceneHandle)> activeSceneChanged;
     // 5: scene activation, before the awake calls.
     CallbackArray<void()> beforeSceneAwake;
     CallbackArray<void()> member6;

@@ -21,7 +21,8 @@ static Mutex s_ObjectRegistryLock;
 static InstanceIDMap* s_InstanceIDMap = nullptr;
 
 // Run-time objects count down from -10 in steps of 2: the first is -12. IDs are
-// never reused within a run; positive IDs belong to the persistent manager.
+// never reused within a run (from one registry start to its clean-up); positive IDs
+// belong to the persistent manager.
 static std::atomic<int64_t> s_InstanceIDCounter(-10);
 
 void LockObjectRegistry()
@@ -43,7 +44,12 @@ void InitializeObjectRegistry()
 {
     CreateObjectTypeRegistry();
     if (s_InstanceIDMap == nullptr)
+    {
         s_InstanceIDMap = EngineNew<InstanceIDMap>(kMemBaseObject, size_t(kInstanceIDMapBucketCount));
+        // A fresh registry starts a run: run-time IDs count from the start again, so a second player run in
+        // the same process gives its objects the IDs the first gave (no ID outlives the map it was live in).
+        s_InstanceIDCounter.store(-10, std::memory_order_relaxed);
+    }
 
     TypeRegistrationDesc desc;
     desc.typeTemplate.className = "Object";

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/StringFormat.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/LoadOperations/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -234,8 +235,10 @@ bool RuntimeSceneManager::SetActiveScene(RuntimeScene* scene)
     RuntimeScene* previous = m_ActiveScene;
     m_ActiveScene = scene;
     InstallLevelManagers(*scene);
+    const int32_t previousHandle = previous != nullptr ? previous->GetHandle() : 0;
+    GetGlobalCallbackRegistry().activeSceneChanged.Invoke(previousHandle, scene->GetHandle());
     if (m_Hooks.activeSceneChanged != nullptr)
-        m_Hooks.activeSceneChanged(previous != nullptr ? previous->GetHandle() : 0, scene->GetHandle());
+        m_Hooks.activeSceneChanged(previousHandle, scene->GetHandle());
     return true;
 }
 
@@ -297,6 +300,7 @@ void RuntimeSceneManager::RemoveFromList(dynamic_array<RuntimeScene*>& list, Run
 
 void RuntimeSceneManager::NotifySceneUnloaded(RuntimeScene& scene)
 {
+    GetGlobalCallbackRegistry().sceneUnloading.Invoke(scene.GetHandle());
     if (m_Hooks.sceneUnloaded != nullptr)
         m_Hooks.sceneUnloaded(scene.GetHandle());
 }
@@ -351,12 +355,19 @@ void RuntimeSceneManager::UnloadScene(RuntimeScene& scene)
 {
     if (&scene == m_ActiveScene)
     {
-        m_ActiveScene = nullptr;
+        // The next active scene takes over from this one: the active-scene-changed entries see it as the
+        // previous scene (the lightmap settings hand their state over then).
+        bool replaced = false;
         for (RuntimeScene* other : m_Scenes)
         {
             if (other != &scene && other->GetLoadState() == RuntimeScene::kLoaded && SetActiveScene(other))
+            {
+                replaced = true;
                 break;
+            }
         }
+        if (!replaced)
+            m_ActiveScene = nullptr;
     }
     dynamic_array<Transform*> roots(kMemTempAlloc);
     scene.GetRoots(roots);

@@ -111,6 +111,13 @@ RuntimeSceneManager& GetRuntimeSceneManager();
 void CreateRuntimeSceneManager();
 void DestroyRuntimeSceneManager();
 
+// The lighting's integration of a scene whose objects were just awakened (its lightmaps and GI systems
+// merged or made the active ones). The lighting sits beside the player runtime, so the composition
+// root installs it; without it scenes load unlit. Returns the previous hook.
+typedef void (*SceneLightingLoadedFunction)(int32_t sceneHandle, const AwakeFromLoadQueue& loadedObjects,
+                                            int32_t loadMode);
+SceneLightingLoadedFunction SetSceneLightingLoadedHook(SceneLightingLoadedFunction hook);
+
 // Sent with the scene's build index to every active game object after a single-mode load.
 extern MessageDescriptor kLevelWasLoadedMessage;
 

@@ -61,12 +61,21 @@ void SetOwnHideFlags(Object& object, uint32_t hideFlags)
     object.Object::SetHideFlags(hideFlags);
 }
 
+SceneLightingLoadedFunction s_SceneLightingLoaded = nullptr;
+
 GameObject* FindGameObject(int32_t instanceID)
 {
     InstanceIDMap* map = GetInstanceIDMap();
     return dynamic_object_cast<GameObject>(map != nullptr ? map->Find(instanceID) : nullptr);
 }
 } // namespace
+
+SceneLightingLoadedFunction SetSceneLightingLoadedHook(SceneLightingLoadedFunction hook)
+{
+    SceneLightingLoadedFunction previous = s_SceneLightingLoaded;
+    s_SceneLightingLoaded = hook;
+    return previous;
+}
 
 void CollectSceneGameObjects(dynamic_array<int32_t>& instanceIDs)
 {
@@ -223,7 +232,8 @@ void RuntimeSceneManager::ActivateScene(SceneLoadOperation& operation)
         AwakeScene(scene, operation.GetAwakeQueue(), mode);
         RunLoadingHook();
     }
-    // Lightmaps of the scene are applied here once lighting exists.
+    if (s_SceneLightingLoaded != nullptr)
+        s_SceneLightingLoaded(scene.GetHandle(), operation.GetAwakeQueue(), int32_t(mode));
     RunLoadingHook();
 
     m_ActivatingScenes.pop_back();

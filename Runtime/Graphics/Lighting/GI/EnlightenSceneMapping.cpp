@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Lighting/GI/EnlightenSceneMapping.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Serialize/SafeRead/SafeReadTransfer.h"
@@ -194,4 +195,91 @@ void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenScen
         m_TerrainChunks.push_back(terrain);
     }
     RebuildRendererLookup();
+}
+
+LightmapIndexShift EnlightenSceneMapping::RemoveScene(int rangeIndex)
+{
+    if (rangeIndex < 0 || size_t(rangeIndex) >= m_SceneSystemRanges.size())
+        return LightmapIndexShift();
+    const bool wasLast = size_t(rangeIndex) + 1 == m_SceneSystemRanges.size();
+    const SceneRange range = m_SceneSystemRanges[size_t(rangeIndex)];
+    m_SceneSystemRanges.erase(m_SceneSystemRanges.begin() + rangeIndex);
+
+    // Ranges are kept consistent with the systems, but a stored mapping with ranges built by hand must
+    // not make the removal step outside the arrays.
+    const int32_t systemCount = int32_t(m_Systems.size());
+    const int32_t first = std::clamp(range.firstIndex, 0, systemCount);
+    const int32_t end =
+        std::clamp(int64_t(range.firstIndex) + int64_t(range.count), int64_t(first), int64_t(systemCount));
+    const int32_t removedSystems = end - first;
+
+    uint32_t rendererFirst = 0;
+    uint32_t rendererEnd = 0;
+    int32_t atlasFirst = 0;
+    int32_t atlasLast = -1;
+    if (removedSystems > 0)
+    {
+        const uint32_t rendererCount = uint32_t(m_Renderers.size());
+        rendererFirst = std::min(m_Systems[size_t(first)].rendererIndex, rendererCount);
+        const EnlightenSystemInformation& last = m_Systems[size_t(end - 1)];
+        rendererEnd = uint32_t(std::clamp(uint64_t(last.rendererIndex) + last.rendererSize, uint64_t(rendererFirst),
+                                          uint64_t(rendererCount)));
+        atlasFirst = INT32_MAX;
+        for (int32_t i = first; i < end; ++i)
+        {
+            atlasFirst = std::min(atlasFirst, m_Systems[size_t(i)].atlasIndex);
+            atlasLast = std::max(atlasLast, m_Systems[size_t(i)].atlasIndex);
+        }
+        atlasFirst = std::clamp(atlasFirst, 0, int32_t(m_SystemAtlases.size()));
+        atlasLast = std::clamp(atlasLast, atlasFirst - 1, int32_t(m_SystemAtlases.size()) - 1);
+    }
+    const uint32_t removedRenderers = rendererEnd - rendererFirst;
+    const int32_t removedAtlases = atlasLast - atlasFirst + 1;
+
+    // Empty runs are skipped: an array may have no storage at all, and the block move must not see null.
+    if (removedRenderers > 0)
+        m_Renderers.erase(m_Renderers.begin() + rendererFirst, m_Renderers.begin() + rendererEnd);
+    if (removedSystems > 0)
+        m_Systems.erase(m_Systems.begin() + first, m_Systems.begin() + end);
+    if (removedAtlases > 0)
+        m_SystemAtlases.erase(m_SystemAtlases.begin() + atlasFirst, m_SystemAtlases.begin() + atlasLast + 1);
+
+    for (EnlightenRendererInformation& renderer : m_Renderers)
+    {
+        if (renderer.systemId >= end)
+            renderer.systemId -= removedSystems;
+    }
+    for (EnlightenSystemInformation& system : m_Systems)
+    {
+        if (system.rendererIndex >= rendererEnd)
+            system.rendererIndex -= removedRenderers;
+        if (system.atlasIndex > atlasLast)
+            system.atlasIndex -= removedAtlases;
+    }
+    for (SceneRange& later : m_SceneSystemRanges)
+    {
+        if (later.firstIndex >= end)
+            later.firstIndex -= removedSystems;
+    }
+    for (EnlightenSystemAtlasInformation& atlas : m_SystemAtlases)
+    {
+        if (atlas.firstSystemId >= end)
+            atlas.firstSystemId -= removedSystems;
+    }
+    for (size_t i = m_TerrainChunks.size(); i-- > 0;)
+    {
+        EnlightenTerrainChunksInformation& terrain = m_TerrainChunks[i];
+        if (terrain.firstSystemId >= first && terrain.firstSystemId < end)
+            m_TerrainChunks.erase(m_TerrainChunks.begin() + i);
+        else if (terrain.firstSystemId >= end)
+            terrain.firstSystemId -= removedSystems;
+    }
+    RebuildRendererLookup();
+
+    if (wasLast || removedAtlases <= 0)
+        return LightmapIndexShift();
+    LightmapIndexShift shift;
+    shift.threshold = atlasLast + 1;
+    shift.delta = -removedAtlases;
+    return shift;
 }

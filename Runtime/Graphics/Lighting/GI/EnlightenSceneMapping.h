@@ -67,6 +67,16 @@ struct SceneRange
     int32_t count = 0;
 };
 
+// How the lightmap indices of the renderers left behind move when a scene's run is removed: indices
+// at or above the threshold gain the (negative) delta. A delta of 0 moves nothing.
+struct LightmapIndexShift
+{
+    int32_t threshold = -1;
+    int32_t delta = 0;
+
+    bool MovesAnything() const { return delta != 0; }
+};
+
 class EnlightenSceneMapping
 {
 public:
@@ -88,6 +98,10 @@ public:
     // Appends the other mapping's renderers, systems, atlases and terrain chunks (not its probe sets) as a
     // new scene range, moving their indices past what is already held.
     void AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other);
+    // Removes the systems of one scene range with their renderers, the atlases they use and the terrain
+    // chunks that start among them, and moves every later index down. Gives how the realtime lightmap
+    // indices of the remaining renderers move: nothing when the range was the last one.
+    LightmapIndexShift RemoveScene(int rangeIndex);
 
     // Whether every index field points inside its array.
     bool IndicesAreValid() const;

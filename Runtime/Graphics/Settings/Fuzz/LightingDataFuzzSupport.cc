@@ -25,6 +25,7 @@ LightingDataFuzzScope::LightingDataFuzzScope()
     RegisterGameManagerClasses();
     RegisterGraphicsSettingsClass();
     RegisterLightProbesClass();
+    RegisterLightmapSettingsClass();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
@@ -42,6 +43,11 @@ GraphicsSettings* LightingDataFuzzScope::NewGraphicsSettings()
 LightProbes* LightingDataFuzzScope::NewLightProbes()
 {
     return static_cast<LightProbes*>(ProduceFuzzObject(LightProbes::GetClassTypeRecord()));
+}
+
+LightmapSettings* LightingDataFuzzScope::NewLightmapSettings()
+{
+    return static_cast<LightmapSettings*>(ProduceFuzzObject(LightmapSettings::GetClassTypeRecord()));
 }
 
 void LightingDataFuzzScope::Destroy(Object* object)

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Lighting/GI/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 
@@ -15,6 +16,7 @@ enum LightingFuzzRecord
     kLightingFuzzGraphicsSettings = 0,
     kLightingFuzzSceneMapping = 1,
     kLightingFuzzLightProbes = 2,
+    kLightingFuzzLightmapSettings = 3,
 };
 
 // The GI scene mapping as the lightmap settings hold it: one field of a record.
@@ -33,6 +35,7 @@ public:
     ~LightingDataFuzzScope();
     GraphicsSettings* NewGraphicsSettings();
     LightProbes* NewLightProbes();
+    LightmapSettings* NewLightmapSettings();
     void Destroy(Object* object);
 };
 

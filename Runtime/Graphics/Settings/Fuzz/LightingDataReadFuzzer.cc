@@ -79,6 +79,31 @@ uint32_t WalkLightProbes(const LightProbes& probes)
         sink += uint32_t(entry.second);
     return sink + uint32_t(sum != 0.0f);
 }
+
+// The lightmap settings as a scene load leaves them: awakened (the texture table built), their GI
+// systems and lightmaps given to a scene, that scene removed again, and the tables walked.
+uint32_t WalkLightmapSettings(LightmapSettings* settings)
+{
+    settings->AwakeAfterLoad(0);
+    uint32_t sink = 0;
+    const SharedLightmapData& snapshot = settings->GetLightmapData();
+    for (int32_t i = 0; i < snapshot.GetBakedCount(); ++i)
+        sink += uint32_t(snapshot.GetBakedTable()[i].lightmap + snapshot.GetBakedTable()[i].shadowMask);
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    for (const EnlightenRendererInformation& renderer : mapping.m_Renderers)
+        sink += mapping.m_Systems[size_t(renderer.systemId)].rendererSize;
+    for (const EnlightenSystemInformation& system : mapping.m_Systems)
+        sink += uint32_t(mapping.m_SystemAtlases[size_t(system.atlasIndex)].atlasSize);
+    dynamic_array<LightmapData> lightmaps = settings->GetLightmaps();
+    settings->SetLightmaps(dynamic_array<LightmapData>(kMemTempAlloc));
+    settings->AppendLightmaps(1, lightmaps);
+    mapping.AssignAllToScene(1);
+    sink += uint32_t(settings->RemoveLightmapsOfScene(1).delta);
+    const int range = mapping.FindSceneRange(1);
+    if (range >= 0)
+        sink += uint32_t(mapping.RemoveScene(range).delta);
+    return sink;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -97,6 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SceneMappingRecord record;
         ReadSceneMappingBytes(record, data + 1, size - 1, safe, flags);
         sink = WalkSceneMapping(record.mapping);
+        break;
+    }
+    case kLightingFuzzLightmapSettings:
+    {
+        LightmapSettings* settings = scope->NewLightmapSettings();
+        ReadObjectBytes(*settings, data + 1, size - 1, safe, flags);
+        sink = WalkLightmapSettings(settings);
+        scope->Destroy(settings);
         break;
     }
     case kLightingFuzzLightProbes:

@@ -1,6 +1,6 @@
 // Writes the lighting data fuzzer's seed corpus with the records' own writers: a default and a filled record
-// of the graphics settings, the GI scene mapping and the light probes, each for the binary and the safe
-// reader. Usage: LightingDataReadSeeds <folder>.
+// of the graphics settings, the GI scene mapping, the light probes and the lightmap settings, each for the binary and
+// the safe reader. Usage: LightingDataReadSeeds <folder>.
 #include <cstdio>
 #include <string>
 
@@ -116,6 +116,15 @@ int main(int argc, char** argv)
     LightProbes* emptyProbes = scope.NewLightProbes();
     LightProbes* filledProbes = scope.NewLightProbes();
     FillLightProbes(*filledProbes);
+    LightmapSettings* lightmaps = scope.NewLightmapSettings();
+    LightmapSettings* lightmapsFilled = scope.NewLightmapSettings();
+    dynamic_array<LightmapData> entries(kMemTempAlloc);
+    entries.resize_initialized(2, LightmapData());
+    entries[1].m_ShadowMask = PPtr<Object>(int32_t(4));
+    lightmapsFilled->SetLightmaps(entries);
+    lightmapsFilled->SetLightmapsMode(0);
+    lightmapsFilled->SetUseShadowmask(false);
+    FillSceneMapping(lightmapsFilled->GetEnlightenSceneMapping());
     for (uint8_t mode = 0; mode < 2; ++mode)
     {
         WriteSeed(folder, "graphics-default", mode, kLightingFuzzGraphicsSettings, WriteObjectBytes(*plain, 0));
@@ -124,10 +133,15 @@ int main(int argc, char** argv)
         WriteSeed(folder, "mapping-filled", mode, kLightingFuzzSceneMapping, WriteSceneMappingBytes(filledMapping, 0));
         WriteSeed(folder, "probes-empty", mode, kLightingFuzzLightProbes, WriteObjectBytes(*emptyProbes, 0));
         WriteSeed(folder, "probes-filled", mode, kLightingFuzzLightProbes, WriteObjectBytes(*filledProbes, 0));
+        WriteSeed(folder, "lightmaps-default", mode, kLightingFuzzLightmapSettings, WriteObjectBytes(*lightmaps, 0));
+        WriteSeed(folder, "lightmaps-filled", mode, kLightingFuzzLightmapSettings,
+                  WriteObjectBytes(*lightmapsFilled, 0));
     }
     scope.Destroy(plain);
     scope.Destroy(filled);
     scope.Destroy(emptyProbes);
     scope.Destroy(filledProbes);
+    scope.Destroy(lightmaps);
+    scope.Destroy(lightmapsFilled);
     return 0;
 }

@@ -223,6 +223,16 @@ TEST_F(ObjectModelTest, InstanceIDCounterResetIsRefusedWhileObjectsLive)
     EXPECT_EQ(NewTestObject()->GetInstanceID(), -12);
 }
 
+// A later core start in the same process is a new run: its run-time objects get the first run's IDs again.
+TEST_F(ObjectModelTest, RegistryRestartCountsRunTimeIDsFromTheStart)
+{
+    DestroyAndFreeObject(NewTestObject());
+    DestroyAndFreeObject(NewTestObject());
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    EXPECT_EQ(Object::AllocateInstanceID(), -12);
+}
+
 TEST_F(ObjectModelTest, MapStartsWithTheBucketsOfALoadedScene)
 {
     EXPECT_EQ(GetInstanceIDMap()->BucketCount(), size_t(kInstanceIDMapBucketCount));

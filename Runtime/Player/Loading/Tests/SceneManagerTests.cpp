@@ -17,6 +17,8 @@
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -133,9 +135,7 @@ void RegisterLevelLoadedCallback()
                                                       &OnLevelWasLoaded, nullptr);
 }
 
-void IgnoreExit(int)
-{
-}
+void IgnoreExit(int) {}
 
 struct SceneLogCapture
 {
@@ -191,12 +191,14 @@ protected:
         m_World = std::make_unique<GameObjectWorld>(
             std::initializer_list<MessageDescriptor*>{&kLevelWasLoadedMessage}, &RegisterLevelLoadedCallback,
             &RegisterParameterPseudoTypes, &RegisterNamedObjectClass, &RegisterBuildSettingsClass,
-            &RegisterPreloadDataClass, [] {
+            &RegisterPreloadDataClass,
+            []
+            {
                 RegisterTestObjectClass<SceneProbe>("SceneProbe", Orvix::Component::GetClassTypeRecord(), 91101);
                 RegisterTestObjectClass<SceneBody>("Rigidbody2D", SceneProbe::GetClassTypeRecord(), 50);
                 RegisterTestObjectClass<SceneTexture>("Texture", NamedObject::GetClassTypeRecord(), 27);
                 RegisterTestObjectClass<SceneRenderSettings>("RenderSettings", LevelGameManager::GetClassTypeRecord(),
-                                                           104);
+                                                             104);
             });
         InitializeManagerTypeTable();
 
@@ -276,9 +278,8 @@ protected:
         // The map is removed before the objects go: an ASSERT may leave early.
         FileReferenceMap references;
         {
-            references.references = {{preload->GetInstanceID(), {0, 1}},
-                                     {hero->GetInstanceID(), {0, 2}},
-                                     {unused->GetInstanceID(), {0, 3}}};
+            references.references = {
+                {preload->GetInstanceID(), {0, 1}}, {hero->GetInstanceID(), {0, 2}}, {unused->GetInstanceID(), {0, 3}}};
             SerializedFileWriter writer;
             writer.AddObject(*preload, 1);
             writer.AddObject(*hero, 2);
@@ -286,8 +287,8 @@ protected:
             ASSERT_TRUE(writer.WriteToFile(core::string((m_Root + "/sharedassets0.assets").c_str())));
         }
         {
-            Object* level[] = {childProbe, rootProbe,          body, TransformOf(child), child, TransformOf(root),
-                               root,       renderSettings};
+            Object* level[] = {childProbe, rootProbe,         body, TransformOf(child),
+                               child,      TransformOf(root), root, renderSettings};
             references.references = {{hero->GetInstanceID(), {1, 2}}};
             for (size_t i = 0; i < sizeof(level) / sizeof(level[0]); ++i)
                 references.references[level[i]->GetInstanceID()] = LocalFileReference{0, int64_t(i + 1)};
@@ -300,8 +301,8 @@ protected:
             ASSERT_TRUE(writer.WriteToFile(core::string((m_Root + "/level0").c_str())));
         }
         DestroyObjectImmediate(root, false);
-        for (Object* object : {static_cast<Object*>(hero), static_cast<Object*>(unused),
-                               static_cast<Object*>(preload), static_cast<Object*>(renderSettings)})
+        for (Object* object : {static_cast<Object*>(hero), static_cast<Object*>(unused), static_cast<Object*>(preload),
+                               static_cast<Object*>(renderSettings)})
             DestroyAndFreeObject(object);
         s_SceneEvents.clear();
     }
@@ -432,9 +433,8 @@ TEST_F(SceneManagerTest, DontDestroyOnLoadMovesRootHierarchiesOnly)
 
     SceneLogCapture log;
     EXPECT_FALSE(GetRuntimeSceneManager().DontDestroyOnLoad(child));
-    EXPECT_EQ(log.messages,
-              std::vector<std::string>{
-                  "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."});
+    EXPECT_EQ(log.messages, std::vector<std::string>{
+                                "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."});
     EXPECT_FALSE(GetRuntimeSceneManager().DontDestroyOnLoad(nullptr));
 
     EXPECT_TRUE(GetRuntimeSceneManager().DontDestroyOnLoad(probe));
@@ -454,18 +454,18 @@ TEST_F(SceneManagerTest, ScenesLoadBlockingAndSteppedThenUnloadToTheStartCount)
 
     // The first scene, blocking, as the player loads it.
     SceneLogCapture firstLog;
-    RuntimeScene* first = scenes.LoadSceneBlocking(core::string("Assets/Levels/Level.orvix"), core::string("level0"),
-                                                   core::string("sharedassets0.assets"), 0, kSceneLoadFirstScene,
-                                                   false);
+    RuntimeScene* first =
+        scenes.LoadSceneBlocking(core::string("Assets/Levels/Level.orvix"), core::string("level0"),
+                                 core::string("sharedassets0.assets"), 0, kSceneLoadFirstScene, false);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetLoadState(), RuntimeScene::kLoaded);
     EXPECT_EQ(scenes.GetActiveScene(), first);
     EXPECT_EQ(first->GetName(), core::string("Level"));
     EXPECT_EQ(RootNames(*first), std::vector<std::string>{"Root"});
     // Assets as they are read, then the scene by class: managers, bodies, other components.
-    EXPECT_EQ(EventsNamed({"Texture", "RenderSettings", "Rigidbody2D", "SceneProbe"}),
-              (std::vector<std::string>{"Texture", "Texture", "RenderSettings", "Rigidbody2D", "SceneProbe",
-                                        "SceneProbe"}));
+    EXPECT_EQ(
+        EventsNamed({"Texture", "RenderSettings", "Rigidbody2D", "SceneProbe"}),
+        (std::vector<std::string>{"Texture", "Texture", "RenderSettings", "Rigidbody2D", "SceneProbe", "SceneProbe"}));
     EXPECT_TRUE(EventsNamed({"OnLevelWasLoaded"}).empty());
     EXPECT_EQ(firstLog.CountConsoleStartingWith("UnloadTime: "), 1u);
     ASSERT_EQ(LiveProbes().size(), 3u);
@@ -479,8 +479,7 @@ TEST_F(SceneManagerTest, ScenesLoadBlockingAndSteppedThenUnloadToTheStartCount)
 
     // Additive, frames stepped by hand: no teardown, no message, no collection.
     s_SceneEvents.clear();
-    SceneLoadOperation* additive =
-        scenes.LoadSceneAsyncNameIndexInternal(core::string(""), 0, true, false);
+    SceneLoadOperation* additive = scenes.LoadSceneAsyncNameIndexInternal(core::string(""), 0, true, false);
     ASSERT_NE(additive, nullptr);
     RuntimeScene& second = additive->GetScene();
     EXPECT_EQ(second.GetLoadState(), RuntimeScene::kLoading);
@@ -667,4 +666,58 @@ TEST_F(SceneManagerTest, PreloadDataListsItsAssetsToThePersistentManager)
     EXPECT_TRUE(listed.empty());
     for (Object* object : {static_cast<Object*>(preload), static_cast<Object*>(first), static_cast<Object*>(second)})
         DestroyAndFreeObject(object);
+}
+
+namespace
+{
+std::vector<std::string> s_SceneNotices;
+
+void NoteSceneUnloading(int32_t handle)
+{
+    s_SceneNotices.push_back("unloading " + std::to_string(handle));
+}
+
+void NoteActiveSceneChanged(int32_t previous, int32_t next)
+{
+    s_SceneNotices.push_back("active " + std::to_string(previous) + " -> " + std::to_string(next));
+}
+
+void NoteLightingLoaded(int32_t handle, const AwakeFromLoadQueue& loaded, int32_t mode)
+{
+    s_SceneNotices.push_back("lighting " + std::to_string(handle) + " mode " + std::to_string(mode) +
+                             (loaded.GetCount() > 0 ? " with objects" : " empty"));
+}
+} // namespace
+
+// What the lighting hears of the scenes: the hook after each load with the scene's objects, the
+// unloading scene, and the active scene handed on from the one that unloads.
+TEST_F(SceneManagerTest, LightingHearsOfLoadsUnloadsAndActiveSceneChanges)
+{
+    WriteSceneFiles();
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    GlobalCallbackRegistry& registry = GetGlobalCallbackRegistry();
+    registry.sceneUnloading.Register(&NoteSceneUnloading);
+    registry.activeSceneChanged.Register(&NoteActiveSceneChanged);
+    const SceneLightingLoadedFunction previousHook = SetSceneLightingLoadedHook(&NoteLightingLoaded);
+    s_SceneNotices.clear();
+
+    SceneLogCapture log;
+    RuntimeScene* first =
+        scenes.LoadSceneBlocking(core::string("Assets/Levels/Level.orvix"), core::string("level0"),
+                                 core::string("sharedassets0.assets"), 0, kSceneLoadFirstScene, false);
+    ASSERT_NE(first, nullptr);
+    RuntimeScene* second = scenes.LoadSceneBlocking(core::string("Assets/Levels/Level.orvix"), core::string("level0"),
+                                                    core::string("sharedassets0.assets"), 0, kSceneLoadAdditive, false);
+    ASSERT_NE(second, nullptr);
+    const std::string a = std::to_string(first->GetHandle());
+    const std::string b = std::to_string(second->GetHandle());
+    scenes.MergeScenes(*first, *second);
+
+    registry.sceneUnloading.Unregister(&NoteSceneUnloading);
+    registry.activeSceneChanged.Unregister(&NoteActiveSceneChanged);
+    SetSceneLightingLoadedHook(previousHook);
+    EXPECT_EQ(s_SceneNotices, (std::vector<std::string>{"lighting " + a + " mode 2 with objects", "active 0 -> " + a,
+                                                        "lighting " + b + " mode 1 with objects",
+                                                        "active " + a + " -> " + b, "unloading " + a}));
+    PlayerSceneTeardown();
 }

@@ -250,3 +250,86 @@ TEST(EnlightenSceneMappingTest, ReadRefusesIndicesOutsideTheArrays)
         }
     }
 }
+
+// Two scenes of 2 and 3 systems, one atlas and one terrain of two chunk systems each.
+static EnlightenSceneMapping TwoScenes()
+{
+    EnlightenSceneMapping m = MakeMapping(2, 10);
+    EnlightenTerrainChunksInformation terrain;
+    terrain.firstSystemId = 0;
+    terrain.numChunksInX = 2;
+    terrain.numChunksInY = 1;
+    m.m_TerrainChunks.push_back(terrain);
+    m.AssignAllToScene(1);
+    EnlightenSceneMapping other = MakeMapping(3, 20);
+    terrain.firstSystemId = 1;
+    other.m_TerrainChunks.push_back(terrain);
+    m.AppendScene(2, other);
+    return m;
+}
+
+TEST(EnlightenSceneMappingTest, RemovingTheFirstSceneMovesTheLaterOneDown)
+{
+    EnlightenSceneMapping m = TwoScenes();
+    const LightmapIndexShift shift = m.RemoveScene(0);
+    EXPECT_EQ(shift.threshold, 1);
+    EXPECT_EQ(shift.delta, -1);
+    ASSERT_EQ(m.m_SceneSystemRanges.size(), 1u);
+    EXPECT_EQ(m.m_SceneSystemRanges[0].sceneHandle, 2);
+    EXPECT_EQ(m.m_SceneSystemRanges[0].firstIndex, 0);
+    EXPECT_EQ(m.m_SceneSystemRanges[0].count, 3);
+    ASSERT_EQ(m.m_Systems.size(), 3u);
+    ASSERT_EQ(m.m_Renderers.size(), 3u);
+    ASSERT_EQ(m.m_SystemAtlases.size(), 1u);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(m.m_Systems[i].rendererIndex, i);
+        EXPECT_EQ(m.m_Systems[i].atlasIndex, 0);
+        EXPECT_EQ(m.m_Renderers[i].systemId, int32_t(i));
+    }
+    EXPECT_EQ(m.m_SystemAtlases[0].firstSystemId, 0);
+    ASSERT_EQ(m.m_TerrainChunks.size(), 1u);
+    EXPECT_EQ(m.m_TerrainChunks[0].firstSystemId, 1);
+    EXPECT_EQ(m.FindRendererIndex(10), -1);
+    EXPECT_EQ(m.FindRendererIndex(21), 1);
+    // Probe sets belong to no range.
+    EXPECT_EQ(m.m_Probesets.size(), 1u);
+    EXPECT_TRUE(m.IndicesAreValid());
+}
+
+TEST(EnlightenSceneMappingTest, RemovingTheLastSceneMovesNothing)
+{
+    EnlightenSceneMapping m = TwoScenes();
+    const LightmapIndexShift shift = m.RemoveScene(1);
+    EXPECT_FALSE(shift.MovesAnything());
+    EXPECT_EQ(shift.threshold, -1);
+    ASSERT_EQ(m.m_Systems.size(), 2u);
+    ASSERT_EQ(m.m_Renderers.size(), 2u);
+    ASSERT_EQ(m.m_SystemAtlases.size(), 1u);
+    ASSERT_EQ(m.m_TerrainChunks.size(), 1u);
+    EXPECT_EQ(m.m_TerrainChunks[0].firstSystemId, 0);
+    EXPECT_EQ(m.FindRendererIndex(11), 1);
+    EXPECT_EQ(m.FindRendererIndex(20), -1);
+    EXPECT_TRUE(m.IndicesAreValid());
+    // A range that does not exist, or one with no systems, removes nothing.
+    EXPECT_FALSE(m.RemoveScene(3).MovesAnything());
+    EXPECT_FALSE(m.RemoveScene(-1).MovesAnything());
+    EXPECT_EQ(m.m_Systems.size(), 2u);
+}
+
+// Ranges written by hand may claim more than is there: the removal stays inside the arrays.
+TEST(EnlightenSceneMappingTest, RemovingAnOversizedRangeStaysInsideTheArrays)
+{
+    EnlightenSceneMapping m = MakeMapping(2, 10);
+    SceneRange range;
+    range.sceneHandle = 1;
+    range.firstIndex = 1;
+    range.count = 40;
+    m.m_SceneSystemRanges.push_back(range);
+    range.firstIndex = 0;
+    m.m_SceneSystemRanges.push_back(range);
+    m.RemoveScene(0);
+    EXPECT_EQ(m.m_Systems.size(), 1u);
+    EXPECT_EQ(m.m_Renderers.size(), 1u);
+    EXPECT_TRUE(m.m_SystemAtlases.empty());
+}
