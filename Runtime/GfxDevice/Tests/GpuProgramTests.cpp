@@ -64,7 +64,7 @@ public:
 class TestProgram : public GpuProgram
 {
 };
-GpuProgram* MakeTestProgram(const char*, CreateGpuProgramOutput& output)
+GpuProgram* MakeTestProgram(int, const core::string&, CreateGpuProgramOutput& output)
 {
     output.metalInputTable[0] = 7;
     return EngineNew<TestProgram>(kMemGfxDevice);
@@ -102,8 +102,8 @@ TEST(GpuProgramParameters, ValuesSortTexturesBuffersAndEntries)
     const int skipped = layout.AddConstantBuffer(201, 2, 3);
     (void)skipped;
     layout.AddValueParam("_M", 10, 0, 0, 4, 4, 1, -1); // matrix
-    layout.AddVectorParam("_V", 11, 1, 0, 4, -1);     // vector
-    layout.AddVectorParam("_F", 12, 2, 0, 1, -1);     // float
+    layout.AddVectorParam("_V", 11, 1, 0, 4, -1);      // vector
+    layout.AddVectorParam("_F", 12, 2, 0, 1, -1);      // float
     layout.AddVectorParam("_CB", 13, 16, 0, 1, cb);
     layout.AddTextureParam("_MainTex", 20, 0, 1, 2);
     layout.AddTextureParam("_Missing", 21, 1, 2, 3);
@@ -255,8 +255,8 @@ TEST(GpuProgramShaderLevel, LevelsFromCapabilityMasks)
     {
         uint32_t mask;
         int level;
-    } cases[] = {{0, 30}, {0x1, 20}, {0x21, 25}, {0xE3, 30}, {0xFF7, 35}, {0x1FF7, 40},
-                 {0x3DFF7, 50}, {0xCFF7, 45}, {0x31FF7, 46}, {0x24000, 50}, {0x10, 30}, {0x40000, 50}};
+    } cases[] = {{0, 30},       {0x1, 20},    {0x21, 25},    {0xE3, 30},    {0xFF7, 35}, {0x1FF7, 40},
+                 {0x3DFF7, 50}, {0xCFF7, 45}, {0x31FF7, 46}, {0x24000, 50}, {0x10, 30},  {0x40000, 50}};
     for (const Case& c : cases)
         EXPECT_EQ(GetGraphicsShaderLevel(c.mask), c.level) << std::hex << c.mask;
 }
