@@ -1,6 +1,7 @@
 // The shader passes the OpenGL ES goldens draw, built from the same authored shaders on the Metal
 // stand-in device: what it records for each (the pipeline's functions and label, the draw, the
 // textures bound), since the stand-in draws no pixels.
+#include <cstring>
 #include <string>
 #include <vector>
 
