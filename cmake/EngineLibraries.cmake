@@ -44,9 +44,9 @@ engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles      
                                         TESTS GfxDeviceThreaded ShaderAuthoring)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
 # Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
-# the OpenGL ES backend's declarations.
+# the OpenGL ES backend's declarations, and draw the authored built-in shaders' passes.
 engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit
-                                        TESTS GfxDeviceThreaded GfxDeviceGLES)
+                                        TESTS GfxDeviceThreaded GfxDeviceGLES ShaderAuthoring)
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Core)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit

@@ -109,6 +109,12 @@ struct ConstantBufferHandle
     bool IsValid() const { return object != nullptr; }
 };
 
+namespace core
+{
+class basic_string;
+typedef basic_string string;
+} // namespace core
+
 class GfxBuffer;
 class GfxDevice;
 class DynamicVBO;

@@ -18,9 +18,18 @@ bool IsGLESRenderer(int kind)
     return kind == kGfxRendererOpenGLES20 || kind == kGfxRendererOpenGLES3x || kind == kGfxRendererOpenGLESAny;
 }
 
-bool IsGLESType(int type) { return type >= kGpuProgramGLESFirst && type <= kGpuProgramGLESLast; }
-bool IsMetalType(int type) { return type >= kGpuProgramMetalFirst && type <= kGpuProgramMetalLast; }
-bool IsKnownType(int type) { return type >= kGpuProgramNone && type <= kGpuProgramUnused; }
+bool IsGLESType(int type)
+{
+    return type >= kGpuProgramGLESFirst && type <= kGpuProgramGLESLast;
+}
+bool IsMetalType(int type)
+{
+    return type >= kGpuProgramMetalFirst && type <= kGpuProgramMetalLast;
+}
+bool IsKnownType(int type)
+{
+    return type >= kGpuProgramNone && type <= kGpuProgramUnused;
+}
 } // namespace
 
 GpuProgram::GpuProgram() : m_Reserved(-1), m_NotSupported(0), m_Flags(0), m_Version(1)
@@ -39,10 +48,16 @@ CreateGpuProgramOutput::~CreateGpuProgramOutput()
         freeShaderData(shaderData);
 }
 
-void SetGLESGpuProgramConstructor(GpuProgramConstructor constructor) { g_GLESConstructor = constructor; }
-void SetMetalGpuProgramConstructor(GpuProgramConstructor constructor) { g_MetalConstructor = constructor; }
+void SetGLESGpuProgramConstructor(GpuProgramConstructor constructor)
+{
+    g_GLESConstructor = constructor;
+}
+void SetMetalGpuProgramConstructor(GpuProgramConstructor constructor)
+{
+    g_MetalConstructor = constructor;
+}
 
-GpuProgram* CreateGpuProgramForRenderer(int rendererKind, int programType, const char* source,
+GpuProgram* CreateGpuProgramForRenderer(int rendererKind, int programType, const core::string& source,
                                         CreateGpuProgramOutput& output)
 {
     if (IsGLESType(programType))
@@ -50,13 +65,13 @@ GpuProgram* CreateGpuProgramForRenderer(int rendererKind, int programType, const
         if (!IsGLESRenderer(rendererKind) || !GetGraphicsCaps().SupportsGpuProgramType(programType) ||
             !g_GLESConstructor)
             return nullptr;
-        return g_GLESConstructor(source, output);
+        return g_GLESConstructor(programType, source, output);
     }
     if (IsMetalType(programType))
     {
         if (rendererKind != kGfxRendererMetal || !g_MetalConstructor)
             return nullptr;
-        GpuProgram* program = g_MetalConstructor(source, output);
+        GpuProgram* program = g_MetalConstructor(programType, source, output);
         if (program)
             std::memcpy(program->m_InputTable, output.metalInputTable, sizeof(program->m_InputTable));
         return program;
@@ -81,7 +96,7 @@ bool IsGpuProgramTypeUnsupported(int programType)
     return IsKnownType(programType);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(int programType, const char* source, CreateGpuProgramOutput& output)
+GpuProgram* GfxDevice::CreateGpuProgram(int programType, const core::string& source, CreateGpuProgramOutput& output)
 {
     return CreateGpuProgramForRenderer(m_Renderer, programType, source, output);
 }

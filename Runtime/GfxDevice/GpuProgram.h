@@ -3,6 +3,8 @@
 // from, the creation output, and the factory that picks a backend by type.
 #include <cstdint>
 
+#include "Runtime/Core/Strings/CoreString.h"
+
 class GpuProgram
 {
 public:
@@ -24,7 +26,7 @@ struct CreateGpuProgramOutput
     CreateGpuProgramOutput(const CreateGpuProgramOutput&) = delete;
     CreateGpuProgramOutput& operator=(const CreateGpuProgramOutput&) = delete;
 
-    void* shaderData;   // heap block a backend may make; freed with the output
+    void* shaderData; // heap block a backend may make; freed with the output
     void (*freeShaderData)(void* data);
     int32_t value;
     void* pointer;
@@ -44,14 +46,16 @@ enum GpuProgramTypeRange
     kGpuProgramUnused = 25,
 };
 
-// The factory behind GfxDevice::CreateGpuProgram, for a device of that renderer kind.
-GpuProgram* CreateGpuProgramForRenderer(int rendererKind, int programType, const char* source,
+// The factory behind GfxDevice::CreateGpuProgram, for a device of that renderer kind. The source
+// is the stored program code, which may hold bytes of any value (Metal's is a binary block).
+GpuProgram* CreateGpuProgramForRenderer(int rendererKind, int programType, const core::string& source,
                                         CreateGpuProgramOutput& output);
 // Whether a shader should skip sub-programs of this type on the engine device.
 bool IsGpuProgramTypeUnsupported(int programType);
 
 // Backend program constructors, installed by the backends; null answers "no program".
-typedef GpuProgram* (*GpuProgramConstructor)(const char* source, CreateGpuProgramOutput& output);
+typedef GpuProgram* (*GpuProgramConstructor)(int programType, const core::string& source,
+                                             CreateGpuProgramOutput& output);
 void SetGLESGpuProgramConstructor(GpuProgramConstructor constructor);
 void SetMetalGpuProgramConstructor(GpuProgramConstructor constructor);
 

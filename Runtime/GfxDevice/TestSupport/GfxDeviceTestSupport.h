@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the device tests: a null device installed as the engine
-// device, and a capture of logged messages and console output.
+// device, a capture of logged messages and console output, and a scene start.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -87,3 +88,14 @@ protected:
     GfxDeviceNull& Device() { return *m_Device; }
     GfxDeviceNull* m_Device = nullptr;
 };
+
+// Ready for passes drawn over a square target of that size: cleared to black, identity matrices.
+inline void BeginIdentityScene(GfxDevice& device, int size)
+{
+    device.SetViewport(RectInt(0, 0, size, size));
+    device.Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    // The view-projection built-in is made when the view is set, so the projection goes first.
+    device.SetProjectionMatrix(Matrix4x4f::identity);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+}

@@ -65,7 +65,7 @@ public:
 class TestProgram : public GpuProgram
 {
 };
-GpuProgram* MakeTestProgram(const char*, CreateGpuProgramOutput& output)
+GpuProgram* MakeTestProgram(int, const core::string&, CreateGpuProgramOutput& output)
 {
     output.metalInputTable[0] = 7;
     return EngineNew<TestProgram>(kMemGfxDevice);

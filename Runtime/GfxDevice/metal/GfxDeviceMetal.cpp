@@ -22,7 +22,13 @@
 namespace
 {
 GfxDeviceMetal* g_MetalDevice = nullptr;
+
+// Shaders' Metal programs are made on the device that exists; without one there are none.
+GpuProgram* CreateStoredMetalProgram(int programType, const core::string& data, CreateGpuProgramOutput&)
+{
+    return g_MetalDevice ? CreateGpuProgramMetal(g_MetalDevice->GetMTLDevice(), programType, data) : nullptr;
 }
+} // namespace
 
 GraphicsCapsMetal& GetGraphicsCapsMetal()
 {
@@ -134,6 +140,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device)
     const StereoShaderPropertyNames& names = GetStereoShaderPropertyNames();
     SetBuiltinBufferNameIDs(names.stereoGlobals.index, names.stereoEyeIndex.index, names.drawCallInfo.index);
     g_MetalDevice = this;
+    SetMetalGpuProgramConstructor(&CreateStoredMetalProgram);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
@@ -148,7 +155,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     if (m_Context.GetCommandBuffer())
         m_Context.Commit(kMetalCommitNoWait);
     if (g_MetalDevice == this)
+    {
         g_MetalDevice = nullptr;
+        SetMetalGpuProgramConstructor(nullptr);
+    }
     for (TextureID id : m_Textures)
         UnregisterMetalTexture(id);
     DeleteDynamicVBO(); // its chunks are cut from the shared pool

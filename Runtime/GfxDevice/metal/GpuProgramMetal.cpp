@@ -2,8 +2,10 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 std::string MetalRemapPrelude(uint64_t key)
@@ -18,9 +20,9 @@ std::string MetalRemapPrelude(uint64_t key)
     }
     char text[160];
     std::snprintf(text, sizeof(text),
-                  "#define XLT_REMAP_I {%d,%d,%d,%d,%d,%d,%d,%d}\n#define XLT_REMAP_O {%d,%d,%d,%d,%d,%d,%d,%d}\n", in[0],
-                  in[1], in[2], in[3], in[4], in[5], in[6], in[7], out[0], out[1], out[2], out[3], out[4], out[5],
-                  out[6], out[7]);
+                  "#define XLT_REMAP_I {%d,%d,%d,%d,%d,%d,%d,%d}\n#define XLT_REMAP_O {%d,%d,%d,%d,%d,%d,%d,%d}\n",
+                  in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], out[0], out[1], out[2], out[3], out[4],
+                  out[5], out[6], out[7]);
     return text;
 }
 
@@ -74,4 +76,20 @@ MTLRef<MTLFunction> GpuProgramMetal::GetFunction(uint64_t remapKey) const
     }
     m_Variants.emplace(remapKey, function);
     return function;
+}
+
+GpuProgramMetal* CreateGpuProgramMetal(MTLDevice& device, int programType, const core::string& data)
+{
+    uint32_t offset = 0;
+    if (data.size() >= sizeof(offset))
+        std::memcpy(&offset, data.data(), sizeof(offset));
+    if (data.size() < sizeof(offset) || offset >= data.size())
+        return EngineNew<GpuProgramMetal>(kMemGfxDevice, MTLRef<MTLFunction>(), std::string());
+    // The name ends at its terminator, or at the source should the block lack one.
+    const char* name = data.data() + sizeof(offset);
+    const size_t nameRoom = offset > sizeof(offset) ? offset - sizeof(offset) : 0;
+    const std::string entryPoint(name, strnlen(name, nameRoom));
+    const std::string source(data.data() + offset, data.size() - offset);
+    const int stage = programType == kGpuProgramMetalFirst ? kShaderVertex : kShaderFragment;
+    return EngineNew<GpuProgramMetal>(kMemGfxDevice, device, stage, source, entryPoint);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineKey.h"
 #include "StandIns/Metal/MTLPipeline.h"
@@ -43,3 +44,8 @@ private:
     mutable std::map<uint64_t, MTLRef<MTLFunction>> m_Variants;
     std::string m_Label;
 };
+
+// A program of a shader's stored data for program type 23 (vertex) or 24 (fragment). The block holds
+// the source's byte offset in its first word, the entry name from byte 4 and the source from that
+// offset to its end. A block too short for its offset gives a program with no source and no function.
+GpuProgramMetal* CreateGpuProgramMetal(MTLDevice& device, int programType, const core::string& data);

@@ -7,12 +7,12 @@
 
 namespace
 {
-GpuProgram* CreateGlslProgram(const char* source, CreateGpuProgramOutput& output)
+GpuProgram* CreateGlslProgram(int, const core::string& source, CreateGpuProgramOutput& output)
 {
     GLWrapperGLES* gl = GetCurrentGLWrapper();
     if (gl == nullptr)
         return nullptr;
-    return EngineNew<GlslGpuProgramGLES>(kMemGfxDevice, *gl, source, nullptr, output);
+    return EngineNew<GlslGpuProgramGLES>(kMemGfxDevice, *gl, source.c_str(), nullptr, output);
 }
 } // namespace
 
@@ -35,7 +35,7 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     if (program != nullptr)
     {
         m_CurrentParameters = layouts != nullptr && layouts[kShaderVertex] != nullptr ? layouts[kShaderVertex]
-                                                                                        : &program->GetParameters();
+                                                                                      : &program->GetParameters();
         const uint8_t* block = values != nullptr ? values[kShaderVertex] : nullptr;
         if (block != nullptr)
             program->ApplyParameters(*this, m_DeviceState, *m_CurrentParameters, block);

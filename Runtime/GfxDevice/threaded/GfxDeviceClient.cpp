@@ -1295,7 +1295,7 @@ void GfxDeviceClient::Handle(GfxOpTag_DestroySubProgram, RuntimeSubProgram* subP
 // The caller needs the program at once: it waits for the render thread, which
 // serves every queued request when it reaches the command. The command goes to
 // the ring even while a display list records, so it is never replayed.
-GpuProgram* GfxDeviceClient::Handle(GfxOpTag_CreateGpuProgram, int programType, const char* source,
+GpuProgram* GfxDeviceClient::Handle(GfxOpTag_CreateGpuProgram, int programType, const core::string& source,
                                     CreateGpuProgramOutput& output)
 {
     if (!m_Threaded || IsGfxThread())

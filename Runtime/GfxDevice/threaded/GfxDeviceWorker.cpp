@@ -41,15 +41,11 @@ GfxDeviceWorker::~GfxDeviceWorker()
     DestroyAtomicQueue(m_ProgramQueue, kMemThread);
 }
 
-GpuProgramRequest::GpuProgramRequest(int32_t programType, const char* programSource,
+GpuProgramRequest::GpuProgramRequest(int32_t programType, const core::string& programSource,
                                      CreateGpuProgramOutput& programOutput, GpuProgram** resultSlot)
-    : type(programType), source(kMemDynamicArray), output(&programOutput), result(resultSlot)
+    : type(programType), source(programSource.data(), programSource.size(), kMemDynamicArray), output(&programOutput),
+      result(resultSlot)
 {
-    const size_t length = programSource ? std::strlen(programSource) : 0;
-    source.resize(length + 1);
-    if (length)
-        std::memcpy(source.data(), programSource, length);
-    source[length] = 0;
 }
 
 void GfxDeviceWorker::EnqueueProgramRequest(GpuProgramRequest& request)
@@ -65,7 +61,7 @@ void GfxDeviceWorker::ProcessProgramRequests()
     {
         GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->data[0]);
         EngineDelete(node, kMemThread);
-        *request->result = m_Device->CreateGpuProgram(request->type, request->source.data(), *request->output);
+        *request->result = m_Device->CreateGpuProgram(request->type, request->source, *request->output);
         request->done.Signal();
     }
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -27,11 +28,11 @@ class VertexDeclaration;
 // fills the result and signals.
 struct GpuProgramRequest
 {
-    explicit GpuProgramRequest(int32_t programType, const char* programSource, CreateGpuProgramOutput& programOutput,
-                               GpuProgram** resultSlot);
+    explicit GpuProgramRequest(int32_t programType, const core::string& programSource,
+                               CreateGpuProgramOutput& programOutput, GpuProgram** resultSlot);
 
     int32_t type;
-    dynamic_array<char> source;
+    core::string source; // a copy with its length: program code may hold zero bytes
     CreateGpuProgramOutput* output;
     GpuProgram** result;
     Semaphore done;

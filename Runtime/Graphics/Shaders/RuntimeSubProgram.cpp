@@ -58,7 +58,7 @@ void RuntimeSubProgram::EnsureGpuProgram()
     {
         const core::string source(reinterpret_cast<const char*>(m_Code.data()), m_Code.size());
         CreateGpuProgramOutput output;
-        GpuProgram* program = device->CreateGpuProgram(m_ProgramType, source.c_str(), output);
+        GpuProgram* program = device->CreateGpuProgram(m_ProgramType, source, output);
         if (program != nullptr)
         {
             if (program->IsSupported() && !m_SourceName.empty())

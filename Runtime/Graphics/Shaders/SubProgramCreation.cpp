@@ -140,7 +140,7 @@ RuntimeSubProgram* CreateFromRecord(const SerializedSubProgram& record, dynamic_
         const core::string source(reinterpret_cast<const char*>(record.m_ProgramCode.data()),
                                   record.m_ProgramCode.size());
         CreateGpuProgramOutput output;
-        GpuProgram* gpuProgram = device->CreateGpuProgram(record.m_GpuProgramType, source.c_str(), output);
+        GpuProgram* gpuProgram = device->CreateGpuProgram(record.m_GpuProgramType, source, output);
         if (gpuProgram == nullptr || !gpuProgram->IsSupported())
         {
             if (gpuProgram != nullptr)

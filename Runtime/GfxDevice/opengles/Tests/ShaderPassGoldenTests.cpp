@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/FullScreenQuadGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
-#include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
+#include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Shaders/SubProgramCreation.h"
+#include "Runtime/Graphics/Shaders/TestSupport/DeviceGrabServices.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
@@ -46,66 +47,6 @@ const Level kPassLevels[] = {
     {"es3", kGfxRendererOpenGLES3x, 3, 9},
 };
 
-// Grabs of the whole back buffer into render textures of the device, bound in the pass context's
-// global sheet as a camera would.
-class DeviceGrabServices : public GrabPassServices
-{
-public:
-    DeviceGrabServices(GfxDevice& device, ShaderPropertySheet& globals) : m_Device(device), m_Globals(globals) {}
-    ~DeviceGrabServices() override
-    {
-        for (Texture& texture : m_Textures)
-            if (texture.surface != nullptr)
-                m_Device.DestroyRenderSurface(texture.surface);
-    }
-
-    bool HasCurrentCamera() override { return true; }
-    GrabRect GetGrabRect() override { return GrabRect{0, 0, kPassGoldenSize, kPassGoldenSize}; }
-    void* GetTemporaryTexture(int width, int height) override
-    {
-        Texture texture;
-        texture.id = m_Device.CreateTextureID();
-        texture.surface = m_Device.CreateRenderColorSurface(texture.id, width, height, 1, 1, 2, 0, 0);
-        texture.width = width;
-        texture.height = height;
-        m_Textures.push_back(texture);
-        return reinterpret_cast<void*>(uintptr_t(m_Textures.size()));
-    }
-    void ReleaseTemporaryTexture(void* handle) override
-    {
-        Texture& texture = Get(handle);
-        m_Device.DestroyRenderSurface(texture.surface);
-        texture.surface = nullptr;
-    }
-    void GetTextureSize(void* handle, int& width, int& height) override
-    {
-        width = Get(handle).width;
-        height = Get(handle).height;
-    }
-    void CopyColorTarget(void* handle, const GrabRect& area) override
-    {
-        ++copies;
-        EXPECT_TRUE(m_Device.GrabIntoRenderTexture(Get(handle).surface, 0, 0, area.x, area.y, area.width, area.height));
-    }
-    void BindTexture(int nameID, void* handle) override { m_Globals.SetTextureByID(nameID, Get(handle).id, 2, 0); }
-
-    int copies = 0;
-
-private:
-    struct Texture
-    {
-        TextureID id = 0;
-        RenderSurfaceHandle surface = nullptr;
-        int width = 0;
-        int height = 0;
-    };
-    Texture& Get(void* handle) { return m_Textures[size_t(reinterpret_cast<uintptr_t>(handle)) - 1]; }
-
-    GfxDevice& m_Device;
-    ShaderPropertySheet& m_Globals;
-    std::vector<Texture> m_Textures;
-};
-
 class ShaderPassGoldenTest : public MesaDeviceTest
 {
 protected:
@@ -114,7 +55,7 @@ protected:
     void SetUp() override
     {
         MesaDeviceTest::SetUp();
-        ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), m_Assets));
+        ASSERT_TRUE(MakeBuiltinShaderAssets(BuiltinShaderTestFolder(), m_Assets));
     }
 
     void TearDown() override
@@ -154,20 +95,7 @@ protected:
         return true;
     }
 
-    static std::string Folder()
-    {
-        const char* root = std::getenv("ENGINE_TEST_FIXTURES");
-        return std::string(root != nullptr ? root : ".") + "/Tools/BuiltinShaders";
-    }
-    // The built-in shader of that name (the tests name only shaders the list has).
-    const AuthoredShader& Asset(const char* name) const
-    {
-        for (const BuiltinShaderAsset& asset : m_Assets)
-            if (asset.shader.name == name)
-                return asset.shader;
-        ADD_FAILURE() << name << " is not a built-in shader";
-        return m_Assets.front().shader;
-    }
+    const AuthoredShader& Asset(const char* name) const { return FindBuiltinTestShader(m_Assets, name); }
 
     // The pass state of the authored shader's first pass on this level; with `keyed` (the second
     // pass of the same shader), that pass's variants join under the keyword.
@@ -251,12 +179,7 @@ protected:
     void BeginScene()
     {
         m_Device->BeginFrame();
-        m_Device->SetViewport(RectInt(0, 0, kPassGoldenSize, kPassGoldenSize));
-        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
-        // The view-projection built-in is made when the view is set, so the projection goes first.
-        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
-        m_Device->SetViewMatrix(Matrix4x4f::identity);
-        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        BeginIdentityScene(*m_Device, kPassGoldenSize);
     }
 
     // Applies the pass and draws a quad over the whole target.
@@ -306,22 +229,9 @@ protected:
         return EndScene();
     }
 
-    // The shader as the player has it: the authored form written out and read back on this
-    // device, so that it keeps this platform's program data, then built.
     Shader* LoadAuthored(const AuthoredShader& desc, void (*edit)(SerializedShader&) = nullptr)
     {
-        Shader* authored = m_Objects.Make<Shader>();
-        if (!AuthorShader(desc, *authored))
-            return nullptr;
-        if (edit != nullptr)
-            edit(authored->GetParsedForm());
-        ByteArray bytes = WriteObjectBytes(*authored);
-        Shader* loaded = m_Objects.Make<Shader>();
-        ReadObjectBytes(*loaded, bytes);
-        loaded->Build();
-        loaded->PostLoad();
-        m_Loaded.push_back(loaded);
-        return loaded;
+        return LoadAuthoredTestShader(m_Objects, m_Loaded, desc, edit);
     }
     // The built forms hold the device's programs: they go before the device does.
     void ReleaseLoaded()
@@ -428,15 +338,7 @@ TEST_F(ShaderPassGoldenTest, AnUnsupportedShaderDrawsTheErrorShader)
 
         // Every variant asks for a capability no device has, so nothing of the shader can draw.
         GfxLogCapture quiet;
-        Shader* broken = LoadAuthored(texture,
-                                      [](SerializedShader& form)
-                                      {
-                                          for (SerializedSubShader& subShader : form.m_SubShaders)
-                                              for (SerializedPass& pass : subShader.m_Passes)
-                                                  for (SerializedProgram& program : pass.m_Programs)
-                                                      for (SerializedSubProgram& variant : program.m_SubPrograms)
-                                                          variant.m_ShaderRequirements = int32_t(1u << 30);
-                                      });
+        Shader* broken = LoadAuthored(texture, &RequireMissingCapability);
         ASSERT_NE(broken, nullptr);
         EXPECT_FALSE(broken->IsSupported());
         ASSERT_EQ(broken->GetRuntimeShader(), GetDefaultRuntimeShader());
@@ -463,22 +365,15 @@ TEST_F(ShaderPassGoldenTest, AGrabThenAPassSamplingIt)
         SCOPED_TRACE(level.name);
         ASSERT_TRUE(CreateLevel(level));
         // A named grab into "_MainTex" ahead of the texture pass, which then samples the grab.
-        Shader* shader = LoadAuthored(texture,
-                                      [](SerializedShader& form)
-                                      {
-                                          SerializedPass grab;
-                                          grab.m_Type = SerializedPass::kPassGrab;
-                                          grab.m_TextureName = "_MainTex";
-                                          dynamic_array<SerializedPass>& passes = form.m_SubShaders[0].m_Passes;
-                                          passes.insert(passes.begin(), grab);
-                                      });
+        Shader* shader = LoadAuthored(texture, &InsertMainTexGrab);
         ASSERT_NE(shader, nullptr);
         ASSERT_TRUE(shader->IsSupported());
         const RuntimeSubShader& subShader = *shader->GetRuntimeShader()->GetActiveSubShader();
         ASSERT_EQ(2, subShader.GetPassCount());
         ASSERT_EQ(RuntimePass::kKindGrab, subShader.GetPass(0)->GetKind());
 
-        DeviceGrabServices grabs(*m_Device, m_Context.GetProperties());
+        DeviceGrabServices grabs(*m_Device, m_Context.GetProperties(), kPassGoldenSize,
+                                 DeviceGrabServices::kCopyByGrab);
         GrabPass::SetServices(&grabs);
         InstallGrabPassApplication();
         const TextureID checker = UseCheckerMaterial();

@@ -24,8 +24,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
 #include "Runtime/GfxDevice/threaded/TestSupport/ScriptedDeviceFrame.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclarationCache.h"
-#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -87,8 +87,8 @@ public:
     }
     void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override
     {
-        computeCalls.push_back("dispatch " + std::to_string(uintptr_t(program.object)) + " " + std::to_string(x) +
-                               " " + std::to_string(y) + " " + std::to_string(z));
+        computeCalls.push_back("dispatch " + std::to_string(uintptr_t(program.object)) + " " + std::to_string(x) + " " +
+                               std::to_string(y) + " " + std::to_string(z));
     }
     std::vector<std::string> names;
     void SetTextureName(TextureID texture, const char* name) override
@@ -130,10 +130,13 @@ public:
     // Which thread made each program: the test's own or another.
     pthread_t callerThread = pthread_self();
     std::vector<std::string> programCalls;
-    GpuProgram* CreateGpuProgram(int programType, const char* source, CreateGpuProgramOutput& output) override
+    GpuProgram* CreateGpuProgram(int programType, const core::string& source, CreateGpuProgramOutput& output) override
     {
         const bool here = pthread_equal(pthread_self(), callerThread) != 0;
-        programCalls.push_back(std::to_string(programType) + " " + source + (here ? " here" : " elsewhere"));
+        // Zero bytes shown as '|', so that a source cut at one shows.
+        std::string bytes(source.data(), source.size());
+        std::replace(bytes.begin(), bytes.end(), '\0', '|');
+        programCalls.push_back(std::to_string(programType) + " " + bytes + (here ? " here" : " elsewhere"));
         output.value = int32_t(programCalls.size());
         return reinterpret_cast<GpuProgram*>(uintptr_t(0x500 + programCalls.size()));
     }
@@ -446,12 +449,38 @@ struct FrameResult
 // caller asks every time.
 bool Compared(const std::string& name)
 {
-    static const char* const kNames[] = {
-        "Clear", "SetViewport", "SetScissorRect", "DisableScissor", "SetBlendState", "SetDepthState", "SetWorldMatrix", "SetViewMatrix", "SetProjectionMatrix",
-        "SetRenderTargetsImpl", "AllocRenderSurface", "CreateColorRenderSurfacePlatform",
-        "CreateDepthRenderSurfacePlatform", "DestroyRenderSurfacePlatform", "DeallocRenderSurface", "CreateBuffer", "UpdateBuffer", "BeginBufferWrite", "EndBufferWrite", "DrawBuffers",
-        "UploadTexture2D", "UploadTextureSubData2D", "UploadTextureCube", "UploadTexture3D", "ReadbackImage", "BeginFrame", "EndFrame", "PresentFrame", "DeleteBuffer",
-        "ImmediateBegin", "ImmediateVertex", "ImmediateEnd"};
+    static const char* const kNames[] = {"Clear",
+                                         "SetViewport",
+                                         "SetScissorRect",
+                                         "DisableScissor",
+                                         "SetBlendState",
+                                         "SetDepthState",
+                                         "SetWorldMatrix",
+                                         "SetViewMatrix",
+                                         "SetProjectionMatrix",
+                                         "SetRenderTargetsImpl",
+                                         "AllocRenderSurface",
+                                         "CreateColorRenderSurfacePlatform",
+                                         "CreateDepthRenderSurfacePlatform",
+                                         "DestroyRenderSurfacePlatform",
+                                         "DeallocRenderSurface",
+                                         "CreateBuffer",
+                                         "UpdateBuffer",
+                                         "BeginBufferWrite",
+                                         "EndBufferWrite",
+                                         "DrawBuffers",
+                                         "UploadTexture2D",
+                                         "UploadTextureSubData2D",
+                                         "UploadTextureCube",
+                                         "UploadTexture3D",
+                                         "ReadbackImage",
+                                         "BeginFrame",
+                                         "EndFrame",
+                                         "PresentFrame",
+                                         "DeleteBuffer",
+                                         "ImmediateBegin",
+                                         "ImmediateVertex",
+                                         "ImmediateEnd"};
     for (const char* n : kNames)
         if (name == n)
             return true;
@@ -462,12 +491,14 @@ void RunFrame(GfxDevice& d, FrameDevice& backend, FrameResult& result)
 {
     ClientTestShaders shaders;
     ScriptedFrameHooks hooks;
-    hooks.afterClear = [&shaders](GfxDevice& device, int frame) {
+    hooks.afterClear = [&shaders](GfxDevice& device, int frame)
+    {
         RunDisplayListPart(device, frame);
         RunShaderPart(device, shaders, frame);
     };
     // The null device hands out its buffer's bytes through an empty mapping.
-    hooks.inspectBuffer = [&](GfxBuffer* buffer) {
+    hooks.inspectBuffer = [&](GfxBuffer* buffer)
+    {
         const uint8_t* bytes = static_cast<const uint8_t*>(backend.BeginBufferWrite(buffer, 0, 0));
         result.bufferBytes.insert(result.bufferBytes.end(), bytes, bytes + 256);
     };
@@ -861,18 +892,21 @@ TEST(GfxDeviceThreadedDisplayList, PatchEvaluation)
     const float packed[2] = {7.0f, 8.0f};
     sheet.packed.assign(reinterpret_cast<const uint8_t*>(packed), reinterpret_cast<const uint8_t*>(packed) + 8);
 
-    const std::vector<uint8_t> identity2 = [] {
+    const std::vector<uint8_t> identity2 = []
+    {
         std::vector<uint8_t> bytes(128);
         std::memcpy(bytes.data(), &Matrix4x4f::identity, 64);
         std::memcpy(bytes.data() + 64, &Matrix4x4f::identity, 64);
         return bytes;
     }();
-    auto floats = [](std::initializer_list<float> values) {
+    auto floats = [](std::initializer_list<float> values)
+    {
         std::vector<uint8_t> bytes(values.size() * 4);
         std::memcpy(bytes.data(), values.begin(), bytes.size());
         return bytes;
     };
-    auto word = [](uint32_t value) {
+    auto word = [](uint32_t value)
+    {
         std::vector<uint8_t> bytes(4);
         std::memcpy(bytes.data(), &value, 4);
         return bytes;
@@ -888,8 +922,7 @@ TEST(GfxDeviceThreadedDisplayList, PatchEvaluation)
         {"missing named matrix: identity for every element", kGfxPatchMatrix,
          GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Named(1), 2, 2), identity2},
         {"float[8] holding 3: the 3 values, then zeros", kGfxPatchFloat,
-         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Named(3), 8, 8),
-         floats({1.5f, 2.5f, 3.5f, 0, 0, 0, 0, 0})},
+         GfxDisplayListPatch::Value(0, GfxDisplayListPatch::Named(3), 8, 8), floats({1.5f, 2.5f, 3.5f, 0, 0, 0, 0, 0})},
         {"fixed offset: the sheet's packed values, at most the array size", kGfxPatchFloat,
          GfxDisplayListPatch::Value(0, GfxDisplayListPatch::AtOffset(3, 4), 1, 2), floats({8.0f, 0})},
         {"fixed offset past the packed values: nothing copied", kGfxPatchFloat,
@@ -1095,6 +1128,7 @@ TEST(GfxDeviceThreadedClient, ComputePrograms)
 // The caller gets its GPU program at once; a threaded client has the render
 // thread make it, also while a display list records, where it neither enters
 // the list (no second program when the list is called) nor makes it run once.
+// The source arrives whole, zero bytes included (Metal's stored programs hold some).
 TEST(GfxDeviceThreadedClient, GpuProgramsAreMadeOnTheRenderThreadAndNeverRecorded)
 {
     for (bool threaded : {false, true})
@@ -1111,7 +1145,7 @@ TEST(GfxDeviceThreadedClient, GpuProgramsAreMadeOnTheRenderThreadAndNeverRecorde
         client->SetViewport(RectInt(0, 0, 8, 8));
         CreateGpuProgramOutput secondOutput;
         EXPECT_EQ(reinterpret_cast<GpuProgram*>(uintptr_t(0x502)),
-                  client->CreateGpuProgram(24, "fragment main", secondOutput));
+                  client->CreateGpuProgram(24, core::string("fragment\0main", size_t(13)), secondOutput));
         EXPECT_EQ(2, secondOutput.value);
         ThreadedDisplayList* list = nullptr;
         EXPECT_TRUE(client->EndRecording(&list, nullptr));
@@ -1121,7 +1155,7 @@ TEST(GfxDeviceThreadedClient, GpuProgramsAreMadeOnTheRenderThreadAndNeverRecorde
         client->FinishRendering();
 
         const std::string where = threaded ? " elsewhere" : " here";
-        EXPECT_EQ((std::vector<std::string>{"23 vertex main" + where, "24 fragment main" + where}),
+        EXPECT_EQ((std::vector<std::string>{"23 vertex main" + where, "24 fragment|main" + where}),
                   backend->programCalls);
         DeleteGfxDeviceObject(client);
     }
@@ -1197,9 +1231,8 @@ TEST(GfxDeviceThreadedClient, CallerDataReachesTheBackend)
         EXPECT_FALSE(client->EndRecording(&list, nullptr));
         client->FinishRendering();
 
-        EXPECT_EQ((std::vector<std::string>{"set 7 16", "get 7 4", "constants 3 100@0:ijkl 101@3:abcdefgh",
-                                            "bones 9 4", "event 3 0", "event 4 0", "blit 5 6",
-                                            "texture update 21 22", "set 8 0"}),
+        EXPECT_EQ((std::vector<std::string>{"set 7 16", "get 7 4", "constants 3 100@0:ijkl 101@3:abcdefgh", "bones 9 4",
+                                            "event 3 0", "event 4 0", "blit 5 6", "texture update 21 22", "set 8 0"}),
                   backend->dataCalls);
         client->DeallocRenderSurface(surface);
         client->DestroyConstantBuffers(2, handles);
@@ -1250,7 +1283,10 @@ TEST(GfxDeviceThreadedClient, VertexDeclarationsAreSharedByAllClients)
 namespace
 {
 std::atomic<int> g_ClientTestPluginEvents{0};
-void ClientTestPluginEvent(int eventId) { g_ClientTestPluginEvents += eventId; }
+void ClientTestPluginEvent(int eventId)
+{
+    g_ClientTestPluginEvents += eventId;
+}
 } // namespace
 
 // Plugin events and object names reach the backend with their values; the

@@ -6,9 +6,12 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/GfxDevice/ShaderSourceSections.h"
 #include "Runtime/Graphics/Shaders/Authoring/BinarySubProgramWriter.h"
 #include "Runtime/Graphics/Shaders/Authoring/GlslES1Conversion.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderProgramData.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
 
 const AuthoredPlatform kAuthoredPlatforms[3] = {
     {5, 5, 5},
@@ -18,12 +21,16 @@ const AuthoredPlatform kAuthoredPlatforms[3] = {
 
 namespace
 {
-const char kMetalVertexEntryPoint[] = "vertexMain";
-const char kMetalFragmentEntryPoint[] = "fragmentMain";
-
 bool IsMetalType(int type)
 {
     return type == 23 || type == 24;
+}
+
+std::vector<uint8_t> Entry(const BinarySubProgramDesc& desc)
+{
+    std::vector<uint8_t> entry;
+    WriteBinarySubProgram(desc, entry);
+    return entry;
 }
 
 std::vector<uint8_t> Entry(int type, const std::string& code)
@@ -31,12 +38,132 @@ std::vector<uint8_t> Entry(int type, const std::string& code)
     BinarySubProgramDesc desc;
     desc.programType = type;
     desc.code = code;
-    std::vector<uint8_t> entry;
-    WriteBinarySubProgram(desc, entry);
-    return entry;
+    return Entry(desc);
+}
+
+// The words of a declaration line, without its ';'.
+std::vector<std::string> DeclarationWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line)
+    {
+        if (c == ' ' || c == '\t' || c == ';')
+        {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+            if (c == ';')
+                break;
+        }
+        else
+            word += c;
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// Bytes and alignment of a value in a Metal constant buffer; 0 for a type this layout does not place.
+int MetalValueBytes(const std::string& type)
+{
+    if (type == "float")
+        return 4;
+    if (type == "vec2")
+        return 8;
+    if (type == "vec3" || type == "vec4")
+        return 16;
+    if (type == "mat4")
+        return 64;
+    return 0;
+}
+
+// The stage's parameters from the uniforms of its GLSL section, as a Metal compiler would lay them
+// out: values in one constant buffer (bound at 0) in declaration order, textures bound in order
+// with a sampler each.
+void AddMetalLayout(const core::string& section, const char* bufferName, BinarySubProgramDesc& desc)
+{
+    BinarySubProgramDesc::Group loose;
+    BinarySubProgramDesc::Group buffer;
+    buffer.name = bufferName;
+    int textures = 0;
+    const std::string text(section.c_str(), section.size());
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::vector<std::string> words = DeclarationWords(text.substr(start, end - start));
+        start = end + 1;
+        if (words.size() < 3 || words[0] != "uniform")
+            continue;
+        const std::string& type = words[words.size() - 2];
+        const std::string& name = words.back();
+        if (type == "sampler2D")
+        {
+            desc.bindings.push_back({name, kBindingTexture, textures, uint32_t(textures << 8) | kTexDim2D});
+            ++textures;
+            continue;
+        }
+        const int bytes = MetalValueBytes(type);
+        if (bytes == 0)
+            continue;
+        const int align = bytes < 16 ? bytes : 16;
+        buffer.size = (buffer.size + align - 1) / align * align;
+        BinarySubProgramDesc::Parameter parameter;
+        parameter.name = name;
+        parameter.isMatrix = type == "mat4";
+        parameter.rows = parameter.isMatrix ? 4 : 1;
+        parameter.columns = parameter.isMatrix ? 4 : (type == "float" ? 1 : type[3] - '0');
+        parameter.index = buffer.size;
+        buffer.parameters.push_back(parameter);
+        buffer.size += bytes;
+    }
+    desc.groups.push_back(loose);
+    if (!buffer.parameters.empty())
+    {
+        buffer.size = (buffer.size + 15) / 16 * 16;
+        desc.groups.push_back(buffer);
+        desc.bindings.push_back({bufferName, kBindingConstantBuffer, 0, 0});
+    }
+}
+
+// The Metal stand-in compiles nothing: a pass's source declares the two entry functions its library
+// looks up, and what the pass draws stays in its GLSL text.
+std::string MetalPassSource(const AuthoredShader& desc, size_t pass)
+{
+    return "// " + desc.name + ", pass " + std::to_string(pass) +
+           ": entry points for the Metal stand-in's library\n"
+           "vertex float4 " +
+           kMetalVertexEntryPoint + "();\nfragment half4 " + kMetalFragmentEntryPoint + "();\n";
+}
+
+BinarySubProgramDesc MetalEntry(int type, const char* entryPoint, const std::string& source,
+                                const core::string& section, const char* bufferName)
+{
+    BinarySubProgramDesc desc;
+    desc.programType = type;
+    desc.code = WriteMetalProgramCode(entryPoint, source);
+    AddMetalLayout(section, bufferName, desc);
+    return desc;
 }
 
 } // namespace
+
+const char kMetalVertexEntryPoint[] = "vertexMain";
+const char kMetalFragmentEntryPoint[] = "fragmentMain";
+
+std::string WriteMetalProgramCode(const char* entryPoint, const std::string& source)
+{
+    std::string code(4, '\0');
+    code += entryPoint;
+    code += '\0';
+    code.resize((code.size() + 3) & ~size_t(3), '\0');
+    const uint32_t offset = uint32_t(code.size());
+    for (int i = 0; i < 4; ++i)
+        code[size_t(i)] = char(uint8_t(offset >> (8 * i)));
+    return code + source;
+}
 
 const AuthoredPlatform* FindAuthoredPlatform(uint32_t platform)
 {
@@ -69,10 +196,15 @@ bool BuildAuthoredProgramData(const AuthoredShader& desc, const AuthoredPlatform
         std::string fragmentCode;
         if (IsMetalType(platform.vertexType))
         {
-            vertexCode = kMetalVertexEntryPoint;
-            fragmentCode = kMetalFragmentEntryPoint;
+            const std::string source = MetalPassSource(desc, entries.size() / 2);
+            const core::string glsl(pass.glsl.c_str(), pass.glsl.size());
+            entries.push_back(Entry(MetalEntry(platform.vertexType, kMetalVertexEntryPoint, source,
+                                               ExtractIfdefSections(glsl, "VERTEX", nullptr), "VGlobals")));
+            entries.push_back(Entry(MetalEntry(platform.fragmentType, kMetalFragmentEntryPoint, source,
+                                               ExtractIfdefSections(glsl, "FRAGMENT", nullptr), "FGlobals")));
+            continue;
         }
-        else if (platform.vertexType == 5)
+        if (platform.vertexType == 5)
         {
             core::string converted;
             if (!ConvertGlslES3ToES1(core::string(pass.glsl.c_str()), converted))

@@ -28,7 +28,8 @@ struct AuthoredShader
 
 // The shader compiler platforms stored, and the program types of their vertex and fragment
 // entries: OpenGL ES 2 (GLSL ES 1.00 converted from the text), OpenGL ES 3 (the text itself) and
-// Metal (entry-point names for the stand-in's libraries).
+// Metal (a source declaring the entry functions the stand-in's libraries look up, with each
+// stage's parameters taken from its GLSL uniforms).
 struct AuthoredPlatform
 {
     uint32_t platform;
@@ -39,9 +40,17 @@ extern const AuthoredPlatform kAuthoredPlatforms[3];
 // The stored platform's record, or null.
 const AuthoredPlatform* FindAuthoredPlatform(uint32_t platform);
 
-// The program data block of one platform: per pass a vertex entry (holding the whole text, which
-// the OpenGL ES device compiles for both stages) and an empty fragment entry. False, with the
-// error logged, when a text cannot be converted.
+// The entry functions of the authored Metal sources.
+extern const char kMetalVertexEntryPoint[];
+extern const char kMetalFragmentEntryPoint[];
+// A Metal program's stored code: the source's byte offset in the first word, the NUL-terminated
+// entry name from byte 4 (padded to 4 bytes), then the source.
+std::string WriteMetalProgramCode(const char* entryPoint, const std::string& source);
+
+// The program data block of one platform: per pass a vertex and a fragment entry. On OpenGL ES the
+// vertex entry holds the whole text, which the device compiles for both stages, and the fragment
+// entry is empty; on Metal each entry holds its stage's program. False, with the error logged,
+// when a text cannot be converted.
 bool BuildAuthoredProgramData(const AuthoredShader& desc, const AuthoredPlatform& platform,
                               std::vector<uint8_t>& block);
 

@@ -46,20 +46,47 @@ const PlatformDevice kPlatformDevices[] = {
     {14, kGfxRendererMetal},
 };
 
-std::string EntryCode(const std::vector<uint8_t>& block, uint32_t index, int& type)
+// The stored record of entry `index`, or null (delete with EngineDelete).
+SerializedSubProgram* EntryRecord(const std::vector<uint8_t>& block, uint32_t index)
 {
     const uint8_t* entry = nullptr;
     size_t length = 0;
-    type = -1;
     if (!FindProgramDataEntry(block.data(), block.size(), index, entry, length))
-        return "<missing>";
-    SerializedSubProgram* record = ReadBinarySubProgram(entry, length);
+        return nullptr;
+    return ReadBinarySubProgram(entry, length);
+}
+
+std::string EntryCode(const std::vector<uint8_t>& block, uint32_t index, int& type)
+{
+    type = -1;
+    SerializedSubProgram* record = EntryRecord(block, index);
     if (record == nullptr)
-        return "<malformed>";
+        return "<missing>";
     type = record->m_GpuProgramType;
     std::string code(record->m_ProgramCode.begin(), record->m_ProgramCode.end());
     EngineDelete(record, kMemShader);
     return code;
+}
+
+// A Metal program's code as its device reads it: the source's offset in the first word, the entry
+// name from byte 4, the source after it.
+struct MetalCode
+{
+    std::string entryPoint;
+    std::string source;
+};
+MetalCode ReadMetalCode(const std::string& code)
+{
+    MetalCode read;
+    if (code.size() < 4)
+        return read;
+    const uint32_t offset = uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 |
+                            uint32_t(uint8_t(code[2])) << 16 | uint32_t(uint8_t(code[3])) << 24;
+    if (offset >= code.size())
+        return read;
+    read.entryPoint = code.c_str() + 4;
+    read.source = code.substr(offset);
+    return read;
 }
 
 TEST_F(ShaderAuthoringTest, EveryBuiltinReadsBackEqualPerPlatform)
@@ -118,13 +145,14 @@ TEST_F(ShaderAuthoringTest, EachPlatformsEntriesHoldWhatItsDeviceCompiles)
         uint32_t platform;
         int vertexType;
         int fragmentType;
-        const char* vertexStart; // how the vertex entry's code begins
+        const char* vertexStart; // how the vertex entry's code begins (OpenGL ES)
         const char* fragmentCode;
+        bool metal;
     };
     const Case cases[] = {
-        {5, 5, 5, "#version 100\n#ifdef VERTEX\nattribute highp vec4", ""},
-        {9, 4, 4, "#version 300 es\n#ifdef VERTEX\nin highp vec4", ""},
-        {14, 23, 24, "vertexMain", "fragmentMain"},
+        {5, 5, 5, "#version 100\n#ifdef VERTEX\nattribute highp vec4", "", false},
+        {9, 4, 4, "#version 300 es\n#ifdef VERTEX\nin highp vec4", "", false},
+        {14, 23, 24, "", "", true},
     };
     for (const Case& c : cases)
     {
@@ -138,9 +166,22 @@ TEST_F(ShaderAuthoringTest, EachPlatformsEntriesHoldWhatItsDeviceCompiles)
             int type = 0;
             const std::string vertex = EntryCode(block, 2 * pass, type);
             EXPECT_EQ(type, c.vertexType);
-            EXPECT_EQ(vertex.compare(0, std::strlen(c.vertexStart), c.vertexStart), 0) << vertex;
-            EXPECT_EQ(EntryCode(block, 2 * pass + 1, type), c.fragmentCode);
+            const std::string fragment = EntryCode(block, 2 * pass + 1, type);
             EXPECT_EQ(type, c.fragmentType);
+            if (!c.metal)
+            {
+                EXPECT_EQ(vertex.compare(0, std::strlen(c.vertexStart), c.vertexStart), 0) << vertex;
+                EXPECT_EQ(fragment, c.fragmentCode);
+                continue;
+            }
+            // Each stage names its entry, and the pass's source declares both as functions of their kind.
+            const MetalCode metalVertex = ReadMetalCode(vertex);
+            const MetalCode metalFragment = ReadMetalCode(fragment);
+            EXPECT_EQ(metalVertex.entryPoint, "vertexMain");
+            EXPECT_EQ(metalFragment.entryPoint, "fragmentMain");
+            EXPECT_EQ(metalVertex.source, metalFragment.source);
+            EXPECT_NE(metalVertex.source.find("vertex float4 vertexMain("), std::string::npos) << metalVertex.source;
+            EXPECT_NE(metalVertex.source.find("fragment half4 fragmentMain("), std::string::npos);
         }
         int type = 0;
         EXPECT_EQ(EntryCode(block, 4, type), "<missing>");
@@ -169,6 +210,66 @@ TEST_F(ShaderAuthoringTest, EachPlatformsEntriesHoldWhatItsDeviceCompiles)
             EXPECT_EQ(fragment[i].m_BlobIndex, 2 * pass + 1);
         }
     }
+}
+
+TEST_F(ShaderAuthoringTest, MetalStagesTakeTheirParametersFromTheGlslUniforms)
+{
+    AuthoredShader shader;
+    shader.name = "Test/Layout";
+    shader.passes.resize(1);
+    shader.passes[0].glsl = "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 m;\nuniform highp float f;\n"
+                            "uniform highp vec2 h;\nuniform highp vec4 v;\nin highp vec4 in_POSITION0;\n"
+                            "void main() { gl_Position = m * in_POSITION0 * f + v + vec4(h, 0.0, 0.0); }\n#endif\n"
+                            "#ifdef FRAGMENT\nprecision mediump float;\nuniform lowp sampler2D a;\n"
+                            "uniform lowp sampler2D b;\nout lowp vec4 c;\n"
+                            "void main() { c = texture(a, vec2(0.0)) + texture(b, vec2(0.0)); }\n#endif\n";
+    std::vector<uint8_t> block;
+    ASSERT_TRUE(BuildAuthoredProgramData(shader, *FindAuthoredPlatform(14), block));
+
+    // Metal packs a float at 4 bytes, a float2 at 8 and a float4 and float4x4 at 16, and rounds a
+    // buffer up to 16 bytes: m at 0, f at 64, h at 72, v at 80, 96 bytes in all.
+    SerializedSubProgram* vertex = EntryRecord(block, 0);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_EQ(vertex->m_ConstantBuffers.size(), 1u);
+    const ConstantBuffer& buffer = vertex->m_ConstantBuffers[0];
+    EXPECT_EQ(buffer.m_Name, "VGlobals");
+    EXPECT_EQ(buffer.m_Size, 96);
+    ASSERT_EQ(buffer.m_MatrixParams.size(), 1u);
+    EXPECT_EQ(buffer.m_MatrixParams[0].m_Name, "m");
+    EXPECT_EQ(buffer.m_MatrixParams[0].m_Index, 0);
+    struct Vector
+    {
+        const char* name;
+        int index;
+        int dim;
+    };
+    const Vector vectors[] = {{"f", 64, 1}, {"h", 72, 2}, {"v", 80, 4}};
+    ASSERT_EQ(buffer.m_VectorParams.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(buffer.m_VectorParams[i].m_Name, vectors[i].name);
+        EXPECT_EQ(buffer.m_VectorParams[i].m_Index, vectors[i].index);
+        EXPECT_EQ(buffer.m_VectorParams[i].m_Dim, vectors[i].dim);
+    }
+    ASSERT_EQ(vertex->m_ConstantBufferBindings.size(), 1u);
+    EXPECT_EQ(vertex->m_ConstantBufferBindings[0].m_Name, "VGlobals");
+    EXPECT_EQ(vertex->m_ConstantBufferBindings[0].m_Index, 0);
+    EXPECT_TRUE(vertex->m_TextureParams.empty());
+    EngineDelete(vertex, kMemShader);
+
+    // Textures in declaration order, each with the sampler of its own index.
+    SerializedSubProgram* fragment = EntryRecord(block, 1);
+    ASSERT_NE(fragment, nullptr);
+    EXPECT_TRUE(fragment->m_ConstantBuffers.empty());
+    ASSERT_EQ(fragment->m_TextureParams.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(fragment->m_TextureParams[size_t(i)].m_Name, i == 0 ? "a" : "b");
+        EXPECT_EQ(fragment->m_TextureParams[size_t(i)].m_Index, i);
+        EXPECT_EQ(fragment->m_TextureParams[size_t(i)].m_SamplerIndex, i);
+        EXPECT_EQ(fragment->m_TextureParams[size_t(i)].m_Dim, 2);
+    }
+    EngineDelete(fragment, kMemShader);
 }
 
 TEST_F(ShaderAuthoringTest, AnUnconvertibleTextMakesNoShader)

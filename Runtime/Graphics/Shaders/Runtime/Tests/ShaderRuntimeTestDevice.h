@@ -15,11 +15,11 @@ class ProgramRecordingDevice : public RendererKindTestDevice
 public:
     explicit ProgramRecordingDevice(int kind) : RendererKindTestDevice(kind) {}
 
-    GpuProgram* CreateGpuProgram(int programType, const char* source, CreateGpuProgramOutput& output) override
+    GpuProgram* CreateGpuProgram(int programType, const core::string& source, CreateGpuProgramOutput& output) override
     {
         (void)programType;
         GpuProgram* program = EngineNew<GpuProgram>(kMemGfxDevice);
-        program->m_NotSupported = std::strstr(source, "unsupported") != nullptr ? 1 : 0;
+        program->m_NotSupported = std::strstr(source.c_str(), "unsupported") != nullptr ? 1 : 0;
         output.value = 3; // position and normal
         if (reportParameters)
             output.pointer = &reported;
