@@ -116,15 +116,13 @@ static void ExtractRuns(RenderNodeExtractionBlock& block, const RenderNodeExtrac
 {
     // Asking a renderer its type is the first touch of it, most often a miss; the renderers a few
     // places ahead are fetched meanwhile, so that the misses overlap instead of following each other.
-    const auto prefetchAhead = [&](int32_t at)
-    {
-        if (at + kRendererPrefetchDistance < count)
-            __builtin_prefetch(nodes[indices[at + kRendererPrefetchDistance]].m_Renderer);
-    };
+    // (Written out at each use: the compiler drops a prefetch inlined from a helper.)
+    const int32_t prefetchEnd = count - kRendererPrefetchDistance;
     int32_t i = 0;
     while (i < count)
     {
-        prefetchAhead(i);
+        if (i < prefetchEnd)
+            __builtin_prefetch(nodes[indices[i + kRendererPrefetchDistance]].m_Renderer);
         if (nodes[indices[i]].m_Renderer == nullptr)
         {
             ++i;
@@ -137,7 +135,8 @@ static void ExtractRuns(RenderNodeExtractionBlock& block, const RenderNodeExtrac
         int32_t end = i + 1;
         for (; end < limit; ++end)
         {
-            prefetchAhead(end);
+            if (end < prefetchEnd)
+                __builtin_prefetch(nodes[indices[end + kRendererPrefetchDistance]].m_Renderer);
             const SceneNode& node = nodes[indices[end]];
             if (node.m_Renderer == nullptr || RendererTypeOf(node) != type)
                 break;
