@@ -15,7 +15,9 @@
 
 enum
 {
-    kRenderNodeMaxRunLength = 1024,
+    // The first cache line of this many renderers fits the nearest cache with room to spare.
+    kRenderNodeMaxRunLength = 256,
+    kRendererPrefetchDistance = 8,
 };
 
 static ProjectorRenderNodePreparation* s_PrepareProjectorNode = nullptr;
@@ -39,35 +41,18 @@ float RenderNodeExtractionSource::GetLODFade(const SceneNode& node) const
 }
 
 RenderNodeExtractionBlock::RenderNodeExtractionBlock()
-    : m_Queue(nullptr), m_FirstItem(0), m_ItemCount(0), m_FirstNode(0), m_NodeCount(0), m_RunType(0),
+    : m_Queue(nullptr), m_Nodes(nullptr), m_FirstItem(0), m_ItemCount(0), m_FirstNode(0), m_NodeCount(0), m_RunType(0),
       m_ReportedFull(false), m_Pending(kMemTempJobAlloc)
 {
 }
 
-void* RenderNodeExtractionBlock::NextSlot()
+void* RenderNodeExtractionBlock::ReportFull()
 {
-    // The reserve holds one node per visible renderer of the block.
-    if (m_NodeCount >= m_ItemCount)
-    {
-        // Once per block: a faulty type would otherwise report every renderer of every frame.
-        if (!m_ReportedFull)
-            ErrorString("Render node extraction: a renderer type wrote more nodes than it had renderers");
-        m_ReportedFull = true;
-        return nullptr;
-    }
-    return &m_Queue->GetNodes()[m_FirstNode + m_NodeCount++];
-}
-
-RenderNode* RenderNodeExtractionBlock::AddNode()
-{
-    void* slot = NextSlot();
-    return slot != nullptr ? new (slot) RenderNode() : nullptr;
-}
-
-RenderNode* RenderNodeExtractionBlock::AddNode(const RenderNode& node)
-{
-    void* slot = NextSlot();
-    return slot != nullptr ? new (slot) RenderNode(node) : nullptr;
+    // Once per block: a faulty type would otherwise report every renderer of every frame.
+    if (!m_ReportedFull)
+        ErrorString("Render node extraction: a renderer type wrote more nodes than it had renderers");
+    m_ReportedFull = true;
+    return nullptr;
 }
 
 void RenderNodeExtractionBlock::AddPendingItem(const SceneNode& node)
@@ -105,6 +90,7 @@ struct RenderNodeExtractionContext
             block.m_FirstItem = static_cast<int32_t>(ranges[b].startIndex);
             block.m_ItemCount = static_cast<int32_t>(ranges[b].rangeSize);
             block.m_FirstNode = startNodeCount + block.m_FirstItem;
+            block.m_Nodes = queue->GetNodes() + block.m_FirstNode;
         }
     }
 
@@ -128,9 +114,15 @@ static uint32_t RendererTypeOf(const SceneNode& node)
 static void ExtractRuns(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
                         const SceneNode* nodes, const int32_t* indices, int32_t count, uint32_t& runType)
 {
+    // Asking a renderer its type is the first touch of it, most often a miss; the renderers a few
+    // places ahead are fetched meanwhile, so that the misses overlap instead of following each other.
+    // (Written out at each use: the compiler drops a prefetch inlined from a helper.)
+    const int32_t prefetchEnd = count - kRendererPrefetchDistance;
     int32_t i = 0;
     while (i < count)
     {
+        if (i < prefetchEnd)
+            __builtin_prefetch(nodes[indices[i + kRendererPrefetchDistance]].m_Renderer);
         if (nodes[indices[i]].m_Renderer == nullptr)
         {
             ++i;
@@ -138,11 +130,17 @@ static void ExtractRuns(RenderNodeExtractionBlock& block, const RenderNodeExtrac
         }
         const uint32_t type = RendererTypeOf(nodes[indices[i]]);
         // A long run goes to its extractor in pieces: finding where it ends reads every renderer,
-        // and the extractor reads them again, which should find them still in the cache.
+        // and the extractor reads them again, which should find them still in the nearest cache.
         const int32_t limit = count - i < kRenderNodeMaxRunLength ? count : i + kRenderNodeMaxRunLength;
         int32_t end = i + 1;
-        while (end < limit && nodes[indices[end]].m_Renderer != nullptr && RendererTypeOf(nodes[indices[end]]) == type)
-            ++end;
+        for (; end < limit; ++end)
+        {
+            if (end < prefetchEnd)
+                __builtin_prefetch(nodes[indices[end + kRendererPrefetchDistance]].m_Renderer);
+            const SceneNode& node = nodes[indices[end]];
+            if (node.m_Renderer == nullptr || RendererTypeOf(node) != type)
+                break;
+        }
         runType = type;
         GetRenderNodeCallbacks(type).jobExtractor(block, source, nodes, indices + i, end - i);
         i = end;

@@ -4,16 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <optional>
 
 #include "Runtime/Core/Containers/PageAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobBlockRanges.h"
 #include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Lighting/Scene/SceneNode.h"
 
 class RenderNodeQueue;
-struct RenderNode;
 
 enum
 {
@@ -66,8 +67,17 @@ public:
 
     // The next slot of the block's reserve, with a node's defaults or a copy of the given node;
     // null once every slot is taken (reported once per block).
-    RenderNode* AddNode();
-    RenderNode* AddNode(const RenderNode& node);
+    // Inline: a type's extractor calls these once per renderer.
+    RenderNode* AddNode()
+    {
+        void* slot = NextSlot();
+        return slot != nullptr ? new (slot) RenderNode() : nullptr;
+    }
+    RenderNode* AddNode(const RenderNode& node)
+    {
+        void* slot = NextSlot();
+        return slot != nullptr ? new (slot) RenderNode(node) : nullptr;
+    }
     void AddPendingItem(const SceneNode& node);
     // Scratch memory for node data, taken from the queue's pages on first use.
     PagedList& GetScratch();
@@ -80,9 +90,17 @@ public:
 
 private:
     friend struct RenderNodeExtractionContext;
-    void* NextSlot();
+    // The reserve holds one node per visible renderer of the block.
+    void* NextSlot()
+    {
+        if (m_NodeCount >= m_ItemCount)
+            return ReportFull();
+        return m_Nodes + m_NodeCount++;
+    }
+    void* ReportFull();
 
     RenderNodeQueue* m_Queue;
+    RenderNode* m_Nodes; // the block's first slot in the queue
     int32_t m_FirstItem;
     int32_t m_ItemCount;
     int32_t m_FirstNode;
