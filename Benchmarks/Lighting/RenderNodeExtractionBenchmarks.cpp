@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Lighting/Scene/SceneNode.h"
-#include "Runtime/Graphics/Lighting/Scene/SceneRenderer.h"
+#include "Runtime/Graphics/Lighting/Scene/TestSupport/SilentSceneRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +19,11 @@ constexpr int kRendererCount = 100000;
 constexpr uint32_t kCopiedType = 1;
 
 // A renderer that keeps its node record ready, as a thread-safe renderer type would.
-class PreparedRenderer : public ISceneRenderer
+class PreparedRenderer : public SilentSceneRenderer
 {
 public:
-    void RendererBecameVisible() override {}
-    void RendererBecameInvisible() override {}
-    int32_t AddToRendererRegistry() override { return -1; }
-    int32_t GetSceneHandle() const override { return -1; }
-    void SetSceneHandle(int32_t) override {}
     int32_t GetLayer() const override { return m_Node.m_Layer; }
     uint32_t GetRendererType() const override { return kCopiedType; }
-    uint32_t GetSceneKey() const override { return 0; }
-    void OnSceneKeyMatch(void*) override {}
 
     // No shared geometry or materials: the counts would make every copy an atomic increment on
     // the same few objects, which measures the cache line, not the extraction.

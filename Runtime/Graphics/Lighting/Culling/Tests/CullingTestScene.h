@@ -5,24 +5,12 @@
 #include "Runtime/GfxDevice/CameraCulling.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
 #include "Runtime/Graphics/Lighting/Scene/SceneNode.h"
-#include "Runtime/Graphics/Lighting/Scene/SceneRenderer.h"
+#include "Runtime/Graphics/Lighting/Scene/TestSupport/SilentSceneRenderer.h"
 
 #include <random>
 #include <vector>
 
-class CullingTestRenderer : public ISceneRenderer
-{
-public:
-    void RendererBecameVisible() override {}
-    void RendererBecameInvisible() override {}
-    int32_t AddToRendererRegistry() override { return -1; }
-    int32_t GetSceneHandle() const override { return -1; }
-    void SetSceneHandle(int32_t) override {}
-    int32_t GetLayer() const override { return 0; }
-    uint32_t GetRendererType() const override { return 0; }
-    uint32_t GetSceneKey() const override { return 0; }
-    void OnSceneKeyMatch(void*) override {}
-};
+using CullingTestRenderer = SilentSceneRenderer;
 
 inline SceneNode MakeCullingTestNode(ISceneRenderer* renderer, int32_t layer, uint32_t shadowCasting = 1)
 {

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Lighting/Scene/SceneNode.h"
-#include "Runtime/Graphics/Lighting/Scene/SceneRenderer.h"
+#include "Runtime/Graphics/Lighting/Scene/TestSupport/SilentSceneRenderer.h"
 
 class TestSharedData : public RenderNodeSharedData
 {
@@ -22,20 +22,12 @@ private:
 };
 
 // Flattening writes the renderer's ID into the node's layer and its LOD fade into the node.
-class TestRenderer : public ISceneRenderer
+class TestRenderer : public SilentSceneRenderer
 {
 public:
     TestRenderer(int32_t id, uint32_t type) : m_ID(id), m_Type(type) {}
 
-    void RendererBecameVisible() override {}
-    void RendererBecameInvisible() override {}
-    int32_t AddToRendererRegistry() override { return -1; }
-    int32_t GetSceneHandle() const override { return -1; }
-    void SetSceneHandle(int32_t) override {}
-    int32_t GetLayer() const override { return 0; }
     uint32_t GetRendererType() const override { return m_Type; }
-    uint32_t GetSceneKey() const override { return 0; }
-    void OnSceneKeyMatch(void*) override {}
 
     int32_t FlattenToRenderNode(RenderNodeQueue& queue, float lodFade) override
     {
