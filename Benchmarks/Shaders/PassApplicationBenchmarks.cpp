@@ -170,26 +170,37 @@ bool Ready(benchmark::State& state, const PassScene& s)
     return false;
 }
 
+GfxDeviceGLES& BeginGLESFrame(PassScene& s)
+{
+    GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(*s.device);
+    device.BeginFrame();
+    device.SetViewport(RectInt(0, 0, 64, 64));
+    return device;
+}
+
+// Mesa builds its draw code and grows its buffers during the first frame of a program; that frame
+// lasts many times longer than the later ones, and whichever benchmark ran first would pay it alone.
+// Both OpenGL ES benchmarks draw one frame before they are timed.
+template <class Frame> void TimeFramesAfterOne(benchmark::State& state, Frame frame)
+{
+    frame();
+    for (auto _ : state)
+        frame();
+}
+
 void BM_ApplyShaderPassGLES(benchmark::State& state)
 {
     PassScene& s = GLESScene();
     if (!Ready(state, s))
         return;
-    GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(*s.device);
-    device.BeginFrame();
-    device.SetViewport(RectInt(0, 0, 64, 64));
-    auto frame = [&]
-    {
-        for (int i = 0; i < kDrawCount; ++i)
-            s.ApplyAndDraw(i);
-        device.GetGLWrapper().gl.glFinish();
-    };
-    // Mesa builds its draw code and grows its buffers during the first frame of a program; that
-    // frame lasts many times longer than the later ones, and whichever benchmark ran first would
-    // pay it alone. Both draw one frame before they are timed.
-    frame();
-    for (auto _ : state)
-        frame();
+    GfxDeviceGLES& device = BeginGLESFrame(s);
+    TimeFramesAfterOne(state,
+                       [&]
+                       {
+                           for (int i = 0; i < kDrawCount; ++i)
+                               s.ApplyAndDraw(i);
+                           device.GetGLWrapper().gl.glFinish();
+                       });
     device.EndFrame();
     state.SetItemsProcessed(int64_t(state.iterations()) * kDrawCount);
 }
@@ -202,9 +213,7 @@ void BM_SameDrawsStraightToGL(benchmark::State& state)
     PassScene& s = GLESScene();
     if (!Ready(state, s))
         return;
-    GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(*s.device);
-    device.BeginFrame();
-    device.SetViewport(RectInt(0, 0, 64, 64));
+    GfxDeviceGLES& device = BeginGLESFrame(s);
     // One draw through the device binds the framebuffer, program, states and buffers.
     s.ApplyAndDraw(0);
     GLFunctionTable& gl = device.GetGLWrapper().gl;
@@ -224,19 +233,17 @@ void BM_SameDrawsStraightToGL(benchmark::State& state)
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     const std::vector<Vector4f> colors = s.Colors();
-    auto frame = [&]
-    {
-        for (int i = 0; i < kDrawCount; ++i)
-        {
-            gl.glUniformMatrix4fv(world, 1, GL_FALSE, s.worlds[size_t(i)].GetPtr());
-            gl.glUniform4fv(color, 1, &colors[size_t(i)].x);
-            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        }
-        gl.glFinish();
-    };
-    frame(); // untimed, as in BM_ApplyShaderPassGLES
-    for (auto _ : state)
-        frame();
+    TimeFramesAfterOne(state,
+                       [&]
+                       {
+                           for (int i = 0; i < kDrawCount; ++i)
+                           {
+                               gl.glUniformMatrix4fv(world, 1, GL_FALSE, s.worlds[size_t(i)].GetPtr());
+                               gl.glUniform4fv(color, 1, &colors[size_t(i)].x);
+                               gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+                           }
+                           gl.glFinish();
+                       });
     device.InvalidateState();
     device.EndFrame();
     state.SetItemsProcessed(int64_t(state.iterations()) * kDrawCount);
@@ -255,8 +262,8 @@ PassScene& NullScene()
         // of this pass would reflect (a view-projection matrix and a colour).
         RuntimeSubProgram* variant = EngineNew<RuntimeSubProgram>(kMemShader, EngineNew<GpuProgram>(kMemGfxDevice), 4);
         GpuProgramParameters& params = variant->GetParams();
-        params.AddValueParam("orvix_MatrixVP", kPropertyNameBuiltinMatrix | kBuiltinMatViewProjection, 0, 0, 4, 4, 1,
-                             -1);
+        params.AddValueParam("orvix_MatrixVP", kPropertyNameBuiltinMatrix | int(kBuiltinMatViewProjection), 0, 0, 4, 4,
+                             1, -1);
         params.AddVectorParam("_Color", s->colorName, 64, 0, 4, -1);
         params.FinishLayout();
         s->Build(*device, variant);
