@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "StandIns/Metal/MTLDevice.h"
 
 std::string MetalRemapPrelude(uint64_t key)
