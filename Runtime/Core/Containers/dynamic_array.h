@@ -296,6 +296,9 @@ public:
     T* erase(T* first, T* last)
     {
         const size_t count = static_cast<size_t>(last - first);
+        // An empty range of an array that never allocated is a pair of null pointers: memmove must not see them.
+        if (count == 0)
+            return first;
         if constexpr (kBytewise)
             memmove(first, last, static_cast<size_t>(end() - last) * sizeof(T));
         else

@@ -246,6 +246,13 @@ TEST(DynamicArray, InsertAndEraseOfPlainElements)
     EXPECT_EQ(Elements(a), (std::vector<int>{9, 2, 3, 4}));
     a.erase(a.begin() + 1, a.end());
     EXPECT_EQ(Elements(a), (std::vector<int>{9}));
+    a.erase(a.end(), a.end());
+    EXPECT_EQ(Elements(a), (std::vector<int>{9}));
+
+    // Never allocated: begin() and end() are null, which the sanitizers reject as memmove arguments.
+    dynamic_array<int> empty;
+    EXPECT_EQ(empty.erase(empty.begin(), empty.end()), empty.begin());
+    EXPECT_TRUE(empty.empty());
 }
 
 TEST(DynamicArray, ClearDeallocReleasesTheBuffer)
