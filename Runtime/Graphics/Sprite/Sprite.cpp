@@ -266,8 +266,6 @@ bool Sprite::IsRenderDataReady() const
     return !m_RD.uvsDirty && !m_RD.buffersDirty;
 }
 
-namespace
-{
 // A change of the global texture settings reloaded every texture: sprite
 // coordinates and buffers made against the old sizes are stale.
 void MarkAllSpritesDirty()
@@ -278,6 +276,8 @@ void MarkAllSpritesDirty()
         static_cast<Sprite*>(object)->MarkRenderDataDirty();
 }
 
+namespace
+{
 void InstallSpriteTextureHook(void*)
 {
     GetTextureHooks().markAllSpritesDirty = &MarkAllSpritesDirty;

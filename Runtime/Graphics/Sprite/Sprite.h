@@ -147,4 +147,7 @@ private:
     uint32_t m_SpriteID = 0;
 };
 
+// Every loaded sprite's coordinates and buffers made stale (the textures reloaded).
+void MarkAllSpritesDirty();
+
 void RegisterSpriteClass();
