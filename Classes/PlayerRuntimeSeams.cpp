@@ -15,6 +15,7 @@
 #include "Runtime/Player/Loading/RuntimeScene.h"
 #include "Runtime/Player/Loading/RuntimeSceneManager.h"
 #include "Runtime/Player/Platform/PlayerPlatformQueries.h"
+#include "Runtime/Player/Plugins/NativePlugins.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
 
@@ -76,6 +77,7 @@ void InstallPlayerRuntimeSeams()
     settings.loadedSurfaceSettings = &LoadedSurfaceSettings;
     SetPlayerSettingsHooksGLES(settings);
     GetGfxDeviceHooks().getActiveColorSpace = &GetActiveColorSpace;
+    GetGfxDeviceHooks().sendDeviceEventToPlugins = &SendGraphicsDeviceEventToPlugins;
     // Textures and property sheets store gamma-authored colours linear in a linear-space player.
     GetTextureHooks().activeColorSpace = &GetActiveColorSpace;
     // The lightmap settings follow the scenes; renderers join their hooks when they exist.
@@ -96,6 +98,7 @@ void UninstallPlayerRuntimeSeams()
     SetMeshPlayModeQuery(nullptr);
     ResetPlayerSettingsHooksGLES();
     GetGfxDeviceHooks().getActiveColorSpace = nullptr;
+    GetGfxDeviceHooks().sendDeviceEventToPlugins = nullptr;
     GetTextureHooks().activeColorSpace = nullptr;
     SetLightmapSettingsHooks(s_PreviousLightmapHooks);
     SetSceneLightingLoadedHook(nullptr);

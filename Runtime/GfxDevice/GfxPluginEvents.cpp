@@ -1,9 +1,11 @@
-// The list of plugin device-event callbacks.
+// The list of plugin device-event callbacks and the backends' way to the plugin dispatch above them.
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 
 #include <algorithm>
 #include <mutex>
 #include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 
 namespace
 {
@@ -39,4 +41,10 @@ void ForEachPluginDeviceEventCallback(const std::function<void(GfxPluginDeviceEv
     }
     for (GfxPluginDeviceEventCallback callback : copy)
         visit(callback);
+}
+
+void NotifyPluginsOfDeviceEvent(void* nativeDevice, int rendererCode, int eventType)
+{
+    if (void (*send)(void*, int, int) = GetGfxDeviceHooks().sendDeviceEventToPlugins)
+        send(nativeDevice, rendererCode, eventType);
 }

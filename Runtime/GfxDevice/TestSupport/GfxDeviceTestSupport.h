@@ -65,6 +65,34 @@ private:
     ConsoleHookFunc m_PreviousHook;
 };
 
+// Records the device events the backends send to plugins while alive: (native device given, renderer, event).
+class PluginDeviceEventRecorder
+{
+public:
+    struct Event
+    {
+        bool native;
+        int renderer;
+        int event;
+        bool operator==(const Event& other) const
+        {
+            return native == other.native && renderer == other.renderer && event == other.event;
+        }
+    };
+    PluginDeviceEventRecorder()
+    {
+        s_Events.clear();
+        GetGfxDeviceHooks().sendDeviceEventToPlugins = [](void* native, int renderer, int event) {
+            s_Events.push_back({native != nullptr, renderer, event});
+        };
+    }
+    ~PluginDeviceEventRecorder() { GetGfxDeviceHooks().sendDeviceEventToPlugins = nullptr; }
+    const std::vector<Event>& Events() const { return s_Events; }
+
+private:
+    static inline std::vector<Event> s_Events;
+};
+
 // A null device as engine and backend device, with fresh hooks and capabilities.
 class NullDeviceTest : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBlitter.h"
@@ -141,10 +142,12 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice& device)
     SetBuiltinBufferNameIDs(names.stereoGlobals.index, names.stereoEyeIndex.index, names.drawCallInfo.index);
     g_MetalDevice = this;
     SetMetalGpuProgramConstructor(&CreateStoredMetalProgram);
+    NotifyPluginsOfDeviceEvent(&m_Device, kGfxRendererMetal, 0);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    NotifyPluginsOfDeviceEvent(nullptr, kGfxRendererMetal, 1);
     // Open geometry jobs end while the buffers they write still exist.
     GfxDevice::EndGeometryJobFrame();
     // Buffers of this device go through its own DeleteBuffer while it still exists.

@@ -3,17 +3,14 @@
 // registered under a fixed 128-bit interface GUID.
 #include <cstdint>
 
+#include "Runtime/Core/Modules/PluginInterfaceGUID.h"
+
 class MTLDevice;
 class MTLCommandBuffer;
 class MTLRenderCommandEncoder;
 class MTLTexture;
 struct RenderSurfaceBase;
 
-struct PluginInterfaceGUID
-{
-    uint64_t high;
-    uint64_t low;
-};
 constexpr PluginInterfaceGUID kMetalPluginInterfaceGUID = {0x992c8eaea95811e5ull, 0x9a62c4b5b9876117ull};
 
 struct MetalPluginInterface

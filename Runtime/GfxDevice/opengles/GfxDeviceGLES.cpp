@@ -32,9 +32,11 @@ bool ReadTextureRecordGLES(const void* record, GLuint& name, GLenum& target)
     return true;
 }
 
-void SendDeviceEvent(int eventType)
+// OpenGL ES has no native device object to hand over.
+void SendDeviceEvent(int rendererCode, int eventType)
 {
     ForEachPluginDeviceEventCallback([eventType](GfxPluginDeviceEventCallback callback) { callback(eventType); });
+    NotifyPluginsOfDeviceEvent(nullptr, rendererCode, eventType);
 }
 } // namespace
 
@@ -162,7 +164,7 @@ bool GfxDeviceGLES::Init(int level)
     m_State.userInvertWinding = 0;
     m_State.stateDirty = 1;
 
-    SendDeviceEvent(0);
+    SendDeviceEvent(m_Renderer, 0);
     return true;
 }
 
@@ -171,7 +173,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         ShellMakeMasterContextCurrent();
-        SendDeviceEvent(1);
+        SendDeviceEvent(m_Renderer, 1);
         InstallGlslProgramFactoryGLES(false);
         SetGLTextureRecordReader(nullptr);
         ReleaseBaseResources();

@@ -29,7 +29,7 @@ static CallbackArrayBase* const* GetOwnMembers()
         &r.graphicsInitialized,
         &r.playerGraphicsReady,
         &r.graphicsDeviceCreated,
-        &r.member17,
+        &r.graphicsDeviceEvent,
         &r.beforeObjectsTeardown,
         &r.objectsDeleted,
         &r.afterObjectsTeardown,

@@ -45,7 +45,8 @@ struct GlobalCallbackRegistry
     CallbackArray<void()> playerGraphicsReady;
     // 16: the graphics device and its capabilities are set up (the crash record's renderer text).
     CallbackArray<void()> graphicsDeviceCreated;
-    CallbackArray<void()> member17;
+    // 17: a graphics device was created (event 0) or is going away (1); native plugins register here.
+    CallbackArray<void(int32_t eventType)> graphicsDeviceEvent;
     // 18: start of the clean-up of all objects.
     CallbackArray<void()> beforeObjectsTeardown;
     // 19: during the clean-up of all objects, before the managers go.

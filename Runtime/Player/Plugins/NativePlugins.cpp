@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
+#include "Runtime/Player/Plugins/GraphicsPluginInterface.h"
 
 static PluginRenderBracket* s_RenderBracket = nullptr;
 
@@ -54,6 +55,8 @@ NativePluginList* GetNativePluginList()
 
 void SendGraphicsDeviceEventToPlugins(void* nativeDevice, int32_t rendererType, int32_t eventType)
 {
+    // Plugins that found the graphics interface hear of the device before the linked-in ones.
+    DispatchGraphicsDeviceEvent(rendererType, eventType);
     if (NativePluginList* list = GetNativePluginList())
         list->SendGraphicsDeviceEvent(nativeDevice, rendererType, eventType);
 }

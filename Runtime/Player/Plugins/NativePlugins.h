@@ -63,7 +63,8 @@ private:
 // The application's list, created at runtime initialisation; null before.
 NativePluginList* GetNativePluginList();
 
-// The same operations on the application's list (nothing, or 0, without it).
+// The same operations on the application's list (nothing, or 0, without it). A device event first
+// goes through the graphics plugin interface's dispatch, list or not.
 void SendGraphicsDeviceEventToPlugins(void* nativeDevice, int32_t rendererType, int32_t eventType);
 void InvokePluginRenderEvent(int32_t eventArgument);
 int32_t GetPluginCount();

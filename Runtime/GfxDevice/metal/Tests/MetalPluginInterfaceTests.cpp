@@ -12,10 +12,12 @@ using MetalPluginInterfaceTest = MetalDeviceTest;
 
 TEST_F(MetalPluginInterfaceTest, TheTableIsRegisteredUnderItsGUIDAndReadsTheDevice)
 {
-    RegisterMetalPluginInterface([](const PluginInterfaceGUID& guid, void* table) {
-        gRegisteredGUID = guid;
-        gRegisteredTable = table;
-    });
+    RegisterMetalPluginInterface(
+        [](const PluginInterfaceGUID& guid, void* table)
+        {
+            gRegisteredGUID = guid;
+            gRegisteredTable = table;
+        });
     EXPECT_EQ(gRegisteredGUID.high, 0x992c8eaea95811e5ull);
     EXPECT_EQ(gRegisteredGUID.low, 0x9a62c4b5b9876117ull);
     ASSERT_NE(gRegisteredTable, nullptr);
@@ -61,4 +63,30 @@ TEST_F(MetalPluginInterfaceTest, StencilTextureIsTheDepthSurfacesSeparateStencil
     device->DestroyRenderSurface(withStencil);
     device->DestroyRenderSurface(depthOnly);
     device->DestroyRenderSurface(color);
+}
+
+// The device tells plugins of itself: its Metal device and renderer 16 when made, 16 again as it goes.
+class MetalDeviceEventsTest : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Events = std::make_unique<PluginDeviceEventRecorder>();
+        MetalDeviceTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MetalDeviceTest::TearDown();
+        m_Events.reset();
+    }
+    std::unique_ptr<PluginDeviceEventRecorder> m_Events;
+};
+
+TEST_F(MetalDeviceEventsTest, CreationAndDestructionReachThePlugins)
+{
+    using Event = PluginDeviceEventRecorder::Event;
+    EXPECT_EQ(m_Events->Events(), (std::vector<Event>{{true, 16, 0}}));
+    DeleteGfxDeviceObject(device);
+    device = nullptr;
+    EXPECT_EQ(m_Events->Events(), (std::vector<Event>{{true, 16, 0}, {false, 16, 1}}));
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "StandIns/EAGL/EAGLContext.h"
@@ -29,13 +30,35 @@ protected:
         ResetGraphicsCaps();
         ResetGraphicsCapsGLES();
     }
-    // The device, or null when creation failed.
-    GfxDeviceGLES* CreateDevice()
+    // The device, or null when creation failed; `api` is the shell's choice (3 ES 3.0, 4 ES 3.1).
+    GfxDeviceGLES* CreateDevice(int api = 3)
     {
-        GetGfxDeviceHooks().getSelectedRenderingAPI = []() { return 3; };
+        s_RequestedAPI = api;
+        GetGfxDeviceHooks().getSelectedRenderingAPI = []() { return s_RequestedAPI; };
         m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
         GetGfxDeviceHooks().getSelectedRenderingAPI = nullptr;
         return m_Device;
     }
     GfxDeviceGLES* m_Device = nullptr;
+
+private:
+    static inline int s_RequestedAPI = 3;
+};
+
+// The same with an OpenGL ES 3.1 context, which compute needs; skipped where it offers no compute.
+class MesaComputeDeviceTest : public MesaDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MesaDeviceTest::SetUp();
+        if (IsSkipped())
+            return;
+        {
+            GfxLogCapture quiet;
+            ASSERT_NE(CreateDevice(4), nullptr);
+        }
+        if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) == 0)
+            GTEST_SKIP() << "the context offers no compute shaders";
+    }
 };

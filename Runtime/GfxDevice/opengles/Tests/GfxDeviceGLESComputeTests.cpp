@@ -28,23 +28,9 @@ const uint32_t kCounterTarget = kGfxBufferTargetCompute | 0x10;
 
 // ---- Mesa -------------------------------------------------------------------
 
-class MesaComputeTest : public MesaDeviceTest
+class MesaComputeTest : public MesaComputeDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        MesaDeviceTest::SetUp();
-        if (IsSkipped())
-            return;
-        GfxLogCapture quiet;
-        // Compute needs an OpenGL ES 3.1 context (the shell's API choice 4).
-        GetGfxDeviceHooks().getSelectedRenderingAPI = []() { return 4; };
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        GetGfxDeviceHooks().getSelectedRenderingAPI = nullptr;
-        ASSERT_NE(m_Device, nullptr);
-        if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) == 0)
-            GTEST_SKIP() << "the context offers no compute shaders";
-    }
     void TearDown() override
     {
         if (m_Device != nullptr)
@@ -644,8 +630,8 @@ TEST_F(ComputeCallTest, TexturesAShaderWroteGetTheBarrierOfThePathTouchingThem)
         kGrabbed
     };
     const Case cases[] = {
-        {"sampled by a draw", kSampled, "glMemoryBarrier(8)"},           // texture fetch, with the draw
-        {"uploaded", kUploaded, "glMemoryBarrier(0x100)"},               // texture update, right away
+        {"sampled by a draw", kSampled, "glMemoryBarrier(8)"},              // texture fetch, with the draw
+        {"uploaded", kUploaded, "glMemoryBarrier(0x100)"},                  // texture update, right away
         {"colour resolved into", kColorResolved, "glMemoryBarrier(0x400)"}, // framebuffer
         {"depth resolved into", kDepthResolved, "glMemoryBarrier(0x400)"},
         {"grabbed into from a multisampled target", kGrabbedResolving, "glMemoryBarrier(0x400)"},

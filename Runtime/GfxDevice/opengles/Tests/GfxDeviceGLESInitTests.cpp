@@ -5,8 +5,8 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
-#include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/RecordingDeviceGLES.h"
 
 namespace
 {
@@ -28,7 +28,7 @@ TEST(GfxDeviceGLESLevels, RendererAndShellSelectionPickTheContextLevel)
     {
         int renderer, api, level;
     } const cases[] = {
-        {8, 0, kGLContextLevelES20},  {17, 0, kGLContextLevelGL45},  {11, 3, kGLContextLevelES30},
+        {8, 0, kGLContextLevelES20},     {17, 0, kGLContextLevelGL45}, {11, 3, kGLContextLevelES30},
         {11, 7, kGLContextLevelES31AEP}, {11, 2, kGLContextLevelES20}, {11, 5, kGLContextLevelES31AEP},
         {11, 0, kGLContextLevelES31AEP}, {16, 3, kGLContextLevelNone}, {4, 0, kGLContextLevelNone},
     };
@@ -50,8 +50,9 @@ TEST_F(DeviceInitTest, InitPrintsTheCreationLineWithTheContextHandleAsInt)
 {
     GfxLogCapture log;
     ASSERT_TRUE(InitDevice());
-    EXPECT_EQ(CreationLine(log.Console()), "OPENGL LOG: Creating OpenGL ES 3.0 graphics device ; Context level  <OpenGL ES 3.0> ; "
-                             "Context handle 10\n");
+    EXPECT_EQ(CreationLine(log.Console()),
+              "OPENGL LOG: Creating OpenGL ES 3.0 graphics device ; Context level  <OpenGL ES 3.0> ; "
+              "Context handle 10\n");
     EXPECT_EQ(m_Device->GetNativeAPILevel(), kGLContextLevelES30);
     EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES3x);
     EXPECT_EQ(GetCurrentGLWrapper(), &m_Device->GetGLWrapper());
@@ -161,9 +162,10 @@ TEST_F(GfxDeviceGLESMesa, CreatesOnMesaAndNamesTheDriverVersion)
     ASSERT_NE(CreateDevice(), nullptr);
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     char expected[160];
-    std::snprintf(expected, sizeof(expected),
-                  "OPENGL LOG: Creating OpenGL ES %d.%d graphics device ; Context level  <OpenGL ES 3.0> ; Context handle ",
-                  caps.majorVersion, caps.minorVersion);
+    std::snprintf(
+        expected, sizeof(expected),
+        "OPENGL LOG: Creating OpenGL ES %d.%d graphics device ; Context level  <OpenGL ES 3.0> ; Context handle ",
+        caps.majorVersion, caps.minorVersion);
     EXPECT_EQ(CreationLine(log.Console()).rfind(expected, 0), 0u) << CreationLine(log.Console());
     EXPECT_GE(caps.majorVersion, 3);
     EXPECT_EQ(m_Device->GetNativeAPILevel(), kGLContextLevelES30);
@@ -187,5 +189,26 @@ TEST_F(GfxDeviceGLESMesa, TheShellEntryPointsCreateOnlyForOpenGLES)
     EXPECT_NE(dynamic_cast<GfxDeviceGLES*>(device), nullptr);
     EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
     DeleteGfxDeviceObject(device);
+}
+
+TEST_F(GfxDeviceGLESMesa, DevicesTellPluginsWhenTheyAreMadeAndWhenTheyGo)
+{
+    using Event = PluginDeviceEventRecorder::Event;
+    struct Case
+    {
+        int renderer;
+        int expected;
+    };
+    // The ES 2 device reports renderer 8, an ES 3 one 11; OpenGL ES has no native device to give.
+    for (const Case c : {Case{kGfxRendererOpenGLES20, 8}, Case{kGfxRendererOpenGLES3x, 11}})
+    {
+        PluginDeviceEventRecorder events;
+        GfxLogCapture quiet;
+        GfxDevice* device = CreateGfxDeviceGLES(c.renderer);
+        ASSERT_NE(device, nullptr) << c.renderer;
+        EXPECT_EQ(events.Events(), (std::vector<Event>{{false, c.expected, 0}}));
+        DeleteGfxDeviceObject(device);
+        EXPECT_EQ(events.Events(), (std::vector<Event>{{false, c.expected, 0}, {false, c.expected, 1}}));
+    }
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 #include "Runtime/Graphics/Shaders/Serialized/SerializedProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderPluginExtensions.h"
 #include "Runtime/Graphics/Shaders/SubProgramCreation.h"
 
 namespace
@@ -172,11 +173,13 @@ RuntimeSubProgram* RuntimeProgram::FindVariant(const ShaderKeywordSet& requested
     if (m_GpuProgramID == -1 && m_Variants.empty())
         return nullptr;
 
-    // No compiler extension is registered in this engine, so the reserved-keyword mode that would
-    // bypass cached entries never applies.
+    // A compiler extension that handles reserved keywords of this kind of program makes its own
+    // variants: a cached answer holds only when it uses reserved keywords as well.
+    const bool reservedMode = ShaderCompilerExtensionHandlesKeywords(requested, m_Stage);
     const uint32_t hash = VariantCache::Hash(requested);
     RuntimeSubProgram* cached = nullptr;
-    if (m_Cache.Find(requested, hash, cached))
+    if (m_Cache.Find(requested, hash, cached) &&
+        (!reservedMode || (cached != nullptr && UsesReservedShaderKeyword(cached->GetKeywords()))))
         return cached;
 
     RuntimeSubProgram* best = nullptr;
