@@ -2,12 +2,13 @@
 #include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/ImmediateClearQuad.h"
+#include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
@@ -31,23 +32,19 @@ enum : int
     kClearShaderPassCount = 8,
     // Position and the first texture coordinate.
     kBlitQuadChannels = (1u << 0) | (1u << 3),
+    // Position and colour: all the clear quad gives.
+    kClearQuadChannels = (1u << 0) | (1u << 2),
 };
 
 const int kStereoKinds[3] = {kStereoProjection, kStereoView, kStereoSecondView};
 
 StaticVertexFormat s_BlitQuadFormat(kBlitQuadChannels);
 
-struct TransformStacks
-{
-    std::vector<Matrix4x4f> world, view, projection;
-    std::vector<Matrix4x4f> eyes[kStereoEyes][3];
+// Each eye's stacks, in the order of kStereoKinds.
+const int kEyeStacks[kStereoEyes][3] = {
+    {kMatrixStackLeftEyeProjection, kMatrixStackLeftEyeView, kMatrixStackLeftEyeType4},
+    {kMatrixStackRightEyeProjection, kMatrixStackRightEyeView, kMatrixStackRightEyeType4},
 };
-
-TransformStacks& Stacks()
-{
-    static TransformStacks s_Stacks;
-    return s_Stacks;
-}
 
 bool IsSinglePassStereo(GfxDevice& device)
 {
@@ -61,13 +58,6 @@ Matrix4x4f UnitSquareOrtho()
     return ortho;
 }
 
-Matrix4x4f Identity()
-{
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    return identity;
-}
-
 // The size at the active mip level, at least 1.
 int AtMip(int size, int mip)
 {
@@ -78,10 +68,9 @@ int AtMip(int size, int mip)
 void PushTransformState()
 {
     GfxDevice& device = GetGfxDevice();
-    TransformStacks& stacks = Stacks();
-    stacks.world.push_back(device.GetWorldMatrix());
-    stacks.view.push_back(device.GetViewMatrix());
-    stacks.projection.push_back(device.GetProjectionMatrix());
+    GetMatrixStack(kMatrixStackWorld)->Push(device.GetWorldMatrix());
+    GetMatrixStack(kMatrixStackView)->Push(device.GetViewMatrix());
+    GetMatrixStack(kMatrixStackProjection)->Push(device.GetProjectionMatrix());
     if (!IsSinglePassStereo(device))
         return;
     for (int eye = 0; eye < kStereoEyes; ++eye)
@@ -89,47 +78,43 @@ void PushTransformState()
         {
             Matrix4x4f matrix;
             device.GetStereoMatrix(eye, kStereoKinds[k], matrix);
-            stacks.eyes[eye][k].push_back(matrix);
+            GetMatrixStack(kEyeStacks[eye][k])->Push(matrix);
         }
 }
 
 void PopTransformState()
 {
     GfxDevice& device = GetGfxDevice();
-    TransformStacks& stacks = Stacks();
-    // An unbalanced pop leaves the matrices as they are.
-    if (stacks.world.empty())
-        return;
-    device.SetProjectionMatrix(stacks.projection.back());
-    device.SetViewMatrix(stacks.view.back());
-    device.SetWorldMatrix(stacks.world.back());
-    stacks.projection.pop_back();
-    stacks.view.pop_back();
-    stacks.world.pop_back();
+    // A stack never gives up its bottom entry: an unbalanced pop leaves that matrix as it is.
+    Matrix4x4f projection, view, world;
+    if (GetMatrixStack(kMatrixStackProjection)->Pop(projection))
+        device.SetProjectionMatrix(projection);
+    if (GetMatrixStack(kMatrixStackView)->Pop(view))
+        device.SetViewMatrix(view);
+    if (GetMatrixStack(kMatrixStackWorld)->Pop(world))
+        device.SetWorldMatrix(world);
     if (!IsSinglePassStereo(device))
         return;
     for (int eye = 0; eye < kStereoEyes; ++eye)
         for (int k = 0; k < 3; ++k)
         {
-            std::vector<Matrix4x4f>& stack = stacks.eyes[eye][k];
-            if (stack.empty())
-                continue;
-            device.SetStereoMatrix(eye, kStereoKinds[k], stack.back());
-            stack.pop_back();
+            Matrix4x4f matrix;
+            if (GetMatrixStack(kEyeStacks[eye][k])->Pop(matrix))
+                device.SetStereoMatrix(eye, kStereoKinds[k], matrix);
         }
 }
 
 void SetOrthoProjectionAndIdentityView(GfxDevice& device, const Matrix4x4f& projection)
 {
     device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(Identity());
+    device.SetViewMatrix(Matrix4x4f::identity);
     if (!IsSinglePassStereo(device))
         return;
     for (int eye = 0; eye < kStereoEyes; ++eye)
     {
         device.SetStereoMatrix(eye, kStereoProjection, projection);
-        device.SetStereoMatrix(eye, kStereoView, Identity());
-        device.SetStereoMatrix(eye, kStereoSecondView, Identity());
+        device.SetStereoMatrix(eye, kStereoView, Matrix4x4f::identity);
+        device.SetStereoMatrix(eye, kStereoSecondView, Matrix4x4f::identity);
     }
 }
 
@@ -141,13 +126,13 @@ void LoadOrthoFullTarget()
 void SetIdentityView()
 {
     GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(Identity());
+    device.SetViewMatrix(Matrix4x4f::identity);
     if (!IsSinglePassStereo(device))
         return;
     for (int eye = 0; eye < kStereoEyes; ++eye)
     {
-        device.SetStereoMatrix(eye, kStereoView, Identity());
-        device.SetStereoMatrix(eye, kStereoSecondView, Identity());
+        device.SetStereoMatrix(eye, kStereoView, Matrix4x4f::identity);
+        device.SetStereoMatrix(eye, kStereoSecondView, Matrix4x4f::identity);
     }
 }
 
@@ -273,13 +258,7 @@ void ClearWithQuad(uint32_t clearFlags, const ColorRGBA& color, PassContext& con
                     nullptr);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
-    device.ImmediateBegin(kPrimitiveQuads, 0);
-    device.ImmediateColor(color.r, color.g, color.b, color.a);
-    device.ImmediateVertex(0.0f, 0.0f, -100.0f);
-    device.ImmediateVertex(0.0f, 1.0f, -100.0f);
-    device.ImmediateVertex(1.0f, 1.0f, -100.0f);
-    device.ImmediateVertex(1.0f, 0.0f, -100.0f);
-    device.ImmediateEnd();
+    DrawImmediateClearQuad(device, color, kClearQuadChannels);
     device.SetWireframe(wireframe);
     context.applyStencil = applyStencil;
     PopTransformState();
