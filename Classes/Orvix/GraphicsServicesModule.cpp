@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Shaders/Runtime/ShaderWarmup.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Player/Platform/GfxDevicePresence.h"
@@ -138,6 +139,8 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(frame.doesEndOfFrameDuringRender, [] { return true; });
     registrar.Set(frame.endOfFrameWork, &EndFrameDeviceJobs);
     registrar.Set(frame.releaseShaderPrograms, &ProcessPendingShaderChanges);
+    // The frame starts and ends drawing into the back buffer, whatever a camera or script left set.
+    registrar.Set(frame.setBackBufferTarget, [] { RenderTexture::ActivateAsTarget(nullptr); });
 
     SplashServices& splash = GetSplashServices();
     registrar.Set(splash.isDeviceValid, &DeviceValid);

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/GfxDevice/ImmediateClearQuad.h"
 
 namespace
 {
@@ -44,7 +46,8 @@ void GfxDevice::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
     GfxImmediateRecord& r = *m_ImmediateRecord;
     if (r.write)
         return;
-    r.channelMask = channelMask == 0xFFFFFFFFu ? uint32_t(kImmediateAllChannels) : (channelMask & kImmediateAllChannels);
+    r.channelMask =
+        channelMask == 0xFFFFFFFFu ? uint32_t(kImmediateAllChannels) : (channelMask & kImmediateAllChannels);
     r.topology = type;
     r.vertexCount = 0;
     if (GetDynamicVBO().GetChunk(kImmediateVertexStride, kImmediateMaxVertices, 0, type, r.chunk))
@@ -136,4 +139,15 @@ void GfxDevice::ImmediateEnd()
     r.chunk = DynamicVBOChunkHandle();
     r.write = nullptr;
     r.vertexCount = 0;
+}
+
+void DrawImmediateClearQuad(GfxDevice& device, const ColorRGBA& color, uint32_t channelMask)
+{
+    device.ImmediateBegin(kPrimitiveQuads, channelMask);
+    device.ImmediateColor(color.r, color.g, color.b, color.a);
+    device.ImmediateVertex(0.0f, 0.0f, -100.0f);
+    device.ImmediateVertex(0.0f, 1.0f, -100.0f);
+    device.ImmediateVertex(1.0f, 1.0f, -100.0f);
+    device.ImmediateVertex(1.0f, 0.0f, -100.0f);
+    device.ImmediateEnd();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/ImmediateClearQuad.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantAllocator.h"
@@ -121,8 +122,8 @@ bool MetalClearShader::Init(MTLDevice& device)
     if (m_VertexProgram)
         return m_VertexProgram->IsSupported() && m_FragmentProgram->IsSupported();
     const std::string source(kMetalClearShaderSource, kMetalClearShaderSourceLength);
-    m_VertexProgram =
-        std::make_unique<GpuProgramMetal>(device, kShaderVertex, source, kMetalClearVertexEntry, kMetalClearShaderLabel);
+    m_VertexProgram = std::make_unique<GpuProgramMetal>(device, kShaderVertex, source, kMetalClearVertexEntry,
+                                                        kMetalClearShaderLabel);
     m_FragmentProgram = std::make_unique<GpuProgramMetal>(device, kShaderFragment, source, kMetalClearFragmentEntry,
                                                           kMetalClearShaderLabel);
     // Position feeds attribute 0 and colour attribute 1; the vertex streams follow "Globals" at buffer 0.
@@ -203,13 +204,7 @@ void MetalClearShader::Clear(GfxDeviceMetal& device, uint32_t clearFlags, const 
     {
         SavedDeviceMatrices saved(device);
         SetupOrthoProjection(device, -1.0f, 100.0f);
-        device.ImmediateBegin(kPrimitiveQuads, kMetalClearChannelMask);
-        device.ImmediateColor(color.r, color.g, color.b, color.a);
-        device.ImmediateVertex(0.0f, 0.0f, -100.0f);
-        device.ImmediateVertex(0.0f, 1.0f, -100.0f);
-        device.ImmediateVertex(1.0f, 1.0f, -100.0f);
-        device.ImmediateVertex(1.0f, 0.0f, -100.0f);
-        device.ImmediateEnd();
+        DrawImmediateClearQuad(device, color, kMetalClearChannelMask);
     }
     device.SetWireframe(wireframe);
 

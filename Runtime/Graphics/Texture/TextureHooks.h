@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Object;
+class RenderTexture;
 class Texture;
+struct RenderTextureDesc;
 
 struct TextureHooks
 {

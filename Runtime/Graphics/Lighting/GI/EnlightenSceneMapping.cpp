@@ -86,6 +86,7 @@ void EnlightenSceneMapping::Clear()
     m_SystemAtlases.clear();
     m_TerrainChunks.clear();
     m_RendererLookup.clear();
+    m_RendererLookupCovers = 0;
 }
 
 bool EnlightenSceneMapping::IndicesAreValid() const
@@ -123,14 +124,32 @@ bool EnlightenSceneMapping::IndicesAreValid() const
 void EnlightenSceneMapping::RebuildRendererLookup()
 {
     m_RendererLookup.clear();
-    m_RendererLookup.reserve(m_Renderers.size());
-    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    m_RendererLookupCovers = 0;
+    MergeRendererLookup(0);
+}
+
+void EnlightenSceneMapping::MergeRendererLookup(size_t firstNew)
+{
+    // Appending a scene sorts only its own renderers: the pairs already held stay sorted, and merging
+    // them in front of the new ones keeps a renderer's earlier entry first, as a full rebuild would.
+    if (m_RendererLookupCovers != firstNew)
+    {
+        m_RendererLookup.clear();
+        firstNew = 0;
+    }
+    const auto byID = [](const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b)
+    { return a.first < b.first; };
+    const size_t held = m_RendererLookup.size();
+    m_RendererLookup.reserve(held + (m_Renderers.size() - firstNew));
+    for (size_t i = firstNew; i < m_Renderers.size(); ++i)
         m_RendererLookup.emplace_back(m_Renderers[i].renderer.GetInstanceID(), int32_t(i));
-    std::stable_sort(m_RendererLookup.begin(), m_RendererLookup.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto middle = m_RendererLookup.begin() + std::ptrdiff_t(held);
+    std::stable_sort(middle, m_RendererLookup.end(), byID);
+    std::inplace_merge(m_RendererLookup.begin(), middle, m_RendererLookup.end(), byID);
     m_RendererLookup.erase(std::unique(m_RendererLookup.begin(), m_RendererLookup.end(),
                                        [](const auto& a, const auto& b) { return a.first == b.first; }),
                            m_RendererLookup.end());
+    m_RendererLookupCovers = m_Renderers.size();
 }
 
 int EnlightenSceneMapping::FindRendererIndex(int32_t instanceID) const
@@ -140,38 +159,43 @@ int EnlightenSceneMapping::FindRendererIndex(int32_t instanceID) const
     return it != m_RendererLookup.end() && it->first == instanceID ? it->second : -1;
 }
 
-int EnlightenSceneMapping::FindSceneRange(int32_t sceneHandle) const
+int FindSceneRange(const dynamic_array<SceneRange>& ranges, int32_t sceneHandle)
 {
-    for (size_t i = 0; i < m_SceneSystemRanges.size(); ++i)
+    for (size_t i = 0; i < ranges.size(); ++i)
     {
-        if (m_SceneSystemRanges[i].sceneHandle == sceneHandle)
+        if (ranges[i].sceneHandle == sceneHandle)
             return int(i);
     }
     return -1;
 }
 
-void EnlightenSceneMapping::AssignAllToScene(int32_t sceneHandle)
+void AddSceneRange(dynamic_array<SceneRange>& ranges, int32_t sceneHandle, int32_t firstIndex, int32_t count)
 {
-    m_SceneSystemRanges.clear();
-    if (m_Systems.empty())
-        return;
     SceneRange range;
     range.sceneHandle = sceneHandle;
-    range.firstIndex = 0;
-    range.count = int32_t(m_Systems.size());
-    m_SceneSystemRanges.push_back(range);
+    range.firstIndex = firstIndex;
+    range.count = count;
+    ranges.push_back(range);
 }
 
-void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other)
+int EnlightenSceneMapping::FindSceneRange(int32_t sceneHandle) const
+{
+    return ::FindSceneRange(m_SceneSystemRanges, sceneHandle);
+}
+
+void EnlightenSceneMapping::ResetSceneRanges(int32_t sceneHandle)
+{
+    m_SceneSystemRanges.clear();
+    if (!m_Systems.empty())
+        AddSceneRange(m_SceneSystemRanges, sceneHandle, 0, int32_t(m_Systems.size()));
+}
+
+void EnlightenSceneMapping::AppendSceneMapping(int32_t sceneHandle, const EnlightenSceneMapping& other)
 {
     const int32_t systemBase = int32_t(m_Systems.size());
     const uint32_t rendererBase = uint32_t(m_Renderers.size());
     const int32_t atlasBase = int32_t(m_SystemAtlases.size());
-    SceneRange range;
-    range.sceneHandle = sceneHandle;
-    range.firstIndex = systemBase;
-    range.count = int32_t(other.m_Systems.size());
-    m_SceneSystemRanges.push_back(range);
+    AddSceneRange(m_SceneSystemRanges, sceneHandle, systemBase, int32_t(other.m_Systems.size()));
 
     for (EnlightenRendererInformation renderer : other.m_Renderers)
     {
@@ -194,10 +218,10 @@ void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenScen
         terrain.firstSystemId += systemBase;
         m_TerrainChunks.push_back(terrain);
     }
-    RebuildRendererLookup();
+    MergeRendererLookup(rendererBase);
 }
 
-LightmapIndexShift EnlightenSceneMapping::RemoveScene(int rangeIndex)
+LightmapIndexShift EnlightenSceneMapping::RemoveSceneRange(int rangeIndex)
 {
     if (rangeIndex < 0 || size_t(rangeIndex) >= m_SceneSystemRanges.size())
         return LightmapIndexShift();

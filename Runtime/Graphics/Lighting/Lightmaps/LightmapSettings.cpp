@@ -164,22 +164,17 @@ bool LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<
         return false;
     }
     m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.end());
-    SceneRange range;
-    range.sceneHandle = sceneHandle;
-    range.firstIndex = int32_t(held);
-    range.count = int32_t(count);
-    m_SceneLightmapRanges.push_back(range);
+    AddSceneRange(m_SceneLightmapRanges, sceneHandle, int32_t(held), int32_t(count));
     UpdateLightmapTextureIDs();
     return true;
 }
 
 LightmapIndexShift LightmapSettings::RemoveLightmapsOfScene(int32_t sceneHandle)
 {
-    size_t index = 0;
-    while (index < m_SceneLightmapRanges.size() && m_SceneLightmapRanges[index].sceneHandle != sceneHandle)
-        ++index;
-    if (index == m_SceneLightmapRanges.size())
+    const int found = FindSceneRange(m_SceneLightmapRanges, sceneHandle);
+    if (found < 0)
         return LightmapIndexShift();
+    const size_t index = size_t(found);
     const bool wasLast = index + 1 == m_SceneLightmapRanges.size();
     const SceneRange range = m_SceneLightmapRanges[index];
     // A range is recorded only for lightmaps that were appended, but clamp anyway: the list is ours to keep

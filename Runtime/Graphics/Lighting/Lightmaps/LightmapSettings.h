@@ -36,6 +36,12 @@ struct GISettings
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
 
+    // Mode 0 is realtime environment lighting; any mode is realtime when nothing is baked.
+    bool UsesRealtimeEnvironmentLighting() const
+    {
+        return m_EnableRealtimeLightmaps && (m_EnvironmentLightingMode == 0 || !m_EnableBakedLightmaps);
+    }
+
     static const char* GetTypeString() { return "GISettings"; }
     template <class V> void Transfer(V& transfer);
 };
@@ -129,6 +135,9 @@ private:
 LightmapSettings* GetLightmapSettings();
 // The active manager's GI settings; the manager must exist.
 GISettings& GetLightmapSettingsData();
+
+// Every loaded renderer that is not an asset, in the registry's order: the renderers of the scenes.
+void CollectSceneRenderers(dynamic_array<Object*>& renderers);
 
 // Registers the class on the type registry (tests call it directly).
 void RegisterLightmapSettingsClass();

@@ -3,6 +3,8 @@
 // cut out with the remaining renderers moved back, and the whole state handed to a newly active scene.
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/StringFormat.h"
@@ -116,15 +118,11 @@ void LightmapSettings::OnSceneLoaded(int32_t sceneHandle, const AwakeFromLoadQue
     {
     case kLightmapLoadSingle:
     case kLightmapLoadFirstScene:
-        active->m_EnlightenSceneMapping.AssignAllToScene(sceneHandle);
+        active->m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
         if (!active->m_Lightmaps.empty())
         {
-            SceneRange range;
-            range.sceneHandle = sceneHandle;
-            range.firstIndex = 0;
-            range.count = int32_t(active->m_Lightmaps.size());
             active->m_SceneLightmapRanges.clear();
-            active->m_SceneLightmapRanges.push_back(range);
+            AddSceneRange(active->m_SceneLightmapRanges, sceneHandle, 0, int32_t(active->m_Lightmaps.size()));
         }
         break;
     case kLightmapLoadAdditive:
@@ -196,13 +194,26 @@ void LightmapSettings::MergeAdditiveScene(int32_t sceneHandle, const AwakeFromLo
         if (!loadedMapping.m_Systems.empty())
         {
             if (loadedMapping.m_SceneSystemRanges.empty())
-                loadedMapping.AssignAllToScene(sceneHandle);
-            m_EnlightenSceneMapping.AppendScene(sceneHandle, loadedMapping);
+                loadedMapping.ResetSceneRanges(sceneHandle);
+            m_EnlightenSceneMapping.AppendSceneMapping(sceneHandle, loadedMapping);
         }
     }
     // The last additively loaded scene with probes wins.
     if (loaded->HasLightProbes())
         m_LightProbes = loaded->m_LightProbes;
+}
+
+void CollectSceneRenderers(dynamic_array<Object*>& renderers)
+{
+    renderers.clear();
+    const ObjectTypeInfo* rendererType = GetLightmapSettingsHooks().rendererType;
+    if (rendererType == nullptr)
+        return;
+    Object::FindObjectsOfType(rendererType, renderers, false);
+    // Renderers of assets (prefabs) belong to no scene and keep their indices.
+    renderers.erase(std::remove_if(renderers.begin(), renderers.end(),
+                                   [](const Object* renderer) { return renderer->IsPersistent(); }),
+                    renderers.end());
 }
 
 void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
@@ -213,13 +224,13 @@ void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
     LightmapIndexShift dynamicShift;
     const int range = active->m_EnlightenSceneMapping.FindSceneRange(sceneHandle);
     if (range >= 0)
-        dynamicShift = active->m_EnlightenSceneMapping.RemoveScene(range);
+        dynamicShift = active->m_EnlightenSceneMapping.RemoveSceneRange(range);
     const LightmapIndexShift staticShift = active->RemoveLightmapsOfScene(sceneHandle);
     if ((!staticShift.MovesAnything() && !dynamicShift.MovesAnything()) || !CanAdjustRenderers())
         return;
 
     dynamic_array<Object*> renderers(kMemTempAlloc);
-    Object::FindObjectsOfType(GetLightmapSettingsHooks().rendererType, renderers, false);
+    CollectSceneRenderers(renderers);
     const auto shift = [](uint16_t index, const LightmapIndexShift& by) -> uint16_t
     {
         if (!by.MovesAnything() || int64_t(index) < by.threshold || index >= kFirstReservedIndex)
@@ -228,8 +239,6 @@ void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
     };
     for (Object* renderer : renderers)
     {
-        if (renderer->IsPersistent())
-            continue;
         AdjustLightmapIndexWord(*renderer, [&](uint16_t index, bool dynamic)
                                 { return shift(index, dynamic ? dynamicShift : staticShift); });
     }

@@ -97,11 +97,11 @@ uint32_t WalkLightmapSettings(LightmapSettings* settings)
     dynamic_array<LightmapData> lightmaps = settings->GetLightmaps();
     settings->SetLightmaps(dynamic_array<LightmapData>(kMemTempAlloc));
     settings->AppendLightmaps(1, lightmaps);
-    mapping.AssignAllToScene(1);
+    mapping.ResetSceneRanges(1);
     sink += uint32_t(settings->RemoveLightmapsOfScene(1).delta);
     const int range = mapping.FindSceneRange(1);
     if (range >= 0)
-        sink += uint32_t(mapping.RemoveScene(range).delta);
+        sink += uint32_t(mapping.RemoveSceneRange(range).delta);
     return sink;
 }
 } // namespace

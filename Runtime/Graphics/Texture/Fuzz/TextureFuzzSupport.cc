@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
@@ -93,6 +94,7 @@ TextureFuzzScope::TextureFuzzScope()
     RegisterCubemapClass();
     RegisterTexture3DClass();
     RegisterTexture2DArrayClass();
+    RegisterRenderTextureClass();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
     Texture::InitializeClass();
     s_Device = new GfxDeviceNull();

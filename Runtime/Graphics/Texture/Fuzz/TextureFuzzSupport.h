@@ -1,7 +1,7 @@
 #pragma once
 // What the texture fuzzers and their seed writer share: an object registry with
-// the texture classes and a null device installed, the four texture kinds a
-// stored texture is read into, and the compressed formats the decoder target
+// the texture classes (render textures too) and a null device installed, the four
+// texture kinds a stored texture is read into, and the compressed formats the decoder target
 // picks from.
 #include <cstddef>
 #include <cstdint>

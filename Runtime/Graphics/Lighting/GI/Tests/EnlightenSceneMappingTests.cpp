@@ -149,14 +149,14 @@ TEST(EnlightenSceneMappingTest, LookupKeepsTheFirstEntryOfARenderer)
 TEST(EnlightenSceneMappingTest, AppendingThreeSystemsOntoFive)
 {
     EnlightenSceneMapping m = MakeMapping(5, 100);
-    m.AssignAllToScene(1);
+    m.ResetSceneRanges(1);
     ASSERT_EQ(m.m_SceneSystemRanges.size(), 1u);
     EXPECT_EQ(m.m_SceneSystemRanges[0].count, 5);
     EnlightenSceneMapping other = MakeMapping(3, 200);
     EnlightenTerrainChunksInformation terrain;
     terrain.firstSystemId = 1;
     other.m_TerrainChunks.push_back(terrain);
-    m.AppendScene(2, other);
+    m.AppendSceneMapping(2, other);
 
     ASSERT_EQ(m.m_SceneSystemRanges.size(), 2u);
     EXPECT_EQ(m.m_SceneSystemRanges[1].sceneHandle, 2);
@@ -260,18 +260,18 @@ static EnlightenSceneMapping TwoScenes()
     terrain.numChunksInX = 2;
     terrain.numChunksInY = 1;
     m.m_TerrainChunks.push_back(terrain);
-    m.AssignAllToScene(1);
+    m.ResetSceneRanges(1);
     EnlightenSceneMapping other = MakeMapping(3, 20);
     terrain.firstSystemId = 1;
     other.m_TerrainChunks.push_back(terrain);
-    m.AppendScene(2, other);
+    m.AppendSceneMapping(2, other);
     return m;
 }
 
 TEST(EnlightenSceneMappingTest, RemovingTheFirstSceneMovesTheLaterOneDown)
 {
     EnlightenSceneMapping m = TwoScenes();
-    const LightmapIndexShift shift = m.RemoveScene(0);
+    const LightmapIndexShift shift = m.RemoveSceneRange(0);
     EXPECT_EQ(shift.threshold, 1);
     EXPECT_EQ(shift.delta, -1);
     ASSERT_EQ(m.m_SceneSystemRanges.size(), 1u);
@@ -300,7 +300,7 @@ TEST(EnlightenSceneMappingTest, RemovingTheFirstSceneMovesTheLaterOneDown)
 TEST(EnlightenSceneMappingTest, RemovingTheLastSceneMovesNothing)
 {
     EnlightenSceneMapping m = TwoScenes();
-    const LightmapIndexShift shift = m.RemoveScene(1);
+    const LightmapIndexShift shift = m.RemoveSceneRange(1);
     EXPECT_FALSE(shift.MovesAnything());
     EXPECT_EQ(shift.threshold, -1);
     ASSERT_EQ(m.m_Systems.size(), 2u);
@@ -312,8 +312,8 @@ TEST(EnlightenSceneMappingTest, RemovingTheLastSceneMovesNothing)
     EXPECT_EQ(m.FindRendererIndex(20), -1);
     EXPECT_TRUE(m.IndicesAreValid());
     // A range that does not exist, or one with no systems, removes nothing.
-    EXPECT_FALSE(m.RemoveScene(3).MovesAnything());
-    EXPECT_FALSE(m.RemoveScene(-1).MovesAnything());
+    EXPECT_FALSE(m.RemoveSceneRange(3).MovesAnything());
+    EXPECT_FALSE(m.RemoveSceneRange(-1).MovesAnything());
     EXPECT_EQ(m.m_Systems.size(), 2u);
 }
 
@@ -328,7 +328,7 @@ TEST(EnlightenSceneMappingTest, RemovingAnOversizedRangeStaysInsideTheArrays)
     m.m_SceneSystemRanges.push_back(range);
     range.firstIndex = 0;
     m.m_SceneSystemRanges.push_back(range);
-    m.RemoveScene(0);
+    m.RemoveSceneRange(0);
     EXPECT_EQ(m.m_Systems.size(), 1u);
     EXPECT_EQ(m.m_Renderers.size(), 1u);
     EXPECT_TRUE(m.m_SystemAtlases.empty());
