@@ -29,9 +29,13 @@ namespace
 FT_Bitmap s_ConvertBitmap;
 bool s_ConvertBitmapMade = false;
 int32_t s_RebuildDepth = 0;
+GlyphRenderFunction s_RenderOverride = nullptr;
 
 // Scratch buffers below this many bytes live on the stack.
 const size_t kStackScratchBytes = 2000;
+// Padding and spacing are stored values; beyond the largest texture side they could only overflow
+// the cell arithmetic, so they are held within it (and negative ones at 0).
+const int32_t kMaxCellMargin = 4096;
 
 class ScratchBuffer
 {
@@ -128,6 +132,13 @@ void ReleaseGlyphConversionBitmap()
     if (s_ConvertBitmapMade && GetFreeTypeLibrary() != nullptr)
         FT_Bitmap_Done(GetFreeTypeLibrary(), &s_ConvertBitmap);
     s_ConvertBitmapMade = false;
+}
+
+GlyphRenderFunction SetGlyphRenderFunction(GlyphRenderFunction function)
+{
+    GlyphRenderFunction previous = s_RenderOverride;
+    s_RenderOverride = function;
+    return previous;
 }
 
 int32_t GetMaxFontTextureSize()
@@ -229,7 +240,7 @@ void FontImpl::WriteGlyphPixels(Texture2D& texture, int x, int y, int width, int
         int imageWidth = 0, imageHeight = 0;
         size_t bytes = 0;
         uint8_t* image = texture.GetWritableImageView(0, 0, imageWidth, imageHeight, bytes);
-        if (image == nullptr || x + width > imageWidth || y + rows > imageHeight)
+        if (image == nullptr || x < 0 || y < 0 || x + width > imageWidth || y + rows > imageHeight)
             return;
         for (int row = 0; row < rows; ++row)
             memcpy(image + size_t(y + row) * imageWidth + x, pixels + size_t(row) * width, size_t(width));
@@ -267,9 +278,10 @@ const uint8_t* FontImpl::RenderGlyph(int32_t& width, int32_t& rows, int32_t& pit
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
 
-    // A size FreeType cannot take renders nothing.
+    // A glyph taller than the largest texture could never be placed, and FreeType would render it
+    // at that size first: such sizes (and those no 26.6 value holds) render nothing.
     const double height = double(size) * double(scale) * 64.0;
-    if (!(height >= 0.0 && height < 2147483647.0))
+    if (!(height >= 0.0 && height <= double(GetMaxFontTextureSize()) * 64.0))
         return nullptr;
     if (FT_Set_Char_Size(face, 0, FT_F26Dot6(height), 72, 72) != 0)
         return nullptr;
@@ -317,8 +329,11 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
     int32_t width = 0, rows = 0, pitch = 0;
     Rectf vert;
     float advance = 0.0f;
+    const int32_t renderStyle = style | int32_t(m_DefaultStyle);
     const uint8_t* pixels =
-        RenderGlyph(width, rows, pitch, vert, advance, character, size, scale, style | int32_t(m_DefaultStyle));
+        s_RenderOverride != nullptr
+            ? s_RenderOverride(*this, width, rows, pitch, vert, advance, character, size, scale, renderStyle)
+            : RenderGlyph(width, rows, pitch, vert, advance, character, size, scale, renderStyle);
     if (pixels == nullptr && int64_t(width) * rows != 0)
         width = rows = 0, advance = 0.0f;
     // FreeType rows run top-down; a negative pitch is not produced by the modes used here.
@@ -353,14 +368,16 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         }
     }
 
-    const float p = float(m_CharacterPadding) / scale;
+    const int32_t padding = std::clamp(m_CharacterPadding, 0, kMaxCellMargin);
+    const int32_t spacing = std::clamp(m_CharacterSpacing, 0, kMaxCellMargin);
+    const float p = float(padding) / scale;
     vert.x -= p;
     vert.y += p;
     vert.width += 2.0f * p;
     vert.height -= 2.0f * p;
 
-    const int32_t w = m_CharacterSpacing + width + 2 * m_CharacterPadding;
-    const int32_t h = m_CharacterSpacing + rows + 2 * m_CharacterPadding;
+    const int32_t w = spacing + width + 2 * padding;
+    const int32_t h = spacing + rows + 2 * padding;
 
     std::set<PackingPosition>::iterator taken;
     PackedRect rect = {0, 0, w, h};
@@ -426,13 +443,12 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
     if (pixels != nullptr)
     {
         if (Texture2D* texture = GetGlyphTexture())
-            WriteGlyphPixels(*texture, X + m_CharacterPadding, Y + m_CharacterPadding, width, rows, pixels);
+            WriteGlyphPixels(*texture, X + padding, Y + padding, width, rows, pixels);
     }
 
     const float textureWidth = float(m_TextureWidth), textureHeight = float(m_TextureHeight);
-    const Rectf uv(float(X) / textureWidth, float(rows + Y + 2 * m_CharacterPadding) / textureHeight,
-                   float(width + 2 * m_CharacterPadding) / textureWidth,
-                   -float(rows + 2 * m_CharacterPadding) / textureHeight);
+    const Rectf uv(float(X) / textureWidth, float(rows + Y + 2 * padding) / textureHeight,
+                   float(width + 2 * padding) / textureWidth, -float(rows + 2 * padding) / textureHeight);
     AddCharacterInfo(uv, vert, character, flipped, size, style, advance, scale);
     return true;
 }
@@ -442,8 +458,22 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t count, int32_t size
 {
     if (!IsDynamic())
         return true;
-    if (GetGlyphTexture() == nullptr && !ResetGlyphTexture())
-        return false;
+    bool rebuilt = false;
+    Texture2D* texture = GetGlyphTexture();
+    if (texture == nullptr)
+    {
+        if (!ResetGlyphTexture())
+            return false;
+    }
+    else if (uint32_t(texture->GetDataWidth()) != m_TextureWidth ||
+             uint32_t(texture->GetDataHeight()) != m_TextureHeight)
+    {
+        // After text that did not fit, the size is already the largest one but the texture is the old
+        // one: glyphs placed now would land outside it.
+        if (!ResetGlyphTexture())
+            return false;
+        rebuilt = true;
+    }
 
     const int32_t fontSize = m_Owner->GetFontSize();
     NeededGlyphs needed(kMemTempAlloc);
@@ -486,7 +516,6 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t count, int32_t size
 
     const int32_t frame = GetFrameClock().GetFrameCount();
     const bool cpuImage = GetTextureDeviceCaps().fontGlyphsInCpuImage;
-    bool rebuilt = false;
     bool added = false;
     for (size_t k = 0; k < needed.keys.size();)
     {

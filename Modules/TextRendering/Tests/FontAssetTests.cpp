@@ -21,7 +21,8 @@
 #include "Runtime/Serialize/ValueTransfers/StdContainerTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 
-using namespace TextRendering;
+namespace TextRendering
+{
 
 namespace
 {
@@ -630,3 +631,4 @@ TEST_F(FontAssetTest, AwakeOfADynamicFont)
         EXPECT_EQ(texels->height, 256);
     }
 }
+} // namespace TextRendering

@@ -8,6 +8,8 @@
 
 #include "Modules/TextRendering/FontFaces.h"
 #include "Modules/TextRendering/SystemFontSource.h"
+#include "Platforms/iPhone/Fonts/SystemFontLookup.h"
+#include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -16,7 +18,8 @@
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
-using namespace TextRendering;
+namespace TextRendering
+{
 
 int FontTest::s_Rebuilds = 0;
 int FontTest::s_Refreshes = 0;
@@ -174,3 +177,28 @@ const char* DejaVuPath(const char* file)
     fclose(probe);
     return path.c_str();
 }
+
+SystemFontInfo PlatformLookupSource::GetSystemFontInfo(const core::string& familyName, bool bold, bool italic)
+{
+    ++queries;
+    const ::SystemFontInfo found = LookupSystemFont(familyName, bold, italic ? kFontTraitItalic : 0u);
+    SystemFontInfo info;
+    info.familyName = found.familyName;
+    info.filePath = found.filePath;
+    info.bold = found.bold;
+    info.italic = found.italic;
+    return info;
+}
+
+void PlatformLookupSource::GetPlatformFallbackFontNames(dynamic_array<core::string>& names)
+{
+    for (const char* const* name = ::GetFallbackFontNames(); *name != nullptr; ++name)
+        names.push_back(core::string(*name));
+}
+
+bool HavePlatformDejaVu()
+{
+    return IsSystemFontLookupAvailable() && !LookupSystemFont("DejaVu Sans", false, 0).filePath.empty() &&
+           DejaVuPath("DejaVuSerif.ttf")[0] != 0;
+}
+} // namespace TextRendering

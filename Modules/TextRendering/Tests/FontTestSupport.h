@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/SystemFontSource.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+
+namespace TextRendering
+{
 
 // A null device whose 2D textures keep their bytes (one-byte formats only, which is what fonts use).
 class TexelKeepingDevice : public GfxDeviceNull
@@ -48,19 +52,19 @@ protected:
     void TearDown() override;
 
     // A font with the test's texture, not yet awake.
-    TextRendering::Font* NewFont(const char* name = "Test");
+    Font* NewFont(const char* name = "Test");
     // A dynamic font over a font file's bytes (empty path: no bytes), awake.
-    TextRendering::Font* NewDynamicFont(const char* path, int32_t size, const char* name = "Test");
+    Font* NewDynamicFont(const char* path, int32_t size, const char* name = "Test");
     Texture2D* NewTexture();
     // The texels of the font's texture as the device holds them.
-    const TexelKeepingDevice::Image* TexelsOf(TextRendering::Font& font);
+    const TexelKeepingDevice::Image* TexelsOf(Font& font);
 
 public:
     // Calls of the managed rebuild notice and of the text mesh refresh since SetUp.
     static int s_Rebuilds;
     static int s_Refreshes;
     // Set: the refresh caches this text again, as a text mesh would.
-    static TextRendering::Font* s_RefreshFont;
+    static Font* s_RefreshFont;
     static std::vector<uint16_t> s_RefreshText;
 
 protected:
@@ -69,7 +73,19 @@ protected:
     SettableFrameClock m_Clock;
 };
 
+// The platform's fontconfig lookup and fallback families, as the shell installs them; counts the questions.
+class PlatformLookupSource : public SystemFontSource
+{
+public:
+    SystemFontInfo GetSystemFontInfo(const core::string& familyName, bool bold, bool italic) override;
+    void GetPlatformFallbackFontNames(dynamic_array<core::string>& names) override;
+    int queries = 0;
+};
+// True when the lookup can find the DejaVu fonts here.
+bool HavePlatformDejaVu();
+
 // The bytes of a file; empty when it cannot be read.
 std::vector<char> ReadFileBytes(const char* path);
 // The DejaVu fonts the build machine carries (fonts-dejavu-core); empty when missing.
 const char* DejaVuPath(const char* file);
+} // namespace TextRendering
