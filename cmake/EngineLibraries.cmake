@@ -52,9 +52,10 @@ engine_library(UIKit                    FOLDERS StandIns/UIKit                  
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
-# come from the player runtime. Its tests find system fonts through the platform's lookup.
+# come from the player runtime. Its tests find system fonts through the platform's lookup and read
+# font textures back from the OpenGL ES device on Mesa.
 engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting
-                                        TESTS PlatformiPhone)
+                                        TESTS PlatformiPhone GfxDeviceGLES)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)

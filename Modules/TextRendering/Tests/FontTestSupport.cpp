@@ -21,10 +21,10 @@
 namespace TextRendering
 {
 
-int FontTest::s_Rebuilds = 0;
-int FontTest::s_Refreshes = 0;
-Font* FontTest::s_RefreshFont = nullptr;
-std::vector<uint16_t> FontTest::s_RefreshText;
+int FontTestEnvironment::s_Rebuilds = 0;
+int FontTestEnvironment::s_Refreshes = 0;
+Font* FontTestEnvironment::s_RefreshFont = nullptr;
+std::vector<uint16_t> FontTestEnvironment::s_RefreshText;
 
 void TexelKeepingDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, size_t size, int width,
                                          int height, int format, int mipCount, uint32_t uploadFlags, int usageMode)
@@ -58,19 +58,20 @@ namespace
 {
 void CountRebuild(Font&)
 {
-    ++FontTest::s_Rebuilds;
+    ++FontTestEnvironment::s_Rebuilds;
 }
 
 void CountRefresh()
 {
-    ++FontTest::s_Refreshes;
-    if (FontTest::s_RefreshFont != nullptr)
-        FontTest::s_RefreshFont->GetImpl().CacheCharacters(
-            FontTest::s_RefreshText.data(), int32_t(FontTest::s_RefreshText.size()), 0, 0, nullptr, 0, 1.0f);
+    ++FontTestEnvironment::s_Refreshes;
+    if (FontTestEnvironment::s_RefreshFont != nullptr)
+        FontTestEnvironment::s_RefreshFont->GetImpl().CacheCharacters(
+            FontTestEnvironment::s_RefreshText.data(), int32_t(FontTestEnvironment::s_RefreshText.size()), 0, 0,
+            nullptr, 0, 1.0f);
 }
 } // namespace
 
-void FontTest::SetUp()
+void FontTestEnvironment::Begin()
 {
     ResetTextureDeviceCaps();
     ResetTextureGlobals();
@@ -95,7 +96,7 @@ void FontTest::SetUp()
     SetTextMeshRefreshFunction(&CountRefresh);
 }
 
-void FontTest::TearDown()
+void FontTestEnvironment::End()
 {
     SetFontTextureRebuiltFunction(nullptr);
     SetTextMeshRefreshFunction(nullptr);
@@ -111,13 +112,13 @@ void FontTest::TearDown()
     ResetTextureGlobals();
 }
 
-Texture2D* FontTest::NewTexture()
+Texture2D* FontTestEnvironment::NewTexture()
 {
     return static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassTypeRecord(), Texture2D::GetClassTypeRecord(), 0,
                                                    kMemBaseObject, kCreateObjectDefault));
 }
 
-Font* FontTest::NewFont(const char* name)
+Font* FontTestEnvironment::NewFont(const char* name)
 {
     Font* font = static_cast<Font*>(
         Object::Produce(Font::GetClassTypeRecord(), Font::GetClassTypeRecord(), 0, kMemFont, kCreateObjectDefault));
@@ -127,7 +128,7 @@ Font* FontTest::NewFont(const char* name)
     return font;
 }
 
-Font* FontTest::NewDynamicFont(const char* path, int32_t size, const char* name)
+Font* FontTestEnvironment::NewDynamicFont(const char* path, int32_t size, const char* name)
 {
     Font* font = NewFont(name);
     FontImpl& impl = font->GetImpl();
@@ -144,7 +145,7 @@ Font* FontTest::NewDynamicFont(const char* path, int32_t size, const char* name)
     return font;
 }
 
-const TexelKeepingDevice::Image* FontTest::TexelsOf(Font& font)
+const TexelKeepingDevice::Image* FontTestEnvironment::TexelsOf(Font& font)
 {
     Object* object = PPtrResolveInstanceID(font.GetTextureInstanceID());
     if (object == nullptr || !object->Is<Texture2D>())

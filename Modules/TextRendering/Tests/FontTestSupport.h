@@ -45,11 +45,12 @@ public:
     int32_t frame = 0;
 };
 
-class FontTest : public ::testing::Test
+// The font tests' environment, for fixtures of any base: Begin in SetUp, End in TearDown.
+class FontTestEnvironment
 {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+public:
+    void Begin();
+    void End();
 
     // A font with the test's texture, not yet awake.
     Font* NewFont(const char* name = "Test");
@@ -59,8 +60,7 @@ protected:
     // The texels of the font's texture as the device holds them.
     const TexelKeepingDevice::Image* TexelsOf(Font& font);
 
-public:
-    // Calls of the managed rebuild notice and of the text mesh refresh since SetUp.
+    // Calls of the managed rebuild notice and of the text mesh refresh since Begin.
     static int s_Rebuilds;
     static int s_Refreshes;
     // Set: the refresh caches this text again, as a text mesh would.
@@ -71,6 +71,13 @@ protected:
     ObjectRegistryTestScope* m_Scope = nullptr;
     TexelKeepingDevice m_Device;
     SettableFrameClock m_Clock;
+};
+
+class FontTest : public ::testing::Test, public FontTestEnvironment
+{
+protected:
+    void SetUp() override { Begin(); }
+    void TearDown() override { End(); }
 };
 
 // The platform's fontconfig lookup and fallback families, as the shell installs them; counts the questions.
