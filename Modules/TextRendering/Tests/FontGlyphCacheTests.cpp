@@ -363,6 +363,33 @@ TEST_F(FontGlyphCacheTest, CharacterCountInWidth)
     EXPECT_EQ(dynamic->GetImpl().GetCharacterCountInWidth(text.data(), 3, 24, 0, 100.0f), -1);
 }
 
+// The graphics layer's reset: every dynamic font gets an empty texture of its current size, the
+// text meshes are generated again once, and managed code is not told.
+TEST_F(FontGlyphCacheTest, ResettingAllDynamicFontTextures)
+{
+    Font* first = NewDynamicFont("", 16, "First");
+    Font* second = NewDynamicFont("", 16, "Second");
+    Font* fixed = NewFont("Static");
+    CharacterInfo stored;
+    stored.index = 'a';
+    fixed->GetImpl().m_CharacterRects.push_back(stored);
+    fixed->AwakeAfterLoad(1);
+    ASSERT_TRUE(Cache(*first, Text("abc")));
+    ASSERT_TRUE(Cache(*second, Text("xyz")));
+    first->GetImpl().GrowGlyphTexture(0);
+    s_Rebuilds = s_Refreshes = 0;
+    ResetAllDynamicFontTextures();
+    EXPECT_TRUE(first->GetImpl().m_CharacterRects.empty());
+    EXPECT_TRUE(second->GetImpl().m_CharacterLookup.empty());
+    EXPECT_EQ(fixed->GetImpl().m_CharacterRects.size(), 1u);
+    EXPECT_EQ(TexelsOf(*first)->height, 512);
+    EXPECT_EQ(s_Refreshes, 1);
+    EXPECT_EQ(s_Rebuilds, 0);
+    // The next request places its glyphs again.
+    ASSERT_TRUE(Cache(*first, Text("abc")));
+    EXPECT_EQ(first->GetImpl().m_CharacterRects.size(), 3u);
+}
+
 // Glyph texels written into the texture's image (the path a device may ask for) are the texels the
 // sub-image uploads give the device texture. The hash pins the packed layout of this glyph set against
 // change; it was taken from this code, there is no outside reference for it.
