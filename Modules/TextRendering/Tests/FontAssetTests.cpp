@@ -14,6 +14,7 @@
 #include "Modules/TextRendering/Tests/FontTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TestTypes.h"
 #include "Runtime/Serialize/TypeTree/TypeTreeUtility.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
@@ -321,6 +322,26 @@ TEST_F(FontAssetTest, TypeTreeNamesEveryStoredField)
                           {"m_FallbackFonts", true}, {"m_FontRenderingMode", false}};
     for (const Flag& f : flags)
         EXPECT_EQ((FindNodeByPath(tree.Root(), f.path)->m_MetaFlag & kFieldHiddenFlag) != 0, f.hidden) << f.path;
+}
+
+// The remap visits the default material, the texture and each fallback font, the last two hidden,
+// and writes the answers back.
+TEST_F(FontAssetTest, RemapVisitsTheMaterialTheTextureAndTheFallbacks)
+{
+    Font* font = NewFont();
+    Font* fallback = NewFont("Fallback");
+    const int32_t textureID = font->GetTexture().GetInstanceID();
+    font->SetMaterialInstanceID(77);
+    font->GetImpl().m_FallbackFonts.push_back(PPtr<Font>(fallback));
+    RecordingIDFunctor functor(1000);
+    InstanceIDRemapTransfer remap(&functor, true);
+    font->TransferInstanceIDRemap(remap);
+    const std::vector<std::pair<int32_t, TransferMetaFlags>> expected = {
+        {77, 0}, {textureID, kFieldHiddenFlag}, {fallback->GetInstanceID(), kFieldHiddenFlag}};
+    EXPECT_EQ(functor.seen, expected);
+    EXPECT_EQ(font->GetMaterial().instanceID, 1077);
+    EXPECT_EQ(font->GetTexture().GetInstanceID(), textureID + 1000);
+    EXPECT_EQ(font->GetImpl().m_FallbackFonts[0].GetInstanceID(), fallback->GetInstanceID() + 1000);
 }
 
 // A dynamic font's rendered glyphs belong to this run's texture: an empty table is written,
