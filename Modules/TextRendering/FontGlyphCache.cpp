@@ -103,6 +103,26 @@ struct NeededGlyphs
     int32_t largest = 0;
 };
 
+// Where a fitting rectangle that steps one texel at a time towards 0 on one axis stops: at 0, or at
+// the far edge of the first placed rectangle it would overlap. Without stepping: the nearest such
+// edge among the rectangles that share its span on the other axis. A rectangle is met only when the
+// two widths on the moving axis add up to more than one texel, as the stepped overlap test finds.
+int32_t SlideTowardsZero(const dynamic_array<PackedRect>& placed, int32_t at, int32_t size, int32_t across,
+                         int32_t acrossSize, int32_t PackedRect::*position, int32_t PackedRect::*extent,
+                         int32_t PackedRect::*acrossPosition, int32_t PackedRect::*acrossExtent)
+{
+    int32_t stop = 0;
+    for (const PackedRect& p : placed)
+    {
+        const int32_t farEdge = p.*position + p.*extent;
+        if (farEdge > at || farEdge <= stop || int64_t(p.*extent) + size <= 1)
+            continue;
+        if (across < p.*acrossPosition + p.*acrossExtent && p.*acrossPosition < across + acrossSize)
+            stop = farEdge;
+    }
+    return std::min(stop, at);
+}
+
 struct FormatEntry
 {
     int32_t style;
@@ -411,22 +431,10 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         ResetPackingBlock();
     }
 
-    for (;;)
-    {
-        PackedRect left = rect;
-        --left.x;
-        if (!RectFitsInBlock(left))
-            break;
-        rect = left;
-    }
-    for (;;)
-    {
-        PackedRect up = rect;
-        --up.y;
-        if (!RectFitsInBlock(up))
-            break;
-        rect = up;
-    }
+    rect.x = SlideTowardsZero(m_PlacedRects, rect.x, rect.width, rect.y, rect.height, &PackedRect::x,
+                              &PackedRect::width, &PackedRect::y, &PackedRect::height);
+    rect.y = SlideTowardsZero(m_PlacedRects, rect.y, rect.height, rect.x, rect.width, &PackedRect::y,
+                              &PackedRect::height, &PackedRect::x, &PackedRect::width);
 
     m_PlacedRects.push_back(rect);
     m_Cursor = std::next(taken);
