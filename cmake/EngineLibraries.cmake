@@ -54,6 +54,11 @@ engine_library(Physics2D                FOLDERS Modules/Physics2D               
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
+# Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
+# come from the player runtime. Its tests find system fonts through the platform's lookup and read
+# font textures back from the OpenGL ES device on Mesa.
+engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting
+                                        TESTS PlatformiPhone GfxDeviceGLES)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
@@ -65,5 +70,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
+                                                                                                  TextRendering
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -1,0 +1,8 @@
+# The font reader (binary and through a stored type tree), then the font's faces and glyphs 0 to 255:
+# a font file's bytes reach FreeType here. Seeded by the font writer with a static font and a dynamic
+# font over DejaVu Serif (read from the fonts package when the seeds are written; see cmake/EngineFuzz.cmake).
+engine_add_fuzz_target(NAME FontRead
+  FUZZER FontReadFuzzer.cc FontFuzzSupport.cc ../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS FontReadSeeds.cc FontFuzzSupport.cc ../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK TextRendering
+  MAX_LEN 524288)
