@@ -2,6 +2,10 @@
 // scripting, so that those libraries link neither.
 #include "Classes/PlayerRuntimeSeams.h"
 
+#include "Modules/TextRendering/SystemFontSource.h"
+#include "Platforms/iPhone/Fonts/SystemFontLookup.h"
+#include "Platforms/iPhone/System/PlatformServices.h"
+
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
@@ -63,6 +67,33 @@ Vector4f LightmapDecodeValues(Object* object)
 }
 
 LightmapSettingsHooks s_PreviousLightmapHooks;
+
+// Dynamic fonts find installed font files and the fallback families through the platform.
+class PlatformSystemFontSource : public TextRendering::SystemFontSource
+{
+public:
+    TextRendering::SystemFontInfo GetSystemFontInfo(const core::string& familyName, bool bold, bool italic) override
+    {
+        const SystemFontInfo found = LookupSystemFont(familyName, bold, italic ? kFontTraitItalic : 0u);
+        TextRendering::SystemFontInfo info;
+        info.fontName = found.fontName;
+        info.familyName = found.familyName;
+        info.styleName = found.styleName;
+        info.filePath = found.filePath;
+        info.bold = found.bold;
+        info.italic = found.italic;
+        return info;
+    }
+
+    void GetPlatformFallbackFontNames(dynamic_array<core::string>& names) override
+    {
+        for (const char* const* name = ::GetFallbackFontNames(); *name != nullptr; ++name)
+            names.push_back(core::string(*name));
+    }
+};
+
+PlatformSystemFontSource s_SystemFontSource;
+TextRendering::SystemFontSource* s_PreviousSystemFontSource = nullptr;
 } // namespace
 
 void InstallPlayerRuntimeSeams()
@@ -86,6 +117,7 @@ void InstallPlayerRuntimeSeams()
     lightmaps.isLinearColorSpace = &IsLinearColorSpace;
     s_PreviousLightmapHooks = SetLightmapSettingsHooks(lightmaps);
     SetSceneLightingLoadedHook(&LightmapSettings::OnSceneLoaded);
+    s_PreviousSystemFontSource = TextRendering::SetSystemFontSource(&s_SystemFontSource);
 }
 
 void UninstallPlayerRuntimeSeams()
@@ -99,4 +131,6 @@ void UninstallPlayerRuntimeSeams()
     GetTextureHooks().activeColorSpace = nullptr;
     SetLightmapSettingsHooks(s_PreviousLightmapHooks);
     SetSceneLightingLoadedHook(nullptr);
+    TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);
+    s_PreviousSystemFontSource = nullptr;
 }

@@ -2,6 +2,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 
 find_library(GLU_LIBRARY GLU REQUIRED)
 add_library(Dep::GLU UNKNOWN IMPORTED)
@@ -9,6 +10,7 @@ set_target_properties(Dep::GLU PROPERTIES IMPORTED_LOCATION ${GLU_LIBRARY})
 
 add_library(Dep::ZLIB ALIAS ZLIB::ZLIB)
 add_library(Dep::xxHash ALIAS PkgConfig::XXHASH)
+add_library(Dep::FreeType ALIAS PkgConfig::FREETYPE)
 
 # Reference libraries, linked by benchmark programs only.
 if(ENGINE_BUILD_BENCHMARKS)

@@ -48,10 +48,13 @@ engine_library(MetalKit                 FOLDERS StandIns/Metal                  
 engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit
                                         TESTS GfxDeviceThreaded GfxDeviceGLES ShaderAuthoring)
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Core)
-engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Core)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
+# Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
+# come from the player runtime. Its tests find system fonts through the platform's lookup.
+engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting
+                                        TESTS PlatformiPhone)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
@@ -63,5 +66,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
+                                                                                                  TextRendering
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

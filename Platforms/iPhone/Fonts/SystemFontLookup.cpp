@@ -19,6 +19,27 @@ core::string TextOrEmpty(const char* text)
 }
 
 #if ENGINE_HAS_FONTCONFIG
+// Families that text asks for by name on every platform but that no Linux machine carries; they are
+// looked up as the DejaVu family the player depends on, and the record names that family.
+struct FamilyAlias
+{
+    const char* asked;
+    const char* installed;
+};
+
+const FamilyAlias kFamilyAliases[] = {
+    {"Arial", "DejaVu Sans"},          {"Arial Unicode MS", "DejaVu Sans"},     {"Helvetica", "DejaVu Sans"},
+    {"Helvetica Neue", "DejaVu Sans"}, {"Microsoft Sans Serif", "DejaVu Sans"}, {"LastResort", "DejaVu Sans"},
+};
+
+const char* InstalledFamily(const char* asked)
+{
+    for (const FamilyAlias& alias : kFamilyAliases)
+        if (strcmp(alias.asked, asked) == 0)
+            return alias.installed;
+    return asked;
+}
+
 const char* PatternString(FcPattern* pattern, const char* object, int index)
 {
     FcChar8* value = nullptr;
@@ -65,11 +86,12 @@ SystemFontInfo LookupSystemFont(const core::string& familyName, bool bold, uint3
 {
     if (familyName.empty())
         return SystemFontInfo();
+    const char* const wanted = InstalledFamily(familyName.c_str());
     const uint32_t traits = symbolicTraits | (bold ? kFontTraitBold : 0u);
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr)
         return SystemFontInfo();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted));
     if (traits & kFontTraitBold)
         FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
     if (traits & kFontTraitItalic)
@@ -83,7 +105,7 @@ SystemFontInfo LookupSystemFont(const core::string& familyName, bool bold, uint3
         return SystemFontInfo();
 
     SystemFontInfo info;
-    if (const char* family = MatchingFamily(font, familyName.c_str()))
+    if (const char* family = MatchingFamily(font, wanted))
     {
         int weight = FC_WEIGHT_REGULAR;
         int slant = FC_SLANT_ROMAN;

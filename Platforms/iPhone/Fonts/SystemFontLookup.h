@@ -23,7 +23,8 @@ enum : uint32_t
     kFontTraitBold = 1u << 1,
 };
 
-// Bold adds kFontTraitBold to the traits asked for.
+// Bold adds kFontTraitBold to the traits asked for. The families every other platform carries
+// ("Arial", "Helvetica", ...) are found as the installed "DejaVu Sans".
 SystemFontInfo LookupSystemFont(const core::string& familyName, bool bold, uint32_t symbolicTraits);
 
 // The record of one matched font; a file path that does not fit the 256-byte path buffer (with its

@@ -69,6 +69,8 @@ public:
     bool HasUnscaledTexture() const { return m_UnscaledLoaded; }
     TextureID GetUnscaledTextureIDRaw() const { return m_UnscaledTexID; }
     void SetReadable(bool readable) { m_IsReadable = readable; }
+    // Pixels written straight into the device texture: the texture layer must not drop it.
+    void SetUnreloadable(bool unreloadable) { m_IsUnreloadable = unreloadable; }
     void SetUsageModeNoApply(int mode) { m_UsageMode = mode; }
 
     // Script pixel access on the image data in main memory.

@@ -21,6 +21,9 @@ struct TextureDeviceCaps
     bool hasCubeArrayTextures = true;
     // RGBAHalf images can be uploaded (decoded BC6H goes to them instead of RGBA32).
     bool hasHalfTextures = true;
+    // Dynamic font glyphs are written into the texture's CPU image and applied, not
+    // uploaded as sub-images. No device asks for it; both ways give the same texels.
+    bool fontGlyphsInCpuImage = false;
     // Per-format support of the half, float and two-channel formats 15-22.
     bool formatSupported[8] = {true, true, true, true, true, true, true, true};
 

@@ -53,6 +53,25 @@ TEST(SystemFontLookup, FindsTheFamilysFaceForTheTraitsAskedFor)
     EXPECT_EQ(LookupSystemFont("dejavu sans mono", false, 0).familyName, "DejaVu Sans Mono");
 }
 
+// The families text asks for everywhere are answered with the installed DejaVu Sans, under its name.
+TEST(SystemFontLookup, PlatformFamiliesAreFoundAsDejaVuSans)
+{
+    if (!IsSystemFontLookupAvailable() || LookupSystemFont("DejaVu Sans", false, 0).filePath.empty())
+        GTEST_SKIP() << "no fontconfig or no DejaVu fonts on this machine";
+    for (const char* family :
+         {"Arial", "Arial Unicode MS", "Helvetica", "Helvetica Neue", "Microsoft Sans Serif", "LastResort"})
+    {
+        const SystemFontInfo regular = LookupSystemFont(family, false, 0);
+        EXPECT_TRUE(FontPathEndsWith(regular.filePath, "/DejaVuSans.ttf")) << family;
+        EXPECT_EQ(regular.familyName, "DejaVu Sans") << family;
+        const SystemFontInfo bold = LookupSystemFont(family, true, 0);
+        EXPECT_TRUE(FontPathEndsWith(bold.filePath, "/DejaVuSans-Bold.ttf")) << family;
+        EXPECT_TRUE(bold.bold) << family;
+    }
+    // Only the exact names: another spelling is a family of its own, and not installed.
+    EXPECT_TRUE(LookupSystemFont("arial", false, 0).filePath.empty());
+}
+
 TEST(SystemFontLookup, AFamilyThatIsNotInstalledGivesAnEmptyRecord)
 {
     for (const char* family : {"No Such Family 7f3a", ""})

@@ -1,0 +1,574 @@
+// The dynamic glyph cache: glyphs rendered with FreeType on first request and
+// packed into the font's alpha texture in square blocks; a full texture is
+// flushed (and grown when the text needs more room) and the text meshes rebuilt.
+#include "Modules/TextRendering/FontGlyphCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/FontFaces.h"
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
+#include "Runtime/Objects/Behaviours/FrameClock.h"
+
+namespace TextRendering
+{
+namespace
+{
+FT_Bitmap s_ConvertBitmap;
+bool s_ConvertBitmapMade = false;
+int32_t s_RebuildDepth = 0;
+
+// Scratch buffers below this many bytes live on the stack.
+const size_t kStackScratchBytes = 2000;
+
+class ScratchBuffer
+{
+public:
+    explicit ScratchBuffer(size_t size)
+    {
+        m_Data = size < kStackScratchBytes ? m_Stack : static_cast<uint8_t*>(ENGINE_MALLOC(kMemTempAlloc, size));
+    }
+    ~ScratchBuffer()
+    {
+        if (m_Data != m_Stack)
+            ENGINE_FREE(kMemTempAlloc, m_Data);
+    }
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+    uint8_t* Get() { return m_Data; }
+
+private:
+    uint8_t m_Stack[kStackScratchBytes];
+    uint8_t* m_Data;
+};
+
+uint32_t NextPowerOfTwo(uint32_t n)
+{
+    uint32_t p = 1;
+    while (p < n && p < 0x80000000u)
+        p <<= 1;
+    return p;
+}
+
+// The glyph size in pixels at a render scale, rounded; out-of-range products count as 0.
+int32_t ScaledGlyphSize(int32_t size, float scale)
+{
+    const double value = std::floor(double(size) * double(scale) + 0.5);
+    return std::isfinite(value) && value > 0.0 && value < 1.0e6 ? int32_t(value) : 0;
+}
+
+int32_t ClampedSize(int32_t size, int32_t fontSize)
+{
+    if (size == 0)
+        size = fontSize;
+    return size > kMaxFontSize ? kMaxFontSize : size;
+}
+
+// The needed glyph keys: sorted by the glyph key, without duplicates.
+struct NeededGlyphs
+{
+    explicit NeededGlyphs(MemoryLabel label) : keys(label) {}
+    bool Insert(const CharacterInfo& key)
+    {
+        CharacterInfo* end = keys.end();
+        CharacterInfo* at = std::lower_bound(keys.begin(), end, key, CharacterInfoKeyLess);
+        if (at != end && !CharacterInfoKeyLess(key, *at))
+            return false;
+        keys.insert(at, key);
+        return true;
+    }
+    void Note(int32_t size)
+    {
+        area += int64_t(size) * size;
+        largest = std::max(largest, size);
+    }
+    dynamic_array<CharacterInfo> keys;
+    int64_t area = 0;
+    int32_t largest = 0;
+};
+
+struct FormatEntry
+{
+    int32_t style;
+    int32_t size;
+};
+} // namespace
+
+int32_t GetFreeTypeLoadFlags(int32_t renderingMode)
+{
+    switch (renderingMode)
+    {
+    case 0:
+    case 3:
+        return FT_LOAD_NO_HINTING;
+    case 1:
+        return FT_LOAD_DEFAULT;
+    case 2:
+        return FT_LOAD_TARGET_MONO;
+    default:
+        ErrorString("Unknown font rendering mode.");
+        return FT_LOAD_NO_HINTING;
+    }
+}
+
+void ReleaseGlyphConversionBitmap()
+{
+    if (s_ConvertBitmapMade && GetFreeTypeLibrary() != nullptr)
+        FT_Bitmap_Done(GetFreeTypeLibrary(), &s_ConvertBitmap);
+    s_ConvertBitmapMade = false;
+}
+
+int32_t GetMaxFontTextureSize()
+{
+    return std::min<int32_t>(GetTextureDeviceCaps().maxTextureSize, 4096);
+}
+
+Texture2D* FontImpl::GetGlyphTexture() const
+{
+    Object* object = PPtrResolveInstanceID(m_Owner->GetTextureInstanceID());
+    return object != nullptr && object->Is<Texture2D>() ? static_cast<Texture2D*>(object) : nullptr;
+}
+
+void FontImpl::ResetPackingBlock()
+{
+    m_FreePositions.clear();
+    m_PlacedRects.clear();
+    m_Cursor = m_FreePositions.insert(PackingPosition{0, 0}).first;
+}
+
+bool FontImpl::RectFitsInBlock(const PackedRect& rect) const
+{
+    if (rect.x < 0 || rect.y < 0 || int64_t(rect.x) + rect.width > m_BlockSize ||
+        int64_t(rect.y) + rect.height > m_BlockSize)
+        return false;
+    for (const PackedRect& placed : m_PlacedRects)
+    {
+        if (rect.x < placed.x + placed.width && placed.x < rect.x + rect.width && rect.y < placed.y + placed.height &&
+            placed.y < rect.y + rect.height)
+            return false;
+    }
+    return true;
+}
+
+void FontImpl::GrowGlyphTexture(int32_t glyphSize)
+{
+    if (m_TextureWidth < m_TextureHeight)
+        m_TextureWidth *= 2;
+    else
+        m_TextureHeight *= 2;
+    if (glyphSize > 0)
+        m_BlockSize = int32_t(std::min<uint32_t>(
+            m_TextureWidth, std::max<uint32_t>(uint32_t(m_BlockSize), NextPowerOfTwo(uint32_t(glyphSize) * 4))));
+}
+
+bool FontImpl::ResetGlyphTexture()
+{
+    if (!IsDynamic())
+        return true;
+    const int32_t largest = GetMaxFontTextureSize();
+    if (m_TextureWidth > uint32_t(largest) || m_TextureHeight > uint32_t(largest))
+    {
+        char message[512];
+        snprintf(message, sizeof(message),
+                 "Failed to update dynamic font (%s) texture; all the needed characters do not fit onto a single "
+                 "texture (max size %i). Try using less text or a smaller font size.",
+                 m_Owner->GetName(), largest);
+        ErrorString(message);
+        m_TextureWidth = m_TextureHeight = uint32_t(largest);
+        return false;
+    }
+    m_CharacterRects.clear_dealloc();
+    m_CharacterLookup.clear();
+
+    Texture2D* texture = GetGlyphTexture();
+    if (texture == nullptr)
+        return false;
+    const bool cpuImage = GetTextureDeviceCaps().fontGlyphsInCpuImage;
+    if (cpuImage)
+        texture->SetReadable(true);
+    else
+        texture->SetUnreloadable(true);
+    // Every device of this platform needs the texture made again.
+    if (!texture->InitTexture(int(m_TextureWidth), int(m_TextureHeight), kTexFormatAlpha8, 0, 1, -1, 0))
+        return false;
+    texture->Apply(false, false);
+
+    const size_t bytes = size_t(m_TextureWidth) * m_TextureHeight;
+    {
+        ScratchBuffer zeros(bytes);
+        memset(zeros.Get(), 0, bytes);
+        WriteGlyphPixels(*texture, 0, 0, int(m_TextureWidth), int(m_TextureHeight), zeros.Get());
+    }
+    if (cpuImage)
+        texture->Apply(false, false);
+
+    ResetPackingBlock();
+    m_BlockIndex = 0;
+    const int32_t fontSize = std::max(0, m_Owner->GetFontSize());
+    const uint32_t wanted = fontSize > 0 ? NextPowerOfTwo(uint32_t(std::min(fontSize, 1 << 24)) * 8) : 1;
+    m_BlockSize = int32_t(std::min<uint32_t>(m_TextureWidth, std::max<uint32_t>(uint32_t(m_BlockSize), wanted)));
+    return true;
+}
+
+void FontImpl::WriteGlyphPixels(Texture2D& texture, int x, int y, int width, int rows, const uint8_t* pixels)
+{
+    if (GetTextureDeviceCaps().fontGlyphsInCpuImage)
+    {
+        int imageWidth = 0, imageHeight = 0;
+        size_t bytes = 0;
+        uint8_t* image = texture.GetWritableImageView(0, 0, imageWidth, imageHeight, bytes);
+        if (image == nullptr || x + width > imageWidth || y + rows > imageHeight)
+            return;
+        for (int row = 0; row < rows; ++row)
+            memcpy(image + size_t(y + row) * imageWidth + x, pixels + size_t(row) * width, size_t(width));
+        return;
+    }
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    device->UploadTextureSubData2D(texture.GetTextureID(), pixels, size_t(width) * rows, 0, x, y, width, rows,
+                                   GetGraphicsFormat(kTexFormatAlpha8, false));
+}
+
+const uint8_t* FontImpl::RenderGlyph(int32_t& width, int32_t& rows, int32_t& pitch, Rectf& vert, float& advance,
+                                     uint32_t character, int32_t size, float scale, int32_t style)
+{
+    if (size == 0)
+        size = m_Owner->GetFontSize();
+    FT_Face face = FindFontFaceForCharacter(m_FaceCache, m_FontNames, m_FallbackFonts, style, character);
+    if (face == nullptr)
+    {
+        Font* builtin = GetBuiltinFont();
+        if (builtin != nullptr && builtin != m_Owner)
+        {
+            FontImpl& impl = builtin->GetImpl();
+            face = FindFontFaceForCharacter(impl.m_FaceCache, impl.m_FontNames, impl.m_FallbackFonts, style, character);
+        }
+        if (face == nullptr)
+            return nullptr;
+    }
+
+    FT_Matrix matrix;
+    matrix.xx = (style & kStyleBold) != 0 && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0 ? 0x14000 : 0x10000;
+    matrix.xy = (style & kStyleItalic) != 0 && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0 ? 0x4000 : 0;
+    matrix.yx = 0;
+    matrix.yy = 0x10000;
+    FT_Set_Transform(face, &matrix, nullptr);
+
+    // A size FreeType cannot take renders nothing.
+    const double height = double(size) * double(scale) * 64.0;
+    if (!(height >= 0.0 && height < 2147483647.0))
+        return nullptr;
+    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(height), 72, 72) != 0)
+        return nullptr;
+    const FT_UInt glyphIndex = FT_Get_Char_Index(face, character);
+    if (glyphIndex == 0)
+        return nullptr;
+    const int32_t loadFlags = GetFreeTypeLoadFlags(m_FontRenderingMode);
+    if (FT_Load_Glyph(face, glyphIndex, loadFlags) != 0)
+        return nullptr;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_Render_Mode((loadFlags >> 16) & 15)) != 0)
+        return nullptr;
+
+    FT_Bitmap* bitmap = &slot->bitmap;
+    if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
+    {
+        if (!s_ConvertBitmapMade)
+        {
+            FT_Bitmap_New(&s_ConvertBitmap);
+            s_ConvertBitmapMade = true;
+        }
+        if (FT_Bitmap_Convert(GetFreeTypeLibrary(), bitmap, &s_ConvertBitmap, 4) != 0)
+            return nullptr;
+        bitmap = &s_ConvertBitmap;
+        if (bitmap->num_grays != 256 && bitmap->num_grays > 1)
+        {
+            const float factor = 1.0f / float(bitmap->num_grays - 1);
+            const size_t bytes = size_t(bitmap->rows) * size_t(std::abs(bitmap->pitch));
+            for (size_t i = 0; i < bytes; ++i)
+                bitmap->buffer[i] = uint8_t(int(factor * 255.0f * float(bitmap->buffer[i])));
+        }
+    }
+
+    width = int32_t(bitmap->width);
+    rows = int32_t(bitmap->rows);
+    pitch = bitmap->pitch;
+    const float k = 1.0f / scale;
+    vert = Rectf(k * float(slot->bitmap_left), k * float(slot->bitmap_top), k * float(width), -(k * float(rows)));
+    advance = std::floor(k * float(slot->metrics.horiAdvance) / 64.0f + 0.5f);
+    return int64_t(width) * rows != 0 ? bitmap->buffer : nullptr;
+}
+
+bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale)
+{
+    int32_t width = 0, rows = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0.0f;
+    const uint8_t* pixels =
+        RenderGlyph(width, rows, pitch, vert, advance, character, size, scale, style | int32_t(m_DefaultStyle));
+    if (pixels == nullptr && int64_t(width) * rows != 0)
+        width = rows = 0, advance = 0.0f;
+    // FreeType rows run top-down; a negative pitch is not produced by the modes used here.
+    if (pitch < 0)
+        pitch = -pitch;
+
+    // A tight buffer of width x rows bytes; glyphs wider than tall are stored transposed.
+    bool flipped = false;
+    ScratchBuffer scratch(pixels != nullptr ? size_t(width) * rows : 0);
+    if (pixels != nullptr)
+    {
+        if (width > rows)
+        {
+            const int32_t oldWidth = width, oldRows = rows;
+            uint8_t* out = scratch.Get();
+            for (int32_t y = 0; y < oldWidth; ++y)
+                for (int32_t x = 0; x < oldRows; ++x)
+                    out[size_t(y) * oldRows + x] = pixels[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
+            width = oldRows;
+            rows = oldWidth;
+            pitch = width;
+            pixels = out;
+            flipped = true;
+        }
+        else if (pitch > width)
+        {
+            uint8_t* out = scratch.Get();
+            for (int32_t y = 0; y < rows; ++y)
+                memcpy(out + size_t(y) * width, pixels + size_t(y) * pitch, size_t(width));
+            pitch = width;
+            pixels = out;
+        }
+    }
+
+    const float p = float(m_CharacterPadding) / scale;
+    vert.x -= p;
+    vert.y += p;
+    vert.width += 2.0f * p;
+    vert.height -= 2.0f * p;
+
+    const int32_t w = m_CharacterSpacing + width + 2 * m_CharacterPadding;
+    const int32_t h = m_CharacterSpacing + rows + 2 * m_CharacterPadding;
+
+    std::set<PackingPosition>::iterator taken;
+    PackedRect rect = {0, 0, w, h};
+    for (;;)
+    {
+        const bool fromFirst = m_Cursor == m_FreePositions.begin();
+        bool found = false;
+        for (std::set<PackingPosition>::iterator it = m_Cursor; it != m_FreePositions.end(); ++it)
+        {
+            rect.x = it->x;
+            rect.y = it->y;
+            if (RectFitsInBlock(rect))
+            {
+                taken = it;
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            break;
+        if (!fromFirst)
+        {
+            m_Cursor = m_FreePositions.begin();
+            continue;
+        }
+        const int64_t blocks =
+            int64_t(m_TextureHeight / uint32_t(m_BlockSize)) * int64_t(m_TextureWidth / uint32_t(m_BlockSize));
+        if (int64_t(m_BlockIndex) + 1 >= blocks)
+            return false;
+        ++m_BlockIndex;
+        ResetPackingBlock();
+    }
+
+    for (;;)
+    {
+        PackedRect left = rect;
+        --left.x;
+        if (!RectFitsInBlock(left))
+            break;
+        rect = left;
+    }
+    for (;;)
+    {
+        PackedRect up = rect;
+        --up.y;
+        if (!RectFitsInBlock(up))
+            break;
+        rect = up;
+    }
+
+    m_PlacedRects.push_back(rect);
+    m_Cursor = std::next(taken);
+    m_FreePositions.erase(taken);
+    if (rect.x + w < m_BlockSize)
+        m_FreePositions.insert(PackingPosition{rect.x + w, rect.y});
+    if (rect.y + h < m_BlockSize)
+        m_FreePositions.insert(PackingPosition{rect.x, rect.y + h});
+
+    const int64_t blockOffset = int64_t(m_BlockSize) * m_BlockIndex;
+    const int32_t X = rect.x + int32_t(blockOffset % m_TextureWidth);
+    const int32_t Y = rect.y + m_BlockSize * int32_t(blockOffset / m_TextureWidth);
+
+    if (pixels != nullptr)
+    {
+        if (Texture2D* texture = GetGlyphTexture())
+            WriteGlyphPixels(*texture, X + m_CharacterPadding, Y + m_CharacterPadding, width, rows, pixels);
+    }
+
+    const float textureWidth = float(m_TextureWidth), textureHeight = float(m_TextureHeight);
+    const Rectf uv(float(X) / textureWidth, float(rows + Y + 2 * m_CharacterPadding) / textureHeight,
+                   float(width + 2 * m_CharacterPadding) / textureWidth,
+                   -float(rows + 2 * m_CharacterPadding) / textureHeight);
+    AddCharacterInfo(uv, vert, character, flipped, size, style, advance, scale);
+    return true;
+}
+
+bool FontImpl::CacheCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style,
+                               const TextFormatChange* changes, int32_t changeCount, float scale)
+{
+    if (!IsDynamic())
+        return true;
+    if (GetGlyphTexture() == nullptr && !ResetGlyphTexture())
+        return false;
+
+    const int32_t fontSize = m_Owner->GetFontSize();
+    NeededGlyphs needed(kMemTempAlloc);
+    dynamic_array<FormatEntry> stack(kMemTempAlloc);
+    stack.push_back(FormatEntry{style, size});
+    int32_t i = 0, r = 0;
+    for (;;)
+    {
+        while (changes != nullptr && r < changeCount && i >= changes[r].start)
+        {
+            const TextFormatChange& change = changes[r];
+            if ((change.kind & kFormatClose) != 0)
+            {
+                if (stack.size() > 1)
+                    stack.pop_back();
+            }
+            else
+            {
+                FormatEntry entry = stack.back();
+                entry.style |= (change.kind & kFormatBold) != 0 ? kStyleBold : 0;
+                entry.style |= (change.kind & kFormatItalic) != 0 ? kStyleItalic : 0;
+                if ((change.kind & kFormatSize) != 0)
+                    entry.size = change.size;
+                stack.push_back(entry);
+            }
+            i += std::max(0, change.length);
+            ++r;
+        }
+        if (i >= count)
+            break;
+        CharacterInfo key;
+        key.index = CharacterToIndex(text[i]);
+        key.size = ClampedSize(stack.back().size, fontSize);
+        key.style = stack.back().style;
+        key.scale = scale;
+        if (needed.Insert(key))
+            needed.Note(key.size);
+        ++i;
+    }
+
+    const int32_t frame = GetFrameClock().GetFrameCount();
+    const bool cpuImage = GetTextureDeviceCaps().fontGlyphsInCpuImage;
+    bool rebuilt = false;
+    bool added = false;
+    for (size_t k = 0; k < needed.keys.size();)
+    {
+        const CharacterInfo key = needed.keys[k];
+        const uint32_t character = uint16_t(uint32_t(key.index) + uint32_t(m_AsciiStartOffset));
+        if (character < 32 || TouchCachedCharacter(character, key.size, key.style, nullptr, key.scale))
+        {
+            ++k;
+            continue;
+        }
+        if (PlaceGlyph(character, key.size, key.style, key.scale))
+        {
+            added = true;
+            ++k;
+            continue;
+        }
+        const int32_t glyphSize = ScaledGlyphSize(needed.largest, scale);
+        if (rebuilt)
+            GrowGlyphTexture(glyphSize);
+        else
+        {
+            int64_t total = 0;
+            for (size_t g = 0; g < m_CharacterLookup.size(); ++g)
+            {
+                const CharacterInfo info = m_CharacterLookup[g];
+                total += int64_t(info.size) * info.size;
+                if (info.lastUsedFrame == frame && needed.Insert(info))
+                    needed.Note(info.size);
+            }
+            const double density = total > 0 ? double(total) / (double(m_TextureWidth) * double(m_TextureHeight)) : 2.0;
+            const double estimate = std::floor(double(needed.area) / density * 1.1 + 0.5);
+            // Past the largest size the reset below refuses the texture anyway.
+            const uint32_t limit = uint32_t(GetMaxFontTextureSize());
+            while (double(m_TextureWidth) * double(m_TextureHeight) < estimate &&
+                   (m_TextureWidth <= limit || m_TextureHeight <= limit))
+                GrowGlyphTexture(ScaledGlyphSize(needed.largest, scale));
+        }
+        if (!ResetGlyphTexture())
+            return false;
+        rebuilt = true;
+        added = false;
+        k = 0;
+    }
+
+    if (cpuImage && added)
+        if (Texture2D* texture = GetGlyphTexture())
+            texture->Apply(false, false);
+
+    if (rebuilt)
+    {
+        ++s_RebuildDepth;
+        RefreshAllTextMeshes();
+        --s_RebuildDepth;
+        if (s_RebuildDepth == 0)
+            InvokeTextureRebuilt();
+    }
+    return true;
+}
+
+int32_t FontImpl::GetCharacterCountInWidth(const uint16_t* text, int32_t count, int32_t size, int32_t style,
+                                           float width)
+{
+    CacheCharacters(text, count, 0, 0, nullptr, 0, 1.0f);
+    float sum = 0.0f;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float advance = GetCharacterAdvance(text[i], size, style, nullptr, 1.0f);
+        if (advance == 0.0f)
+            return -1;
+        sum += advance;
+        if (sum > width)
+            return i;
+    }
+    return count;
+}
+
+void ResetAllDynamicFontTextures()
+{
+    dynamic_array<Object*> fonts(kMemTempAlloc);
+    Object::FindObjectsOfType(Font::GetClassTypeRecord(), fonts, false);
+    for (Object* object : fonts)
+        static_cast<Font*>(object)->GetImpl().ResetGlyphTexture();
+    RefreshAllTextMeshes();
+}
+} // namespace TextRendering
