@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
@@ -77,12 +78,12 @@ int32_t ReadValue(const uint16_t* text, int32_t length, int32_t first, bool stop
     return end;
 }
 
-PackedColorRGBA ParseColorValue(const core::string& value)
+uint32_t ParseColorValue(const core::string& value)
 {
     PackedColorRGBA color(255, 255, 255, 255);
     if (!ParseHtmlColor(value.c_str(), value.size(), color))
         color = PackedColorRGBA(255, 255, 255, 255);
-    return color;
+    return color.AsUInt32();
 }
 
 int32_t ParseIntegerValue(const core::string& value)
@@ -135,15 +136,15 @@ int32_t ReadQuadAttributes(const uint16_t* text, int32_t length, int32_t positio
         {
         case kTagColor:
             change.color = ParseColorValue(value);
-            change.kind |= kTextFormatColor;
+            change.kind |= TextRendering::kFormatColor;
             break;
         case kTagSize:
             change.size = ParseIntegerValue(value);
-            change.kind |= kTextFormatSize;
+            change.kind |= TextRendering::kFormatSize;
             break;
         case kTagMaterial:
             change.material = ParseIntegerValue(value);
-            change.kind |= kTextFormatMaterial;
+            change.kind |= TextRendering::kFormatMaterial;
             break;
         case kTagX:
             ParseFloatValue(value, change.quadX);
@@ -194,12 +195,12 @@ bool IsBalanced(const dynamic_array<TextFormatChange>& changes)
     dynamic_array<int32_t> stack(kMemTempAlloc);
     for (const TextFormatChange& change : changes)
     {
-        if (!change.IsClose())
+        if (!IsClosingFormat(change))
         {
             stack.push_back(change.kind);
             continue;
         }
-        if (stack.empty() || stack.back() != (change.kind & ~kTextFormatClose))
+        if (stack.empty() || stack.back() != (change.kind & ~TextRendering::kFormatClose))
             return false;
         stack.pop_back();
     }
@@ -232,7 +233,7 @@ void ParseRichTextTags(const uint16_t* text, int32_t length, dynamic_array<TextF
         change.start = p;
         change.kind = id <= kTagQuad ? (1 << id) : 0;
         if (closing || id > kTagQuad)
-            change.kind |= kTextFormatClose;
+            change.kind |= TextRendering::kFormatClose;
 
         int32_t end;
         if (id == kTagBold || id == kTagItalic)
@@ -261,7 +262,7 @@ void ParseRichTextTags(const uint16_t* text, int32_t length, dynamic_array<TextF
             // never balances.
             TextFormatChange close = change;
             close.length = 0;
-            close.kind |= kTextFormatClose;
+            close.kind |= TextRendering::kFormatClose;
             changes.push_back(close);
         }
         p = end;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Modules/TextRendering/RichTextTags.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
 
 namespace
 {
@@ -92,7 +93,7 @@ TEST_P(RichTextColours, ParseOrFallBackToWhite)
     const ColourCase& c = GetParam();
     const dynamic_array<TextFormatChange> changes = Parse(c.text);
     ASSERT_EQ(changes.size(), 2u);
-    const PackedColorRGBA color = changes[0].color;
+    const PackedColorRGBA color = PackedColorRGBA::FromUInt32(changes[0].color);
     EXPECT_EQ(color.r, c.expected.r);
     EXPECT_EQ(color.g, c.expected.g);
     EXPECT_EQ(color.b, c.expected.b);
@@ -160,8 +161,7 @@ TEST(RichTextValues, QuadReadsItsAttributes)
     ASSERT_EQ(full.size(), 2u);
     EXPECT_EQ(full[0].kind, 0x20 | 0x10 | 4);
     EXPECT_EQ(full[0].material, 2);
-    EXPECT_EQ(full[0].color.g, 255);
-    EXPECT_EQ(full[0].color.r, 0);
+    EXPECT_EQ(full[0].color, PackedColorRGBA(0, 255, 0, 255).AsUInt32());
     ExpectQuadRectangle(full[0], 0.25f, 0.5f, 0.125f, 0.75f);
     EXPECT_EQ(full[1].kind, 0x8000 | 0x20 | 0x10 | 4);
 }
@@ -179,8 +179,7 @@ TEST(RichTextValues, UnsetFieldsKeepTheirDefaults)
 {
     const dynamic_array<TextFormatChange> changes = Parse(u"<b>x</b>");
     ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0].color.r, 255);
-    EXPECT_EQ(changes[0].color.a, 255);
+    EXPECT_EQ(changes[0].color, 0xFFFFFFFFu);
     EXPECT_EQ(changes[0].size, 0);
     EXPECT_EQ(changes[0].material, 0);
     ExpectQuadRectangle(changes[0], 0.0f, 0.0f, 1.0f, 1.0f);
