@@ -16,10 +16,11 @@ const int32_t kMaxFontSize = 500;
 
 int32_t ScaledSize(int32_t size, float scaleFactor)
 {
-    const double scaled = std::floor(double(size) * double(scaleFactor));
-    if (!(scaled == scaled) || scaled >= kMaxFontSize)
+    const float scaled = std::floor(float(size) * scaleFactor);
+    // Not a number (a scale factor that is none) is served at the largest size, as a huge one is.
+    if (!(scaled == scaled) || scaled >= float(kMaxFontSize))
         return kMaxFontSize;
-    if (scaled <= double(INT32_MIN))
+    if (scaled <= -2147483648.0f)
         return INT32_MIN;
     return int32_t(scaled);
 }

@@ -29,10 +29,14 @@ const uint32_t kMaxMeshVertices = 65532;
 // Hidden and never saved.
 const uint32_t kHiddenMeshFlags = 61;
 
+// Made on first use and freed by a flush, so that no static outlives the memory manager.
+dynamic_array<CachedTextMesh*>* s_Entries = nullptr;
+
 dynamic_array<CachedTextMesh*>& Entries()
 {
-    static dynamic_array<CachedTextMesh*> s_Entries(kMemFont);
-    return s_Entries;
+    if (s_Entries == nullptr)
+        s_Entries = EngineNew<dynamic_array<CachedTextMesh*>>(kMemFont, kMemFont);
+    return *s_Entries;
 }
 
 int32_t s_BuiltinFontID = 0;
@@ -56,8 +60,11 @@ Mesh* MakeHiddenMesh()
 Font* GetBuiltinFont()
 {
     if (s_BuiltinFontID != 0)
-        if (Object* kept = Object::IDToPointer(s_BuiltinFontID))
+    {
+        Object* kept = Object::IDToPointer(s_BuiltinFontID);
+        if (kept != nullptr && kept->Is<Font>())
             return static_cast<Font*>(kept);
+    }
     BuiltinResources* resources = GetBuiltinResources();
     if (resources == nullptr)
         return nullptr;
@@ -298,7 +305,9 @@ CachedTextMesh* GetTextMeshGenerator(const TextMeshRequest& asked)
 
 void SweepTextMeshCache()
 {
-    dynamic_array<CachedTextMesh*>& entries = Entries();
+    if (s_Entries == nullptr)
+        return;
+    dynamic_array<CachedTextMesh*>& entries = *s_Entries;
     const int32_t frame = CurrentFrame();
     for (size_t k = entries.size(); k-- > 0;)
     {
@@ -312,13 +321,15 @@ void SweepTextMeshCache()
 
 void FlushTextMeshCache()
 {
-    dynamic_array<CachedTextMesh*>& entries = Entries();
-    for (CachedTextMesh* entry : entries)
+    if (s_Entries == nullptr)
+        return;
+    for (CachedTextMesh* entry : *s_Entries)
         EngineDelete(entry, kMemFont);
-    entries.clear_dealloc();
+    EngineDelete(s_Entries, kMemFont);
+    s_Entries = nullptr;
 }
 
 size_t GetTextMeshCacheSize()
 {
-    return Entries().size();
+    return s_Entries != nullptr ? s_Entries->size() : 0;
 }
