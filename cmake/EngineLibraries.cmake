@@ -54,7 +54,7 @@ engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
 # come from the player runtime. Its tests find system fonts through the platform's lookup.
 engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting
-                                        TESTS PlatformiPhone)
+                                        TESTS PlatformiPhone ScriptingTestSupport)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)

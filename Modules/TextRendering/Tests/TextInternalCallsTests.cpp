@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
@@ -38,28 +39,6 @@ typedef bool (*PopulateCall)(ScriptingObjectPtr, ScriptingStringPtr, ScriptingOb
 template <class Call> Call Lookup(const char* name)
 {
     return reinterpret_cast<Call>(RuntimeLookupInternalCall(name));
-}
-
-struct Raised
-{
-    std::string className;
-    std::string message;
-};
-
-template <typename Body> Raised CatchRaised(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const KestromException& thrown)
-    {
-        KestromObject* exception = thrown.GetObject();
-        ScriptingStringPtr message =
-            *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(exception) + kKestromExceptionMessageOffset);
-        return {GetScriptingObjectClass(exception)->name, ScriptingStringToUTF8(message).c_str()};
-    }
-    return {"", "not raised"};
 }
 
 struct ManagedClasses
@@ -159,7 +138,7 @@ TEST_F(TextInternalCallsTest, AFreshGeneratorHasNoCharactersAndZeroExtents)
 TEST_F(TextInternalCallsTest, ANullListIsRefusedBeforeTheReceiver)
 {
     const ListCall get = Lookup<ListCall>("OrvixEngine.TextGenerator::GetCharactersInternal");
-    const Raised raised = CatchRaised([&] { get(nullptr, nullptr); });
+    const RaisedException raised = CatchRaised([&] { get(nullptr, nullptr); });
     EXPECT_EQ(raised.className, "ArgumentException");
     EXPECT_EQ(raised.message, "The results list cannot be null");
 }
@@ -173,7 +152,7 @@ TEST_F(TextInternalCallsTest, DisposeClearsThePointerSoLaterCallsRaiseGetRef)
     EXPECT_EQ(GetCachedPtrFromScriptingObject(disposed), nullptr);
     dispose(disposed); // a second dispose reaches nothing
     const CountCall count = Lookup<CountCall>("OrvixEngine.TextGenerator::get_characterCount");
-    const Raised raised = CatchRaised([&] { count(disposed); });
+    const RaisedException raised = CatchRaised([&] { count(disposed); });
     EXPECT_EQ(raised.className, "NullReferenceException");
     EXPECT_EQ(raised.message, "GetRef");
 }
