@@ -157,6 +157,9 @@ void TextMeshGenerator::Prepare()
     m_PreviousDescent = 0.0f;
     m_Cursor = Vector3f(0.0f, 0.0f, 0.0f);
 
+    // The line end always takes a quad: a destination too small even for it grows to hold it.
+    if (m_Vertices.size() < 4)
+        m_Vertices.resize_initialized(4, UIVertex());
     const int32_t room = (int32_t(m_Vertices.size()) - 4) / 4;
     m_CharacterLimit = std::max(0, std::min(int32_t(m_Text.size()), room));
     if (int64_t(m_CharacterLimit) * 4 + 4 > 65535)

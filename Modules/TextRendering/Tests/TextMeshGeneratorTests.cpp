@@ -334,6 +334,29 @@ TEST_F(TextMeshGeneratorTest, OverlongTextIsCutToSixteenBitIndices)
     EXPECT_EQ(run.vertexCount, 4 * 16383);
 }
 
+TEST_F(TextMeshGeneratorTest, ADestinationShorterThanTheTextLaysOutWhatFits)
+{
+    const std::u16string text = u"abab";
+    for (size_t room : {0u, 2u, 9u})
+    {
+        SCOPED_TRACE(room);
+        dynamic_array<UIVertex> destination(kMemTempAlloc);
+        destination.resize_initialized(room, UIVertex());
+        TextMeshGeneratorSettings settings;
+        settings.text = reinterpret_cast<const uint16_t*>(text.data());
+        settings.length = int32_t(text.size());
+        settings.font = m_Font;
+        TextMeshGenerator generator(destination, settings);
+        generator.Prepare();
+        generator.Layout(nullptr);
+        // Whole quads only, the line end included: room for (room - 4) / 4 characters, at least none.
+        const int32_t characters = room < 4 ? 0 : int32_t(room - 4) / 4;
+        EXPECT_EQ(generator.GetCharacterLimit(), characters);
+        EXPECT_EQ(generator.GetVertexCount(), 4 * characters + 4);
+        EXPECT_LE(size_t(generator.GetVertexCount()), destination.size());
+    }
+}
+
 TEST_F(TextMeshGeneratorTest, PixelGridThatIsNoPositiveNumberCountsAsOne)
 {
     TextMeshGeneratorSettings settings;
