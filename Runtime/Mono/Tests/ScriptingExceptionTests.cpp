@@ -8,41 +8,14 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingStackTrace.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
-#include "StandIns/Kestrom/KestromCorlib.h"
-#include "StandIns/Kestrom/KestromException.h"
-
-namespace
-{
-struct Raised
-{
-    std::string className;
-    std::string message;
-};
-
-// Runs an internal-call body the way managed code would, catching what it raises.
-template <typename Body> Raised CatchRaised(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const KestromException& thrown)
-    {
-        KestromObject* exception = thrown.GetObject();
-        ScriptingStringPtr message =
-            *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(exception) + kKestromExceptionMessageOffset);
-        return {GetScriptingObjectClass(exception)->name, ScriptingStringToUTF8(message).c_str()};
-    }
-    return {"", "not raised"};
-}
-} // namespace
 
 TEST(ScriptingExceptionsTest, RaisingFunctionsPickTheirClasses)
 {
     struct Case
     {
-        Raised raised;
+        RaisedException raised;
         const char* className;
         const char* message;
     };
@@ -70,7 +43,7 @@ TEST(ScriptingExceptionsTest, RaisingFunctionsPickTheirClasses)
 TEST(ScriptingExceptionsTest, MessagesAreCutTo5119Bytes)
 {
     const std::string longText(6000, 'x');
-    const Raised raised = CatchRaised([&] { RaiseArgumentException("%s", longText.c_str()); });
+    const RaisedException raised = CatchRaised([&] { RaiseArgumentException("%s", longText.c_str()); });
     EXPECT_EQ(raised.message.size(), 5119u);
 }
 
