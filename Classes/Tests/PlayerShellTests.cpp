@@ -93,14 +93,16 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene began to carry its own lightmap settings (manager slot
+    // Last moved when the demo's player settings got a splash background texture, which the global
+    // managers' assets hold (one more live object, and a reference in the settings); before that
+    // when the demo's first scene began to carry its own lightmap settings (manager slot
     // 26), read from the scene's file instead of made with defaults, and before that when the
     // player got their class: the hash covers every live object's written form, and each scene's
     // lightmap settings are one more object (before that, when graphics start began loading the
     // error shader from the built-in resources and the graphics settings got their serialized
     // fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "729ca96c7efb1085";
+    const std::string pinned = "c5a13c4d9ab9f64b";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

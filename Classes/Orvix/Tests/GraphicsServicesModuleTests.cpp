@@ -1,10 +1,11 @@
 // The graphics services module's shader-state and capability services: the GPU check the player's
-// graphics start asks for, the derived lighting paths, and the global pass context the device and
-// textures write into.
+// graphics start asks for, the derived lighting paths, the global pass context the device and
+// textures write into, and the splash's drawing state.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+#include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
 
 void RegisterGraphicsServicesModule(ModuleRegistrar& registrar);
@@ -176,5 +178,57 @@ TEST_F(GraphicsServicesModuleTest, ShaderTimeValuesUseTheLevelTimeAndClampedDelt
     EXPECT_FLOAT_EQ(delta.y, 200.0f);
     EXPECT_FLOAT_EQ(delta.z, 0.005f);
     EXPECT_FLOAT_EQ(delta.w, 200.0f);
+    SetGfxDevice(nullptr);
+}
+
+// The splash clears everything, then draws in screen pixels (x right, y up, z from -1 to 100 in
+// front of the camera, as the pixel matrices of the immediate-mode GUI) between a push and a pop
+// that gives the caller's matrices back.
+TEST_F(GraphicsServicesModuleTest, SplashClearsAndDrawsInScreenPixelsBetweenPushAndPop)
+{
+    SplashServices& splash = GetSplashServices();
+    ASSERT_NE(splash.clear, nullptr);
+    ASSERT_NE(splash.pushPixelProjection, nullptr);
+    ASSERT_NE(splash.popProjection, nullptr);
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    splash.clear(ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(device.GetClearCount(), 1);
+    EXPECT_EQ(device.GetLastClearFlags(), uint32_t(kGfxClearAll));
+
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    view.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    projection.SetOrtho(-5.0f, 5.0f, -5.0f, 5.0f, 0.5f, 50.0f);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+
+    splash.pushPixelProjection(64, 32);
+    // Clip space of the corners and the depth range (OpenGL's orthographic matrix).
+    struct Corner
+    {
+        Vector3f pixel;
+        Vector3f clip;
+    } corners[] = {{Vector3f(0.0f, 0.0f, 1.0f), Vector3f(-1.0f, -1.0f, -1.0f)},
+                   {Vector3f(64.0f, 32.0f, -100.0f), Vector3f(1.0f, 1.0f, 1.0f)},
+                   {Vector3f(16.0f, 24.0f, 1.0f), Vector3f(-0.5f, 0.5f, -1.0f)}};
+    for (const Corner& corner : corners)
+    {
+        const Vector3f clip = device.GetProjectionMatrix().MultiplyPoint3(corner.pixel);
+        EXPECT_NEAR(clip.x, corner.clip.x, 1e-5f) << corner.pixel.x << ", " << corner.pixel.y;
+        EXPECT_NEAR(clip.y, corner.clip.y, 1e-5f) << corner.pixel.x << ", " << corner.pixel.y;
+        EXPECT_NEAR(clip.z, corner.clip.z, 1e-5f) << corner.pixel.z;
+    }
+    EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), Matrix4x4f::identity));
+    EXPECT_TRUE(CompareApproximately(device.GetWorldMatrix(), Matrix4x4f::identity));
+
+    splash.popProjection();
+    EXPECT_TRUE(CompareApproximately(device.GetProjectionMatrix(), projection));
+    EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view));
+    EXPECT_TRUE(CompareApproximately(device.GetWorldMatrix(), world));
+    // A pop without a push leaves the matrices alone.
+    splash.popProjection();
+    EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view));
     SetGfxDevice(nullptr);
 }
