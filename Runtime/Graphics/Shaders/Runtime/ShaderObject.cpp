@@ -440,6 +440,11 @@ void SetShaderObjectHooks(const ShaderObjectHooks& hooks)
     s_Hooks = hooks;
 }
 
+const ShaderObjectHooks& GetShaderObjectHooks()
+{
+    return s_Hooks;
+}
+
 void InstallShaderObjectStageHooks()
 {
     StageProgramHooks hooks;

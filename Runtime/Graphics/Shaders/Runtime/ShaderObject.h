@@ -42,6 +42,8 @@ struct ShaderObjectHooks
     void (*resetScriptingPassCache)(Shader* shader) = nullptr;
 };
 void SetShaderObjectHooks(const ShaderObjectHooks& hooks);
+// The installed hooks, so that each layer can fill its own member and keep the others.
+const ShaderObjectHooks& GetShaderObjectHooks();
 
 // The variant choice's retreat to the error shader: its first pass's state, and the reports that
 // queue the drawing shader (a Shader) for the next shader-work step.
