@@ -5,6 +5,7 @@
 // nothing calls them until the device is made, and the presence query answers false without one.
 #include <cstdio>
 
+#include "Classes/Orvix/MaterialServices.h"
 #include "Classes/Orvix/SplashDrawing.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -168,6 +169,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.releaseShaderSystem, &ReleaseShaderSystem);
     registrar.Set(startup.preloadGraphicsSettingsShaders, &PreloadGraphicsSettingsShaders);
     registrar.Set(startup.setShaderTimeValues, &SetShaderTimeValues);
+    InstallMaterialServices(registrar);
     SetShaderLevelTimeSource(&TimeSinceLevelLoad);
     registrar.AtRemoval([] { SetShaderLevelTimeSource(nullptr); });
 }

@@ -288,7 +288,11 @@ bool WriteGlobalManagerAssets(const std::string& path)
     // An object of the file being written is its file index 0.
     preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(0, kSplashBackgroundLocalID)));
     file.Add(preload, 1);
-    file.Add(MakeGradientTexture("SplashBackground", kSplashBackgroundSize), kSplashBackgroundLocalID);
+    Texture2D* background = MakeGradientTexture("SplashBackground", kSplashBackgroundSize);
+    // Clamped: repeating, the filtering at one edge would blend in the opposite edge's colours.
+    if (background != nullptr)
+        background->SetWrapMode(kTexWrapClamp);
+    file.Add(background, kSplashBackgroundLocalID);
     return file.Write(path);
 }
 

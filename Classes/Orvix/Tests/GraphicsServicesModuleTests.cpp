@@ -1,6 +1,6 @@
 // The graphics services module's shader-state and capability services: the GPU check the player's
 // graphics start asks for, the derived lighting paths, the global pass context the device and
-// textures write into, and the splash's drawing state.
+// textures write into, the splash's drawing state, and the engine's default material.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,11 +12,18 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderPipelineHooks.h"
+#include "Runtime/Graphics/Materials/BuiltinMaterials.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
@@ -231,4 +238,33 @@ TEST_F(GraphicsServicesModuleTest, SplashClearsAndDrawsInScreenPixelsBetweenPush
     splash.popProjection();
     EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view));
     SetGfxDevice(nullptr);
+}
+
+// Graphics start makes the engine's default material (no shader, so it draws with the error
+// shader; hide flags 61) while the module is installed; after its removal the start no longer asks
+// for one and the kept one is forgotten, so a later run makes its own.
+TEST_F(GraphicsServicesModuleTest, DefaultMaterialComesWithGraphicsStartWhileTheModuleIsInstalled)
+{
+    ObjectRegistryTestScope registry;
+    RegisterEditorExtensionClass();
+    RegisterNamedObjectClass();
+    RegisterMaterialClass();
+    GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+
+    EXPECT_EQ(GetDefaultMaterial(), nullptr);
+    GetGlobalCallbackRegistry().graphicsInitialized.Invoke();
+    Material* material = GetDefaultMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetHideFlags(), 61u);
+    EXPECT_EQ(material->GetShaderID(), 0);
+    // Once made it stays the one.
+    GetGlobalCallbackRegistry().graphicsInitialized.Invoke();
+    EXPECT_EQ(GetDefaultMaterial(), material);
+
+    m_Host.Remove();
+    EXPECT_EQ(GetDefaultMaterial(), nullptr);
+    GetGlobalCallbackRegistry().graphicsInitialized.Invoke();
+    EXPECT_EQ(GetDefaultMaterial(), nullptr);
+    EXPECT_EQ(GetShaderObjectHooks().resetMaterialsUsingShader, nullptr);
+    EXPECT_EQ(GetRenderPipelineBridge().createMaterial, nullptr);
 }
