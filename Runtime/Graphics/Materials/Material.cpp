@@ -662,6 +662,18 @@ void Material::SetOverrideTag(int32_t tagID, int32_t valueID)
     m_SharedData->SetOverrideTag(tagID, valueID);
 }
 
+void Material::SetShaderPassEnabled(const core::string& lightMode, bool enabled)
+{
+    UnshareSharedMaterialData();
+    const int32_t id = GetShaderTagID(lightMode).id;
+    dynamic_array<int32_t>& disabled = m_SharedData->disabledPasses;
+    int32_t* found = std::find(disabled.begin(), disabled.end(), id);
+    if (enabled && found != disabled.end())
+        disabled.erase(found);
+    else if (!enabled && found == disabled.end())
+        disabled.push_back(id);
+}
+
 // Other
 
 uint32_t Material::ComputeCRC() const

@@ -85,6 +85,8 @@ public:
     void DisableKeyword(const core::string& name);
     const core::string& GetShaderKeywords() const { return m_ShaderKeywords; }
     void SetOverrideTag(int32_t tagID, int32_t valueID);
+    // Passes of that light mode draw nothing with this material while disabled.
+    void SetShaderPassEnabled(const core::string& lightMode, bool enabled);
 
     // Other.
     uint32_t ComputeCRC() const;

@@ -167,4 +167,7 @@ template <class V> void Material::Transfer(V& transfer)
     }
 }
 
+// The sheet is also read and written on its own (tests, and records that embed one).
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(OrvixTexEnv)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(OrvixPropertySheet)
 IMPLEMENT_OBJECT_SERIALIZE(Material)

@@ -1,7 +1,7 @@
 // Shader passes drawn for real on Mesa through the GLES device at both levels (ES 2 and ES 3):
 // shaders authored from the built-in texts, their variants chosen by keyword, the error shader
-// standing in for one that cannot run, a grab sampled by the next pass; read back and compared
-// with goldens in Goldens/.
+// standing in for one that cannot run, a grab sampled by the next pass, materials setting their
+// passes (also after a stored round trip); read back and compared with goldens in Goldens/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,10 +10,12 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/FullScreenQuadGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
@@ -27,8 +29,10 @@
 #include "Runtime/Graphics/Shaders/SubProgramCreation.h"
 #include "Runtime/Graphics/Shaders/TestSupport/DeviceGrabServices.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
 {
@@ -258,7 +262,43 @@ protected:
                 ExpectPixel(pixels, x * 16 + 8, y * 16 + 8, ((x + y) & 1) ? white : red);
     }
 
-    ShaderObjectTestScope m_Objects;
+    // The checker of UploadChecker as a texture object (point sampled, clamped, one mip), uploaded.
+    // Destroyed by the test before its device goes.
+    Texture2D* MakeCheckerTexture()
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(
+            Texture2D::GetClassTypeRecord(), Texture2D::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->SetDefaultValues();
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+        uint32_t texels[16];
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                texels[y * 4 + x] = ((x + y) & 1) != 0 ? 0xFFFFFFFFu : 0xFF0000FFu; // white, else red (RGBA bytes)
+        texture->SetPixels32(0, texels, 16);
+        texture->SetFilterMode(0);
+        texture->SetWrapMode(1);
+        texture->Apply(false, false);
+        return texture;
+    }
+    static Material* MaterialOf(Shader* shader) { return Material::CreateMaterial(shader, 0); }
+    static FastPropertyName Name(const char* text)
+    {
+        FastPropertyName name;
+        name.Init(text);
+        return name;
+    }
+    // Pass 0 of the material set, a quad over the whole target, what was drawn.
+    std::vector<uint8_t> DrawMaterial(Material& material)
+    {
+        BeginScene();
+        m_Context.keywords = ShaderKeywordSet();
+        EXPECT_NE(material.SetPass(0, m_Context) & 1, 0) << "position is read";
+        FullScreenQuadGLES quad(*m_Device, true);
+        quad.Draw();
+        return EndScene();
+    }
+
+    ShaderObjectTestScope m_Objects{&RegisterTextureClass, &RegisterTexture2DClass, &RegisterMaterialClass};
     std::vector<BuiltinShaderAsset> m_Assets;
     std::vector<uint8_t> m_Data;
     std::vector<uint8_t> m_KeyedData;
@@ -407,3 +447,39 @@ TEST_F(ShaderPassGoldenTest, AGrabThenAPassSamplingIt)
     }
 }
 } // namespace
+
+TEST_F(ShaderPassGoldenTest, AMaterialDrawsTheTexturedQuadAlsoAfterARoundTrip)
+{
+    const AuthoredShader& desc = Asset("Unlit/Texture");
+    for (const Level& level : kPassLevels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(CreateLevel(level));
+        Shader* shader = LoadAuthored(desc);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->IsSupported());
+        Texture2D* checker = MakeCheckerTexture();
+        Material* material = MaterialOf(shader);
+        material->SetTexture(Name("_MainTex"), checker);
+
+        const std::vector<uint8_t> pixels = DrawMaterial(*material);
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("MaterialPass", "", 0));
+        EXPECT_EQ(CompareGolden("shader-pass-texture-", level, pixels), "");
+        ExpectChecker(pixels);
+
+        // Written, read into a fresh material and woken as loading does: the same picture.
+        ByteArray bytes = WriteObjectBytes(*material);
+        Material* read = static_cast<Material*>(Object::Produce(
+            Material::GetClassTypeRecord(), Material::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        ReadObjectBytes(*read, bytes);
+        read->AwakeAfterLoad(0);
+        EXPECT_EQ(read->GetTexture(Name("_MainTex")), checker);
+        const std::vector<uint8_t> again = DrawMaterial(*read);
+        EXPECT_EQ(CompareGolden("shader-pass-texture-", level, again), "");
+        ExpectChecker(again);
+
+        DestroyObjectImmediate(read, true);
+        DestroyObjectImmediate(material, true);
+        DestroyObjectImmediate(checker, true);
+    }
+}
