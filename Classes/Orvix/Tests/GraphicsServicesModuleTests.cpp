@@ -1,6 +1,6 @@
 // The graphics services module's shader-state and capability services: the GPU check the player's
 // graphics start asks for, the derived lighting paths, the global pass context the device and
-// textures write into, the splash's drawing state, and the engine's default material.
+// textures write into, the splash's drawing state, and the material services.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
 #include "Runtime/Graphics/Materials/BuiltinMaterials.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
@@ -267,4 +269,29 @@ TEST_F(GraphicsServicesModuleTest, DefaultMaterialComesWithGraphicsStartWhileThe
     EXPECT_EQ(GetDefaultMaterial(), nullptr);
     EXPECT_EQ(GetShaderObjectHooks().resetMaterialsUsingShader, nullptr);
     EXPECT_EQ(GetRenderPipelineBridge().createMaterial, nullptr);
+}
+
+// The render pipeline's material creation names the material after its shader and gives it the
+// hide flags asked; materials that outlive the final teardown's deletions give up their built
+// sheets, which their next use builds again.
+TEST_F(GraphicsServicesModuleTest, PipelineMaterialsAndTheTeardownResetOfTheirSheets)
+{
+    MaterialTestScope scope;
+    ASSERT_NE(scope.LoadErrorShader(), nullptr);
+    Shader* shader = scope.MakeShader("Test/Tinted", {{"_Color", kMaterialTestColor, {1, 0.5f, 0.25f, 1}}},
+                                      {MaterialTestScope::Pass()});
+    RenderPipelineBridge& bridge = GetRenderPipelineBridge();
+    // No shader list in this process: no shader is found by name.
+    EXPECT_EQ(bridge.findShader("Test/Tinted"), nullptr);
+    Material* material = scope.Track(bridge.createMaterial(shader, 61));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Test/Tinted");
+    EXPECT_EQ(material->GetHideFlags(), 61u);
+    EXPECT_EQ(material->GetShader(), shader);
+    ASSERT_TRUE(material->PeekSharedMaterialData()->IsFresh());
+
+    GetPlayerStartupServices().resetMaterialPropertySheets();
+    EXPECT_FALSE(material->PeekSharedMaterialData()->IsFresh());
+    EXPECT_EQ(material->GetColor(PropertyName("_Color")), ColorRGBA(1, 0.5f, 0.25f, 1));
+    EXPECT_TRUE(material->PeekSharedMaterialData()->IsFresh());
 }
