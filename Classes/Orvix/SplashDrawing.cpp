@@ -75,6 +75,7 @@ const void* TextureWithInstanceID(int32_t instanceID)
     Object* object = PPtrResolveInstanceID(instanceID);
     return object != nullptr && object->Is<Texture>() ? static_cast<const Texture*>(object) : nullptr;
 }
+
 Material* GuiMaterial()
 {
     if (s_GuiMaterialID != 0)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -191,8 +192,8 @@ TEST_F(GraphicsServicesModuleTest, ShaderTimeValuesUseTheLevelTimeAndClampedDelt
 }
 
 // The splash clears everything, then draws in screen pixels (x right, y up, z from -1 to 100 in
-// front of the camera, as the pixel matrices of the immediate-mode GUI) between a push and a pop
-// that gives the caller's matrices back.
+// front of the camera, as the pixel matrices of the immediate-mode GUI) over the whole screen
+// between a push and a pop that gives the caller's matrices and viewport back.
 TEST_F(GraphicsServicesModuleTest, SplashClearsAndDrawsInScreenPixelsBetweenPushAndPop)
 {
     SplashServices& splash = GetSplashServices();
@@ -212,8 +213,15 @@ TEST_F(GraphicsServicesModuleTest, SplashClearsAndDrawsInScreenPixelsBetweenPush
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+    device.SetViewport(RectInt(1, 2, 3, 4));
 
     splash.pushPixelProjection(64, 32);
+    // The splash can come before any camera set the viewport: it covers the screen.
+    const RectInt viewport = device.GetViewport();
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, 64);
+    EXPECT_EQ(viewport.height, 32);
     // Clip space of the corners and the depth range (OpenGL's orthographic matrix).
     struct Corner
     {
@@ -233,6 +241,8 @@ TEST_F(GraphicsServicesModuleTest, SplashClearsAndDrawsInScreenPixelsBetweenPush
     EXPECT_TRUE(CompareApproximately(device.GetWorldMatrix(), Matrix4x4f::identity));
 
     splash.popProjection();
+    EXPECT_EQ(device.GetViewport().width, 3);
+    EXPECT_EQ(device.GetViewport().height, 4);
     EXPECT_TRUE(CompareApproximately(device.GetProjectionMatrix(), projection));
     EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view));
     EXPECT_TRUE(CompareApproximately(device.GetWorldMatrix(), world));
