@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -71,6 +72,7 @@ void InstallPlayerRuntimeSeams()
     startup.createObjectTypeOrderTable = &CreateObjectTypeOrderTable;
     startup.destroyObjectTypeOrderTable = &DestroyObjectTypeOrderTable;
     SetMeshPlayModeQuery(&IsPlaying);
+    SetMaterialPlayModeQuery(&IsPlaying);
     PlayerSettingsHooksGLES settings;
     settings.activeColorSpace = &GetActiveColorSpace;
     settings.loadedSurfaceSettings = &LoadedSurfaceSettings;
@@ -94,6 +96,7 @@ void UninstallPlayerRuntimeSeams()
     startup.createObjectTypeOrderTable = nullptr;
     startup.destroyObjectTypeOrderTable = nullptr;
     SetMeshPlayModeQuery(nullptr);
+    SetMaterialPlayModeQuery(nullptr);
     ResetPlayerSettingsHooksGLES();
     GetGfxDeviceHooks().getActiveColorSpace = nullptr;
     GetTextureHooks().activeColorSpace = nullptr;

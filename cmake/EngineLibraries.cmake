@@ -30,6 +30,8 @@ engine_library(Graphics                 FOLDERS Runtime/Graphics                
                                         TESTS ShaderAuthoring Lighting)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
+# The managed material API's internal calls.
+engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice
                                         TESTS Serialize)
@@ -39,9 +41,10 @@ engine_library(Foundation               FOLDERS StandIns/Foundation             
                                         TESTS GfxDevice)
 engine_library(EAGL                     FOLDERS StandIns/EAGL                             DEPENDS Core)
 # The backends' tests also run the device client over them; the OpenGL ES tests also compile the
-# built-in shader texts as the authoring library converts them.
+# built-in shader texts as the authoring library converts them, and tint a material through its
+# managed API's call.
 engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
-                                        TESTS GfxDeviceThreaded ShaderAuthoring)
+                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
 # Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
 # the OpenGL ES backend's declarations, and draw the authored built-in shaders' passes.
@@ -58,7 +61,7 @@ engine_library(ShellDisplay             FOLDERS Classes/Orvix                   
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
 # and scripting (Classes/PlayerRuntimeSeams.cpp).
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics Lighting GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings Lighting GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
@@ -163,6 +164,15 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     InstallGrabPassApplication();
     InstallShaderObjectStageHooks();
     registrar.AtRemoval([] { SetStageProgramHooks(StageProgramHooks()); });
+    // Materials drawing with a shader that dies or changes its form take up the error shader or rebuild.
+    InstallMaterialShaderHooks();
+    registrar.AtRemoval(
+        []
+        {
+            ShaderObjectHooks hooks = GetShaderObjectHooks();
+            hooks.resetMaterialsUsingShader = nullptr;
+            SetShaderObjectHooks(hooks);
+        });
     registrar.AtRemoval([] { SetGrabPassFunction(nullptr); });
     registrar.AtRemoval([] { SetBuiltinShaderLoader(nullptr); });
     registrar.Set(startup.initializeShaderSystem, &InitializeShaderSystem);

@@ -311,6 +311,7 @@ void Material::BuildProperties()
     CreateSharedDataIfNeeded();
     Shader* shader = GetShader();
     const RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    GatherHashInputs();
     if (runtime == nullptr)
         return;
     UnshareSharedMaterialData();
@@ -377,28 +378,35 @@ void Material::UpdateHashes()
     }
 }
 
+void Material::GatherHashInputs()
+{
+    m_HashInputs.clear();
+    // Only the material's own shader counts: without it there are no hashes to go stale.
+    const Shader* shader = ResolveShader();
+    const RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr)
+        return;
+    int casterIndex = 0;
+    if (const RuntimePass* caster =
+            shader->GetShadowCasterPassForSubShader(shader->GetActiveSubShaderIndex(), casterIndex))
+        m_HashInputs.assign(caster->GetReferencedProperties().begin(), caster->GetReferencedProperties().end());
+    const dynamic_array<int>& used = runtime->GetReferencedProperties();
+    m_HashInputs.insert(m_HashInputs.end(), used.begin(), used.end());
+    std::sort(m_HashInputs.begin(), m_HashInputs.end());
+    m_HashInputs.resize(size_t(std::unique(m_HashInputs.begin(), m_HashInputs.end()) - m_HashInputs.begin()));
+}
+
 void Material::OnPropertyChanged(int32_t nameID)
 {
-    Shader* shader = ResolveShader();
-    if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->IsBuilt())
+    // The inputs were gathered when the sheet was built from the material's shader; a shader that
+    // changes its form or dies clears the built flag or stops resolving, and the next build gathers
+    // them again.
+    if (m_SharedData == nullptr || !m_SharedData->IsBuilt())
+        return;
+    if (!std::binary_search(m_HashInputs.begin(), m_HashInputs.end(), nameID))
         return;
     UnshareSharedMaterialData();
-    m_SharedData->shader = shader;
-    int casterIndex = 0;
-    const RuntimePass* caster = shader->GetShadowCasterPassForSubShader(shader->GetActiveSubShaderIndex(), casterIndex);
-    bool stale = false;
-    if (caster != nullptr)
-    {
-        const dynamic_array<int>& used = caster->GetReferencedProperties();
-        stale = std::binary_search(used.begin(), used.end(), nameID);
-    }
-    if (!stale && shader->GetRuntimeShader() != nullptr)
-    {
-        const dynamic_array<int>& used = shader->GetRuntimeShader()->GetReferencedProperties();
-        stale = std::find(used.begin(), used.end(), nameID) != used.end();
-    }
-    if (stale)
-        m_SharedData->flags |= SharedMaterialData::kFlagHashesStale;
+    m_SharedData->flags |= SharedMaterialData::kFlagHashesStale;
 }
 
 void Material::AddShaderPropertiesBeforeWrite()

@@ -4,6 +4,7 @@
 // rebuilt lazily when found stale and copied before a write while renderers still hold it.
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -114,6 +115,7 @@ private:
     ShaderPropertySheet& WritableSheet();
     void UpdateHashes();
     void OnPropertyChanged(int32_t nameID);
+    void GatherHashInputs();
     void KeywordsChanged();
     void ResetWithShader(Shader* shader);
     void ResetForShaderChange();
@@ -134,6 +136,9 @@ private:
     bool m_DoubleSidedGI = false;
     uint32_t m_LightmapFlags = 4;
     SharedMaterialData* m_SharedData = nullptr;
+    // The property IDs whose change makes the hashes stale (what the shadow caster and the pass
+    // states read), sorted; gathered at each build so that a write looks up one short list.
+    dynamic_array<int32_t> m_HashInputs;
 };
 
 // Registers the class on the process-wide type registry (RegisterAllClasses runs it).

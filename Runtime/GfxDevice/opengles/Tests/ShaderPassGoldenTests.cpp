@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/FullScreenQuadGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/Graphics/Materials/Bindings/MaterialBindings.h"
+#include "Runtime/Graphics/Materials/Bindings/TestSupport/WrapperStandIn.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
@@ -33,6 +35,7 @@
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
 
 namespace
 {
@@ -481,5 +484,34 @@ TEST_F(ShaderPassGoldenTest, AMaterialDrawsTheTexturedQuadAlsoAfterARoundTrip)
         DestroyObjectImmediate(read, true);
         DestroyObjectImmediate(material, true);
         DestroyObjectImmediate(checker, true);
+    }
+}
+
+TEST_F(ShaderPassGoldenTest, TheManagedColourCallTintsAMaterial)
+{
+    RegisterMaterialInternalCalls();
+    typedef void (*SetColorCall)(ScriptingObjectPtr, int32_t, const ColorRGBA*);
+    const SetColorCall setColor =
+        reinterpret_cast<SetColorCall>(RuntimeLookupInternalCall("OrvixEngine.Material::INTERNAL_CALL_SetColorImpl"));
+    ASSERT_NE(setColor, nullptr);
+    const AuthoredShader& desc = Asset("Unlit/Color");
+    for (const Level& level : kPassLevels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(CreateLevel(level));
+        Shader* shader = LoadAuthored(desc);
+        ASSERT_NE(shader, nullptr);
+        Material* material = MaterialOf(shader);
+        WrapperStandIn wrapper(material);
+        const ColorRGBA blue(0, 0, 1, 1);
+        setColor(wrapper.Get(), Name("_Color").index, &blue);
+
+        const std::vector<uint8_t> pixels = DrawMaterial(*material);
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("MaterialTint", "", 0));
+        const uint8_t kBlue[4] = {0, 0, 255, 255};
+        for (int y : {1, 32, 62})
+            for (int x : {1, 32, 62})
+                ExpectPixel(pixels, x, y, kBlue);
+        DestroyObjectImmediate(material, true);
     }
 }

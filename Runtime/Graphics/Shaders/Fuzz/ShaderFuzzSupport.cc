@@ -37,12 +37,14 @@ uint8_t EncodeShaderFuzzMode(bool safe, int deviceChoice)
     return uint8_t((safe ? 1 : 0) | ((deviceChoice & 3) << 2));
 }
 
-ShaderFuzzScope::ShaderFuzzScope()
+ShaderFuzzScope::ShaderFuzzScope(void (*extraRegistration)())
 {
     g_Registry = new ObjectRegistryTestScope();
     RegisterEditorExtensionClass();
     RegisterNamedObjectClass();
     RegisterShaderClass();
+    if (extraRegistration != nullptr)
+        extraRegistration();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
     InitializeShaderKeywords();
     InitShaderTags();

@@ -21,7 +21,8 @@ uint8_t EncodeShaderFuzzMode(bool safe, int deviceChoice);
 class ShaderFuzzScope
 {
 public:
-    ShaderFuzzScope();
+    // extraRegistration: a further class registration (the material's), run before the classes are numbered.
+    explicit ShaderFuzzScope(void (*extraRegistration)() = nullptr);
     ~ShaderFuzzScope();
     Shader* NewShader();
     void Destroy(Shader* shader);
