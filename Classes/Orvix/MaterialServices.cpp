@@ -6,7 +6,6 @@
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
 #include "Runtime/Graphics/Materials/BuiltinMaterials.h"
 #include "Runtime/Graphics/Materials/Material.h"
-#include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
@@ -26,13 +25,6 @@ void ResetMaterialPropertySheets()
     for (Object* material : materials)
         static_cast<Material*>(material)->InvalidateProperties();
 }
-
-void ForgetMaterialShaderHooks()
-{
-    ShaderObjectHooks hooks = GetShaderObjectHooks();
-    hooks.resetMaterialsUsingShader = nullptr;
-    SetShaderObjectHooks(hooks);
-}
 } // namespace
 
 Shader* FindShaderByName(const char* name)
@@ -49,12 +41,10 @@ void InstallMaterialServices(ModuleRegistrar& registrar)
     registrar.Set(GetPlayerStartupServices().resetMaterialPropertySheets, &ResetMaterialPropertySheets);
 
     GetGlobalCallbackRegistry().graphicsInitialized.Register(&CreateDefaultMaterial);
-    InstallMaterialShaderHooks();
     registrar.AtRemoval(
         []
         {
             GetGlobalCallbackRegistry().graphicsInitialized.Unregister(&CreateDefaultMaterial);
-            ForgetMaterialShaderHooks();
             // The materials went with the other objects; a later run makes its own.
             ClearBuiltinMaterials();
         });

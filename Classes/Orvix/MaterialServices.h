@@ -1,7 +1,7 @@
 #pragma once
 // What the player asks of materials through the layers below them: shader lookup by name and
-// material creation for the render pipeline, the engine's default material at graphics start, the
-// materials' answer to shader changes, and the reset of their sheets at the final teardown.
+// material creation for the render pipeline, the engine's default material at graphics start, and
+// the reset of their sheets at the final teardown.
 class ModuleRegistrar;
 class Shader;
 
