@@ -123,7 +123,6 @@ bool StartNullDevice()
 {
     // No graphics backend runs here (or the null device was asked for): it keeps the device-facing
     // steps running and draws nothing.
-    InstallGenericDynamicVBOCreation();
     SetGfxDevice(CreateGfxDeviceNull());
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
     const KitApplication* application = KitApplication::Current();
@@ -196,6 +195,9 @@ bool StartBackendDevice(int32_t api)
 
 bool StartDevice()
 {
+    // Dynamic geometry (immediate-mode quads, batches) goes through device buffers on the OpenGL ES
+    // and null devices; Metal keeps its own.
+    InstallGenericDynamicVBOCreation();
     const int32_t api = OrvixSelectedRenderingAPI();
     if ((api == apiOpenGLES2 || api == apiOpenGLES3 || api == apiMetal) && !CommandLineHasArgument("force-gfx-null"))
     {
@@ -363,6 +365,11 @@ void BeforeCleanup()
     result.stateHash = ComputePlayerStateHash();
     if (options.printStateHash)
         PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));
+    // The displays go with the shell's parts, and with them the targets the device may still be
+    // writing: Metal completes its command buffers (the frames' clears among them) on a timeline of
+    // its own.
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->FinishRendering();
     TerminateShellParts();
 }
 

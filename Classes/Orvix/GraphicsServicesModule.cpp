@@ -5,6 +5,8 @@
 // nothing calls them until the device is made, and the presence query answers false without one.
 #include <cstdio>
 
+#include "Classes/Orvix/MaterialServices.h"
+#include "Classes/Orvix/SplashDrawing.h"
 #include "Classes/Orvix/SpriteServices.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -149,6 +151,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(splash.beginFrame, &BeginFrame);
     registrar.Set(splash.endFrame, &EndFrame);
     InstallSpriteServices(registrar);
+    InstallSplashDrawing(registrar);
 
     GfxDeviceHooks& device = GetGfxDeviceHooks();
     registrar.Set(device.finalizeGraphicsCaps, &FinalizeGraphicsCaps);
@@ -181,6 +184,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.releaseShaderSystem, &ReleaseShaderSystem);
     registrar.Set(startup.preloadGraphicsSettingsShaders, &PreloadGraphicsSettingsShaders);
     registrar.Set(startup.setShaderTimeValues, &SetShaderTimeValues);
+    InstallMaterialServices(registrar);
     SetShaderLevelTimeSource(&TimeSinceLevelLoad);
     registrar.AtRemoval([] { SetShaderLevelTimeSource(nullptr); });
 }

@@ -20,6 +20,7 @@
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "StandIns/Foundation/MainBundle.h"
 
 namespace
@@ -94,14 +95,17 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
     // Last moved when the built-in resources got the engine logo sprite, which the splash loads at
-    // its start (one more live object); before that when the demo's first scene began to carry its
-    // own lightmap settings (manager slot 26), read from the scene's file instead of made with
-    // defaults, and before that when the player got their class: the hash covers every live
-    // object's written form, and each scene's lightmap settings are one more object (before that,
-    // when graphics start began loading the error shader from the built-in resources and the
-    // graphics settings got their serialized fields, and before that when the shader list (manager
-    // slot 4) got its class and its references to the built-in shaders).
-    const std::string pinned = "b5e5a63b3314a678";
+    // its start, and the splash began drawing through materials: the engine's default material comes
+    // with graphics start, the splash has its own GUI texture material and the demo's player settings
+    // a clamped background texture held by the global managers' assets (more live objects and a
+    // reference in the settings); before that when the demo's first scene began to carry its own
+    // lightmap settings (manager slot 26), read from the scene's file instead of made with defaults,
+    // and before that when the player got their class: the hash covers every live object's written
+    // form, and each scene's lightmap settings are one more object (before that, when graphics start
+    // began loading the error shader from the built-in resources and the graphics settings got their
+    // serialized fields, and before that when the shader list (manager slot 4) got its class and its
+    // references to the built-in shaders).
+    const std::string pinned = "PENDING";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -335,6 +339,41 @@ TEST_F(PlayerExecutableTest, BackendFramesAreWrittenAsPNG)
         for (const char* odd : {"/frame-000001.png", "/frame-000003.png"})
             EXPECT_FALSE(std::filesystem::exists(folder + odd)) << odd;
     }
+}
+
+// Half a second into the splash (frame 30 of the simulated clock), the demo's first logo phase
+// shows its gradient background over the whole 64x64 screen, drawn through the GUI texture
+// material; the picture is compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    const std::string path = s_Bundle + "/splash.png";
+    std::remove(path.c_str());
+    const RunOutput output = Player("-headless -screen 64x64 -frames 30 -screenshot " + path);
+    ASSERT_EQ(output.status, 0) << output.text;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(path, rgba, width, height)) << output.text;
+    ASSERT_EQ(width, 64);
+    ASSERT_EQ(height, 64);
+    // Beside the golden, the corners as the demo's gradient defines its corner texels (red grows to
+    // the right, green upwards, blue the other way); the background's slow zoom (to 0.995 of the UV
+    // rectangle by then) moves the edge samples by about a third of a texel, a unit or two.
+    struct Corner
+    {
+        int x, y; // from the bottom left, as read back
+        int r, g, b;
+    } corners[] = {{0, 0, 0, 0, 255}, {63, 0, 255, 0, 128}, {0, 63, 0, 255, 128}, {63, 63, 255, 255, 0}};
+    for (const Corner& corner : corners)
+    {
+        const uint8_t* pixel = &rgba[4 * (corner.y * width + corner.x)];
+        EXPECT_NEAR(pixel[0], corner.r, 3) << corner.x << ", " << corner.y;
+        EXPECT_NEAR(pixel[1], corner.g, 3) << corner.x << ", " << corner.y;
+        EXPECT_NEAR(pixel[2], corner.b, 3) << corner.x << ", " << corner.y;
+        EXPECT_EQ(pixel[3], 255) << corner.x << ", " << corner.y;
+    }
+    EXPECT_EQ(golden::Compare("splash", rgba, width, height), "") << output.text;
 }
 
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give

@@ -1,5 +1,6 @@
 #version 300 es
-// Immediate-mode GUI textures: texture times vertex colour.
+// Immediate-mode GUI textures: texture times twice the vertex colour, so that the GUI's half-intensity
+// colours (0.5) draw a texture as it is.
 #ifdef VERTEX
 uniform highp mat4 orvix_ObjectToWorld;
 uniform highp mat4 orvix_MatrixVP;
@@ -23,6 +24,6 @@ in highp vec2 vs_TEXCOORD0;
 out lowp vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0;
+    SV_Target0 = 2.0 * texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0;
 }
 #endif

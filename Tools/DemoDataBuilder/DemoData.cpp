@@ -99,10 +99,11 @@ private:
 const char kDefaultResourcesReference[] = "Library/orvix default resources";
 const char kExtraResourcesReference[] = "Resources/orvix_builtin_extra";
 
-// Built-in shaders are referenced from the shader list as objects of their resource files. The
-// tool runs without a persistent manager, so made-up instance IDs stand for those objects while
-// the list is written, and this answers their file references.
-class BuiltinShaderReferences : public ObjectPersistence
+// Objects of other files (the built-in shaders in the shader list, the splash background in the
+// player settings) are referenced by file and local ID. The tool runs without a persistent
+// manager, so made-up instance IDs stand for those objects while the referring file is written,
+// and this answers their file references.
+class FileObjectReferences : public ObjectPersistence
 {
 public:
     void MakeObjectUnpersistent(int32_t, int32_t) override {}
@@ -128,7 +129,7 @@ private:
     std::map<int32_t, LocalFileReference> m_References;
 };
 
-BuiltinShaderReferences* s_ShaderReferences = nullptr;
+FileObjectReferences* s_FileReferences = nullptr;
 
 std::vector<BuiltinShaderAsset>& BuiltinShaders()
 {
@@ -143,7 +144,7 @@ void AddBuiltinShaderNames(ScriptMapper& mapper, DemoFile& file)
     for (const BuiltinShaderAsset& asset : BuiltinShaders())
     {
         const int32_t fileIndex = asset.file == kBuiltinShaderDefaultResources ? defaultFile : extraFile;
-        mapper.AddShader(PPtr<Shader>(s_ShaderReferences->Add(fileIndex, asset.localID)),
+        mapper.AddShader(PPtr<Shader>(s_FileReferences->Add(fileIndex, asset.localID)),
                          core::string(asset.shader.name.c_str()));
     }
 }
@@ -180,17 +181,26 @@ bool WriteBuiltinExtraResources(const std::string& path)
     return AddBuiltinShaders(file, kBuiltinShaderExtraResources) && file.Write(path);
 }
 
-void ApplyDemoSettings(int32_t slot, Object& manager)
+// The global managers' assets file, beside the global managers; the splash background lives there.
+const char kGlobalManagerAssets[] = "globalgamemanagers.assets";
+const int64_t kSplashBackgroundLocalID = 2;
+const int kSplashBackgroundSize = 64;
+
+void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID)
 {
     if (slot == kPlayerSettingsSlot)
     {
         PlayerSettings& settings = static_cast<PlayerSettings&>(manager);
         settings.companyName = "Orvix";
         settings.productName = "Orvix Demo";
-        // The splash runs its logo and fade phases while the first scene loads.
+        // The splash runs its logo and fade phases while the first scene loads, over a square
+        // background shown whole (aspect 1, the full UV rectangle).
         settings.m_ShowOrvixSplashScreen = true;
         settings.m_ShowOrvixSplashLogo = true;
         settings.m_SplashScreenLogos.clear();
+        settings.m_SplashScreenBackgroundLandscape = PPtr<Object>(splashBackgroundID);
+        settings.m_SplashScreenBackgroundLandscapeAspect = 1.0f;
+        settings.m_SplashScreenBackgroundLandscapeUvs = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
     }
     else if (slot == kBuildSettingsSlot)
     {
@@ -213,6 +223,8 @@ void ApplyDemoSettings(int32_t slot, Object& manager)
 bool WriteGlobalManagers(const std::string& path)
 {
     DemoFile file;
+    const int32_t assetsFile = file.AddExternal(kGlobalManagerAssets);
+    const int32_t splashBackgroundID = s_FileReferences->Add(assetsFile, kSplashBackgroundLocalID);
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
         const ObjectTypeInfo* type = GetManagerTypeFromTable(slot);
@@ -222,7 +234,7 @@ bool WriteGlobalManagers(const std::string& path)
         if (manager == nullptr)
             continue;
         manager->SetDefaultValues();
-        ApplyDemoSettings(slot, *manager);
+        ApplyDemoSettings(slot, *manager, splashBackgroundID);
         if (slot == kScriptMapperSlot)
             AddBuiltinShaderNames(static_cast<ScriptMapper&>(*manager), file);
         file.Add(manager, slot + 1);
@@ -237,6 +249,54 @@ bool WritePreloadOnlyFile(const std::string& path, const char* name)
     PreloadData* preload = Produce<PreloadData>();
     preload->SetName(name);
     file.Add(preload, 1);
+    return file.Write(path);
+}
+
+// An opaque RGBA texture whose red grows to the right, green upwards and blue the other way, so
+// that a picture of it shows its orientation and how much of it is shown.
+Texture2D* MakeGradientTexture(const char* name, int size)
+{
+    Texture2D* texture = Produce<Texture2D>();
+    texture->SetName(name);
+    if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 1, 0))
+    {
+        DestroyAndFreeObject(texture);
+        return nullptr;
+    }
+    texture->UnshareTextureData();
+    SharedTextureData* data = texture->GetTextureData();
+    uint8_t* pixels = data != nullptr ? data->GetImage(0) : nullptr;
+    if (pixels == nullptr)
+        return texture;
+    const int last = size - 1;
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            uint8_t* pixel = pixels + 4 * (y * size + x);
+            pixel[0] = static_cast<uint8_t>((255 * x + last / 2) / last);
+            pixel[1] = static_cast<uint8_t>((255 * y + last / 2) / last);
+            pixel[2] = static_cast<uint8_t>((255 * (2 * last - x - y) + last) / (2 * last));
+            pixel[3] = 255;
+        }
+    }
+    return texture;
+}
+
+// The global managers' assets: the preload list (listing the assets) and the splash background.
+bool WriteGlobalManagerAssets(const std::string& path)
+{
+    DemoFile file;
+    PreloadData* preload = Produce<PreloadData>();
+    preload->SetName(kGlobalManagerAssets);
+    // An object of the file being written is its file index 0.
+    preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(0, kSplashBackgroundLocalID)));
+    file.Add(preload, 1);
+    Texture2D* background = MakeGradientTexture("SplashBackground", kSplashBackgroundSize);
+    // Clamped: repeating, the filtering at one edge would blend in the opposite edge's colours.
+    if (background != nullptr)
+        background->SetWrapMode(kTexWrapClamp);
+    file.Add(background, kSplashBackgroundLocalID);
     return file.Write(path);
 }
 
@@ -363,8 +423,7 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data)
     return MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
            WriteGlobalManagers(data + "/globalgamemanagers") &&
-           WritePreloadOnlyFile(data + "/globalgamemanagers.assets", "globalgamemanagers.assets") &&
-           WriteFirstScene(data + "/level0") &&
+           WriteGlobalManagerAssets(data + "/" + kGlobalManagerAssets) && WriteFirstScene(data + "/level0") &&
            WritePreloadOnlyFile(data + "/sharedassets0.assets", "sharedassets0.assets") &&
            WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources") &&
            MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra");
@@ -376,12 +435,12 @@ bool WriteDemoBundle(const std::string& bundleFolder)
     const std::string data = bundleFolder + "/Data";
     if (!MakeBuiltinShaderAssets(ENGINE_BUILTIN_SHADERS_DIR, BuiltinShaders()))
         return false;
-    BuiltinShaderReferences references;
-    s_ShaderReferences = &references;
+    FileObjectReferences references;
+    s_FileReferences = &references;
     ObjectPersistence* previous = SetObjectPersistence(&references);
     const bool written = WriteBundleFiles(bundleFolder, data);
     SetObjectPersistence(previous);
-    s_ShaderReferences = nullptr;
+    s_FileReferences = nullptr;
     BuiltinShaders().clear();
     return written;
 }

@@ -1,22 +1,34 @@
 // The graphics services module's shader-state and capability services: the GPU check the player's
-// graphics start asks for, the derived lighting paths, and the global pass context the device and
-// textures write into.
+// graphics start asks for, the derived lighting paths, the global pass context the device and
+// textures write into, the splash's drawing state, and the material services.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderPipelineHooks.h"
+#include "Runtime/Graphics/Materials/BuiltinMaterials.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+#include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
 
 void RegisterGraphicsServicesModule(ModuleRegistrar& registrar);
@@ -177,4 +189,119 @@ TEST_F(GraphicsServicesModuleTest, ShaderTimeValuesUseTheLevelTimeAndClampedDelt
     EXPECT_FLOAT_EQ(delta.z, 0.005f);
     EXPECT_FLOAT_EQ(delta.w, 200.0f);
     SetGfxDevice(nullptr);
+}
+
+// The splash clears everything, then draws in screen pixels (x right, y up, z from -1 to 100 in
+// front of the camera, as the pixel matrices of the immediate-mode GUI) over the whole screen
+// between a push and a pop that gives the caller's matrices and viewport back.
+TEST_F(GraphicsServicesModuleTest, SplashClearsAndDrawsInScreenPixelsBetweenPushAndPop)
+{
+    SplashServices& splash = GetSplashServices();
+    ASSERT_NE(splash.clear, nullptr);
+    ASSERT_NE(splash.pushPixelProjection, nullptr);
+    ASSERT_NE(splash.popProjection, nullptr);
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    splash.clear(ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(device.GetClearCount(), 1);
+    EXPECT_EQ(device.GetLastClearFlags(), uint32_t(kGfxClearAll));
+
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    view.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    projection.SetOrtho(-5.0f, 5.0f, -5.0f, 5.0f, 0.5f, 50.0f);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    device.SetViewport(RectInt(1, 2, 3, 4));
+
+    splash.pushPixelProjection(64, 32);
+    // The splash can come before any camera set the viewport: it covers the screen.
+    const RectInt viewport = device.GetViewport();
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, 64);
+    EXPECT_EQ(viewport.height, 32);
+    // Clip space of the corners and the depth range (OpenGL's orthographic matrix).
+    struct Corner
+    {
+        Vector3f pixel;
+        Vector3f clip;
+    } corners[] = {{Vector3f(0.0f, 0.0f, 1.0f), Vector3f(-1.0f, -1.0f, -1.0f)},
+                   {Vector3f(64.0f, 32.0f, -100.0f), Vector3f(1.0f, 1.0f, 1.0f)},
+                   {Vector3f(16.0f, 24.0f, 1.0f), Vector3f(-0.5f, 0.5f, -1.0f)}};
+    for (const Corner& corner : corners)
+    {
+        const Vector3f clip = device.GetProjectionMatrix().MultiplyPoint3(corner.pixel);
+        EXPECT_NEAR(clip.x, corner.clip.x, 1e-5f) << corner.pixel.x << ", " << corner.pixel.y;
+        EXPECT_NEAR(clip.y, corner.clip.y, 1e-5f) << corner.pixel.x << ", " << corner.pixel.y;
+        EXPECT_NEAR(clip.z, corner.clip.z, 1e-5f) << corner.pixel.z;
+    }
+    EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), Matrix4x4f::identity));
+    EXPECT_TRUE(CompareApproximately(device.GetWorldMatrix(), Matrix4x4f::identity));
+
+    splash.popProjection();
+    EXPECT_EQ(device.GetViewport().width, 3);
+    EXPECT_EQ(device.GetViewport().height, 4);
+    EXPECT_TRUE(CompareApproximately(device.GetProjectionMatrix(), projection));
+    EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view));
+    EXPECT_TRUE(CompareApproximately(device.GetWorldMatrix(), world));
+    // A pop without a push leaves the matrices alone.
+    splash.popProjection();
+    EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view));
+    SetGfxDevice(nullptr);
+}
+
+// Graphics start makes the engine's default material (no shader, so it draws with the error
+// shader; hide flags 61) while the module is installed; after its removal the start no longer asks
+// for one and the kept one is forgotten, so a later run makes its own.
+TEST_F(GraphicsServicesModuleTest, DefaultMaterialComesWithGraphicsStartWhileTheModuleIsInstalled)
+{
+    ObjectRegistryTestScope registry;
+    RegisterEditorExtensionClass();
+    RegisterNamedObjectClass();
+    RegisterMaterialClass();
+    GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+
+    EXPECT_EQ(GetDefaultMaterial(), nullptr);
+    GetGlobalCallbackRegistry().graphicsInitialized.Invoke();
+    Material* material = GetDefaultMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetHideFlags(), 61u);
+    EXPECT_EQ(material->GetShaderID(), 0);
+    // Once made it stays the one.
+    GetGlobalCallbackRegistry().graphicsInitialized.Invoke();
+    EXPECT_EQ(GetDefaultMaterial(), material);
+
+    m_Host.Remove();
+    EXPECT_EQ(GetDefaultMaterial(), nullptr);
+    GetGlobalCallbackRegistry().graphicsInitialized.Invoke();
+    EXPECT_EQ(GetDefaultMaterial(), nullptr);
+    EXPECT_EQ(GetShaderObjectHooks().resetMaterialsUsingShader, nullptr);
+    EXPECT_EQ(GetRenderPipelineBridge().createMaterial, nullptr);
+}
+
+// The render pipeline's material creation names the material after its shader and gives it the
+// hide flags asked; materials that outlive the final teardown's deletions give up their built
+// sheets, which their next use builds again.
+TEST_F(GraphicsServicesModuleTest, PipelineMaterialsAndTheTeardownResetOfTheirSheets)
+{
+    MaterialTestScope scope;
+    ASSERT_NE(scope.LoadErrorShader(), nullptr);
+    Shader* shader = scope.MakeShader("Test/Tinted", {{"_Color", kMaterialTestColor, {1, 0.5f, 0.25f, 1}}},
+                                      {MaterialTestScope::Pass()});
+    RenderPipelineBridge& bridge = GetRenderPipelineBridge();
+    // No shader list in this process: no shader is found by name.
+    EXPECT_EQ(bridge.findShader("Test/Tinted"), nullptr);
+    Material* material = scope.Track(bridge.createMaterial(shader, 61));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Test/Tinted");
+    EXPECT_EQ(material->GetHideFlags(), 61u);
+    EXPECT_EQ(material->GetShader(), shader);
+    ASSERT_TRUE(material->PeekSharedMaterialData()->IsFresh());
+
+    GetPlayerStartupServices().resetMaterialPropertySheets();
+    EXPECT_FALSE(material->PeekSharedMaterialData()->IsFresh());
+    EXPECT_EQ(material->GetColor(PropertyName("_Color")), ColorRGBA(1, 0.5f, 0.25f, 1));
+    EXPECT_TRUE(material->PeekSharedMaterialData()->IsFresh());
 }
