@@ -7,11 +7,11 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshPhysicsHooks.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
-#include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
@@ -287,15 +287,10 @@ void Mesh::ValidateLoadedGeometry()
     const SharedGeometry& geometry = *m_SharedData;
     const uint32_t vertexCount = GetVertexCount();
     const char* problem = vertexCount > kMaxVertexCount ? "more than 65535 vertices" : nullptr;
-    const size_t indexCount = geometry.m_IndexBuffer.size() / 2;
-    const uint16_t* indices = reinterpret_cast<const uint16_t*>(geometry.m_IndexBuffer.data());
-    for (const SubMesh& subMesh : geometry.m_SubMeshes)
-        if (subMesh.firstByte % 2 != 0 ||
-            !RangeInside(subMesh.firstByte / 2, subMesh.indexCount, indexCount))
-            problem = "a sub-mesh lies outside the index buffer";
-    for (size_t i = 0; !problem && i < indexCount; ++i)
-        if (indices[i] >= vertexCount)
-            problem = "an index refers past the vertices";
+    if (const char* outside = FindSubMeshOutsideIndices(geometry))
+        problem = outside;
+    if (!problem)
+        problem = FindIndexPastVertices(geometry, vertexCount);
     if (!problem && !geometry.m_BoneWeights.empty() && geometry.m_BoneWeights.size() != vertexCount)
         problem = "the skin does not hold one entry per vertex";
     for (size_t v = 0; !problem && v < geometry.m_BoneWeights.size(); ++v)
@@ -311,9 +306,9 @@ void Mesh::ValidateLoadedGeometry()
         if (!problem && !RangeInside(shape.firstVertex, shape.vertexCount, m_Shapes.vertices.size()))
             problem = "a blend shape lies outside the blend-shape vertices";
     for (const MeshBlendShapeChannel& channel : m_Shapes.channels)
-        if (!problem && (channel.frameIndex < 0 || channel.frameCount < 0 ||
-                         !RangeInside(uint64_t(channel.frameIndex), uint64_t(channel.frameCount),
-                                                m_Shapes.shapes.size())))
+        if (!problem &&
+            (channel.frameIndex < 0 || channel.frameCount < 0 ||
+             !RangeInside(uint64_t(channel.frameIndex), uint64_t(channel.frameCount), m_Shapes.shapes.size())))
             problem = "a blend-shape channel's frames lie outside the shapes";
     if (!problem && m_Shapes.fullWeights.size() != m_Shapes.shapes.size())
         problem = "the blend shapes do not have one full weight each";

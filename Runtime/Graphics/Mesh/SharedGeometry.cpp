@@ -2,7 +2,6 @@
 // frees the block once, on whichever thread drops the last reference.
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 
-
 SharedGeometry::SharedGeometry(MemoryLabel label)
     : m_IndexBuffer(label), m_SubMeshes(label), m_BindPoses(label), m_BoneWeights(label), m_TwoBoneWeights(label),
       m_OneBoneIndices(label), m_Label(label)
@@ -52,7 +51,8 @@ void SharedGeometry::Release()
 
 const uint16_t* SharedGeometry::GetSubMeshIndexPointer(size_t subMesh) const
 {
-    if (m_IndexBuffer.empty() || subMesh >= m_SubMeshes.size() || m_SubMeshes[subMesh].firstByte >= m_IndexBuffer.size())
+    if (m_IndexBuffer.empty() || subMesh >= m_SubMeshes.size() ||
+        m_SubMeshes[subMesh].firstByte >= m_IndexBuffer.size())
         return nullptr;
     return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + m_SubMeshes[subMesh].firstByte);
 }
@@ -69,4 +69,26 @@ void UnshareGeometryReference(SharedGeometry*& geometry)
     SharedGeometry* copy = geometry->Clone();
     geometry->Release();
     geometry = copy;
+}
+
+const char* FindSubMeshOutsideIndices(const SharedGeometry& geometry)
+{
+    const uint64_t indexCount = geometry.m_IndexBuffer.size() / 2;
+    for (const SubMesh& subMesh : geometry.m_SubMeshes)
+    {
+        const uint64_t first = subMesh.firstByte / 2;
+        if (subMesh.firstByte % 2 != 0 || first > indexCount || subMesh.indexCount > indexCount - first)
+            return "a sub-mesh lies outside the index buffer";
+    }
+    return nullptr;
+}
+
+const char* FindIndexPastVertices(const SharedGeometry& geometry, uint32_t vertexCount)
+{
+    const size_t indexCount = geometry.m_IndexBuffer.size() / 2;
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(geometry.m_IndexBuffer.data());
+    for (size_t i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertexCount)
+            return "an index refers past the vertices";
+    return nullptr;
 }

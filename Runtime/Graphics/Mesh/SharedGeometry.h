@@ -57,3 +57,9 @@ void UnshareGeometryReference(SharedGeometry*& geometry);
 // The channel layout of the source without vertices: what a copy of vertex data
 // whose bytes were dropped (or never made) holds.
 void CopyVertexLayout(const VertexData& source, VertexData& destination);
+
+// Checks of loaded geometry before anything indexes with it; each names the fault, or is null.
+// A sub-mesh whose indices start at an odd byte or run past the index bytes:
+const char* FindSubMeshOutsideIndices(const SharedGeometry& geometry);
+// An index at or past the vertex count:
+const char* FindIndexPastVertices(const SharedGeometry& geometry, uint32_t vertexCount);

@@ -1,7 +1,7 @@
 #pragma once
 // What a sprite draws with: the placement of its pixels in the texture, how
-// positions map to texture coordinates, and its mesh in a shared,
-// copy-on-write geometry block.
+// positions map to texture coordinates, its mesh in a shared copy-on-write
+// geometry block and the device copy of that mesh in a shared buffer set.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Rect.h"
@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Objects/References/PPtr.h"
 
+class MeshBuffers;
 class SharedGeometry;
 class Texture2D;
 
@@ -27,6 +28,25 @@ public:
     // Copies the geometry when anyone else holds it.
     void UnshareGeometry();
     const SharedGeometry& GetGeometry() const { return *m_Geometry; }
+
+    // A counted reference on the device buffer set, for render nodes of a frame in flight.
+    MeshBuffers* AcquireBuffers();
+    const MeshBuffers& GetBuffers() const { return *m_Buffers; }
+    // A new empty set when anyone else holds the current one; the old set keeps its buffers.
+    void UnshareBuffers();
+    // Deletes the device buffers of a private set and marks everything for rebuilding.
+    void ReleaseDeviceBuffers();
+
+    // Texture coordinates from positions when they are dirty (or forced) and the texture resolves.
+    void RegenerateUVs(bool force, const Vector2f& pivot, const Rectf& spriteRect);
+    // Fresh device buffers in a private set when they are dirty.
+    void UploadToDevice();
+    // Null when the reference is null or does not resolve.
+    Texture2D* GetTexture() const;
+
+    static const char* GetTypeString() { return "SpriteRenderData"; }
+    // The stored form; reading replaces the fields and the geometry in place.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // n vertices with the present channels plus position and first texture coordinate.
     void ResizeVertices(uint32_t count);
@@ -50,4 +70,5 @@ public:
 
 private:
     SharedGeometry* m_Geometry;
+    MeshBuffers* m_Buffers;
 };

@@ -1,13 +1,15 @@
 // Sprite render data and sprite vertices: defaults, resizing the shared mesh
-// copy-on-write, texture coordinates from positions with flips, and the four
-// drawing layouts.
+// copy-on-write, texture coordinates from positions with flips, the four
+// drawing layouts, and the device upload into copy-on-write buffer sets.
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Sprite/SpriteRenderData.h"
 #include "Runtime/Graphics/Sprite/SpriteVertexRoutines.h"
+#include "Runtime/Graphics/Sprite/Tests/SpriteTestSupport.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
@@ -155,4 +157,142 @@ TEST(SpriteVertexLayoutTest, NormalAndTangentBitsPickOneOfFourLayouts)
         for (int j = 0; j < i; ++j)
             EXPECT_NE(seen[j], seen[i]);
     }
+}
+
+namespace
+{
+class SpriteRenderDataDeviceTest : public SpriteObjectTest
+{
+};
+} // namespace
+
+TEST_F(SpriteRenderDataDeviceTest, UploadMakesNamedBuffersInAFreshSetAndLeavesAHeldSetAlone)
+{
+    SpriteRenderData data;
+    MakeQuad(data);
+    device.SetTraceEnabled(true);
+    data.UploadToDevice();
+    EXPECT_FALSE(data.buffersDirty);
+    EXPECT_EQ((std::vector<std::string>{"Sprite-Mesh-VB", "Sprite-Mesh-IB"}), device.bufferNames);
+    EXPECT_EQ(2u, device.CountTraced("CreateBuffer"));
+    const MeshBuffers& first = data.GetBuffers();
+    ASSERT_NE(nullptr, first.indexBuffer);
+    EXPECT_EQ(12u, first.indexBuffer->GetSize());
+    ASSERT_NE(nullptr, first.vertexStreams[0].buffer);
+    // Position (3 floats) and first texture coordinate (2 floats) in one stream.
+    EXPECT_EQ(20u, first.vertexStreams[0].stride);
+    EXPECT_EQ(80u, first.vertexStreams[0].buffer->GetSize());
+    for (int s = 1; s < kMaxVertexStreams; ++s)
+        EXPECT_EQ(nullptr, first.vertexStreams[s].buffer) << s;
+    EXPECT_NE(nullptr, first.vertexFormat);
+
+    // Clean buffers are not made again.
+    device.ClearTrace();
+    data.UploadToDevice();
+    EXPECT_EQ(0u, device.CountTraced("CreateBuffer"));
+
+    // A render node of a frame in flight holds the set: the upload goes into a new one.
+    MeshBuffers* held = data.AcquireBuffers();
+    GfxBuffer* heldIndices = held->indexBuffer;
+    data.buffersDirty = true;
+    data.UploadToDevice();
+    EXPECT_NE(held, &data.GetBuffers());
+    EXPECT_EQ(0u, device.CountTraced("DeleteBuffer"));
+    EXPECT_EQ(heldIndices, held->indexBuffer);
+    EXPECT_NE(nullptr, data.GetBuffers().indexBuffer);
+    EXPECT_NE(heldIndices, data.GetBuffers().indexBuffer);
+    EXPECT_EQ(1, held->GetRefCount());
+    held->ReleaseBuffers(); // the node's last draw is done
+    held->Release();
+
+    // Releasing marks everything for rebuilding.
+    data.ReleaseDeviceBuffers();
+    EXPECT_EQ(nullptr, data.GetBuffers().indexBuffer);
+    EXPECT_EQ(nullptr, data.GetBuffers().vertexStreams[0].buffer);
+    EXPECT_TRUE(data.uvsDirty);
+    EXPECT_TRUE(data.buffersDirty);
+}
+
+TEST_F(SpriteRenderDataDeviceTest, OnlyWholeIndicesAndPresentVerticesGetBuffers)
+{
+    const struct
+    {
+        uint32_t vertexCount;
+        size_t indexBytes;
+        uint64_t expectedIndexBytes; // 0: no index buffer
+        bool expectVertices;
+    } cases[] = {
+        {4, 0, 0, true}, {4, 1, 0, true}, {4, 3, 2, true}, {4, 12, 12, true}, {0, 6, 6, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.vertexCount << " vertices, " << c.indexBytes << " index bytes");
+        SpriteRenderData data;
+        data.ResizeVertices(c.vertexCount);
+        SharedGeometry* geometry = data.AcquireUniqueGeometry();
+        geometry->m_IndexBuffer.resize_initialized(c.indexBytes, 0);
+        geometry->Release();
+        data.UploadToDevice();
+        const MeshBuffers& buffers = data.GetBuffers();
+        if (c.expectedIndexBytes == 0)
+            EXPECT_EQ(nullptr, buffers.indexBuffer);
+        else
+        {
+            ASSERT_NE(nullptr, buffers.indexBuffer);
+            EXPECT_EQ(c.expectedIndexBytes, buffers.indexBuffer->GetSize());
+        }
+        EXPECT_EQ(c.expectVertices, buffers.vertexStreams[0].buffer != nullptr);
+        EXPECT_EQ(c.expectVertices ? 20u : 0u, buffers.vertexStreams[0].stride);
+        EXPECT_FALSE(data.buffersDirty);
+    }
+}
+
+TEST_F(SpriteRenderDataDeviceTest, UVsComeFromPositionsWhenDirtyOrForced)
+{
+    Texture2D* texture = NewTexture(64, 32);
+    SpriteRenderData data;
+    MakeQuad(data);
+    data.uvTransform = Vector4f(16.0f, 32.0f, 8.0f, 16.0f);
+    const Vector2f pivot(0.5f, 0.5f);
+    const Rectf rect(0.0f, 0.0f, 64.0f, 32.0f);
+
+    // Without a texture nothing changes, flags included.
+    data.RegenerateUVs(true, pivot, rect);
+    EXPECT_TRUE(data.uvsDirty);
+    EXPECT_EQ(Vector2f(0, 0), UV(data, 2));
+
+    data.texture = texture;
+    data.buffersDirty = false;
+    data.RegenerateUVs(false, pivot, rect);
+    // Corner (1, 1) lies at pixel (16 + 32, 8 + 16) = (48, 24) of 64 x 32.
+    EXPECT_EQ(Vector2f(0.75f, 0.75f), UV(data, 2));
+    EXPECT_EQ(Vector2f(0.25f, 0.25f), UV(data, 0));
+    EXPECT_FALSE(data.uvsDirty);
+    EXPECT_TRUE(data.buffersDirty);
+
+    // Clean coordinates stay unless forced.
+    data.uvTransform = Vector4f(0.0f, 16.0f, 0.0f, 8.0f);
+    data.RegenerateUVs(false, pivot, rect);
+    EXPECT_EQ(Vector2f(0.75f, 0.75f), UV(data, 2));
+    data.RegenerateUVs(true, pivot, rect);
+    EXPECT_EQ(Vector2f(0.25f, 0.25f), UV(data, 2));
+
+    // A rotation above the four mirror modes writes nothing but still counts as done.
+    data.uvTransform = Vector4f(16.0f, 32.0f, 8.0f, 16.0f);
+    data.settingsRaw = 4u << 2;
+    data.uvsDirty = true;
+    data.buffersDirty = false;
+    data.RegenerateUVs(false, pivot, rect);
+    EXPECT_EQ(Vector2f(0.25f, 0.25f), UV(data, 2));
+    EXPECT_FALSE(data.uvsDirty);
+    EXPECT_TRUE(data.buffersDirty);
+
+    // A holder of the old mesh keeps its coordinates.
+    data.settingsRaw = 0;
+    SharedGeometry* held = data.AcquireGeometry();
+    data.RegenerateUVs(true, pivot, rect);
+    EXPECT_EQ(Vector2f(0.75f, 0.75f), UV(data, 2));
+    EXPECT_EQ(Vector2f(0.25f, 0.25f), GetChannelIterator<Vector2f>(held->m_VertexData, kShaderChannelTexCoord0)[2]);
+    held->Release();
+    Destroy(texture);
 }

@@ -1,0 +1,70 @@
+#pragma once
+// Fixture of the sprite tests: the texture fixture with the sprite class, a null
+// device that also keeps the debug names given to buffers, and a quad mesh.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Sprite/Sprite.h"
+#include "Runtime/Graphics/Sprite/SpriteRenderData.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+
+class NamingNullDevice : public GfxDeviceNull
+{
+public:
+    void SetBufferName(GfxBuffer* buffer, const char* name) override
+    {
+        bufferNames.push_back(name);
+        GfxDeviceNull::SetBufferName(buffer, name);
+    }
+    std::vector<std::string> bufferNames;
+};
+
+class SpriteObjectTest : public TextureObjectTest<NamingNullDevice>
+{
+protected:
+    void RegisterExtraClasses() override { RegisterSpriteClass(); }
+
+    Texture2D* NewTexture(int width, int height)
+    {
+        Texture2D* texture = Produce<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, 1, 0));
+        return texture;
+    }
+    Sprite* NewSprite(const char* name = "sprite")
+    {
+        Sprite* sprite = Produce<Sprite>();
+        sprite->SetName(name);
+        return sprite;
+    }
+    static void Destroy(Object* object) { DestroyObjectImmediate(object, false); }
+
+    // Four corners of a 2 x 2 square at the origin, two triangles, one sub-mesh over them.
+    static void MakeQuad(SpriteRenderData& data)
+    {
+        data.ResizeVertices(4);
+        data.ResizeIndices(6);
+        SharedGeometry* geometry = data.AcquireUniqueGeometry();
+        StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(geometry->m_VertexData, kShaderChannelVertex);
+        const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        for (int i = 0; i < 4; ++i)
+            positions[i] = corners[i];
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        std::memcpy(geometry->m_IndexBuffer.data(), indices, sizeof(indices));
+        SubMesh subMesh;
+        subMesh.indexCount = 6;
+        subMesh.vertexCount = 4;
+        geometry->m_SubMeshes.clear();
+        geometry->m_SubMeshes.push_back(subMesh);
+        geometry->Release();
+    }
+    static Vector2f UV(const SpriteRenderData& data, int vertex)
+    {
+        return GetChannelIterator<Vector2f>(data.GetGeometry().m_VertexData, kShaderChannelTexCoord0)[vertex];
+    }
+};
