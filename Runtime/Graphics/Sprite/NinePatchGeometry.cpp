@@ -12,7 +12,10 @@
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Sprite/SpriteRenderData.h"
+#include "Runtime/Graphics/Sprite/SpriteVertexRoutines.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 namespace
 {
@@ -70,9 +73,14 @@ void SetSingleSubMesh(SharedGeometry& geometry, uint32_t vertexCount, uint32_t i
 void ResizeNinePatchGeometry(SharedGeometry& geometry, uint32_t vertexCount, uint32_t indexCount)
 {
     VertexData& vertices = geometry.m_VertexData;
-    const uint32_t streamMasks[kMaxVertexStreams] = {kNinePatchChannels, 0, 0, 0};
-    const uint32_t added = kNinePatchChannels & ~vertices.GetChannelMask();
-    vertices.Resize(vertexCount, added, 0xFFu & ~kNinePatchChannels, streamMasks, GetDefaultChannelFormats());
+    // A renderer regenerates at the same size often; the job rewrites every vertex, so a
+    // block that already has the layout and count is kept as it is rather than copied over.
+    if (vertices.GetVertexCount() != vertexCount || vertices.GetChannelMask() != kNinePatchChannels)
+    {
+        const uint32_t streamMasks[kMaxVertexStreams] = {kNinePatchChannels, 0, 0, 0};
+        const uint32_t added = kNinePatchChannels & ~vertices.GetChannelMask();
+        vertices.Resize(vertexCount, added, 0xFFu & ~kNinePatchChannels, streamMasks, GetDefaultChannelFormats());
+    }
     geometry.m_IndexBuffer.resize_initialized(size_t(indexCount) * 2, 0);
     SetSingleSubMesh(geometry, vertexCount, indexCount);
 }
@@ -250,6 +258,34 @@ void ComputeNinePatchTiling(const NinePatchCell& cell, int drawMode, bool adapti
         counts = Vector2f(cell.targetSize.x / cell.sourceSize.x, cell.targetSize.y / cell.sourceSize.y);
         tileSize = cell.sourceSize;
     }
+}
+
+NinePatchSprite MakeNinePatchSprite(const Sprite& sprite)
+{
+    const float pixelsPerUnit = sprite.GetPixelsToUnits();
+    const Rectf& rect = sprite.GetRect();
+    const Vector4f& border = sprite.GetBorder();
+    NinePatchSprite result;
+    result.size = Vector2f(rect.width / pixelsPerUnit, rect.height / pixelsPerUnit);
+    result.border = Vector4f(border.x / pixelsPerUnit, border.y / pixelsPerUnit, border.z / pixelsPerUnit,
+                             border.w / pixelsPerUnit);
+    result.pivot = sprite.GetPivot();
+    const SpriteRenderData& renderData = sprite.GetRenderData();
+    const Texture2D* texture = renderData.GetTexture();
+    if (texture == nullptr)
+        return result;
+    Vector3f corners[2] = {
+        Vector3f(-result.pivot.x * result.size.x, -result.pivot.y * result.size.y, 0.0f),
+        Vector3f((1.0f - result.pivot.x) * result.size.x, (1.0f - result.pivot.y) * result.size.y, 0.0f)};
+    Vector2f uvs[2] = {Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f)};
+    SpriteUVPlacement placement;
+    placement.uvTransform = renderData.uvTransform;
+    placement.textureRect = renderData.textureRect;
+    GenerateSpriteUVs(StrideIterator<Vector2f>(uvs, sizeof(Vector2f)),
+                      StrideIterator<Vector3f>(corners, sizeof(Vector3f)), 2, *texture, placement,
+                      renderData.downscaleMultiplier, renderData.GetPackingRotation());
+    result.outerUV = Vector4f(uvs[0].x, uvs[0].y, uvs[1].x, uvs[1].y);
+    return result;
 }
 
 bool GenerateNinePatchGeometry(JobFence& fence, SpriteRenderData& target, const Vector2f& size, int drawMode,

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 
+class Sprite;
 class SpriteRenderData;
 
 enum SpriteDrawMode : int
@@ -66,6 +67,10 @@ struct NinePatchSprite
     // (uMin, vMin, uMax, vMax): the texture coordinates of the sprite's two outer corners.
     Vector4f outerUV = Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
 };
+
+// The sprite's size, border and pivot in world units and the texture coordinates of
+// its outer corners (as its render data maps positions; (0, 0, 1, 1) without a texture).
+NinePatchSprite MakeNinePatchSprite(const Sprite& sprite);
 
 // Sizes the target's mesh and schedules the generation job on the fence (true), or
 // writes one quad over the target rectangle at once when the counts are zero or
