@@ -5,6 +5,7 @@
 // nothing calls them until the device is made, and the presence query answers false without one.
 #include <cstdio>
 
+#include "Classes/Orvix/SpriteServices.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Strings/CoreString.h"
@@ -143,6 +144,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(splash.isInsideFrame, &InsideFrame);
     registrar.Set(splash.beginFrame, &BeginFrame);
     registrar.Set(splash.endFrame, &EndFrame);
+    InstallSpriteServices(registrar);
 
     GfxDeviceHooks& device = GetGfxDeviceHooks();
     registrar.Set(device.finalizeGraphicsCaps, &FinalizeGraphicsCaps);

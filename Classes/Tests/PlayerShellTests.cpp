@@ -93,14 +93,15 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene began to carry its own lightmap settings (manager slot
-    // 26), read from the scene's file instead of made with defaults, and before that when the
-    // player got their class: the hash covers every live object's written form, and each scene's
-    // lightmap settings are one more object (before that, when graphics start began loading the
-    // error shader from the built-in resources and the graphics settings got their serialized
-    // fields, and before that when the shader list (manager slot 4) got its class and its
-    // references to the built-in shaders).
-    const std::string pinned = "729ca96c7efb1085";
+    // Last moved when the built-in resources got the engine logo sprite, which the splash loads at
+    // its start (one more live object); before that when the demo's first scene began to carry its
+    // own lightmap settings (manager slot 26), read from the scene's file instead of made with
+    // defaults, and before that when the player got their class: the hash covers every live
+    // object's written form, and each scene's lightmap settings are one more object (before that,
+    // when graphics start began loading the error shader from the built-in resources and the
+    // graphics settings got their serialized fields, and before that when the shader list (manager
+    // slot 4) got its class and its references to the built-in shaders).
+    const std::string pinned = "b5e5a63b3314a678";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -182,8 +183,9 @@ TEST_F(PlayerExecutableTest, VerboseListsTheAbsentOptionalHooks)
     };
     EXPECT_EQ(line("PlayerFrameServices").rfind("  PlayerFrameServices: recoverDevice, finishFrame, ", 0), 0u)
         << verbose.text;
-    EXPECT_EQ(line("SplashServices").rfind("  SplashServices: getEngineLogo, getSprite, ", 0), 0u) << verbose.text;
     // Installed hooks are never listed.
+    EXPECT_EQ(line("SplashServices").find("getEngineLogo"), std::string::npos) << verbose.text;
+    EXPECT_EQ(line("SplashServices").find("getSprite"), std::string::npos) << verbose.text;
     EXPECT_EQ(line("PlayerFrameServices").find("beginFrame"), std::string::npos) << verbose.text;
     EXPECT_EQ(line("PlayerStartupServices").find("savePlayerPrefs"), std::string::npos) << verbose.text;
     EXPECT_NE(line("PlayerStartupServices").find("createScriptingTables"), std::string::npos) << verbose.text;

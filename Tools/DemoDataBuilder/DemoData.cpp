@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -13,9 +14,12 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -266,7 +270,42 @@ Texture2D* MakeTexture(const char* name, uint8_t shade)
     return texture;
 }
 
-// A few of the built-in textures and the built-in shaders at their local IDs in the built-in file.
+// The whole of a 4 x 4 texture of the same file as a sprite of 100 pixels per unit, pivot
+// in the centre: a quad of two triangles whose texture coordinates the player generates.
+Sprite* MakeWholeTextureSprite(const char* name, int64_t textureLocalID)
+{
+    Sprite* sprite = Produce<Sprite>();
+    sprite->SetName(name);
+    const float size = 4.0f, pixelsPerUnit = 100.0f, half = 0.5f * size / pixelsPerUnit;
+    sprite->SetRect(Rectf(0.0f, 0.0f, size, size));
+    sprite->SetPixelsToUnits(pixelsPerUnit);
+    sprite->SetPivot(Vector2f(0.5f, 0.5f));
+    SpriteRenderData& data = sprite->GetRenderData();
+    data.texture = PPtr<Texture2D>(s_ShaderReferences->Add(0, textureLocalID));
+    data.textureRect = Rectf(0.0f, 0.0f, size, size);
+    // Positions in units back to texture pixels: u = x * 100 + 2.
+    data.uvTransform = Vector4f(pixelsPerUnit, 0.5f * size, pixelsPerUnit, 0.5f * size);
+    data.ResizeVertices(4);
+    data.ResizeIndices(6);
+    SharedGeometry* geometry = data.AcquireUniqueGeometry();
+    StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(geometry->m_VertexData, kShaderChannelVertex);
+    const Vector3f corners[4] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+    for (int i = 0; i < 4; ++i)
+        positions[i] = corners[i];
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(geometry->m_IndexBuffer.data(), indices, sizeof(indices));
+    SubMesh quad;
+    quad.indexCount = 6;
+    quad.vertexCount = 4;
+    quad.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(half, half, 0));
+    geometry->m_SubMeshes.clear();
+    geometry->m_SubMeshes.push_back(quad);
+    geometry->Release();
+    return sprite;
+}
+
+// A few of the built-in textures, the engine logo and the built-in shaders at their local IDs in the
+// built-in file.
 bool WriteBuiltinResources(const std::string& path)
 {
     DemoFile file;
@@ -275,6 +314,7 @@ bool WriteBuiltinResources(const std::string& path)
     file.Add(MakeTexture("Soft.psd", 0x80), 10001);
     file.Add(MakeTexture("Arial.ttf", 0x20), 10103);
     file.Add(MakeTexture("OrvixSplash-cube.png", 0xF0), 10403);
+    file.Add(MakeWholeTextureSprite("OrvixSplash-cube.png", 10403), 10404);
     return file.Write(path);
 }
 

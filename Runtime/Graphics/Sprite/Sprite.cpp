@@ -4,10 +4,8 @@
 
 #include <cmath>
 
-#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Sprite/SpriteIDGenerator.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -275,22 +273,6 @@ void MarkAllSpritesDirty()
     for (Object* object : sprites)
         static_cast<Sprite*>(object)->MarkRenderDataDirty();
 }
-
-namespace
-{
-void InstallSpriteTextureHook(void*)
-{
-    GetTextureHooks().markAllSpritesDirty = &MarkAllSpritesDirty;
-}
-
-void RemoveSpriteTextureHook(void*)
-{
-    if (GetTextureHooks().markAllSpritesDirty == &MarkAllSpritesDirty)
-        GetTextureHooks().markAllSpritesDirty = nullptr;
-}
-} // namespace
-
-static RegisterRuntimeInitializeAndCleanup s_SpriteTextureHook(&InstallSpriteTextureHook, &RemoveSpriteTextureHook);
 
 void RegisterSpriteClass()
 {
