@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
-#include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
+#include "Runtime/Graphics/Mesh/Tests/OldSubMesh.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
@@ -47,23 +48,6 @@ struct MeshProbe
 };
 
 // A mesh as version 5 stored it: one array per attribute, sub-meshes of version 1.
-struct OldSubMesh
-{
-    uint32_t firstByte = 0, indexCount = 6, isTriStrip = 5, firstVertex = 0, vertexCount = 4;
-    AABB localAABB;
-    static const char* GetTypeString() { return "SubMesh"; }
-    template <class V> void Transfer(V& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer(firstByte, "firstByte");
-        transfer.Transfer(indexCount, "indexCount");
-        transfer.Transfer(isTriStrip, "isTriStrip");
-        transfer.Transfer(firstVertex, "firstVertex");
-        transfer.Transfer(vertexCount, "vertexCount");
-        transfer.Transfer(localAABB, "localAABB");
-    }
-};
-
 struct OldMesh
 {
     core::string name = "old";
@@ -324,7 +308,11 @@ TEST_F(MeshTransferTest, OldPerAttributeArraysAndStripFlagsAreConverted)
     old.vertices.assign(positions, positions + 4);
     const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     old.uv.assign(uvs, uvs + 4);
-    old.subMeshes.push_back(OldSubMesh());
+    OldSubMesh stripRecord;
+    stripRecord.indexCount = 6;
+    stripRecord.isTriStrip = 5;
+    stripRecord.vertexCount = 4;
+    old.subMeshes.push_back(stripRecord);
     const uint16_t strip[6] = {0, 1, 2, 3, 0, 1};
     old.indexBuffer.assign(reinterpret_cast<const uint8_t*>(strip), reinterpret_cast<const uint8_t*>(strip) + 12);
     TypeTree tree;
@@ -370,10 +358,13 @@ TEST_F(MeshTransferTest, DamagedGeometryIsReportedAndLeavesAnEmptyMesh)
     } cases[] = {
         {"a sub-mesh lies outside the index buffer",
          [](Mesh& m) { const_cast<SubMesh&>(m.GetSubMesh(1)).indexCount = 40; }},
-        {"an index refers past the vertices",
-         [](Mesh& m) { const_cast<uint8_t&>(m.GetIndexBuffer()[2]) = 9; }},
+        {"an index refers past the vertices", [](Mesh& m) { const_cast<uint8_t&>(m.GetIndexBuffer()[2]) = 9; }},
         {"the skin does not hold one entry per vertex",
-         [](Mesh& m) { BoneWeights4 w[2]; MeshGeometryAccess::SetBoneWeightsRaw(m, w, 2); }},
+         [](Mesh& m)
+         {
+             BoneWeights4 w[2];
+             MeshGeometryAccess::SetBoneWeightsRaw(m, w, 2);
+         }},
         {"a bone index refers past the bind poses",
          [](Mesh& m)
          {
@@ -484,8 +475,8 @@ TEST_F(MeshTransferTest, BakedCollisionBytesGoToPhysicsOrAreDropped)
         if (installed)
         {
             MeshPhysicsHooks hooks;
-            hooks.takeBakedCollisionData = [](Mesh&, const uint8_t* convex, size_t convexSize, const uint8_t* triangles,
-                                              size_t trianglesSize)
+            hooks.takeBakedCollisionData =
+                [](Mesh&, const uint8_t* convex, size_t convexSize, const uint8_t* triangles, size_t trianglesSize)
             {
                 ++s_BakedCollisionSeen->calls;
                 s_BakedCollisionSeen->convex.assign(convex, convex + convexSize);

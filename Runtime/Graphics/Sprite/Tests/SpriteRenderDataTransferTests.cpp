@@ -8,6 +8,7 @@
 
 #include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
+#include "Runtime/Graphics/Mesh/Tests/OldSubMesh.h"
 #include "Runtime/Graphics/Sprite/Tests/SpriteTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/GeometryTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
@@ -76,24 +77,6 @@ struct OldRenderData
         transfer.Transfer(vertices, "vertices");
         transfer.Transfer(indices, "indices");
         transfer.Transfer(textureRect, "textureRect");
-    }
-};
-
-// A version 1 sub-mesh: a strip flag after the box instead of a topology.
-struct OldSubMesh
-{
-    uint32_t firstByte = 0, indexCount = 0, firstVertex = 0, vertexCount = 0, isTriStrip = 0;
-    AABB localAABB;
-    static const char* GetTypeString() { return "SubMesh"; }
-    template <class V> void Transfer(V& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer(firstByte, "firstByte");
-        transfer.Transfer(indexCount, "indexCount");
-        transfer.Transfer(firstVertex, "firstVertex");
-        transfer.Transfer(vertexCount, "vertexCount");
-        transfer.Transfer(localAABB, "localAABB");
-        transfer.Transfer(isTriStrip, "isTriStrip");
     }
 };
 

@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes to the sprite readers, then uses the sprite the way
+// drawing and scripts do (every index of every sub-mesh and the vertices it
+// names, bounds, texture-space values), so a check missed after reading shows
+// up as a read out of range.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Sprite/Fuzz/SpriteFuzzSupport.h"
+#include "Runtime/Graphics/Sprite/Sprite.h"
+
+namespace
+{
+// Sums what a draw of each sub-mesh reads, so nothing is optimised away.
+float WalkSubMeshes(const SharedGeometry& geometry)
+{
+    float sum = 0.0f;
+    StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(geometry.m_VertexData, kShaderChannelVertex);
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(geometry.m_IndexBuffer.data());
+    for (const SubMesh& subMesh : geometry.m_SubMeshes)
+    {
+        for (uint32_t i = 0; i < subMesh.indexCount; ++i)
+        {
+            const uint16_t index = indices[subMesh.firstByte / 2 + i];
+            if (!positions.IsNull())
+                sum += positions[index].x;
+        }
+        for (uint32_t v = 0; v < subMesh.vertexCount && !positions.IsNull(); ++v)
+            sum += positions[subMesh.firstVertex + v].y;
+    }
+    return sum;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static SpriteFuzzScope* scope = new SpriteFuzzScope();
+    Sprite* sprite = scope->NewSprite();
+    ReadSpriteBytes(*sprite, data + 1, size - 1, data[0]);
+
+    volatile float sink = WalkSubMeshes(sprite->GetRenderData().GetGeometry());
+    const AABB bounds = sprite->GetBounds(Vector2f(1, 2), true, true);
+    sink = sink + bounds.GetExtent().x + sprite->GetOuterUV().x + sprite->GetInnerUV().y + sprite->GetPadding().z;
+    for (const auto& path : sprite->GetPhysicsShape())
+        for (const Vector2f& point : path)
+            sink = sink + point.x;
+    (void)sink;
+    scope->Destroy(sprite);
+    return 0;
+}
