@@ -132,26 +132,33 @@ void GenerateNinePatchJob(void* userData)
             ErrorString(message);
             break;
         }
-        for (int e = 0; float(e) < counts.y; ++e)
+        // Locals only inside the loops: the vertex stores go through byte pointers, which the
+        // compiler must assume may overwrite anything read through the job data.
+        const bool adaptive = data->adaptive;
+        const Vector2f origin = cell.targetPosition;
+        const float countX = counts.x, countY = counts.y;
+        for (int e = 0; float(e) < countY; ++e)
         {
-            const float fy = counts.y - float(e) > 1.0f || data->adaptive ? 1.0f : counts.y - float(e);
-            for (int c = 0; float(c) < counts.x; ++c)
+            const float fy = countY - float(e) > 1.0f || adaptive ? 1.0f : countY - float(e);
+            const float y0 = origin.y + tile.y * float(e);
+            const float y1 = origin.y + tile.y * (float(e) + fy);
+            const float v1 = cvMin + fy * (cvMax - cvMin);
+            for (int c = 0; float(c) < countX; ++c)
             {
-                const float fx = counts.x - float(c) > 1.0f || data->adaptive ? 1.0f : counts.x - float(c);
-                const float x0 = cell.targetPosition.x + tile.x * float(c);
-                const float x1 = cell.targetPosition.x + tile.x * (float(c) + fx);
-                const float y0 = cell.targetPosition.y + tile.y * float(e);
-                const float y1 = cell.targetPosition.y + tile.y * (float(e) + fy);
+                const float fx = countX - float(c) > 1.0f || adaptive ? 1.0f : countX - float(c);
+                const float x0 = origin.x + tile.x * float(c);
+                const float x1 = origin.x + tile.x * (float(c) + fx);
                 const float u1 = cuMin + fx * (cuMax - cuMin);
-                const float v1 = cvMin + fy * (cvMax - cvMin);
-                positions[vertex + 0] = Vector3f(x0, y0, 0.0f);
-                positions[vertex + 1] = Vector3f(x1, y0, 0.0f);
-                positions[vertex + 2] = Vector3f(x1, y1, 0.0f);
-                positions[vertex + 3] = Vector3f(x0, y1, 0.0f);
-                uvs[vertex + 0] = Vector2f(cuMin, cvMin);
-                uvs[vertex + 1] = Vector2f(u1, cvMin);
-                uvs[vertex + 2] = Vector2f(u1, v1);
-                uvs[vertex + 3] = Vector2f(cuMin, v1);
+                StrideIterator<Vector3f> p = positions + vertex;
+                StrideIterator<Vector2f> t = uvs + vertex;
+                p[0] = Vector3f(x0, y0, 0.0f);
+                p[1] = Vector3f(x1, y0, 0.0f);
+                p[2] = Vector3f(x1, y1, 0.0f);
+                p[3] = Vector3f(x0, y1, 0.0f);
+                t[0] = Vector2f(cuMin, cvMin);
+                t[1] = Vector2f(u1, cvMin);
+                t[2] = Vector2f(u1, v1);
+                t[3] = Vector2f(cuMin, v1);
                 WriteQuadIndices(indices + index, vertex);
                 vertex += 4;
                 index += 6;

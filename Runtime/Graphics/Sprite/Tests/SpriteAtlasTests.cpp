@@ -254,7 +254,9 @@ TEST_F(SpriteAtlasTest, UnansweredRequestsKeepTheQueueForTheNextNewRequest)
             EXPECT_EQ(std::vector<std::string>{"Alpha"}, s_Requests);
             ASSERT_EQ(c.warning != nullptr ? 1u : 0u, log.Entries().size());
             if (c.warning != nullptr)
+            {
                 EXPECT_EQ(c.warning, log.Entries()[0].message);
+            }
         }
         EXPECT_EQ((std::vector<core::string>{"Alpha", "beta"}), Manager().GetRequestQueue());
         EXPECT_FALSE(Manager().HasRequests());
