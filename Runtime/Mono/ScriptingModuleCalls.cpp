@@ -108,3 +108,11 @@ void SendMouseEventsSetMouseMoved(ScriptingExceptionPtr* exception)
     ScriptingInvocation invocation(GetCoreScriptingClasses().sendMouseEventsSetMouseMoved);
     InvokeModuleCall(invocation, exception);
 }
+
+bool SpriteAtlasManagerRequestAtlas(const char* tag, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetCoreScriptingClasses().spriteAtlasManagerRequestAtlas);
+    invocation.arguments.AddString(tag);
+    ScriptingObjectPtr result = InvokeModuleCall(invocation, exception);
+    return result != nullptr && *static_cast<const uint8_t*>(UnboxScriptingObject(result)) != 0;
+}

@@ -23,3 +23,5 @@ void InitializeSynchronizationContext();
 void SendMouseEventsDoSendMouseEvents(int32_t skipRenderTextureCameras, ScriptingExceptionPtr* exception = nullptr);
 // The immediate-mode GUI used this frame's mouse event: no ray is cast for the next mouse messages.
 void SendMouseEventsSetMouseMoved(ScriptingExceptionPtr* exception = nullptr);
+// Raises the scripts' atlas request event for the tag; false when nobody listens to it (or it threw).
+bool SpriteAtlasManagerRequestAtlas(const char* tag, ScriptingExceptionPtr* exception = nullptr);

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
+#include "Runtime/Graphics/Sprite/SpriteAtlas.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
@@ -96,6 +97,7 @@ SpriteFuzzScope::SpriteFuzzScope()
     RegisterEditorExtensionClass();
     RegisterNamedObjectClass();
     RegisterSpriteClass();
+    RegisterSpriteAtlasClass();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
@@ -113,6 +115,27 @@ Sprite* SpriteFuzzScope::NewSprite()
 void SpriteFuzzScope::Destroy(Sprite* sprite)
 {
     DestroyObjectImmediate(sprite, true);
+}
+
+SpriteAtlas* SpriteFuzzScope::NewAtlas()
+{
+    return static_cast<SpriteAtlas*>(ProduceFuzzObject(SpriteAtlas::GetClassTypeRecord()));
+}
+
+void SpriteFuzzScope::Destroy(SpriteAtlas* atlas)
+{
+    DestroyObjectImmediate(atlas, true);
+}
+
+void ReadAtlasBytes(SpriteAtlas& atlas, const uint8_t* bytes, size_t size, uint8_t mode)
+{
+    const uint32_t flags = ((mode & 2) ? 0x200u : 0u) | ((mode & 4) ? 0x4000u : 0u);
+    ReadObjectBytes(atlas, bytes, size, (mode & 1) != 0, flags);
+}
+
+dynamic_array<uint8_t> WriteAtlasBytes(SpriteAtlas& atlas)
+{
+    return WriteObjectBytes(atlas, 0);
 }
 
 void ReadSpriteBytes(Sprite& sprite, const uint8_t* bytes, size_t size, uint8_t mode)

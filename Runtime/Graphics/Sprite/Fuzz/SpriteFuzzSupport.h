@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 class Sprite;
+class SpriteAtlas;
 class SpriteRenderData;
 
 // Bit 0: through the type tree; bit 1: the other byte order; bit 2: an in-memory
@@ -18,6 +19,8 @@ enum SpriteFuzzRecord : uint8_t
     kFuzzRenderData = 1,
     // Render data of version 1 (vertex and index arrays), read through its old type tree.
     kFuzzOldRenderData = 2,
+    // A sprite atlas; the sprite read beside it is bound to it.
+    kFuzzAtlas = 3,
 };
 inline uint8_t SpriteFuzzMode(bool safe, SpriteFuzzRecord record)
 {
@@ -31,11 +34,16 @@ public:
     ~SpriteFuzzScope();
     Sprite* NewSprite();
     void Destroy(Sprite* sprite);
+    SpriteAtlas* NewAtlas();
+    void Destroy(SpriteAtlas* atlas);
 };
 
 // Reads the record the mode names from the bytes into the sprite (render data records
 // go into its render data).
 void ReadSpriteBytes(Sprite& sprite, const uint8_t* bytes, size_t size, uint8_t mode);
+// Reads an atlas record (binary or through its type tree, as the mode says).
+void ReadAtlasBytes(SpriteAtlas& atlas, const uint8_t* bytes, size_t size, uint8_t mode);
+dynamic_array<uint8_t> WriteAtlasBytes(SpriteAtlas& atlas);
 dynamic_array<uint8_t> WriteSpriteBytes(Sprite& sprite, uint32_t flags);
 dynamic_array<uint8_t> WriteRenderDataBytes(SpriteRenderData& data);
 // A version 1 render data of a quad: four vertices with coordinates, six indices.

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Sprite/Fuzz/SpriteFuzzSupport.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
+#include "Runtime/Graphics/Sprite/SpriteAtlas.h"
 
 namespace
 {
@@ -31,6 +32,27 @@ float WalkSubMeshes(const SharedGeometry& geometry)
     }
     return sum;
 }
+// An atlas is used as binding uses it: its record for a sprite copied over, and every
+// entry walked by writing it back.
+float UseAtlas(SpriteFuzzScope& scope, const uint8_t* data, size_t size, uint8_t mode)
+{
+    SpriteAtlas* atlas = scope.NewAtlas();
+    ReadAtlasBytes(*atlas, data, size, mode);
+    float sum = float(WriteAtlasBytes(*atlas).size() + atlas->GetTag().size());
+    for (const core::string& name : atlas->GetPackedSpriteNames())
+        sum += float(name.size());
+    Sprite* sprite = scope.NewSprite();
+    // The first stored key, where the stream is long enough to hold one at its usual place.
+    sprite->SetRenderDataKey(SpriteRenderDataKey(GUID(1, 2, 3, 4), 99));
+    if (const SpriteAtlasData* placement = atlas->GetRenderData(*sprite))
+    {
+        ApplySpriteAtlasData(*placement, sprite->GetRenderData());
+        sum += sprite->GetRenderData().textureRect.width;
+    }
+    scope.Destroy(sprite);
+    scope.Destroy(atlas);
+    return sum;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -38,6 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     static SpriteFuzzScope* scope = new SpriteFuzzScope();
+    if (((data[0] >> 3) & 3) == kFuzzAtlas)
+    {
+        volatile float sink = UseAtlas(*scope, data + 1, size - 1, data[0]);
+        (void)sink;
+        return 0;
+    }
     Sprite* sprite = scope->NewSprite();
     ReadSpriteBytes(*sprite, data + 1, size - 1, data[0]);
 

@@ -1,6 +1,7 @@
 // Writes the sprite fuzzer's seed corpus with the sprite writer: a sprite with
 // tags, outlines and a quad mesh for both readers and as an in-memory copy, its
-// render data alone, and version 1 render data. Usage: SpriteReadSeeds <folder>.
+// render data alone, version 1 render data, and an atlas packing the sprite.
+// Usage: SpriteReadSeeds <folder>.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Sprite/Fuzz/SpriteFuzzSupport.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
+#include "Runtime/Graphics/Sprite/SpriteAtlas.h"
 
 namespace
 {
@@ -71,6 +73,23 @@ int main(int argc, char** argv)
     WriteSeed(folder, "render-data-binary", SpriteFuzzMode(false, kFuzzRenderData), renderData);
     WriteSeed(folder, "render-data-tree", SpriteFuzzMode(true, kFuzzRenderData), renderData);
     WriteSeed(folder, "render-data-v1", SpriteFuzzMode(true, kFuzzOldRenderData), WriteOldRenderDataBytes());
+    // The sprite packed into an atlas beside a second one.
+    SpriteAtlas* atlas = scope.NewAtlas();
+    atlas->SetName("seed-atlas");
+    atlas->SetTag("ui");
+    SpriteAtlasData placement;
+    placement.textureRect = Rectf(64, 0, 64, 32);
+    placement.uvTransform = Vector4f(100, 96, 100, 16);
+    placement.settingsRaw = 1;
+    atlas->AddPackedSprite(*sprite, placement);
+    Sprite* other = MakeSprite(scope);
+    other->SetRenderDataKey(SpriteRenderDataKey(GUID(5, 6, 7, 8), -3));
+    atlas->AddPackedSprite(*other, placement);
+    const dynamic_array<uint8_t> atlasBytes = WriteAtlasBytes(*atlas);
+    WriteSeed(folder, "atlas-binary", SpriteFuzzMode(false, kFuzzAtlas), atlasBytes);
+    WriteSeed(folder, "atlas-tree", SpriteFuzzMode(true, kFuzzAtlas), atlasBytes);
+    scope.Destroy(atlas);
+    scope.Destroy(other);
     scope.Destroy(sprite);
     return 0;
 }
