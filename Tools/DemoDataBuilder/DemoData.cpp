@@ -341,7 +341,7 @@ Sprite* MakeWholeTextureSprite(const char* name, int64_t textureLocalID)
     sprite->SetPixelsToUnits(pixelsPerUnit);
     sprite->SetPivot(Vector2f(0.5f, 0.5f));
     SpriteRenderData& data = sprite->GetRenderData();
-    data.texture = PPtr<Texture2D>(s_ShaderReferences->Add(0, textureLocalID));
+    data.texture = PPtr<Texture2D>(s_FileReferences->Add(0, textureLocalID));
     data.textureRect = Rectf(0.0f, 0.0f, size, size);
     // Positions in units back to texture pixels: u = x * 100 + 2.
     data.uvTransform = Vector4f(pixelsPerUnit, 0.5f * size, pixelsPerUnit, 0.5f * size);

@@ -40,7 +40,7 @@ std::vector<std::string> DescribeTree(const TypeTree& tree)
             line += " aligned";
         if (const uint32_t other = node.m_MetaFlag & ~0xC000u & ~inherited)
         {
-            char text[16];
+            char text[24];
             std::snprintf(text, sizeof(text), " meta=%#x", other);
             line += text;
         }
