@@ -449,13 +449,23 @@ int Material::SetPass(int passIndex, PassContext& context, int subShaderIndex)
     EnsureBuilt();
     if (m_SharedData->HasStaleHashes())
         UpdateHashes();
+    return SetPassWithSharedData(*m_SharedData, context, shader, *subShader.GetPass(passIndex), nullptr, nullptr,
+                                 nullptr);
+}
+
+int Material::SetPassWithSharedData(const SharedMaterialData& sharedData, PassContext& context, Shader* shader,
+                                    const RuntimePass& pass, void* grabTextureCache, RuntimeSubProgram** programsOut,
+                                    const RenderStateOverride* stateOverride)
+{
     const ShaderKeywordSet saved = context.keywords;
-    context.keywords |= m_SharedData->keywords;
-    RuntimeSubProgram* results[kStageSlotCount];
+    context.keywords |= sharedData.keywords;
+    RuntimeSubProgram* results[kStageSlotCount] = {};
     const int channels =
-        ApplyShaderPass(GetGfxDevice(), subShader.GetPass(passIndex)->GetView(), int(m_SharedData->stateKey),
-                        &m_SharedData->properties, context, shader, nullptr, results, nullptr);
+        ApplyShaderPass(GetGfxDevice(), pass.GetView(), int(sharedData.stateKey), &sharedData.properties, context,
+                        shader, grabTextureCache, results, stateOverride);
     context.keywords = saved;
+    if (programsOut != nullptr)
+        std::copy(results, results + kStageSlotCount, programsOut);
     return channels;
 }
 

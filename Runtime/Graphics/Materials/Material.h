@@ -16,11 +16,14 @@
 #include "Runtime/Objects/Types/ClassIDs.h"
 
 class PassContext;
+class RuntimePass;
+class RuntimeSubProgram;
 class Shader;
 class ShaderPropertySheet;
 class SharedMaterialData;
 class Texture;
 struct Matrix4x4f;
+struct RenderStateOverride;
 
 class Material : public NamedObject
 {
@@ -53,6 +56,12 @@ public:
 
     // Drawing. SetPass returns what ApplyShaderPass returns (-1: no state applied).
     int SetPass(int passIndex, PassContext& context, int subShaderIndex = 0);
+    // The batcher's form: draws with the shared data a render node holds (never rebuilt here), its
+    // own grab-texture cache and state override; programsOut, when given, receives the six stage
+    // programs the pass chose.
+    static int SetPassWithSharedData(const SharedMaterialData& sharedData, PassContext& context, Shader* shader,
+                                     const RuntimePass& pass, void* grabTextureCache, RuntimeSubProgram** programsOut,
+                                     const RenderStateOverride* stateOverride);
     // Built and hashed shared data with one reference added for the caller, who releases it.
     SharedMaterialData* AcquireSharedMaterialData();
     // The same without building: null unless built with current hashes.

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Materials/Bindings/MaterialBindings.h"
 #include "Runtime/Graphics/Materials/Bindings/TestSupport/WrapperStandIn.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
@@ -469,6 +470,24 @@ TEST_F(ShaderPassGoldenTest, AMaterialDrawsTheTexturedQuadAlsoAfterARoundTrip)
         EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("MaterialPass", "", 0));
         EXPECT_EQ(CompareGolden("shader-pass-texture-", level, pixels), "");
         ExpectChecker(pixels);
+
+        // What a render node holds: the block acquired before a later write still draws the checker
+        // through the batcher's form, which also hands back the stage programs the pass chose.
+        SharedMaterialData* held = material->AcquireSharedMaterialData();
+        material->SetTexture(Name("_MainTex"), nullptr);
+        const RuntimeShader& runtime = *shader->GetRuntimeShader();
+        const RuntimePass& pass = *runtime.GetSubShader(runtime.GetActiveSubShaderIndex())->GetPass(0);
+        RuntimeSubProgram* programs[kStageSlotCount] = {};
+        BeginScene();
+        m_Context.keywords = ShaderKeywordSet();
+        EXPECT_NE(Material::SetPassWithSharedData(*held, m_Context, shader, pass, nullptr, programs, nullptr) & 1, 0);
+        FullScreenQuadGLES(*m_Device, true).Draw();
+        const std::vector<uint8_t> heldPixels = EndScene();
+        held->Release();
+        EXPECT_EQ(CompareGolden("shader-pass-texture-", level, heldPixels), "");
+        EXPECT_NE(programs[kStageVertex], nullptr);
+        EXPECT_NE(programs[kStageFragment], nullptr);
+        material->SetTexture(Name("_MainTex"), checker);
 
         // Written, read into a fresh material and woken as loading does: the same picture.
         ByteArray bytes = WriteObjectBytes(*material);
