@@ -22,7 +22,7 @@ class Shader;
 class ShaderPropertySheet;
 class SharedMaterialData;
 class Texture;
-struct Matrix4x4f;
+class Matrix4x4f;
 struct RenderStateOverride;
 
 class Material : public NamedObject

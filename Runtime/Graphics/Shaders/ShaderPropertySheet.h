@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 
-struct Matrix4x4f;
+class Matrix4x4f;
 class Texture;
 
 enum ShaderPropertyKind

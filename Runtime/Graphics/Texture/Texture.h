@@ -11,7 +11,7 @@
 
 struct SharedTextureData;
 struct AsyncUploadCommand;
-struct ImageView;
+class ImageView;
 
 // Where pixels lie when they stay in a resource file.
 struct StreamingInfo
