@@ -32,6 +32,9 @@ engine_library(Graphics                 FOLDERS Runtime/Graphics                
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 # The managed material API's internal calls.
 engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
+# The managed sprite API's internal calls. Its tests call them on the material tests' wrapper stand-in.
+engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice
                                         TESTS Serialize)
@@ -66,7 +69,7 @@ engine_library(ShellDisplay             FOLDERS Classes/Orvix                   
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
 # and scripting (Classes/PlayerRuntimeSeams.cpp).
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings Lighting GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings Lighting GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

@@ -3,6 +3,7 @@
 // single-quad fallback past the 16-bit limits.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
@@ -46,9 +47,8 @@ struct GeneratedMesh
 };
 
 GeneratedMesh Generate(const NinePatchSprite& sprite, const Vector2f& size, int drawMode, bool adaptive,
-                       float threshold)
+                       float threshold, SpriteRenderData& target)
 {
-    SpriteRenderData target;
     JobFence fence;
     GeneratedMesh mesh;
     mesh.scheduled = GenerateNinePatchGeometry(fence, target, size, drawMode, adaptive, sprite, threshold);
@@ -72,6 +72,37 @@ GeneratedMesh Generate(const NinePatchSprite& sprite, const Vector2f& size, int 
     }
     EXPECT_EQ((1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), geometry.m_VertexData.GetChannelMask());
     return mesh;
+}
+
+GeneratedMesh Generate(const NinePatchSprite& sprite, const Vector2f& size, int drawMode, bool adaptive,
+                       float threshold)
+{
+    SpriteRenderData target;
+    return Generate(sprite, size, drawMode, adaptive, threshold, target);
+}
+
+// Moves the texture coordinates of a generated mesh to a stream of their own and fills
+// both with a pattern: the next generation of the same size keeps this layout and must
+// write every vertex through the channels.
+void SplitNinePatchStreamsAndScribble(SpriteRenderData& target)
+{
+    SharedGeometry* geometry = target.AcquireUniqueGeometry();
+    VertexData& vertices = geometry->m_VertexData;
+    const uint32_t streams[kMaxVertexStreams] = {1u << kShaderChannelVertex, 1u << kShaderChannelTexCoord0, 0, 0};
+    vertices.Resize(vertices.GetVertexCount(), 0, 0, streams, GetDefaultChannelFormats());
+    StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(vertices, kShaderChannelVertex);
+    StrideIterator<Vector2f> uvs = GetChannelIterator<Vector2f>(vertices, kShaderChannelTexCoord0);
+    for (uint32_t i = 0; i < vertices.GetVertexCount(); ++i)
+    {
+        positions[i] = Vector3f(-7.0f, -7.0f, -7.0f);
+        uvs[i] = Vector2f(-7.0f, -7.0f);
+    }
+    geometry->Release();
+}
+
+bool SameNinePatchBits(const void* a, const void* b, size_t bytes)
+{
+    return bytes == 0 || std::memcmp(a, b, bytes) == 0;
 }
 } // namespace
 
@@ -224,5 +255,42 @@ TEST(NinePatchGeometryTest, FallsBackToOneQuad)
             ASSERT_EQ(1u, log.Entries().size());
             EXPECT_EQ(c.error, log.Entries()[0].message);
         }
+    }
+}
+
+TEST(NinePatchGeometryTest, InterleavedAndSplitLayoutsGetTheSameVertices)
+{
+    struct Case
+    {
+        const char* name;
+        NinePatchSprite sprite;
+        Vector2f size;
+        int drawMode;
+        bool adaptive;
+    };
+    const Case cases[] = {
+        {"sliced", BorderedSprite(), Vector2f(0.4f, 2.0f), kSpriteDrawModeSliced, false},
+        {"sliced mirrored", BorderedSprite(), Vector2f(-1.5f, 3.0f), kSpriteDrawModeSliced, false},
+        {"tiled continuous", BorderedSprite(), Vector2f(3.3f, 2.7f), kSpriteDrawModeTiled, false},
+        {"tiled adaptive", BorderedSprite(), Vector2f(3.3f, 2.7f), kSpriteDrawModeTiled, true},
+        {"tiled without borders", UnborderedSprite(0.5f), Vector2f(2.3f, 1.15f), kSpriteDrawModeTiled, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const GeneratedMesh interleaved = Generate(c.sprite, c.size, c.drawMode, c.adaptive, 0.5f);
+        SpriteRenderData target;
+        Generate(c.sprite, c.size, c.drawMode, c.adaptive, 0.5f, target);
+        SplitNinePatchStreamsAndScribble(target);
+        const GeneratedMesh split = Generate(c.sprite, c.size, c.drawMode, c.adaptive, 0.5f, target);
+        ASSERT_EQ(1, target.GetGeometry().m_VertexData.GetChannel(kShaderChannelTexCoord0).stream);
+
+        ASSERT_TRUE(interleaved.scheduled);
+        ASSERT_EQ(interleaved.positions.size(), split.positions.size());
+        EXPECT_TRUE(SameNinePatchBits(interleaved.positions.data(), split.positions.data(),
+                                      interleaved.positions.size() * sizeof(Vector3f)));
+        EXPECT_TRUE(
+            SameNinePatchBits(interleaved.uvs.data(), split.uvs.data(), interleaved.uvs.size() * sizeof(Vector2f)));
+        EXPECT_EQ(interleaved.indices, split.indices);
     }
 }
