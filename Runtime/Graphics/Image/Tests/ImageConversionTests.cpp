@@ -21,7 +21,7 @@
 #include "Runtime/Graphics/Image/PngDecoder.h"
 #include "Runtime/Graphics/Image/TestSupport/ImageFileWriters.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 
 namespace
 {
@@ -147,7 +147,7 @@ TEST_F(ImageConversionTest, PngColourTypesAndDepthsGiveFourEightBitChannels)
     palette.bitDepth = 2;
     palette.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 1, 2, 3};
     palette.transparency = {0, 128}; // entries 2 and 3 stay opaque
-    palette.rows = {0b00011011};      // indices 0, 1, 2, 3
+    palette.rows = {0b00011011};     // indices 0, 1, 2, 3
 
     PngFileLayout grey;
     grey.width = 4;
@@ -378,9 +378,9 @@ TEST_F(ImageConversionTest, DecodersRefuseOtherTargetFormats)
         int format;
         bool decodes;
     } cases[] = {
-        {png, true, kTexFormatRGB24, false},  {png, true, kTexFormatAlpha8, false},
-        {png, true, kTexFormatBGRA32, true},  {png, true, kTexFormatRGBA32, true},
-        {jpeg, false, kTexFormatBGR24, true}, {jpeg, false, kTexFormatBGRA32, true},
+        {png, true, kTexFormatRGB24, false},   {png, true, kTexFormatAlpha8, false},
+        {png, true, kTexFormatBGRA32, true},   {png, true, kTexFormatRGBA32, true},
+        {jpeg, false, kTexFormatBGR24, true},  {jpeg, false, kTexFormatBGRA32, true},
         {jpeg, false, kTexFormatRGBA32, true}, {jpeg, false, kTexFormatRGBAHalf, false},
     };
     for (const auto& c : cases)

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/TextureImageRoutines.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Sprite/SpriteAtlas.h"
 #include "Runtime/Graphics/Sprite/SpriteAtlasManager.h"
-#include "Runtime/Graphics/Sprite/Tests/SpriteTestSupport.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTestSupport.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 
 namespace

@@ -9,8 +9,8 @@
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Sprite/SpriteRenderData.h"
 #include "Runtime/Graphics/Sprite/SpriteVertexRoutines.h"
-#include "Runtime/Graphics/Sprite/Tests/SpriteTestSupport.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTestSupport.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 TEST(SpriteRenderDataTest, NewRenderDataHasItsDefaultsAndAnEmptyMesh)

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 #include "Runtime/Graphics/Mesh/Tests/OldSubMesh.h"
-#include "Runtime/Graphics/Sprite/Tests/SpriteTestSupport.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/GeometryTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
 

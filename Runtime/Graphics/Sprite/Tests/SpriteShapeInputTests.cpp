@@ -6,7 +6,7 @@
 
 #include "Runtime/Graphics/Sprite/NinePatchGeometry.h"
 #include "Runtime/Graphics/Sprite/SpriteOutline.h"
-#include "Runtime/Graphics/Sprite/Tests/SpriteTestSupport.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTestSupport.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Sprite/SpriteIDGenerator.h"
-#include "Runtime/Graphics/Sprite/Tests/SpriteTestSupport.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTestSupport.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 

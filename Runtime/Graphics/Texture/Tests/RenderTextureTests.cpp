@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/SpriteTextureRoutines.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/TextureTexelFill.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
@@ -301,7 +301,7 @@ TEST_F(PixelAccessTest, PerTexelFillsVisitMipZeroInRowOrder)
         bool accepted;
         int step;
     } cases[] = {
-        {kTexFormatRGBA32, false, true, 4}, {kTexFormatRGB24, false, true, 3}, {kTexFormatRGB565, true, true, 2},
+        {kTexFormatRGBA32, false, true, 4}, {kTexFormatRGB24, false, true, 3},  {kTexFormatRGB565, true, true, 2},
         {kTexFormatRGB24, true, true, 2},   {kTexFormatAlpha8, true, false, 0}, {kTexFormatDXT1, false, false, 0},
     };
     for (const auto& c : cases)

@@ -9,12 +9,12 @@
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureDeviceSize.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/FileSystem/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
@@ -212,8 +212,8 @@ TEST_F(Texture2DTest, MasterLimitSkipsTopLevelsAndOversizeUploadsThePlaceholder)
     } cases[] = {
         {2, 16384, 32, 16, 16, 8, 5}, // level 2 would be 8x4: one level only
         {0, 16384, 32, 16, 32, 16, 6},
-        {0, 8, 32, 16, 8, 4, 4},      // the device maximum skips more
-        {0, 8, 2048, 2048, 1, 1, 1},  // nothing fits with one mip: placeholder
+        {0, 8, 32, 16, 8, 4, 4},     // the device maximum skips more
+        {0, 8, 2048, 2048, 1, 1, 1}, // nothing fits with one mip: placeholder
     };
     for (const auto& c : cases)
     {
@@ -420,7 +420,8 @@ TEST_F(Texture2DTest, StoredReferencesResolveAndReloadGoesThroughTheHooks)
     static int s_Reloads = 0;
     s_Reloads = 0;
     GetTextureHooks().isObjectOnDisk = [](const Object&) { return true; };
-    GetTextureHooks().reloadObjectFromDisk = [](Object& object) {
+    GetTextureHooks().reloadObjectFromDisk = [](Object& object)
+    {
         ++s_Reloads;
         static_cast<Texture&>(object).GetSettingsForWrite().m_FilterMode = 0;
         return true;

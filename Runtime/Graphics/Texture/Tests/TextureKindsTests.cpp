@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/TextureCopy.h"

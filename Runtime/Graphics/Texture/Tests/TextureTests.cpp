@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -63,9 +63,9 @@ protected:
     }
     void RegisterExtraClasses() override
     {
-        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
-            FakeTexture::s_TypeRecord, Texture::GetClassTypeRecord(), "FakeTexture", "", 9101, sizeof(FakeTexture),
-            &ProduceObjectOfClass<FakeTexture>, false));
+        GetObjectTypeRegistry()->RegisterType(
+            MakeClassRegistrationDesc(FakeTexture::s_TypeRecord, Texture::GetClassTypeRecord(), "FakeTexture", "", 9101,
+                                      sizeof(FakeTexture), &ProduceObjectOfClass<FakeTexture>, false));
     }
     FakeTexture* NewTexture() { return Produce<FakeTexture>(); }
 };
@@ -144,7 +144,9 @@ TEST_F(TextureTest, SamplerSettingsFollowColourSpaceAndPowerOfTwo)
         int width, height, activeSpace;
         int wrap, colorSpace;
     } cases[] = {
-        {64, 64, 0, 0, 0}, {100, 60, 0, 1, 0}, {0, 0, 1, 0, 1}, // 0 counts as a power of two
+        {64, 64, 0, 0, 0},
+        {100, 60, 0, 1, 0},
+        {0, 0, 1, 0, 1}, // 0 counts as a power of two
         {64, 32, 1, 0, 1},
     };
     for (const auto& c : cases)

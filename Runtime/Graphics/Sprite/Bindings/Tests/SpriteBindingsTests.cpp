@@ -7,7 +7,7 @@
 
 #include "Runtime/Graphics/Materials/Bindings/TestSupport/WrapperStandIn.h"
 #include "Runtime/Graphics/Sprite/Bindings/SpriteBindings.h"
-#include "Runtime/Graphics/Sprite/Tests/SpriteTestSupport.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTestSupport.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Sprite/SpriteRenderData.h"
-#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 class NamingNullDevice : public GfxDeviceNull

@@ -56,8 +56,8 @@ protected:
     virtual void RegisterExtraClasses() {}
     template <class T> static T* Produce()
     {
-        return static_cast<T*>(Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject,
-                                               kCreateObjectDefault));
+        return static_cast<T*>(
+            Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     }
 
     ObjectRegistryTestScope* m_Scope = new ObjectRegistryTestScope();
