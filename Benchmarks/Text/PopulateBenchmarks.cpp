@@ -63,11 +63,12 @@ std::vector<char> ReadFont()
 }
 
 // The engine as the player runs it for text: classes, font engine, null device, and one dynamic font.
+// Made for each benchmark run, as the packing benchmarks make theirs: the global registry, device and
+// font engine are the run's own, whatever order the runs come in.
 struct TextEngine
 {
     TextEngine()
     {
-        registry = new ObjectRegistryTestScope();
         RegisterEditorExtensionClass();
         RegisterNamedObjectClass();
         RegisterTextureClass();
@@ -97,23 +98,22 @@ struct TextEngine
         settings.extents = Vector2f(800.0f, 100000.0f);
         settings.pivot = Vector2f(0.5f, 0.5f);
     }
+    ~TextEngine()
+    {
+        SetGfxDevice(nullptr);
+        SetBackendGfxDevice(nullptr);
+    }
 
-    ObjectRegistryTestScope* registry;
+    ObjectRegistryTestScope registry;
     GfxDeviceNull device;
     Font* font = nullptr;
     TextGenerationSettings settings;
     NativeTextGenerator generator;
 };
 
-TextEngine& Engine()
-{
-    static TextEngine* engine = new TextEngine();
-    return *engine;
-}
-
 void BM_PopulateWarm(benchmark::State& state)
 {
-    TextEngine& engine = Engine();
+    TextEngine engine;
     const core::string text(Text().c_str());
     engine.generator.Populate(text, engine.settings, nullptr);
     // A font that failed to open lays everything out at zero width, which measures nothing.
@@ -133,7 +133,7 @@ BENCHMARK(BM_PopulateWarm)->Unit(benchmark::kMicrosecond);
 
 void BM_PopulateCold(benchmark::State& state)
 {
-    TextEngine& engine = Engine();
+    TextEngine engine;
     const core::string text(Text().c_str());
     for (auto _ : state)
     {
