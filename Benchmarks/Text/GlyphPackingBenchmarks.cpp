@@ -11,6 +11,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/FontFaces.h"
 #include "Modules/TextRendering/FontGlyphCache.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -78,14 +79,7 @@ struct FontScope
 {
     FontScope()
     {
-        RegisterEditorExtensionClass();
-        RegisterNamedObjectClass();
-        RegisterTextureClass();
-        RegisterTexture2DClass();
-        RegisterFontClass();
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-        Texture::InitializeClass();
-        InitializeFontEngine();
+        StartFontClassesAndEngine();
         SetBackendGfxDevice(&device);
         SetGfxDevice(&device);
         SetGlyphRenderFunction(&RenderSizedGlyph);

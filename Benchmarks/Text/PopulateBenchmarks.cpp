@@ -15,6 +15,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/FontFaces.h"
 #include "Modules/TextRendering/NativeTextGenerator.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -69,14 +70,7 @@ struct TextEngine
 {
     TextEngine()
     {
-        RegisterEditorExtensionClass();
-        RegisterNamedObjectClass();
-        RegisterTextureClass();
-        RegisterTexture2DClass();
-        TextRendering::RegisterFontClass();
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-        Texture::InitializeClass();
-        TextRendering::InitializeFontEngine();
+        StartFontClassesAndEngine();
         SetBackendGfxDevice(&device);
         SetGfxDevice(&device);
         font = static_cast<Font*>(

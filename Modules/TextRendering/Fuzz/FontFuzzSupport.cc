@@ -1,5 +1,6 @@
 // Shared pieces of the font fuzzer and its seed writer.
 #include "Modules/TextRendering/Fuzz/FontFuzzSupport.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
 
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/FontFaces.h"
@@ -22,14 +23,7 @@ GfxDeviceNull* s_Device = nullptr;
 FontFuzzScope::FontFuzzScope()
 {
     s_Registry = new ObjectRegistryTestScope();
-    RegisterEditorExtensionClass();
-    RegisterNamedObjectClass();
-    RegisterTextureClass();
-    RegisterTexture2DClass();
-    TextRendering::RegisterFontClass();
-    GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-    Texture::InitializeClass();
-    TextRendering::InitializeFontEngine();
+    StartFontClassesAndEngine();
     s_Device = new GfxDeviceNull();
     SetBackendGfxDevice(s_Device);
     SetGfxDevice(s_Device);

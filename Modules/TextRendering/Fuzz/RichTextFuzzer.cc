@@ -13,6 +13,7 @@
 #include "Modules/TextRendering/FontFaces.h"
 #include "Modules/TextRendering/NativeTextGenerator.h"
 #include "Modules/TextRendering/RichTextTags.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Core/Config/Fuzz/ConfigFuzzSupport.h"
 #include "Runtime/Core/Strings/UTF8.h"
@@ -101,14 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QuietFuzzConsole();
     new ObjectRegistryTestScope();
-    RegisterEditorExtensionClass();
-    RegisterNamedObjectClass();
-    RegisterTextureClass();
-    RegisterTexture2DClass();
-    TextRendering::RegisterFontClass();
-    GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-    Texture::InitializeClass();
-    TextRendering::InitializeFontEngine();
+    StartFontClassesAndEngine();
     GfxDeviceNull* device = new GfxDeviceNull();
     SetBackendGfxDevice(device);
     SetGfxDevice(device);

@@ -1,5 +1,6 @@
 // The font tests' fixture: registry, classes, font engine, texel-keeping device, clock and hooks.
 #include "Modules/TextRendering/Tests/FontTestSupport.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,14 +77,7 @@ void FontTestEnvironment::Begin()
     ResetTextureDeviceCaps();
     ResetTextureGlobals();
     m_Scope = new ObjectRegistryTestScope();
-    RegisterEditorExtensionClass();
-    RegisterNamedObjectClass();
-    RegisterTextureClass();
-    RegisterTexture2DClass();
-    RegisterFontClass();
-    GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-    Texture::InitializeClass();
-    InitializeFontEngine();
+    StartFontClassesAndEngine();
     ResetGfxHandleCounters();
     SetBackendGfxDevice(&m_Device);
     SetGfxDevice(&m_Device);
