@@ -243,10 +243,10 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
     if (info.GetCompression() == kCompressionNone)
         return ReadStored(m_StoredStarts[block] + offset, size, destination, copied);
 
-    ArchiveCacheEntry* entry = FindCachedBlock(block, offset);
-    if (entry == nullptr)
+    bool fresh = false;
+    ArchiveCacheEntry* entry = FindOrAcquireEntry(block, offset, &fresh);
+    if (fresh)
     {
-        entry = AcquireEntry(block);
         FillResult filled =
             info.IsStreamed() ? (AdvanceWindow(*entry) == kWindowError ? kFillError : kFillOk) : FillWholeBlock(*entry);
         if (filled != kFillOk)
@@ -284,10 +284,19 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
     return true;
 }
 
-ArchiveCacheEntry* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t offset)
+ArchiveCacheEntry* ArchiveStorageReader::FindOrAcquireEntry(uint32_t block, uint64_t offset, bool* fresh)
+{
+    // One lock over the search and the claim: two readers missing the same block
+    // would otherwise both claim an entry and decode it twice.
+    Mutex::AutoLock lock(m_CacheLock);
+    ArchiveCacheEntry* entry = FindCachedBlockLocked(block, offset);
+    *fresh = entry == nullptr;
+    return entry != nullptr ? entry : AcquireEntryLocked(block);
+}
+
+ArchiveCacheEntry* ArchiveStorageReader::FindCachedBlockLocked(uint32_t block, uint64_t offset)
 {
     const bool streamed = m_Layout.blocks[block].IsStreamed();
-    Mutex::AutoLock lock(m_CacheLock);
     for (ArchiveCacheEntry* entry : m_Cache)
     {
         if (entry->block != int32_t(block))
@@ -323,9 +332,8 @@ ArchiveCacheEntry* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_
     return nullptr;
 }
 
-ArchiveCacheEntry* ArchiveStorageReader::AcquireEntry(uint32_t block)
+ArchiveCacheEntry* ArchiveStorageReader::AcquireEntryLocked(uint32_t block)
 {
-    Mutex::AutoLock lock(m_CacheLock);
     ArchiveCacheEntry* chosen = nullptr;
     for (ArchiveCacheEntry* entry : m_Cache)
     {

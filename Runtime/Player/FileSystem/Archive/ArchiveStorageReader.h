@@ -8,12 +8,12 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/ThreadSharedObject.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveFormat.h"
 #include "Runtime/Player/FileSystem/Compression/CompressionType.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileEntry.h"
-#include "Runtime/Core/Memory/ThreadSharedObject.h"
 
 class IDecompressor;
 struct ArchiveCacheEntry;
@@ -82,8 +82,11 @@ private:
 
     // Reads one block's part; false on failure, *copied the bytes delivered.
     bool ReadFromBlock(uint32_t block, uint64_t offset, uint64_t size, uint8_t* destination, uint64_t* copied);
-    ArchiveCacheEntry* FindCachedBlock(uint32_t block, uint64_t offset);
-    ArchiveCacheEntry* AcquireEntry(uint32_t block);
+    // The block's cached entry, or a claimed one to fill (*fresh set).
+    ArchiveCacheEntry* FindOrAcquireEntry(uint32_t block, uint64_t offset, bool* fresh);
+    // Both run under m_CacheLock.
+    ArchiveCacheEntry* FindCachedBlockLocked(uint32_t block, uint64_t offset);
+    ArchiveCacheEntry* AcquireEntryLocked(uint32_t block);
     void ResetEntry(ArchiveCacheEntry& entry, int32_t block);
     FillResult FillWholeBlock(ArchiveCacheEntry& entry);
     WindowResult AdvanceWindow(ArchiveCacheEntry& entry);
