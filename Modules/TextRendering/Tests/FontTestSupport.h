@@ -11,7 +11,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/SystemFontSource.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
-#include "Runtime/Objects/Behaviours/FrameClock.h"
+#include "Runtime/Objects/Behaviours/TestSupport/SettableFrameClock.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 
 namespace TextRendering
@@ -33,16 +33,6 @@ public:
                                 int height, int format) override;
     std::map<TextureID, Image> images;
     int subUploads = 0;
-};
-
-class SettableFrameClock : public FrameClock
-{
-public:
-    double GetCurTime() const override { return 0.0; }
-    double GetFrameTime() const override { return 0.0; }
-    double GetFixedTime() const override { return 0.0; }
-    int32_t GetFrameCount() const override { return frame; }
-    int32_t frame = 0;
 };
 
 // The font tests' environment, for fixtures of any base: Begin in SetUp, End in TearDown.

@@ -11,18 +11,8 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
-#include "Runtime/Objects/Behaviours/FrameClock.h"
+#include "Runtime/Objects/Behaviours/TestSupport/SettableFrameClock.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
-
-class TextFrameClock : public FrameClock
-{
-public:
-    double GetCurTime() const override { return 0.0; }
-    double GetFrameTime() const override { return 0.0; }
-    double GetFixedTime() const override { return 0.0; }
-    int32_t GetFrameCount() const override { return frame; }
-    int32_t frame = 0;
-};
 
 // The hand-made font: size 10, ascent 8, descent -2, line spacing 12, padded cells.
 //   'a': advance 6, quad (1, 7, 4, -7)    'b': advance 5, quad (0, 8, 5, -8)    ' ': advance 3
@@ -50,7 +40,7 @@ protected:
 
     ObjectRegistryTestScope* m_Scope = nullptr;
     GfxDeviceNull m_Device;
-    TextFrameClock m_Clock;
+    SettableFrameClock m_Clock;
 };
 
 std::u16string Utf16(const char* ascii);

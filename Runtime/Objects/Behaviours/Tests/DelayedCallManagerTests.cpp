@@ -3,7 +3,7 @@
 #include "Runtime/Objects/GameObjects/Tests/GameObjectTestSupport.h"
 
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
-#include "Runtime/Objects/Behaviours/FrameClock.h"
+#include "Runtime/Objects/Behaviours/TestSupport/SettableFrameClock.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -11,20 +11,6 @@
 
 namespace
 {
-class TestClock : public FrameClock
-{
-public:
-    double GetCurTime() const override { return inFixedStep ? fixedTime : frameTime; }
-    double GetFrameTime() const override { return frameTime; }
-    double GetFixedTime() const override { return fixedTime; }
-    int32_t GetFrameCount() const override { return frame; }
-
-    double frameTime = 0;
-    double fixedTime = 0;
-    bool inFixedStep = false;
-    int32_t frame = 0;
-};
-
 std::vector<std::string> s_Calls;
 
 struct CallData
@@ -99,7 +85,7 @@ protected:
         return s_Calls;
     }
 
-    TestClock m_Clock;
+    SettableFrameClock m_Clock;
     const FrameClock* m_PreviousClock = nullptr;
     DelayedCallManager* m_Manager = nullptr;
     TestComponent* m_Target = nullptr;
