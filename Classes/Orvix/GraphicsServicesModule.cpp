@@ -1,8 +1,9 @@
 // The services over the graphics device that the frame's steps and the splash use, the player's
-// device presence query, the global shader state with the device's capability check, and the
-// shader system (static vertex formats, the error shader, queued shader changes, the warm-up of
-// the preloaded variants), as a player module. They are installed before the device exists:
-// nothing calls them until the device is made, and the presence query answers false without one.
+// device presence query, the global shader state with the device's capability check, the shader
+// system (static vertex formats, the error shader, queued shader changes, the warm-up of the
+// preloaded variants) and the custom render textures' frame step, as a player module. They are
+// installed before the device exists: nothing calls them until the device is made, and the
+// presence query answers false without one.
 #include <cstdio>
 
 #include "Classes/Orvix/MaterialServices.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Graphics/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderWarmup.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Texture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
@@ -72,6 +74,13 @@ void SetShaderTimeValues()
     const TimeManager* time = GetTimeManager();
     const float delta = time != nullptr ? time->GetActiveChannel().deltaTime : 0.0f;
     UpdateShaderTimeValues(GetGfxDevice(), -1.0f, delta, delta);
+}
+
+void UpdateCustomRenderTextures()
+{
+    const TimeManager* time = GetTimeManager();
+    if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+        manager->Update(false, time != nullptr ? time->GetActiveChannel().deltaTime : 0.0f);
 }
 
 void FinalizeGraphicsCaps()
@@ -144,6 +153,10 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(frame.releaseShaderPrograms, &ProcessPendingShaderChanges);
     // The frame starts and ends drawing into the back buffer, whatever a camera or script left set.
     registrar.Set(frame.setBackBufferTarget, [] { RenderTexture::ActivateAsTarget(nullptr); });
+    // The custom render textures' manager lives as long as the module.
+    CreateCustomRenderTextureManager();
+    registrar.Set(frame.updateTextureState, &UpdateCustomRenderTextures);
+    registrar.AtRemoval([] { DestroyCustomRenderTextureManager(); });
 
     SplashServices& splash = GetSplashServices();
     registrar.Set(splash.isDeviceValid, &DeviceValid);

@@ -31,7 +31,10 @@ struct MaterialTestProperty
 class MaterialTestScope
 {
 public:
-    MaterialTestScope() : m_Objects(&RegisterTextureClass, &RegisterTexture2DClass, &RegisterMaterialClass)
+    // registrations: further classes the test needs, registered before the classes are numbered.
+    template <class... Registrations>
+    explicit MaterialTestScope(Registrations... registrations)
+        : m_Objects(&RegisterTextureClass, &RegisterTexture2DClass, &RegisterMaterialClass, registrations...)
     {
         s_ErrorShader = nullptr;
         SetBuiltinShaderLoader(&LoadBuiltin);
