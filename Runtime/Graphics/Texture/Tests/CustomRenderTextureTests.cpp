@@ -358,9 +358,13 @@ TEST_F(CustomRenderTextureTest, SortKeepsTheRulesOnRandomGraphs)
                 const bool readsNone = std::none_of(direct[i], direct[i] + kCount, [](bool d) { return d; });
                 const bool jReads = std::any_of(direct[j], direct[j] + kCount, [](bool d) { return d; });
                 if (reach[j][i] && !reach[i][j])
+                {
                     EXPECT_LT(position[i], position[j]) << "graph " << graph << ": " << j << " reads " << i;
+                }
                 if (readsNone && jReads)
+                {
                     EXPECT_LT(position[i], position[j]) << "graph " << graph << ": plain " << i;
+                }
             }
     }
 }
