@@ -17,7 +17,10 @@ struct MessageBuffer
 
     void Format(const char* format, va_list arguments) __attribute__((format(printf, 2, 0)))
     {
-        vsnprintf(text, sizeof(text), format != nullptr ? format : "", arguments);
+        if (format == nullptr)
+            text[0] = '\0';
+        else
+            vsnprintf(text, sizeof(text), format, arguments);
     }
 };
 

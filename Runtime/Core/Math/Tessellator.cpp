@@ -183,7 +183,7 @@ void MergeTriangles(const double* positions, const dynamic_array<int32_t>& trian
 } // namespace
 
 Tessellator::Tessellator(MemoryLabel label)
-    : m_Label(label), m_Input(label), m_ContourStarts(label), m_Vertices(label), m_Elements(label), m_PolygonSize(0)
+    : m_Input(label), m_ContourStarts(label), m_Vertices(label), m_Elements(label), m_PolygonSize(0)
 {
 }
 

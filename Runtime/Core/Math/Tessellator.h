@@ -43,7 +43,6 @@ public:
     int GetPolygonSize() const { return m_PolygonSize; }
 
 private:
-    MemoryLabel m_Label;
     dynamic_array<double> m_Input; // x, y per input vertex
     dynamic_array<int32_t> m_ContourStarts;
     dynamic_array<float> m_Vertices;

@@ -17,7 +17,7 @@ public:
 
     explicit BinaryWriteTransfer(TransferInstructionFlags flags = 0, void* userData = nullptr,
                                  int32_t targetPlatform = kRunningPlatform)
-        : TransferBase(flags, userData), m_TargetPlatform(targetPlatform), m_Reserved(0)
+        : TransferBase(flags, userData), m_TargetPlatform(targetPlatform)
     {
     }
 
@@ -74,5 +74,4 @@ private:
 
     CachedBlockWriter m_Cache;
     int32_t m_TargetPlatform;
-    int32_t m_Reserved;
 };

@@ -81,7 +81,7 @@ void ResolvePassNameIndices(SerializedPass& pass)
         return found != names.end() && found->index == index ? found : nullptr;
     };
     ForEachPresentSubProgram(pass,
-                             [&find, kKeywordNotLookedUp](SerializedSubProgram& sub)
+                             [&find](SerializedSubProgram& sub)
                              {
                                  ForEachParameterName(sub,
                                                       [&find](core::string& name, int32_t& index)
