@@ -7,6 +7,7 @@
 
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
@@ -52,8 +53,10 @@ ObjectTypeInfo PhysicsManager::s_TypeRecord;
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_LayerCollisionMatrix(kMemPhysics), m_CachedDefaultMaterial(nullptr),
-      m_Interpolation(false), m_ErrorReport(true)
+      m_Interpolation(false), m_ErrorReport(true), m_InSimulation(false), m_LastStepTime(0.0), m_LastStepLength(0.0f)
 {
+    for (RigidbodyOrderNode& bucket : m_OrderBuckets)
+        bucket.MakeEmptyHead();
     ResetSettings();
     if (GetPxPhysics() != nullptr)
     {
@@ -90,6 +93,8 @@ void PhysicsManager::ResetSettings()
 
 void PhysicsManager::CleanupBeforeDestroy()
 {
+    for (RigidbodyOrderNode& bucket : m_OrderBuckets)
+        bucket.DetachAll();
     physx::PxScene* scene = GetPxScene();
     if (scene != nullptr && scene->getSimulationEventCallback() == this)
         scene->setSimulationEventCallback(nullptr);
@@ -102,6 +107,8 @@ void PhysicsManager::SetDefaultValues()
     if (GetPxPhysics() == nullptr)
         return;
     ResetSettings();
+    m_LastStepTime = 0.0;
+    m_LastStepLength = 0.0f;
     ApplyDefaultMaterial();
 }
 
@@ -178,6 +185,56 @@ void PhysicsManager::RecreateScene()
     if (physx::PxScene* created = GetPxScene())
         created->setSimulationEventCallback(this, 0);
     AwakeAfterLoad(0);
+}
+
+void PhysicsManager::Simulate(float step)
+{
+    // NaN is no positive length either.
+    if (!(step > 0.0f))
+    {
+        WarningString("Physics.Simulate(...) was called with a negative time. This is not supported therefore the "
+                      "simulation was not run.");
+        return;
+    }
+    if (m_InSimulation)
+    {
+        WarningString("Physics.Simulate(...) was called from a physics callback. This is not supported as it can "
+                      "cause many side effects therefore the simulation was not run.");
+        return;
+    }
+    physx::PxScene* scene = GetPxScene();
+    if (GetPxPhysics() == nullptr || scene == nullptr)
+        return;
+    // No visual debugger ever connects here, so only dynamic bodies make a step worth running.
+    physx::PxSimulationStatistics statistics;
+    scene->getSimulationStatistics(statistics);
+    if (statistics.nbDynamicBodies == 0)
+        return;
+
+    m_InSimulation = true;
+    m_LastStepTime = GetFrameClock().GetFixedTime();
+    m_LastStepLength = step;
+    m_CompletionTask.Initialize(*scene);
+    if (scene->simulate(step, &m_CompletionTask, nullptr, 0, true))
+    {
+        m_CompletionTask.removeReference();
+        m_CompletionTask.WaitUntilDone();
+        scene->fetchResults(true);
+    }
+    m_InSimulation = false;
+}
+
+void PhysicsManager::InsertRigidbodyOrderNode(int32_t depth, RigidbodyOrderNode& node)
+{
+    if (depth >= kOrderBucketCount - 1)
+    {
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kOrderBucketCount - 1;
+    }
+    if (depth < 0)
+        depth = 0;
+    node.RemoveFromList();
+    node.InsertBefore(&m_OrderBuckets[depth]);
 }
 
 void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo*, physx::PxU32) {}

@@ -3,12 +3,17 @@
 // owner of the kit scene, whose simulation-event callback it is.
 #include <cstdint>
 
+#include "Modules/Physics/PhysicsCompletionTask.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Objects/GameObjects/ListNode.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 #include "StandIns/PhysicsKit/PxScene.h"
+
+class Rigidbody;
+typedef ListNode<Rigidbody> RigidbodyOrderNode;
 
 class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
 {
@@ -19,6 +24,7 @@ public:
         kLayerCount = 32,
         kMinSolverIterations = 1,
         kMaxSolverIterations = 255,
+        kOrderBucketCount = 64,
     };
 
     PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
@@ -51,6 +57,17 @@ public:
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     bool IsErrorReportEnabled() const { return m_ErrorReport; }
     bool IsInterpolationEnabled() const { return m_Interpolation; }
+
+    // One fixed step of the kit scene: pending transform changes in, the step (waited for while the
+    // job queue is helped), poses back in parent-before-child order. Refused (with a warning) for a
+    // length that is not positive and from within a step's callbacks.
+    void Simulate(float step);
+    bool IsInSimulation() const { return m_InSimulation; }
+    double GetLastStepTime() const { return m_LastStepTime; }
+    float GetLastStepLength() const { return m_LastStepLength; }
+    // Moves the node to the end of the bucket of the depth (depths of 63 and more share the last).
+    void InsertRigidbodyOrderNode(int32_t depth, RigidbodyOrderNode& node);
+    RigidbodyOrderNode& GetOrderBucket(int32_t depth) { return m_OrderBuckets[depth]; }
 
     // After a scene load destroyed the previous scene's objects: an empty kit scene is built anew.
     void RecreateScene();
@@ -89,6 +106,11 @@ private:
     Object* m_CachedDefaultMaterial;
     bool m_Interpolation;
     bool m_ErrorReport;
+    RigidbodyOrderNode m_OrderBuckets[kOrderBucketCount];
+    CompletionTask m_CompletionTask;
+    bool m_InSimulation;
+    double m_LastStepTime;
+    float m_LastStepLength;
 };
 
 // The manager in slot 9 of the manager table; null before it is loaded.

@@ -9,6 +9,7 @@
 #include "Modules/Physics/PhysicsKitAdapters.h"
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -77,42 +78,14 @@ PxFoundation* NoFoundation(PxU32, PxAllocatorCallback&, PxErrorCallback&)
     return nullptr;
 }
 
-class PhysicsManagerTest : public ::testing::Test
+class PhysicsManagerTest : public PhysicsManagerFixture
 {
 protected:
-    void SetUp() override
-    {
-        RegisterGameManagerClasses();
-        RegisterPhysicsManagerClass();
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-        InitializeManagerTypeTable();
-    }
-    void TearDown() override
-    {
-        if (m_Manager != nullptr)
-            SetManagerInTable(kPhysicsManagerSlot, nullptr);
-        CleanupPhysics();
-        SetPhysicsFoundationFactory(nullptr);
-    }
-
-    PhysicsManager* StartWithManager()
-    {
-        InitializePhysics();
-        m_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::GetClassTypeRecord(),
-                                                                 PhysicsManager::GetClassTypeRecord(), 0, kMemPhysics,
-                                                                 kCreateObjectDefault));
-        SetManagerInTable(kPhysicsManagerSlot, m_Manager);
-        return m_Manager;
-    }
-
     void Read(StoredSettings& stored)
     {
         ByteArray bytes = WriteToBytes(stored);
         ReadObjectBytes(*m_Manager, bytes);
     }
-
-    ObjectRegistryTestScope m_Scope;
-    PhysicsManager* m_Manager = nullptr;
 };
 } // namespace
 
