@@ -310,6 +310,16 @@ void PxRigidActor::RefreshShapes()
     flags = trigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
                     : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
     m_Object->setCollisionFlags(flags);
+    // A single shape at the centre needs no compound around it, which spares Bullet the compound's
+    // pair search in every step.
+    btCollisionShape* single = nullptr;
+    if (m_Shapes.size() == 1)
+    {
+        const PxTransform local = toCenter * m_Shapes[0]->getLocalPose();
+        const bool atCentre = local.p.isZero() && local.q.x == 0.0f && local.q.y == 0.0f && local.q.z == 0.0f;
+        single = atCentre ? m_Shapes[0]->GetBulletShape() : nullptr;
+    }
+    m_Object->setCollisionShape(single != nullptr ? single : m_Compound);
     OnShapesChanged();
     if (m_Scene != nullptr)
         m_Scene->RefreshBody(*this);
@@ -473,8 +483,8 @@ void PxRigidDynamic::setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value)
     {
         btVector3 center;
         btScalar radius = 0.0f;
-        if (m_Compound->getNumChildShapes() > 0)
-            m_Compound->getBoundingSphere(center, radius);
+        if (!m_Shapes.empty())
+            m_Object->getCollisionShape()->getBoundingSphere(center, radius);
         body->setCcdMotionThreshold(value ? radius * 0.5f : 0.0f);
         body->setCcdSweptSphereRadius(value ? radius * 0.5f : 0.0f);
     }

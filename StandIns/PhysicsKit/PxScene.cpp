@@ -24,6 +24,9 @@ PxFilterObjectAttributes AttributesOf(const PxRigidActor& actor, const PxShape& 
     return attributes;
 }
 
+const PxPairFlags kTouchReports =
+    PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
+
 PxShape* FirstShape(const PxRigidActor& actor)
 {
     PxShape* shape = nullptr;
@@ -356,6 +359,9 @@ void PxScene::CollectPairEvents()
         PxShape* shapeB = b != nullptr ? FirstShape(*b) : nullptr;
         PxPairFlags flags = 0;
         if (shapeA == nullptr || shapeB == nullptr || !FilterPair(*a, *b, flags))
+            continue;
+        // Pairs that report nothing need no tracking.
+        if ((flags & kTouchReports) == 0)
             continue;
         std::pair<PxShape*, PxShape*> key =
             shapeA < shapeB ? std::make_pair(shapeA, shapeB) : std::make_pair(shapeB, shapeA);
