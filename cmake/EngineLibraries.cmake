@@ -54,6 +54,8 @@ engine_library(MetalKit                 FOLDERS StandIns/Metal                  
 engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit
                                         TESTS GfxDeviceThreaded GfxDeviceGLES ShaderAuthoring)
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Core)
+engine_library(PhysicsKit               FOLDERS StandIns/PhysicsKit                       DEPENDS Core)
+engine_library(Physics                  FOLDERS Modules/Physics                           DEPENDS Player PhysicsKit)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
