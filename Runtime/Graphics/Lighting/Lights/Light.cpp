@@ -64,6 +64,19 @@ struct StoredBakingOutput
     }
 };
 
+struct StoredCullingMask
+{
+    uint32_t& bits;
+    static const char* GetTypeString() { return "BitField"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        BitField mask;
+        mask.m_Bits = bits;
+        TransferBitField(mask, transfer, kCullingMaskBitsFlags);
+        bits = mask.m_Bits;
+    }
+};
+
 uint32_t LayerBit(const GameObject& gameObject)
 {
     return 1u << (gameObject.GetLayer() & 31u);
@@ -174,7 +187,9 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
     transfer.TransferWithTypeString(data.m_Cookie, "m_Cookie", "PPtr<Texture>");
     if constexpr (!TransferFunction::IsRemap())
     {
-        transfer.Transfer(data.m_DrawHalo, "m_DrawHalo");
+        bool drawHalo = data.m_DrawHalo != 0;
+        transfer.Transfer(drawHalo, "m_DrawHalo");
+        data.m_DrawHalo = drawHalo ? 1 : 0;
         transfer.Align();
         StoredBakingOutput baking{data.m_BakingOutput};
         transfer.Transfer(baking, "m_BakingOutput");
@@ -185,10 +200,8 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
     if constexpr (!TransferFunction::IsRemap())
     {
         transfer.Transfer(data.m_RenderMode, "m_RenderMode");
-        BitField cullingMask;
-        cullingMask.m_Bits = data.m_CullingMask;
-        transfer.TransferWithTypeString(cullingMask, "m_CullingMask", "BitField");
-        data.m_CullingMask = cullingMask.m_Bits;
+        StoredCullingMask cullingMask{data.m_CullingMask};
+        transfer.Transfer(cullingMask, "m_CullingMask");
         int32_t bakeType = data.m_LightmapBakeType;
         transfer.Transfer(bakeType, "m_Lightmapping");
         data.m_LightmapBakeType = bakeType;
@@ -199,7 +212,9 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
     if constexpr (!TransferFunction::IsRemap())
     {
         transfer.Transfer(data.m_ColorTemperature, "m_ColorTemperature");
-        transfer.Transfer(data.m_UseColorTemperature, "m_UseColorTemperature");
+        bool useTemperature = data.m_UseColorTemperature != 0;
+        transfer.Transfer(useTemperature, "m_UseColorTemperature");
+        data.m_UseColorTemperature = useTemperature ? 1 : 0;
         transfer.Align();
     }
 
