@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/FrustumUtility.h"
 #include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
+#include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 
