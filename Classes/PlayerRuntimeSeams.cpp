@@ -2,6 +2,7 @@
 // scripting, so that those libraries link neither.
 #include "Classes/PlayerRuntimeSeams.h"
 
+#include "Classes/LightAnimationBinding.h"
 #include "Modules/TextRendering/SystemFontSource.h"
 #include "Platforms/iPhone/Fonts/SystemFontLookup.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
@@ -122,6 +123,7 @@ void InstallPlayerRuntimeSeams()
     s_PreviousLightmapHooks = SetLightmapSettingsHooks(lightmaps);
     SetSceneLightingLoadedHook(&LightmapSettings::OnSceneLoaded);
     s_PreviousSystemFontSource = TextRendering::SetSystemFontSource(&s_SystemFontSource);
+    RegisterLightAnimationBinding();
 }
 
 void UninstallPlayerRuntimeSeams()
@@ -138,5 +140,6 @@ void UninstallPlayerRuntimeSeams()
     SetLightmapSettingsHooks(s_PreviousLightmapHooks);
     SetSceneLightingLoadedHook(nullptr);
     TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);
+    UnregisterLightAnimationBinding();
     s_PreviousSystemFontSource = nullptr;
 }
