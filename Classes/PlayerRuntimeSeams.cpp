@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
+#include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -124,6 +125,8 @@ void InstallPlayerRuntimeSeams()
     SetSceneLightingLoadedHook(&LightmapSettings::OnSceneLoaded);
     s_PreviousSystemFontSource = TextRendering::SetSystemFontSource(&s_SystemFontSource);
     RegisterLightAnimationBinding();
+    // Lighting cannot reach the textures: its class initialisation creates the built-in ones through this.
+    GetLightingStartupHooks().initializeBuiltinTextures = &InitializeBuiltinTextures;
 }
 
 void UninstallPlayerRuntimeSeams()
@@ -141,5 +144,6 @@ void UninstallPlayerRuntimeSeams()
     SetSceneLightingLoadedHook(nullptr);
     TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);
     UnregisterLightAnimationBinding();
+    GetLightingStartupHooks().initializeBuiltinTextures = nullptr;
     s_PreviousSystemFontSource = nullptr;
 }
