@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/TestSupport/LightWorld.h"
 
+#include "Benchmarks/Lighting/LightingBenchmarkRandom.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,16 +19,6 @@
 namespace
 {
 constexpr int kLightCount = 10000;
-
-struct RandomStream
-{
-    uint32_t seed;
-    float Next(float lo, float hi)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
-    }
-};
 
 LightCullingCamera MakeCamera()
 {
@@ -150,6 +142,15 @@ void MoveAndHold(LightScene& scene, std::vector<SharedLightData*>& held, float o
     }
 }
 
+// Outside the timing: the lights moved back or forth and their records held.
+void StartRound(benchmark::State& state, LightScene& scene, std::vector<SharedLightData*>& held, float& offset)
+{
+    state.PauseTiming();
+    MoveAndHold(scene, held, offset);
+    offset = -offset;
+    state.ResumeTiming();
+}
+
 void ReleaseHeld(std::vector<SharedLightData*>& held)
 {
     for (SharedLightData* record : held)
@@ -164,10 +165,7 @@ void BM_ProcessTransformChanges(benchmark::State& state)
     float offset = 0.01f;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        MoveAndHold(scene, held, offset);
-        offset = -offset;
-        state.ResumeTiming();
+        StartRound(state, scene, held, offset);
         GetLightManager()->ProcessTransformChanges();
         state.PauseTiming();
         ReleaseHeld(held);
@@ -186,10 +184,7 @@ void BM_CopyAndRecomputeReference(benchmark::State& state)
     float offset = 0.01f;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        MoveAndHold(scene, held, offset);
-        offset = -offset;
-        state.ResumeTiming();
+        StartRound(state, scene, held, offset);
         for (size_t i = 0; i < scene.lights.size(); ++i)
         {
             SharedLightData* copy = SharedLightData::Copy(*held[i]);
