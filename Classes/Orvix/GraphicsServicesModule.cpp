@@ -5,6 +5,7 @@
 // nothing calls them until the device is made, and the presence query answers false without one.
 #include <cstdio>
 
+#include "Classes/Orvix/CameraServices.h"
 #include "Classes/Orvix/MaterialServices.h"
 #include "Classes/Orvix/SplashDrawing.h"
 #include "Classes/Orvix/SpriteServices.h"
@@ -152,6 +153,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(splash.endFrame, &EndFrame);
     InstallSpriteServices(registrar);
     InstallSplashDrawing(registrar);
+    InstallCameraServices(registrar);
 
     GfxDeviceHooks& device = GetGfxDeviceHooks();
     registrar.Set(device.finalizeGraphicsCaps, &FinalizeGraphicsCaps);
