@@ -6,6 +6,7 @@
 // presence query answers false without one.
 #include <cstdio>
 
+#include "Classes/Orvix/CameraServices.h"
 #include "Classes/Orvix/MaterialServices.h"
 #include "Classes/Orvix/SplashDrawing.h"
 #include "Classes/Orvix/SpriteServices.h"
@@ -165,6 +166,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(splash.endFrame, &EndFrame);
     InstallSpriteServices(registrar);
     InstallSplashDrawing(registrar);
+    InstallCameraServices(registrar);
 
     GfxDeviceHooks& device = GetGfxDeviceHooks();
     registrar.Set(device.finalizeGraphicsCaps, &FinalizeGraphicsCaps);
