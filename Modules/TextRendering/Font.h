@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Modules/TextRendering/FontFaceCache.h"
+#include "Modules/TextRendering/PackingOccupancy.h"
 #include "Modules/TextRendering/TextFormatChange.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -128,6 +129,11 @@ public:
     void GrowGlyphTexture(int32_t glyphSize);
     void ResetPackingBlock();
     bool RectFitsInBlock(const PackedRect& rect) const;
+    bool InsideBlock(const PackedRect& rect) const;
+    // The same answer through the texel index, for a rectangle of positive area.
+    bool CellFitsInBlock(const PackedRect& rect) const;
+    // The texel index made for the current block size (which may change after a reset).
+    void SyncOccupancy();
     bool PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale);
     // Null when nothing was rendered; the outputs are untouched when no face has the character.
     const uint8_t* RenderGlyph(int32_t& width, int32_t& rows, int32_t& pitch, Rectf& vert, float& advance,
@@ -159,6 +165,12 @@ public:
     dynamic_array<PackedRect> m_PlacedRects;
     std::set<PackingPosition> m_FreePositions;
     std::set<PackingPosition>::iterator m_Cursor;
+    // The placed cells again, for the search: those of positive area as texels of the block, the
+    // rest (no texel of their own, yet met by the overlap test) in a list.
+    PackingOccupancy m_Occupancy;
+    dynamic_array<PackedRect> m_EmptyCells;
+    // Tests: the search over every placed cell, the reference the indexed one must match.
+    bool m_PlainPackingSearch = false;
     uint32_t m_TextureWidth = 256;
     uint32_t m_TextureHeight = 256;
     int32_t m_BlockSize = 1;

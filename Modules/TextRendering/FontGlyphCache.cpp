@@ -103,6 +103,16 @@ struct NeededGlyphs
     int32_t largest = 0;
 };
 
+// Whether the rectangle overlaps one of the placed ones (a rectangle of no area may, by this test).
+bool OverlapsAny(const PackedRect& rect, const dynamic_array<PackedRect>& placed)
+{
+    for (const PackedRect& p : placed)
+        if (rect.x < p.x + p.width && p.x < rect.x + rect.width && rect.y < p.y + p.height &&
+            p.y < rect.y + rect.height)
+            return true;
+    return false;
+}
+
 // Where a fitting rectangle that steps one texel at a time towards 0 on one axis stops: at 0, or at
 // the far edge of the first placed rectangle it would overlap. Without stepping: the nearest such
 // edge among the rectangles that share its span on the other axis. A rectangle is met only when the
@@ -172,25 +182,40 @@ Texture2D* FontImpl::GetGlyphTexture() const
     return object != nullptr && object->Is<Texture2D>() ? static_cast<Texture2D*>(object) : nullptr;
 }
 
+bool FontImpl::InsideBlock(const PackedRect& rect) const
+{
+    return rect.x >= 0 && rect.y >= 0 && int64_t(rect.x) + rect.width <= m_BlockSize &&
+           int64_t(rect.y) + rect.height <= m_BlockSize;
+}
+
 void FontImpl::ResetPackingBlock()
 {
     m_FreePositions.clear();
     m_PlacedRects.clear();
+    m_EmptyCells.clear();
+    // Sized on the next placement: the block size may still change before it.
+    m_Occupancy.Reset(0);
     m_Cursor = m_FreePositions.insert(PackingPosition{0, 0}).first;
+}
+
+void FontImpl::SyncOccupancy()
+{
+    if (m_Occupancy.GetBlockSize() == m_BlockSize)
+        return;
+    m_Occupancy.Reset(m_BlockSize);
+    for (const PackedRect& placed : m_PlacedRects)
+        m_Occupancy.Mark(placed.x, placed.y, placed.width, placed.height);
+}
+
+bool FontImpl::CellFitsInBlock(const PackedRect& rect) const
+{
+    return InsideBlock(rect) && !m_Occupancy.AnyMarked(rect.x, rect.y, rect.width, rect.height) &&
+           !OverlapsAny(rect, m_EmptyCells);
 }
 
 bool FontImpl::RectFitsInBlock(const PackedRect& rect) const
 {
-    if (rect.x < 0 || rect.y < 0 || int64_t(rect.x) + rect.width > m_BlockSize ||
-        int64_t(rect.y) + rect.height > m_BlockSize)
-        return false;
-    for (const PackedRect& placed : m_PlacedRects)
-    {
-        if (rect.x < placed.x + placed.width && placed.x < rect.x + rect.width && rect.y < placed.y + placed.height &&
-            placed.y < rect.y + rect.height)
-            return false;
-    }
-    return true;
+    return InsideBlock(rect) && !OverlapsAny(rect, m_PlacedRects);
 }
 
 void FontImpl::GrowGlyphTexture(int32_t glyphSize)
@@ -399,17 +424,20 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
     const int32_t w = spacing + width + 2 * padding;
     const int32_t h = spacing + rows + 2 * padding;
 
+    // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
+    const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
     std::set<PackingPosition>::iterator taken;
     PackedRect rect = {0, 0, w, h};
     for (;;)
     {
+        SyncOccupancy();
         const bool fromFirst = m_Cursor == m_FreePositions.begin();
         bool found = false;
         for (std::set<PackingPosition>::iterator it = m_Cursor; it != m_FreePositions.end(); ++it)
         {
             rect.x = it->x;
             rect.y = it->y;
-            if (RectFitsInBlock(rect))
+            if (indexed ? CellFitsInBlock(rect) : RectFitsInBlock(rect))
             {
                 taken = it;
                 found = true;
@@ -431,12 +459,24 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         ResetPackingBlock();
     }
 
-    rect.x = SlideTowardsZero(m_PlacedRects, rect.x, rect.width, rect.y, rect.height, &PackedRect::x,
-                              &PackedRect::width, &PackedRect::y, &PackedRect::height);
-    rect.y = SlideTowardsZero(m_PlacedRects, rect.y, rect.height, rect.x, rect.width, &PackedRect::y,
-                              &PackedRect::height, &PackedRect::x, &PackedRect::width);
+    // Indexed: the nearest marked texel and the nearest cell of no area, whichever is further along.
+    const dynamic_array<PackedRect>& slideOver = indexed ? m_EmptyCells : m_PlacedRects;
+    int32_t x = SlideTowardsZero(slideOver, rect.x, rect.width, rect.y, rect.height, &PackedRect::x, &PackedRect::width,
+                                 &PackedRect::y, &PackedRect::height);
+    if (indexed)
+        x = std::max(x, m_Occupancy.StopLeftOf(rect.x, rect.y, rect.height));
+    rect.x = x;
+    int32_t y = SlideTowardsZero(slideOver, rect.y, rect.height, rect.x, rect.width, &PackedRect::y,
+                                 &PackedRect::height, &PackedRect::x, &PackedRect::width);
+    if (indexed)
+        y = std::max(y, m_Occupancy.StopBelow(rect.y, rect.x, rect.width));
+    rect.y = y;
 
     m_PlacedRects.push_back(rect);
+    if (w > 0 && h > 0)
+        m_Occupancy.Mark(rect.x, rect.y, rect.width, rect.height);
+    else
+        m_EmptyCells.push_back(rect);
     m_Cursor = std::next(taken);
     m_FreePositions.erase(taken);
     if (rect.x + w < m_BlockSize)

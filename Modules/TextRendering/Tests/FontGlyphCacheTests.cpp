@@ -176,6 +176,57 @@ TEST_F(FontGlyphCacheTest, WideGlyphsAreStoredRotated)
             ASSERT_EQ(Texel(*font, 1 + x, 1 + y), PatternTexel('-', 11 - y, 3 - x)) << x << "," << y;
 }
 
+// The search finds free corners through an index of the placed cells' texels; the plain search tests
+// every placed cell. On random glyph sets (empty glyphs and cells of no area included, blocks filled
+// and left for the next) both must place every cell at the same spot of the same block.
+TEST_F(FontGlyphCacheTest, IndexedAndPlainSearchesPlaceAlike)
+{
+    uint32_t state = 2024;
+    auto next = [&state](uint32_t range)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    for (int set = 0; set < 48; ++set)
+    {
+        SCOPED_TRACE(set);
+        // Font sizes 4 and 16: blocks of 32 and 128 texels in a 256 x 256 texture.
+        const int32_t fontSize = set % 2 == 0 ? 4 : 16;
+        const int32_t padding = int32_t(next(3)), spacing = int32_t(next(3));
+        const uint32_t largest = 4 + next(37);
+        s_GlyphSizes.clear();
+        for (uint16_t c = 0x100; c < 0x100 + 600; ++c)
+        {
+            // One glyph in eight is empty along one side or both.
+            const uint32_t kind = next(8);
+            const int32_t width = kind == 0 || kind == 2 ? 0 : int32_t(1 + next(largest));
+            const int32_t rows = kind == 1 || kind == 2 ? 0 : int32_t(1 + next(largest));
+            s_GlyphSizes[c] = {width, rows};
+        }
+        Font* fonts[2] = {NewDynamicFont("", fontSize), NewDynamicFont("", fontSize)};
+        for (Font* font : fonts)
+        {
+            font->GetImpl().m_CharacterPadding = padding;
+            font->GetImpl().m_CharacterSpacing = spacing;
+        }
+        FontImpl& plain = fonts[0]->GetImpl();
+        FontImpl& indexed = fonts[1]->GetImpl();
+        plain.m_PlainPackingSearch = true;
+        for (uint16_t c = 0x100; c < 0x100 + 600; ++c)
+        {
+            const bool placed = plain.PlaceGlyph(c, fontSize, 0, 1.0f);
+            ASSERT_EQ(indexed.PlaceGlyph(c, fontSize, 0, 1.0f), placed) << "character " << c;
+            ASSERT_EQ(indexed.m_BlockIndex, plain.m_BlockIndex) << "character " << c;
+            if (!placed)
+                break;
+            const PackedRect& a = plain.m_PlacedRects.back();
+            const PackedRect& b = indexed.m_PlacedRects.back();
+            ASSERT_EQ(std::make_pair(a.x, a.y), std::make_pair(b.x, b.y)) << "character " << c;
+            ASSERT_EQ(std::make_pair(a.width, a.height), std::make_pair(b.width, b.height)) << "character " << c;
+        }
+    }
+}
+
 TEST_F(FontGlyphCacheTest, BlockSizesFollowTheFontAndTheGlyphs)
 {
     Font* font = NewDynamicFont("", 20);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <xmmintrin.h>
+
 #include "Runtime/Core/Hashing/CRC32.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -76,6 +78,15 @@ void AddMissingShaderProperties(const ShaderPropertySheet& defaults, OrvixProper
         env.m_Offset = Vector2f(tiling.z, tiling.w);
         saved.m_TexEnvs.emplace(name, env);
     }
+}
+
+// Two pairs of floats read one by one: a caller's colour or vector was most likely just written
+// that way on its stack, and a single wide load of it would wait until those narrower stores retire.
+__m128 LoadByComponents(const float* low, const float* high)
+{
+    const __m128 first = _mm_unpacklo_ps(_mm_load_ss(low), _mm_load_ss(low + 1));
+    const __m128 second = _mm_unpacklo_ps(_mm_load_ss(high), _mm_load_ss(high + 1));
+    return _mm_movelh_ps(first, second);
 }
 
 void UpdateCRC(uint32_t& crc, const void* bytes, size_t count)
@@ -210,6 +221,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
     copy->m_SharedData->owner = copy->GetInstanceID();
     copy->CopySettingsFrom(*material);
     copy->m_SavedProperties = material->m_SavedProperties;
+    copy->m_Slots.Invalidate();
     return copy;
 }
 
@@ -225,6 +237,7 @@ void Material::ResetWithShader(Shader* shader)
     m_SharedData->properties.Clear(false);
     m_SharedData->flags &= uint8_t(~SharedMaterialData::kFlagBuilt);
     m_SavedProperties.Clear();
+    m_Slots.Invalidate();
     m_SharedData->shader = shader;
     if (shader == nullptr && GetErrorShader() == nullptr)
         return;
@@ -308,6 +321,7 @@ void Material::EnsureBuilt()
 
 void Material::BuildProperties()
 {
+    m_Slots.Invalidate();
     CreateSharedDataIfNeeded();
     Shader* shader = GetShader();
     const RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
@@ -419,6 +433,43 @@ void Material::AddShaderPropertiesBeforeWrite()
         AddMissingShaderProperties(*runtime->GetDefaultProperties(), m_SavedProperties);
 }
 
+// The setters' first step: inline, so that a write to a fresh sheet with its slots made costs one
+// probe of the slot table.
+inline MaterialPropertySlots::Slot* Material::BuiltWriteSlot(int32_t nameID, MaterialPropertySlots::Kind kind)
+{
+    if (m_SharedData != nullptr && m_SharedData->IsFresh() && m_Slots.IsValid())
+        return m_Slots.Find(nameID, kind);
+    return BuiltWriteSlotAfterBuild(nameID, kind);
+}
+
+MaterialPropertySlots::Slot* Material::BuiltWriteSlotAfterBuild(int32_t nameID, MaterialPropertySlots::Kind kind)
+{
+    EnsureBuilt();
+    if (m_SharedData == nullptr || !m_SharedData->IsFresh())
+        return nullptr;
+    if (!m_Slots.IsValid())
+        m_Slots.Build(m_SavedProperties, m_SharedData->properties, m_HashInputs);
+    return m_Slots.Find(nameID, kind);
+}
+
+SharedMaterialData& Material::UnsharedForSlotWrite(const MaterialPropertySlots::Slot& slot)
+{
+    UnshareSharedMaterialData();
+    // The sheet is built (the slot says so): what OnPropertyChanged decides by searching the
+    // inputs, the slot knows.
+    if (slot.hashInput)
+        m_SharedData->flags |= SharedMaterialData::kFlagHashesStale;
+    return *m_SharedData;
+}
+
+void Material::NoteGammaColor(int32_t nameID)
+{
+    if (!m_Slots.IsValid())
+        return;
+    if (MaterialPropertySlots::Slot* slot = m_Slots.Find(nameID, MaterialPropertySlots::kColor))
+        slot->gamma = true;
+}
+
 ShaderPropertySheet& Material::WritableSheet()
 {
     EnsureBuilt();
@@ -428,6 +479,7 @@ ShaderPropertySheet& Material::WritableSheet()
 
 void Material::InvalidateProperties()
 {
+    m_Slots.Invalidate();
     if (m_SharedData == nullptr)
         return;
     UnshareSharedMaterialData();
@@ -491,7 +543,13 @@ SharedMaterialData* Material::TryAcquireSharedMaterialData()
 
 void Material::SetFloat(FastPropertyName name, float value)
 {
-    EnsureBuilt();
+    if (const MaterialPropertySlots::Slot* slot = BuiltWriteSlot(name.index, MaterialPropertySlots::kFloat))
+    {
+        ShaderPropertySheet& sheet = UnsharedForSlotWrite(*slot).properties;
+        *slot->SavedFloat() = value;
+        sheet.StoreFloatAt(slot->valueOffset, slot->gamma, value);
+        return;
+    }
     const auto saved = m_SavedProperties.m_Floats.find(name);
     if (saved != m_SavedProperties.m_Floats.end())
         saved->second = value;
@@ -510,12 +568,22 @@ float Material::GetFloat(FastPropertyName name)
 
 void Material::SetColor(FastPropertyName name, const ColorRGBA& color)
 {
-    EnsureBuilt();
+    // A colour whose descriptor lacks the gamma flag gains it on the general path, once.
+    const MaterialPropertySlots::Slot* slot = BuiltWriteSlot(name.index, MaterialPropertySlots::kColor);
+    if (slot != nullptr && slot->gamma)
+    {
+        const __m128 value = LoadByComponents(&color.r, &color.b);
+        ShaderPropertySheet& sheet = UnsharedForSlotWrite(*slot).properties;
+        _mm_storeu_ps(&slot->SavedColor()->r, value);
+        sheet.StoreVectorAt(slot->valueOffset, true, value);
+        return;
+    }
     const auto saved = m_SavedProperties.m_Colors.find(name);
     if (saved != m_SavedProperties.m_Colors.end())
         saved->second = color;
     UnshareSharedMaterialData();
     m_SharedData->properties.SetVector(name.index, ToVector(color), ShaderPropertySheet::kSetGamma);
+    NoteGammaColor(name.index);
     OnPropertyChanged(name.index);
 }
 
@@ -530,6 +598,7 @@ void Material::SetColorComponent(FastPropertyName name, int component, float val
     UnshareSharedMaterialData();
     m_SharedData->properties.SetVectorComponent(name.index, component, Vector4f(), ShaderPropertySheet::kSetGamma,
                                                 value);
+    NoteGammaColor(name.index);
     OnPropertyChanged(name.index);
 }
 
@@ -596,7 +665,16 @@ Texture* Material::GetTexture(FastPropertyName name)
 
 void Material::SetTextureScaleAndOffset(FastPropertyName name, const Vector2f& scale, const Vector2f& offset)
 {
-    EnsureBuilt();
+    if (const MaterialPropertySlots::Slot* slot = BuiltWriteSlot(name.index, MaterialPropertySlots::kTexEnv))
+    {
+        const __m128 tiling = LoadByComponents(&scale.x, &offset.x);
+        const Vector4f stored = ShaderPropertySheet::ScaleOffsetValue(scale, offset);
+        ShaderPropertySheet& sheet = UnsharedForSlotWrite(*slot).properties;
+        _mm_storel_pi(reinterpret_cast<__m64*>(&slot->SavedTexEnv()->m_Scale), tiling);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&slot->SavedTexEnv()->m_Offset), tiling);
+        sheet.StoreVectorAt(slot->valueOffset, false, _mm_loadu_ps(&stored.x));
+        return;
+    }
     const auto saved = m_SavedProperties.m_TexEnvs.find(name);
     if (saved != m_SavedProperties.m_TexEnvs.end())
     {
@@ -744,6 +822,7 @@ void Material::ResetMaterialsUsingShader(Shader* shader)
         {
             material.UnshareSharedMaterialData();
             material.m_SharedData->flags &= uint8_t(~SharedMaterialData::kFlagBuilt);
+            material.m_Slots.Invalidate();
             continue;
         }
         if (material.m_SharedData->shader != shader)

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/Graphics/Materials/MaterialPropertySlots.h"
 #include "Runtime/Graphics/Materials/OrvixPropertySheet.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
@@ -135,6 +136,15 @@ private:
     void AddShaderPropertiesBeforeWrite();
     // The resolved m_Shader, without the error shader.
     Shader* ResolveShader() const;
+    // EnsureBuilt, then the slot of a saved property for a write; null when the sheet is not fresh
+    // or lacks the value (the write then takes the general path).
+    MaterialPropertySlots::Slot* BuiltWriteSlot(int32_t nameID, MaterialPropertySlots::Kind kind);
+    MaterialPropertySlots::Slot* BuiltWriteSlotAfterBuild(int32_t nameID, MaterialPropertySlots::Kind kind);
+    // The shared data, the material's alone, after a slot's value changed: hashes go stale when the
+    // property feeds them.
+    SharedMaterialData& UnsharedForSlotWrite(const MaterialPropertySlots::Slot& slot);
+    // A colour written with its gamma flag: the slot learns that the descriptor now carries it.
+    void NoteGammaColor(int32_t nameID);
 
     PPtr<Shader> m_Shader;
     int32_t m_CustomRenderQueue = -1;
@@ -148,6 +158,9 @@ private:
     // The property IDs whose change makes the hashes stale (what the shadow caster and the pass
     // states read), sorted; gathered at each build so that a write looks up one short list.
     dynamic_array<int32_t> m_HashInputs;
+    // Made lazily from a fresh sheet; invalidated wherever the sheet is rebuilt or the saved maps
+    // are replaced.
+    MaterialPropertySlots m_Slots;
 };
 
 // Registers the class on the process-wide type registry (RegisterAllClasses runs it).

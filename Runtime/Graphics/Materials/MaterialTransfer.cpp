@@ -110,6 +110,9 @@ template <class V> void Material::Transfer(V& transfer)
     transfer.SetVersion(6);
     if constexpr (V::IsWriting())
         AddShaderPropertiesBeforeWrite();
+    // Reading replaces the saved entries the slots point at.
+    if constexpr (V::IsReading())
+        m_Slots.Invalidate();
     NamedObject::Transfer(transfer);
     // The remap visitor sees the shader and the textures only.
     if constexpr (V::IsRemap())

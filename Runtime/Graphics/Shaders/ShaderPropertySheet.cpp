@@ -135,6 +135,12 @@ void ShaderPropertySheet::LinearToGammaColor(Vector4f& color)
     color.Set(LinearToGammaSpace(color.x), LinearToGammaSpace(color.y), LinearToGammaSpace(color.z), color.w);
 }
 
+Vector4f ShaderPropertySheet::GammaToLinearColor(const Vector4f& value)
+{
+    return Vector4f(GammaToLinearSpaceForDecode(value.x), GammaToLinearSpaceForDecode(value.y),
+                    GammaToLinearSpaceForDecode(value.z), value.w);
+}
+
 int ShaderPropertySheet::AppendValueBytes(int nameID, size_t bytes)
 {
     const size_t offset = m_Values.size();
@@ -208,10 +214,7 @@ int ShaderPropertySheet::SetVector(int nameID, const Vector4f& value, uint32_t f
     const int index = SetValue(nameID, kShaderPropVector, nullptr, flags);
     if (index < 0)
         return -1;
-    Vector4f stored = value;
-    if (StoresLinear(index))
-        stored.Set(GammaToLinearSpaceForDecode(value.x), GammaToLinearSpaceForDecode(value.y),
-                   GammaToLinearSpaceForDecode(value.z), value.w);
+    const Vector4f stored = StoresLinear(index) ? GammaToLinearColor(value) : value;
     std::memcpy(static_cast<void*>(ValueAt(index)), &stored, sizeof(stored));
     return index;
 }
@@ -227,8 +230,7 @@ int ShaderPropertySheet::SetVectorComponent(int nameID, int component, const Vec
     if (index >= 0)
         std::memcpy(static_cast<void*>(&stored), ValueAt(index), sizeof(stored));
     else if (component != 3 && (flags & kSetGamma) && linear)
-        stored.Set(GammaToLinearSpaceForDecode(stored.x), GammaToLinearSpaceForDecode(stored.y),
-                   GammaToLinearSpaceForDecode(stored.z), stored.w);
+        stored = GammaToLinearColor(stored);
     index = SetValue(nameID, kShaderPropVector, nullptr, flags);
     if (index < 0)
         return -1;

@@ -2,6 +2,7 @@
 // The typed store of shader property values a draw reads: name IDs grouped by
 // kind, one descriptor word each, all values in one packed byte buffer; colours
 // kept linear in linear rendering, texture bindings with their companion vectors.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -198,6 +199,27 @@ public:
     // The vector at that index of the other sheet, stored as it is there (already linear),
     // with the other descriptor's gamma and companion flags.
     int CopyVectorFrom(const ShaderPropertySheet& other, int index);
+    // Stores over a value the sheet already holds, at the offset its descriptor gives, converted as
+    // the setters convert when gamma (the descriptor's flag) is set: a write through a slot cached
+    // by the caller, with no search and nothing added.
+    void StoreFloatAt(uint32_t offset, bool gamma, float value)
+    {
+        if (gamma && IsLinearColorSpace())
+            value = GammaToLinearSpaceForDecode(value);
+        std::memcpy(OwnedValueBytes() + offset, &value, sizeof(value));
+    }
+    void StoreVectorAt(uint32_t offset, bool gamma, __m128 value)
+    {
+        float* at = reinterpret_cast<float*>(OwnedValueBytes() + offset);
+        if (gamma && IsLinearColorSpace())
+        {
+            Vector4f stored;
+            _mm_storeu_ps(&stored.x, value);
+            stored = GammaToLinearColor(stored);
+            value = _mm_loadu_ps(&stored.x);
+        }
+        _mm_storeu_ps(at, value);
+    }
     // kind 0-2; a null source writes zeros. Arrays never grow once made.
     int SetArray(int nameID, ShaderPropertyKind kind, const void* source, int count);
     int AddArrayProperty(int nameID, ShaderPropertyKind kind, int count);
@@ -215,6 +237,18 @@ public:
                                         const Vector2f& offset);
     void SetTextureScaleOffset(FastTexturePropertyName& names, const Vector2f& scale, const Vector2f& offset);
     void SetTextureScaleOffsetComponent(FastTexturePropertyName& names, int component, float value);
+    // The tiling companion's value as SetTextureScaleOffset stores it: within a millionth of the
+    // identity counts as the identity, so that a scale computed as almost 1 keeps the cheap case a
+    // shader can test for.
+    static Vector4f ScaleOffsetValue(const Vector2f& scale, const Vector2f& offset)
+    {
+        Vector4f value(scale.x, scale.y, offset.x, offset.y);
+        if (std::fabs(scale.x - 1.0f) <= 1e-6f && std::fabs(scale.y - 1.0f) <= 1e-6f)
+            value.x = value.y = 1;
+        if (std::fabs(offset.x) <= 1e-6f && std::fabs(offset.y) <= 1e-6f)
+            value.z = value.w = 0;
+        return value;
+    }
     // A bare device texture: an existing property is updated in place, a
     // missing one added without companions.
     int SetTextureByID(int nameID, int32_t textureID, int32_t dimension, int32_t extra);
@@ -267,6 +301,14 @@ protected:
     int AppendValueBytes(int nameID, size_t bytes);
     // A view of a flat image becomes an owned copy before it changes.
     void OwnArrays();
+    uint8_t* OwnedValueBytes()
+    {
+        if (!m_Values.owns_data())
+            OwnArrays();
+        return m_Values.data();
+    }
+    // The colour's RGB from gamma to linear space; alpha stays.
+    static Vector4f GammaToLinearColor(const Vector4f& value);
     // Colours set in gamma space are stored linear while the player renders in linear space.
     static bool IsLinearColorSpace() { return TextureHookActiveColorSpace() == 1; }
     // Out of line: inlined, its three powers crowd the registers of every lookup loop.

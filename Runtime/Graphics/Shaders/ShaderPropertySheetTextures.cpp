@@ -1,6 +1,5 @@
 // Texture properties of shader property sheets: the binding record, its three
 // companion vectors (tiling and offset, texel size, HDR decode), copying and clearing.
-#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -23,13 +22,6 @@ Vector4f DefaultHDRDecode()
 {
     const TextureDecodeValues decode = GetTextureDecodeValues(0, false);
     return Vector4f(decode.x, decode.y, decode.z, decode.w);
-}
-
-// Within a millionth of the value counts as the value, so that a scale computed as
-// almost 1 keeps the cheap identity a shader can test for.
-float Snapped(float value, float target)
-{
-    return std::fabs(value - target) <= 1e-6f ? target : value;
 }
 } // namespace
 
@@ -167,13 +159,8 @@ void ShaderPropertySheet::SetTextureScaleOffset(FastTexturePropertyName& names, 
     const int textureOffset = GetOrAddTextureOffset(names);
     if (textureOffset < 0)
         return;
-    Vector4f value(scale.x, scale.y, offset.x, offset.y);
-    if (Snapped(scale.x, 1) == 1 && Snapped(scale.y, 1) == 1)
-        value.x = value.y = 1;
-    if (Snapped(offset.x, 0) == 0 && Snapped(offset.y, 0) == 0)
-        value.z = value.w = 0;
     SetCompanion(textureOffset, &ShaderTextureProperty::scaleOffsetIndex, names.scaleOffsetName, names.name,
-                 kScaleOffsetSuffix, value);
+                 kScaleOffsetSuffix, ScaleOffsetValue(scale, offset));
 }
 
 void ShaderPropertySheet::SetTextureScaleOffsetComponent(FastTexturePropertyName& names, int component, float value)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -95,6 +97,14 @@ void WriteQuadIndices(uint16_t* indices, uint32_t first)
     indices[5] = uint16_t(first + 2);
 }
 
+// A column of tiles as every row of a cell has it: left and right edges, right texture coordinate.
+struct ColumnSpan
+{
+    float x0;
+    float x1;
+    float u1;
+};
+
 void GenerateNinePatchJob(void* userData)
 {
     NinePatchJobData* data = static_cast<NinePatchJobData*>(userData);
@@ -104,6 +114,11 @@ void GenerateNinePatchJob(void* userData)
     StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(geometry.m_VertexData, kShaderChannelVertex);
     StrideIterator<Vector2f> uvs = GetChannelIterator<Vector2f>(geometry.m_VertexData, kShaderChannelTexCoord0);
     uint16_t* indices = reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data());
+    uint8_t* const positionBytes = positions.GetPointer();
+    uint8_t* const uvBytes = uvs.GetPointer();
+    const size_t positionStride = positions.GetStride();
+    const size_t uvStride = uvs.GetStride();
+    dynamic_array<ColumnSpan> columns(kMemTempJobAlloc);
     const Vector2f uvMin(data->outerUV.x, data->outerUV.y);
     const Vector2f uvSpan(data->outerUV.z - data->outerUV.x, data->outerUV.w - data->outerUV.y);
 
@@ -137,29 +152,59 @@ void GenerateNinePatchJob(void* userData)
         const bool adaptive = data->adaptive;
         const Vector2f origin = cell.targetPosition;
         const float countX = counts.x, countY = counts.y;
+        // No row, no quad; the column count is bounded by the capacity check only when there
+        // is a row.
+        if (!(0.0f < countY))
+            continue;
+        // Every row has the same columns: their edges and far texture coordinate are worked out
+        // once per cell, by the expressions a quad would use, so the values are the same to the bit.
+        columns.clear();
+        for (int c = 0; float(c) < countX; ++c)
+        {
+            const float fx = countX - float(c) > 1.0f || adaptive ? 1.0f : countX - float(c);
+            columns.push_back(
+                {origin.x + tile.x * float(c), origin.x + tile.x * (float(c) + fx), cuMin + fx * (cuMax - cuMin)});
+        }
         for (int e = 0; float(e) < countY; ++e)
         {
             const float fy = countY - float(e) > 1.0f || adaptive ? 1.0f : countY - float(e);
             const float y0 = origin.y + tile.y * float(e);
             const float y1 = origin.y + tile.y * (float(e) + fy);
             const float v1 = cvMin + fy * (cvMax - cvMin);
-            for (int c = 0; float(c) < countX; ++c)
+            uint8_t* p = positionBytes + size_t(vertex) * positionStride;
+            uint8_t* t = uvBytes + size_t(vertex) * uvStride;
+            // The quad's six indices as two words whose 16-bit lanes each grow by 4 a quad: no lane
+            // carries into the next, as vertices stay below 0xFFFF.
+            uint16_t firstQuad[6];
+            WriteQuadIndices(firstQuad, vertex);
+            uint64_t head;
+            uint32_t tail;
+            std::memcpy(&head, firstQuad, sizeof(head));
+            std::memcpy(&tail, firstQuad + 4, sizeof(tail));
+            for (const ColumnSpan& column : columns)
             {
-                const float fx = countX - float(c) > 1.0f || adaptive ? 1.0f : countX - float(c);
-                const float x0 = origin.x + tile.x * float(c);
-                const float x1 = origin.x + tile.x * (float(c) + fx);
-                const float u1 = cuMin + fx * (cuMax - cuMin);
-                StrideIterator<Vector3f> p = positions + vertex;
-                StrideIterator<Vector2f> t = uvs + vertex;
-                p[0] = Vector3f(x0, y0, 0.0f);
-                p[1] = Vector3f(x1, y0, 0.0f);
-                p[2] = Vector3f(x1, y1, 0.0f);
-                p[3] = Vector3f(x0, y1, 0.0f);
-                t[0] = Vector2f(cuMin, cvMin);
-                t[1] = Vector2f(u1, cvMin);
-                t[2] = Vector2f(u1, v1);
-                t[3] = Vector2f(cuMin, v1);
-                WriteQuadIndices(indices + index, vertex);
+                // Read before the stores, which may alias anything as far as the compiler knows.
+                const float x0 = column.x0, x1 = column.x1, u1 = column.u1;
+                *reinterpret_cast<Vector3f*>(p) = Vector3f(x0, y0, 0.0f);
+                *reinterpret_cast<Vector2f*>(t) = Vector2f(cuMin, cvMin);
+                p += positionStride;
+                t += uvStride;
+                *reinterpret_cast<Vector3f*>(p) = Vector3f(x1, y0, 0.0f);
+                *reinterpret_cast<Vector2f*>(t) = Vector2f(u1, cvMin);
+                p += positionStride;
+                t += uvStride;
+                *reinterpret_cast<Vector3f*>(p) = Vector3f(x1, y1, 0.0f);
+                *reinterpret_cast<Vector2f*>(t) = Vector2f(u1, v1);
+                p += positionStride;
+                t += uvStride;
+                *reinterpret_cast<Vector3f*>(p) = Vector3f(x0, y1, 0.0f);
+                *reinterpret_cast<Vector2f*>(t) = Vector2f(cuMin, v1);
+                p += positionStride;
+                t += uvStride;
+                std::memcpy(indices + index, &head, sizeof(head));
+                std::memcpy(indices + index + 4, &tail, sizeof(tail));
+                head += 0x0004000400040004ull;
+                tail += 0x00040004u;
                 vertex += 4;
                 index += 6;
             }

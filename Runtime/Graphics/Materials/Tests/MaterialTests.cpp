@@ -12,10 +12,13 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 
 namespace
 {
@@ -124,6 +127,131 @@ TEST_F(MaterialTest, DeclaredFloatsAreSavedUndeclaredOnesLiveTillTheNextBuild)
     EXPECT_EQ(env.m_Offset.y, 0.75f);
     const Vector4f tiling = material->GetTextureScaleAndOffset(m_MainTex);
     EXPECT_EQ(tiling, Vector4f(2, 3, 0.25f, 0.75f));
+}
+
+// Writes reach their saved entry and their value in the built sheet through slots kept from the
+// last build; whatever replaces the sheet or the saved maps must leave the next write landing in
+// the current ones (a stale slot writes freed memory, which the sanitizer build reports).
+TEST_F(MaterialTest, WritesLandInTheCurrentSheetAndSavedEntriesAfterEitherIsReplaced)
+{
+    // The same names at other places, after properties the first shader lacks.
+    Shader* reordered = m_Scope.MakeShader("Test/Reordered",
+                                           {{"_Extra", kMaterialTestFloat, {7, 0, 0, 0}},
+                                            {"_ExtraTex", kMaterialTestTexture, {0, 0, 0, 0}},
+                                            {"_ExtraColor", kMaterialTestColor, {0, 0, 0, 1}},
+                                            {"_MainTex", kMaterialTestTexture, {0, 0, 0, 0}},
+                                            {"_Glossiness", kMaterialTestFloat, {0.5f, 0, 0, 0}},
+                                            {"_Color", kMaterialTestColor, {1, 1, 1, 1}},
+                                            {"_Cull", kMaterialTestFloat, {2, 0, 0, 0}}},
+                                           {MaterialTestScope::Pass()});
+    enum Replacement
+    {
+        kRebuilt,
+        kAnotherShader,
+        kReadFromItsOwnBytes,
+        kRendererInstance,
+    };
+    const std::pair<const char*, Replacement> cases[] = {
+        {"rebuilt", kRebuilt},
+        {"another shader", kAnotherShader},
+        {"read from its own bytes", kReadFromItsOwnBytes},
+        {"renderer instance", kRendererInstance},
+    };
+    for (const auto& [what, replacement] : cases)
+    {
+        SCOPED_TRACE(what);
+        Material* source = m_Scope.Create(m_Lit);
+        // Writes of each kind make the slots before the replacement.
+        source->SetFloat(m_Gloss, 0.25f);
+        source->SetColor(m_Color, ColorRGBA(0.5f, 0.5f, 0.5f, 1));
+        source->SetTextureScaleAndOffset(m_MainTex, Vector2f(2, 2), Vector2f(0.5f, 0.5f));
+        Material* material = source;
+        switch (replacement)
+        {
+        case kRebuilt:
+            material->InvalidateProperties();
+            break;
+        case kAnotherShader:
+            material->SetShader(reordered);
+            break;
+        case kReadFromItsOwnBytes:
+        {
+            ByteArray bytes = WriteObjectBytes(*material);
+            ReadObjectBytes(*material, bytes);
+            break;
+        }
+        case kRendererInstance:
+            material = m_Scope.Track(Material::GetInstantiatedMaterial(source, 9, true));
+            break;
+        }
+        ASSERT_NE(material, nullptr);
+
+        material->SetFloat(m_Gloss, 0.75f);
+        material->SetColor(m_Color, ColorRGBA(0, 0.25f, 1, 0.5f));
+        material->SetTextureScaleAndOffset(m_MainTex, Vector2f(3, 4), Vector2f(0.125f, 0.375f));
+        const OrvixPropertySheet& saved = material->GetSavedProperties();
+        EXPECT_EQ(saved.m_Floats.at(m_Gloss), 0.75f);
+        EXPECT_EQ(saved.m_Colors.at(m_Color), ColorRGBA(0, 0.25f, 1, 0.5f));
+        EXPECT_EQ(saved.m_TexEnvs.at(m_MainTex).m_Scale, Vector2f(3, 4));
+        EXPECT_EQ(saved.m_TexEnvs.at(m_MainTex).m_Offset, Vector2f(0.125f, 0.375f));
+        // What a draw reads: the built sheet's stored values, tiling in its "_ST" companion.
+        const ShaderPropertySheet& sheet = Data(*material).properties;
+        float gloss = -1;
+        Vector4f color, tiling;
+        EXPECT_EQ(sheet.GetValues(m_Gloss.index, kGpuValueFloat, &gloss, 1), 1);
+        EXPECT_EQ(sheet.GetValues(m_Color.index, kGpuValueVector, &color, 1), 1);
+        EXPECT_EQ(sheet.GetValues(PropertyName("_MainTex_ST").index, kGpuValueVector, &tiling, 1), 1);
+        EXPECT_EQ(gloss, 0.75f);
+        EXPECT_EQ(color, Vector4f(0, 0.25f, 1, 0.5f));
+        EXPECT_EQ(tiling, Vector4f(3, 4, 0.125f, 0.375f));
+        // The neighbours of the values written keep theirs.
+        EXPECT_EQ(material->GetFloat(m_Cull), 2.0f);
+        if (replacement == kAnotherShader)
+        {
+            EXPECT_EQ(material->GetFloat(PropertyName("_Extra")), 7.0f);
+            EXPECT_EQ(material->GetColor(PropertyName("_ExtraColor")), ColorRGBA(0, 0, 0, 1));
+            EXPECT_EQ(material->GetTextureScaleAndOffset(PropertyName("_ExtraTex")), Vector4f(1, 1, 0, 0));
+        }
+        // An instance writes its own entries, never the source's.
+        if (material != source)
+        {
+            EXPECT_EQ(source->GetSavedProperties().m_Floats.at(m_Gloss), 0.25f);
+            EXPECT_EQ(source->GetFloat(m_Gloss), 0.25f);
+            EXPECT_EQ(source->GetTextureScaleAndOffset(m_MainTex), Vector4f(2, 2, 0.5f, 0.5f));
+        }
+    }
+}
+
+// In linear rendering a colour is stored linear: the first write may find its descriptor without
+// the gamma flag, later ones find it flagged; both store the sRGB decoding of the value. Expected
+// values: the sRGB transfer function, ((c + 0.055) / 1.055)^2.4.
+TEST_F(MaterialTest, ColoursAreStoredLinearInLinearRenderingOnEveryWrite)
+{
+    struct LinearSpace
+    {
+        LinearSpace()
+        {
+            GetTextureHooks().activeColorSpace = +[] { return 1; };
+        }
+        ~LinearSpace() { ResetTextureHooks(); }
+    } linear;
+    Material* material = m_Scope.Create(m_Lit);
+    const ShaderPropertySheet* sheet = &Data(*material).properties;
+    const std::pair<float, float> writes[] = {{0.5f, 0.2140411f}, {0.25f, 0.0508761f}, {0.5f, 0.2140411f}};
+    for (const auto& [value, stored] : writes)
+    {
+        SCOPED_TRACE(value);
+        material->SetColor(m_Color, ColorRGBA(value, value, 1, value));
+        sheet = &Data(*material).properties;
+        Vector4f raw;
+        ASSERT_EQ(sheet->GetValues(m_Color.index, kGpuValueVector, &raw, 1), 1);
+        EXPECT_NEAR(raw.x, stored, 1e-6f);
+        EXPECT_NEAR(raw.y, stored, 1e-6f);
+        EXPECT_EQ(raw.z, 1.0f);
+        // Alpha is never converted.
+        EXPECT_EQ(raw.w, value);
+        EXPECT_EQ(material->GetSavedProperties().m_Colors.at(m_Color), ColorRGBA(value, value, 1, value));
+    }
 }
 
 TEST_F(MaterialTest, AbsentPropertiesReadTheirDefaults)

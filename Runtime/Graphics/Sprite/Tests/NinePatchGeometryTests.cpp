@@ -209,6 +209,58 @@ TEST(NinePatchGeometryTest, ContinuousTilingCutsTheLastTileAndItsTexture)
     EXPECT_EQ(Vector2f(1.0f, 1.0f), mesh.uvs[6]); // a whole tile shows the whole cell
 }
 
+// Quads go row by row, columns left to right; each has its corners counter-clockwise from the
+// bottom-left and the two triangles {0, 2, 1} and {0, 3, 2} of its own four vertices.
+TEST(NinePatchGeometryTest, EveryQuadOfATilingHasItsCornersAndIndices)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2f size;
+        // Tile edges along each axis; the last tile may be cut, and its texture with it.
+        std::vector<float> xs, ys;
+    };
+    std::vector<float> across(161), up(101);
+    for (size_t i = 0; i < across.size(); ++i)
+        across[i] = float(i);
+    for (size_t i = 0; i < up.size(); ++i)
+        up[i] = float(i);
+    const Case cases[] = {
+        {"cut along both axes", Vector2f(2.5f, 1.5f), {0.0f, 1.0f, 2.0f, 2.5f}, {0.0f, 1.0f, 1.5f}},
+        // 64,000 vertices: indices near the 16-bit limit.
+        {"16,000 whole tiles", Vector2f(160.0f, 100.0f), across, up},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const GeneratedMesh mesh = Generate(UnborderedSprite(1.0f), c.size, kSpriteDrawModeTiled, false, 0.5f);
+        const size_t columns = c.xs.size() - 1, rows = c.ys.size() - 1;
+        ASSERT_TRUE(mesh.scheduled);
+        ASSERT_EQ(4 * columns * rows, mesh.positions.size());
+        ASSERT_EQ(6 * columns * rows, mesh.indices.size());
+        for (size_t row = 0; row < rows; ++row)
+            for (size_t column = 0; column < columns; ++column)
+            {
+                const size_t quad = row * columns + column;
+                const float x0 = c.xs[column], x1 = c.xs[column + 1], y0 = c.ys[row], y1 = c.ys[row + 1];
+                const Vector3f corners[4] = {Vector3f(x0, y0, 0), Vector3f(x1, y0, 0), Vector3f(x1, y1, 0),
+                                             Vector3f(x0, y1, 0)};
+                const Vector2f uvs[4] = {Vector2f(0, 0), Vector2f(x1 - x0, 0), Vector2f(x1 - x0, y1 - y0),
+                                         Vector2f(0, y1 - y0)};
+                const uint16_t first = uint16_t(4 * quad);
+                const uint16_t indices[6] = {first, uint16_t(first + 2), uint16_t(first + 1),
+                                             first, uint16_t(first + 3), uint16_t(first + 2)};
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    ASSERT_EQ(corners[k], mesh.positions[4 * quad + k]) << "quad " << quad << ", corner " << k;
+                    ASSERT_EQ(uvs[k], mesh.uvs[4 * quad + k]) << "quad " << quad << ", corner " << k;
+                }
+                for (size_t k = 0; k < 6; ++k)
+                    ASSERT_EQ(indices[k], mesh.indices[6 * quad + k]) << "quad " << quad << ", index " << k;
+            }
+    }
+}
+
 TEST(NinePatchGeometryTest, AdaptiveTilingStretchesWholeTiles)
 {
     const GeneratedMesh mesh =

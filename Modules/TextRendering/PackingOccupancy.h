@@ -1,0 +1,37 @@
+#pragma once
+// Which texels of a dynamic font's packing block the placed cells cover, one bit each: a fit test or
+// a slide towards the origin reads a few words per row instead of every cell placed so far.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+namespace TextRendering
+{
+// Only cells of positive width and height are marked; since placed cells never share a texel, two
+// such rectangles overlap exactly when they share a marked texel.
+class PackingOccupancy
+{
+public:
+    PackingOccupancy();
+
+    // All free, for a block of that side (0: nothing made yet).
+    void Reset(int32_t blockSize);
+    int32_t GetBlockSize() const { return m_BlockSize; }
+    // Marks the part of the rectangle inside the block.
+    void Mark(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Whether any texel of the rectangle (inside the block, width and height positive) is marked.
+    bool AnyMarked(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // One past the nearest marked column left of at on the rows [y, y + height) (inside the block),
+    // or 0: where a cell there stops when slid left.
+    int32_t StopLeftOf(int32_t at, int32_t y, int32_t height) const;
+    // The same downwards in y, over the columns [x, x + width).
+    int32_t StopBelow(int32_t at, int32_t x, int32_t width) const;
+
+private:
+    const uint64_t* Row(int32_t y) const { return m_Bits.data() + size_t(y) * m_WordsPerRow; }
+
+    int32_t m_BlockSize = 0;
+    int32_t m_WordsPerRow = 0;
+    dynamic_array<uint64_t> m_Bits;
+};
+} // namespace TextRendering
