@@ -92,6 +92,11 @@ CustomRenderTextureManager::~CustomRenderTextureManager()
         DestroyObjectImmediate(material, true);
 }
 
+Material* CustomRenderTextureManager::GetBlitMaterial() const
+{
+    return m_BlitMaterial;
+}
+
 void CustomRenderTextureManager::AddOnce(TextureList& list, CustomRenderTexture& texture)
 {
     if (std::find(list.begin(), list.end(), &texture) == list.end())

@@ -44,7 +44,7 @@ public:
     void RebuildDependencies(CustomRenderTexture& texture);
 
     bool HasResources() const { return m_ResourcesCreated; }
-    Material* GetBlitMaterial() const { return m_BlitMaterial; }
+    Material* GetBlitMaterial() const;
 
 private:
     typedef dynamic_array<CustomRenderTexture*> TextureList;
