@@ -221,6 +221,9 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
     copy->m_SharedData->owner = copy->GetInstanceID();
     copy->CopySettingsFrom(*material);
     copy->m_SavedProperties = material->m_SavedProperties;
+    // The cloned sheet is built, so the copy gathers no hash inputs of its own until a rebuild:
+    // without the source's, a write to a value the pass states read would leave the key stale.
+    copy->m_HashInputs = material->m_HashInputs;
     copy->m_Slots.Invalidate();
     return copy;
 }

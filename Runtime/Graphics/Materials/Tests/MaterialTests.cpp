@@ -494,6 +494,22 @@ TEST_F(MaterialTest, StateKeyFollowsTheValuesTheStateReads)
     second->Release();
 }
 
+// A renderer's copy starts from the source's built sheet: a write to what its pass state reads must
+// still change its state key.
+TEST_F(MaterialTest, InstanceStateKeyFollowsTheValuesTheStateReads)
+{
+    Material* shared = m_Scope.Create(m_Lit);
+    Material* instance = m_Scope.Track(Material::GetInstantiatedMaterial(shared, 77, true));
+    SharedMaterialData* before = instance->AcquireSharedMaterialData();
+    const uint32_t key = before->stateKey;
+    before->Release();
+    instance->SetFloat(m_Cull, 1.0f);
+    EXPECT_TRUE(Data(*instance).HasStaleHashes());
+    SharedMaterialData* after = instance->AcquireSharedMaterialData();
+    EXPECT_NE(after->stateKey, key);
+    after->Release();
+}
+
 TEST_F(MaterialTest, ADestroyedShaderLeavesTheErrorShaderWithoutARebuild)
 {
     InstallMaterialShaderHooks();
