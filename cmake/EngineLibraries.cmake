@@ -38,6 +38,9 @@ engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice
                                         TESTS Serialize)
+# Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
+engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer
+                                        DEPENDS Graphics Lighting)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
 engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core
@@ -69,7 +72,7 @@ engine_library(ShellDisplay             FOLDERS Classes/Orvix                   
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
 # and scripting (Classes/PlayerRuntimeSeams.cpp).
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings Lighting GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings Lighting Rendering GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

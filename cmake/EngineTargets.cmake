@@ -48,20 +48,23 @@ function(engine_use_test_pch target)
   target_precompile_headers(${target} REUSE_FROM EngineTestsPch)
 endfunction()
 
-# engine_add_library(NAME DIR <dir> [LINK <other libs...>] [EXCLUDE <regex...>])
+# engine_add_library(NAME DIR <dirs...> [LINK <other libs...>] [EXCLUDE <regex...>])
 # The engine libraries it depends on come from its line in cmake/EngineLibraries.cmake; LINK names
 # only what lies outside the engine. Engine libraries are always linked whole (see
 # engine_link_whole), so that the same library never appears once whole and once plain on a link
 # line.
 function(engine_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "LINK;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIR;LINK;EXCLUDE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "engine_add_library(${name}): unexpected '${ARG_UNPARSED_ARGUMENTS}' (engine "
                         "dependencies belong in cmake/EngineLibraries.cmake)")
   endif()
   engine_library_property(${name} DEPENDS depends)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c ${ARG_DIR}/*.h)
+  set(patterns)
+  foreach(dir IN LISTS ARG_DIR)
+    list(APPEND patterns ${dir}/*.cpp ${dir}/*.c ${dir}/*.h)
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   list(FILTER sources EXCLUDE REGEX "/Tests/")
   foreach(rx IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${rx}")
@@ -88,15 +91,16 @@ function(engine_link_whole target)
   endforeach()
 endfunction()
 
-# engine_add_tests(NAME DIR <dir> LINK <engine lib> [<other libs...>] [EXCLUDE <regex...>]): the
+# engine_add_tests(NAME DIR <dirs...> LINK <engine lib> [<other libs...>] [EXCLUDE <regex...>]): the
 # library brings its own dependencies, its line in cmake/EngineLibraries.cmake the further engine
 # libraries of its tests (TESTS); the other libraries are ones outside the engine's table.
 function(engine_add_tests name)
   if(NOT ENGINE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR" "LINK;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DIR;LINK;EXCLUDE" ${ARGN})
+  list(TRANSFORM ARG_DIR APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   list(FILTER sources INCLUDE REGEX "/Tests/")
   foreach(rx IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${rx}")

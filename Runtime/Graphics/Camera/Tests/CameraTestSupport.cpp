@@ -1,0 +1,103 @@
+// The camera tests' fixture.
+#include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
+
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+
+namespace
+{
+Vector2f TestScreenSize()
+{
+    return CameraTest::s_ScreenSize;
+}
+
+bool TestDisplaySize(int32_t display, Vector2f& size)
+{
+    if (display < 1 || display > 2)
+        return false;
+    size = Vector2f(320.0f, 200.0f);
+    return true;
+}
+} // namespace
+
+void CameraTest::SetUp()
+{
+    s_ScreenSize = Vector2f(100.0f, 100.0f);
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    m_Scope = new ObjectRegistryTestScope();
+    m_Messages = new MessageDescriptorListTestScope();
+    CreateTransformChangeDispatch();
+    CreateTransformHierarchyChangeDispatch();
+    RegisterEditorExtensionClass();
+    RegisterComponentClass();
+    RegisterBehaviourClass();
+    RegisterGameObjectClass();
+    RegisterTransformClass();
+    RegisterCameraClass();
+    ObjectTypeRegistry* registry = GetObjectTypeRegistry();
+    registry->AssignRuntimeTypeIndices();
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    table.Initialize(registry, Object::GetClassTypeRecord());
+    registry->CallInitializeCallbacks();
+    table.BuildSupportBits();
+
+    CameraHooks hooks;
+    hooks.screenSize = &TestScreenSize;
+    hooks.displaySize = &TestDisplaySize;
+    m_PreviousHooks = SetCameraHooks(hooks);
+}
+
+void CameraTest::TearDown()
+{
+    SetCameraHooks(m_PreviousHooks);
+    GetObjectTypeRegistry()->CallCleanupCallbacks();
+    GetMessageDispatchTable().Cleanup();
+    delete m_Scope;
+    m_Scope = nullptr;
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    DestroyTransformChangeDispatch();
+    DestroyTransformHierarchyChangeDispatch();
+    delete m_Messages;
+    m_Messages = nullptr;
+}
+
+Camera* CameraTest::NewCamera()
+{
+    Camera* camera = static_cast<Camera*>(Object::Produce(Camera::GetClassTypeRecord(), Camera::GetClassTypeRecord(), 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+    camera->SetDefaultValues();
+    return camera;
+}
+
+Camera* CameraTest::NewCameraOnGameObject(const Vector3f& position, const Quaternionf& rotation)
+{
+    GameObject* gameObject = static_cast<GameObject*>(Object::Produce(
+        GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->SetDefaultValues();
+    gameObject->SetName("Camera");
+    Transform* transform = static_cast<Transform*>(Object::Produce(
+        Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    transform->SetDefaultValues();
+    gameObject->AddComponentInternal(transform);
+    Camera* camera = NewCamera();
+    gameObject->AddComponentInternal(camera);
+    gameObject->Activate();
+    transform->SetPositionAndRotation(position, rotation);
+    return camera;
+}
+
+Transform* CameraTest::TransformOf(Camera& camera)
+{
+    return static_cast<Transform*>(camera.GetGameObject().GetTransformComponent());
+}
+
+void CameraTest::Destroy(Object* object)
+{
+    DestroyObjectImmediate(object, true);
+}

@@ -1,0 +1,36 @@
+// The camera tests' fixture: a fresh object registry with the game object, transform and camera
+// classes, the runtime statics up (the render manager, the camera list) and a 100 x 100 screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageDescriptor.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Transforms/Transform.h"
+
+class CameraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A camera as a new component gets it: produced, then given the default values.
+    static Camera* NewCamera();
+    // The same on an active game object whose transform sits at the position with the rotation.
+    static Camera* NewCameraOnGameObject(const Vector3f& position = Vector3f::zero,
+                                         const Quaternionf& rotation = Quaternionf::identity);
+    static Transform* TransformOf(Camera& camera);
+    static void Destroy(Object* object);
+
+public:
+    // What the screen hook answers; displays 1 and 2 exist at 320 x 200.
+    static inline Vector2f s_ScreenSize = Vector2f(100.0f, 100.0f);
+
+private:
+    ObjectRegistryTestScope* m_Scope = nullptr;
+    MessageDescriptorListTestScope* m_Messages = nullptr;
+    CameraHooks m_PreviousHooks;
+};

@@ -1,0 +1,252 @@
+// The camera component: pixel rectangles, aspect, the depth-texture mode, the projections and the
+// camera's place in the camera list and the render manager.
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Graphics/Camera/CameraRenderManagerHooks.h"
+#include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+
+namespace
+{
+class CameraComponentTest : public CameraTest
+{
+};
+
+void ExpectMatrixNear(const Matrix4x4f& actual, const Matrix4x4f& expected, float tolerance = 1e-5f)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
+}
+
+TEST_F(CameraComponentTest, PixelRectsAreTheViewportClippedToTheTarget)
+{
+    struct Case
+    {
+        const char* name;
+        Rectf viewport;
+        Rectf expected;
+    };
+    const Case cases[] = {
+        {"whole screen", Rectf(0.0f, 0.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, 100.0f, 100.0f)},
+        {"upper right quarter reaching out", Rectf(0.5f, 0.5f, 1.0f, 1.0f), Rectf(50.0f, 50.0f, 50.0f, 50.0f)},
+        {"starting left of the target", Rectf(-0.25f, 0.0f, 0.5f, 1.0f), Rectf(0.0f, 0.0f, 25.0f, 100.0f)},
+        {"entirely right of the target", Rectf(1.5f, 0.0f, 0.5f, 1.0f), Rectf(150.0f, 0.0f, 0.0f, 100.0f)},
+        {"entirely below the target", Rectf(0.0f, -2.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, 100.0f, 0.0f)},
+    };
+    Camera* camera = NewCamera();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        camera->SetNormalizedViewportRect(c.viewport);
+        EXPECT_EQ(camera->GetPixelRect(), c.expected);
+    }
+}
+
+TEST_F(CameraComponentTest, RoundedPixelRectsRoundEdgesNotSizes)
+{
+    s_ScreenSize = Vector2f(100.0f, 10.0f);
+    Camera* camera = NewCamera();
+    // Edges at 10.4 and 20.8 round to 10 and 21, so the width is 11 (the size alone would give 10).
+    camera->SetNormalizedViewportRect(Rectf(0.104f, 0.0f, 0.104f, 1.0f));
+    const RectInt rect = camera->GetRoundedPixelRect();
+    EXPECT_EQ(rect, RectInt(10, 0, 11, 10));
+}
+
+TEST_F(CameraComponentTest, TargetSizeComesFromTheTargetDisplayOrTheScreen)
+{
+    Camera* camera = NewCamera();
+    EXPECT_EQ(camera->GetRenderTargetSize(), Vector2f(100.0f, 100.0f));
+    camera->SetTargetDisplay(1);
+    EXPECT_EQ(camera->GetRenderTargetSize(), Vector2f(320.0f, 200.0f));
+    // A display that does not exist falls back to the screen.
+    camera->SetTargetDisplay(5);
+    EXPECT_EQ(camera->GetRenderTargetSize(), Vector2f(100.0f, 100.0f));
+}
+
+TEST_F(CameraComponentTest, AspectFollowsThePixelRectUntilSet)
+{
+    s_ScreenSize = Vector2f(200.0f, 100.0f);
+    Camera* camera = NewCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 2.0f);
+
+    camera->SetAspect(0.5f);
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 0.5f);
+
+    camera->ResetAspect();
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 1.0f);
+
+    // No height: no ratio to take, the aspect is 1.
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 1.0f);
+}
+
+TEST_F(CameraComponentTest, MotionVectorsBringTheDepthTextureWithAWarning)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t stored;
+        bool warns;
+    };
+    const Case cases[] = {{4, 5, true}, {6, 7, true}, {5, 5, false}, {2, 2, false}, {0, 0, false}};
+    Camera* camera = NewCamera();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        LogCapture log;
+        camera->SetDepthTextureMode(c.mode);
+        EXPECT_EQ(camera->GetDepthTextureMode(), c.stored);
+        ASSERT_EQ(log.Messages().size(), c.warns ? 1u : 0u);
+        if (c.warns)
+        {
+            EXPECT_EQ(log.Messages()[0], "Motion vectors require depth texture. Adding this flag to depthTexureMode");
+        }
+    }
+}
+
+TEST_F(CameraComponentTest, ProjectionsFollowTheSettings)
+{
+    Camera* camera = NewCamera();
+    camera->SetAspect(1.5f);
+    Matrix4x4f perspective;
+    perspective.SetPerspective(60.0f, 1.5f, 0.3f, 1000.0f);
+    ExpectMatrixNear(camera->GetProjectionMatrix(), perspective);
+
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(4.0f);
+    Matrix4x4f ortho;
+    ortho.SetOrtho(-6.0f, 6.0f, -4.0f, 4.0f, 0.3f, 1000.0f);
+    ExpectMatrixNear(camera->GetProjectionMatrix(), ortho);
+    ExpectMatrixNear(camera->GetNonObliqueProjectionMatrix(), ortho);
+}
+
+TEST_F(CameraComponentTest, AScriptProjectionReplacesTheCullingProjectionUnlessOblique)
+{
+    Camera* camera = NewCamera();
+    const Matrix4x4f implicit = camera->GetNonObliqueProjectionMatrix();
+
+    // An oblique near plane tilts the depth row: culling keeps projecting with the plain frustum.
+    Matrix4x4f oblique;
+    oblique.SetPerspective(70.0f, 1.0f, 0.3f, 100.0f);
+    oblique.Get(2, 0) = 0.2f;
+    oblique.Get(2, 1) = -0.1f;
+    camera->SetProjectionMatrix(oblique);
+    ExpectMatrixNear(camera->GetProjectionMatrix(), oblique);
+    ExpectMatrixNear(camera->GetNonObliqueProjectionMatrix(), implicit);
+
+    Matrix4x4f centred;
+    centred.SetPerspective(90.0f, 1.0f, 0.5f, 50.0f);
+    camera->SetProjectionMatrix(centred);
+    ExpectMatrixNear(camera->GetNonObliqueProjectionMatrix(), centred);
+    // The planes come back out of the script's matrix.
+    EXPECT_NEAR(camera->GetProjectionNear(), 0.5f, 1e-4f);
+    EXPECT_NEAR(camera->GetProjectionFar(), 50.0f, 1e-2f);
+
+    camera->ResetProjectionMatrix();
+    ExpectMatrixNear(camera->GetProjectionMatrix(), implicit);
+    EXPECT_EQ(camera->GetProjectionNear(), 0.3f);
+    EXPECT_EQ(camera->GetProjectionFar(), 1000.0f);
+}
+
+TEST_F(CameraComponentTest, TheCullingProjectionTakesAnotherNearPlane)
+{
+    Camera* camera = NewCamera();
+    Matrix4x4f expected;
+    expected.SetPerspective(60.0f, 1.0f, 2.0f, 1000.0f);
+    ExpectMatrixNear(camera->GetCullingProjectionMatrix(2.0f), expected);
+
+    // A script's centred projection keeps its field of view and far plane.
+    Matrix4x4f script;
+    script.SetPerspective(40.0f, 2.0f, 1.0f, 80.0f);
+    camera->SetProjectionMatrix(script);
+    expected.SetPerspective(40.0f, 2.0f, 4.0f, 80.0f);
+    ExpectMatrixNear(camera->GetCullingProjectionMatrix(4.0f), expected, 1e-3f);
+}
+
+TEST_F(CameraComponentTest, TheWorldToCameraMatrixFlipsTheTransformsZ)
+{
+    Camera* camera = NewCameraOnGameObject(Vector3f(1.0f, 2.0f, 3.0f));
+    // The camera looks along its transform's +z, which is -z in camera space.
+    const Vector3f inCamera = camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(1.0f, 2.0f, 8.0f));
+    EXPECT_NEAR(inCamera.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(inCamera.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(inCamera.z, -5.0f, 1e-6f);
+    EXPECT_EQ(camera->GetCameraToWorldMatrix().GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+
+    Matrix4x4f script;
+    script.SetTranslate(Vector3f(0.0f, 0.0f, -10.0f));
+    camera->SetWorldToCameraMatrix(script);
+    ExpectMatrixNear(camera->GetWorldToCameraMatrix(), script);
+    camera->ResetWorldToCameraMatrix();
+    EXPECT_NEAR(camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(1.0f, 2.0f, 8.0f)).z, -5.0f, 1e-6f);
+}
+
+TEST_F(CameraComponentTest, OffDiagonalTestLooksAtTheUpperLeftBlockOnly)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    EXPECT_FALSE(Matrix3x3HasOffDiagonal(m));
+    m.Get(0, 3) = 5.0f; // translation is outside the block
+    EXPECT_FALSE(Matrix3x3HasOffDiagonal(m));
+    m.Get(2, 0) = 0.25f;
+    EXPECT_TRUE(Matrix3x3HasOffDiagonal(m));
+}
+
+TEST_F(CameraComponentTest, CamerasJoinTheCameraListAndLeaveItOnDestruction)
+{
+    const size_t before = GetAllCameras().size();
+    Camera* first = NewCamera();
+    Camera* second = NewCamera();
+    Camera* third = NewCamera();
+    ASSERT_EQ(GetAllCameras().size(), before + 3);
+    Destroy(first);
+    ASSERT_EQ(GetAllCameras().size(), before + 2);
+    // The last camera takes the removed one's place.
+    EXPECT_EQ(GetAllCameras()[before], third);
+    EXPECT_EQ(GetAllCameras()[before + 1], second);
+}
+
+TEST_F(CameraComponentTest, EnabledCamerasOfActiveObjectsAreInTheRenderManager)
+{
+    RenderManager* manager = GetRenderManager();
+    ASSERT_NE(manager, nullptr);
+    Camera* camera = NewCameraOnGameObject();
+    const int32_t id = camera->GetInstanceID();
+    auto listed = [&]
+    {
+        const RenderManager::CameraList& cameras = manager->GetOnScreenCameras();
+        return std::find(cameras.begin(), cameras.end(), id) != cameras.end();
+    };
+    EXPECT_TRUE(listed());
+    EXPECT_EQ(manager->GetCameraHooks().m_Resolve(id), camera);
+
+    camera->SetEnabled(false);
+    EXPECT_FALSE(listed());
+    camera->SetEnabled(true);
+    EXPECT_TRUE(listed());
+
+    // The current camera resolves only while the object lives.
+    manager->SetCurrentCamera(id, nullptr);
+    EXPECT_EQ(manager->GetCurrentCamera(), camera);
+    Destroy(&camera->GetGameObject());
+    EXPECT_EQ(manager->GetCurrentCamera(), nullptr);
+}
+
+TEST_F(CameraComponentTest, RegisteringStartsTheViewProjectionHistoryAtTheCurrentMatrix)
+{
+    Camera* camera = NewCameraOnGameObject(Vector3f(0.0f, 0.0f, -5.0f));
+    camera->ResetViewProjectionHistory();
+    const Matrix4x4f expected = camera->GetProjectionMatrix() * camera->GetWorldToCameraMatrix();
+    ExpectMatrixNear(camera->GetCurrentViewProjection(), expected);
+    ExpectMatrixNear(camera->GetPreviousViewProjection(), expected);
+
+    Matrix4x4f next;
+    next.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    camera->SetCurrentViewProjection(next);
+    GetRenderManager()->StorePreviousMatrices();
+    ExpectMatrixNear(camera->GetPreviousViewProjection(), next);
+}
+} // namespace
