@@ -5,6 +5,7 @@
 // nothing calls them until the device is made, and the presence query answers false without one.
 #include <cstdio>
 
+#include "Classes/Orvix/CameraServices.h"
 #include "Classes/Orvix/MaterialServices.h"
 #include "Classes/Orvix/SplashDrawing.h"
 #include "Classes/Orvix/SpriteServices.h"
@@ -185,6 +186,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.preloadGraphicsSettingsShaders, &PreloadGraphicsSettingsShaders);
     registrar.Set(startup.setShaderTimeValues, &SetShaderTimeValues);
     InstallMaterialServices(registrar);
+    InstallCameraServices(registrar);
     SetShaderLevelTimeSource(&TimeSinceLevelLoad);
     registrar.AtRemoval([] { SetShaderLevelTimeSource(nullptr); });
 }
