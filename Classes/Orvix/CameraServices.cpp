@@ -1,67 +1,41 @@
-// Camera services of the player, installed by the graphics module.
+// The camera's screen and display sizes from the screen manager and the display manager.
 #include "Classes/Orvix/CameraServices.h"
 
-#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/DisplayScreen.h"
+#include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Core/Modules/EngineModule.h"
-#include "Runtime/GfxDevice/RenderPipelineHooks.h"
-#include "Runtime/Graphics/Camera/Camera.h"
-#include "Runtime/Graphics/Camera/CameraRenderHooks.h"
-#include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
-#include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
-#include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
-#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Graphics/Camera/CameraHooks.h"
 
 namespace
 {
-void StorePreviousMatrices()
+Vector2f ScreenSize()
 {
-    if (RenderManager* manager = GetRenderManager())
-        manager->StorePreviousMatrices();
+    const ScreenManagerIPhone* screen = GetScreenManagerIPhone();
+    return screen != nullptr ? Vector2f(float(screen->GetWidth()), float(screen->GetHeight())) : Vector2f(0.0f, 0.0f);
 }
 
-void RenderTargetTextureCameras()
+// Displays are numbered as the screen list orders them; only connected ones have a size.
+bool DisplaySize(int32_t display, Vector2f& size)
 {
-    if (RenderManager* manager = GetRenderManager())
-        manager->RenderTargetTextureCameras();
-}
-
-void RenderCamerasOfDisplay(int32_t display)
-{
-    if (RenderManager* manager = GetRenderManager())
-        manager->RenderCameras(display, CameraRenderHook());
-}
-
-void EndRendererFrame()
-{
-    if (RendererRegistry* registry = GetRendererRegistry())
-        registry->EndFrame();
-}
-
-void DeleteCullingResults(void* results)
-{
-    DestroyCameraCullResults(static_cast<CullResults*>(results));
-}
-
-float FrameDeltaTime()
-{
-    const TimeManager* time = GetTimeManager();
-    return time != nullptr ? time->GetActiveChannel().deltaTime : 0.0f;
+    const std::vector<DisplayScreen*>& screens = GetScreenList().Screens();
+    if (display < 0 || size_t(display) >= screens.size() || !DisplayManager::Exists())
+        return false;
+    const DisplayScreen* screen = screens[size_t(display)];
+    if (!DisplayManager::Instance().DisplayAvailable(screen))
+        return false;
+    int32_t width = 0, height = 0;
+    GetDisplayRenderingSize(screen, width, height);
+    size = Vector2f(float(width), float(height));
+    return true;
 }
 } // namespace
 
 void InstallCameraServices(ModuleRegistrar& registrar)
 {
-    PlayerFrameServices& frame = GetPlayerFrameServices();
-    registrar.Set(frame.updateCamerasForFrame, &StorePreviousMatrices);
-    registrar.Set(frame.prepareCameraLists, &RenderTargetTextureCameras);
-    registrar.Set(frame.renderCamerasOfDisplay, &RenderCamerasOfDisplay);
-    registrar.Set(frame.updateRendererNodes, &EndRendererFrame);
-    registrar.Set(frame.clearRendererNodes, &ClearRendererFrameData);
-    registrar.Set(frame.batchModeRenderCleanup, &ClearRendererFrameData);
-
-    RenderPipelineBridge& bridge = GetRenderPipelineBridge();
-    registrar.Set(bridge.resetCameraData, &ClearRendererFrameData);
-    registrar.Set(bridge.deleteCullingResults, &DeleteCullingResults);
-
-    registrar.Set(GetCameraRenderHooks().frameDeltaTime, &FrameDeltaTime);
+    CameraHooks hooks;
+    hooks.screenSize = &ScreenSize;
+    hooks.displaySize = &DisplaySize;
+    SetCameraHooks(hooks);
+    registrar.AtRemoval([] { SetCameraHooks(CameraHooks()); });
 }

@@ -1,7 +1,5 @@
 #pragma once
-// The cameras' and renderers' steps of the player's frame, installed by the graphics module: the
-// view-projection history, the target-texture cameras, each display's cameras, the renderer
-// registry's end of frame and the per-frame data the cameras' renders leave behind.
+// What cameras ask of the shell: the screen's size and the size of each connected display.
 class ModuleRegistrar;
 
 void InstallCameraServices(ModuleRegistrar& registrar);

@@ -5,6 +5,7 @@
 // nothing calls them until the device is made, and the presence query answers false without one.
 #include <cstdio>
 
+#include "Classes/Orvix/CameraFrameServices.h"
 #include "Classes/Orvix/CameraServices.h"
 #include "Classes/Orvix/MaterialServices.h"
 #include "Classes/Orvix/SplashDrawing.h"
@@ -153,6 +154,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(splash.endFrame, &EndFrame);
     InstallSpriteServices(registrar);
     InstallSplashDrawing(registrar);
+    InstallCameraServices(registrar);
 
     GfxDeviceHooks& device = GetGfxDeviceHooks();
     registrar.Set(device.finalizeGraphicsCaps, &FinalizeGraphicsCaps);
@@ -186,7 +188,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.preloadGraphicsSettingsShaders, &PreloadGraphicsSettingsShaders);
     registrar.Set(startup.setShaderTimeValues, &SetShaderTimeValues);
     InstallMaterialServices(registrar);
-    InstallCameraServices(registrar);
+    InstallCameraFrameServices(registrar);
     SetShaderLevelTimeSource(&TimeSinceLevelLoad);
     registrar.AtRemoval([] { SetShaderLevelTimeSource(nullptr); });
 }

@@ -17,6 +17,13 @@ public:
     // Takes every field of the other context; the sheet's values are copied into this one's buffers.
     void Copy(const PassContext& other);
 
+    // The shadow keywords for one light (types: 0 spot, 1 directional, 2 point; shadow types: 0 none,
+    // 1 hard, 2 soft). Soft shadows need the soft-shadows value exactly 1; the single-cascade keyword
+    // is left as it is.
+    void SetShadowKeywords(int lightType, int shadowType, int shadowProjection, int screenSpace, int softShadowsValue);
+    // Clears the six shadow keywords, from "SHADOWS_DEPTH" to "SHADOWS_SINGLE_CASCADE", and nothing else.
+    void ClearShadowKeywords();
+
     // Read and set by the render loops; this record only carries it.
     uint32_t renderLoopValue = 0;
     ShaderKeywordSet keywords;

@@ -8,6 +8,9 @@
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Log/LogMessage.h"
 
+class Camera;
+struct CullResults;
+
 struct GlobalCallbackRegistry
 {
     enum
@@ -86,10 +89,15 @@ struct GlobalCallbackRegistry
         visibleLists;
     // 42-53: one array per renderer type, run with each type's visible renderers.
     CallbackArray<void()> rendererVisibility[12];
-    CallbackArray<void()> member54;
-    CallbackArray<void()> member55;
-    CallbackArray<void()> member56;
-    CallbackArray<void()> member57;
+    // 54: a camera's culling is done: its results hold the visible node lists.
+    CallbackArray<void(CullResults& results)> afterCameraCulling;
+    // 55: lights of other systems for a camera's light culling; while it has entries, light culling
+    // runs even without scene lights.
+    CallbackArray<void()> cameraLightCulling;
+    // 56: a camera starts rendering (after culling, inside the frame).
+    CallbackArray<void(Camera& camera)> beforeCameraRender;
+    // 57: a camera is rendered on request, outside the render manager's camera loop.
+    CallbackArray<void(Camera& camera)> beforeStandaloneRender;
     // 58: light probes transferred or updated.
     CallbackArray<void()> lightProbesChanged;
     // 59: load operation steps and preload integration.

@@ -54,6 +54,23 @@ TEST_F(CameraComponentTest, RoundedPixelRectsRoundEdgesNotSizes)
     EXPECT_EQ(rect, RectInt(10, 0, 11, 10));
 }
 
+TEST_F(CameraComponentTest, StoredViewportsOfNoNumberOrHugeSizeStillRoundToPixels)
+{
+    // Outside data: the conversion to integers must see values it can hold. No reference gives
+    // the rectangle such input makes; what matters is a rectangle of no negative size.
+    const float nan = std::nanf("");
+    const Rectf viewports[] = {Rectf(nan, 0.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, 1e30f, nan),
+                               Rectf(-1e30f, -1e30f, 3e30f, 3e30f), Rectf(1e30f, 0.5f, 1.0f, 1.0f)};
+    Camera* camera = NewCamera();
+    for (const Rectf& viewport : viewports)
+    {
+        camera->SetNormalizedViewportRect(viewport);
+        const RectInt rect = camera->GetRoundedPixelRect();
+        EXPECT_GE(rect.width, 0);
+        EXPECT_GE(rect.height, 0);
+    }
+}
+
 TEST_F(CameraComponentTest, TargetSizeComesFromTheTargetDisplayOrTheScreen)
 {
     Camera* camera = NewCamera();

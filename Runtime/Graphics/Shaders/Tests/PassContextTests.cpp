@@ -1,10 +1,13 @@
 // Pass contexts: a fresh context's values, copying one into another (the render loops' private
-// copies), and the global context's life and services.
+// copies), the global context's life and services, and the shadow keywords of one light.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 
 TEST(PassContext, StartsEmptyWithStencilOnAndCopiesEveryField)
 {
@@ -82,3 +85,90 @@ TEST(GlobalShaderState, OneGlobalContextFromStartToCleanup)
     EXPECT_EQ(GetGlobalPassContext(), nullptr);
     CleanupGlobalPassState();
 }
+
+namespace
+{
+// The shadow keywords by name, so that the cases read as the keyword table does.
+class PassContextShadowKeywords : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CleanupShaderKeywords();
+        InitializeShaderKeywords();
+    }
+    void TearDown() override { CleanupShaderKeywords(); }
+
+    static bool Has(const PassContext& context, const char* name)
+    {
+        return context.keywords.IsEnabled(GetOrAddShaderKeyword(name));
+    }
+    static std::string ShadowKeywords(const PassContext& context)
+    {
+        std::string names;
+        for (const char* name : {"SHADOWS_DEPTH", "SHADOWS_SCREEN", "SHADOWS_CUBE", "SHADOWS_SOFT",
+                                 "SHADOWS_SPLIT_SPHERES", "SHADOWS_SINGLE_CASCADE"})
+            if (Has(context, name))
+                names += names.empty() ? name : std::string(" ") + name;
+        return names;
+    }
+};
+
+TEST_F(PassContextShadowKeywords, OneLightsKeywords)
+{
+    enum
+    {
+        kSpot = 0,
+        kDirectional = 1,
+        kPoint = 2,
+    };
+    struct Case
+    {
+        const char* name;
+        int lightType, shadowType, projection, screenSpace, softValue;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"point, screen space", kPoint, 1, 0, 1, 0, "SHADOWS_SCREEN"},
+        {"point", kPoint, 1, 0, 0, 0, "SHADOWS_CUBE"},
+        {"spot, soft", kSpot, 2, 0, 0, 1, "SHADOWS_DEPTH SHADOWS_SOFT"},
+        {"soft with value 2", kSpot, 2, 0, 0, 2, "SHADOWS_DEPTH"},
+        {"hard with value 1", kSpot, 1, 0, 0, 1, "SHADOWS_DEPTH"},
+        {"directional, split spheres", kDirectional, 1, 1, 1, 0, "SHADOWS_SCREEN SHADOWS_SPLIT_SPHERES"},
+        {"directional without shadows", kDirectional, 0, 1, 0, 0, "SHADOWS_DEPTH"},
+        {"spot, projection 1", kSpot, 2, 1, 0, 0, "SHADOWS_DEPTH"},
+        {"point, projection 1", kPoint, 1, 1, 0, 0, "SHADOWS_CUBE"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PassContext context;
+        // Every shadow keyword set beforehand: each must be decided, but the single cascade.
+        for (const char* name :
+             {"SHADOWS_DEPTH", "SHADOWS_SCREEN", "SHADOWS_CUBE", "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES"})
+            context.keywords.Enable(GetOrAddShaderKeyword(name));
+        context.SetShadowKeywords(c.lightType, c.shadowType, c.projection, c.screenSpace, c.softValue);
+        EXPECT_EQ(ShadowKeywords(context), c.expected);
+    }
+}
+
+TEST_F(PassContextShadowKeywords, OnlyTheShadowKeywordsAreTouched)
+{
+    PassContext context;
+    for (const char* name :
+         {"SHADOWS_SINGLE_CASCADE", "ORVIX_HDR_ON", "ORVIX_SINGLE_PASS_STEREO", "POINT_COOKIE", "LIGHTMAP_ON"})
+        context.keywords.Enable(GetOrAddShaderKeyword(name));
+    context.SetShadowKeywords(2, 2, 1, 0, 1);
+    EXPECT_TRUE(Has(context, "SHADOWS_SINGLE_CASCADE"));
+    EXPECT_TRUE(Has(context, "POINT_COOKIE"));
+    EXPECT_TRUE(Has(context, "LIGHTMAP_ON"));
+
+    context.ClearShadowKeywords();
+    EXPECT_EQ(ShadowKeywords(context), "");
+    EXPECT_TRUE(Has(context, "ORVIX_HDR_ON"));
+    EXPECT_TRUE(Has(context, "ORVIX_SINGLE_PASS_STEREO"));
+    EXPECT_TRUE(Has(context, "POINT_COOKIE"));
+    EXPECT_TRUE(Has(context, "LIGHTMAP_ON"));
+    EXPECT_EQ(context.keywords.Count(), 4);
+}
+} // namespace
