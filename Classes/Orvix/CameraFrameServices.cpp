@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -55,6 +56,7 @@ void InstallCameraFrameServices(ModuleRegistrar& registrar)
     registrar.Set(frame.updateCamerasForFrame, &StorePreviousMatrices);
     registrar.Set(frame.prepareCameraLists, &RenderTargetTextureCameras);
     registrar.Set(frame.renderCamerasOfDisplay, &RenderCamerasOfDisplay);
+    registrar.Set(frame.refreshRenderers, &RefreshRendererStateForFrame);
     registrar.Set(frame.updateRendererNodes, &EndRendererFrame);
     registrar.Set(frame.clearRendererNodes, &ClearRendererFrameData);
     registrar.Set(frame.batchModeRenderCleanup, &ClearRendererFrameData);

@@ -316,15 +316,17 @@ TEST_F(GraphicsServicesModuleTest, CameraFrameStepsComeAndGoWithTheModule)
     auto installed = [&]
     {
         return std::vector<bool>{frame.updateCamerasForFrame != nullptr,  frame.prepareCameraLists != nullptr,
-                                 frame.renderCamerasOfDisplay != nullptr, frame.updateRendererNodes != nullptr,
-                                 frame.clearRendererNodes != nullptr,     frame.batchModeRenderCleanup != nullptr,
-                                 bridge.resetCameraData != nullptr,       bridge.deleteCullingResults != nullptr};
+                                 frame.renderCamerasOfDisplay != nullptr, frame.refreshRenderers != nullptr,
+                                 frame.updateRendererNodes != nullptr,    frame.clearRendererNodes != nullptr,
+                                 frame.batchModeRenderCleanup != nullptr, bridge.resetCameraData != nullptr,
+                                 bridge.deleteCullingResults != nullptr};
     };
-    EXPECT_EQ(std::vector<bool>(8, true), installed());
+    EXPECT_EQ(std::vector<bool>(9, true), installed());
     // Without a render manager or registry (outside the runtime statics) the steps do nothing.
     frame.updateCamerasForFrame();
     frame.prepareCameraLists();
     frame.renderCamerasOfDisplay(0);
+    frame.refreshRenderers();
     frame.updateRendererNodes();
     frame.clearRendererNodes();
     // The render pipeline's culling results are the cameras' own.
@@ -332,5 +334,5 @@ TEST_F(GraphicsServicesModuleTest, CameraFrameStepsComeAndGoWithTheModule)
     bridge.deleteCullingResults(nullptr);
 
     m_Host.Remove();
-    EXPECT_EQ(std::vector<bool>(8, false), installed());
+    EXPECT_EQ(std::vector<bool>(9, false), installed());
 }

@@ -66,6 +66,7 @@ void FinishCulling(CullResults& results)
     GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
     callbacks.visibleLists.Invoke(results.GetVisibleIndices(0), results.GetVisibleCount(0),
                                   results.GetVisibleIndices(1), results.GetVisibleCount(1));
+    callbacks.afterCameraCulling.Invoke(results);
 
     results.CompleteVisibilityLists();
     SendWillRenderObject(results.m_WillRenderList);

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/Runtime/BuiltinValueWriting.h"
 #include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
@@ -141,6 +142,7 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
     if (IsGfxDevicePresent() && !GetGfxDevice().IsInsideFrame())
         GetGfxDevice().BeginFrame();
     CameraRenderingGuard guard(*this);
+    GetGlobalCallbackRegistry().beforeCameraRender.Invoke(*this);
 
     if ((renderFlags & kRenderFlagReplacementShader) == 0)
         SendPreRender(*this);
@@ -151,6 +153,7 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
         return;
     }
 
+    RefreshRendererStateForFrame();
     m_CurrentTargetTexture = GetTargetTexture();
     results.BuildRenderNodeQueue();
     ApplyRenderState(passContext, GetRenderState(), renderFlags);
@@ -300,6 +303,9 @@ bool Camera::StandaloneRender(uint32_t renderFlags, Shader* replacementShader, c
     if (m_IsStandaloneRendering)
         return false;
     m_IsStandaloneRendering = true;
+    RefreshRendererStateForFrame();
+    if (m_CameraType != 4)
+        GetGlobalCallbackRegistry().beforeStandaloneRender.Invoke(*this);
     CameraRenderOldState saved;
     PassContext* passContext = GetGlobalPassContext();
     const bool restore = (renderFlags & kRenderFlagStandaloneNoRestore) == 0 && passContext != nullptr;
