@@ -40,12 +40,19 @@ struct VisibilityListsJobData
     bool m_TypeHasCallbacks[kVisibleRendererTypeCount] = {};
     JobFence m_SetupFence;
 
+    // Without any type's callbacks the renderer is not asked its type: that is a call per visible node.
+    bool m_AnyTypeHasCallbacks = false;
+
     bool IsWanted(const SceneNode& node) const
     {
         if (node.m_Renderer == nullptr)
             return false;
+        if (node.WantsWillRenderObject())
+            return true;
+        if (!m_AnyTypeHasCallbacks)
+            return false;
         const uint32_t type = RendererTypeOf(node);
-        return node.WantsWillRenderObject() || (type < kVisibleRendererTypeCount && m_TypeHasCallbacks[type]);
+        return type < kVisibleRendererTypeCount && m_TypeHasCallbacks[type];
     }
 
     static void Setup(void* userData);
@@ -60,7 +67,10 @@ void VisibilityListsJobData::Setup(void* userData)
     // Once per cull rather than once per renderer.
     GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
     for (int type = 0; type < kVisibleRendererTypeCount; ++type)
+    {
         data.m_TypeHasCallbacks[type] = callbacks.rendererVisibility[type].GetNumRegistered() > 0;
+        data.m_AnyTypeHasCallbacks = data.m_AnyTypeHasCallbacks || data.m_TypeHasCallbacks[type];
+    }
 }
 
 void VisibilityListsJobData::ScheduleGroup(void* userData, unsigned list)
@@ -109,6 +119,8 @@ void VisibilityListsJobData::Combine(void* userData)
                 const SceneNode& node = nodes[visible[position]];
                 if (node.WantsWillRenderObject())
                     results.m_WillRenderList.push_back(node.m_Renderer);
+                if (!data->m_AnyTypeHasCallbacks)
+                    continue;
                 const uint32_t type = RendererTypeOf(node);
                 if (type < kVisibleRendererTypeCount && data->m_TypeHasCallbacks[type])
                     results.m_VisibleByType[type].push_back(node.m_Renderer);
