@@ -6,6 +6,7 @@
 // presence query answers false without one.
 #include <cstdio>
 
+#include "Classes/Orvix/CameraFrameServices.h"
 #include "Classes/Orvix/CameraServices.h"
 #include "Classes/Orvix/MaterialServices.h"
 #include "Classes/Orvix/SplashDrawing.h"
@@ -200,6 +201,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.preloadGraphicsSettingsShaders, &PreloadGraphicsSettingsShaders);
     registrar.Set(startup.setShaderTimeValues, &SetShaderTimeValues);
     InstallMaterialServices(registrar);
+    InstallCameraFrameServices(registrar);
     SetShaderLevelTimeSource(&TimeSinceLevelLoad);
     registrar.AtRemoval([] { SetShaderLevelTimeSource(nullptr); });
 }

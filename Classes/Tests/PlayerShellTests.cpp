@@ -94,7 +94,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the built-in resources got the engine logo sprite, which the splash loads at
+    // Last moved when the demo's first scene got its orthographic camera (a game object, its transform
+    // and the camera are three more live objects); before that when the built-in resources got the
+    // engine logo sprite, which the splash loads at
     // its start, and the splash began drawing through materials: the engine's default material comes
     // with graphics start, the splash has its own GUI texture material and the demo's player settings
     // a clamped background texture held by the global managers' assets (more live objects and a
@@ -105,7 +107,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "43deeea2d7d3741e";
+    const std::string pinned = "de106315c44bbab1";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -113,6 +115,34 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
             Player(std::string("-frames 120 -state-hash -force-gfx-null -job-worker-count ") + workers);
         EXPECT_EQ(output.status, 0) << output.text;
         EXPECT_EQ(HashOf(output), pinned) << workers << "\n" << output.text;
+    }
+}
+
+// The first scene's orthographic camera culls and renders every frame once the scene is in (within
+// the first 90 frames); the render loop draws nothing yet, so nothing is reported and the run ends
+// cleanly, on the null device and on OpenGL ES.
+TEST_F(PlayerExecutableTest, FirstSceneCameraRendersNinetyFramesWithoutError)
+{
+    std::vector<std::string> devices = {"-force-gfx-null "};
+    if (CanCreateGLESContext(3))
+        devices.push_back("");
+    for (const std::string& device : devices)
+    {
+        const RunOutput output = Player(device + "-headless -screen 64x64 -frames 90");
+        EXPECT_EQ(output.status, 0) << output.text;
+        // The device's extension list names extensions such as "GL_KHR_no_error": it is left out.
+        std::string reports;
+        size_t start = 0;
+        while (start < output.text.size())
+        {
+            const size_t end = std::min(output.text.find('\n', start), output.text.size());
+            const std::string line = output.text.substr(start, end - start);
+            if (line.find("GL_") == std::string::npos)
+                reports += line + "\n";
+            start = end + 1;
+        }
+        for (const char* report : {"rror", "arning", "Attempting to render", "Recursive culling", "Sanitizer"})
+            EXPECT_EQ(reports.find(report), std::string::npos) << device << report << "\n" << output.text;
     }
 }
 

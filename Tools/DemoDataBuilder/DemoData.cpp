@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
@@ -22,10 +23,12 @@
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -123,6 +126,12 @@ public:
         const int32_t instanceID = 2 * int32_t(m_References.size() + 1);
         m_References[instanceID] = LocalFileReference{fileIndex, localID};
         return instanceID;
+    }
+    // An object the tool made that objects of the same file refer to (a game object and its
+    // components refer to each other).
+    void AddMade(const Object& object, int64_t localID)
+    {
+        m_References[object.GetInstanceID()] = LocalFileReference{0, localID};
     }
 
 private:
@@ -301,6 +310,34 @@ bool WriteGlobalManagerAssets(const std::string& path)
 }
 
 // The first scene: its preload list and its lightmap settings, which hold no lightmaps yet.
+// The scene's camera: orthographic with a half height of 5 units, clearing to its background colour,
+// 10 units in front of the plane z = 0 and looking at it.
+void AddFirstSceneCamera(DemoFile& file)
+{
+    const int64_t kGameObjectLocalID = 3, kTransformLocalID = 4, kCameraLocalID = 5;
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->SetDefaultValues();
+    gameObject->SetName("Main Camera");
+    gameObject->SetSelfActiveForLoading(true);
+    Transform* transform = Produce<Transform>();
+    transform->SetDefaultValues();
+    transform->SetStagingValues(Vector3f(0, 0, -10), Quaternionf::identity, Vector3f::one);
+    gameObject->AddComponentInternal(transform);
+    Camera* camera = Produce<Camera>();
+    camera->SetDefaultValues();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    gameObject->AddComponentInternal(camera);
+    s_FileReferences->AddMade(*gameObject, kGameObjectLocalID);
+    s_FileReferences->AddMade(*transform, kTransformLocalID);
+    s_FileReferences->AddMade(*camera, kCameraLocalID);
+    // Components go first: a game object's destruction leaves its components to their own.
+    file.Add(camera, kCameraLocalID);
+    file.Add(transform, kTransformLocalID);
+    file.Add(gameObject, kGameObjectLocalID);
+}
+
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -310,6 +347,7 @@ bool WriteFirstScene(const std::string& path)
     LightmapSettings* lightmaps = Produce<LightmapSettings>();
     lightmaps->SetDefaultValues();
     file.Add(lightmaps, 2);
+    AddFirstSceneCamera(file);
     return file.Write(path);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
+#include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Materials/BuiltinMaterials.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
@@ -304,4 +306,33 @@ TEST_F(GraphicsServicesModuleTest, PipelineMaterialsAndTheTeardownResetOfTheirSh
     EXPECT_FALSE(material->PeekSharedMaterialData()->IsFresh());
     EXPECT_EQ(material->GetColor(PropertyName("_Color")), ColorRGBA(1, 0.5f, 0.25f, 1));
     EXPECT_TRUE(material->PeekSharedMaterialData()->IsFresh());
+}
+
+// The cameras' and renderers' frame steps are the module's, and go with it.
+TEST_F(GraphicsServicesModuleTest, CameraFrameStepsComeAndGoWithTheModule)
+{
+    const PlayerFrameServices& frame = GetPlayerFrameServices();
+    const RenderPipelineBridge& bridge = GetRenderPipelineBridge();
+    auto installed = [&]
+    {
+        return std::vector<bool>{frame.updateCamerasForFrame != nullptr,  frame.prepareCameraLists != nullptr,
+                                 frame.renderCamerasOfDisplay != nullptr, frame.refreshRenderers != nullptr,
+                                 frame.updateRendererNodes != nullptr,    frame.clearRendererNodes != nullptr,
+                                 frame.batchModeRenderCleanup != nullptr, bridge.resetCameraData != nullptr,
+                                 bridge.deleteCullingResults != nullptr};
+    };
+    EXPECT_EQ(std::vector<bool>(9, true), installed());
+    // Without a render manager or registry (outside the runtime statics) the steps do nothing.
+    frame.updateCamerasForFrame();
+    frame.prepareCameraLists();
+    frame.renderCamerasOfDisplay(0);
+    frame.refreshRenderers();
+    frame.updateRendererNodes();
+    frame.clearRendererNodes();
+    // The render pipeline's culling results are the cameras' own.
+    bridge.deleteCullingResults(CreateCameraCullResults());
+    bridge.deleteCullingResults(nullptr);
+
+    m_Host.Remove();
+    EXPECT_EQ(std::vector<bool>(9, false), installed());
 }

@@ -40,10 +40,13 @@ void CameraTest::SetUp()
     RegisterGameObjectClass();
     RegisterTransformClass();
     RegisterCameraClass();
+    RegisterExtraClasses();
     ObjectTypeRegistry* registry = GetObjectTypeRegistry();
     registry->AssignRuntimeTypeIndices();
+    AddExtraMessages();
     MessageDispatchTable& table = GetMessageDispatchTable();
     table.Initialize(registry, Object::GetClassTypeRecord());
+    RegisterMessageCallbacks();
     registry->CallInitializeCallbacks();
     table.BuildSupportBits();
 

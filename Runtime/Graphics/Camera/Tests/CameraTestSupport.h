@@ -15,6 +15,11 @@ class CameraTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
+    // For fixtures with classes and messages of their own: called before the classes are numbered,
+    // before the messages are, and once the message table exists.
+    virtual void RegisterExtraClasses() {}
+    virtual void AddExtraMessages() {}
+    virtual void RegisterMessageCallbacks() {}
     void TearDown() override;
 
     // A camera as a new component gets it: produced, then given the default values.

@@ -10,6 +10,8 @@ class ISceneRenderer;
 enum SceneNodeFlags : uint32_t
 {
     kSceneNodeLODEntryMask = 0x0FFFFFFFu,
+    // The renderer wants to hear, once per camera that sees it, that it is about to render.
+    kSceneNodeWantsWillRenderObject = 1u << 28,
     kSceneNodePendingRemoval = 1u << 29,
     kSceneNodeShadowCastingShift = 30,
     kSceneNodeShadowCastingMask = 3u << kSceneNodeShadowCastingShift,
@@ -56,4 +58,5 @@ struct SceneNode
     }
     bool IsPendingRemoval() const { return (m_Flags & kSceneNodePendingRemoval) != 0; }
     uint32_t GetLODEntry() const { return m_Flags & kSceneNodeLODEntryMask; }
+    bool WantsWillRenderObject() const { return (m_Flags & kSceneNodeWantsWillRenderObject) != 0; }
 };

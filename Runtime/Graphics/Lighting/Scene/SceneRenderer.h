@@ -30,6 +30,10 @@ public:
     // What a key walk does with a matching renderer.
     virtual void OnSceneKeyMatch(void* argument) = 0;
 
+    // Main thread, with the registry locked for scripts: a camera that sees the renderer is about to
+    // render it (only for renderers whose node asks for it).
+    virtual void WillRenderObject() {}
+
     // Main thread, during render-node extraction: appends the renderer's node to the queue (with
     // the LOD fade it is drawn with) and returns its index; -1 when it makes no node, which is what
     // a renderer that cannot flatten itself answers.

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Shaders/Runtime/BuiltinValueWriting.h"
 
 namespace
 {
@@ -14,13 +14,6 @@ constexpr float kMinDeltaTime = 0.005f;
 constexpr float kMaxDeltaTime = 0.2f;
 
 float (*s_LevelTimeSource)() = nullptr;
-
-void WriteVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int index = -1;
-    if (FindBuiltinVectorParam(name, &index) && index >= 0 && index < kBuiltinVectorCount)
-        device.GetBuiltinState().vectors[index] = value;
-}
 } // namespace
 
 void SetShaderLevelTimeSource(float (*source)())
@@ -47,10 +40,10 @@ void UpdateShaderTimeValues(GfxDevice& device, float t, float deltaTime, float s
     if (t < 0.0f)
         t = s_LevelTimeSource != nullptr ? s_LevelTimeSource() : 0.0f;
     const ShaderTimeValues values = ComputeShaderTimeValues(t, deltaTime, smoothDeltaTime);
-    WriteVector(device, "_Time", values.time);
-    WriteVector(device, "_SinTime", values.sinTime);
-    WriteVector(device, "_CosTime", values.cosTime);
-    WriteVector(device, "_PiTime", values.piTime);
-    WriteVector(device, "orvix_DeltaTime", values.deltaTime);
+    WriteBuiltinVector(device, "_Time", values.time);
+    WriteBuiltinVector(device, "_SinTime", values.sinTime);
+    WriteBuiltinVector(device, "_CosTime", values.cosTime);
+    WriteBuiltinVector(device, "_PiTime", values.piTime);
+    WriteBuiltinVector(device, "orvix_DeltaTime", values.deltaTime);
     device.GetBuiltinState().builtinsDirty = 1;
 }

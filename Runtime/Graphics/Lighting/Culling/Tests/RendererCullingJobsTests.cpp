@@ -1,6 +1,6 @@
 // Renderer and caster culling jobs over 100,000 renderers: the same visible lists without workers and
 // on 1 and 4 workers, equal to the filters' rules applied one renderer at a time.
-#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
 #include "Runtime/Graphics/Lighting/Culling/Tests/CullingTestScene.h"
@@ -28,16 +28,6 @@ void FillLists(const CullingTestScene& scene, RendererCullingList* lists)
         lists[l].m_Count = kListSizes[l];
         first += kListSizes[l];
     }
-}
-
-// Runs the work without a job system (0) or on that many workers.
-template <typename Work> void RunWithWorkers(int workers, Work work)
-{
-    if (workers > 0)
-        CreateJobSystem("Orvix Job System", "Worker Thread", workers);
-    work();
-    if (workers > 0)
-        DestroyJobSystem();
 }
 
 // List 2's own culling code drops every seventh renderer.
@@ -104,12 +94,12 @@ TEST(RendererCullingJobsTests, SameVisibleListsOnAnyNumberOfWorkers)
         std::copy(lists, lists + kRendererListCount, results.m_Lists);
         results.m_CustomCulling = &DropEverySeventh;
         results.m_CustomCullingUserData = &results.m_Lists[2];
-        RunWithWorkers(workers,
-                       [&]
-                       {
-                           ScheduleRendererCulling(JobFence(), results, parameters);
-                           WaitForRendererCulling(results);
-                       });
+        RunWithJobWorkers(workers,
+                          [&]
+                          {
+                              ScheduleRendererCulling(JobFence(), results, parameters);
+                              WaitForRendererCulling(results);
+                          });
         for (int l = 0; l < kRendererListCount; ++l)
         {
             const std::vector<int32_t> visible(results.m_Visible[l].data(),
@@ -173,12 +163,12 @@ CasterRun RunCasterCulling(int workers, const ShadowCullData& data, const Shadow
     PrepareLightCasterCulling(data, info, false, CasterRendererHooks(), light);
     SetCasterCascadeSplits(light, splits, splitCount);
     light.m_WantBounds = true;
-    RunWithWorkers(workers,
-                   [&]
-                   {
-                       ScheduleLightCasterCulling(&light, 1, lists, JobFence());
-                       WaitForCasterCulling(light);
-                   });
+    RunWithJobWorkers(workers,
+                      [&]
+                      {
+                          ScheduleLightCasterCulling(&light, 1, lists, JobFence());
+                          WaitForCasterCulling(light);
+                      });
     CasterRun run;
     for (int l = 0; l < kRendererListCount; ++l)
         run.visible[l].assign(light.m_Visible[l].data(), light.m_Visible[l].data() + light.m_VisibleCount[l]);

@@ -1,0 +1,24 @@
+// What a camera render asks of the layers above the renderers: the frame time, the managed camera
+// callbacks and the renderers' per-frame refresh. The player installs them; unset ones do nothing.
+#pragma once
+
+#include <cstdint>
+
+class Camera;
+
+enum CameraManagedCallback
+{
+    kCameraManagedPreCull = 0,
+    kCameraManagedPreRender = 1,
+    kCameraManagedPostRender = 2,
+};
+
+struct CameraRenderHooks
+{
+    // The frame's delta time in seconds; unset (or 0) leaves the velocity as it is.
+    float (*frameDeltaTime)() = nullptr;
+    // The managed static camera callback of that kind, when the scripting runtime runs.
+    void (*invokeManagedCallback)(Camera& camera, int32_t kind) = nullptr;
+};
+
+CameraRenderHooks& GetCameraRenderHooks();

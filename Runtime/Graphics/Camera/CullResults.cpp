@@ -1,0 +1,111 @@
+// Culling results: scene culling as the lighting library's job sets joined behind one fence, the
+// shared render data built once from the visible renderers, and a teardown that waits for every job
+// before it frees what the jobs write.
+#include "Runtime/Graphics/Camera/CullResults.h"
+
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
+#include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+
+CullResultsSharedData::CullResultsSharedData()
+    : ThreadSharedObject<CullResultsSharedData>(kMemTempJobAlloc), m_NodeQueue(kMemTempJobAlloc),
+      m_CommandBufferQueue(kMemTempJobAlloc)
+{
+}
+
+// The queues' destructors run their nodes' clean-up callbacks and drop the nodes' references.
+CullResultsSharedData::~CullResultsSharedData() = default;
+
+CullResults::CullResults()
+    : m_IsValid(false), m_RenderingPath(kRenderingPathForward), m_NeedsLighting(false), m_Stereo(false),
+      m_ShadowMask(false), m_ReplacementShader(nullptr), m_ReplacementTagID(0), m_CustomCullingData(nullptr),
+      m_CustomCullingValue(0), m_WillRenderList(kMemTempJobAlloc), m_VisibilityBlockCounts(), m_SharedData(nullptr),
+      m_LockedRegistry(nullptr)
+{
+    for (dynamic_array<ISceneRenderer*>& list : m_VisibleByType)
+        list = dynamic_array<ISceneRenderer*>(kMemTempJobAlloc);
+    for (dynamic_array<int32_t>& visible : m_Scene.m_Visible)
+        visible = dynamic_array<int32_t>(kMemTempJobAlloc);
+}
+
+CullResults::~CullResults()
+{
+    Cleanup();
+    ReleaseSharedData();
+}
+
+void CullResults::Cleanup()
+{
+    // The visibility jobs read the scene culling's output: they go first, then the culling itself.
+    CompleteVisibilityLists();
+    CompleteSceneCulling();
+    if (m_LockedRegistry != nullptr)
+        m_LockedRegistry->Lock(false);
+    m_LockedRegistry = nullptr;
+}
+
+void CullResults::LockRegistry(RendererRegistry& registry)
+{
+    if (m_LockedRegistry == &registry)
+        return;
+    if (m_LockedRegistry != nullptr)
+        m_LockedRegistry->Lock(false);
+    registry.Lock(true);
+    m_LockedRegistry = &registry;
+}
+
+void CullResults::ScheduleSceneCulling()
+{
+    CompleteSceneCulling();
+    ScheduleRendererCulling(JobFence(), m_Scene, m_RendererCullingParameters);
+
+    JobFence fences[kRendererListCount];
+    uint32_t count = 0;
+    for (const CullingJobSet& jobs : m_Scene.m_Jobs)
+        if (jobs.m_Fence.IsSet())
+            fences[count++] = jobs.m_Fence;
+    // Without a job system the culling has already run.
+    JobQueue* queue = GetJobQueue();
+    if (queue != nullptr && count > 0)
+        m_SceneCullingFence = queue->ScheduleJoin(fences, count, nullptr, nullptr);
+}
+
+void CullResults::CompleteSceneCulling()
+{
+    m_SceneCullingFence.Complete();
+    WaitForRendererCulling(m_Scene);
+}
+
+void CullResults::CompleteVisibilityLists()
+{
+    m_VisibilityFence.Complete();
+}
+
+CullResultsSharedData* CullResults::BuildRenderNodeQueue()
+{
+    if (m_SharedData != nullptr)
+        return m_SharedData;
+    CompleteSceneCulling();
+
+    m_SharedData = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
+    RenderNodeExtractionSource source;
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        source.lists[l].indices = m_Scene.m_Visible[l].data();
+        source.lists[l].count = m_Scene.m_VisibleCount[l];
+        source.lists[l].nodes = m_Scene.m_Lists[l].m_Nodes;
+    }
+    ExtractRenderNodes(source, kRenderNodeExtractionAddProjectors, m_SharedData->m_NodeQueue);
+    return m_SharedData;
+}
+
+void CullResults::ReleaseSharedData()
+{
+    if (m_SharedData == nullptr)
+        return;
+    CullResultsSharedData* shared = m_SharedData;
+    m_SharedData = nullptr;
+    shared->Release();
+}

@@ -1,0 +1,323 @@
+// A camera's cull and render without a device: the order of the script messages, the two recursion
+// reports with their guards cleared on every way out, cameras that cannot render, a camera disabled
+// by its pre-cull script, the perform function's call and the clear colour in linear space.
+#include "Runtime/Core/Math/FloatUtility.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Camera/CameraRenderState.h"
+#include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Lighting/Scene/TestSupport/SilentSceneRenderer.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_Heard;
+// What a script does on hearing a message; empty: nothing.
+std::function<void()> s_OnPreCull;
+std::function<void()> s_OnPreRender;
+
+// A component on the camera's game object that hears the camera's messages as a script would.
+class CameraScriptProbe : public Orvix::Component
+{
+    DECLARE_OBJECT_CLASS(CameraScriptProbe)
+public:
+    CameraScriptProbe(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
+
+protected:
+    ~CameraScriptProbe() override = default;
+};
+ObjectTypeInfo CameraScriptProbe::s_TypeRecord;
+
+void HeardPreCull(Object*, int32_t, MessageData&)
+{
+    s_Heard.push_back("OnPreCull");
+    if (s_OnPreCull)
+        s_OnPreCull();
+}
+void HeardPreRender(Object*, int32_t, MessageData&)
+{
+    s_Heard.push_back("OnPreRender");
+    if (s_OnPreRender)
+        s_OnPreRender();
+}
+void HeardPostRender(Object*, int32_t, MessageData&)
+{
+    s_Heard.push_back("OnPostRender");
+}
+
+class VisibleRenderer : public SilentSceneRenderer
+{
+public:
+    void WillRenderObject() override { s_Heard.push_back("OnWillRenderObject"); }
+};
+
+class ObjectListener : public RenderObjectListener
+{
+public:
+    void OnRenderObject() override { s_Heard.push_back("OnRenderObject"); }
+};
+
+// Records the calls of the render loop.
+class RecordingPerform : public Camera::PerformRenderFunction
+{
+public:
+    void operator()(Camera* camera, int32_t renderingPath, CullResults* results) const override
+    {
+        s_Heard.push_back("loop");
+        m_Camera = camera;
+        m_Path = renderingPath;
+        m_Results = results;
+    }
+    mutable Camera* m_Camera = nullptr;
+    mutable int32_t m_Path = -2;
+    mutable CullResults* m_Results = nullptr;
+};
+
+class CameraCullRenderTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        s_Heard.clear();
+        s_OnPreCull = nullptr;
+        s_OnPreRender = nullptr;
+        CameraTest::SetUp();
+        // A renderer 10 in front of the camera that wants to hear that it will render.
+        RendererRegistry* registry = GetRendererRegistry();
+        ASSERT_NE(nullptr, registry);
+        const int32_t handle = registry->AddRenderer(&m_Renderer, 0);
+        registry->GetBounds()[handle] = AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1));
+        registry->GetNodes()[handle].m_Flags |= kSceneNodeWantsWillRenderObject;
+        GetRenderManager()->AddRenderObjectListener(m_Listener);
+    }
+    void TearDown() override
+    {
+        m_Listener.GetRenderObjectNode().RemoveFromList();
+        s_OnPreCull = nullptr;
+        s_OnPreRender = nullptr;
+        CameraTest::TearDown();
+    }
+    void RegisterExtraClasses() override
+    {
+        GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+            CameraScriptProbe::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "CameraScriptProbe", "", 9130,
+            sizeof(CameraScriptProbe), &ProduceObjectOfClass<CameraScriptProbe>, false));
+    }
+    void AddExtraMessages() override
+    {
+        for (MessageDescriptor* message : {&kPreCullMessage, &kPreRenderMessage, &kPostRenderMessage})
+            GetMessageDescriptorList().push_back(message);
+        AssignMessageIDs();
+    }
+    void RegisterMessageCallbacks() override
+    {
+        MessageDispatchTable& table = GetMessageDispatchTable();
+        const ObjectTypeInfo* probe = CameraScriptProbe::GetClassTypeRecord();
+        table.RegisterMessageCallback(probe, kPreCullMessage, &HeardPreCull, nullptr);
+        table.RegisterMessageCallback(probe, kPreRenderMessage, &HeardPreRender, nullptr);
+        table.RegisterMessageCallback(probe, kPostRenderMessage, &HeardPostRender, nullptr);
+    }
+
+    // A camera at the origin looking along +z, with the probe beside it.
+    static Camera* NewScriptedCamera()
+    {
+        Camera* camera = NewCameraOnGameObject();
+        CameraScriptProbe* probe = static_cast<CameraScriptProbe*>(
+            Object::Produce(CameraScriptProbe::GetClassTypeRecord(), CameraScriptProbe::GetClassTypeRecord(), 0,
+                            kMemBaseObject, kCreateObjectDefault));
+        camera->GetGameObject().AddComponentInternal(probe);
+        return camera;
+    }
+
+    // The render manager's sequence for one camera.
+    void CullAndRender(Camera& camera,
+                       const Camera::PerformRenderFunction& perform = Camera::DefaultPerformRenderFunction::Instance())
+    {
+        CullResults results;
+        m_Results = &results;
+        camera.Cull(results);
+        camera.Render(results, m_PassContext, Camera::kRenderFlagSetViewport, perform);
+        m_Results = nullptr;
+    }
+
+    VisibleRenderer m_Renderer;
+    ObjectListener m_Listener;
+    PassContext m_PassContext;
+    // The results of the cull and render in progress.
+    CullResults* m_Results = nullptr;
+};
+} // namespace
+
+TEST_F(CameraCullRenderTest, ScriptMessagesComeInRenderOrder)
+{
+    Camera* camera = NewScriptedCamera();
+    const RecordingPerform perform;
+    CullAndRender(*camera, perform);
+    const std::vector<std::string> expected = {"OnPreCull", "OnWillRenderObject", "OnPreRender",
+                                               "loop",      "OnRenderObject",     "OnPostRender"};
+    EXPECT_EQ(expected, s_Heard);
+    EXPECT_EQ(camera, perform.m_Camera);
+    EXPECT_EQ(int32_t(Camera::kRenderPathForward), perform.m_Path);
+    ASSERT_NE(nullptr, perform.m_Results);
+    // The registry is unlocked once the results are cleaned up.
+    EXPECT_FALSE(GetRendererRegistry()->IsLocked());
+}
+
+TEST_F(CameraCullRenderTest, CulledResultsHoldTheVisibleRendererAndItsNode)
+{
+    Camera* camera = NewScriptedCamera();
+    CullResults results;
+    camera->Cull(results);
+    ASSERT_TRUE(results.m_IsValid);
+    EXPECT_EQ(1, results.GetVisibleCount(1));
+    ASSERT_EQ(1u, results.m_WillRenderList.size());
+    EXPECT_EQ(&m_Renderer, results.m_WillRenderList[0]);
+    EXPECT_TRUE(GetRendererRegistry()->IsLocked());
+
+    // Turned away, the camera sees nothing.
+    CullResults away;
+    TransformOf(*camera)->SetPositionAndRotation(Vector3f::zero, AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI));
+    camera->Cull(away);
+    ASSERT_TRUE(away.m_IsValid);
+    EXPECT_EQ(0, away.GetVisibleCount(1));
+}
+
+// A script that culls the camera from its pre-cull message, or renders it from its pre-render
+// message, is refused with a report; the guards are clear again afterwards and the next frame works.
+TEST_F(CameraCullRenderTest, NestedCullOrRenderIsReportedAndGuardsClear)
+{
+    struct Case
+    {
+        const char* what;
+        bool fromPreCull;
+        const char* report;
+        LogType type;
+    };
+    const Case cases[] = {
+        {"cull from OnPreCull", true, "Recursive culling with the same camera is not possible.", kLogTypeError},
+        {"render from OnPreRender", false,
+         "Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+         "(Camera.CopyFrom) if you wish to do this.",
+         kLogTypeWarning},
+    };
+    for (const Case& c : cases)
+    {
+        Camera* camera = NewScriptedCamera();
+        CullResults nested;
+        if (c.fromPreCull)
+            s_OnPreCull = [&] { camera->Cull(nested); };
+        else
+            s_OnPreRender = [&]
+            { camera->Render(*m_Results, m_PassContext, 0, Camera::DefaultPerformRenderFunction::Instance()); };
+        {
+            LogRecorder log;
+            CullAndRender(*camera);
+            ASSERT_EQ(1u, log.Entries().size()) << c.what;
+            EXPECT_EQ(c.report, log.Entries()[0].message) << c.what;
+            EXPECT_EQ(c.type, log.Entries()[0].type) << c.what;
+        }
+        if (c.fromPreCull)
+            EXPECT_FALSE(nested.m_IsValid) << c.what;
+        EXPECT_FALSE(camera->IsCurrentlyCulling()) << c.what;
+        EXPECT_FALSE(camera->IsCurrentlyRendering()) << c.what;
+
+        s_OnPreCull = nullptr;
+        s_OnPreRender = nullptr;
+        s_Heard.clear();
+        CullAndRender(*camera);
+        // The whole sequence again (the default loop records nothing).
+        EXPECT_EQ(5u, s_Heard.size()) << c.what;
+        Destroy(&camera->GetGameObject());
+    }
+}
+
+TEST_F(CameraCullRenderTest, CameraMadeInvalidByItsPreRenderScriptWarnsAndClearsTheGuard)
+{
+    Camera* camera = NewScriptedCamera();
+    s_OnPreRender = [&] { camera->SetNormalizedViewportRect(Rectf(0, 0, 0, 0)); };
+    LogRecorder log;
+    CullAndRender(*camera);
+    ASSERT_EQ(1u, log.Entries().size());
+    EXPECT_EQ("After executing OnPreRender callback Camera is no longer valid to render.", log.Entries()[0].message);
+    EXPECT_FALSE(camera->IsCurrentlyRendering());
+    EXPECT_EQ((std::vector<std::string>{"OnPreCull", "OnWillRenderObject", "OnPreRender"}), s_Heard);
+}
+
+// Cameras that cannot render cull and render nothing, silently.
+TEST_F(CameraCullRenderTest, CamerasThatCannotRenderDoNothingAndSayNothing)
+{
+    struct Case
+    {
+        const char* what;
+        Rectf viewport;
+        bool orthographic;
+        float nearPlane;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"viewport width 0.00001", Rectf(0, 0, 0.00001f, 1), false, 0.3f, false},
+        {"viewport starting at x = 1", Rectf(1, 0, 1, 1), false, 0.3f, false},
+        {"perspective, near 0", Rectf(0, 0, 1, 1), false, 0.0f, false},
+        {"orthographic, near 0", Rectf(0, 0, 1, 1), true, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        Camera* camera = NewScriptedCamera();
+        camera->SetNormalizedViewportRect(c.viewport);
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearPlane);
+        EXPECT_EQ(c.valid, camera->IsValidToRender()) << c.what;
+        s_Heard.clear();
+        LogRecorder log;
+        CullResults results;
+        camera->Cull(results);
+        camera->Render(results, m_PassContext, Camera::kRenderFlagSetViewport,
+                       Camera::DefaultPerformRenderFunction::Instance());
+        EXPECT_EQ(c.valid, results.m_IsValid) << c.what;
+        EXPECT_EQ(c.valid, !s_Heard.empty()) << c.what;
+        EXPECT_TRUE(log.Entries().empty()) << c.what;
+        Destroy(&camera->GetGameObject());
+    }
+}
+
+// A script that disables its camera on hearing the pre-cull message skips the frame; a standalone
+// cull (an explicit request) goes on.
+TEST_F(CameraCullRenderTest, CameraDisabledInItsPreCullSkipsUnlessExplicit)
+{
+    Camera* camera = NewScriptedCamera();
+    s_OnPreCull = [&] { camera->SetEnabled(false); };
+    CullResults skipped;
+    camera->Cull(skipped);
+    EXPECT_FALSE(skipped.m_IsValid);
+    EXPECT_FALSE(camera->IsCurrentlyCulling());
+
+    camera->SetEnabled(true);
+    CullResults explicitCull;
+    camera->CullForStandaloneRender(nullptr, core::string(), explicitCull);
+    EXPECT_TRUE(explicitCull.m_IsValid);
+}
+
+// sRGB 0.5 is 0.21404 in linear space (the sRGB transfer function); alpha is never converted and a
+// gamma-space project keeps the colour.
+TEST(CameraClearColorTest, BackgroundGoesToLinearSpaceOnlyInALinearProject)
+{
+    const ColorRGBA grey(0.5f, 0.5f, 0.5f, 0.5f);
+    const ColorRGBA linear = GetCameraClearColor(grey, true);
+    EXPECT_NEAR(0.21404f, linear.r, 1e-4f);
+    EXPECT_NEAR(0.21404f, linear.g, 1e-4f);
+    EXPECT_NEAR(0.21404f, linear.b, 1e-4f);
+    EXPECT_EQ(0.5f, linear.a);
+    const ColorRGBA gamma = GetCameraClearColor(grey, false);
+    EXPECT_EQ(0.5f, gamma.r);
+    EXPECT_EQ(0.5f, gamma.a);
+}
