@@ -88,9 +88,8 @@ void Physics2DSettings::SetDefaultValues()
     m_CallbacksOnDisable = true;
     m_AutoSyncTransforms = true;
     ApplySolverSettings();
+    m_LayerCollisionMatrix.clear();
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, kAllLayers);
-    for (uint32_t& row : m_LayerCollisionMatrix)
-        row = kAllLayers;
 }
 
 void Physics2DSettings::CheckConsistency()
@@ -120,12 +119,7 @@ void Physics2DSettings::CheckConsistency()
     // The matrix is indexed by layer without a bound check: a short one is padded so that the
     // missing layers collide with everything, as fresh settings do.
     if (m_LayerCollisionMatrix.size() < size_t(kLayerCount))
-    {
-        const size_t oldSize = m_LayerCollisionMatrix.size();
         m_LayerCollisionMatrix.resize_initialized(kLayerCount, kAllLayers);
-        for (size_t row = oldSize; row < size_t(kLayerCount); ++row)
-            m_LayerCollisionMatrix[row] = kAllLayers;
-    }
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const

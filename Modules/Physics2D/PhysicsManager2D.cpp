@@ -171,6 +171,17 @@ void PhysicsManager2D::DestroyWorld()
 {
     if (m_World == nullptr)
         return;
+    // Bodies still registered lose their solver objects with the world.
+    for (DepthList& list : m_DepthLists)
+    {
+        while (Rigidbody2D* body = list.head)
+        {
+            TrackRigidbodyTransform(*body, false);
+            RemoveRigidbody(*body);
+            body->ForgetDestroyedBody();
+        }
+    }
+    ClearInterpolated();
     UnregisterTransformSystems();
     m_World->SetContactFilter(nullptr);
     EngineDelete(m_ContactFilter, m_Label);

@@ -332,6 +332,14 @@ void Rigidbody2D::DestroyBody(int32_t mode)
     }
 }
 
+void Rigidbody2D::ForgetDestroyedBody()
+{
+    m_Body = nullptr;
+    m_FreezeXJoint = nullptr;
+    m_FreezeYJoint = nullptr;
+    m_MotionState.rotationMovePending = false;
+}
+
 void Rigidbody2D::SetBodyType(int32_t type, bool force)
 {
     const bool changed = type != m_BodyType;
