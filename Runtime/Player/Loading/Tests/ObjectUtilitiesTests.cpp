@@ -16,7 +16,7 @@
 #include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Player/Loading/ObjectUtilities.h"
-#include "Runtime/Player/Loading/Tests/GameObjectWorld.h"
+#include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 
 class UtilityCamera : public Behaviour
 {
