@@ -3,6 +3,7 @@
 
 #include "Modules/Physics2D/Physics2DClamp.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -44,10 +45,7 @@ template <class V> void Physics2DSettings::Transfer(V& transfer)
     GlobalGameManager::Transfer(transfer);
     transfer.SetVersion(kSerializedVersion);
     transfer.Transfer(m_Gravity, "m_Gravity");
-    // Transferred under its stored type name; the material class lives with the colliders.
-    PPtr<Object> material(m_DefaultMaterial.GetInstanceID());
-    transfer.TransferWithTypeString(material, "m_DefaultMaterial", "PPtr<PhysicsMaterial2D>");
-    m_DefaultMaterial.SetInstanceID(material.GetInstanceID());
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
     transfer.Transfer(m_VelocityIterations, "m_VelocityIterations");
     transfer.Transfer(m_PositionIterations, "m_PositionIterations");
     transfer.Transfer(m_Tuning.velocityThreshold, "m_VelocityThreshold");

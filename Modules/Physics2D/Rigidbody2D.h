@@ -181,6 +181,7 @@ private:
     void ApplyBodyTypeChange();
     void ApplySleepingMode();
     void AttachHierarchyColliders();
+    void AttachCollidersOf(Transform& transform);
     void RefreshChildParentBodies(const Rigidbody2D* excluded);
 
     int32_t m_BodyType;

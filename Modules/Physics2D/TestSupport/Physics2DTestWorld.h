@@ -1,16 +1,24 @@
 #pragma once
-// Tests of the 2D physics front end: a game object world with the 2D classes registered, the
+// Tests of the 2D physics front end: a game object world with every 2D class registered, the
 // module's manager made before the classes initialise (so the world exists), and the settings
 // installed in their manager slot with their defaults applied. Game objects with bodies are made
 // through the same component addition the player uses.
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2PolygonShape.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Runtime/Graphics/Sprite/SpriteTilingProperty.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
@@ -21,8 +29,11 @@ public:
     // Extra registrations (a collider class, say) join the 2D classes before numbering.
     template <class... Registrations>
     explicit Physics2DTestWorld(Registrations... registrations)
-        : m_World({}, &Physics2DModule::Initialize, &RegisterPhysics2DSettingsClass, &RegisterRigidbody2DClass,
-                  registrations...)
+        : m_World({&kLayersChangedMessage, &kSpriteTilingPropertyChangeMessage, &kSetPolygon2DMessage},
+                  &Physics2DModule::Initialize, &RegisterNamedObjectClass, &RegisterBehaviourClass,
+                  &RegisterPhysicsMaterial2DClass, &RegisterCollider2DClass, &RegisterBoxCollider2DClass,
+                  &RegisterCircleCollider2DClass, &RegisterPolygonCollider2DClass, &RegisterPhysics2DSettingsClass,
+                  &RegisterRigidbody2DClass, registrations...)
     {
         m_Settings = ProduceManager<Physics2DSettings>();
         m_Settings->SetDefaultValues();
