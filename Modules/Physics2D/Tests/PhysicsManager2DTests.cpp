@@ -103,3 +103,106 @@ TEST_F(PhysicsManager2DTest, NegativeAndReentrantStepsAreRefused)
     World().SetContactListener(&Manager());
     EXPECT_FALSE(Manager().IsSimulating());
 }
+
+TEST_F(PhysicsManager2DTest, StepWritesTheFallingBodyBackToItsTransform)
+{
+    Rigidbody2D* body = m_World->NewBody("body", Vector3f(1.0f, 5.0f, 3.0f));
+    Physics2DTestWorld::AddBoxShape(*body, 0.5f, 0.5f);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(Manager().Simulate(0.02f));
+    Transform* transform = Physics2DTestWorld::TransformOf(body->GetGameObjectPtr());
+    const Vector3f position = transform->GetPosition();
+    EXPECT_EQ(position.x, body->GetBody()->GetPosition().x);
+    EXPECT_EQ(position.y, body->GetBody()->GetPosition().y);
+    EXPECT_LT(position.y, 5.0f);
+    // z is the transform's own.
+    EXPECT_EQ(position.z, 3.0f);
+    EXPECT_EQ(Manager().GetLastStepLength(), 0.02f);
+}
+
+TEST_F(PhysicsManager2DTest, SleepingRootIsNotWrittenBack)
+{
+    Rigidbody2D* body = m_World->NewBody("body", Vector3f(0.0f, 0.0f, 0.0f));
+    Physics2DTestWorld::AddBoxShape(*body, 0.5f, 0.5f);
+    body->SetAwake(true);
+    // The solver body moves while asleep (as a script might move it); the transform must not follow.
+    body->GetBody()->SetTransform(b2Vec2(4.0f, 0.0f), 0.0f);
+    Manager().Simulate(0.02f);
+    EXPECT_EQ(Physics2DTestWorld::TransformOf(body->GetGameObjectPtr())->GetPosition().x, 0.0f);
+    body->SetAwake(false);
+    Manager().Simulate(0.02f);
+    EXPECT_EQ(Physics2DTestWorld::TransformOf(body->GetGameObjectPtr())->GetPosition().x, 4.0f);
+}
+
+TEST_F(PhysicsManager2DTest, KinematicChildOfAnAwakeBodyFollowsItsTransform)
+{
+    Rigidbody2D* parent = m_World->NewBody("parent", Vector3f(0.0f, 10.0f, 0.0f));
+    Physics2DTestWorld::AddBoxShape(*parent, 0.5f, 0.5f);
+    Rigidbody2D* child =
+        m_World->NewBody("child", Vector3f(2.0f, 0.0f, 0.0f), kRigidbodyTypeKinematic, parent->GetGameObjectPtr());
+    ASSERT_EQ(child->GetParentBody(), parent);
+    EXPECT_EQ(Manager().GetDepthListHead(1), child);
+    for (int i = 0; i < 5; ++i)
+        Manager().Simulate(0.02f);
+    // The parent fell and carried the child's transform; the child's solver body was put there.
+    const Vector3f childPosition = Physics2DTestWorld::TransformOf(child->GetGameObjectPtr())->GetPosition();
+    EXPECT_LT(childPosition.y, 10.0f);
+    EXPECT_FLOAT_EQ(child->GetBody()->GetPosition().y,
+                    Physics2DTestWorld::TransformOf(parent->GetGameObjectPtr())->GetPosition().y);
+    EXPECT_FLOAT_EQ(childPosition.x, 2.0f);
+}
+
+TEST_F(PhysicsManager2DTest, BodiesDeeperThanTheLastListShareIt)
+{
+    GameObject* parent = nullptr;
+    for (int depth = 0; depth < 66; ++depth)
+        parent = Physics2DTestWorld::NewGameObject("link", parent);
+    // 66 ancestors: below the 63 the lists hold.
+    Rigidbody2D* deep = m_World->NewBody("deep", Vector3f(0.0f, 0.0f, 0.0f), kRigidbodyTypeDynamic, parent);
+    Rigidbody2D* at63 = nullptr;
+    GameObject* walker = parent;
+    for (int up = 0; up < 3; ++up)
+        walker = Physics2DTestWorld::TransformOf(walker)->GetParent()->GetGameObjectPtr();
+    at63 = m_World->NewBody("at63", Vector3f(0.0f, 0.0f, 0.0f), kRigidbodyTypeDynamic, walker);
+    EXPECT_EQ(deep->m_DepthListIndex, 63);
+    EXPECT_EQ(at63->m_DepthListIndex, 63);
+    EXPECT_EQ(Manager().GetDepthListHead(63), deep);
+    EXPECT_EQ(deep->m_DepthNext, at63);
+}
+
+// The transform is moved in steps each below the threshold; compared with the pose the solver holds,
+// they reach it once they add up, so the body never lags by more than the threshold.
+TEST_F(PhysicsManager2DTest, SmallMovesAddUpInsteadOfDrifting)
+{
+    Rigidbody2D* body = m_World->NewBody("body", Vector3f(0.0f, 0.0f, 0.0f), kRigidbodyTypeKinematic);
+    Transform* transform = Physics2DTestWorld::TransformOf(body->GetGameObjectPtr());
+    float x = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        x += 0.00005f;
+        transform->SetPosition(Vector3f(x, 0.0f, 0.0f));
+        Manager().SyncTransforms();
+        EXPECT_LE(std::fabs(transform->GetPosition().x - body->GetBody()->GetPosition().x), 0.0001f) << i;
+    }
+    // A move above the threshold reaches the body at once.
+    transform->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    Manager().SyncTransforms();
+    EXPECT_EQ(body->GetBody()->GetPosition().x, 1.0f);
+}
+
+TEST_F(PhysicsManager2DTest, NonFiniteBodyIsPutBackAtTheOriginAtRest)
+{
+    Rigidbody2D* body = m_World->NewBody("body", Vector3f(3.0f, 3.0f, 0.0f));
+    Physics2DTestWorld::AddBoxShape(*body, 0.5f, 0.5f);
+    Manager().Simulate(0.02f);
+    // The solver refuses non-finite input, so the pose is broken behind its back, as a blown-up
+    // solve would leave it.
+    const_cast<b2Transform&>(body->GetBody()->GetTransform()).p.x = std::numeric_limits<float>::quiet_NaN();
+    body->GetBody()->SetLinearVelocity(b2Vec2(1.0f, 1.0f));
+    const_cast<b2Sweep&>(body->GetBody()->GetSweep()).c.x = std::numeric_limits<float>::quiet_NaN();
+    Manager().Simulate(0.0f);
+    const Vector3f position = Physics2DTestWorld::TransformOf(body->GetGameObjectPtr())->GetPosition();
+    EXPECT_TRUE(std::isfinite(position.x));
+    EXPECT_EQ(body->GetBody()->GetPosition().x, 0.0f);
+    EXPECT_EQ(body->GetBody()->GetLinearVelocity().x, 0.0f);
+}
