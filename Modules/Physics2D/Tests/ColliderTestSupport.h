@@ -6,21 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "Modules/Physics2D/BoxCollider2D.h"
-#include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
-#include "Modules/Physics2D/PolygonCollider2D.h"
-#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
-#include "Runtime/Objects/BaseClasses/NamedObject.h"
+#include "Modules/Physics2D/TestSupport/Physics2DWorldScope.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
-#include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
-#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/ValueTransfers/Polygon2DTransfer.h"
@@ -85,17 +79,7 @@ struct StoredPolygon : StoredColliderFields
 class ColliderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Physics2DModule::Initialize();
-        m_World = std::make_unique<GameObjectWorld>(
-            std::initializer_list<MessageDescriptor*>{&kLayersChangedMessage, &kSpriteTilingPropertyChangeMessage,
-                                                      &kSetPolygon2DMessage},
-            nullptr, &RegisterNamedObjectClass, &RegisterBehaviourClass, &RegisterPhysicsMaterial2DClass,
-            &RegisterCollider2DClass, &RegisterBoxCollider2DClass, &RegisterCircleCollider2DClass,
-            &RegisterPolygonCollider2DClass, &RegisterRigidbody2DClass, &RegisterPhysics2DSettingsClass);
-        GetPhysicsManager2D()->CreateWorld(b2Vec2(0.0f, -10.0f));
-    }
+    void SetUp() override { m_Scope = std::make_unique<Physics2DWorldScope>(); }
 
     void TearDown() override
     {
@@ -112,9 +96,7 @@ protected:
             DestroyObjectImmediate(m_Settings, true);
             m_Settings = nullptr;
         }
-        GetPhysicsManager2D()->DestroyWorld();
-        m_World.reset();
-        Physics2DModule::Cleanup();
+        m_Scope.reset();
     }
 
     GameObject* NewGameObject(const char* name, GameObject* parent = nullptr)
@@ -166,7 +148,7 @@ protected:
 
     static b2World& World() { return *GetPhysicsManager2D()->GetWorld(); }
 
-    std::unique_ptr<GameObjectWorld> m_World;
+    std::unique_ptr<Physics2DWorldScope> m_Scope;
     std::vector<GameObject*> m_GameObjects;
     std::vector<Object*> m_Assets;
     Physics2DSettings* m_Settings = nullptr;
