@@ -3,6 +3,7 @@
 
 #include "Modules/Physics2D/Physics2DClamp.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -44,10 +45,7 @@ template <class V> void Physics2DSettings::Transfer(V& transfer)
     GlobalGameManager::Transfer(transfer);
     transfer.SetVersion(kSerializedVersion);
     transfer.Transfer(m_Gravity, "m_Gravity");
-    // Transferred under its stored type name; the material class lives with the colliders.
-    PPtr<Object> material(m_DefaultMaterial.GetInstanceID());
-    transfer.TransferWithTypeString(material, "m_DefaultMaterial", "PPtr<PhysicsMaterial2D>");
-    m_DefaultMaterial.SetInstanceID(material.GetInstanceID());
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
     transfer.Transfer(m_VelocityIterations, "m_VelocityIterations");
     transfer.Transfer(m_PositionIterations, "m_PositionIterations");
     transfer.Transfer(m_Tuning.velocityThreshold, "m_VelocityThreshold");
@@ -88,9 +86,8 @@ void Physics2DSettings::SetDefaultValues()
     m_CallbacksOnDisable = true;
     m_AutoSyncTransforms = true;
     ApplySolverSettings();
+    m_LayerCollisionMatrix.clear();
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, kAllLayers);
-    for (uint32_t& row : m_LayerCollisionMatrix)
-        row = kAllLayers;
 }
 
 void Physics2DSettings::CheckConsistency()
@@ -120,12 +117,7 @@ void Physics2DSettings::CheckConsistency()
     // The matrix is indexed by layer without a bound check: a short one is padded so that the
     // missing layers collide with everything, as fresh settings do.
     if (m_LayerCollisionMatrix.size() < size_t(kLayerCount))
-    {
-        const size_t oldSize = m_LayerCollisionMatrix.size();
         m_LayerCollisionMatrix.resize_initialized(kLayerCount, kAllLayers);
-        for (size_t row = oldSize; row < size_t(kLayerCount); ++row)
-            m_LayerCollisionMatrix[row] = kAllLayers;
-    }
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const

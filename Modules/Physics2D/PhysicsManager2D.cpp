@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DTransformPose.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -128,10 +129,66 @@ void OnRigidbodyHierarchyChanged(const TransformElement* elements, uint32_t coun
     }
 }
 
+// Every enabled collider of the game object, in component order.
+template <class Visit> void ForEachEnabledCollider(GameObject& gameObject, const Visit& visit)
+{
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Collider2D* collider = dynamic_cast<Collider2D*>(gameObject.GetComponentAt(i));
+        if (collider != nullptr && collider->GetEnabled())
+            visit(*collider);
+    }
+}
+
 void OnColliderHierarchyChanged(const TransformElement* elements, uint32_t count)
 {
-    (void)elements;
-    (void)count;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = elements[i].hierarchy->m_Transforms[elements[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject != nullptr)
+            ForEachEnabledCollider(*gameObject, [](Collider2D& collider) { collider.ReevaluateAttachment(); });
+    }
+}
+
+struct ColliderSyncJobs
+{
+    dynamic_array<Collider2D*> records[PhysicsManager2D::kSyncArrayCount];
+};
+
+// Runs on job threads: recomputes where each collider attaches and records those whose shapes
+// would come out different.
+void CollectChangedColliders(void* userData, uint32_t jobIndex, const TransformElement* elements, const uint64_t* masks,
+                             uint32_t count)
+{
+    (void)masks;
+    ColliderSyncJobs& jobs = *static_cast<ColliderSyncJobs*>(userData);
+    dynamic_array<Collider2D*>& out = jobs.records[jobIndex % PhysicsManager2D::kSyncArrayCount];
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = elements[i].hierarchy->m_Transforms[elements[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        ForEachEnabledCollider(*gameObject,
+                               [&out](Collider2D& collider)
+                               {
+                                   Matrix4x4f colliderToBody;
+                                   collider.ComputeAttachment(nullptr, colliderToBody);
+                                   const Rigidbody2D* body = collider.GetAttachedRigidbody(true);
+                                   const Transform* bodyTransform = body != nullptr ? TransformOf(*body) : nullptr;
+                                   const Vector3f scale = bodyTransform != nullptr ? bodyTransform->GetLocalScale()
+                                                                                   : Vector3f(1.0f, 1.0f, 1.0f);
+                                   const Vector3f built = collider.GetBuildScale();
+                                   const float dx = scale.x - built.x, dy = scale.y - built.y, dz = scale.z - built.z;
+                                   bool changed = dx * dx + dy * dy + dz * dz > 1e-10f;
+                                   const Matrix4x4f& stored = collider.GetColliderToBody();
+                                   for (int e = 0; e < 16 && !changed; ++e)
+                                       changed = std::fabs(colliderToBody.m_Data[e] - stored.m_Data[e]) > 1e-5f;
+                                   if (changed)
+                                       out.push_back(&collider);
+                               });
+    }
 }
 } // namespace
 
@@ -171,6 +228,17 @@ void PhysicsManager2D::DestroyWorld()
 {
     if (m_World == nullptr)
         return;
+    // Bodies still registered lose their solver objects with the world.
+    for (DepthList& list : m_DepthLists)
+    {
+        while (Rigidbody2D* body = list.head)
+        {
+            TrackRigidbodyTransform(*body, false);
+            RemoveRigidbody(*body);
+            body->ForgetDestroyedBody();
+        }
+    }
+    ClearInterpolated();
     UnregisterTransformSystems();
     m_World->SetContactFilter(nullptr);
     EngineDelete(m_ContactFilter, m_Label);
@@ -303,23 +371,52 @@ void PhysicsManager2D::ClearInterpolated()
     m_InterpolatedHead = m_InterpolatedTail = nullptr;
 }
 
+// The change system and the re-parenting callback watch the transform, or stop watching it.
+static void SetTransformInterest(Transform& transform, int32_t changeSystem, int32_t hierarchySystem, bool interested)
+{
+    TransformHierarchy& hierarchy = *transform.GetHierarchy();
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch(); dispatch != nullptr && changeSystem >= 0)
+        dispatch->SetSystemInterested(hierarchy, transform.GetElementIndex(), changeSystem, interested);
+    if (hierarchySystem >= 0)
+        TransformHierarchyChangeDispatch::SetSystemInterested(hierarchy, transform.GetElementIndex(), hierarchySystem,
+                                                              interested);
+}
+
 void PhysicsManager2D::TrackRigidbodyTransform(Rigidbody2D& body, bool track)
 {
     Transform* transform = TransformOf(body);
     if (transform == nullptr || transform->GetHierarchy() == nullptr)
         return;
-    TransformHierarchy& hierarchy = *transform->GetHierarchy();
-    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch(); dispatch != nullptr && m_RigidbodySystem >= 0)
-        dispatch->SetSystemInterested(hierarchy, transform->GetElementIndex(), m_RigidbodySystem, track);
-    if (m_RigidbodyHierarchySystem >= 0)
-        TransformHierarchyChangeDispatch::SetSystemInterested(hierarchy, transform->GetElementIndex(),
-                                                              m_RigidbodyHierarchySystem, track);
+    SetTransformInterest(*transform, m_RigidbodySystem, m_RigidbodyHierarchySystem, track);
 }
 
 void PhysicsManager2D::TrackColliderTransform(Collider2D& collider, bool track)
 {
-    (void)collider;
-    (void)track;
+    Transform* transform = TransformOf(collider);
+    if (transform == nullptr || transform->GetHierarchy() == nullptr)
+        return;
+    const int32_t id = collider.GetGameObjectInstanceID();
+    size_t index = 0;
+    while (index < m_ColliderUses.size() && m_ColliderUses[index].gameObjectID != id)
+        ++index;
+    bool changeInterest;
+    if (track)
+    {
+        if (index == m_ColliderUses.size())
+            m_ColliderUses.push_back(ColliderUse{id, 0});
+        changeInterest = ++m_ColliderUses[index].count == 1;
+    }
+    else
+    {
+        if (index == m_ColliderUses.size())
+            return;
+        changeInterest = --m_ColliderUses[index].count == 0;
+        if (changeInterest)
+            m_ColliderUses.erase(m_ColliderUses.begin() + index);
+    }
+    if (!changeInterest)
+        return;
+    SetTransformInterest(*transform, m_ColliderSystem, m_ColliderHierarchySystem, track);
 }
 
 void PhysicsManager2D::DiscardContactsWhenNotPlaying()
@@ -494,7 +591,19 @@ void PhysicsManager2D::SyncRigidbodies()
     }
 }
 
-void PhysicsManager2D::SyncColliders() {}
+void PhysicsManager2D::SyncColliders()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch == nullptr || m_ColliderSystem < 0)
+        return;
+    ColliderSyncJobs jobs;
+    dispatch->ProcessChangedTransforms(uint64_t(1) << m_ColliderSystem, &CollectChangedColliders, &jobs);
+    for (const dynamic_array<Collider2D*>& records : jobs.records)
+    {
+        for (Collider2D* collider : records)
+            collider->RefreshShapes(nullptr);
+    }
+}
 
 void PhysicsManager2D::Interpolate()
 {

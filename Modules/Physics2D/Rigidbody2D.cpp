@@ -4,12 +4,15 @@
 
 #include <cmath>
 
+#include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Physics2DClamp.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DTransformPose.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2WheelJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -144,10 +147,7 @@ template <class V> void Rigidbody2D::Transfer(V& transfer)
     transfer.Transfer(m_LinearDrag, "m_LinearDrag");
     transfer.Transfer(m_AngularDrag, "m_AngularDrag");
     transfer.Transfer(m_GravityScale, "m_GravityScale");
-    // Transferred under its stored type name; the material class lives with the colliders.
-    PPtr<Object> material(m_Material.GetInstanceID());
-    transfer.TransferWithTypeString(material, "m_Material", "PPtr<PhysicsMaterial2D>");
-    m_Material.SetInstanceID(material.GetInstanceID());
+    transfer.Transfer(m_Material, "m_Material");
     transfer.Transfer(m_Interpolate, "m_Interpolate");
     transfer.Transfer(m_SleepingMode, "m_SleepingMode");
     transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
@@ -297,9 +297,26 @@ void Rigidbody2D::AwakeAfterLoad(int32_t mode)
 
 void Rigidbody2D::AttachHierarchyColliders()
 {
-    // Colliders attach themselves through the collider code; the bodies below find their parent.
-    if (Transform* transform = TransformOf(*this))
-        ForEachBodyBelow(*transform, [](Rigidbody2D& body) { body.FindParentBody(nullptr); });
+    Transform* transform = TransformOf(*this);
+    if (transform == nullptr)
+        return;
+    AttachCollidersOf(*transform);
+    ForEachBodyBelow(*transform, [](Rigidbody2D& body) { body.FindParentBody(nullptr); });
+}
+
+void Rigidbody2D::AttachCollidersOf(Transform& transform)
+{
+    if (GameObject* gameObject = transform.GetGameObjectPtr(); gameObject != nullptr && gameObject->IsActive())
+    {
+        for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Collider2D* collider = dynamic_cast<Collider2D*>(gameObject->GetComponentAt(i));
+            if (collider != nullptr && collider->GetEnabled())
+                collider->AttachToRigidbody(*this);
+        }
+    }
+    for (uint32_t i = 0; i < transform.GetChildrenCount(); ++i)
+        AttachCollidersOf(transform.GetChild(i));
 }
 
 void Rigidbody2D::RefreshChildParentBodies(const Rigidbody2D* excluded)
@@ -319,6 +336,21 @@ void Rigidbody2D::DestroyBody(int32_t mode)
         return;
     if (mode != 2)
         RefreshChildParentBodies(this);
+    if (m_Body->GetFixtureCount() > 0)
+    {
+        dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+        GetAttachedColliders(colliders);
+        GameObject* gameObject = GetGameObjectPtr();
+        const bool active = gameObject != nullptr && gameObject->IsActive();
+        for (Collider2D* collider : colliders)
+        {
+            // Still active: the collider moves to the body it should use now; else it only goes.
+            if (active)
+                collider->RefreshShapes(this);
+            else
+                collider->RebuildShapes(Collider2D::kRebuildDeactivated, mode != 2);
+        }
+    }
     ApplyConstraints(true);
     PhysicsManager2D* manager = GetPhysicsManager2D();
     b2World* world = m_Body->GetWorld();
@@ -332,6 +364,14 @@ void Rigidbody2D::DestroyBody(int32_t mode)
     }
 }
 
+void Rigidbody2D::ForgetDestroyedBody()
+{
+    m_Body = nullptr;
+    m_FreezeXJoint = nullptr;
+    m_FreezeYJoint = nullptr;
+    m_MotionState.rotationMovePending = false;
+}
+
 void Rigidbody2D::SetBodyType(int32_t type, bool force)
 {
     const bool changed = type != m_BodyType;
@@ -342,6 +382,11 @@ void Rigidbody2D::SetBodyType(int32_t type, bool force)
 
 void Rigidbody2D::ApplyBodyTypeChange()
 {
+    // The shapes are made again for the new type: density counts only on dynamic bodies.
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->RefreshShapes(nullptr);
     m_Body->SetType(SolverBodyType(m_BodyType));
     m_MotionState.ResetPoses(true);
     m_MotionState.EndRotationMove();
@@ -460,6 +505,10 @@ void Rigidbody2D::SetConstraints(int32_t constraints)
 void Rigidbody2D::SetMaterial(const PPtr<PhysicsMaterial2D>& material)
 {
     m_Material = material;
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->ApplyMaterial();
 }
 
 void Rigidbody2D::SetAwake(bool asleep)
@@ -588,8 +637,21 @@ void Rigidbody2D::MoveRotation(float degrees)
 
 int32_t Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const
 {
-    (void)colliders;
-    return 0;
+    if (m_Body == nullptr)
+        return 0;
+    const size_t first = colliders.size();
+    for (const b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        Collider2D* collider = static_cast<Collider2D*>(fixture->GetUserData());
+        if (collider == nullptr)
+            continue;
+        bool seen = false;
+        for (size_t i = first; i < colliders.size() && !seen; ++i)
+            seen = colliders[i] == collider;
+        if (!seen)
+            colliders.push_back(collider);
+    }
+    return int32_t(colliders.size() - first);
 }
 
 void Rigidbody2D::FindParentBody(const Rigidbody2D* excluded)
@@ -646,8 +708,19 @@ void Rigidbody2D::RebuildAttachedJoints()
 
 void Rigidbody2D::RefreshColliderFilters()
 {
-    if (m_Body != nullptr)
-        m_Body->SetAwake(true);
+    if (m_Body == nullptr)
+        return;
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+    {
+        if (!collider->GetEnabled() || collider->GetUsedByEffector() || collider->GetFixtures().empty())
+            continue;
+        collider->RefilterShapes();
+        if (m_BodyType == kRigidbodyTypeStatic)
+            collider->WakeTouchingBodies();
+    }
+    m_Body->SetAwake(true);
 }
 
 void Rigidbody2D::ApplyConstraints(bool removing)

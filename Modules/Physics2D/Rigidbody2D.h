@@ -149,6 +149,8 @@ public:
     // The body a collider on the game object attaches to: its own, else the nearest on an ancestor.
     static Rigidbody2D* FindBodyInParents(GameObject& gameObject, const Rigidbody2D* excluded);
 
+    // The world went with this body in it: the solver objects are gone, so only the pointers are.
+    void ForgetDestroyedBody();
     // Puts a body whose pose became non-finite back at the origin at rest.
     void ResetNonFiniteBody();
     void RebuildAttachedJoints();
@@ -179,6 +181,7 @@ private:
     void ApplyBodyTypeChange();
     void ApplySleepingMode();
     void AttachHierarchyColliders();
+    void AttachCollidersOf(Transform& transform);
     void RefreshChildParentBodies(const Rigidbody2D* excluded);
 
     int32_t m_BodyType;

@@ -66,7 +66,9 @@ protected:
     {
         m_World = std::make_unique<GameObjectWorld>(
             std::initializer_list<MessageDescriptor*>{}, nullptr, &RegisterNamedObjectClass, &RegisterBehaviourClass,
-            &RegisterTagManagerClass, [] {
+            &RegisterTagManagerClass,
+            []
+            {
                 RegisterTestObjectClass<UtilityCamera>("Camera", Behaviour::GetClassTypeRecord(), 20);
                 RegisterTestObjectClass<UtilityRenderer>("SpriteRenderer", Orvix::Component::GetClassTypeRecord(), 212);
                 RegisterTestObjectClass<UtilityAsset>("UtilityAsset", NamedObject::GetClassTypeRecord(), 91201);
