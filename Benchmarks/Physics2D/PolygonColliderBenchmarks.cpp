@@ -9,7 +9,7 @@
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
-#include "Modules/Physics2D/TestSupport/Physics2DWorldScope.h"
+#include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
 #include "Runtime/Core/Math/Tessellator.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -34,7 +34,7 @@ std::vector<Vector2f> WavyPath(float scale)
 
 void BM_ReplacePolygonPath(benchmark::State& state)
 {
-    Physics2DWorldScope scope;
+    Physics2DTestWorld world;
     GameObject* gameObject = GameObjectWorld::NewGameObject("polygon");
     AddComponentUnchecked(*gameObject, Rigidbody2D::GetClassTypeRecord());
     PolygonCollider2D* collider =

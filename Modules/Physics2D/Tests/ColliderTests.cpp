@@ -97,17 +97,12 @@ TEST_F(ColliderTest, MaterialComesFromColliderThenBodyThenSettingsThenDefaults)
         {"settings without one", nullptr, nullptr, nullptr, true, 0.4f, 0.0f},
         {"no settings", nullptr, nullptr, nullptr, false, 0.4f, 0.0f},
     };
+    Physics2DSettings& settings = m_World->Settings();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (c.settings)
-        {
-            Physics2DSettings* settings = m_Settings != nullptr ? m_Settings : InstallSettings();
-            settings->m_DefaultMaterial = PPtr<PhysicsMaterial2D>(c.inSettings);
-            SetManagerInTable(kPhysics2DSettingsSlot, settings);
-        }
-        else
-            SetManagerInTable(kPhysics2DSettingsSlot, nullptr);
+        settings.m_DefaultMaterial = PPtr<PhysicsMaterial2D>(c.inSettings);
+        SetManagerInTable(kPhysics2DSettingsSlot, c.settings ? &settings : nullptr);
         GameObject* gameObject = NewGameObject(c.name);
         Rigidbody2D* body = Add<Rigidbody2D>(gameObject);
         body->SetMaterial(PPtr<PhysicsMaterial2D>(c.onBody));
@@ -117,8 +112,7 @@ TEST_F(ColliderTest, MaterialComesFromColliderThenBodyThenSettingsThenDefaults)
         EXPECT_EQ(c.friction, collider->GetFixtures()[0]->GetFriction());
         EXPECT_EQ(c.bounciness, collider->GetFixtures()[0]->GetRestitution());
     }
-    if (m_Settings != nullptr)
-        SetManagerInTable(kPhysics2DSettingsSlot, m_Settings);
+    SetManagerInTable(kPhysics2DSettingsSlot, &settings);
 }
 
 TEST_F(ColliderTest, TouchingMaterialsMixAsGeometricMeanAndLargerBounce)
