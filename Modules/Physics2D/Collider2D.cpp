@@ -207,6 +207,13 @@ void Collider2D::DestroyFixtures()
 {
     if (m_Fixtures.empty())
         return;
+    // A world destroyed before its colliders (at shutdown) took their fixtures with it.
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    if (manager == nullptr || manager->GetWorld() == nullptr)
+    {
+        m_Fixtures.clear();
+        return;
+    }
     b2Body* body = m_Fixtures[0]->GetBody();
     for (b2Fixture* fixture : m_Fixtures)
         body->DestroyFixture(fixture, false);
@@ -503,7 +510,7 @@ static void InitializeCollider2DClass()
     MessageDispatchTable& table = GetMessageDispatchTable();
     table.RegisterMessageCallback(Collider2D::GetClassTypeRecord(), kLayersChangedMessage, &OnLayersChanged, nullptr);
     table.RegisterMessageCallback(Collider2D::GetClassTypeRecord(), kSetPolygon2DMessage, &OnSetPolygon2DMessage,
-                                  nullptr);
+                                  &PseudoTypes::Polygon2D);
 }
 
 void RegisterCollider2DClass()

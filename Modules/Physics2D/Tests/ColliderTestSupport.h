@@ -1,26 +1,20 @@
 #pragma once
-// Collider tests: a fresh object world with the 2D physics classes, the manager and its world
-// (gravity (0, -10)), and helpers for game objects with bodies and colliders in it.
+// Collider tests: the 2D test world, helpers for colliders in it and the stored forms older or
+// foreign data gives colliders.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "Modules/Physics2D/BoxCollider2D.h"
-#include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
-#include "Modules/Physics2D/PolygonCollider2D.h"
-#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
-#include "Runtime/Objects/BaseClasses/NamedObject.h"
+#include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
-#include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
-#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/ValueTransfers/Polygon2DTransfer.h"
@@ -85,45 +79,16 @@ struct StoredPolygon : StoredColliderFields
 class ColliderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Physics2DModule::Initialize();
-        m_World = std::make_unique<GameObjectWorld>(
-            std::initializer_list<MessageDescriptor*>{&kLayersChangedMessage, &kSpriteTilingPropertyChangeMessage,
-                                                      &kSetPolygon2DMessage},
-            nullptr, &RegisterNamedObjectClass, &RegisterBehaviourClass, &RegisterPhysicsMaterial2DClass,
-            &RegisterCollider2DClass, &RegisterBoxCollider2DClass, &RegisterCircleCollider2DClass,
-            &RegisterPolygonCollider2DClass, &RegisterRigidbody2DClass, &RegisterPhysics2DSettingsClass);
-        GetPhysicsManager2D()->CreateWorld(b2Vec2(0.0f, -10.0f));
-    }
+    void SetUp() override { m_World = std::make_unique<Physics2DTestWorld>(); }
+    // The world's end takes the 2D world first; the colliders still alive then only forget their
+    // fixtures as the objects are freed.
+    void TearDown() override { m_World.reset(); }
 
-    void TearDown() override
+    static GameObject* NewGameObject(const char* name, GameObject* parent = nullptr)
     {
-        // Components leave their fixtures before the world goes.
-        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
-            DestroyObjectImmediate(*it, true);
-        m_GameObjects.clear();
-        for (Object* object : m_Assets)
-            DestroyObjectImmediate(object, true);
-        m_Assets.clear();
-        if (m_Settings != nullptr)
-        {
-            SetManagerInTable(kPhysics2DSettingsSlot, nullptr);
-            DestroyObjectImmediate(m_Settings, true);
-            m_Settings = nullptr;
-        }
-        GetPhysicsManager2D()->DestroyWorld();
-        m_World.reset();
-        Physics2DModule::Cleanup();
+        return Physics2DTestWorld::NewGameObject(name, parent);
     }
-
-    GameObject* NewGameObject(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* gameObject = GameObjectWorld::NewGameObject(name, parent);
-        m_GameObjects.push_back(gameObject);
-        return gameObject;
-    }
-    static Transform* TransformOf(GameObject* gameObject) { return GameObjectWorld::TransformOf(gameObject); }
+    static Transform* TransformOf(GameObject* gameObject) { return Physics2DTestWorld::TransformOf(gameObject); }
 
     // Added as at run time: defaults, fitted to the context, awakened.
     template <class T> static T* Add(GameObject* gameObject)
@@ -131,30 +96,19 @@ protected:
         return static_cast<T*>(AddComponentUnchecked(*gameObject, T::GetClassTypeRecord()));
     }
 
-    PhysicsMaterial2D* NewMaterial(float friction, float bounciness)
+    static PhysicsMaterial2D* NewMaterial(float friction, float bounciness)
     {
         PhysicsMaterial2D* material = NewObject<PhysicsMaterial2D>();
         material->SetDefaultValues();
         material->SetFriction(friction);
         material->SetBounciness(bounciness);
-        m_Assets.push_back(material);
         return material;
     }
 
-    // Settings with their defaults, in the manager table.
-    Physics2DSettings* InstallSettings()
-    {
-        m_Settings = ProduceManager<Physics2DSettings>();
-        m_Settings->SetDefaultValues();
-        SetManagerInTable(kPhysics2DSettingsSlot, m_Settings);
-        return m_Settings;
-    }
-
     // A detached collider read through the stored tree of `stored`, then checked as after loading.
-    template <class T, class Stored> T* ReadStored(Stored& stored)
+    template <class T, class Stored> static T* ReadStored(Stored& stored)
     {
         T* object = NewObject<T>();
-        m_Assets.push_back(object);
         object->SetDefaultValues();
         TypeTree tree;
         BuildTypeTree(stored, tree);
@@ -166,8 +120,5 @@ protected:
 
     static b2World& World() { return *GetPhysicsManager2D()->GetWorld(); }
 
-    std::unique_ptr<GameObjectWorld> m_World;
-    std::vector<GameObject*> m_GameObjects;
-    std::vector<Object*> m_Assets;
-    Physics2DSettings* m_Settings = nullptr;
+    std::unique_ptr<Physics2DTestWorld> m_World;
 };

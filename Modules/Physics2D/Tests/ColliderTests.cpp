@@ -10,7 +10,9 @@
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Runtime/Graphics/Sprite/NinePatchGeometry.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTilingTestSupport.h"
 #include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
 
 namespace
 {
@@ -40,18 +42,6 @@ void SendTiling(Collider2D* collider, const SpriteTilingProperty& property)
     collider->ReceiveMessage(kSpriteTilingPropertyChangeMessage, data);
 }
 
-// A 1 x 1 sprite with borders of 0.25 and its pivot at the bottom-left corner, drawn at newSize.
-SpriteTilingProperty BorderedSprite(const Vector2f& newSize, int drawMode)
-{
-    SpriteTilingProperty p;
-    p.border = Vector4f(0.25f, 0.25f, 0.25f, 0.25f);
-    p.pivot = Vector2f(0.0f, 0.0f);
-    p.oldSize = Vector2f(1.0f, 1.0f);
-    p.newSize = newSize;
-    p.drawMode = drawMode;
-    p.adaptiveTilingThreshold = 0.5f;
-    return p;
-}
 } // namespace
 
 TEST_F(ColliderTest, CollidersAttachToTheirOwnBodyAnAncestorsOrTheGround)
@@ -107,17 +97,12 @@ TEST_F(ColliderTest, MaterialComesFromColliderThenBodyThenSettingsThenDefaults)
         {"settings without one", nullptr, nullptr, nullptr, true, 0.4f, 0.0f},
         {"no settings", nullptr, nullptr, nullptr, false, 0.4f, 0.0f},
     };
+    Physics2DSettings& settings = m_World->Settings();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (c.settings)
-        {
-            Physics2DSettings* settings = m_Settings != nullptr ? m_Settings : InstallSettings();
-            settings->m_DefaultMaterial = PPtr<PhysicsMaterial2D>(c.inSettings);
-            SetManagerInTable(kPhysics2DSettingsSlot, settings);
-        }
-        else
-            SetManagerInTable(kPhysics2DSettingsSlot, nullptr);
+        settings.m_DefaultMaterial = PPtr<PhysicsMaterial2D>(c.inSettings);
+        SetManagerInTable(kPhysics2DSettingsSlot, c.settings ? &settings : nullptr);
         GameObject* gameObject = NewGameObject(c.name);
         Rigidbody2D* body = Add<Rigidbody2D>(gameObject);
         body->SetMaterial(PPtr<PhysicsMaterial2D>(c.onBody));
@@ -127,8 +112,7 @@ TEST_F(ColliderTest, MaterialComesFromColliderThenBodyThenSettingsThenDefaults)
         EXPECT_EQ(c.friction, collider->GetFixtures()[0]->GetFriction());
         EXPECT_EQ(c.bounciness, collider->GetFixtures()[0]->GetRestitution());
     }
-    if (m_Settings != nullptr)
-        SetManagerInTable(kPhysics2DSettingsSlot, m_Settings);
+    SetManagerInTable(kPhysics2DSettingsSlot, &settings);
 }
 
 TEST_F(ColliderTest, TouchingMaterialsMixAsGeometricMeanAndLargerBounce)
@@ -348,10 +332,10 @@ TEST_F(ColliderTest, TiledBoxIsOneShapePerTileUntilDrawnSimpleAgain)
     // The box covers the sprite's centre cell; drawn 2 x 2 the centre is tiled 3 x 3.
     box->SetOffset(Vector2f(0.5f, 0.5f));
     box->SetSize(Vector2f(0.4f, 0.4f));
-    SendTiling(box, BorderedSprite(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled));
+    SendTiling(box, BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled));
     EXPECT_EQ(9u, box->GetFixtures().size());
 
-    SendTiling(box, BorderedSprite(Vector2f(2.0f, 2.0f), 0));
+    SendTiling(box, BorderedProperty(Vector2f(2.0f, 2.0f), 0));
     EXPECT_EQ(1u, box->GetFixtures().size());
 }
 
@@ -415,4 +399,35 @@ TEST_F(ColliderTest, DisablingAndDeactivatingRemoveTheFixtures)
 
     gameObject->Deactivate(0);
     EXPECT_EQ(0, ground->GetFixtureCount());
+}
+
+TEST_F(ColliderTest, SetPolygonMessageFitsBoxesAndReplacesPolygonPaths)
+{
+    Polygon2D outline;
+    const Vector2f points[] = {Vector2f(1, 1), Vector2f(4, 1), Vector2f(4, 2), Vector2f(1, 3)};
+    outline.SetPath(0, points, 4);
+    MessageData data;
+    data.SetData(&outline, &PseudoTypes::Polygon2D);
+
+    GameObject* gameObject = NewGameObject("fitted");
+    BoxCollider2D* box = Add<BoxCollider2D>(gameObject);
+    box->ReceiveMessage(kSetPolygon2DMessage, data);
+    EXPECT_EQ(2.5f, box->GetOffset().x);
+    EXPECT_EQ(2.0f, box->GetOffset().y);
+    EXPECT_EQ(3.0f, box->GetSize().x);
+    EXPECT_EQ(2.0f, box->GetSize().y);
+
+    // A polygon without points has no bounds: the box keeps its shape.
+    Polygon2D empty;
+    data.SetData(&empty, &PseudoTypes::Polygon2D);
+    box->ReceiveMessage(kSetPolygon2DMessage, data);
+    EXPECT_EQ(3.0f, box->GetSize().x);
+
+    GameObject* other = NewGameObject("replaced");
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(other);
+    data.SetData(&outline, &PseudoTypes::Polygon2D);
+    polygon->ReceiveMessage(kSetPolygon2DMessage, data);
+    ASSERT_EQ(4u, polygon->GetPolygon().GetPath(0).size());
+    EXPECT_EQ(4.0f, polygon->GetPolygon().GetPath(0)[1].x);
+    EXPECT_FALSE(polygon->GetFixtures().empty());
 }

@@ -37,7 +37,6 @@ TEST_F(ColliderTest, MaterialDefaultsAndStoredOrder)
     EXPECT_EQ(0.75f, copy->GetBounciness());
 
     PhysicsMaterial2D* fresh = NewObject<PhysicsMaterial2D>();
-    m_Assets.push_back(fresh);
     fresh->SetDefaultValues();
     EXPECT_EQ(0.4f, fresh->GetFriction());
     EXPECT_EQ(0.0f, fresh->GetBounciness());
@@ -58,7 +57,6 @@ TEST_F(ColliderTest, MaterialValuesAreKeptInRange)
         SCOPED_TRACE(testing::Message() << c.friction << ", " << c.bounciness);
         // As loaded...
         PhysicsMaterial2D* loaded = NewObject<PhysicsMaterial2D>();
-        m_Assets.push_back(loaded);
         loaded->SetDefaultValues();
         StoredMaterial stored{c.friction, c.bounciness};
         TypeTree tree;
