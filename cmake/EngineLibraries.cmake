@@ -56,9 +56,12 @@ engine_library(MetalKit                 FOLDERS StandIns/Metal                  
 # the OpenGL ES backend's declarations, and draw the authored built-in shaders' passes.
 engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit
                                         TESTS GfxDeviceThreaded GfxDeviceGLES ShaderAuthoring)
-engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Core)
 engine_library(PhysicsKit               FOLDERS StandIns/PhysicsKit                       DEPENDS Core)
 engine_library(Physics                  FOLDERS Modules/Physics                           DEPENDS Player PhysicsKit)
+engine_library(Physics2DSolver          FOLDERS Modules/Physics2D/Solver                  DEPENDS Core)
+# The 2D physics front end: components, settings and the manager over the solver; the sprite side
+# comes through the graphics library's renderer hooks, the loop steps and module slot from the player.
+engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Physics2DSolver Graphics Player)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
@@ -78,6 +81,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
-                                                                                                  TextRendering
+                                                                                                  TextRendering Physics2D
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -10,23 +10,10 @@
 #include "Runtime/Graphics/Sprite/NinePatchGeometry.h"
 #include "Runtime/Graphics/Sprite/SpriteTiledShapes.h"
 #include "Runtime/Graphics/Sprite/SpriteTilingProperty.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTilingTestSupport.h"
 
 namespace
 {
-// A 1 x 1 sprite with borders of 0.25, pivot at its bottom-left corner: the inner
-// lines are x = 0.25, x = 0.75, y = 0.25, y = 0.75.
-SpriteTilingProperty BorderedProperty(const Vector2f& newSize, int drawMode)
-{
-    SpriteTilingProperty p;
-    p.border = Vector4f(0.25f, 0.25f, 0.25f, 0.25f);
-    p.pivot = Vector2f(0.0f, 0.0f);
-    p.oldSize = Vector2f(1.0f, 1.0f);
-    p.newSize = newSize;
-    p.drawMode = drawMode;
-    p.adaptiveTiling = false;
-    p.adaptiveTilingThreshold = 0.5f;
-    return p;
-}
 
 Polygon2D PolygonOf(const std::vector<std::vector<Vector2f>>& paths)
 {

@@ -16,7 +16,7 @@
 #include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Player/Loading/ObjectUtilities.h"
-#include "Runtime/Player/Loading/Tests/GameObjectWorld.h"
+#include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 
 class UtilityCamera : public Behaviour
 {
@@ -66,7 +66,9 @@ protected:
     {
         m_World = std::make_unique<GameObjectWorld>(
             std::initializer_list<MessageDescriptor*>{}, nullptr, &RegisterNamedObjectClass, &RegisterBehaviourClass,
-            &RegisterTagManagerClass, [] {
+            &RegisterTagManagerClass,
+            []
+            {
                 RegisterTestObjectClass<UtilityCamera>("Camera", Behaviour::GetClassTypeRecord(), 20);
                 RegisterTestObjectClass<UtilityRenderer>("SpriteRenderer", Orvix::Component::GetClassTypeRecord(), 212);
                 RegisterTestObjectClass<UtilityAsset>("UtilityAsset", NamedObject::GetClassTypeRecord(), 91201);

@@ -40,7 +40,7 @@
 #include "Runtime/Player/Loading/RuntimeScene.h"
 #include "Runtime/Player/Loading/RuntimeSceneManager.h"
 #include "Runtime/Player/Loading/SceneLoadOperation.h"
-#include "Runtime/Player/Loading/Tests/GameObjectWorld.h"
+#include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Player/Loading/UnusedAssetCollection.h"
 #include "Runtime/Player/Platform/PlayerExit.h"
 #include "Runtime/Player/Settings/BuildSettings.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Tests of the loading layer: a fresh object registry with game objects and
+// Tests of the loading layer and of the components above it: a fresh object registry with game objects and
 // transforms working (transform messages numbered, both change dispatchers),
 // and small helpers to make objects and game object trees in it.
 #include <initializer_list>
