@@ -99,6 +99,8 @@ public:
     const Vector2f& GetOffset() const { return m_Offset; }
 
     const dynamic_array<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
+    // The world went with the fixtures in it: only the pointers are left to drop.
+    void ForgetDestroyedFixtures() { m_Fixtures.clear(); }
     uint8_t GetShapeStatus() const { return m_ShapeStatus; }
     const Matrix4x4f& GetColliderToBody() const { return m_ColliderToBody; }
     const Vector3f& GetBuildScale() const { return m_BuildScale; }

@@ -2,6 +2,7 @@
 // its write-back in hierarchy order, and the interpolation between steps.
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "Modules/Physics2D/Physics2DTransformPose.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -228,7 +230,19 @@ void PhysicsManager2D::DestroyWorld()
 {
     if (m_World == nullptr)
         return;
-    // Bodies still registered lose their solver objects with the world.
+    // Colliders and bodies still alive lose their solver objects with the world.
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    for (b2Body* body = m_World->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            Collider2D* collider = static_cast<Collider2D*>(fixture->GetUserData());
+            if (collider != nullptr && std::find(colliders.begin(), colliders.end(), collider) == colliders.end())
+                colliders.push_back(collider);
+        }
+    }
+    for (Collider2D* collider : colliders)
+        collider->ForgetDestroyedFixtures();
     for (DepthList& list : m_DepthLists)
     {
         while (Rigidbody2D* body = list.head)

@@ -206,3 +206,26 @@ TEST_F(PhysicsManager2DTest, NonFiniteBodyIsPutBackAtTheOriginAtRest)
     EXPECT_EQ(body->GetBody()->GetPosition().x, 0.0f);
     EXPECT_EQ(body->GetBody()->GetLinearVelocity().x, 0.0f);
 }
+
+// The world goes at class cleanup while components may live on: they must not touch its freed
+// bodies and fixtures afterwards.
+TEST_F(PhysicsManager2DTest, ComponentsOutlivingTheWorldForgetItsObjects)
+{
+    Rigidbody2D* body = m_World->NewBody("body", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider2D* box = static_cast<BoxCollider2D*>(
+        AddComponent(*body->GetGameObjectPtr(), BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr));
+    GameObject* ground = Physics2DTestWorld::NewGameObject("ground");
+    BoxCollider2D* groundBox =
+        static_cast<BoxCollider2D*>(AddComponent(*ground, BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr));
+    ASSERT_FALSE(box->GetFixtures().empty());
+    ASSERT_FALSE(groundBox->GetFixtures().empty());
+    Manager().DestroyWorld();
+    EXPECT_EQ(body->GetBody(), nullptr);
+    EXPECT_TRUE(box->GetFixtures().empty());
+    EXPECT_TRUE(groundBox->GetFixtures().empty());
+    EXPECT_EQ(Manager().GetDepthListHead(0), nullptr);
+    DestroyObjectImmediate(body->GetGameObjectPtr(), false);
+    DestroyObjectImmediate(ground, false);
+    Manager().RecreateWorldIfEmpty();
+    EXPECT_TRUE(Manager().IsWorldEmpty());
+}
