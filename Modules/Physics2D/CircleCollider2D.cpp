@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
+#include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
 
 ObjectTypeInfo CircleCollider2D::s_TypeRecord;
 

@@ -48,7 +48,15 @@ public:
     // (false without a renderer or with empty bounds).
     static bool GetSpriteBounds(const GameObject& gameObject, Vector3f& centre, Vector3f& extents);
 
-    bool IsTilingActive() const { return m_AutoTiling && m_SpriteTilingProperty.drawMode != kDrawModeSimple; }
+    // Also false for a record the outline cannot follow (see IsTilingRecordUsable).
+    bool IsTilingActive() const
+    {
+        return m_AutoTiling && m_SpriteTilingProperty.drawMode != kDrawModeSimple &&
+               IsTilingRecordUsable(m_SpriteTilingProperty);
+    }
+    // Stored records come from outside: every field must be finite, and a tiled sprite may not
+    // ask for more tiles than a tiled sprite mesh can hold (16383 quads).
+    static bool IsTilingRecordUsable(const SpriteTilingProperty& property);
     bool GetAutoTiling() const { return m_AutoTiling; }
     void SetAutoTiling(bool autoTiling) { m_AutoTiling = autoTiling; }
     const SpriteTilingProperty& GetSpriteTilingProperty() const { return m_SpriteTilingProperty; }

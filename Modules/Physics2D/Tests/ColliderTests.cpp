@@ -339,6 +339,28 @@ TEST_F(ColliderTest, TiledBoxIsOneShapePerTileUntilDrawnSimpleAgain)
     EXPECT_EQ(1u, box->GetFixtures().size());
 }
 
+TEST_F(ColliderTest, TilingRecordsTheOutlineCannotFollowAreIgnored)
+{
+    GameObject* gameObject = NewGameObject("tiled");
+    BoxCollider2D* box = Add<BoxCollider2D>(gameObject);
+    box->SetAutoTiling(true);
+    box->SetOffset(Vector2f(0.5f, 0.5f));
+    box->SetSize(Vector2f(0.4f, 0.4f));
+    SpriteTilingProperty huge = BorderedProperty(Vector2f(1e6f, 1e6f), kSpriteDrawModeTiled);
+    SpriteTilingProperty notFinite = BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled);
+    notFinite.pivot.x = NAN;
+    for (const SpriteTilingProperty& property : {huge, notFinite})
+    {
+        EXPECT_FALSE(ColliderTilingExtension::IsTilingRecordUsable(property));
+        SendTiling(box, property);
+        EXPECT_FALSE(box->IsTilingActive());
+        EXPECT_EQ(1u, box->GetFixtures().size());
+    }
+    // 2 x 2 drawn of a sprite whose centre is 0.5 wide: nine tiles are fine.
+    EXPECT_TRUE(
+        ColliderTilingExtension::IsTilingRecordUsable(BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled)));
+}
+
 TEST(BoxOutlineShapes, PiecesShorterThanFourPointsAreSkipped)
 {
     // The tiling generator hands over quadrilaterals; a shorter piece must not be read past its end.

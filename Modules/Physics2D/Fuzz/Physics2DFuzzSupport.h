@@ -1,0 +1,33 @@
+#pragma once
+// What the 2D physics reader fuzzer and its seed writer share: an object world with the 2D
+// physics classes, the manager and its world, and the records the fuzzer reads (first input
+// byte: bit 0 the safe reader, bit 1 the other byte order, bits 2 to 4 the record).
+#include <cstdint>
+
+struct ObjectTypeInfo;
+
+enum Physics2DFuzzRecord : uint8_t
+{
+    kFuzzPhysicsMaterial2D = 0,
+    kFuzzBoxCollider2D = 1,
+    kFuzzCircleCollider2D = 2,
+    kFuzzPolygonCollider2D = 3,
+    kFuzzRecordCount = 4,
+};
+
+inline uint8_t Physics2DFuzzMode(Physics2DFuzzRecord record, bool safe)
+{
+    return uint8_t((uint8_t(record) << 2) | (safe ? 1 : 0));
+}
+
+class Physics2DFuzzScope
+{
+public:
+    Physics2DFuzzScope();
+    ~Physics2DFuzzScope();
+    Physics2DFuzzScope(const Physics2DFuzzScope&) = delete;
+    Physics2DFuzzScope& operator=(const Physics2DFuzzScope&) = delete;
+
+    // The class a record number reads (numbers past the known ones wrap).
+    static const ObjectTypeInfo* RecordType(uint8_t record);
+};

@@ -1,0 +1,100 @@
+// Writes the 2D physics reader fuzzer's seed corpus with the records' own writers: a material,
+// plain, rounded and tiled boxes, a circle, and polygons with a hole, a far point and a sliver,
+// each under both readers. Usage: Physics2DReadSeeds <folder>.
+#include <cstdio>
+#include <string>
+
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/Fuzz/Physics2DFuzzSupport.h"
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
+#include "Runtime/Graphics/Sprite/NinePatchGeometry.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteTilingTestSupport.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
+
+namespace
+{
+void WriteSeeds(const std::string& folder, const std::string& name, Physics2DFuzzRecord record, Object& object)
+{
+    for (bool safe : {false, true})
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        bytes.push_back(Physics2DFuzzMode(record, safe));
+        const dynamic_array<uint8_t> body = WriteObjectBytes(object, 0);
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        WriteFuzzSeed(folder, name + (safe ? "-safe" : "-binary"), bytes);
+    }
+    DestroyObjectImmediate(&object, true);
+}
+
+template <class T> T* Make()
+{
+    T* object = static_cast<T*>(ProduceFuzzObject(T::GetClassTypeRecord()));
+    object->SetDefaultValues();
+    return object;
+}
+
+void SetPaths(PolygonCollider2D& collider, std::initializer_list<std::initializer_list<Vector2f>> paths)
+{
+    Polygon2D& polygon = collider.GetPolygonForEditing();
+    polygon.SetPathCount(int(paths.size()));
+    int index = 0;
+    for (const auto& path : paths)
+        polygon.SetPath(index++, path.begin(), int(path.size()));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    Physics2DFuzzScope scope;
+
+    PhysicsMaterial2D* material = Make<PhysicsMaterial2D>();
+    material->SetName("bouncy");
+    material->SetFriction(0.9f);
+    material->SetBounciness(0.5f);
+    WriteSeeds(folder, "material", kFuzzPhysicsMaterial2D, *material);
+
+    BoxCollider2D* box = Make<BoxCollider2D>();
+    WriteSeeds(folder, "box", kFuzzBoxCollider2D, *box);
+    BoxCollider2D* rounded = Make<BoxCollider2D>();
+    rounded->SetSize(Vector2f(2.0f, 0.5f));
+    rounded->SetEdgeRadius(0.1f);
+    rounded->SetOffset(Vector2f(0.25f, -0.5f));
+    WriteSeeds(folder, "box-rounded", kFuzzBoxCollider2D, *rounded);
+    BoxCollider2D* tiled = Make<BoxCollider2D>();
+    tiled->SetAutoTiling(true);
+    tiled->OnSpriteTilingPropertyChange(BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled));
+    tiled->SetOffset(Vector2f(0.5f, 0.5f));
+    tiled->SetSize(Vector2f(0.4f, 0.4f));
+    WriteSeeds(folder, "box-tiled", kFuzzBoxCollider2D, *tiled);
+
+    CircleCollider2D* circle = Make<CircleCollider2D>();
+    circle->SetRadius(0.75f);
+    circle->SetIsTrigger(true);
+    WriteSeeds(folder, "circle", kFuzzCircleCollider2D, *circle);
+
+    PolygonCollider2D* holed = Make<PolygonCollider2D>();
+    SetPaths(*holed, {{Vector2f(-2, -2), Vector2f(2, -2), Vector2f(2, 2), Vector2f(-2, 2)},
+                      {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 1), Vector2f(-1, 1)}});
+    WriteSeeds(folder, "polygon-hole", kFuzzPolygonCollider2D, *holed);
+    PolygonCollider2D* awkward = Make<PolygonCollider2D>();
+    SetPaths(*awkward, {{Vector2f(0, 0), Vector2f(1e7f, 0), Vector2f(0, 1)},
+                        {Vector2f(0, 0), Vector2f(0.1f, 0), Vector2f(0.05f, 0.000002f)},
+                        {Vector2f(3, 0), Vector2f(4, 0), Vector2f(4, 1), Vector2f(3.5f, 0.5f), Vector2f(3, 1)}});
+    WriteSeeds(folder, "polygon-far-sliver-concave", kFuzzPolygonCollider2D, *awkward);
+    PolygonCollider2D* tiledPolygon = Make<PolygonCollider2D>();
+    SetPaths(*tiledPolygon, {{Vector2f(0.1f, 0.1f), Vector2f(0.9f, 0.1f), Vector2f(0.9f, 0.9f), Vector2f(0.1f, 0.9f)}});
+    tiledPolygon->SetAutoTiling(true);
+    tiledPolygon->OnSpriteTilingPropertyChange(BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled));
+    WriteSeeds(folder, "polygon-tiled", kFuzzPolygonCollider2D, *tiledPolygon);
+    return 0;
+}
