@@ -36,7 +36,8 @@ engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindi
 engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
-engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice
+# The render settings and the skybox write the global shader state and draw with materials.
+engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice Graphics
                                         TESTS Serialize)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).

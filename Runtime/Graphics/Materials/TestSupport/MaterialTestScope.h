@@ -31,7 +31,10 @@ struct MaterialTestProperty
 class MaterialTestScope
 {
 public:
-    MaterialTestScope() : m_Objects(&RegisterTextureClass, &RegisterTexture2DClass, &RegisterMaterialClass)
+    // extra: further class registrations (the classes a test puts beside materials).
+    template <class... Registrations>
+    explicit MaterialTestScope(Registrations... extra)
+        : m_Objects(&RegisterTextureClass, &RegisterTexture2DClass, &RegisterMaterialClass, extra...)
     {
         s_ErrorShader = nullptr;
         SetBuiltinShaderLoader(&LoadBuiltin);
