@@ -1,0 +1,488 @@
+// Per-camera light culling: the gather on the main thread, the culling job blocks and their combine,
+// the screen rectangles of local lights and the job that builds the camera's active-light list.
+#include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/FrustumUtility.h"
+#include "Runtime/Core/Math/MinMaxAABB.h"
+#include "Runtime/Graphics/Lighting/Lights/Light.h"
+#include "Runtime/Graphics/Lighting/Lights/LightManager.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+
+namespace
+{
+// Bit 3 of a lightmapping mask: the light is mixed into the shadow mask.
+constexpr int32_t kShadowMaskBit = 8;
+// The screen-rectangle clip plane sits this fraction of the light's reach in front of the near plane.
+constexpr float kClipPlaneBias = 1e-4f;
+// Lights reach a little past their sphere for near and far plane tests.
+constexpr float kNearFarReach = 1.27f;
+constexpr float kNearSlack = 1.001f;
+constexpr float kFarSlack = 0.999f;
+
+float Luminance(const SharedLightData& light)
+{
+    const ColorRGBA& c = light.m_Color;
+    return light.m_Intensity * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
+}
+
+float LightReach(const SharedLightData& light)
+{
+    return light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
+}
+
+// The entry fields every kind of entry copies from the record.
+void FillCommonEntry(ActiveLight& entry, SharedLightData& record)
+{
+    entry.light = &record;
+    record.Retain();
+    entry.bakingOutput = record.m_BakingOutput;
+    entry.shadowedLightIndex = -1;
+    entry.bakeType = GetLightBakeType(record);
+    entry.cullingMask = record.m_CullingMask;
+    entry.hasCookie = record.m_HasCookie;
+    entry.cookie = record.m_CookieInfo;
+    entry.renderMode = record.m_RenderMode;
+    entry.type = record.m_Type;
+    entry.position = record.m_LocalToWorld.GetPosition();
+    entry.range = LightReach(record);
+    entry.luminance = Luminance(record);
+}
+
+void AddDirectionalEntry(ActiveLights& output, Light& light)
+{
+    ActiveLight& entry = *output.lights.emplace_back();
+    SharedLightData& record = *light.GetSharedLightDataPtr();
+    FillCommonEntry(entry, record);
+    entry.shadowVisible = 1;
+    entry.visible = 1;
+    const float infinity = std::numeric_limits<float>::infinity();
+    entry.boundsCenter = Vector3f::zero;
+    entry.boundsExtents = Vector3f(infinity, infinity, infinity);
+    entry.screenRects[0] = entry.screenRects[1] = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+    entry.fade = 1.0f;
+    entry.offScreen = 0;
+    // The record's cookie info may predate the texture's last change; directional lights take it afresh.
+    LightCookieDescription cookie;
+    entry.cookie.m_TextureID = 0;
+    if (!record.m_Cookie.IsNull() &&
+        LightDataHookDescribeCookie(record.m_Cookie.GetInstanceID(), LightDataHookActiveColorSpace() == 1, cookie))
+        entry.cookie = cookie.m_Texture;
+    if (record.m_Shadows.m_Type != 0)
+        output.anyDirectionalHasShadows = 1;
+    if (entry.bakingOutput.m_LightmappingMask & kShadowMaskBit)
+        output.directionalMaskBit = 1;
+}
+
+float Depth(const LightCullingCamera& camera, const Vector3f& point)
+{
+    return Dot(camera.viewDirection, point) - Dot(camera.viewDirection, camera.position);
+}
+
+// Whether shadows of a light `nearest` deep can be seen by this camera.
+void SetShadowVisibility(const LightCullingCamera& camera, ActiveLight& entry, float nearest)
+{
+    entry.shadowVisible = 0;
+    if (!(nearest < camera.shadowDistance) || !(camera.shadowDistance > camera.nearDistance))
+        return;
+    entry.shadowVisible = entry.visible;
+    if (entry.visible && camera.hasShadowCullSphere)
+    {
+        const Vector4f& s = camera.shadowCullSphere;
+        const Vector4f& b = entry.boundingSphere;
+        const Vector3f between(s.x - b.x, s.y - b.y, s.z - b.z);
+        if (Magnitude(between) > s.w + b.w)
+            entry.shadowVisible = 0;
+    }
+}
+
+void MakeLocalActiveLight(const LightCullingCamera& camera, const LightCullingPass::LocalLight& local,
+                          const Rectf* rects, bool visible, float fade, ActiveLight& entry)
+{
+    SharedLightData& record = *local.record;
+    FillCommonEntry(entry, record);
+    entry.boundingSphere = local.sphere;
+    entry.visible = visible ? 1 : 0;
+    entry.offScreen = visible ? 0 : 1;
+    entry.fade = fade;
+    entry.stereo = visible && camera.eyeCount == 2 ? 1 : 0;
+    for (int eye = 0; eye < kMaxLightCullingEyes; ++eye)
+        entry.screenRects[eye] = visible ? rects[eye] : Rectf();
+
+    const Vector3f centre(local.sphere.x, local.sphere.y, local.sphere.z);
+    const float radius = local.sphere.w;
+    const float z = Depth(camera, centre);
+    float nearest = z - radius;
+    if (record.m_Type == kLightSpot)
+    {
+        Vector3f pyramid[5];
+        CalculateSpotLightPyramid(record.m_LocalToWorld, pyramid, record.m_Range, record.m_SpotCotangent);
+        float zMin = std::numeric_limits<float>::infinity();
+        float zMax = -zMin;
+        MinMaxAABB box;
+        for (const Vector3f& p : pyramid)
+        {
+            const float depth = Depth(camera, p);
+            zMin = std::min(zMin, depth);
+            zMax = std::max(zMax, depth);
+            box.Encapsulate(p);
+        }
+        entry.intersectsNear = camera.nearDistance * kNearSlack >= zMin ? 1 : 0;
+        entry.intersectsFar = camera.farDistance * kFarSlack <= zMax ? 1 : 0;
+        nearest = std::max(z - radius, zMin);
+        if (nearest > camera.farDistance)
+        {
+            entry.visible = 0;
+            entry.screenRects[0] = entry.screenRects[1] = Rectf();
+        }
+        entry.boundsCenter = box.GetCenter();
+        entry.boundsExtents = box.GetExtent();
+    }
+    else
+    {
+        entry.intersectsNear = camera.nearDistance * kNearSlack >= z - kNearFarReach * radius ? 1 : 0;
+        entry.intersectsFar = camera.farDistance * kFarSlack <= z + kNearFarReach * radius ? 1 : 0;
+        entry.boundsCenter = centre;
+        entry.boundsExtents = Vector3f(radius, radius, radius);
+    }
+    SetShadowVisibility(camera, entry, nearest);
+}
+} // namespace
+
+ActiveLight::ActiveLight(const ActiveLight& other)
+{
+    *this = other;
+}
+
+ActiveLight& ActiveLight::operator=(const ActiveLight& other)
+{
+    if (this == &other)
+        return *this;
+    if (other.light != nullptr)
+        other.light->Retain();
+    if (light != nullptr)
+        light->Release();
+    SharedLightData* record = other.light;
+    // Every other field is plain data.
+    light = nullptr;
+    bakingOutput = other.bakingOutput;
+    shadowedLightIndex = other.shadowedLightIndex;
+    shadowVisible = other.shadowVisible;
+    visible = other.visible;
+    bakeType = other.bakeType;
+    cullingMask = other.cullingMask;
+    intersectsNear = other.intersectsNear;
+    intersectsFar = other.intersectsFar;
+    boundsCenter = other.boundsCenter;
+    boundsExtents = other.boundsExtents;
+    screenRects[0] = other.screenRects[0];
+    screenRects[1] = other.screenRects[1];
+    stereo = other.stereo;
+    hasCookie = other.hasCookie;
+    cookie = other.cookie;
+    renderMode = other.renderMode;
+    type = other.type;
+    boundingSphere = other.boundingSphere;
+    position = other.position;
+    range = other.range;
+    luminance = other.luminance;
+    offScreen = other.offScreen;
+    fade = other.fade;
+    light = record;
+    return *this;
+}
+
+ActiveLight::~ActiveLight()
+{
+    if (light != nullptr)
+        light->Release();
+}
+
+void ActiveLights::Clear()
+{
+    lights.clear();
+    hasMainLight = 0;
+    directionalCount = 0;
+    visibleSpotCount = visiblePointCount = 0;
+    offScreenSpotCount = offScreenPointCount = 0;
+    anyDirectionalHasShadows = 0;
+    directionalMaskBit = localMaskBit = 0;
+}
+
+float DistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int planeCount)
+{
+    float outside = 0.0f;
+    for (int i = 0; i < planeCount; ++i)
+        outside = std::max(outside, -planes[i].GetDistanceToPoint(point));
+    return outside;
+}
+
+uint32_t ComputeLightScreenRects(const LightCullingCamera& camera, const SharedLightData& light,
+                                 Rectf rects[kMaxLightCullingEyes])
+{
+    for (int eye = 0; eye < kMaxLightCullingEyes; ++eye)
+        rects[eye] = Rectf();
+    Vector3f points[24];
+    uint8_t counts[6];
+    int polygons = 0;
+    const Vector3f position = light.m_LocalToWorld.GetPosition();
+    if (light.m_Type == kLightPoint)
+    {
+        // The cube around the light, one quad per face.
+        const float r = light.m_Range;
+        Vector3f corners[8];
+        for (int i = 0; i < 8; ++i)
+            corners[i] = position + Vector3f(i & 1 ? r : -r, i & 2 ? r : -r, i & 4 ? r : -r);
+        static const uint8_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (int face = 0; face < 6; ++face)
+        {
+            for (int k = 0; k < 4; ++k)
+                points[face * 4 + k] = corners[kFaces[face][k]];
+            counts[face] = 4;
+        }
+        polygons = 6;
+    }
+    else if (light.m_Type == kLightSpot)
+    {
+        Vector3f pyramid[5];
+        CalculateSpotLightPyramid(light.m_LocalToWorld, pyramid, light.m_Range, light.m_SpotCotangent);
+        int n = 0;
+        for (int side = 0; side < 4; ++side)
+        {
+            points[n++] = pyramid[0];
+            points[n++] = pyramid[1 + side];
+            points[n++] = pyramid[1 + (side + 1) % 4];
+            counts[polygons++] = 3;
+        }
+        for (int k = 0; k < 4; ++k)
+            points[n++] = pyramid[1 + k];
+        counts[polygons++] = 4;
+    }
+    else
+    {
+        return 0;
+    }
+
+    const Vector3f& d = camera.viewDirection;
+    const float c = camera.clipPlaneDistance * SqrMagnitude(d) + Dot(d, camera.position);
+    const Plane clip(d, -c - kClipPlaneBias * (light.m_Range + std::fabs(c)));
+    uint32_t mask = 0;
+    for (int eye = 0; eye < camera.eyeCount && eye < kMaxLightCullingEyes; ++eye)
+    {
+        MinMaxAABB bounds;
+        CalculateProjectedClippedBounds(points, counts, polygons, clip, camera.eyeWorldToClip[eye], bounds);
+        if (bounds.m_Min.x < bounds.m_Max.x && bounds.m_Min.y < bounds.m_Max.y)
+        {
+            rects[eye] = Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f,
+                               (bounds.m_Max.x - bounds.m_Min.x) * 0.5f, (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
+            mask |= 1u << eye;
+        }
+    }
+    return mask;
+}
+
+void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light*>& directional,
+                           dynamic_array<LightCullingPass::LocalLight>& local)
+{
+    LightManager* manager = GetLightManager();
+    if (manager == nullptr)
+        return;
+    // Game objects carry no scene mask of their own yet: every one is in every scene view.
+    const uint64_t objectSceneMask = ~0ull;
+    for (LightListNode* node = manager->First(); node != manager->End(); node = node->GetNext())
+    {
+        Light& light = *node->GetOwner();
+        if ((objectSceneMask & camera.sceneMask) == 0)
+            continue;
+        light.EnsureTransformUpToDate();
+        const SharedLightData& record = light.GetSharedLightData();
+        if (!IsLightRelevant(record, camera.cullingMask))
+            continue;
+        switch (record.m_Type)
+        {
+        case kLightDirectional:
+            directional.push_back(&light);
+            break;
+        case kLightSpot:
+        case kLightPoint:
+        {
+            const Vector3f position = record.m_LocalToWorld.GetPosition();
+            float radius = record.m_Range;
+            if (record.m_Type == kLightSpot)
+                radius *= record.m_SpotInverseCosine;
+            // The jobs keep the record alive on their own reference; they never look at the light.
+            light.GetSharedLightDataPtr()->Retain();
+            const uint8_t shadows = record.m_Shadows.m_Type != 0 && record.m_Shadows.m_Strength >= 1.0f ? 1 : 0;
+            local.push_back(LightCullingPass::LocalLight{
+                light.GetSharedLightDataPtr(), Vector4f(position.x, position.y, position.z, radius), shadows});
+            break;
+        }
+        default:
+            ErrorStringObject("Unsupported light type", record.m_LightInstanceID);
+            break;
+        }
+    }
+}
+
+void SetupActiveDirectionalLights(Light* const* lights, int count, ActiveLights& output)
+{
+    output.anyDirectionalHasShadows = 0;
+    output.directionalMaskBit = 0;
+    dynamic_array<const SharedLightData*> records(kMemTempAlloc);
+    for (int i = 0; i < count; ++i)
+        records.push_back(&lights[i]->GetSharedLightData());
+    const int main = SelectBrightestLight(records.data(), count);
+    output.hasMainLight = main >= 0 ? 1 : 0;
+    if (main >= 0)
+        AddDirectionalEntry(output, *lights[main]);
+    for (int i = 0; i < count; ++i)
+        if (i != main)
+            AddDirectionalEntry(output, *lights[i]);
+    output.directionalCount = count;
+}
+
+LightCullingPass::LightCullingPass()
+    : m_Lights(kMemCulling), m_Rects(kMemCulling), m_EyeMasks(kMemCulling), m_Visible(kMemCulling),
+      m_OffScreen(kMemCulling), m_OffScreenFades(kMemCulling)
+{
+}
+
+LightCullingPass::~LightCullingPass()
+{
+    Wait();
+}
+
+void LightCullingPass::ReleaseLocalLights()
+{
+    for (LocalLight& local : m_Lights)
+        local.record->Release();
+    m_Lights.clear();
+}
+
+void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& output)
+{
+    Wait();
+    m_Camera = camera;
+    m_Output = &output;
+    output.Clear();
+    dynamic_array<Light*> directional(kMemTempAlloc);
+    GatherLightsForCamera(camera, directional, m_Lights);
+    SetupActiveDirectionalLights(directional.data(), int(directional.size()), output);
+    if (m_Lights.empty())
+        return;
+
+    const int count = int(m_Lights.size());
+    m_Rects.resize(size_t(count) * kMaxLightCullingEyes);
+    m_EyeMasks.resize_initialized(size_t(count), 0);
+    m_BlockCount = SplitIntoJobBlocksOfAtLeast(m_Ranges, count, kMinLightsPerCullingBlock);
+    ScheduleJobForEach(m_CullFence, &CullBlock, this, m_BlockCount, &CombineBlocks);
+    ScheduleJobDepends(m_Fence, &Finalize, this, m_CullFence);
+}
+
+void LightCullingPass::Wait()
+{
+    m_Fence.Complete();
+    m_CullFence.Complete();
+    ReleaseLocalLights();
+    m_Output = nullptr;
+}
+
+void LightCullingPass::CullBlock(void* userData, unsigned blockIndex)
+{
+    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
+    const BlockRange& range = pass.m_Ranges[blockIndex];
+    Block& block = pass.m_Blocks[blockIndex];
+    block.visible.clear();
+    block.offScreen.clear();
+    block.fades.clear();
+    const LightCullingCamera& camera = pass.m_Camera;
+    for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+    {
+        const LocalLight& local = pass.m_Lights[size_t(i)];
+        const Vector3f centre(local.sphere.x, local.sphere.y, local.sphere.z);
+        const float radius = local.sphere.w;
+        const float outside = DistanceOutsidePlanes(centre, camera.cullingPlanes, camera.cullingPlaneCount);
+        if (radius > outside)
+        {
+            block.visible.push_back(int32_t(i));
+            // The gather brought the record up to date; the job reads only that snapshot.
+            pass.m_EyeMasks[size_t(i)] = uint8_t(
+                ComputeLightScreenRects(camera, *local.record, &pass.m_Rects[size_t(i) * kMaxLightCullingEyes]));
+        }
+        else if (outside < 2.0f * radius)
+        {
+            block.offScreen.push_back(int32_t(i));
+            block.fades.push_back(1.0f - (outside - radius) / radius);
+        }
+    }
+}
+
+void LightCullingPass::CombineBlocks(void* userData)
+{
+    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
+    pass.m_Visible.clear();
+    pass.m_OffScreen.clear();
+    pass.m_OffScreenFades.clear();
+    for (int b = 0; b < pass.m_BlockCount; ++b)
+    {
+        const Block& block = pass.m_Blocks[b];
+        pass.m_Visible.insert(pass.m_Visible.end(), block.visible.begin(), block.visible.end());
+        pass.m_OffScreen.insert(pass.m_OffScreen.end(), block.offScreen.begin(), block.offScreen.end());
+        pass.m_OffScreenFades.insert(pass.m_OffScreenFades.end(), block.fades.begin(), block.fades.end());
+    }
+}
+
+void LightCullingPass::Finalize(void* userData)
+{
+    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
+    ActiveLights& output = *pass.m_Output;
+    const LightCullingCamera& camera = pass.m_Camera;
+    // Visible lights whose hull projects to nothing join the off-screen ones at full fade.
+    dynamic_array<int32_t> offScreen(pass.m_OffScreen, kMemTempJobAlloc);
+    dynamic_array<float> fades(pass.m_OffScreenFades, kMemTempJobAlloc);
+    int32_t* visibleCounts[2] = {&output.visibleSpotCount, &output.visiblePointCount};
+    const int32_t types[2] = {kLightSpot, kLightPoint};
+    for (int t = 0; t < 2; ++t)
+    {
+        int32_t count = 0;
+        for (int32_t index : pass.m_Visible)
+        {
+            const LocalLight& local = pass.m_Lights[size_t(index)];
+            if (local.record->m_Type != types[t])
+                continue;
+            if (pass.m_EyeMasks[size_t(index)] == 0)
+            {
+                offScreen.push_back(index);
+                fades.push_back(1.0f);
+                continue;
+            }
+            ActiveLight& entry = *output.lights.emplace_back();
+            MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(index) * kMaxLightCullingEyes], true, 1.0f, entry);
+            if (entry.bakingOutput.m_LightmappingMask & kShadowMaskBit)
+                output.localMaskBit = 1;
+            ++count;
+        }
+        *visibleCounts[t] = count;
+    }
+    int32_t* offScreenCounts[2] = {&output.offScreenSpotCount, &output.offScreenPointCount};
+    for (int t = 0; t < 2; ++t)
+    {
+        int32_t count = 0;
+        for (size_t k = 0; k < offScreen.size(); ++k)
+        {
+            const LocalLight& local = pass.m_Lights[size_t(offScreen[k])];
+            if (local.record->m_Type != types[t])
+                continue;
+            ActiveLight& entry = *output.lights.emplace_back();
+            MakeLocalActiveLight(camera, local, nullptr, false, fades[k], entry);
+            ++count;
+        }
+        *offScreenCounts[t] = count;
+    }
+}

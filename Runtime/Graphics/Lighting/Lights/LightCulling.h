@@ -1,0 +1,166 @@
+#pragma once
+// Per-camera light culling: the lights of the light manager that matter for one view, tested against
+// the camera's planes in job blocks, with their screen rectangles, into the camera's active-light
+// list. Every entry holds a counted reference to its light's record, so the frame's view of a light
+// stays fixed while the light changes.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobBlockRanges.h"
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
+
+class Light;
+
+enum
+{
+    // Job blocks of light culling hold at least this many lights.
+    kMinLightsPerCullingBlock = 16,
+    kMaxLightCullingEyes = 2,
+};
+
+// What a camera tells light culling of its view.
+struct LightCullingCamera
+{
+    Plane cullingPlanes[6];
+    int cullingPlaneCount = 6;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    uint64_t sceneMask = ~0ull;
+    Vector3f position = Vector3f::zero;
+    // Unit view direction.
+    Vector3f viewDirection = Vector3f(0.0f, 0.0f, 1.0f);
+    float nearDistance = 0.3f;
+    float farDistance = 1000.0f;
+    // The screen-rectangle clip plane lies this far in front of the camera.
+    float clipPlaneDistance = 0.3f;
+    float shadowDistance = 0.0f;
+    // A light whose bounding sphere misses this sphere casts no visible shadow; w is the radius.
+    bool hasShadowCullSphere = false;
+    Vector4f shadowCullSphere = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    // One eye, or two when the camera renders stereo.
+    int eyeCount = 1;
+    Matrix4x4f eyeWorldToClip[kMaxLightCullingEyes];
+};
+
+// One light that matters for the view, with its own reference to the light's record.
+struct ActiveLight
+{
+    ActiveLight() = default;
+    ActiveLight(const ActiveLight& other);
+    ActiveLight& operator=(const ActiveLight& other);
+    ~ActiveLight();
+
+    SharedLightData* light = nullptr;
+    LightBakingOutput bakingOutput;
+    int32_t shadowedLightIndex = -1;
+    uint8_t shadowVisible = 0;
+    uint8_t visible = 0;
+    int32_t bakeType = 0;
+    uint32_t cullingMask = 0;
+    uint8_t intersectsNear = 0;
+    uint8_t intersectsFar = 0;
+    Vector3f boundsCenter = Vector3f::zero;
+    Vector3f boundsExtents = Vector3f::zero;
+    Rectf screenRects[kMaxLightCullingEyes];
+    uint8_t stereo = 0;
+    uint8_t hasCookie = 0;
+    LightCookieTexture cookie;
+    int32_t renderMode = 0;
+    int32_t type = 0;
+    Vector4f boundingSphere = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector3f position = Vector3f::zero;
+    float range = 0.0f;
+    float luminance = 0.0f;
+    uint8_t offScreen = 0;
+    float fade = 1.0f;
+};
+
+// A camera's lights for one frame, in the order: main directional light, other directional lights,
+// visible spot lights, visible point lights, off-screen spot lights, off-screen point lights.
+struct ActiveLights
+{
+    ActiveLights() : lights(kMemCulling) {}
+    void Clear();
+
+    dynamic_array<ActiveLight> lights;
+    uint8_t hasMainLight = 0;
+    int32_t directionalCount = 0;
+    int32_t visibleSpotCount = 0;
+    int32_t visiblePointCount = 0;
+    int32_t offScreenSpotCount = 0;
+    int32_t offScreenPointCount = 0;
+    uint8_t anyDirectionalHasShadows = 0;
+    // Whether any entry of the group is mixed into the shadow mask (bit 3 of its lightmapping mask).
+    uint8_t directionalMaskBit = 0;
+    uint8_t localMaskBit = 0;
+};
+
+// One camera's culling pass. The gather runs on the main thread and refreshes every light's transform
+// data first; the jobs then read only the counted records the gather took.
+class LightCullingPass
+{
+public:
+    LightCullingPass();
+    ~LightCullingPass();
+    LightCullingPass(const LightCullingPass&) = delete;
+    LightCullingPass& operator=(const LightCullingPass&) = delete;
+
+    // Gathers the manager's lights, sets up the directional entries and schedules the culling jobs
+    // and the job that finishes the list. `output` must stay in place until Wait.
+    void Schedule(const LightCullingCamera& camera, ActiveLights& output);
+    // After this the output is complete and the pass holds no references any more.
+    void Wait();
+    bool HasScheduledJobs() const { return m_Fence.IsSet(); }
+
+    // Inputs of the jobs, one entry per local light.
+    struct LocalLight
+    {
+        SharedLightData* record;
+        Vector4f sphere;
+        uint8_t castsShadows;
+    };
+    struct Block
+    {
+        dynamic_array<int32_t> visible;
+        dynamic_array<int32_t> offScreen;
+        dynamic_array<float> fades;
+        Block() : visible(kMemCulling), offScreen(kMemCulling), fades(kMemCulling) {}
+    };
+
+private:
+    static void CullBlock(void* userData, unsigned block);
+    static void CombineBlocks(void* userData);
+    static void Finalize(void* userData);
+    void ReleaseLocalLights();
+
+    LightCullingCamera m_Camera;
+    ActiveLights* m_Output = nullptr;
+    dynamic_array<LocalLight> m_Lights;
+    // Per light: rectangles of both eyes and the eye mask, written by the block that culls it.
+    dynamic_array<Rectf> m_Rects;
+    dynamic_array<uint8_t> m_EyeMasks;
+    BlockRange m_Ranges[kMaxJobBlockCount];
+    Block m_Blocks[kMaxJobBlockCount];
+    int m_BlockCount = 0;
+    dynamic_array<int32_t> m_Visible;
+    dynamic_array<int32_t> m_OffScreen;
+    dynamic_array<float> m_OffScreenFades;
+    JobFence m_CullFence;
+    JobFence m_Fence;
+};
+
+// Main-thread steps of the pass, also usable alone. The gather walks the light manager in order.
+void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light*>& directional,
+                           dynamic_array<LightCullingPass::LocalLight>& local);
+void SetupActiveDirectionalLights(Light* const* lights, int count, ActiveLights& output);
+
+// The light's screen rectangle per eye in viewport units; returns the eye mask (bit e: eye e sees it).
+uint32_t ComputeLightScreenRects(const LightCullingCamera& camera, const SharedLightData& light,
+                                 Rectf rects[kMaxLightCullingEyes]);
+// How far the point lies outside the planes (0 inside all of them).
+float DistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int planeCount);

@@ -1,0 +1,259 @@
+// Per-camera light culling: visible, off-screen and dropped local lights with their fades, directional
+// entries and the main light, the same list on any number of workers, and entries that keep their
+// snapshot of a light changed after culling.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/CullingPlanes.h"
+#include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
+#include "Runtime/Graphics/Lighting/Lights/Tests/LightTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+
+namespace
+{
+constexpr float kNear = 0.3f;
+constexpr float kFar = 100.0f;
+
+// At the origin looking along +z with a 90 degree square view.
+LightCullingCamera MakeCamera()
+{
+    LightCullingCamera camera;
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, kNear, kFar);
+    Matrix4x4f worldToCamera;
+    worldToCamera.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    camera.eyeWorldToClip[0] = camera.eyeWorldToClip[1] = projection * worldToCamera;
+    ExtractProjectionPlanes(camera.eyeWorldToClip[0], camera.cullingPlanes);
+    // Near and far exactly, rather than as recovered from the projection matrix, so distances past them are exact.
+    camera.cullingPlanes[4] = Plane(0.0f, 0.0f, 1.0f, -kNear);
+    camera.cullingPlanes[5] = Plane(0.0f, 0.0f, -1.0f, kFar);
+    camera.nearDistance = camera.clipPlaneDistance = kNear;
+    camera.farDistance = kFar;
+    camera.shadowDistance = 50.0f;
+    return camera;
+}
+
+struct CullResult
+{
+    ActiveLights lights;
+    LightCullingPass pass;
+
+    void Run(const LightCullingCamera& camera)
+    {
+        pass.Schedule(camera, lights);
+        pass.Wait();
+    }
+};
+
+template <typename Work> void RunWithWorkers(int workers, Work work)
+{
+    if (workers > 0)
+        CreateJobSystem("Orvix Job System", "Worker Thread", workers);
+    work();
+    if (workers > 0)
+        DestroyJobSystem();
+}
+} // namespace
+
+TEST_F(LightTest, NoLightsScheduleNothing)
+{
+    CullResult result;
+    result.pass.Schedule(MakeCamera(), result.lights);
+    EXPECT_FALSE(result.pass.HasScheduledJobs());
+    result.pass.Wait();
+    EXPECT_TRUE(result.lights.lights.empty());
+    EXPECT_EQ(result.lights.hasMainLight, 0);
+}
+
+TEST_F(LightTest, PointLightBeyondTheFarPlane)
+{
+    // A point light of range 10 on the view axis, this far past the far plane.
+    struct Case
+    {
+        float outside;
+        int visible;
+        int offScreen;
+        float fade;
+    };
+    const Case cases[] = {{15.0f, 0, 1, 0.5f}, {20.0f, 0, 0, 0.0f}, {25.0f, 0, 0, 0.0f}, {9.0f, 1, 0, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.outside);
+        Light* light = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, kFar + c.outside));
+        CullResult result;
+        result.Run(MakeCamera());
+        EXPECT_EQ(result.lights.visiblePointCount, c.visible);
+        EXPECT_EQ(result.lights.offScreenPointCount, c.offScreen);
+        ASSERT_EQ(result.lights.lights.size(), size_t(c.visible + c.offScreen));
+        if (!result.lights.lights.empty())
+        {
+            const ActiveLight& entry = result.lights.lights[0];
+            EXPECT_NEAR(entry.fade, c.fade, 1e-5f);
+            EXPECT_EQ(entry.offScreen, c.offScreen);
+            EXPECT_EQ(entry.light, light->GetSharedLightDataPtr());
+            EXPECT_EQ(entry.boundsExtents, Vector3f(10.0f, 10.0f, 10.0f));
+            if (c.visible)
+            {
+                // Beyond the far plane the box still projects around the view axis.
+                EXPECT_GT(entry.screenRects[0].width, 0.0f);
+                EXPECT_TRUE(entry.intersectsFar);
+                EXPECT_FALSE(entry.intersectsNear);
+                // Farther than the shadow distance: no shadows to see.
+                EXPECT_EQ(entry.shadowVisible, 0);
+            }
+            else
+            {
+                EXPECT_EQ(entry.screenRects[0], Rectf());
+            }
+        }
+        light->SetEnabled(false);
+    }
+}
+
+TEST_F(LightTest, VisibleLightRectangleAndShadows)
+{
+    // A point light of range 1 straight ahead at depth 10 covers about a tenth of the view around its centre.
+    NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f))->SetRange(1.0f);
+    CullResult result;
+    result.Run(MakeCamera());
+    ASSERT_EQ(result.lights.visiblePointCount, 1);
+    const ActiveLight& entry = result.lights.lights[0];
+    // The nearest face at depth 9 spans x and y in [-1, 1]: 1/9 of the half view either side of the centre.
+    EXPECT_NEAR(entry.screenRects[0].x, 0.5f - 0.5f / 9.0f, 1e-4f);
+    EXPECT_NEAR(entry.screenRects[0].width, 1.0f / 9.0f, 1e-4f);
+    EXPECT_NEAR(entry.screenRects[0].y, 0.5f - 0.5f / 9.0f, 1e-4f);
+    EXPECT_EQ(entry.screenRects[1], Rectf());
+    EXPECT_EQ(entry.stereo, 0);
+    EXPECT_EQ(entry.visible, 1);
+    EXPECT_EQ(entry.shadowVisible, 1);
+    EXPECT_EQ(entry.position, Vector3f(0.0f, 0.0f, 10.0f));
+    EXPECT_EQ(entry.shadowedLightIndex, -1);
+}
+
+TEST_F(LightTest, SpotLightWhoseHullProjectsToNothingIsOffScreen)
+{
+    // Just behind the camera and pointing away: its sphere reaches into the view, its cone never does.
+    Light* light = NewLight(kLightSpot, Vector3f(0.0f, 0.0f, -1.0f));
+    light->GetTransformPtr()->SetRotation(Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+    CullResult result;
+    result.Run(MakeCamera());
+    EXPECT_EQ(result.lights.visibleSpotCount, 0);
+    ASSERT_EQ(result.lights.offScreenSpotCount, 1);
+    EXPECT_EQ(result.lights.lights[0].fade, 1.0f);
+    EXPECT_EQ(result.lights.lights[0].offScreen, 1);
+}
+
+TEST_F(LightTest, DirectionalEntriesComeFirstWithTheMainLightAhead)
+{
+    Light* point = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+    Light* dim = NewLight(kLightDirectional);
+    Light* bright = NewLight(kLightDirectional);
+    bright->SetIntensity(4.0f);
+    bright->SetRenderMode(2); // not important: never the main light
+    Light* main = NewLight(kLightDirectional);
+    main->SetIntensity(2.0f);
+    main->SetShadowType(1);
+    CullResult result;
+    result.Run(MakeCamera());
+    ASSERT_EQ(result.lights.lights.size(), 4u);
+    EXPECT_EQ(result.lights.hasMainLight, 1);
+    EXPECT_EQ(result.lights.directionalCount, 3);
+    EXPECT_EQ(result.lights.anyDirectionalHasShadows, 1);
+    const SharedLightData* order[] = {main->GetSharedLightDataPtr(), dim->GetSharedLightDataPtr(),
+                                      bright->GetSharedLightDataPtr(), point->GetSharedLightDataPtr()};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(result.lights.lights[i].light, order[i]) << i;
+    const ActiveLight& directional = result.lights.lights[0];
+    EXPECT_EQ(directional.screenRects[0], Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(directional.screenRects[1], Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(std::isinf(directional.boundsExtents.x));
+    EXPECT_EQ(directional.fade, 1.0f);
+}
+
+TEST_F(LightTest, CullingSkipsIrrelevantLightsAndReportsUnknownTypes)
+{
+    NewLight(kLightArea, Vector3f(0.0f, 0.0f, 10.0f));
+    Light* masked = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+    masked->SetCullingMask(0x2u);
+    Light* odd = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+    odd->GetWritableData().m_Type = 7;
+    LightCullingCamera camera = MakeCamera();
+    camera.cullingMask = 0x1u;
+    LogCapture log;
+    CullResult result;
+    result.Run(camera);
+    EXPECT_TRUE(result.lights.lights.empty());
+    EXPECT_TRUE(log.Contains("Unsupported light type"));
+}
+
+TEST_F(LightTest, MovedThenCulledInOneFrameUsesTheNewPosition)
+{
+    Light* light = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+    light->GetTransformPtr()->SetPosition(Vector3f(0.0f, 0.0f, 20.0f));
+    CullResult result;
+    result.Run(MakeCamera());
+    ASSERT_EQ(result.lights.lights.size(), 1u);
+    EXPECT_EQ(result.lights.lights[0].position, Vector3f(0.0f, 0.0f, 20.0f));
+}
+
+TEST_F(LightTest, EntriesKeepTheirSnapshotWhenTheLightChanges)
+{
+    Light* light = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+    CullResult result;
+    result.Run(MakeCamera());
+    ASSERT_EQ(result.lights.lights.size(), 1u);
+    SharedLightData* held = result.lights.lights[0].light;
+    EXPECT_EQ(held->GetRefCount(), 2);
+    light->SetRange(4.0f);
+    EXPECT_EQ(held->m_Range, 10.0f);
+    EXPECT_EQ(held->GetRefCount(), 1);
+    result.lights.Clear();
+    EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 1);
+}
+
+TEST_F(LightTest, SameActiveListOnAnyNumberOfWorkers)
+{
+    // No reference: the single-threaded run is the reference the threaded ones must equal.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> spread(-60.0f, 60.0f);
+    std::uniform_real_distribution<float> depth(-20.0f, 130.0f);
+    std::uniform_real_distribution<float> range(0.5f, 15.0f);
+    for (int i = 0; i < 1000; ++i)
+    {
+        Light* light =
+            NewLight(i % 3 == 0 ? kLightSpot : kLightPoint, Vector3f(spread(random), spread(random), depth(random)));
+        light->SetRange(range(random));
+    }
+    struct Entry
+    {
+        const SharedLightData* light;
+        uint8_t visible, offScreen;
+        float fade;
+        Rectf rect;
+        bool operator==(const Entry& o) const
+        {
+            return light == o.light && visible == o.visible && offScreen == o.offScreen && fade == o.fade &&
+                   rect == o.rect;
+        }
+    };
+    std::vector<std::vector<Entry>> lists;
+    for (int workers : {0, 1, 4})
+    {
+        RunWithWorkers(workers,
+                       [&]
+                       {
+                           CullResult result;
+                           result.Run(MakeCamera());
+                           std::vector<Entry> entries;
+                           for (const ActiveLight& e : result.lights.lights)
+                               entries.push_back(Entry{e.light, e.visible, e.offScreen, e.fade, e.screenRects[0]});
+                           lists.push_back(entries);
+                       });
+    }
+    ASSERT_GT(lists[0].size(), 100u);
+    EXPECT_TRUE(lists[0] == lists[1]);
+    EXPECT_TRUE(lists[0] == lists[2]);
+}

@@ -1,0 +1,128 @@
+// The light manager: which lights count for realtime culling, which directional light is the sun,
+// and lights following their transforms.
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/Lighting/Lights/Tests/LightTestSupport.h"
+
+TEST_F(LightTest, RelevanceForRealtimeCulling)
+{
+    struct Case
+    {
+        const char* name;
+        LightType type;
+        float range;
+        float spotAngle;
+        float intensity;
+        int32_t lightmappingMask;
+        uint32_t lightMask;
+        bool relevant;
+    };
+    const Case cases[] = {
+        {"point", kLightPoint, 10.0f, 30.0f, 1.0f, 0, ~0u, true},
+        {"point of range 1e-7", kLightPoint, 1e-7f, 30.0f, 1.0f, 0, ~0u, true},
+        {"point of range 1e-9", kLightPoint, 1e-9f, 30.0f, 1.0f, 0, ~0u, false},
+        {"spot", kLightSpot, 10.0f, 30.0f, 1.0f, 0, ~0u, true},
+        {"spot of range below 0.001", kLightSpot, 0.0009f, 30.0f, 1.0f, 0, ~0u, false},
+        {"spot of angle below 0.001", kLightSpot, 10.0f, 0.0009f, 1.0f, 0, ~0u, false},
+        {"directional", kLightDirectional, 0.0f, 0.0f, 1.0f, 0, ~0u, true},
+        {"dim", kLightPoint, 10.0f, 30.0f, 0.0009f, 0, ~0u, false},
+        {"baked", kLightPoint, 10.0f, 30.0f, 1.0f, 0x20002, ~0u, false},
+        {"mixed", kLightPoint, 10.0f, 30.0f, 1.0f, 0x40004, ~0u, true},
+        {"area", kLightArea, 10.0f, 30.0f, 1.0f, 0, ~0u, false},
+        {"outside the mask", kLightPoint, 10.0f, 30.0f, 1.0f, 0, 0x2u, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Light* light = NewLight(c.type);
+        // The raw values, past the clamping of the setters' consistency checks.
+        SharedLightData& data = light->GetWritableData();
+        data.m_Range = c.range;
+        data.m_SpotAngle = c.spotAngle;
+        data.m_Intensity = c.intensity;
+        data.m_BakingOutput.m_LightmappingMask = c.lightmappingMask;
+        data.m_CullingMask = c.lightMask;
+        EXPECT_EQ(IsLightRelevant(light->GetSharedLightData(), 0x1u), c.relevant);
+    }
+}
+
+TEST_F(LightTest, MainLightChoice)
+{
+    struct LightSpec
+    {
+        float intensity;
+        int32_t shadows;
+        int32_t renderMode;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<LightSpec> lights;
+        int main; // index, -1 for none
+    };
+    const Case cases[] = {
+        {"equal: the earlier", {{1.0f, 0, 0}, {1.0f, 0, 0}}, 0},
+        {"brighter wins", {{1.0f, 0, 0}, {2.0f, 0, 0}}, 1},
+        {"not important never", {{1.0f, 0, 0}, {8.0f, 0, 2}}, 0},
+        {"only not important", {{8.0f, 0, 2}}, -1},
+        {"shadows beat 15 times brighter", {{1.0f, 1, 0}, {15.0f, 0, 0}}, 0},
+        {"exactly 16 times: the earlier", {{0.5f, 1, 0}, {8.0f, 0, 0}}, 0},
+        {"more than 16 times beats shadows", {{0.5f, 1, 0}, {8.5f, 0, 0}}, 1},
+        {"none", {}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CleanupLightManager();
+        InitializeLightManager();
+        std::vector<Light*> lights;
+        for (const LightSpec& spec : c.lights)
+        {
+            Light* light = NewLight(kLightDirectional);
+            light->SetIntensity(spec.intensity);
+            light->SetShadowType(spec.shadows);
+            light->SetRenderMode(spec.renderMode);
+            lights.push_back(light);
+        }
+        // A brighter point light never counts: only directional lights can be the sun.
+        NewLight(kLightPoint)->SetIntensity(100.0f);
+        Light* expected = c.main >= 0 ? lights[size_t(c.main)] : nullptr;
+        EXPECT_EQ(GetLightManager()->FindMainLight(false), expected);
+        EXPECT_EQ(GetLightManager()->FindMainLight(true), expected);
+    }
+}
+
+TEST_F(LightTest, FollowsItsTransform)
+{
+    Light* light = NewLight(kLightPoint, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    light->GetTransformPtr()->SetPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    // Nothing polls: the record moves when the changes are processed, or when someone needs it now.
+    EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    light->EnsureTransformUpToDate();
+    EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(4.0f, 5.0f, 6.0f));
+
+    light->GetTransformPtr()->SetPosition(Vector3f(7.0f, 8.0f, 9.0f));
+    GetLightManager()->ProcessTransformChanges();
+    EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(7.0f, 8.0f, 9.0f));
+
+    // An unlisted light no longer follows.
+    light->SetEnabled(false);
+    light->GetTransformPtr()->SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    GetLightManager()->ProcessTransformChanges();
+    EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(7.0f, 8.0f, 9.0f));
+}
+
+TEST_F(LightTest, ManagerFollowsTheTransformDispatchWithAllThreeKinds)
+{
+    const int32_t system = GetLightManager()->GetTransformChangeSystem();
+    ASSERT_GE(system, 0);
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    const uint64_t bit = uint64_t(1) << system;
+    EXPECT_EQ(dispatch.GetInterestMask(kTransformChangePositionBit) & bit, bit);
+    EXPECT_EQ(dispatch.GetInterestMask(kTransformChangeRotationBit) & bit, bit);
+    EXPECT_EQ(dispatch.GetInterestMask(kTransformChangeScaleBit) & bit, bit);
+    EXPECT_EQ(dispatch.GetInterestMask(kTransformChangeParentBit) & bit, 0u);
+    CleanupLightManager();
+    EXPECT_EQ(dispatch.GetRegisteredSystems() & bit, 0u);
+}
