@@ -37,6 +37,7 @@ protected:
         RegisterTransformClass();
         RegisterBehaviourClass();
         RegisterLightClass();
+        RegisterExtraClasses();
         ObjectTypeRegistry* registry = GetObjectTypeRegistry();
         registry->AssignRuntimeTypeIndices();
         GetMessageDispatchTable().Initialize(registry, Object::GetClassTypeRecord());
@@ -60,6 +61,9 @@ protected:
         ResetLightDataHooks();
         ResetLightEffectHooks();
     }
+
+    // Classes a test puts beside lights, registered before the classes are numbered.
+    virtual void RegisterExtraClasses() {}
 
 public:
     template <class T> static T* NewObject()
