@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Graphics/Lighting/Lights/LightManager.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettingsHooks.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
@@ -197,11 +198,27 @@ Object* RenderSettings::GetSpotCookie() const
     return Resolve<Object>(m_SpotCookie);
 }
 
-Object* RenderSettings::GetSun() const
+Light* RenderSettings::GetSun() const
 {
-    if (Object* sun = Resolve<Object>(m_Sun))
+    if (Light* sun = Resolve<Light>(m_Sun))
         return sun;
-    return s_Hooks.findMainLight != nullptr ? s_Hooks.findMainLight() : nullptr;
+    LightManager* lights = GetLightManager();
+    return lights != nullptr ? lights->FindMainLight(false) : nullptr;
+}
+
+void RefreshLightHalosAndFlares(int32_t mode)
+{
+    LightManager* lights = GetLightManager();
+    if (lights == nullptr)
+        return;
+    for (LightListNode* node = lights->First(); node != lights->End(); node = node->GetNext())
+    {
+        Light& light = *node->GetOwner();
+        if (mode != 2)
+            light.UpdateHalo();
+        if (mode != 1)
+            light.UpdateFlare();
+    }
 }
 
 ColorRGBA RenderSettings::GetLightModelAmbient() const
@@ -304,6 +321,7 @@ RenderSettings* GetRenderSettings()
 
 void InitializeRenderSettingsClass()
 {
+    InitializeLightManager();
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CallbackArray<void(int32_t, int32_t)>& changed = GetGlobalCallbackRegistry().activeSceneChanged;
@@ -313,6 +331,7 @@ void InitializeRenderSettingsClass()
 
 void CleanupRenderSettingsClass()
 {
+    CleanupLightManager();
     GetGlobalCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
 }
 

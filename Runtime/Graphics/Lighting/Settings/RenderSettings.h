@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 class GfxDevice;
+class Light;
 class Material;
 
 enum AmbientMode : int32_t
@@ -70,7 +71,7 @@ public:
     FogValues ComputeFogValues() const;
 
     // The designated sun when it resolves, else the light manager's main light; null without either.
-    Object* GetSun() const;
+    Light* GetSun() const;
     Object* GetSpotCookie() const;
     // Null when the reference does not resolve to a material.
     Material* GetSkyboxMaterial() const;
@@ -117,6 +118,9 @@ private:
 // The manager of the active scene (slot 25), or null.
 RenderSettings* GetRenderSettings();
 
+// Mode 0 refreshes every light's halo and then its flare, 1 the halos only, 2 the flares only.
+void RefreshLightHalosAndFlares(int32_t mode);
+
 // The built-in spot cookie texture ("Soft.psd"), or 0 when the built-in resources lack it.
 int32_t FindSpotCookieResource();
 
@@ -125,6 +129,6 @@ float ComputeExp2FogAmount(float density, float distance);
 
 // Registers the class on the type registry (tests call it directly).
 void RegisterRenderSettingsClass();
-// The class's start and end: old field names and the active-scene-changed callback.
+// The class's start and end: old field names, the light manager and the active-scene-changed callback.
 void InitializeRenderSettingsClass();
 void CleanupRenderSettingsClass();

@@ -87,8 +87,7 @@ void RenderSettings::ApplySettings()
     UpdateAmbientProbeInUse();
     ApplyFog();
     ApplyHaloTexture();
-    if (GetRenderSettingsHooks().refreshLightHalosAndFlares != nullptr)
-        GetRenderSettingsHooks().refreshLightHalosAndFlares(0);
+    RefreshLightHalosAndFlares(0);
     if (GetRenderSettingsHooks().setDefaultReflection != nullptr)
     {
         const PPtr<Object>& cubemap = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;

@@ -9,6 +9,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Lighting/Lights/Tests/LightTestSupport.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettingsHooks.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
@@ -513,24 +514,6 @@ TEST_F(RenderSettingsTest, FogValues)
     EXPECT_EQ(ComputeExp2FogAmount(0.0f, 10.0f), 0.0f);
 }
 
-TEST_F(RenderSettingsTest, SunIsTheDesignatedOneElseTheMainLight)
-{
-    static Object* s_MainLight = nullptr;
-    RenderSettingsHooks hooks = GetRenderSettingsHooks();
-    hooks.findMainLight = [] { return s_MainLight; };
-    SetRenderSettingsHooks(hooks);
-    RenderSettings* settings = Make();
-    EXPECT_EQ(settings->GetSun(), nullptr);
-    RenderSettings* standIn = Make(); // any live object stands for a light
-    s_MainLight = standIn;
-    EXPECT_EQ(settings->GetSun(), standIn);
-    settings->m_Sun = PPtr<Object>(settings);
-    EXPECT_EQ(settings->GetSun(), settings);
-    settings->m_Sun = PPtr<Object>(int32_t(987654)); // resolves to nothing
-    EXPECT_EQ(settings->GetSun(), standIn);
-    s_MainLight = nullptr;
-}
-
 // Applying on a null device and the global pass context: built-in values, keywords and properties.
 class RenderSettingsApplyTest : public RenderSettingsTest
 {
@@ -681,4 +664,34 @@ TEST_F(RenderSettingsApplyTest, AppliedWhenActive)
     GetGlobalCallbackRegistry().activeSceneChanged.Invoke(2, 1);
     EXPECT_EQ(FogKeywords(), std::vector<std::string>{"FOG_LINEAR"});
     DestroyRenamedFieldRegistry();
+}
+
+// Render settings among lights: the class start brings up the light manager, and the sun is the
+// designated light while it resolves, else the brightest directional light.
+class RenderSettingsLightTest : public LightTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterGameManagerClasses();
+        RegisterRenderSettingsClass();
+    }
+};
+
+TEST_F(RenderSettingsLightTest, SunIsTheDesignatedOneElseTheMainLight)
+{
+    RenderSettings* settings = NewObject<RenderSettings>();
+    EXPECT_EQ(settings->GetSun(), nullptr);
+    Light* dim = NewLight(kLightDirectional);
+    dim->SetIntensity(0.5f);
+    Light* bright = NewLight(kLightDirectional);
+    bright->SetIntensity(2.0f);
+    NewLight(kLightPoint)->SetIntensity(8.0f);
+    EXPECT_EQ(settings->GetSun(), bright);
+    settings->m_Sun = PPtr<Object>(dim);
+    EXPECT_EQ(settings->GetSun(), dim);
+    settings->m_Sun = PPtr<Object>(settings); // not a light
+    EXPECT_EQ(settings->GetSun(), bright);
+    settings->m_Sun = PPtr<Object>(int32_t(987654)); // resolves to nothing
+    EXPECT_EQ(settings->GetSun(), bright);
 }
