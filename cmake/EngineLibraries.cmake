@@ -45,10 +45,10 @@ engine_library(Foundation               FOLDERS StandIns/Foundation             
                                         TESTS GfxDevice)
 engine_library(EAGL                     FOLDERS StandIns/EAGL                             DEPENDS Core)
 # The backends' tests also run the device client over them; the OpenGL ES tests also compile the
-# built-in shader texts as the authoring library converts them, and tint a material through its
-# managed API's call.
+# built-in shader texts as the authoring library converts them, tint a material through its
+# managed API's call and draw a skybox with a material.
 engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
-                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings)
+                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings Lighting)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
 # Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
 # the OpenGL ES backend's declarations, and draw the authored built-in shaders' passes.
