@@ -94,7 +94,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the built-in resources got the engine logo sprite, which the splash loads at
+    // Last moved when the render settings (manager slot 25) got their class and the demo's first
+    // scene began to carry its own (flat ambient, no fog, no skybox): one more live object per
+    // scene, with its written form; before that when the built-in resources got the engine logo sprite, which the splash loads at
     // its start, and the splash began drawing through materials: the engine's default material comes
     // with graphics start, the splash has its own GUI texture material and the demo's player settings
     // a clamped background texture held by the global managers' assets (more live objects and a
@@ -105,7 +107,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "43deeea2d7d3741e";
+    const std::string pinned = "7ed5b973714a8d9c";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
@@ -300,7 +301,8 @@ bool WriteGlobalManagerAssets(const std::string& path)
     return file.Write(path);
 }
 
-// The first scene: its preload list and its lightmap settings, which hold no lightmaps yet.
+// The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, and its
+// render settings: flat ambient light, no fog and no skybox, as nothing in it is lit yet.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -310,6 +312,12 @@ bool WriteFirstScene(const std::string& path)
     LightmapSettings* lightmaps = Produce<LightmapSettings>();
     lightmaps->SetDefaultValues();
     file.Add(lightmaps, 2);
+    RenderSettings* settings = Produce<RenderSettings>();
+    settings->SetDefaultValues();
+    settings->m_AmbientMode = kAmbientFlat;
+    settings->m_Fog = false;
+    settings->m_SkyboxMaterial = PPtr<Object>();
+    file.Add(settings, 3);
     return file.Write(path);
 }
 
