@@ -2,6 +2,7 @@
 // scripting, so that those libraries link neither.
 #include "Classes/PlayerRuntimeSeams.h"
 
+#include "Classes/LightAnimationBinding.h"
 #include "Modules/TextRendering/SystemFontSource.h"
 #include "Platforms/iPhone/Fonts/SystemFontLookup.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
+#include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -122,6 +124,9 @@ void InstallPlayerRuntimeSeams()
     s_PreviousLightmapHooks = SetLightmapSettingsHooks(lightmaps);
     SetSceneLightingLoadedHook(&LightmapSettings::OnSceneLoaded);
     s_PreviousSystemFontSource = TextRendering::SetSystemFontSource(&s_SystemFontSource);
+    RegisterLightAnimationBinding();
+    // Lighting cannot reach the textures: its class initialisation creates the built-in ones through this.
+    GetLightingStartupHooks().initializeBuiltinTextures = &InitializeBuiltinTextures;
 }
 
 void UninstallPlayerRuntimeSeams()
@@ -138,5 +143,7 @@ void UninstallPlayerRuntimeSeams()
     SetLightmapSettingsHooks(s_PreviousLightmapHooks);
     SetSceneLightingLoadedHook(nullptr);
     TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);
+    UnregisterLightAnimationBinding();
+    GetLightingStartupHooks().initializeBuiltinTextures = nullptr;
     s_PreviousSystemFontSource = nullptr;
 }

@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/Lighting/Culling/ObjectLightTests.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCasterKernels.h"
 
+#include "Benchmarks/Lighting/LightingBenchmarkRandom.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,16 +21,6 @@ namespace
 constexpr int kCasterCount = 100000;
 constexpr int kRendererCount = 10000;
 constexpr int kLightsPerRenderer = 8;
-
-struct RandomStream
-{
-    uint32_t seed;
-    float Next(float lo, float hi)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
-    }
-};
 
 struct CasterScene
 {

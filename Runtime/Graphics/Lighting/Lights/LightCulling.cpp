@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/FrustumUtility.h"
 #include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
+#include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 
@@ -159,6 +160,14 @@ ActiveLight::ActiveLight(const ActiveLight& other)
     *this = other;
 }
 
+ActiveLight::ActiveLight(ActiveLight&& other) noexcept
+{
+    CopyValues(other);
+    // The reference moves with the entry: no count changes.
+    light = other.light;
+    other.light = nullptr;
+}
+
 ActiveLight& ActiveLight::operator=(const ActiveLight& other)
 {
     if (this == &other)
@@ -167,9 +176,13 @@ ActiveLight& ActiveLight::operator=(const ActiveLight& other)
         other.light->Retain();
     if (light != nullptr)
         light->Release();
-    SharedLightData* record = other.light;
-    // Every other field is plain data.
-    light = nullptr;
+    light = other.light;
+    CopyValues(other);
+    return *this;
+}
+
+void ActiveLight::CopyValues(const ActiveLight& other)
+{
     bakingOutput = other.bakingOutput;
     shadowedLightIndex = other.shadowedLightIndex;
     shadowVisible = other.shadowVisible;
@@ -193,8 +206,6 @@ ActiveLight& ActiveLight::operator=(const ActiveLight& other)
     luminance = other.luminance;
     offScreen = other.offScreen;
     fade = other.fade;
-    light = record;
-    return *this;
 }
 
 ActiveLight::~ActiveLight()
@@ -295,12 +306,14 @@ void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light
         return;
     // Game objects carry no scene mask of their own yet: every one is in every scene view.
     const uint64_t objectSceneMask = ~0ull;
+    // Brings every listed light up to date at once, as the first light with a pending change would;
+    // after it no light has one, and the jobs need not look.
+    manager->ProcessTransformChanges();
     for (LightListNode* node = manager->First(); node != manager->End(); node = node->GetNext())
     {
         Light& light = *node->GetOwner();
         if ((objectSceneMask & camera.sceneMask) == 0)
             continue;
-        light.EnsureTransformUpToDate();
         const SharedLightData& record = light.GetSharedLightData();
         if (!IsLightRelevant(record, camera.cullingMask))
             continue;
@@ -373,6 +386,8 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
     output.Clear();
     dynamic_array<Light*> directional(kMemTempAlloc);
     GatherLightsForCamera(camera, directional, m_Lights);
+    // Every entry is made in place, never moved by the list growing.
+    output.lights.reserve(directional.size() + m_Lights.size());
     SetupActiveDirectionalLights(directional.data(), int(directional.size()), output);
     if (m_Lights.empty())
         return;

@@ -52,6 +52,7 @@ struct ActiveLight
 {
     ActiveLight() = default;
     ActiveLight(const ActiveLight& other);
+    ActiveLight(ActiveLight&& other) noexcept;
     ActiveLight& operator=(const ActiveLight& other);
     ~ActiveLight();
 
@@ -78,6 +79,10 @@ struct ActiveLight
     float luminance = 0.0f;
     uint8_t offScreen = 0;
     float fade = 1.0f;
+
+private:
+    // Every field but the reference.
+    void CopyValues(const ActiveLight& other);
 };
 
 // A camera's lights for one frame, in the order: main directional light, other directional lights,

@@ -1,103 +1,30 @@
 #pragma once
-// The light tests' world: a fresh object registry with game objects, transforms, behaviours and the
-// light class numbered, both transform change dispatchers and the light manager running, and helpers
-// that put lights on game objects.
+// The light tests' fixture: each test runs in a fresh light world (see LightWorld).
 #include <gtest/gtest.h>
 
-#include "Runtime/Graphics/Lighting/Lights/Light.h"
-#include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
-#include "Runtime/Graphics/Lighting/Lights/LightEffectHooks.h"
-#include "Runtime/Graphics/Lighting/Lights/LightManager.h"
-#include "Runtime/Objects/BaseClasses/EditorExtension.h"
-#include "Runtime/Objects/GameObjects/GameObject.h"
-#include "Runtime/Objects/Messages/MessageDescriptor.h"
-#include "Runtime/Objects/Messages/MessageDispatchTable.h"
-#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
-#include "Runtime/Objects/Transforms/Transform.h"
-#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformMessages.h"
-#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Graphics/Lighting/Lights/TestSupport/LightWorld.h"
 
 class LightTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Scope = new ObjectRegistryTestScope();
-        m_Messages = new MessageDescriptorListTestScope();
-        for (MessageDescriptor* message : {&kTransformChangedMessage, &kBeforeTransformParentChangedMessage,
-                                           &kTransformParentChangedMessage, &kTransformChildrenChangedMessage})
-            GetMessageDescriptorList().push_back(message);
-        CreateTransformChangeDispatch();
-        CreateTransformHierarchyChangeDispatch();
-        RegisterEditorExtensionClass();
-        RegisterComponentClass();
-        RegisterGameObjectClass();
-        RegisterTransformClass();
-        RegisterBehaviourClass();
-        RegisterLightClass();
-        RegisterExtraClasses();
-        ObjectTypeRegistry* registry = GetObjectTypeRegistry();
-        registry->AssignRuntimeTypeIndices();
-        GetMessageDispatchTable().Initialize(registry, Object::GetClassTypeRecord());
-        registry->CallInitializeCallbacks();
-        registry->CallPostInitializeCallbacks();
-        GetMessageDispatchTable().BuildSupportBits();
-        ResetLightDataHooks();
-        ResetLightEffectHooks();
-        InitializeLightManager();
-    }
+    void SetUp() override { m_World = new LightWorld(); }
     void TearDown() override
     {
-        // Lights leave the list first, so that destroying them later touches no manager.
-        CleanupLightManager();
-        GetObjectTypeRegistry()->CallCleanupCallbacks();
-        GetMessageDispatchTable().Cleanup();
-        delete m_Scope;
-        DestroyTransformChangeDispatch();
-        DestroyTransformHierarchyChangeDispatch();
-        delete m_Messages;
-        ResetLightDataHooks();
-        ResetLightEffectHooks();
+        delete m_World;
+        m_World = nullptr;
     }
-
-    // Classes a test puts beside lights, registered before the classes are numbered.
-    virtual void RegisterExtraClasses() {}
 
 public:
-    template <class T> static T* NewObject()
-    {
-        T* object = static_cast<T*>(
-            Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        object->SetDefaultValues();
-        return object;
-    }
-    static Transform* TransformOf(GameObject* gameObject)
-    {
-        return static_cast<Transform*>(gameObject->GetTransformComponent());
-    }
-    // An active game object at `position` with a transform and no light.
+    template <class T> static T* NewObject() { return LightWorld::NewObject<T>(); }
     static GameObject* NewGameObject(const Vector3f& position = Vector3f::zero)
     {
-        GameObject* gameObject = NewObject<GameObject>();
-        Transform* transform = NewObject<Transform>();
-        gameObject->AddComponentInternal(transform);
-        gameObject->Activate();
-        transform->SetPosition(position);
-        return gameObject;
+        return LightWorld::NewGameObject(position);
     }
-    // An enabled light of `type` on a new active game object at `position`, listed by the manager.
     static Light* NewLight(LightType type, const Vector3f& position = Vector3f::zero)
     {
-        GameObject* gameObject = NewGameObject(position);
-        Light* light = NewObject<Light>();
-        light->SetType(type);
-        gameObject->AddComponentInternal(light);
-        return light;
+        return LightWorld::NewLight(type, position);
     }
 
-protected:
-    ObjectRegistryTestScope* m_Scope = nullptr;
-    MessageDescriptorListTestScope* m_Messages = nullptr;
+private:
+    LightWorld* m_World = nullptr;
 };

@@ -1,0 +1,18 @@
+#pragma once
+// The lighting class initialisation the render settings' class runs: the light manager, the probe
+// managers (through hooks, empty until those managers exist) and the engine's built-in textures
+// (through a hook, since lighting cannot reach the textures' layer). The clean-up undoes it in reverse.
+struct LightingStartupHooks
+{
+    void (*initializeBuiltinTextures)() = nullptr;
+    void (*initializeReflectionProbes)() = nullptr;
+    void (*cleanupReflectionProbes)() = nullptr;
+    void (*initializeLightProbeProxyVolumes)() = nullptr;
+    void (*cleanupLightProbeProxyVolumes)() = nullptr;
+};
+
+LightingStartupHooks& GetLightingStartupHooks();
+
+// Both are idempotent: a second initialisation or clean-up does nothing.
+void InitializeLightingClass();
+void CleanupLightingClass();
