@@ -96,7 +96,8 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
     // Last moved when the render settings (manager slot 25) got their class and the demo's first
     // scene began to carry its own (flat ambient, no fog, no skybox): one more live object per
-    // scene, with its written form; before that when the built-in resources got the engine logo sprite, which the splash loads at
+    // scene, with its written form, and the class's start once graphics are up makes the engine's
+    // built-in textures (more live objects); before that when the built-in resources got the engine logo sprite, which the splash loads at
     // its start, and the splash began drawing through materials: the engine's default material comes
     // with graphics start, the splash has its own GUI texture material and the demo's player settings
     // a clamped background texture held by the global managers' assets (more live objects and a
@@ -107,7 +108,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "7ed5b973714a8d9c";
+    const std::string pinned = "f2f8fa1e8eab1d6e";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
+#include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettingsHooks.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
@@ -329,8 +330,14 @@ void InitializeRenderSettingsClass()
         changed.Register(&OnActiveSceneChanged);
 }
 
+void PostInitializeRenderSettingsClass()
+{
+    InitializeLightingClass();
+}
+
 void CleanupRenderSettingsClass()
 {
+    CleanupLightingClass();
     CleanupLightManager();
     GetGlobalCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
 }
@@ -341,6 +348,7 @@ void RegisterRenderSettingsClass()
         RenderSettings::s_TypeRecord, LevelGameManager::GetClassTypeRecord(), "RenderSettings", "",
         kClassIDRenderSettings, sizeof(RenderSettings), &ProduceObjectOfClass<RenderSettings>, false, true);
     desc.initCallback = &InitializeRenderSettingsClass;
+    desc.postInitCallback = &PostInitializeRenderSettingsClass;
     desc.cleanupCallback = &CleanupRenderSettingsClass;
     GetObjectTypeRegistry()->RegisterType(desc);
 }

@@ -129,6 +129,9 @@ float ComputeExp2FogAmount(float density, float distance);
 
 // Registers the class on the type registry (tests call it directly).
 void RegisterRenderSettingsClass();
-// The class's start and end: old field names, the light manager and the active-scene-changed callback.
+// The class's start and end: old field names, the light manager and the active-scene-changed
+// callback; once graphics are up, the rest of the lighting classes' start (probe managers, built-in
+// textures).
 void InitializeRenderSettingsClass();
+void PostInitializeRenderSettingsClass();
 void CleanupRenderSettingsClass();
