@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettingsHooks.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -47,6 +48,13 @@ void ScaleColor(ColorRGBA& color, float scale)
     color.g *= scale;
     color.b *= scale;
     color.a *= scale;
+}
+
+// The built-in textures the class's start made go before the teardown deletes every object, so that
+// nothing keeps pointers to deleted textures and a later start in the same process makes them anew.
+void ReleaseBuiltinTextures()
+{
+    CleanupBuiltinTextures();
 }
 
 void OnActiveSceneChanged(int32_t, int32_t)
@@ -325,9 +333,11 @@ void InitializeRenderSettingsClass()
     InitializeLightManager();
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
-    CallbackArray<void(int32_t, int32_t)>& changed = GetGlobalCallbackRegistry().activeSceneChanged;
-    if (!changed.IsRegistered(&OnActiveSceneChanged))
-        changed.Register(&OnActiveSceneChanged);
+    GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
+    if (!callbacks.activeSceneChanged.IsRegistered(&OnActiveSceneChanged))
+        callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
+    if (!callbacks.beforeObjectsTeardown.IsRegistered(&ReleaseBuiltinTextures))
+        callbacks.beforeObjectsTeardown.Register(&ReleaseBuiltinTextures);
 }
 
 void PostInitializeRenderSettingsClass()
@@ -340,6 +350,7 @@ void CleanupRenderSettingsClass()
     CleanupLightingClass();
     CleanupLightManager();
     GetGlobalCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
+    GetGlobalCallbackRegistry().beforeObjectsTeardown.Unregister(&ReleaseBuiltinTextures);
 }
 
 void RegisterRenderSettingsClass()
