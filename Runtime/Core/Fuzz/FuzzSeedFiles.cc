@@ -2,6 +2,7 @@
 #include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
 
 #include <cstdio>
+#include <vector>
 
 bool WriteFuzzSeed(const std::string& folder, const std::string& name, const void* data, size_t size)
 {
@@ -19,4 +20,15 @@ bool WriteFuzzSeed(const std::string& folder, const std::string& name, const voi
         return false;
     }
     return true;
+}
+
+bool WriteSelectedFuzzSeed(const std::string& folder, const std::string& name, uint8_t mode, uint8_t record,
+                           const uint8_t* bytes, size_t size)
+{
+    // The two low bits hold the mode (safe reader, byte order); the record starts at bit 2.
+    std::vector<uint8_t> seed;
+    seed.reserve(size + 1);
+    seed.push_back(uint8_t(mode | (record << 2)));
+    seed.insert(seed.end(), bytes, bytes + size);
+    return WriteFuzzSeed(folder, name + "-" + std::to_string(mode), seed.data(), seed.size());
 }

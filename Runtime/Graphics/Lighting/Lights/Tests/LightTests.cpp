@@ -359,3 +359,30 @@ TEST_F(LightTest, HaloFollowsTheDrawHaloSetting)
     EXPECT_EQ(light->GetHaloHandle(), 0);
     EXPECT_EQ(s_Removed, std::vector<int32_t>{5});
 }
+
+TEST_F(LightTest, RemapVisitsTheCookieThenTheFlare)
+{
+    for (bool writeBack : {false, true})
+    {
+        SCOPED_TRACE(writeBack ? "writing back" : "reading only");
+        Light* light = NewObject<Light>();
+        light->SetCookie(PPtr<Texture>(int32_t(20)));
+        light->SetFlare(30);
+        SharedLightData* held = light->GetSharedLightDataPtr();
+        held->Retain();
+        RecordingIDFunctor functor(100);
+        InstanceIDRemapTransfer transfer(&functor, writeBack);
+        light->TransferInstanceIDRemap(transfer);
+        std::vector<int32_t> seen;
+        for (const auto& entry : functor.seen)
+            seen.push_back(entry.first);
+        // The game object reference of the component part comes first.
+        EXPECT_EQ(seen, (std::vector<int32_t>{0, 20, 30}));
+        EXPECT_EQ(light->GetCookie().GetInstanceID(), writeBack ? 120 : 20);
+        EXPECT_EQ(light->GetFlare(), writeBack ? 130 : 30);
+        // Only a writing remap makes the record private; the holder keeps its values either way.
+        EXPECT_EQ(light->GetSharedLightDataPtr() != held, writeBack);
+        EXPECT_EQ(held->m_Cookie.GetInstanceID(), 20);
+        held->Release();
+    }
+}
