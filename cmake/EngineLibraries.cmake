@@ -36,7 +36,8 @@ engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindi
 engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
-engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice
+# The render settings and the skybox write the global shader state and draw with materials.
+engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice Graphics
                                         TESTS Serialize)
 # Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
 engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer
@@ -47,10 +48,10 @@ engine_library(Foundation               FOLDERS StandIns/Foundation             
                                         TESTS GfxDevice)
 engine_library(EAGL                     FOLDERS StandIns/EAGL                             DEPENDS Core)
 # The backends' tests also run the device client over them; the OpenGL ES tests also compile the
-# built-in shader texts as the authoring library converts them, and tint a material through its
-# managed API's call.
+# built-in shader texts as the authoring library converts them, tint a material through its
+# managed API's call and draw a skybox with a material.
 engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
-                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings)
+                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings Lighting)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
 # Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
 # the OpenGL ES backend's declarations, and draw the authored built-in shaders' passes.

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
@@ -309,7 +310,6 @@ bool WriteGlobalManagerAssets(const std::string& path)
     return file.Write(path);
 }
 
-// The first scene: its preload list and its lightmap settings, which hold no lightmaps yet.
 // The scene's camera: orthographic with a half height of 5 units, clearing to its background colour,
 // 10 units in front of the plane z = 0 and looking at it.
 void AddFirstSceneCamera(DemoFile& file)
@@ -338,6 +338,8 @@ void AddFirstSceneCamera(DemoFile& file)
     file.Add(gameObject, kGameObjectLocalID);
 }
 
+// The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, and its
+// render settings: flat ambient light, no fog and no skybox, as nothing in it is lit yet.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -347,6 +349,12 @@ bool WriteFirstScene(const std::string& path)
     LightmapSettings* lightmaps = Produce<LightmapSettings>();
     lightmaps->SetDefaultValues();
     file.Add(lightmaps, 2);
+    RenderSettings* settings = Produce<RenderSettings>();
+    settings->SetDefaultValues();
+    settings->m_AmbientMode = kAmbientFlat;
+    settings->m_Fog = false;
+    settings->m_SkyboxMaterial = PPtr<Object>();
+    file.Add(settings, 6);
     AddFirstSceneCamera(file);
     return file.Write(path);
 }

@@ -1,7 +1,8 @@
 // Shader passes drawn for real on Mesa through the GLES device at both levels (ES 2 and ES 3):
 // shaders authored from the built-in texts, their variants chosen by keyword, the error shader
 // standing in for one that cannot run, a grab sampled by the next pass, materials setting their
-// passes (also after a stored round trip); read back and compared with goldens in Goldens/.
+// passes (also after a stored round trip) and a six-pass material drawing the skybox's faces; read
+// back and compared with goldens in Goldens/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,11 +16,14 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/FullScreenQuadGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Graphics/Lighting/Sky/SkyboxDrawing.h"
 #include "Runtime/Graphics/Materials/Bindings/MaterialBindings.h"
 #include "Runtime/Graphics/Materials/Bindings/TestSupport/WrapperStandIn.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
@@ -29,6 +33,7 @@
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Shaders/SubProgramCreation.h"
 #include "Runtime/Graphics/Shaders/TestSupport/DeviceGrabServices.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
@@ -533,4 +538,80 @@ TEST_F(ShaderPassGoldenTest, TheManagedColourCallTintsAMaterial)
                 ExpectPixel(pixels, x, y, kBlue);
         DestroyObjectImmediate(material, true);
     }
+}
+
+namespace
+{
+const char* const kSkyFaceModes[6] = {"SkyFace0", "SkyFace1", "SkyFace2", "SkyFace3", "SkyFace4", "SkyFace5"};
+
+// Six copies of the first pass, pass i tagged with light mode "SkyFace<i>", drawing both sides.
+void SixSkyFacePasses(SerializedShader& form)
+{
+    dynamic_array<SerializedPass>& passes = form.m_SubShaders[0].m_Passes;
+    const SerializedPass first = passes[0];
+    passes.clear();
+    for (const char* mode : kSkyFaceModes)
+    {
+        SerializedPass pass = first;
+        pass.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(mode);
+        pass.m_State.culling.val = 0.0f;
+        passes.push_back(pass);
+    }
+}
+} // namespace
+
+// A six-pass material draws the sky as the cube, face i with pass i: a camera at the origin looking
+// down -z (identity view) sees only face 1 (z = -1) through its 60-degree view, so with pass 1 alone
+// enabled the sky fills the screen, and with any other pass alone nothing is drawn.
+TEST_F(ShaderPassGoldenTest, ASixPassMaterialDrawsTheSkyboxFaceByFace)
+{
+    const AuthoredShader& desc = Asset("Unlit/Color");
+    // The passes' light modes are shader tags.
+    const bool ownTags = !AreShaderTagsInitialized();
+    if (ownTags)
+        InitShaderTags();
+    CreateRenderManager();
+    RenderManagerCameraHooks hooks;
+    hooks.m_NearClip = [](const Camera&) { return 0.3f; };
+    hooks.m_FarClip = [](const Camera&) { return 100.0f; };
+    hooks.m_ProjectionWithNear = [](const Camera&, float nearClip)
+    {
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, 1.0f, nearClip, 100.0f);
+        return projection;
+    };
+    GetRenderManager()->SetCameraHooks(hooks);
+    Camera& camera = *reinterpret_cast<Camera*>(&hooks);
+    for (const Level& level : kPassLevels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(CreateLevel(level));
+        InitializeGlobalPassState();
+        Shader* shader = LoadAuthored(desc, &SixSkyFacePasses);
+        ASSERT_NE(shader, nullptr);
+        Material* material = MaterialOf(shader);
+        ASSERT_EQ(material->GetPassCount(), 6);
+        material->SetColor(Name("_Color"), ColorRGBA(0, 1, 0, 1));
+        for (int enabled : {1, 0, 4})
+        {
+            SCOPED_TRACE(enabled);
+            for (int pass = 0; pass < 6; ++pass)
+                material->SetShaderPassEnabled(kSkyFaceModes[pass], pass == enabled);
+            BeginScene();
+            RenderSkybox(material, camera);
+            const std::vector<uint8_t> pixels = EndScene();
+            EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("SkyboxFaces", "", 0));
+            const uint8_t kGreen[4] = {0, 255, 0, 255};
+            const uint8_t kCleared[4] = {0, 0, 0, 255};
+            for (int y : {1, 32, 62})
+                for (int x : {1, 32, 62})
+                    ExpectPixel(pixels, x, y, enabled == 1 ? kGreen : kCleared);
+        }
+        ReleaseSkyboxBuffers();
+        DestroyObjectImmediate(material, true);
+        CleanupGlobalPassState();
+    }
+    DestroyRenderManager();
+    if (ownTags)
+        CleanupShaderTags();
 }

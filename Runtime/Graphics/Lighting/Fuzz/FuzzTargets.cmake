@@ -3,5 +3,5 @@
 engine_add_fuzz_target(NAME LightRead
   FUZZER LightReadFuzzer.cc LightFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   SEEDS LightReadSeeds.cc LightFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
-  LINK Lighting Serialize
+  LINK Lighting
   MAX_LEN 4096)

@@ -3,8 +3,14 @@
 
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
+#include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Graphics/Lighting/Sky/Skybox.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -22,8 +28,17 @@ LightFuzzScope::LightFuzzScope()
     RegisterComponentClass();
     RegisterBehaviourClass();
     RegisterLightClass();
+    // The render settings and the skybox resolve their references as materials and lights.
+    RegisterNamedObjectClass();
+    RegisterShaderClass();
+    RegisterMaterialClass();
+    RegisterGameManagerClasses();
+    RegisterRenderSettingsClass();
+    RegisterSkyboxClass();
     ObjectTypeRegistry* registry = GetObjectTypeRegistry();
     registry->AssignRuntimeTypeIndices();
+    // The render settings' old field names.
+    InitializeRenderSettingsClass();
     // The renamed fields the safe reader should know.
     registry->CallPostInitializeCallbacks();
     InitializeLightManager();
@@ -31,6 +46,7 @@ LightFuzzScope::LightFuzzScope()
 
 LightFuzzScope::~LightFuzzScope()
 {
+    CleanupRenderSettingsClass();
     CleanupLightManager();
     delete g_LightRegistry;
     g_LightRegistry = nullptr;
@@ -39,6 +55,16 @@ LightFuzzScope::~LightFuzzScope()
 Light* LightFuzzScope::NewLight()
 {
     return static_cast<Light*>(ProduceFuzzObject(Light::GetClassTypeRecord()));
+}
+
+RenderSettings* LightFuzzScope::NewRenderSettings()
+{
+    return static_cast<RenderSettings*>(ProduceFuzzObject(RenderSettings::GetClassTypeRecord()));
+}
+
+Skybox* LightFuzzScope::NewSkybox()
+{
+    return static_cast<Skybox*>(ProduceFuzzObject(Skybox::GetClassTypeRecord()));
 }
 
 void LightFuzzScope::Destroy(Object* object)

@@ -5,11 +5,15 @@
 
 class Light;
 class Object;
+class RenderSettings;
+class Skybox;
 
 // The first input byte: bit 0 picks the safe reader, bit 1 the other byte order, bits 2 and 3 the record.
 enum LightFuzzRecord
 {
     kLightFuzzLight = 0,
+    kLightFuzzRenderSettings = 1,
+    kLightFuzzSkybox = 2,
 };
 
 class LightFuzzScope
@@ -18,5 +22,7 @@ public:
     LightFuzzScope();
     ~LightFuzzScope();
     Light* NewLight();
+    RenderSettings* NewRenderSettings();
+    Skybox* NewSkybox();
     void Destroy(Object* object);
 };

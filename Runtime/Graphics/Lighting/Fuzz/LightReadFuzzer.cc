@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the light's readers, then uses what was read the way loading, culling and
-// animation do (consistency check, derived values, relevance, screen rectangles, animated properties), so
-// a value left unchecked after reading shows up as undefined behaviour or a read out of range.
+// Feeds arbitrary bytes to the readers of the light, the render settings and the skybox, then uses what
+// was read the way loading, culling, animation and applying do (consistency checks, derived values,
+// relevance, screen rectangles, animated properties, ambient probe, fog, the skybox material), so a value
+// left unchecked after reading shows up as undefined behaviour or a read out of range.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "Runtime/Graphics/Lighting/Lights/LightAnimationProperties.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
+#include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Graphics/Lighting/Sky/Skybox.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
 
 namespace
@@ -53,6 +56,33 @@ uint32_t WalkLight(Light& light, const uint8_t* data, size_t size)
     sink += uint32_t(WriteObjectBytes(light, 0).size());
     return sink;
 }
+uint32_t WalkRenderSettings(RenderSettings& settings)
+{
+    uint32_t sink = 0;
+    const FogValues raw = settings.ComputeFogValues();
+    sink += raw.params.z != raw.params.z ? 1u : 0u;
+    settings.CheckConsistency();
+    // Without a graphics device or global state, applying derives the probe, the fog and the
+    // indirect specular colour, and refreshes the (absent) lights.
+    settings.ApplySettings();
+    settings.SetupAmbient();
+    const FogValues fog = settings.ComputeFogValues();
+    sink += uint32_t(fog.keywordMode);
+    sink += settings.m_AmbientProbeInUse.sh[0] > 0.0f ? 1u : 0u;
+    sink += settings.GetLightModelAmbient().r > 0.0f ? 1u : 0u;
+    sink += settings.GetSun() != nullptr ? 1u : 0u;
+    sink += settings.GetSkyboxMaterial() != nullptr ? 1u : 0u;
+    sink += ComputeExp2FogAmount(settings.m_FogDensity, 100.0f) > 0.5f ? 1u : 0u;
+    sink += uint32_t(WriteObjectBytes(settings, 0).size());
+    return sink;
+}
+
+uint32_t WalkSkybox(Skybox& skybox)
+{
+    uint32_t sink = skybox.GetMaterial() != nullptr ? 1u : 0u;
+    sink += uint32_t(WriteObjectBytes(skybox, 0).size());
+    return sink;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,6 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t sink = 0;
     switch ((mode >> 2) & 3)
     {
+    case kLightFuzzRenderSettings:
+    {
+        RenderSettings* settings = scope->NewRenderSettings();
+        ReadObjectBytes(*settings, data + 1, size - 1, safe, flags);
+        sink = WalkRenderSettings(*settings);
+        scope->Destroy(settings);
+        break;
+    }
+    case kLightFuzzSkybox:
+    {
+        Skybox* skybox = scope->NewSkybox();
+        ReadObjectBytes(*skybox, data + 1, size - 1, safe, flags);
+        sink = WalkSkybox(*skybox);
+        scope->Destroy(skybox);
+        break;
+    }
     default:
     {
         Light* light = scope->NewLight();

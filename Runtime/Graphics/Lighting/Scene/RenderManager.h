@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Containers/stl_allocator.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/GameObjects/ListNode.h"
 
 #include <cstddef>
@@ -69,6 +71,17 @@ struct RenderManagerCameraHooks
     void (*m_UpdateDeferredTarget)(Camera& camera) = nullptr;
     // The per-frame work that follows the target-texture cameras (the reflection probes').
     void (*m_AfterTargetTextureCameras)() = nullptr;
+
+    // What the skybox draws with: the camera's world position, clip planes and projection kind, its
+    // projection made with another near plane, and per eye of a stereo render that projection and
+    // the eye's view. Null hooks answer the origin, planes 0.3 and 1000, perspective, identity.
+    Vector3f (*m_Position)(const Camera& camera) = nullptr;
+    float (*m_NearClip)(const Camera& camera) = nullptr;
+    float (*m_FarClip)(const Camera& camera) = nullptr;
+    bool (*m_IsOrthographic)(const Camera& camera) = nullptr;
+    Matrix4x4f (*m_ProjectionWithNear)(const Camera& camera, float nearClip) = nullptr;
+    Matrix4x4f (*m_StereoProjectionWithNear)(const Camera& camera, int eye, float nearClip) = nullptr;
+    Matrix4x4f (*m_StereoView)(const Camera& camera, int eye) = nullptr;
 };
 
 // A script object called after rendering; it may unlink itself or other listeners in the call.

@@ -3,5 +3,5 @@
 engine_add_fuzz_target(NAME LightingDataRead
   FUZZER LightingDataReadFuzzer.cc LightingDataFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   SEEDS LightingDataReadSeeds.cc LightingDataFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
-  LINK Graphics Lighting
+  LINK Lighting
   MAX_LEN 8192)

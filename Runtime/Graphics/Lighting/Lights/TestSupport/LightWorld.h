@@ -20,7 +20,10 @@
 class LightWorld
 {
 public:
-    LightWorld()
+    LightWorld() : LightWorld([] {}) {}
+    // registerExtraClasses: the classes a test puts beside lights, registered before the classes are
+    // numbered.
+    template <class Registration> explicit LightWorld(Registration registerExtraClasses)
     {
         m_Scope = new ObjectRegistryTestScope();
         m_Messages = new MessageDescriptorListTestScope();
@@ -35,6 +38,7 @@ public:
         RegisterTransformClass();
         RegisterBehaviourClass();
         RegisterLightClass();
+        registerExtraClasses();
         ObjectTypeRegistry* registry = GetObjectTypeRegistry();
         registry->AssignRuntimeTypeIndices();
         GetMessageDispatchTable().Initialize(registry, Object::GetClassTypeRecord());
