@@ -95,9 +95,10 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
     // Last moved when the demo's first scene got its orthographic camera (a game object, its transform
-    // and the camera are three more live objects) and the 2D physics settings (manager slot 16) got
-    // their class, so the loading of the global managers asks the file for that slot too; before
-    // that when the built-in resources got the
+    // and the camera are three more live objects) and its render settings (manager slot 25, one more
+    // object per scene; the player now also makes the built-in textures), and the 2D physics settings
+    // (manager slot 16) got their class, so the loading of the global managers asks the file for
+    // that slot too; before that when the built-in resources got the
     // engine logo sprite, which the splash loads at
     // its start, and the splash began drawing through materials: the engine's default material comes
     // with graphics start, the splash has its own GUI texture material and the demo's player settings
@@ -109,7 +110,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "05738ff65d070abc";
+    const std::string pinned = "1362657e65744b55";
     for (const char* workers : {"0", "1", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
