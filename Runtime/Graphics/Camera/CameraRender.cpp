@@ -1,7 +1,7 @@
 // Camera rendering: one culled camera through its messages, the render set-up, the render loop of a
-// perform function and what follows it, the camera's built-in shader values, clears, standalone
-// renders and velocity. Depth textures, stacks, image filters, flares, the GUI layer and command
-// buffers have no code yet: their steps do nothing.
+// perform function and what follows it, the camera's built-in shader values, clears and the sky,
+// standalone renders and velocity. Depth textures, stacks, image filters, flares, the GUI layer and
+// command buffers have no code yet: their steps do nothing.
 #include <cmath>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Lighting/Sky/Skybox.h"
+#include "Runtime/Graphics/Lighting/Sky/SkyboxDrawing.h"
 #include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/Runtime/BuiltinValueWriting.h"
@@ -251,13 +253,23 @@ Rectf Camera::GetRenderRectInTarget() const
     return GetPixelRect();
 }
 
+Material* Camera::GetSkyboxMaterial() const
+{
+    return GetCameraSkyboxMaterial(GetGameObjectPtr());
+}
+
 void Camera::Clear(bool colorOnly)
 {
-    // No skybox material exists yet, so skybox clears clear with the background colour.
+    // With a sky to draw, the sky gives the colour: only depth and stencil are cleared, to black.
+    // No device here asks for the colour to be cleared under the sky as well.
+    Material* sky = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
     uint32_t flags;
     switch (m_ClearFlags)
     {
     case kClearSkybox:
+        flags = sky != nullptr ? kClearTargetDepth | kClearTargetStencil
+                               : kClearTargetColor | kClearTargetDepth | kClearTargetStencil;
+        break;
     case kClearSolidColor:
         flags = kClearTargetColor | kClearTargetDepth | kClearTargetStencil;
         break;
@@ -271,7 +283,8 @@ void Camera::Clear(bool colorOnly)
         flags &= kClearTargetColor;
     if (flags == 0 || !IsGfxDevicePresent())
         return;
-    const ColorRGBA color = GetCameraClearColor(m_BackGroundColor, TextureHookActiveColorSpace() == 1);
+    const ColorRGBA background = sky != nullptr ? ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f) : m_BackGroundColor;
+    const ColorRGBA color = GetCameraClearColor(background, TextureHookActiveColorSpace() == 1);
     PassContext* passContext = GetGlobalPassContext();
     GfxDevice& device = GetGfxDevice();
     device.SetScissorRect(RectRoundToInt(GetRenderRectInTarget()));
@@ -280,7 +293,14 @@ void Camera::Clear(bool colorOnly)
     device.DisableScissor();
 }
 
-void Camera::RenderSkybox() {}
+void Camera::RenderSkybox()
+{
+    // The command buffers around the sky have no code yet.
+    if (m_ClearFlags != kClearSkybox)
+        return;
+    if (Material* sky = GetSkyboxMaterial())
+        ::RenderSkybox(sky, *this);
+}
 
 void Camera::UpdateVelocity()
 {
