@@ -34,12 +34,6 @@ namespace
 // Set while scripts run inside the render: the hide-flag bit that keeps the camera out of their way.
 const uint32_t kHideFlagWhileRendering = 0x40;
 
-void InvokeManagedCallback(Camera& camera, int32_t kind)
-{
-    if (GetCameraRenderHooks().invokeManagedCallback != nullptr)
-        GetCameraRenderHooks().invokeManagedCallback(camera, kind);
-}
-
 void SendCameraMessage(Camera& camera, const MessageDescriptor& message)
 {
     MessageData data;
@@ -59,7 +53,7 @@ void SendPreRender(Camera& camera)
     SendCameraMessage(camera, kPreRenderMessage);
     if (camera.GetCurrentTargetTexture() != target)
         camera.SetViewportForRender();
-    InvokeManagedCallback(camera, kCameraManagedPreRender);
+    InvokeCameraManagedCallback(camera, kCameraManagedPreRender);
     if ((hideFlags & kHideFlagWhileRendering) == 0)
         camera.SetHideFlags(camera.GetHideFlags() & ~kHideFlagWhileRendering);
     if (registry != nullptr)
@@ -81,7 +75,7 @@ void SendPostRender(Camera& camera, uint32_t renderFlags)
     if ((renderFlags & Camera::kRenderFlagReplacementShader) == 0)
     {
         SendCameraMessage(camera, kPostRenderMessage);
-        InvokeManagedCallback(camera, kCameraManagedPostRender);
+        InvokeCameraManagedCallback(camera, kCameraManagedPostRender);
     }
     if (IsGfxDevicePresent())
         GetGfxDevice().SetUserInvertWinding(false);
@@ -106,6 +100,12 @@ CameraRenderHooks& GetCameraRenderHooks()
 {
     static CameraRenderHooks s_Hooks;
     return s_Hooks;
+}
+
+void InvokeCameraManagedCallback(Camera& camera, int32_t kind)
+{
+    if (GetCameraRenderHooks().invokeManagedCallback != nullptr)
+        GetCameraRenderHooks().invokeManagedCallback(camera, kind);
 }
 
 ColorRGBA GetCameraClearColor(const ColorRGBA& background, bool linearColorSpace)
@@ -160,12 +160,13 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
     results.BuildRenderNodeQueue();
     ApplyRenderState(passContext, GetRenderState(), renderFlags);
 
+    // The render loop ends with the post-render message; the render-object listeners hear of the
+    // render after it.
     perform(this, results.m_RenderingPath, &results);
+    SendPostRender(*this, renderFlags);
     const bool drawsAfterLoop = (renderFlags & kRenderFlagExplicit) != 0 || GetEnabled();
-    // The render-object listeners hear of the render before the post-render message.
     if (drawsAfterLoop && results.m_ReplacementShader == nullptr)
         RenderFlaresAndObjects(*this, afterFlares, afterFlaresData);
-    SendPostRender(*this, renderFlags);
 
     if (!m_KeepTarget)
         m_CurrentTargetTexture = GetTargetTexture();
