@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
+#include "Runtime/Graphics/Lighting/Lights/LightManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
 #include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
@@ -30,6 +31,13 @@ void RenderCamerasOfDisplay(int32_t display)
 {
     if (RenderManager* manager = GetRenderManager())
         manager->RenderCameras(display, CameraRenderHook());
+}
+
+// Lights that moved take their new matrices before any camera renders with them.
+void RefreshChangedLights()
+{
+    if (LightManager* lights = GetLightManager())
+        lights->ProcessTransformChanges();
 }
 
 void EndRendererFrame()
@@ -57,6 +65,7 @@ void InstallCameraFrameServices(ModuleRegistrar& registrar)
     registrar.Set(frame.prepareCameraLists, &RenderTargetTextureCameras);
     registrar.Set(frame.renderCamerasOfDisplay, &RenderCamerasOfDisplay);
     registrar.Set(frame.refreshRenderers, &RefreshRendererStateForFrame);
+    registrar.Set(GetRendererFrameRefreshSteps().refreshChangedLights, &RefreshChangedLights);
     registrar.Set(frame.updateRendererNodes, &EndRendererFrame);
     registrar.Set(frame.clearRendererNodes, &ClearRendererFrameData);
     registrar.Set(frame.batchModeRenderCleanup, &ClearRendererFrameData);

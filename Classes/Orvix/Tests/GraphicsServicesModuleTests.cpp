@@ -16,10 +16,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Lighting/Lights/TestSupport/LightWorld.h"
 #include "Runtime/Graphics/Materials/BuiltinMaterials.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
+#include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
@@ -315,13 +317,14 @@ TEST_F(GraphicsServicesModuleTest, CameraFrameStepsComeAndGoWithTheModule)
     const RenderPipelineBridge& bridge = GetRenderPipelineBridge();
     auto installed = [&]
     {
-        return std::vector<bool>{frame.updateCamerasForFrame != nullptr,  frame.prepareCameraLists != nullptr,
-                                 frame.renderCamerasOfDisplay != nullptr, frame.refreshRenderers != nullptr,
-                                 frame.updateRendererNodes != nullptr,    frame.clearRendererNodes != nullptr,
-                                 frame.batchModeRenderCleanup != nullptr, bridge.resetCameraData != nullptr,
-                                 bridge.deleteCullingResults != nullptr};
+        return std::vector<bool>{
+            frame.updateCamerasForFrame != nullptr,  frame.prepareCameraLists != nullptr,
+            frame.renderCamerasOfDisplay != nullptr, frame.refreshRenderers != nullptr,
+            frame.updateRendererNodes != nullptr,    frame.clearRendererNodes != nullptr,
+            frame.batchModeRenderCleanup != nullptr, bridge.resetCameraData != nullptr,
+            bridge.deleteCullingResults != nullptr,  GetRendererFrameRefreshSteps().refreshChangedLights != nullptr};
     };
-    EXPECT_EQ(std::vector<bool>(9, true), installed());
+    EXPECT_EQ(std::vector<bool>(10, true), installed());
     // Without a render manager or registry (outside the runtime statics) the steps do nothing.
     frame.updateCamerasForFrame();
     frame.prepareCameraLists();
@@ -334,5 +337,17 @@ TEST_F(GraphicsServicesModuleTest, CameraFrameStepsComeAndGoWithTheModule)
     bridge.deleteCullingResults(nullptr);
 
     m_Host.Remove();
-    EXPECT_EQ(std::vector<bool>(9, false), installed());
+    EXPECT_EQ(std::vector<bool>(10, false), installed());
+}
+
+// The renderers' refresh before the cameras brings the lights that moved up to date: a moved light's
+// record keeps its old place until then.
+TEST_F(GraphicsServicesModuleTest, TheRefreshBeforeTheCamerasMovesTheLightsThatMoved)
+{
+    LightWorld world;
+    Light* light = LightWorld::NewLight(kLightPoint, Vector3f(1.0f, 2.0f, 3.0f));
+    light->GetTransformPtr()->SetPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    GetPlayerFrameServices().refreshRenderers();
+    EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(4.0f, 5.0f, 6.0f));
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
+class Material;
 class PassContext;
 class RenderTexture;
 class Shader;
@@ -259,7 +260,11 @@ public:
     CameraRenderState GetRenderState() const;
     void ApplyRenderState(PassContext& passContext, const CameraRenderState& state, uint32_t renderFlags);
     void SetupRenderState(PassContext& passContext, uint32_t renderFlags);
+    // An enabled skybox component's material on the camera's game object, else the scene's; null
+    // for no sky.
+    Material* GetSkyboxMaterial() const;
     void Clear(bool colorOnly);
+    // Draws the sky for a skybox-clearing camera that has a sky material.
     void RenderSkybox();
     void SetViewportForRender();
     Rectf GetRenderRectInTarget() const;

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Camera/CameraCullRequest.h"
 #include "Runtime/Graphics/Camera/CameraGuard.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
@@ -22,8 +23,8 @@
 
 namespace
 {
-// Sends the pre-cull message; scripts may disable the camera or change the current camera meanwhile.
-// True when the cull goes on.
+// Sends the pre-cull message, then the managed pre-cull callback; scripts may disable the camera or change the current
+// camera meanwhile. True when the cull goes on.
 bool SendPreCull(Camera& camera, uint32_t cullFlags)
 {
     RenderManager* manager = GetRenderManager();
@@ -31,6 +32,7 @@ bool SendPreCull(Camera& camera, uint32_t cullFlags)
     void* currentStack = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     MessageData data;
     camera.SendMessage(kPreCullMessage, data);
+    InvokeCameraManagedCallback(camera, kCameraManagedPreCull);
     const bool goOn = IsCameraActiveAndEnabled(camera) || (cullFlags & Camera::kCullFlagForceEvenIfDisabled) != 0;
     if (goOn && manager != nullptr && manager->GetCurrentCameraID() != currentCamera)
         manager->SetCurrentCamera(currentCamera, currentStack);

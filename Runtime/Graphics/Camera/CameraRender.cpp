@@ -1,7 +1,7 @@
 // Camera rendering: one culled camera through its messages, the render set-up, the render loop of a
-// perform function and what follows it, the camera's built-in shader values, clears, standalone
-// renders and velocity. Depth textures, stacks, image filters, flares, the GUI layer and command
-// buffers have no code yet: their steps do nothing.
+// perform function and what follows it, the camera's built-in shader values, clears and the sky,
+// standalone renders and velocity. Depth textures, stacks, image filters, flares, the GUI layer and
+// command buffers have no code yet: their steps do nothing.
 #include <cmath>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Lighting/Sky/Skybox.h"
+#include "Runtime/Graphics/Lighting/Sky/SkyboxDrawing.h"
 #include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/Runtime/BuiltinValueWriting.h"
@@ -31,12 +33,6 @@ namespace
 {
 // Set while scripts run inside the render: the hide-flag bit that keeps the camera out of their way.
 const uint32_t kHideFlagWhileRendering = 0x40;
-
-void InvokeManagedCallback(Camera& camera, int32_t kind)
-{
-    if (GetCameraRenderHooks().invokeManagedCallback != nullptr)
-        GetCameraRenderHooks().invokeManagedCallback(camera, kind);
-}
 
 void SendCameraMessage(Camera& camera, const MessageDescriptor& message)
 {
@@ -57,7 +53,7 @@ void SendPreRender(Camera& camera)
     SendCameraMessage(camera, kPreRenderMessage);
     if (camera.GetCurrentTargetTexture() != target)
         camera.SetViewportForRender();
-    InvokeManagedCallback(camera, kCameraManagedPreRender);
+    InvokeCameraManagedCallback(camera, kCameraManagedPreRender);
     if ((hideFlags & kHideFlagWhileRendering) == 0)
         camera.SetHideFlags(camera.GetHideFlags() & ~kHideFlagWhileRendering);
     if (registry != nullptr)
@@ -79,7 +75,7 @@ void SendPostRender(Camera& camera, uint32_t renderFlags)
     if ((renderFlags & Camera::kRenderFlagReplacementShader) == 0)
     {
         SendCameraMessage(camera, kPostRenderMessage);
-        InvokeManagedCallback(camera, kCameraManagedPostRender);
+        InvokeCameraManagedCallback(camera, kCameraManagedPostRender);
     }
     if (IsGfxDevicePresent())
         GetGfxDevice().SetUserInvertWinding(false);
@@ -104,6 +100,12 @@ CameraRenderHooks& GetCameraRenderHooks()
 {
     static CameraRenderHooks s_Hooks;
     return s_Hooks;
+}
+
+void InvokeCameraManagedCallback(Camera& camera, int32_t kind)
+{
+    if (GetCameraRenderHooks().invokeManagedCallback != nullptr)
+        GetCameraRenderHooks().invokeManagedCallback(camera, kind);
 }
 
 ColorRGBA GetCameraClearColor(const ColorRGBA& background, bool linearColorSpace)
@@ -158,12 +160,13 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
     results.BuildRenderNodeQueue();
     ApplyRenderState(passContext, GetRenderState(), renderFlags);
 
+    // The render loop ends with the post-render message; the render-object listeners hear of the
+    // render after it.
     perform(this, results.m_RenderingPath, &results);
+    SendPostRender(*this, renderFlags);
     const bool drawsAfterLoop = (renderFlags & kRenderFlagExplicit) != 0 || GetEnabled();
-    // The render-object listeners hear of the render before the post-render message.
     if (drawsAfterLoop && results.m_ReplacementShader == nullptr)
         RenderFlaresAndObjects(*this, afterFlares, afterFlaresData);
-    SendPostRender(*this, renderFlags);
 
     if (!m_KeepTarget)
         m_CurrentTargetTexture = GetTargetTexture();
@@ -251,13 +254,23 @@ Rectf Camera::GetRenderRectInTarget() const
     return GetPixelRect();
 }
 
+Material* Camera::GetSkyboxMaterial() const
+{
+    return GetCameraSkyboxMaterial(GetGameObjectPtr());
+}
+
 void Camera::Clear(bool colorOnly)
 {
-    // No skybox material exists yet, so skybox clears clear with the background colour.
+    // With a sky to draw, the sky gives the colour: only depth and stencil are cleared, to black.
+    // No device here asks for the colour to be cleared under the sky as well.
+    Material* sky = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
     uint32_t flags;
     switch (m_ClearFlags)
     {
     case kClearSkybox:
+        flags = sky != nullptr ? kClearTargetDepth | kClearTargetStencil
+                               : kClearTargetColor | kClearTargetDepth | kClearTargetStencil;
+        break;
     case kClearSolidColor:
         flags = kClearTargetColor | kClearTargetDepth | kClearTargetStencil;
         break;
@@ -271,7 +284,8 @@ void Camera::Clear(bool colorOnly)
         flags &= kClearTargetColor;
     if (flags == 0 || !IsGfxDevicePresent())
         return;
-    const ColorRGBA color = GetCameraClearColor(m_BackGroundColor, TextureHookActiveColorSpace() == 1);
+    const ColorRGBA background = sky != nullptr ? ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f) : m_BackGroundColor;
+    const ColorRGBA color = GetCameraClearColor(background, TextureHookActiveColorSpace() == 1);
     PassContext* passContext = GetGlobalPassContext();
     GfxDevice& device = GetGfxDevice();
     device.SetScissorRect(RectRoundToInt(GetRenderRectInTarget()));
@@ -280,7 +294,14 @@ void Camera::Clear(bool colorOnly)
     device.DisableScissor();
 }
 
-void Camera::RenderSkybox() {}
+void Camera::RenderSkybox()
+{
+    // The command buffers around the sky have no code yet.
+    if (m_ClearFlags != kClearSkybox)
+        return;
+    if (Material* sky = GetSkyboxMaterial())
+        ::RenderSkybox(sky, *this);
+}
 
 void Camera::UpdateVelocity()
 {

@@ -22,3 +22,5 @@ struct CameraRenderHooks
 };
 
 CameraRenderHooks& GetCameraRenderHooks();
+// Calls the installed managed callback of that kind; nothing when none is installed.
+void InvokeCameraManagedCallback(Camera& camera, int32_t kind);

@@ -85,6 +85,43 @@ bool WantsMotionVectors(const Camera& camera)
     return (camera.GetDepthTextureMode() & Camera::kDepthTextureMotionVectors) != 0;
 }
 
+// What the sky is drawn with.
+Vector3f CameraPosition(const Camera& camera)
+{
+    return camera.GetPosition();
+}
+
+float CameraNearClip(const Camera& camera)
+{
+    return camera.GetNear();
+}
+
+float CameraFarClip(const Camera& camera)
+{
+    return camera.GetFar();
+}
+
+bool CameraIsOrthographic(const Camera& camera)
+{
+    return camera.GetOrthographic();
+}
+
+// The projection without an oblique near plane: the sky must not be cut by a script's clip plane.
+Matrix4x4f CameraProjectionWithNear(const Camera& camera, float nearClip)
+{
+    return camera.GetCullingProjectionMatrix(nearClip);
+}
+
+Matrix4x4f CameraStereoProjectionWithNear(const Camera& camera, int eye, float nearClip)
+{
+    return camera.GetStereoProjectionMatrix(eye, nearClip);
+}
+
+Matrix4x4f CameraStereoView(const Camera& camera, int eye)
+{
+    return camera.GetStereoViewMatrix(eye);
+}
+
 // After the render manager's own creation, which runs at order 0.
 void InstallHooksAtStart(void*)
 {
@@ -109,6 +146,13 @@ RenderManagerCameraHooks MakeCameraRenderManagerHooks()
     hooks.m_Render = &RenderCamera;
     hooks.m_StorePreviousMatrices = &StorePreviousMatrices;
     hooks.m_WantsMotionVectors = &WantsMotionVectors;
+    hooks.m_Position = &CameraPosition;
+    hooks.m_NearClip = &CameraNearClip;
+    hooks.m_FarClip = &CameraFarClip;
+    hooks.m_IsOrthographic = &CameraIsOrthographic;
+    hooks.m_ProjectionWithNear = &CameraProjectionWithNear;
+    hooks.m_StereoProjectionWithNear = &CameraStereoProjectionWithNear;
+    hooks.m_StereoView = &CameraStereoView;
     return hooks;
 }
 

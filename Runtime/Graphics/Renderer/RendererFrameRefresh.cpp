@@ -5,7 +5,7 @@
 
 static RendererFrameRefreshSteps s_Steps;
 
-const RendererFrameRefreshSteps& GetRendererFrameRefreshSteps()
+RendererFrameRefreshSteps& GetRendererFrameRefreshSteps()
 {
     return s_Steps;
 }

@@ -18,7 +18,8 @@ struct RendererFrameRefreshSteps
     void (*updateLightProbeProxyVolumes)() = nullptr;
 };
 
-const RendererFrameRefreshSteps& GetRendererFrameRefreshSteps();
+// The installed steps; a subsystem fills its own slot (through its module's registrar).
+RendererFrameRefreshSteps& GetRendererFrameRefreshSteps();
 // Returns the previous steps so that tests can put them back.
 RendererFrameRefreshSteps SetRendererFrameRefreshSteps(const RendererFrameRefreshSteps& steps);
 

@@ -1,9 +1,11 @@
-// A camera's cull and render without a device: the order of the script messages, the two recursion
-// reports with their guards cleared on every way out, cameras that cannot render, a camera disabled
-// by its pre-cull script, the perform function's call and the clear colour in linear space.
+// A camera's cull and render without a device: the order of the script messages and the managed
+// callbacks, the two recursion reports with their guards cleared on every way out, cameras that
+// cannot render, a camera disabled by its pre-cull script, the perform function's call and the
+// clear colour in linear space.
 #include "Runtime/Core/Math/FloatUtility.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Camera/CameraRenderState.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
@@ -55,6 +57,14 @@ void HeardPostRender(Object*, int32_t, MessageData&)
     s_Heard.push_back("OnPostRender");
 }
 
+Camera* s_ManagedCamera = nullptr;
+void HeardManagedCallback(Camera& camera, int32_t kind)
+{
+    static const char* const kNames[] = {"managed pre-cull", "managed pre-render", "managed post-render"};
+    s_Heard.push_back(kind >= 0 && kind < 3 ? kNames[kind] : "managed ?");
+    s_ManagedCamera = &camera;
+}
+
 class VisibleRenderer : public SilentSceneRenderer
 {
 public:
@@ -102,6 +112,8 @@ protected:
     }
     void TearDown() override
     {
+        GetCameraRenderHooks().invokeManagedCallback = nullptr;
+        s_ManagedCamera = nullptr;
         m_Listener.GetRenderObjectNode().RemoveFromList();
         s_OnPreCull = nullptr;
         s_OnPreRender = nullptr;
@@ -158,14 +170,20 @@ protected:
 };
 } // namespace
 
+// The render loop ends with the post-render message and its managed callback; the render-object
+// listeners hear of the render after that.
 TEST_F(CameraCullRenderTest, ScriptMessagesComeInRenderOrder)
 {
     Camera* camera = NewScriptedCamera();
+    GetCameraRenderHooks().invokeManagedCallback = &HeardManagedCallback;
     const RecordingPerform perform;
     CullAndRender(*camera, perform);
-    const std::vector<std::string> expected = {"OnPreCull", "OnWillRenderObject", "OnPreRender",
-                                               "loop",      "OnRenderObject",     "OnPostRender"};
+    GetCameraRenderHooks().invokeManagedCallback = nullptr;
+    const std::vector<std::string> expected = {"OnPreCull",    "managed pre-cull",    "OnWillRenderObject",
+                                               "OnPreRender",  "managed pre-render",  "loop",
+                                               "OnPostRender", "managed post-render", "OnRenderObject"};
     EXPECT_EQ(expected, s_Heard);
+    EXPECT_EQ(camera, s_ManagedCamera);
     EXPECT_EQ(camera, perform.m_Camera);
     EXPECT_EQ(int32_t(Camera::kRenderPathForward), perform.m_Path);
     ASSERT_NE(nullptr, perform.m_Results);
@@ -227,7 +245,9 @@ TEST_F(CameraCullRenderTest, NestedCullOrRenderIsReportedAndGuardsClear)
             EXPECT_EQ(c.type, log.Entries()[0].type) << c.what;
         }
         if (c.fromPreCull)
+        {
             EXPECT_FALSE(nested.m_IsValid) << c.what;
+        }
         EXPECT_FALSE(camera->IsCurrentlyCulling()) << c.what;
         EXPECT_FALSE(camera->IsCurrentlyRendering()) << c.what;
 

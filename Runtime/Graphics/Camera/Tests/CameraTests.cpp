@@ -266,4 +266,46 @@ TEST_F(CameraComponentTest, RegisteringStartsTheViewProjectionHistoryAtTheCurren
     GetRenderManager()->StorePreviousMatrices();
     ExpectMatrixNear(camera->GetPreviousViewProjection(), next);
 }
+
+// The render manager describes a camera to the sky through its hooks: the transform's position, the
+// clip planes, the projection kind and the projection with another near plane, which leaves out a
+// script's oblique near plane; per eye, the eye's projection likewise and the eye's view.
+TEST_F(CameraComponentTest, TheRenderManagerDescribesTheCameraToTheSky)
+{
+    const RenderManagerCameraHooks& hooks = GetRenderManager()->GetCameraHooks();
+    ASSERT_TRUE(hooks.m_Position != nullptr && hooks.m_NearClip != nullptr && hooks.m_FarClip != nullptr &&
+                hooks.m_IsOrthographic != nullptr && hooks.m_ProjectionWithNear != nullptr &&
+                hooks.m_StereoProjectionWithNear != nullptr && hooks.m_StereoView != nullptr);
+    Camera* camera = NewCameraOnGameObject(Vector3f(1.0f, 2.0f, 3.0f));
+    camera->SetNear(0.5f);
+    camera->SetFar(200.0f);
+    EXPECT_EQ(hooks.m_Position(*camera), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(hooks.m_NearClip(*camera), 0.5f);
+    EXPECT_EQ(hooks.m_FarClip(*camera), 200.0f);
+    EXPECT_FALSE(hooks.m_IsOrthographic(*camera));
+
+    Matrix4x4f expected;
+    expected.SetPerspective(60.0f, 1.0f, 0.005f, 200.0f);
+    ExpectMatrixNear(hooks.m_ProjectionWithNear(*camera, 0.005f), expected);
+    Matrix4x4f oblique = camera->GetProjectionMatrix();
+    oblique.Get(2, 0) = 0.3f;
+    camera->SetProjectionMatrix(oblique);
+    ExpectMatrixNear(hooks.m_ProjectionWithNear(*camera, 0.005f), expected);
+    camera->ResetProjectionMatrix();
+
+    // No stereo device sets the eyes: identity projections take the depth rows of near 0.005 and
+    // far 200, and the views stay identity.
+    Matrix4x4f eyeProjection = Matrix4x4f::identity;
+    eyeProjection.Get(2, 2) = -(200.0f + 0.005f) / (200.0f - 0.005f);
+    eyeProjection.Get(2, 3) = -2.0f * 200.0f * 0.005f / (200.0f - 0.005f);
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        SCOPED_TRACE(eye);
+        ExpectMatrixNear(hooks.m_StereoProjectionWithNear(*camera, eye, 0.005f), eyeProjection);
+        ExpectMatrixNear(hooks.m_StereoView(*camera, eye), Matrix4x4f::identity);
+    }
+
+    camera->SetOrthographic(true);
+    EXPECT_TRUE(hooks.m_IsOrthographic(*camera));
+}
 } // namespace
