@@ -383,6 +383,7 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
     Wait();
     m_Camera = camera;
     m_Output = &output;
+    m_BlockCount = 0;
     output.Clear();
     dynamic_array<Light*> directional(kMemTempAlloc);
     GatherLightsForCamera(camera, directional, m_Lights);

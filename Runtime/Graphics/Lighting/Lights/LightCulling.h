@@ -121,6 +121,9 @@ public:
     // After this the output is complete and the pass holds no references any more.
     void Wait();
     bool HasScheduledJobs() const { return m_Fence.IsSet(); }
+    // The job blocks of the last Schedule (none when it had no local lights), each a range of lights.
+    int GetBlockCount() const { return m_BlockCount; }
+    const BlockRange& GetBlockRange(int block) const { return m_Ranges[block]; }
 
     // Inputs of the jobs, one entry per local light.
     struct LocalLight

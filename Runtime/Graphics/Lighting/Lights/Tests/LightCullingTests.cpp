@@ -1,8 +1,9 @@
 // Per-camera light culling: visible, off-screen and dropped local lights with their fades, directional
-// entries and the main light, the same list on any number of workers, and entries that keep their
-// snapshot of a light changed after culling.
+// entries and the main light, job blocks of at least 16 lights, the same list on any number of
+// workers, and entries that keep their snapshot of a light changed after culling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -214,7 +215,46 @@ TEST_F(LightTest, EntriesKeepTheirSnapshotWhenTheLightChanges)
     EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 1);
 }
 
-TEST_F(LightTest, SameActiveListOnAnyNumberOfWorkers)
+// The cases that run the culling jobs on worker threads (the thread sanitizer's run picks them by suite).
+class LightCullingJobsTest : public LightTest
+{
+};
+
+TEST_F(LightCullingJobsTest, BlocksHoldAtLeastSixteenLights)
+{
+    RunWithWorkers(4,
+                   [&]
+                   {
+                       int made = 0;
+                       int mostBlocks = 0;
+                       for (int count : {1, 15, 16, 17, 31, 32, 33, 40, 100, 1000})
+                       {
+                           SCOPED_TRACE(count);
+                           for (; made < count; ++made)
+                               NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+                           CullResult result;
+                           result.Run(MakeCamera());
+                           const int blocks = result.pass.GetBlockCount();
+                           ASSERT_GE(blocks, 1);
+                           mostBlocks = std::max(mostBlocks, blocks);
+                           int64_t next = 0;
+                           for (int b = 0; b < blocks; ++b)
+                           {
+                               const BlockRange& range = result.pass.GetBlockRange(b);
+                               EXPECT_EQ(range.startIndex, next) << b;
+                               // Fewer lights than a block's minimum make one block of them all.
+                               EXPECT_GE(range.rangeSize, std::min<int64_t>(count, 16)) << b;
+                               next = range.startIndex + range.rangeSize;
+                           }
+                           EXPECT_EQ(next, count);
+                           EXPECT_EQ(result.lights.visiblePointCount, count);
+                       }
+                       // Enough lights are split among the workers.
+                       EXPECT_GT(mostBlocks, 1);
+                   });
+}
+
+TEST_F(LightCullingJobsTest, SameActiveListOnAnyNumberOfWorkers)
 {
     // No reference: the single-threaded run is the reference the threaded ones must equal.
     std::mt19937 random(5);
