@@ -10,9 +10,11 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/FrustumUtility.h"
 #include "Runtime/Core/Math/MinMaxAABB.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
 #include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 
 namespace
@@ -153,7 +155,74 @@ void MakeLocalActiveLight(const LightCullingCamera& camera, const LightCullingPa
     }
     SetShadowVisibility(camera, entry, nearest);
 }
+
+// The registry's member keeps every function in one pointer type; the light-culling callbacks are
+// registered through it and called back with their own signatures.
+typedef void (*PlainFunction)();
+typedef void (*FunctionWithUserData)(void*);
+
+template <class To, class From> To FunctionCast(From function)
+{
+    return reinterpret_cast<To>(reinterpret_cast<CallbackArrayBase::GenericFunction>(function));
+}
+
+CallbackArray<void()>& LightCullingCallbacks()
+{
+    return GetGlobalCallbackRegistry().cameraLightCulling;
+}
 } // namespace
+
+void RegisterLightCullingCallback(LightCullingCallback callback)
+{
+    const PlainFunction function = FunctionCast<PlainFunction>(callback);
+    if (!LightCullingCallbacks().IsRegistered(function))
+        LightCullingCallbacks().Register(function);
+}
+
+void RegisterLightCullingCallback(LightCullingCallbackWithUserData callback, void* userData)
+{
+    const FunctionWithUserData function = FunctionCast<FunctionWithUserData>(callback);
+    if (!LightCullingCallbacks().IsRegistered(function, userData))
+        LightCullingCallbacks().Register(nullptr, function, userData);
+}
+
+void UnregisterLightCullingCallback(LightCullingCallback callback)
+{
+    LightCullingCallbacks().Unregister(FunctionCast<PlainFunction>(callback));
+}
+
+void UnregisterLightCullingCallback(LightCullingCallbackWithUserData callback, void* userData)
+{
+    LightCullingCallbacks().Unregister(FunctionCast<FunctionWithUserData>(callback), userData);
+}
+
+void InvokeLightCullingCallbacks(const LightCullingCamera& camera, dynamic_array<ActiveLight>& entries,
+                                 int32_t counts[2])
+{
+    const CallbackArray<void()>& callbacks = LightCullingCallbacks();
+    const int32_t types[2] = {kLightSpot, kLightPoint};
+    for (int t = 0; t < 2; ++t)
+    {
+        const size_t before = entries.size();
+        int32_t count = 0;
+        for (uint32_t i = 0; i < callbacks.GetNumRegistered(); ++i)
+        {
+            const CallbackArrayBase::Entry entry = callbacks.GetEntry(i);
+            if (entry.hasUserData)
+                FunctionCast<LightCullingCallbackWithUserData>(entry.function)(entry.userData, camera, types[t],
+                                                                               entries, count);
+            else
+                FunctionCast<LightCullingCallback>(entry.function)(camera, types[t], entries, count);
+        }
+        // Readers find each group by its count: a count past the entries would send them beyond the list.
+        const int32_t appended = int32_t(entries.size() - before);
+        if (count != appended)
+            ErrorString(FormatString("Light culling callbacks counted %d entries of light type %d but added %d.", count,
+                                     types[t], appended)
+                            .c_str());
+        counts[t] = appended;
+    }
+}
 
 ActiveLight::ActiveLight(const ActiveLight& other)
 {
@@ -220,6 +289,7 @@ void ActiveLights::Clear()
     hasMainLight = 0;
     directionalCount = 0;
     visibleSpotCount = visiblePointCount = 0;
+    callbackSpotCount = callbackPointCount = 0;
     offScreenSpotCount = offScreenPointCount = 0;
     anyDirectionalHasShadows = 0;
     directionalMaskBit = localMaskBit = 0;
@@ -361,8 +431,8 @@ void SetupActiveDirectionalLights(Light* const* lights, int count, ActiveLights&
 }
 
 LightCullingPass::LightCullingPass()
-    : m_Lights(kMemCulling), m_Rects(kMemCulling), m_EyeMasks(kMemCulling), m_Visible(kMemCulling),
-      m_OffScreen(kMemCulling), m_OffScreenFades(kMemCulling)
+    : m_CallbackEntries(kMemCulling), m_Lights(kMemCulling), m_Rects(kMemCulling), m_EyeMasks(kMemCulling),
+      m_Visible(kMemCulling), m_OffScreen(kMemCulling), m_OffScreenFades(kMemCulling)
 {
 }
 
@@ -376,6 +446,7 @@ void LightCullingPass::ReleaseLocalLights()
     for (LocalLight& local : m_Lights)
         local.record->Release();
     m_Lights.clear();
+    m_CallbackEntries.clear();
 }
 
 void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& output)
@@ -383,14 +454,23 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
     Wait();
     m_Camera = camera;
     m_Output = &output;
+    m_BlockCount = 0;
     output.Clear();
     dynamic_array<Light*> directional(kMemTempAlloc);
     GatherLightsForCamera(camera, directional, m_Lights);
+    InvokeLightCullingCallbacks(camera, m_CallbackEntries, m_CallbackCounts);
     // Every entry is made in place, never moved by the list growing.
-    output.lights.reserve(directional.size() + m_Lights.size());
+    output.lights.reserve(directional.size() + m_Lights.size() + m_CallbackEntries.size());
     SetupActiveDirectionalLights(directional.data(), int(directional.size()), output);
     if (m_Lights.empty())
+    {
+        // Nothing to cull: the callbacks' entries, if any, complete the list at once.
+        m_Visible.clear();
+        m_OffScreen.clear();
+        m_OffScreenFades.clear();
+        Finalize(this);
         return;
+    }
 
     const int count = int(m_Lights.size());
     m_Rects.resize(size_t(count) * kMaxLightCullingEyes);
@@ -462,6 +542,7 @@ void LightCullingPass::Finalize(void* userData)
     dynamic_array<int32_t> offScreen(pass.m_OffScreen, kMemTempJobAlloc);
     dynamic_array<float> fades(pass.m_OffScreenFades, kMemTempJobAlloc);
     int32_t* visibleCounts[2] = {&output.visibleSpotCount, &output.visiblePointCount};
+    int32_t* callbackCounts[2] = {&output.callbackSpotCount, &output.callbackPointCount};
     const int32_t types[2] = {kLightSpot, kLightPoint};
     for (int t = 0; t < 2; ++t)
     {
@@ -484,6 +565,11 @@ void LightCullingPass::Finalize(void* userData)
             ++count;
         }
         *visibleCounts[t] = count;
+        // The callbacks' entries of this type follow, each taking its own reference.
+        const int32_t first = t == 0 ? 0 : pass.m_CallbackCounts[0];
+        for (int32_t k = first; k < first + pass.m_CallbackCounts[t]; ++k)
+            output.lights.push_back(pass.m_CallbackEntries[size_t(k)]);
+        *callbackCounts[t] = pass.m_CallbackCounts[t];
     }
     int32_t* offScreenCounts[2] = {&output.offScreenSpotCount, &output.offScreenPointCount};
     for (int t = 0; t < 2; ++t)

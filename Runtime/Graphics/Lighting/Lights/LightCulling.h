@@ -86,7 +86,8 @@ private:
 };
 
 // A camera's lights for one frame, in the order: main directional light, other directional lights,
-// visible spot lights, visible point lights, off-screen spot lights, off-screen point lights.
+// visible spot lights, spot entries of the light-culling callbacks, visible point lights, point
+// entries of the callbacks, off-screen spot lights, off-screen point lights.
 struct ActiveLights
 {
     ActiveLights() : lights(kMemCulling) {}
@@ -97,6 +98,8 @@ struct ActiveLights
     int32_t directionalCount = 0;
     int32_t visibleSpotCount = 0;
     int32_t visiblePointCount = 0;
+    int32_t callbackSpotCount = 0;
+    int32_t callbackPointCount = 0;
     int32_t offScreenSpotCount = 0;
     int32_t offScreenPointCount = 0;
     uint8_t anyDirectionalHasShadows = 0;
@@ -121,6 +124,9 @@ public:
     // After this the output is complete and the pass holds no references any more.
     void Wait();
     bool HasScheduledJobs() const { return m_Fence.IsSet(); }
+    // The job blocks of the last Schedule (none when it had no local lights), each a range of lights.
+    int GetBlockCount() const { return m_BlockCount; }
+    const BlockRange& GetBlockRange(int block) const { return m_Ranges[block]; }
 
     // Inputs of the jobs, one entry per local light.
     struct LocalLight
@@ -145,6 +151,9 @@ private:
 
     LightCullingCamera m_Camera;
     ActiveLights* m_Output = nullptr;
+    // What the light-culling callbacks added: their spot entries, then their point entries.
+    dynamic_array<ActiveLight> m_CallbackEntries;
+    int32_t m_CallbackCounts[2] = {0, 0};
     dynamic_array<LocalLight> m_Lights;
     // Per light: rectangles of both eyes and the eye mask, written by the block that culls it.
     dynamic_array<Rectf> m_Rects;
@@ -158,6 +167,26 @@ private:
     JobFence m_CullFence;
     JobFence m_Fence;
 };
+
+// Lights of other systems join a camera's list through the light-culling callbacks. Each runs once
+// for spot lights (type 0) and once for point lights (type 2) and may append ready-made entries of
+// that type, each holding its own reference to its record (retained when `light` is set), raising
+// `count` by as many.
+typedef void (*LightCullingCallback)(const LightCullingCamera& camera, int32_t lightType,
+                                     dynamic_array<ActiveLight>& entries, int32_t& count);
+typedef void (*LightCullingCallbackWithUserData)(void* userData, const LightCullingCamera& camera, int32_t lightType,
+                                                 dynamic_array<ActiveLight>& entries, int32_t& count);
+// The callbacks live in the global callback registry's light-culling member, whose count tells
+// cameras that light culling must run even without scene lights; register them only through these.
+void RegisterLightCullingCallback(LightCullingCallback callback);
+void RegisterLightCullingCallback(LightCullingCallbackWithUserData callback, void* userData);
+void UnregisterLightCullingCallback(LightCullingCallback callback);
+void UnregisterLightCullingCallback(LightCullingCallbackWithUserData callback, void* userData);
+// Runs every callback in registration order for spot lights, then all again for point lights; `counts`
+// gets the number of spot and of point entries appended. A count that disagrees with the entries a
+// type's callbacks appended is reported, and the entries decide.
+void InvokeLightCullingCallbacks(const LightCullingCamera& camera, dynamic_array<ActiveLight>& entries,
+                                 int32_t counts[2]);
 
 // Main-thread steps of the pass, also usable alone. The gather walks the light manager in order.
 void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light*>& directional,

@@ -36,7 +36,8 @@ void CleanupLightingClass()
     if (!s_Initialized)
         return;
     s_Initialized = false;
-    CallIfSet(s_Hooks.cleanupLightProbeProxyVolumes);
-    CallIfSet(s_Hooks.cleanupReflectionProbes);
+    // The light manager goes first, then the probe managers in the order they started.
     CleanupLightManager();
+    CallIfSet(s_Hooks.cleanupReflectionProbes);
+    CallIfSet(s_Hooks.cleanupLightProbeProxyVolumes);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The lighting class initialisation the render settings' class runs: the light manager, the probe
 // managers (through hooks, empty until those managers exist) and the engine's built-in textures
-// (through a hook, since lighting cannot reach the textures' layer). The clean-up undoes it in reverse.
+// (through a hook, since lighting cannot reach the textures' layer). The clean-up stops the light
+// manager first, then the probe managers in the order they started.
 struct LightingStartupHooks
 {
     void (*initializeBuiltinTextures)() = nullptr;

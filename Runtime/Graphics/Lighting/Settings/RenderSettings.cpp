@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Graphics/Lighting/Lights/LightEffectHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
 #include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettingsHooks.h"
@@ -62,6 +63,24 @@ void OnActiveSceneChanged(int32_t, int32_t)
     if (RenderSettings* settings = GetRenderSettings())
         settings->ApplySettings();
 }
+
+// What lights read of the active scene's settings for their halos and flares; the defaults while no
+// scene is active.
+float ActiveHaloStrength()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->m_HaloStrength : kDefaultHaloStrength;
+}
+float ActiveFlareStrength()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->m_FlareStrength : kDefaultFlareStrength;
+}
+float ActiveFlareFadeSpeed()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->m_FlareFadeSpeed : kDefaultFlareFadeSpeed;
+}
 } // namespace
 
 int32_t FindSpotCookieResource()
@@ -97,9 +116,9 @@ void RenderSettings::SetDefaultValues()
     m_AmbientMode = kAmbientSkybox;
     m_SubtractiveShadowColor = ColorRGBA(0.42f, 0.478f, 0.627f, 1.0f);
     m_AmbientProbeInUse.SetZero();
-    m_HaloStrength = 0.5f;
-    m_FlareStrength = 1.0f;
-    m_FlareFadeSpeed = 3.0f;
+    m_HaloStrength = kDefaultHaloStrength;
+    m_FlareStrength = kDefaultFlareStrength;
+    m_FlareFadeSpeed = kDefaultFlareFadeSpeed;
     m_Fog = false;
     m_FogMode = kFogExponentialSquared;
     m_FogColor = ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f);
@@ -338,6 +357,10 @@ void InitializeRenderSettingsClass()
         callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
     if (!callbacks.beforeObjectsTeardown.IsRegistered(&ReleaseBuiltinTextures))
         callbacks.beforeObjectsTeardown.Register(&ReleaseBuiltinTextures);
+    LightEffectHooks& effects = GetLightEffectHooks();
+    effects.haloStrength = &ActiveHaloStrength;
+    effects.flareStrength = &ActiveFlareStrength;
+    effects.flareFadeSpeed = &ActiveFlareFadeSpeed;
 }
 
 void PostInitializeRenderSettingsClass()
@@ -351,6 +374,13 @@ void CleanupRenderSettingsClass()
     CleanupLightManager();
     GetGlobalCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
     GetGlobalCallbackRegistry().beforeObjectsTeardown.Unregister(&ReleaseBuiltinTextures);
+    LightEffectHooks& effects = GetLightEffectHooks();
+    if (effects.haloStrength == &ActiveHaloStrength)
+        effects.haloStrength = nullptr;
+    if (effects.flareStrength == &ActiveFlareStrength)
+        effects.flareStrength = nullptr;
+    if (effects.flareFadeSpeed == &ActiveFlareFadeSpeed)
+        effects.flareFadeSpeed = nullptr;
 }
 
 void RegisterRenderSettingsClass()

@@ -30,6 +30,11 @@ enum FogMode : int32_t
     kFogExponentialSquared = 3,
 };
 
+// The halo and flare defaults; lights see them while no scene's settings are active.
+constexpr float kDefaultHaloStrength = 0.5f;
+constexpr float kDefaultFlareStrength = 1.0f;
+constexpr float kDefaultFlareFadeSpeed = 3.0f;
+
 // What the fog settings turn into: the four built-in fog values and the one fog keyword (0: none,
 // else the mode whose keyword is set).
 struct FogValues
@@ -129,9 +134,9 @@ float ComputeExp2FogAmount(float density, float distance);
 
 // Registers the class on the type registry (tests call it directly).
 void RegisterRenderSettingsClass();
-// The class's start and end: old field names, the light manager and the active-scene-changed
-// callback; once graphics are up, the rest of the lighting classes' start (probe managers, built-in
-// textures).
+// The class's start and end: old field names, the light manager, the active-scene-changed callback
+// and the lights' halo and flare values (LightEffectHooks); once graphics are up, the rest of the
+// lighting classes' start (probe managers, built-in textures).
 void InitializeRenderSettingsClass();
 void PostInitializeRenderSettingsClass();
 void CleanupRenderSettingsClass();

@@ -39,14 +39,15 @@ public:
         RegisterBehaviourClass();
         RegisterLightClass();
         registerExtraClasses();
+        // Empty hooks before the classes start, so that the hooks a class's start fills stay filled.
+        ResetLightDataHooks();
+        ResetLightEffectHooks();
         ObjectTypeRegistry* registry = GetObjectTypeRegistry();
         registry->AssignRuntimeTypeIndices();
         GetMessageDispatchTable().Initialize(registry, Object::GetClassTypeRecord());
         registry->CallInitializeCallbacks();
         registry->CallPostInitializeCallbacks();
         GetMessageDispatchTable().BuildSupportBits();
-        ResetLightDataHooks();
-        ResetLightEffectHooks();
         InitializeLightManager();
     }
     ~LightWorld()

@@ -1,15 +1,20 @@
 // Per-camera light culling: visible, off-screen and dropped local lights with their fades, directional
-// entries and the main light, the same list on any number of workers, and entries that keep their
-// snapshot of a light changed after culling.
+// entries and the main light, entries of other systems' light-culling callbacks, job blocks of at
+// least 16 lights, the same list on any number of workers, and entries that keep their snapshot of a
+// light changed after culling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/Tests/LightTestSupport.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
@@ -214,7 +219,184 @@ TEST_F(LightTest, EntriesKeepTheirSnapshotWhenTheLightChanges)
     EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 1);
 }
 
-TEST_F(LightTest, SameActiveListOnAnyNumberOfWorkers)
+namespace
+{
+// Lights another system hands to culling: spot entries, then point entries, of records it holds.
+struct CallbackLights
+{
+    std::vector<SharedLightData*> spots;
+    std::vector<SharedLightData*> points;
+    // Types seen, in call order.
+    std::string calls;
+    int extraCount = 0;
+
+    static void Add(void* userData, const LightCullingCamera&, int32_t lightType, dynamic_array<ActiveLight>& entries,
+                    int32_t& count)
+    {
+        CallbackLights& self = *static_cast<CallbackLights*>(userData);
+        self.calls += std::to_string(lightType);
+        for (SharedLightData* record : lightType == kLightSpot ? self.spots : self.points)
+        {
+            ActiveLight& entry = *entries.emplace_back();
+            entry.light = record;
+            record->Retain();
+            entry.type = lightType;
+            entry.visible = 1;
+            ++count;
+        }
+        count += self.extraCount;
+    }
+};
+
+// Registered for its lifetime, so that a failing case leaves no callback behind.
+class ScopedCallbackLights
+{
+public:
+    explicit ScopedCallbackLights(CallbackLights& lights) : m_Lights(lights)
+    {
+        RegisterLightCullingCallback(&CallbackLights::Add, &m_Lights);
+    }
+    ~ScopedCallbackLights() { UnregisterLightCullingCallback(&CallbackLights::Add, &m_Lights); }
+
+private:
+    CallbackLights& m_Lights;
+};
+
+std::string s_PlainCalls;
+void PlainCallback(const LightCullingCamera&, int32_t lightType, dynamic_array<ActiveLight>&, int32_t&)
+{
+    s_PlainCalls += std::to_string(lightType);
+}
+
+// A light of the type that is never listed: its record stands for one another system holds.
+SharedLightData* UnlistedRecord(LightType type)
+{
+    Light* light = LightTest::NewObject<Light>();
+    light->SetType(type);
+    return light->GetSharedLightDataPtr();
+}
+} // namespace
+
+TEST_F(LightTest, CallbackEntriesFollowTheVisibleLightsOfTheirType)
+{
+    Light* spot = NewLight(kLightSpot, Vector3f(0.0f, 0.0f, 10.0f));
+    Light* point = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+    Light* offScreen = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, kFar + 15.0f));
+    CallbackLights others;
+    others.spots = {UnlistedRecord(kLightSpot)};
+    others.points = {UnlistedRecord(kLightPoint), UnlistedRecord(kLightPoint)};
+    s_PlainCalls.clear();
+    RegisterLightCullingCallback(&PlainCallback);
+    RegisterLightCullingCallback(&CallbackLights::Add, &others);
+    // Registering again changes nothing.
+    RegisterLightCullingCallback(&CallbackLights::Add, &others);
+    EXPECT_EQ(GetGlobalCallbackRegistry().cameraLightCulling.GetNumRegistered(), 2u);
+    {
+        CullResult result;
+        result.Run(MakeCamera());
+        EXPECT_EQ(s_PlainCalls, "02");
+        EXPECT_EQ(others.calls, "02");
+        const SharedLightData* order[] = {spot->GetSharedLightDataPtr(),
+                                          others.spots[0],
+                                          point->GetSharedLightDataPtr(),
+                                          others.points[0],
+                                          others.points[1],
+                                          offScreen->GetSharedLightDataPtr()};
+        // No early return: the callbacks are unregistered below whatever happens.
+        EXPECT_EQ(result.lights.lights.size(), std::size(order));
+        for (size_t i = 0; i < std::min(std::size(order), result.lights.lights.size()); ++i)
+            EXPECT_EQ(result.lights.lights[i].light, order[i]) << i;
+        EXPECT_EQ(result.lights.visibleSpotCount, 1);
+        EXPECT_EQ(result.lights.callbackSpotCount, 1);
+        EXPECT_EQ(result.lights.visiblePointCount, 1);
+        EXPECT_EQ(result.lights.callbackPointCount, 2);
+        EXPECT_EQ(result.lights.offScreenPointCount, 1);
+        // The pass let go of the callbacks' entries; the list holds one reference beside the owner's.
+        EXPECT_EQ(others.points[1]->GetRefCount(), 2);
+        result.lights.Clear();
+        EXPECT_EQ(others.points[1]->GetRefCount(), 1);
+    }
+    UnregisterLightCullingCallback(&PlainCallback);
+    UnregisterLightCullingCallback(&CallbackLights::Add, &others);
+    EXPECT_EQ(GetGlobalCallbackRegistry().cameraLightCulling.GetNumRegistered(), 0u);
+    CullResult result;
+    result.Run(MakeCamera());
+    EXPECT_EQ(result.lights.lights.size(), 3u);
+    EXPECT_EQ(result.lights.callbackPointCount, 0);
+}
+
+TEST_F(LightTest, CallbacksAloneFillTheListWithoutJobs)
+{
+    CallbackLights others;
+    others.points = {UnlistedRecord(kLightPoint)};
+    ScopedCallbackLights registration(others);
+    CullResult result;
+    result.pass.Schedule(MakeCamera(), result.lights);
+    EXPECT_FALSE(result.pass.HasScheduledJobs());
+    ASSERT_EQ(result.lights.lights.size(), 1u);
+    EXPECT_EQ(result.lights.lights[0].light, others.points[0]);
+    EXPECT_EQ(result.lights.callbackPointCount, 1);
+    EXPECT_EQ(result.lights.callbackSpotCount, 0);
+    result.pass.Wait();
+}
+
+TEST_F(LightTest, CallbackCountBeyondItsEntriesIsReported)
+{
+    // The callback claims one entry more of each type than it adds.
+    CallbackLights others;
+    others.points = {UnlistedRecord(kLightPoint)};
+    others.extraCount = 1;
+    ScopedCallbackLights registration(others);
+    LogCapture log;
+    CullResult result;
+    result.Run(MakeCamera());
+    EXPECT_TRUE(log.Contains("counted 2 entries of light type 2 but added 1"));
+    EXPECT_TRUE(log.Contains("counted 1 entries of light type 0 but added 0"));
+    EXPECT_EQ(result.lights.callbackPointCount, 1);
+    EXPECT_EQ(result.lights.callbackSpotCount, 0);
+    EXPECT_EQ(result.lights.lights.size(), 1u);
+}
+
+// The cases that run the culling jobs on worker threads (the thread sanitizer's run picks them by suite).
+class LightCullingJobsTest : public LightTest
+{
+};
+
+TEST_F(LightCullingJobsTest, BlocksHoldAtLeastSixteenLights)
+{
+    RunWithWorkers(4,
+                   [&]
+                   {
+                       int made = 0;
+                       int mostBlocks = 0;
+                       for (int count : {1, 15, 16, 17, 31, 32, 33, 40, 100, 1000})
+                       {
+                           SCOPED_TRACE(count);
+                           for (; made < count; ++made)
+                               NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+                           CullResult result;
+                           result.Run(MakeCamera());
+                           const int blocks = result.pass.GetBlockCount();
+                           ASSERT_GE(blocks, 1);
+                           mostBlocks = std::max(mostBlocks, blocks);
+                           int64_t next = 0;
+                           for (int b = 0; b < blocks; ++b)
+                           {
+                               const BlockRange& range = result.pass.GetBlockRange(b);
+                               EXPECT_EQ(range.startIndex, next) << b;
+                               // Fewer lights than a block's minimum make one block of them all.
+                               EXPECT_GE(range.rangeSize, std::min<int64_t>(count, 16)) << b;
+                               next = range.startIndex + range.rangeSize;
+                           }
+                           EXPECT_EQ(next, count);
+                           EXPECT_EQ(result.lights.visiblePointCount, count);
+                       }
+                       // Enough lights are split among the workers.
+                       EXPECT_GT(mostBlocks, 1);
+                   });
+}
+
+TEST_F(LightCullingJobsTest, SameActiveListOnAnyNumberOfWorkers)
 {
     // No reference: the single-threaded run is the reference the threaded ones must equal.
     std::mt19937 random(5);
@@ -227,6 +409,11 @@ TEST_F(LightTest, SameActiveListOnAnyNumberOfWorkers)
             NewLight(i % 3 == 0 ? kLightSpot : kLightPoint, Vector3f(spread(random), spread(random), depth(random)));
         light->SetRange(range(random));
     }
+    // The finishing job copies other systems' entries too.
+    CallbackLights others;
+    others.spots = {UnlistedRecord(kLightSpot)};
+    others.points = {UnlistedRecord(kLightPoint), UnlistedRecord(kLightPoint)};
+    ScopedCallbackLights registration(others);
     struct Entry
     {
         const SharedLightData* light;

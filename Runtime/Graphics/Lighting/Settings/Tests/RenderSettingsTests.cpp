@@ -9,6 +9,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Lighting/Lights/LightEffectHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/Tests/LightTestSupport.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettingsHooks.h"
@@ -666,8 +667,9 @@ TEST_F(RenderSettingsApplyTest, AppliedWhenActive)
     DestroyRenamedFieldRegistry();
 }
 
-// Render settings among lights: the class start brings up the light manager, and the sun is the
-// designated light while it resolves, else the brightest directional light.
+// Render settings among lights: the class start brings up the light manager; the sun is the
+// designated light while it resolves, else the brightest directional light; halos and flares take
+// the active settings' strengths.
 class RenderSettingsLightTest : public LightTest
 {
 protected:
@@ -694,4 +696,56 @@ TEST_F(RenderSettingsLightTest, SunIsTheDesignatedOneElseTheMainLight)
     EXPECT_EQ(settings->GetSun(), bright);
     settings->m_Sun = PPtr<Object>(int32_t(987654)); // resolves to nothing
     EXPECT_EQ(settings->GetSun(), bright);
+}
+
+TEST_F(RenderSettingsLightTest, HalosAndFlaresTakeTheActiveSettingsStrengths)
+{
+    static float s_HaloSize, s_FlareStrength, s_FlareFadeSpeed;
+    LightEffectHooks& hooks = GetLightEffectHooks();
+    hooks.addHalo = [] { return int32_t(1); };
+    hooks.updateHalo = [](int32_t, Transform*, PackedColorRGBA, uint32_t, Light*, float size) { s_HaloSize = size; };
+    hooks.flareExists = [](int32_t) { return true; };
+    hooks.addFlare = [] { return int32_t(0); };
+    hooks.updateFlare = [](int32_t, int32_t, Transform*, bool, const ColorRGBA&, uint32_t, int32_t, float strength,
+                           float fadeSpeed)
+    {
+        s_FlareStrength = strength;
+        s_FlareFadeSpeed = fadeSpeed;
+    };
+    Light* light = NewLight(kLightPoint);
+    light->SetRange(10.0f);
+    light->SetFlare(77);
+    light->SetDrawHalo(true);
+    RenderSettings* settings = NewObject<RenderSettings>();
+    // A halo is as large as its strength times the light's range.
+    struct Case
+    {
+        const char* name;
+        bool active;
+        float haloStrength, flareStrength, flareFadeSpeed;
+        float haloSize;
+    };
+    const Case cases[] = {
+        // No scene active: the settings' defaults.
+        {"none active", false, 0.0f, 0.0f, 0.0f, 5.0f},
+        {"active defaults", true, 0.5f, 1.0f, 3.0f, 5.0f},
+        {"active, changed", true, 0.25f, 2.0f, 4.0f, 2.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_HaloSize = s_FlareStrength = s_FlareFadeSpeed = -1.0f;
+        SetManagerInTable(kRenderSettingsSlot, c.active ? settings : nullptr);
+        if (c.active)
+        {
+            settings->m_HaloStrength = c.haloStrength;
+            settings->m_FlareStrength = c.flareStrength;
+            settings->m_FlareFadeSpeed = c.flareFadeSpeed;
+        }
+        RefreshLightHalosAndFlares(0);
+        EXPECT_FLOAT_EQ(s_HaloSize, c.haloSize);
+        EXPECT_FLOAT_EQ(s_FlareStrength, c.active ? c.flareStrength : 1.0f);
+        EXPECT_FLOAT_EQ(s_FlareFadeSpeed, c.active ? c.flareFadeSpeed : 3.0f);
+    }
+    SetManagerInTable(kRenderSettingsSlot, nullptr);
 }
