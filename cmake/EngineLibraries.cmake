@@ -42,6 +42,9 @@ engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting       
 # Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
 engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer
                                         DEPENDS Graphics Lighting)
+# The managed light and skybox API's internal calls. Its tests call them on the material tests' wrapper stand-in.
+engine_library(LightingBindings         FOLDERS Runtime/Graphics/Lighting/Bindings        DEPENDS Lighting Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
 engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core
@@ -78,7 +81,7 @@ engine_library(ShellDisplay             FOLDERS Classes/Orvix                   
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
 # and scripting (Classes/PlayerRuntimeSeams.cpp).
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings Lighting Rendering GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings Lighting LightingBindings Rendering GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
