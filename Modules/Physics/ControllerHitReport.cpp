@@ -28,8 +28,8 @@ ControllerHitReport& GetControllerHitReport()
 void ControllerHitReport::Record(const physx::PxControllerHit& hit, Orvix::Component* other)
 {
     // The controller's user data is its character controller component.
-    Orvix::Component* self = hit.controller != nullptr ? static_cast<Orvix::Component*>(hit.controller->getUserData())
-                                                        : nullptr;
+    Orvix::Component* self =
+        hit.controller != nullptr ? static_cast<Orvix::Component*>(hit.controller->getUserData()) : nullptr;
     GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
     if (gameObject == nullptr || !gameObject->WillHandleMessage(kControllerColliderHitMessage))
         return;

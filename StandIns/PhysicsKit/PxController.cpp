@@ -110,9 +110,9 @@ struct FirstObstacle : public btCollisionWorld::ClosestConvexResultCallback
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                          result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (normal.dot(m_Direction) >= 0.0f)
             return 1.0f;
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
@@ -170,10 +170,10 @@ struct Touch
 
 bool PxControllerDesc::isValid() const
 {
-    return slopeLimit >= 0.0f && stepOffset >= 0.0f && contactOffset > 0.0f && density >= 0.0f &&
-           scaleCoeff >= 0.0f && scaleCoeff <= 1.0f && invisibleWallHeight >= 0.0f && maxJumpHeight >= 0.0f &&
-           !upDirection.isZero() && upDirection.isFinite() && material != nullptr && std::isfinite(position.x) &&
-           std::isfinite(position.y) && std::isfinite(position.z);
+    return slopeLimit >= 0.0f && stepOffset >= 0.0f && contactOffset > 0.0f && density >= 0.0f && scaleCoeff >= 0.0f &&
+           scaleCoeff <= 1.0f && invisibleWallHeight >= 0.0f && maxJumpHeight >= 0.0f && !upDirection.isZero() &&
+           upDirection.isFinite() && material != nullptr && std::isfinite(position.x) && std::isfinite(position.y) &&
+           std::isfinite(position.z);
 }
 
 bool PxCapsuleControllerDesc::isValid() const
@@ -209,8 +209,9 @@ PxController::PxController(PxControllerManager& manager, const PxCapsuleControll
     PxPhysics* physics = PxGetPhysics();
     const PxTransform pose(FromBullet(ToBullet(m_Position)));
     m_Actor = physics != nullptr ? physics->createRigidDynamic(pose) : nullptr;
-    PxShape* shape =
-        physics != nullptr ? physics->createShape(PxCapsuleGeometry(m_Radius, 0.5f * m_Height), *desc.material) : nullptr;
+    PxShape* shape = physics != nullptr
+                         ? physics->createShape(PxCapsuleGeometry(m_Radius, 0.5f * m_Height), *desc.material)
+                         : nullptr;
     if (m_Actor != nullptr && shape != nullptr)
     {
         shape->setLocalPose(PxTransform(PxVec3(), kXToY));
@@ -358,7 +359,8 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxReal minDist
         PxController* other = m_Manager.getController(i);
         if (other->m_Actor != nullptr)
             muted.Mute(other->m_Actor->GetBulletObject());
-        if (other != this && filters.mCCTFilterCallback != nullptr && !filters.mCCTFilterCallback->filter(*this, *other))
+        if (other != this && filters.mCCTFilterCallback != nullptr &&
+            !filters.mCCTFilterCallback->filter(*this, *other))
             muted.Mute(other->m_Ghost);
     }
     if (filters.mFilterData != nullptr)

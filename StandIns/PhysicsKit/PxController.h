@@ -15,7 +15,8 @@
 // controller placed inside an obstacle stays there until a move leads it out); no obstacle contexts
 // (so onObstacleHit never comes) and no behaviour callbacks; the non-walkable mode, climbing mode,
 // invisible wall height, maximum jump height, density, scale coefficient and volume growth are
-// recorded, not applied; controllers of one manager only see each other as controllers.
+// recorded, not applied; a controller of another manager of the same scene is met twice, as a
+// controller and as its actor.
 #include <vector>
 
 #include "StandIns/PhysicsKit/PxActors.h"
@@ -73,10 +74,10 @@ typedef PxU8 PxControllerCollisionFlags;
 struct PxControllerHit
 {
     PxController* controller = nullptr; // the controller that moved
-    PxExtendedVec3 worldPos;             // contact position
-    PxVec3 worldNormal;                  // contact normal, facing the controller
-    PxVec3 dir;                          // direction of the move
-    PxReal length = 0.0f;                // length of the move
+    PxExtendedVec3 worldPos;            // contact position
+    PxVec3 worldNormal;                 // contact normal, facing the controller
+    PxVec3 dir;                         // direction of the move
+    PxReal length = 0.0f;               // length of the move
 };
 
 struct PxControllerShapeHit : public PxControllerHit

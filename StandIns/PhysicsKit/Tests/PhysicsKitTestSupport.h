@@ -56,7 +56,7 @@ public:
 };
 
 inline PxFilterFlags CollideAll(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
-                         PxPairFlags& flags, const void*, PxU32)
+                                PxPairFlags& flags, const void*, PxU32)
 {
     flags = PxPairFlag::eCONTACT_DEFAULT | PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST |
             PxPairFlag::eNOTIFY_CONTACT_POINTS;
