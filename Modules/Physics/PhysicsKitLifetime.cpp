@@ -1,6 +1,7 @@
 // Start-up, scene building and shutdown of the kit, in the order the kit expects.
 #include "Modules/Physics/PhysicsKitLifetime.h"
 
+#include "Modules/Physics/PhysicsControllerManager.h"
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -100,6 +101,7 @@ void InitializePhysics()
         params.meshSizePerformanceTradeoff = 0.55f;
         s_Cooking = PxCreateCooking(PX_PHYSICS_VERSION, *s_Foundation, params);
         CreatePhysicsScene(false, true);
+        CreateControllerManager();
     }
 
     if (!GetGlobalCallbackRegistry().afterSceneUnload.IsRegistered(&RecreateSceneOfManager))
@@ -141,6 +143,7 @@ void CreatePhysicsScene(bool enableAdaptiveForce, bool enablePCM)
     s_Scene = s_Physics->createScene(desc);
     if (s_Scene == nullptr)
         return;
+    RecreateControllerManager();
     // The visual debugger would connect here; this kit offers no connection manager.
     s_Scene->setGravity(PxVec3(0.0f, -9.81f, 0.0f));
     if (s_DefaultMaterial == nullptr)
@@ -167,6 +170,7 @@ void CleanupPhysics()
     GetGlobalCallbackRegistry().afterSceneUnload.Unregister(&RecreateSceneOfManager);
     if (s_Physics != nullptr)
     {
+        ReleaseControllerManager();
         if (s_Scene != nullptr)
             s_Scene->setSimulationEventCallback(nullptr);
         ReleasePhysicsScene();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "StandIns/PhysicsKit/KitReport.h"
+#include "StandIns/PhysicsKit/PxController.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
 
 namespace physx
@@ -46,8 +47,14 @@ struct ShaderFilter : public btOverlapFilterCallback
         if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
             (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0)
             return false;
-        const PxRigidActor* a = ActorOf(static_cast<btCollisionObject*>(proxy0->m_clientObject));
-        const PxRigidActor* b = ActorOf(static_cast<btCollisionObject*>(proxy1->m_clientObject));
+        const btCollisionObject* object0 = static_cast<btCollisionObject*>(proxy0->m_clientObject);
+        const btCollisionObject* object1 = static_cast<btCollisionObject*>(proxy1->m_clientObject);
+        // A controller's ghost only serves its sweeps: bodies meet the controller's kinematic actor.
+        if (object0->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
+            object1->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
+            return false;
+        const PxRigidActor* a = ActorOf(object0);
+        const PxRigidActor* b = ActorOf(object1);
         PxPairFlags flags = 0;
         return a != nullptr && b != nullptr && m_Scene.FilterPair(*a, *b, flags);
     }
@@ -116,10 +123,23 @@ void PxScene::release()
 {
     if (m_Simulating)
         fetchResults(true);
+    while (!m_ControllerManagers.empty())
+        m_ControllerManagers.back()->DetachFromScene();
     while (!m_Actors.empty())
         removeActor(*m_Actors.back(), false);
     m_Physics.ForgetScene(this);
     delete this;
+}
+
+btDiscreteDynamicsWorld& PxScene::GetBulletWorld() const
+{
+    return m_World->world;
+}
+
+void PxScene::RemoveControllerManager(PxControllerManager* manager)
+{
+    m_ControllerManagers.erase(std::remove(m_ControllerManagers.begin(), m_ControllerManagers.end(), manager),
+                               m_ControllerManagers.end());
 }
 
 void PxScene::addActor(PxRigidActor& actor)

@@ -10,8 +10,11 @@
 #include "StandIns/PhysicsKit/PxActors.h"
 #include "StandIns/PhysicsKit/PxTask.h"
 
+class btDiscreteDynamicsWorld;
+
 namespace physx
 {
+class PxControllerManager;
 class PxPhysics;
 
 struct PxFilterFlag
@@ -186,7 +189,7 @@ class PxScene
 public:
     PxScene(PxPhysics& physics, const PxSceneDesc& desc);
     // Waits for a running step, removes and releases nothing but the scene itself: actors still in it
-    // are taken out.
+    // are taken out, controller managers made for it lose their controllers' kit objects.
     void release();
 
     void addActor(PxRigidActor& actor);
@@ -225,6 +228,9 @@ public:
     void UpdateBounds(PxRigidActor& actor);
     struct World;
     World& GetWorld() const { return *m_World; }
+    btDiscreteDynamicsWorld& GetBulletWorld() const;
+    void AddControllerManager(PxControllerManager* manager) { m_ControllerManagers.push_back(manager); }
+    void RemoveControllerManager(PxControllerManager* manager);
 
 private:
     ~PxScene();
@@ -244,6 +250,7 @@ private:
     PxReal m_BounceThreshold;
     PxU32 m_Flags;
     std::vector<PxRigidActor*> m_Actors;
+    std::vector<PxControllerManager*> m_ControllerManagers;
     PxReal m_StepLength;
     std::atomic<bool> m_Simulating;
     std::atomic<bool> m_StepDone;
