@@ -2,33 +2,17 @@
 // consistency check writing a private copy of the line settings.
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Renderer/TestSupport/StoredTrailVersion1.h"
 #include "Runtime/Graphics/Renderer/TrailSettings.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {
-// The trail's fields as version 1 data stored them.
-struct StoredTrailVersion1
-{
-    float time = 2.0f, startWidth = 1.0f, endWidth = 1.0f, minVertexDistance = 0.25f;
-    DeprecatedColors colors;
-    bool autodestruct = true;
-    static const char* GetTypeString() { return "TrailRenderer"; }
-    template <class V> void Transfer(V& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer(time, "m_Time");
-        transfer.Transfer(startWidth, "m_StartWidth");
-        transfer.Transfer(endWidth, "m_EndWidth");
-        transfer.Transfer(colors, "m_Colors");
-        transfer.Transfer(minVertexDistance, "m_MinVertexDistance");
-        transfer.Transfer(autodestruct, "m_Autodestruct");
-        transfer.Align();
-    }
-};
-
 void ReadVersion1(StoredTrailVersion1& stored, TrailSettings& settings)
 {
+    stored.time = 2.0f;
+    stored.minVertexDistance = 0.25f;
+    stored.autodestruct = true;
     TypeTree tree;
     BuildTypeTree(stored, tree);
     ByteArray bytes = WriteToBytes(stored);
