@@ -168,8 +168,8 @@ TEST(TrailPointsTest, BoundsFollowThePoints)
 }
 
 // A geometry job holds the list and reads it on a worker while the trail goes on recording: the
-// trail writes a private copy, and the job sees the points it was given (run it under TSan too).
-TEST(TrailPointsTest, AJobKeepsTheListItHolds)
+// trail writes a private copy, and the job sees the points it was given (scripts/tsan runs it).
+TEST(TrailPointsTest, AJobOnAnotherThreadKeepsTheListItHolds)
 {
     TrailPoints trail(kMemRenderer);
     for (int i = 0; i < 50; ++i)
