@@ -1,8 +1,10 @@
 // The graphics services module's shader-state and capability services: the GPU check the player's
 // graphics start asks for, the derived lighting paths, the global pass context the device and
-// textures write into, the splash's drawing state, and the material services.
+// textures write into, the splash's drawing state, the material services and the frame's texture
+// steps.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Lighting/Lights/TestSupport/LightWorld.h"
 #include "Runtime/Graphics/Materials/BuiltinMaterials.h"
@@ -26,6 +29,8 @@
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Texture/CustomRenderTextureManager.h"
+#include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -350,4 +355,43 @@ TEST_F(GraphicsServicesModuleTest, TheRefreshBeforeTheCamerasMovesTheLightsThatM
     EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
     GetPlayerFrameServices().refreshRenderers();
     EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(4.0f, 5.0f, 6.0f));
+}
+
+// The frame starts drawing into the back buffer and updates the custom render textures through the
+// module's steps; the steps and the custom render textures' manager go with the module.
+TEST_F(GraphicsServicesModuleTest, TextureFrameStepsComeAndGoWithTheModule)
+{
+    const PlayerFrameServices& frame = GetPlayerFrameServices();
+    ASSERT_NE(frame.setBackBufferTarget, nullptr);
+    ASSERT_NE(frame.updateTextureState, nullptr);
+    ASSERT_NE(GetCustomRenderTextureManager(), nullptr);
+
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    RenderSurfaceBase surfaces[2];
+    for (RenderSurfaceBase& surface : surfaces)
+    {
+        std::memset(static_cast<void*>(&surface), 0, sizeof(surface));
+        surface.colorSurface = 1;
+        surface.width = 16;
+        surface.height = 16;
+    }
+    // The device keeps a copy of the back buffer's surface.
+    device.SetBackBufferColorDepthSurface(&surfaces[0], nullptr);
+    ASSERT_NE(device.GetBackBufferColorSurface(), nullptr);
+    SetRenderTargets(device, MakeSingleTargetSetup(&surfaces[1], nullptr));
+    ASSERT_EQ(device.GetActiveRenderColorSurface(0), &surfaces[1]);
+    frame.setBackBufferTarget();
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), device.GetBackBufferColorSurface());
+
+    // The manager's first frame step makes its shared resources.
+    EXPECT_FALSE(GetCustomRenderTextureManager()->HasResources());
+    frame.updateTextureState();
+    EXPECT_TRUE(GetCustomRenderTextureManager()->HasResources());
+    SetGfxDevice(nullptr);
+
+    m_Host.Remove();
+    EXPECT_EQ(frame.setBackBufferTarget, nullptr);
+    EXPECT_EQ(frame.updateTextureState, nullptr);
+    EXPECT_EQ(GetCustomRenderTextureManager(), nullptr);
 }

@@ -186,39 +186,69 @@ void CustomRenderTextureManager::RebuildDependencies(CustomRenderTexture& textur
 void CustomRenderTextureManager::SortByDependencies(TextureList& textures) const
 {
     // A texture must follow every texture of the list it reads, directly or through other custom
-    // textures, unless that one reads it back (a cycle, where the list's order stands). The
-    // relation is a strict partial order, so a stable topological sort (the earliest ready texture
-    // first) gives an order that keeps every rule and leaves the rest as it was.
+    // textures, unless that one reads it back, and textures reading none come first. That relation
+    // is a strict partial order, kept without exception by a stable topological sort (the earliest
+    // ready texture first). Textures that read each other in a cycle are also ordered along the
+    // cycle's own reads, and where those go round, the cycle is cut at its earliest texture in the
+    // list: that one goes first and the others follow what they read, so that only one read in the
+    // cycle sees last frame's content.
     const size_t count = textures.size();
+    std::vector<int32_t> listed(count);
+    for (size_t i = 0; i < count; ++i)
+        listed[i] = textures[i]->GetInstanceID();
+    auto listIndex = [&](int32_t id)
+    {
+        const auto found = std::find(listed.begin(), listed.end(), id);
+        return found == listed.end() ? count : size_t(found - listed.begin());
+    };
+    // reads[i][j]: i reads j through any chain; readsNext[i][j]: through textures off the list only.
     std::vector<std::vector<bool>> reads(count, std::vector<bool>(count, false));
+    std::vector<std::vector<bool>> readsNext(count, std::vector<bool>(count, false));
     for (size_t i = 0; i < count; ++i)
     {
         std::set<int32_t> seen;
-        std::vector<int32_t> pending(textures[i]->m_Dependencies.begin(), textures[i]->m_Dependencies.end());
+        // The second of each pair: whether the chain so far passed a texture of the list.
+        std::vector<std::pair<int32_t, bool>> pending;
+        for (int32_t id : textures[i]->m_Dependencies)
+            pending.push_back({id, false});
+        std::set<std::pair<int32_t, bool>> visited;
         while (!pending.empty())
         {
-            const int32_t id = pending.back();
+            const std::pair<int32_t, bool> entry = pending.back();
             pending.pop_back();
-            if (!seen.insert(id).second)
+            if (!visited.insert(entry).second)
                 continue;
-            if (const CustomRenderTexture* next = FindByInstanceID(id))
-                pending.insert(pending.end(), next->m_Dependencies.begin(), next->m_Dependencies.end());
+            seen.insert(entry.first);
+            const size_t j = listIndex(entry.first);
+            if (j != count && j != i && !entry.second)
+                readsNext[i][j] = true;
+            if (const CustomRenderTexture* next = FindByInstanceID(entry.first))
+                for (int32_t id : next->m_Dependencies)
+                    pending.push_back({id, entry.second || j != count});
         }
         for (size_t j = 0; j < count; ++j)
-            reads[i][j] = j != i && seen.count(textures[j]->GetInstanceID()) != 0;
+            reads[i][j] = j != i && seen.count(listed[j]) != 0;
     }
-    // before[j][i]: j must come before i.
-    std::vector<int> waiting(count, 0);
-    std::vector<std::vector<bool>> before(count, std::vector<bool>(count, false));
+    // firm[j][i]: j comes before i, always; cyclic[j][i]: j comes before i unless the cycle is cut there.
+    std::vector<int> waitingFirm(count, 0), waitingCyclic(count, 0);
+    std::vector<std::vector<bool>> firm(count, std::vector<bool>(count, false));
+    std::vector<std::vector<bool>> cyclic(count, std::vector<bool>(count, false));
     for (size_t i = 0; i < count; ++i)
         for (size_t j = 0; j < count; ++j)
         {
+            if (i == j)
+                continue;
             const bool readsFirst = reads[i][j] && !reads[j][i];
             const bool plainFirst = textures[j]->m_Dependencies.empty() && !textures[i]->m_Dependencies.empty();
-            if (i != j && (readsFirst || plainFirst))
+            if (readsFirst || plainFirst)
             {
-                before[j][i] = true;
-                ++waiting[i];
+                firm[j][i] = true;
+                ++waitingFirm[i];
+            }
+            else if (readsNext[i][j] && reads[j][i])
+            {
+                cyclic[j][i] = true;
+                ++waitingCyclic[i];
             }
         }
     TextureList sorted;
@@ -227,8 +257,16 @@ void CustomRenderTextureManager::SortByDependencies(TextureList& textures) const
     for (size_t round = 0; round < count; ++round)
     {
         size_t next = 0;
-        while (next < count && (placed[next] || waiting[next] != 0))
+        while (next < count && (placed[next] || waitingFirm[next] != 0 || waitingCyclic[next] != 0))
             ++next;
+        // Every texture left waits, so some wait on each other: cut at the earliest one that waits
+        // on nothing but its cycle. The firm order has no cycles, so there is one.
+        if (next == count)
+        {
+            next = 0;
+            while (next < count && (placed[next] || waitingFirm[next] != 0))
+                ++next;
+        }
         if (next == count)
         {
             // Unreachable for a strict partial order; keep whatever is left in its order.
@@ -240,8 +278,12 @@ void CustomRenderTextureManager::SortByDependencies(TextureList& textures) const
         placed[next] = true;
         sorted.push_back(textures[next]);
         for (size_t i = 0; i < count; ++i)
-            if (before[next][i])
-                --waiting[i];
+        {
+            if (firm[next][i])
+                --waitingFirm[i];
+            if (cyclic[next][i])
+                --waitingCyclic[i];
+        }
     }
     textures = sorted;
 }

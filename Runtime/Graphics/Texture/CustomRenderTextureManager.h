@@ -36,8 +36,9 @@ public:
     // The custom texture drawing into the render texture with that instance ID, or null.
     CustomRenderTexture* FindByInstanceID(int32_t instanceID) const;
     // Orders the list so that a texture comes after the ones it reads (through other custom
-    // textures too); textures reading none come first; the rest keep their order, and textures
-    // that read each other in a cycle keep theirs.
+    // textures too); textures reading none come first; the rest keep their order. Textures that
+    // read each other in a cycle follow the cycle's reads from its earliest texture in the list,
+    // where the cycle is cut.
     void SortByDependencies(dynamic_array<CustomRenderTexture*>& textures) const;
     // Reads the texture's material, initialisation material and texture for the custom textures
     // it depends on.

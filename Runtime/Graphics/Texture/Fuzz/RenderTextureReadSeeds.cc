@@ -1,5 +1,6 @@
 // Writes the render texture read's seed corpus: 2D, cube, volume and array render textures with and
-// without mips, sRGB and depth formats, written by the engine's binary writer in both byte orders.
+// without mips, sRGB and depth formats, written by the engine's binary writer in both byte orders;
+// then the trail records.
 // Usage: RenderTextureReadSeeds <folder>.
 #include <cstdio>
 #include <string>
@@ -9,6 +10,9 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
+
+// The trail records' seeds, built from the renderers' folder (above this library, so not included).
+bool WriteTrailSeeds(const std::string& folder, int& written);
 
 namespace
 {
@@ -49,6 +53,8 @@ bool WriteSeeds(const std::string& folder, TextureFuzzScope& scope)
             ++written;
             scope.Destroy(texture);
         }
+    if (!WriteTrailSeeds(folder, written))
+        return false;
     printf("%d seeds written to %s\n", written, folder.c_str());
     return true;
 }

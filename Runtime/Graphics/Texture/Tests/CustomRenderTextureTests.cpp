@@ -128,6 +128,14 @@ protected:
         return material;
     }
     CustomRenderTextureManager& Manager() { return *GetCustomRenderTextureManager(); }
+    // Registers the textures, then reads their dependencies once all are known.
+    void RegisterWithDependencies(std::initializer_list<CustomRenderTexture*> textures)
+    {
+        for (CustomRenderTexture* t : textures)
+            Manager().Register(*t);
+        for (CustomRenderTexture* t : textures)
+            Manager().RebuildDependencies(*t);
+    }
 
     static CustomRenderTextureUpdateZone Zone(float x, float y, float sx, float sy, int pass = -1,
                                               bool needSwap = false)
@@ -275,10 +283,7 @@ TEST_F(CustomRenderTextureTest, SortPutsReadTexturesFirst)
     a.EditSettings().material = MaterialReading({});
     b.EditSettings().material = MaterialReading({&a});
     c.EditSettings().material = MaterialReading({&b});
-    for (CustomRenderTexture* t : {&a, &b, &c})
-        Manager().Register(*t);
-    for (CustomRenderTexture* t : {&a, &b, &c})
-        Manager().RebuildDependencies(*t);
+    RegisterWithDependencies({&a, &b, &c});
     std::vector<CustomRenderTexture*> order = {&a, &b, &c};
     std::sort(order.begin(), order.end());
     do
@@ -289,15 +294,83 @@ TEST_F(CustomRenderTextureTest, SortPutsReadTexturesFirst)
         Manager().SortByDependencies(list);
         EXPECT_TRUE(list[0] == &a && list[1] == &b && list[2] == &c);
     } while (std::next_permutation(order.begin(), order.end()));
+}
 
-    // Two textures reading each other keep their order; so do the three of a cycle.
+// A cycle is cut at its earliest texture in the list, and the others follow the reads round the
+// cycle from there; keeping the list's order inside the cycle would give a, c, b for the second case.
+TEST_F(CustomRenderTextureTest, CyclesAreCutAtTheirEarliestTexture)
+{
+    CustomRenderTexture& a = Make();
+    CustomRenderTexture& b = Make();
+    CustomRenderTexture& c = Make();
     a.EditSettings().material = MaterialReading({&c});
+    b.EditSettings().material = MaterialReading({&a});
+    c.EditSettings().material = MaterialReading({&b});
+    RegisterWithDependencies({&a, &b, &c});
+    const struct
+    {
+        std::vector<CustomRenderTexture*> list, sorted;
+    } cases[] = {
+        {{&b, &c, &a}, {&b, &c, &a}},
+        {{&a, &c, &b}, {&a, &b, &c}},
+        {{&c, &a, &b}, {&c, &a, &b}},
+        {{&c, &b, &a}, {&c, &a, &b}},
+    };
+    auto name = [&](CustomRenderTexture* t) { return t == &a ? 'a' : t == &b ? 'b' : 'c'; };
+    for (const auto& entry : cases)
+    {
+        dynamic_array<CustomRenderTexture*> list;
+        std::string start;
+        for (CustomRenderTexture* t : entry.list)
+        {
+            list.push_back(t);
+            start += name(t);
+        }
+        Manager().SortByDependencies(list);
+        ASSERT_EQ(list.size(), 3u) << start;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(name(list[i]), name(entry.sorted[i])) << start << " at " << i;
+    }
+
+    // A texture that reads a cycle still follows all of it; one the cycle reads precedes it.
+    CustomRenderTexture& reader = Make();
+    CustomRenderTexture& plain = Make();
+    reader.EditSettings().material = MaterialReading({&b});
+    plain.EditSettings().material = MaterialReading({});
+    a.EditSettings().material = MaterialReading({&c, &plain});
+    RegisterWithDependencies({&reader, &plain});
     Manager().RebuildDependencies(a);
-    dynamic_array<CustomRenderTexture*> cycle;
-    for (CustomRenderTexture* t : {&b, &c, &a})
-        cycle.push_back(t);
-    Manager().SortByDependencies(cycle);
-    EXPECT_TRUE(cycle[0] == &b && cycle[1] == &c && cycle[2] == &a);
+    dynamic_array<CustomRenderTexture*> list;
+    for (CustomRenderTexture* t : {&reader, &c, &a, &b, &plain})
+        list.push_back(t);
+    Manager().SortByDependencies(list);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0], &plain);
+    EXPECT_TRUE(list[1] == &c && list[2] == &a && list[3] == &b);
+    EXPECT_EQ(list[4], &reader);
+}
+
+TEST_F(CustomRenderTextureTest, TwoTexturesReadingEachOtherAreBothUpdated)
+{
+    CustomRenderTexture& first = Make();
+    CustomRenderTexture& second = Make();
+    first.EditSettings().material = MaterialReading({&second});
+    second.EditSettings().material = MaterialReading({&first});
+    Manager().Register(first);
+    Manager().Register(second);
+    Manager().Update(false, 0.016f);
+    // Both materials are new: one update each, a single zone of six vertices.
+    EXPECT_EQ(m_Device.drawnVertexCounts, (std::vector<int>{6, 6}));
+    for (bool reversed : {false, true})
+    {
+        dynamic_array<CustomRenderTexture*> list;
+        list.push_back(reversed ? &second : &first);
+        list.push_back(reversed ? &first : &second);
+        Manager().SortByDependencies(list);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0], reversed ? &second : &first) << "cut at the earliest";
+        EXPECT_EQ(list[1], reversed ? &first : &second);
+    }
 }
 
 // The rules checked against reachability computed here on the adjacency itself (Floyd-Warshall) over
