@@ -79,9 +79,14 @@ float ClampRigidbodyMass(float mass)
     return ClampPhysics2DValue(mass, kMinMass, kMaxValue, 1.0f);
 }
 
-float ClampRigidbodyDrag(float drag)
+float ClampRigidbodyLinearDrag(float drag)
 {
     return ClampPhysics2DValue(drag, 0.0f, kMaxValue, 0.0f);
+}
+
+float ClampRigidbodyAngularDrag(float drag)
+{
+    return ClampPhysics2DValue(drag, 0.0f, kMaxValue, 0.05f);
 }
 
 float ClampRigidbodyGravityScale(float scale)
@@ -198,8 +203,8 @@ void Rigidbody2D::CheckConsistency()
     if (m_BodyType >= 4 || m_BodyType < 0)
         m_BodyType = kRigidbodyTypeDynamic;
     m_Mass = ClampRigidbodyMass(m_Mass);
-    m_LinearDrag = ClampRigidbodyDrag(m_LinearDrag);
-    m_AngularDrag = ClampPhysics2DValue(m_AngularDrag, 0.0f, kMaxValue, 0.05f);
+    m_LinearDrag = ClampRigidbodyLinearDrag(m_LinearDrag);
+    m_AngularDrag = ClampRigidbodyAngularDrag(m_AngularDrag);
     m_GravityScale = ClampRigidbodyGravityScale(m_GravityScale);
     if (m_Interpolate >= 3 || m_Interpolate < 0)
         m_Interpolate = kInterpolationNone;
@@ -440,14 +445,14 @@ bool Rigidbody2D::GetCustomInertia(float* inertia) const
 
 void Rigidbody2D::SetLinearDrag(float drag)
 {
-    m_LinearDrag = ClampRigidbodyDrag(drag);
+    m_LinearDrag = ClampRigidbodyLinearDrag(drag);
     if (m_Body != nullptr)
         m_Body->SetLinearDamping(m_LinearDrag);
 }
 
 void Rigidbody2D::SetAngularDrag(float drag)
 {
-    m_AngularDrag = ClampRigidbodyDrag(drag);
+    m_AngularDrag = ClampRigidbodyAngularDrag(drag);
     if (m_Body != nullptr && !m_MotionState.rotationMovePending)
         m_Body->SetAngularDamping(m_AngularDrag);
 }

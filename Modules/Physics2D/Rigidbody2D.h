@@ -205,9 +205,10 @@ private:
     MotionState m_MotionState;
 };
 
-// Bounds shared by the body and its setters.
+// Bounds shared by the stored form and the setters; a value that is not finite takes the default.
 float ClampRigidbodyMass(float mass);
-float ClampRigidbodyDrag(float drag);
+float ClampRigidbodyLinearDrag(float drag);
+float ClampRigidbodyAngularDrag(float drag);
 float ClampRigidbodyGravityScale(float scale);
 
 void RegisterRigidbody2DClass();

@@ -30,6 +30,16 @@ protected:
 
     // Detached, for the stored form.
     static Rigidbody2D* NewObjectOfClassForTest() { return NewObjectOfClass<Rigidbody2D>(0); }
+    // A detached body read through the stored tree of `stored`.
+    template <class Stored> static Rigidbody2D* ReadStored(Stored& stored)
+    {
+        TypeTree tree;
+        BuildTypeTree(stored, tree);
+        ByteArray bytes = WriteToBytes(stored);
+        Rigidbody2D* body = NewObjectOfClassForTest();
+        SafeReadObjectBytes(*body, tree, bytes);
+        return body;
+    }
 
     Physics2DTestWorld* m_World = nullptr;
 };
@@ -89,6 +99,8 @@ TEST_F(Rigidbody2DTest, SettersKeepValuesInBoundsAndNonFiniteOnesAtTheDefault)
         {&Rigidbody2D::SetLinearDrag, &Rigidbody2D::GetLinearDrag, -1.0f, 0.0f},
         {&Rigidbody2D::SetLinearDrag, &Rigidbody2D::GetLinearDrag, kNaN, 0.0f},
         {&Rigidbody2D::SetAngularDrag, &Rigidbody2D::GetAngularDrag, 5e6f, 1000000.0f},
+        {&Rigidbody2D::SetAngularDrag, &Rigidbody2D::GetAngularDrag, -1.0f, 0.0f},
+        {&Rigidbody2D::SetAngularDrag, &Rigidbody2D::GetAngularDrag, kNaN, 0.05f},
         {&Rigidbody2D::SetGravityScale, &Rigidbody2D::GetGravityScale, -5e6f, -1000000.0f},
         {&Rigidbody2D::SetGravityScale, &Rigidbody2D::GetGravityScale, kNaN, 1.0f},
     };
@@ -101,6 +113,57 @@ TEST_F(Rigidbody2DTest, SettersKeepValuesInBoundsAndNonFiniteOnesAtTheDefault)
     EXPECT_FLOAT_EQ(body->GetBody()->GetMass(), 3.0f);
     body->SetLinearDrag(0.5f);
     EXPECT_FLOAT_EQ(body->GetBody()->GetLinearDamping(), 0.5f);
+    // The default, not the NaN, reaches the solver body.
+    body->SetAngularDrag(kNaN);
+    EXPECT_FLOAT_EQ(body->GetBody()->GetAngularDamping(), 0.05f);
+}
+
+// The floats of the stored form, written as foreign data might hold them.
+struct StoredBodyFloats
+{
+    float m_Mass = 1.0f;
+    float m_LinearDrag = 0.0f;
+    float m_AngularDrag = 0.05f;
+    float m_GravityScale = 1.0f;
+
+    static const char* GetTypeString() { return "Rigidbody2D"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(Rigidbody2D::kSerializedVersion);
+        transfer.Transfer(m_Mass, "m_Mass");
+        transfer.Transfer(m_LinearDrag, "m_LinearDrag");
+        transfer.Transfer(m_AngularDrag, "m_AngularDrag");
+        transfer.Transfer(m_GravityScale, "m_GravityScale");
+    }
+};
+
+TEST_F(Rigidbody2DTest, LoadedFloatsAreKeptInBoundsAndNonFiniteOnesTakeTheDefault)
+{
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        StoredBodyFloats stored;
+        float mass, linearDrag, angularDrag, gravityScale;
+    };
+    const Case cases[] = {
+        {"NaN everywhere", {kNaN, kNaN, kNaN, kNaN}, 1.0f, 0.0f, 0.05f, 1.0f},
+        {"infinite", {kInf, kInf, -kInf, -kInf}, 1.0f, 0.0f, 0.05f, 1.0f},
+        {"below the bounds", {0.0f, -1.0f, -1.0f, -2e6f}, 0.0001f, 0.0f, 0.0f, -1000000.0f},
+        {"above the bounds", {2e6f, 2e6f, 2e6f, 2e6f}, 1000000.0f, 1000000.0f, 1000000.0f, 1000000.0f},
+        {"in bounds", {2.0f, 0.5f, 3.0f, -0.5f}, 2.0f, 0.5f, 3.0f, -0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StoredBodyFloats stored = c.stored;
+        Rigidbody2D* body = ReadStored(stored);
+        body->CheckConsistency();
+        EXPECT_EQ(body->GetMass(), c.mass);
+        EXPECT_EQ(body->GetLinearDrag(), c.linearDrag);
+        EXPECT_EQ(body->GetAngularDrag(), c.angularDrag);
+        EXPECT_EQ(body->GetGravityScale(), c.gravityScale);
+    }
 }
 
 TEST_F(Rigidbody2DTest, MassCannotBeSetWithAutoMass)
@@ -167,11 +230,7 @@ TEST_F(Rigidbody2DTest, OlderVersionsConvertTheirFields)
         stored.m_BodyType = c.bodyType;
         stored.m_FixedAngle = c.fixedAngle;
         stored.m_IsKinematic = c.isKinematic;
-        TypeTree tree;
-        BuildTypeTree(stored, tree);
-        ByteArray bytes = WriteToBytes(stored);
-        Rigidbody2D* body = NewObjectOfClassForTest();
-        SafeReadObjectBytes(*body, tree, bytes);
+        Rigidbody2D* body = ReadStored(stored);
         EXPECT_EQ(body->GetBodyType(), c.expectedType) << c.version;
         EXPECT_EQ(body->GetConstraints(), c.expectedConstraints) << c.version;
     }
