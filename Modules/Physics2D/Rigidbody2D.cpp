@@ -10,16 +10,22 @@
 #include "Modules/Physics2D/Physics2DTransformPose.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
+#include "Modules/Physics2D/RootMotionData.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2WheelJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
+#include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 
@@ -640,6 +646,52 @@ void Rigidbody2D::MoveRotation(float degrees)
     m_MotionState.rotationMovePending = true;
 }
 
+void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
+{
+    if (m_Body == nullptr || m_BodyType == kRigidbodyTypeStatic || motion.handled != 0)
+        return;
+    const float targetAngle = ZAngleOfRotation(motion.targetRotation);
+    if (m_BodyType == kRigidbodyTypeKinematic)
+    {
+        const b2Vec2 position = m_Body->GetPosition() + b2Vec2(motion.deltaPosition.x, motion.deltaPosition.y);
+        m_Body->SetTransform(position, targetAngle);
+    }
+    else
+    {
+        const float weight = motion.gravityWeight;
+        if (m_GravityScale > 0.0f)
+        {
+            // Takes back the share of gravity the animation stands in for.
+            const Physics2DSettings* settings = GetPhysics2DSettings();
+            const Vector2f gravity = settings != nullptr ? settings->m_Gravity : Vector2f(0.0f, -9.81f);
+            const float scale = -(1.0f - weight) * m_GravityScale * m_Mass;
+            AddForce(Vector2f(gravity.x * scale, gravity.y * scale), kForceModeForce);
+        }
+        if (m_Body->GetType() != b2_staticBody)
+        {
+            const float step = FixedDeltaTime();
+            const float inverseStep = step > 0.0f ? 1.0f / step : 0.0f;
+            // In the transform's frame the animation drives across and the weight shares "up"
+            // between the body's own motion and the animation's.
+            const Transform* transform = TransformOf(*this);
+            const Quaternionf frame = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
+            const Quaternionf toLocal = Inverse(frame);
+            const b2Vec2& velocity = m_Body->GetLinearVelocity();
+            const Vector3f desired = RotateVectorByQuat(toLocal, motion.deltaPosition * inverseStep);
+            const Vector3f current = RotateVectorByQuat(toLocal, Vector3f(velocity.x, velocity.y, 0.0f));
+            const Vector3f blended(desired.x, weight * current.y + (1.0f - weight) * desired.y, desired.z);
+            const Vector3f result = RotateVectorByQuat(frame, blended);
+            const b2Vec2 newVelocity(result.x, result.y);
+            if (newVelocity.x != 0.0f || newVelocity.y != 0.0f)
+                m_Body->SetAwake(true);
+            m_Body->SetLinearVelocity(newVelocity);
+        }
+        MoveRotation(targetAngle * kRadiansToDegrees);
+    }
+    m_Body->SetAwake(true);
+    motion.handled = 1;
+}
+
 int32_t Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const
 {
     if (m_Body == nullptr)
@@ -768,11 +820,39 @@ void Rigidbody2D::ApplyConstraints(bool removing)
         m_FreezeYJoint = makeJoint(b2Vec2(1.0f, 0.0f));
 }
 
+namespace
+{
+// A layer change can make the body's shapes meet others it ignored: it wakes to find them.
+void OnLayersChanged(Object* receiver, int32_t messageID, MessageData& data)
+{
+    (void)messageID;
+    (void)data;
+    static_cast<Rigidbody2D*>(receiver)->SetAwake(false);
+}
+
+void OnAnimatorMoveBuiltin(Object* receiver, int32_t messageID, MessageData& data)
+{
+    (void)messageID;
+    if (RootMotionData* motion = data.GetData<RootMotionData*>())
+        static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(*motion);
+}
+
+void InitializeRigidbody2DClass()
+{
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    table.RegisterMessageCallback(Rigidbody2D::GetClassTypeRecord(), kLayersChangedMessage, &OnLayersChanged, nullptr);
+    table.RegisterMessageCallback(Rigidbody2D::GetClassTypeRecord(), kAnimatorMoveBuiltinMessage,
+                                  &OnAnimatorMoveBuiltin, &PseudoTypes::RootMotionData);
+}
+} // namespace
+
 void RegisterRigidbody2DClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
         Rigidbody2D::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "Rigidbody2D", "", kClassIDRigidbody2D,
-        sizeof(Rigidbody2D), &ProduceObjectOfClass<Rigidbody2D>, false, true));
+        sizeof(Rigidbody2D), &ProduceObjectOfClass<Rigidbody2D>, false, true);
+    desc.initCallback = &InitializeRigidbody2DClass;
+    GetObjectTypeRegistry()->RegisterType(desc);
 }
 
 static ClassRegistrar s_Rigidbody2DRegistrar(&RegisterRigidbody2DClass);
