@@ -491,3 +491,44 @@ TEST(PhysicsManager2DWorkersTest, SyncRecordsApplyInTheSameOrderWithAnyNumberOfW
             ASSERT_EQ(run.state[i], reference.state[i]) << "value " << i;
     }
 }
+
+// Forces from particle collisions act at their points: the force on the body and its moment about
+// the centre of mass, (point - centre) x force, as torque. Only dynamic bodies take them.
+TEST_F(PhysicsManager2DTest, ParticleForcesPushDynamicBodiesAtTheirPoints)
+{
+    Rigidbody2D* dynamic = m_World->NewBody("dynamic", Vector3f(1.0f, 2.0f, 0.0f));
+    Physics2DTestWorld::AddBoxShape(*dynamic, 0.5f, 0.5f);
+    dynamic->SetAwake(true);
+    Rigidbody2D* kinematic = m_World->NewBody("kinematic", Vector3f(5.0f, 0.0f, 0.0f), kRigidbodyTypeKinematic);
+    Rigidbody2D* fixed = m_World->NewBody("static", Vector3f(8.0f, 0.0f, 0.0f), kRigidbodyTypeStatic);
+    Orvix::Component* notABody = Physics2DTestWorld::TransformOf(dynamic->GetGameObjectPtr());
+    const ParticleColliderForce forces[] = {
+        // Above the centre, pushing +x: torque (0, 1) x (2, 0) = -2.
+        {Vector3f(2.0f, 0.0f, 0.0f), Vector3f(1.0f, 3.0f, 0.0f), dynamic},
+        // Right of the centre, pushing +y: torque (0.5, 0) x (0, 4) = 2.
+        {Vector3f(0.0f, 4.0f, 7.0f), Vector3f(1.5f, 2.0f, 9.0f), dynamic},
+        {Vector3f(1.0f, 1.0f, 0.0f), Vector3f(5.0f, 1.0f, 0.0f), kinematic},
+        {Vector3f(1.0f, 1.0f, 0.0f), Vector3f(8.0f, 1.0f, 0.0f), fixed},
+        {Vector3f(1.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), notABody},
+        {Vector3f(1.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), nullptr},
+    };
+    IPhysics2D* physics = GetIPhysics2D();
+    ASSERT_NE(physics, nullptr);
+    physics->ApplyParticleForces(forces, sizeof(forces) / sizeof(forces[0]));
+
+    const b2Body& body = *dynamic->GetBody();
+    EXPECT_FALSE(dynamic->IsSleeping());
+    EXPECT_EQ(body.GetForce().x, 2.0f);
+    EXPECT_EQ(body.GetForce().y, 4.0f);
+    EXPECT_FLOAT_EQ(body.GetTorque(), 0.0f);
+    for (Rigidbody2D* other : {kinematic, fixed})
+    {
+        EXPECT_EQ(other->GetBody()->GetForce().x, 0.0f);
+        EXPECT_EQ(other->GetBody()->GetTorque(), 0.0f);
+    }
+
+    // One off-centre push alone turns the body.
+    physics->ApplyParticleForces(forces, 1);
+    EXPECT_EQ(body.GetForce().x, 4.0f);
+    EXPECT_FLOAT_EQ(body.GetTorque(), -2.0f);
+}
