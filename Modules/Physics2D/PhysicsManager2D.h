@@ -13,7 +13,6 @@
 class b2Body;
 class b2World;
 class Collider2D;
-class TransformHierarchy;
 
 class PhysicsManager2D : public IPhysics2D, public b2ContactListener
 {

@@ -397,16 +397,21 @@ TEST_F(ColliderTest, TilingRecordsTheOutlineCannotFollowAreIgnored)
     SpriteTilingProperty huge = BorderedProperty(Vector2f(1e6f, 1e6f), kSpriteDrawModeTiled);
     SpriteTilingProperty notFinite = BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled);
     notFinite.pivot.x = NAN;
-    for (const SpriteTilingProperty& property : {huge, notFinite})
+    // A negative size mirrors the sprite and tiles as often as its magnitude asks (the fuzzer
+    // stored one that asked for hundreds of millions of tiles).
+    SpriteTilingProperty mirroredHuge = BorderedProperty(Vector2f(-2e8f, 2.0f), kSpriteDrawModeTiled);
+    for (const SpriteTilingProperty& property : {huge, notFinite, mirroredHuge})
     {
         EXPECT_FALSE(ColliderTilingExtension::IsTilingRecordUsable(property));
         SendTiling(box, property);
         EXPECT_FALSE(box->IsTilingActive());
         EXPECT_EQ(1u, box->GetFixtures().size());
     }
-    // 2 x 2 drawn of a sprite whose centre is 0.5 wide: nine tiles are fine.
+    // 2 x 2 drawn of a sprite whose centre is 0.5 wide: nine tiles are fine, mirrored or not.
     EXPECT_TRUE(
         ColliderTilingExtension::IsTilingRecordUsable(BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled)));
+    EXPECT_TRUE(
+        ColliderTilingExtension::IsTilingRecordUsable(BorderedProperty(Vector2f(-2.0f, 2.0f), kSpriteDrawModeTiled)));
 }
 
 TEST(BoxOutlineShapes, PiecesShorterThanFourPointsAreSkipped)
