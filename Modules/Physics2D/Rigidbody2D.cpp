@@ -656,7 +656,7 @@ void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
         const b2Vec2 position = m_Body->GetPosition() + b2Vec2(motion.deltaPosition.x, motion.deltaPosition.y);
         m_Body->SetTransform(position, targetAngle);
     }
-    else
+    else if (m_BodyType == kRigidbodyTypeDynamic)
     {
         const float weight = motion.gravityWeight;
         if (m_GravityScale > 0.0f)

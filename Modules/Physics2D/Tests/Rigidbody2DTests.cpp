@@ -418,6 +418,8 @@ TEST_F(Rigidbody2DTest, RootMotionPlacesKinematicBodiesAndDrivesDynamicOnes)
          {0, 0},
          {0, 0}},
         {"static", kRigidbodyTypeStatic, 1.0f, false, false, {0.0f, 0.0f}, false, {1.0f, 2.0f}, {0, 0}, {0, 0}},
+        // A stored type 3 makes a static solver body, but is not Static: only marked handled.
+        {"stored type 3", 3, 0.0f, false, false, {0.0f, 0.0f}, true, {1.0f, 2.0f}, {0, 0}, {0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -429,7 +431,7 @@ TEST_F(Rigidbody2DTest, RootMotionPlacesKinematicBodiesAndDrivesDynamicOnes)
             m_World->TransformOf(body->GetGameObjectPtr())->SetRotation(quarterTurn);
             m_World->Manager().SyncTransforms();
         }
-        if (c.type != kRigidbodyTypeStatic)
+        if (c.type == kRigidbodyTypeDynamic || c.type == kRigidbodyTypeKinematic)
             body->SetVelocity(c.velocityBefore);
         RootMotionData motion;
         motion.deltaPosition = c.turnedTransform ? Vector3f(0.1f, 0.0f, 0.0f) : Vector3f(0.1f, 0.2f, 3.0f);
@@ -459,7 +461,11 @@ TEST_F(Rigidbody2DTest, RootMotionPlacesKinematicBodiesAndDrivesDynamicOnes)
             const float turn = c.turnedTransform ? 0.0f : kQuarterTurn;
             EXPECT_NEAR(solver.GetAngularVelocity(), turn / 0.02f, 1e-3f);
         }
-        if (c.handled && !c.handledBefore)
+        else
+        {
+            EXPECT_FALSE(body->GetMotionState().rotationMovePending);
+        }
+        if (c.handled && !c.handledBefore && c.type != 3)
         {
             EXPECT_FALSE(body->IsSleeping());
         }
