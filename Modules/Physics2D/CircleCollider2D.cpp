@@ -56,7 +56,7 @@ IMPLEMENT_OBJECT_SERIALIZE(CircleCollider2D)
 
 void CircleCollider2D::SetRadius(float radius)
 {
-    radius = ClampCircleRadius(radius, m_Radius);
+    radius = ClampCircleRadius(radius, kDefaultRadius);
     if (std::fabs(radius - m_Radius) <= kChangeTolerance)
         return;
     m_Radius = radius;

@@ -37,20 +37,13 @@ bool ColliderTilingExtension::IsTilingRecordUsable(const SpriteTilingProperty& p
     }
     if (p.drawMode != kSpriteDrawModeTiled)
         return true;
-    // Tiles across the centre cell on each axis; a sliced sprite has nine cells at most.
-    const float lowBorder[2] = {p.border.x, p.border.y};
-    const float highBorder[2] = {p.border.z, p.border.w};
-    const float oldSize[2] = {p.oldSize.x, p.oldSize.y};
-    const float newSize[2] = {p.newSize.x, p.newSize.y};
-    double tiles = 1.0;
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        const double oldInner = double(oldSize[axis]) - lowBorder[axis] - highBorder[axis];
-        const double newInner = double(newSize[axis]) - lowBorder[axis] - highBorder[axis];
-        if (oldInner > 0.0 && newInner > 0.0)
-            tiles *= std::ceil(newInner / oldInner);
-    }
-    return tiles <= double(kNinePatchMaxVertices / 4);
+    // Counted over the cells the shape generators lay out, as the sprite mesh counts them: a
+    // negative size mirrors the layout and tiles as many times as its magnitude asks.
+    NinePatchCell cells[kNinePatchMaxCells];
+    const int cellCount = ComputeNinePatchCells(p.border, Vector2f(0.0f, 0.0f), p.newSize, p.oldSize, cells);
+    const NinePatchCounts counts =
+        CountNinePatchGeometry(p.adaptiveTilingThreshold, p.drawMode, p.adaptiveTiling, cells, cellCount);
+    return counts.vertices <= double(kNinePatchMaxVertices);
 }
 
 bool ColliderTilingExtension::ReadFromSpriteRenderer(const GameObject& gameObject)

@@ -25,6 +25,9 @@ namespace
 const float kMinTuning = 0.0001f;
 const float kMaxTuning = 1000000.0f;
 const uint32_t kAllLayers = 0xFFFFFFFFu;
+// Every step runs the solver this many times over every contact and joint: a stored count in the
+// billions would hold a step, and so the frame, for minutes. Far above any count a scene needs.
+const int32_t kMaxIterations = 1000;
 } // namespace
 
 Physics2DSettings::Physics2DSettings(MemoryLabel label, ObjectCreationMode mode)
@@ -93,10 +96,10 @@ void Physics2DSettings::SetDefaultValues()
 void Physics2DSettings::CheckConsistency()
 {
     const b2TuningSettings defaults;
-    if (m_VelocityIterations < 1)
-        m_VelocityIterations = 1;
-    if (m_PositionIterations < 1)
-        m_PositionIterations = 1;
+    auto clampIterations = [](int32_t& count)
+    { count = count < 1 ? 1 : (count > kMaxIterations ? kMaxIterations : count); };
+    clampIterations(m_VelocityIterations);
+    clampIterations(m_PositionIterations);
     auto clamp = [](float& value, float fallback)
     { value = ClampPhysics2DValue(value, kMinTuning, kMaxTuning, fallback); };
     clamp(m_Tuning.velocityThreshold, defaults.velocityThreshold);

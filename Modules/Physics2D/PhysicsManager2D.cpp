@@ -708,6 +708,20 @@ bool PhysicsManager2D::GetAutoSyncTransforms()
     return settings == nullptr || settings->m_AutoSyncTransforms;
 }
 
+void PhysicsManager2D::ApplyParticleForces(const ParticleColliderForce* forces, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ParticleColliderForce& entry = forces[i];
+        Rigidbody2D* body = dynamic_cast<Rigidbody2D*>(entry.body);
+        b2Body* solverBody = body != nullptr ? body->GetBody() : nullptr;
+        if (solverBody == nullptr || solverBody->GetType() != b2_dynamicBody)
+            continue;
+        // At the point: the force, and its moment about the centre of mass as torque.
+        solverBody->ApplyForce(b2Vec2(entry.force.x, entry.force.y), b2Vec2(entry.point.x, entry.point.y), true);
+    }
+}
+
 namespace Physics2DModule
 {
 void Initialize()

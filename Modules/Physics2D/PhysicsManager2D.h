@@ -13,7 +13,6 @@
 class b2Body;
 class b2World;
 class Collider2D;
-class TransformHierarchy;
 
 class PhysicsManager2D : public IPhysics2D, public b2ContactListener
 {
@@ -37,6 +36,7 @@ public:
     void SyncTransformsIfAuto() override;
     void SetAutoSyncTransforms(bool value) override;
     bool GetAutoSyncTransforms() override;
+    void ApplyParticleForces(const ParticleColliderForce* forces, size_t count) override;
 
     // The world's life: made with a gravity, destroyed, and replaced after a scene unload left it empty.
     void CreateWorld(const b2Vec2& gravity);

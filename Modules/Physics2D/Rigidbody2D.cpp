@@ -10,16 +10,22 @@
 #include "Modules/Physics2D/Physics2DTransformPose.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
+#include "Modules/Physics2D/RootMotionData.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2WheelJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
+#include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 
@@ -79,9 +85,14 @@ float ClampRigidbodyMass(float mass)
     return ClampPhysics2DValue(mass, kMinMass, kMaxValue, 1.0f);
 }
 
-float ClampRigidbodyDrag(float drag)
+float ClampRigidbodyLinearDrag(float drag)
 {
     return ClampPhysics2DValue(drag, 0.0f, kMaxValue, 0.0f);
+}
+
+float ClampRigidbodyAngularDrag(float drag)
+{
+    return ClampPhysics2DValue(drag, 0.0f, kMaxValue, 0.05f);
 }
 
 float ClampRigidbodyGravityScale(float scale)
@@ -198,8 +209,8 @@ void Rigidbody2D::CheckConsistency()
     if (m_BodyType >= 4 || m_BodyType < 0)
         m_BodyType = kRigidbodyTypeDynamic;
     m_Mass = ClampRigidbodyMass(m_Mass);
-    m_LinearDrag = ClampRigidbodyDrag(m_LinearDrag);
-    m_AngularDrag = ClampPhysics2DValue(m_AngularDrag, 0.0f, kMaxValue, 0.05f);
+    m_LinearDrag = ClampRigidbodyLinearDrag(m_LinearDrag);
+    m_AngularDrag = ClampRigidbodyAngularDrag(m_AngularDrag);
     m_GravityScale = ClampRigidbodyGravityScale(m_GravityScale);
     if (m_Interpolate >= 3 || m_Interpolate < 0)
         m_Interpolate = kInterpolationNone;
@@ -440,14 +451,14 @@ bool Rigidbody2D::GetCustomInertia(float* inertia) const
 
 void Rigidbody2D::SetLinearDrag(float drag)
 {
-    m_LinearDrag = ClampRigidbodyDrag(drag);
+    m_LinearDrag = ClampRigidbodyLinearDrag(drag);
     if (m_Body != nullptr)
         m_Body->SetLinearDamping(m_LinearDrag);
 }
 
 void Rigidbody2D::SetAngularDrag(float drag)
 {
-    m_AngularDrag = ClampRigidbodyDrag(drag);
+    m_AngularDrag = ClampRigidbodyAngularDrag(drag);
     if (m_Body != nullptr && !m_MotionState.rotationMovePending)
         m_Body->SetAngularDamping(m_AngularDrag);
 }
@@ -635,6 +646,52 @@ void Rigidbody2D::MoveRotation(float degrees)
     m_MotionState.rotationMovePending = true;
 }
 
+void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
+{
+    if (m_Body == nullptr || m_BodyType == kRigidbodyTypeStatic || motion.handled != 0)
+        return;
+    const float targetAngle = ZAngleOfRotation(motion.targetRotation);
+    if (m_BodyType == kRigidbodyTypeKinematic)
+    {
+        const b2Vec2 position = m_Body->GetPosition() + b2Vec2(motion.deltaPosition.x, motion.deltaPosition.y);
+        m_Body->SetTransform(position, targetAngle);
+    }
+    else if (m_BodyType == kRigidbodyTypeDynamic)
+    {
+        const float weight = motion.gravityWeight;
+        if (m_GravityScale > 0.0f)
+        {
+            // Takes back the share of gravity the animation stands in for.
+            const Physics2DSettings* settings = GetPhysics2DSettings();
+            const Vector2f gravity = settings != nullptr ? settings->m_Gravity : Vector2f(0.0f, -9.81f);
+            const float scale = -(1.0f - weight) * m_GravityScale * m_Mass;
+            AddForce(Vector2f(gravity.x * scale, gravity.y * scale), kForceModeForce);
+        }
+        if (m_Body->GetType() != b2_staticBody)
+        {
+            const float step = FixedDeltaTime();
+            const float inverseStep = step > 0.0f ? 1.0f / step : 0.0f;
+            // In the transform's frame the animation drives across and the weight shares "up"
+            // between the body's own motion and the animation's.
+            const Transform* transform = TransformOf(*this);
+            const Quaternionf frame = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
+            const Quaternionf toLocal = Inverse(frame);
+            const b2Vec2& velocity = m_Body->GetLinearVelocity();
+            const Vector3f desired = RotateVectorByQuat(toLocal, motion.deltaPosition * inverseStep);
+            const Vector3f current = RotateVectorByQuat(toLocal, Vector3f(velocity.x, velocity.y, 0.0f));
+            const Vector3f blended(desired.x, weight * current.y + (1.0f - weight) * desired.y, desired.z);
+            const Vector3f result = RotateVectorByQuat(frame, blended);
+            const b2Vec2 newVelocity(result.x, result.y);
+            if (newVelocity.x != 0.0f || newVelocity.y != 0.0f)
+                m_Body->SetAwake(true);
+            m_Body->SetLinearVelocity(newVelocity);
+        }
+        MoveRotation(targetAngle * kRadiansToDegrees);
+    }
+    m_Body->SetAwake(true);
+    motion.handled = 1;
+}
+
 int32_t Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const
 {
     if (m_Body == nullptr)
@@ -763,11 +820,39 @@ void Rigidbody2D::ApplyConstraints(bool removing)
         m_FreezeYJoint = makeJoint(b2Vec2(1.0f, 0.0f));
 }
 
+namespace
+{
+// A layer change can make the body's shapes meet others it ignored: it wakes to find them.
+void OnLayersChanged(Object* receiver, int32_t messageID, MessageData& data)
+{
+    (void)messageID;
+    (void)data;
+    static_cast<Rigidbody2D*>(receiver)->SetAwake(false);
+}
+
+void OnAnimatorMoveBuiltin(Object* receiver, int32_t messageID, MessageData& data)
+{
+    (void)messageID;
+    if (RootMotionData* motion = data.GetData<RootMotionData*>())
+        static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(*motion);
+}
+
+void InitializeRigidbody2DClass()
+{
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    table.RegisterMessageCallback(Rigidbody2D::GetClassTypeRecord(), kLayersChangedMessage, &OnLayersChanged, nullptr);
+    table.RegisterMessageCallback(Rigidbody2D::GetClassTypeRecord(), kAnimatorMoveBuiltinMessage,
+                                  &OnAnimatorMoveBuiltin, &PseudoTypes::RootMotionData);
+}
+} // namespace
+
 void RegisterRigidbody2DClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
         Rigidbody2D::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "Rigidbody2D", "", kClassIDRigidbody2D,
-        sizeof(Rigidbody2D), &ProduceObjectOfClass<Rigidbody2D>, false, true));
+        sizeof(Rigidbody2D), &ProduceObjectOfClass<Rigidbody2D>, false, true);
+    desc.initCallback = &InitializeRigidbody2DClass;
+    GetObjectTypeRegistry()->RegisterType(desc);
 }
 
 static ClassRegistrar s_Rigidbody2DRegistrar(&RegisterRigidbody2DClass);

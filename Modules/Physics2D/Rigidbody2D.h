@@ -19,6 +19,7 @@ class Collider2D;
 class GameObject;
 class PhysicsMaterial2D;
 class Transform;
+struct RootMotionData;
 
 enum RigidbodyType2D : int32_t
 {
@@ -140,6 +141,9 @@ public:
     void AddForce(const Vector2f& force, int32_t mode);
     void AddTorque(float torque, int32_t mode);
     void MoveRotation(float degrees);
+    // An animator's root motion: a Kinematic body is placed by it, a Dynamic one is given the
+    // velocity and rotation move that follow it; the motion is then marked handled.
+    void ApplyRootMotion(RootMotionData& motion);
 
     // The colliders that own a fixture of the solver body, appended once each; returns their count.
     int32_t GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const;
@@ -205,9 +209,10 @@ private:
     MotionState m_MotionState;
 };
 
-// Bounds shared by the body and its setters.
+// Bounds shared by the stored form and the setters; a value that is not finite takes the default.
 float ClampRigidbodyMass(float mass);
-float ClampRigidbodyDrag(float drag);
+float ClampRigidbodyLinearDrag(float drag);
+float ClampRigidbodyAngularDrag(float drag);
 float ClampRigidbodyGravityScale(float scale);
 
 void RegisterRigidbody2DClass();

@@ -3,8 +3,10 @@
 
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
 
 namespace
@@ -33,7 +35,16 @@ const ObjectTypeInfo* Physics2DFuzzScope::RecordType(uint8_t record)
         return CircleCollider2D::GetClassTypeRecord();
     case kFuzzPolygonCollider2D:
         return PolygonCollider2D::GetClassTypeRecord();
+    case kFuzzRigidbody2D:
+        return Rigidbody2D::GetClassTypeRecord();
+    case kFuzzPhysics2DSettings:
+        return Physics2DSettings::GetClassTypeRecord();
     default:
         return PhysicsMaterial2D::GetClassTypeRecord();
     }
+}
+
+Physics2DSettings& Physics2DFuzzScope::WorldSettings()
+{
+    return s_World->Settings();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What the 2D physics reader fuzzer and its seed writer share: an object world with the 2D
 // physics classes, the manager and its world, and the records the fuzzer reads (first input
-// byte: bit 0 the safe reader, bit 1 the other byte order, bits 2 to 4 the record).
+// byte: bit 0 the safe reader, bit 1 the other byte order, the bits above it the record).
 #include <cstdint>
 
+class Physics2DSettings;
 struct ObjectTypeInfo;
 
 enum Physics2DFuzzRecord : uint8_t
@@ -12,7 +13,9 @@ enum Physics2DFuzzRecord : uint8_t
     kFuzzBoxCollider2D = 1,
     kFuzzCircleCollider2D = 2,
     kFuzzPolygonCollider2D = 3,
-    kFuzzRecordCount = 4,
+    kFuzzRigidbody2D = 4,
+    kFuzzPhysics2DSettings = 5,
+    kFuzzRecordCount = 6,
 };
 
 inline uint8_t Physics2DFuzzMode(Physics2DFuzzRecord record, bool safe)
@@ -30,4 +33,6 @@ public:
 
     // The class a record number reads (numbers past the known ones wrap).
     static const ObjectTypeInfo* RecordType(uint8_t record);
+    // The settings the world was made with, installed in their manager slot.
+    static Physics2DSettings& WorldSettings();
 };

@@ -1,21 +1,123 @@
 // Feeds arbitrary bytes to the stored forms of the 2D physics records, applies the checks that
-// follow loading, then builds what the record builds: a collider attaches to a body beside a
-// ground box, makes its solver shapes (tiling and tessellation included) and takes a step.
+// follow loading, then uses the record as the engine would: a collider attaches to a body beside a
+// ground box, makes its solver shapes (tiling and tessellation included) and takes a step; a body
+// joins a game object with a collider and is stepped, moved and retyped; settings are installed,
+// pushed into the solver and the world, and a small scene is stepped with them.
 #include <cstddef>
 #include <cstdint>
 
 #include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Fuzz/Physics2DFuzzSupport.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
+
+namespace
+{
+const float kStep = 1.0f / 60.0f;
+
+// A ground box for the fuzzed shapes and bodies to touch.
+GameObject* NewGround()
+{
+    GameObject* ground = GameObjectWorld::NewGameObject("ground");
+    static_cast<BoxCollider2D*>(AddComponentUnchecked(*ground, BoxCollider2D::GetClassTypeRecord()))
+        ->SetSize(Vector2f(20.0f, 1.0f));
+    return ground;
+}
+
+GameObject* NewGameObjectAbove(const char* name)
+{
+    GameObject* gameObject = GameObjectWorld::NewGameObject(name);
+    GameObjectWorld::TransformOf(gameObject)->SetPosition(Vector3f(0.0f, 0.8f, 0.0f));
+    return gameObject;
+}
+
+void BuildCollider(Collider2D& collider)
+{
+    GameObject* ground = NewGround();
+    GameObject* gameObject = NewGameObjectAbove("fuzzed");
+    AddComponentUnchecked(*gameObject, Rigidbody2D::GetClassTypeRecord());
+    // The stored game object reference names nothing of this world: the collider joins a fresh one.
+    collider.SetGameObjectInternal(nullptr);
+    gameObject->AddComponentInternal(&collider);
+    collider.AwakeAfterLoad(4);
+    if (PolygonCollider2D* polygon = dynamic_object_cast<PolygonCollider2D>(&collider))
+        polygon->PathsChanged();
+    collider.RefreshShapes(nullptr);
+    GetPhysicsManager2D()->GetWorld()->Step(kStep, 8, 3);
+
+    Vector3f centre, extents;
+    collider.GetBounds(centre, extents);
+    collider.OverlapPoint(Vector2f(0.0f, 2.0f));
+    collider.SetEnabled(false);
+    collider.SetEnabled(true);
+    DestroyObjectImmediate(gameObject, true);
+    DestroyObjectImmediate(ground, true);
+}
+
+// The body joins a fresh game object, which awakens it with all its stored properties, then gets a
+// collider and a kinematic child, and is stepped through the manager, pushed, turned and retyped.
+void BuildBody(Rigidbody2D& body)
+{
+    PhysicsManager2D& manager = *GetPhysicsManager2D();
+    GameObject* ground = NewGround();
+    GameObject* gameObject = NewGameObjectAbove("fuzzed");
+    body.SetGameObjectInternal(nullptr);
+    gameObject->AddComponentInternal(&body);
+    AddComponentUnchecked(*gameObject, CircleCollider2D::GetClassTypeRecord());
+    GameObject* child = GameObjectWorld::NewGameObject("child", gameObject);
+    Rigidbody2D* childBody =
+        static_cast<Rigidbody2D*>(AddComponentUnchecked(*child, Rigidbody2D::GetClassTypeRecord()));
+    childBody->SetBodyType(kRigidbodyTypeKinematic);
+    AddComponentUnchecked(*child, BoxCollider2D::GetClassTypeRecord());
+
+    manager.Simulate(kStep);
+    body.AddForce(Vector2f(1.0f, 2.0f), kForceModeImpulse);
+    body.AddTorque(1.0f, kForceModeForce);
+    body.MoveRotation(30.0f);
+    manager.Simulate(kStep);
+    manager.Interpolate();
+    body.GetVelocity();
+    body.GetAngularVelocity();
+    GameObjectWorld::TransformOf(gameObject)->SetPosition(Vector3f(1.0f, 2.0f, 0.0f));
+    body.SetBodyType((body.GetBodyType() + 1) % 3);
+    manager.Simulate(kStep);
+    DestroyObjectImmediate(gameObject, true);
+    DestroyObjectImmediate(ground, true);
+}
+
+// Installed as the loaded settings, which pushes their tuning into the solver and their gravity
+// into the world; a body falls onto the ground with them. The world's own settings come back after.
+void ApplySettings(Physics2DSettings& settings)
+{
+    PhysicsManager2D& manager = *GetPhysicsManager2D();
+    SetManagerInTable(kPhysics2DSettingsSlot, &settings);
+    settings.AwakeAfterLoad(kAwakeLoadedFromFile);
+    GameObject* ground = NewGround();
+    GameObject* gameObject = NewGameObjectAbove("fuzzed");
+    AddComponentUnchecked(*gameObject, Rigidbody2D::GetClassTypeRecord());
+    AddComponentUnchecked(*gameObject, BoxCollider2D::GetClassTypeRecord());
+    for (int i = 0; i < 3; ++i)
+        manager.Simulate(kStep);
+    for (int32_t layer : {0, 5, 31})
+        settings.GetIgnoreLayerCollision(layer, 31 - layer);
+    DestroyObjectImmediate(gameObject, true);
+    DestroyObjectImmediate(ground, true);
+    Physics2DSettings& own = Physics2DFuzzScope::WorldSettings();
+    SetManagerInTable(kPhysics2DSettingsSlot, &own);
+    own.AwakeAfterLoad(kAwakeLoadedFromFile);
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,35 +133,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     object->SetDefaultValues();
     ReadObjectBytes(*object, data + 1, size - 1, (mode & 1) != 0, flags);
     object->CheckConsistency();
-    if (!object->Is<Collider2D>())
+    if (Collider2D* collider = dynamic_object_cast<Collider2D>(object))
     {
-        DestroyObjectImmediate(object, true);
+        BuildCollider(*collider);
         return 0;
     }
-
-    // A ground box for the fuzzed shapes to touch.
-    GameObject* ground = GameObjectWorld::NewGameObject("ground");
-    static_cast<BoxCollider2D*>(AddComponentUnchecked(*ground, BoxCollider2D::GetClassTypeRecord()))
-        ->SetSize(Vector2f(20.0f, 1.0f));
-    // The stored game object reference names nothing of this world: the collider joins a fresh one.
-    GameObject* gameObject = GameObjectWorld::NewGameObject("fuzzed");
-    GameObjectWorld::TransformOf(gameObject)->SetPosition(Vector3f(0.0f, 0.8f, 0.0f));
-    AddComponentUnchecked(*gameObject, Rigidbody2D::GetClassTypeRecord());
-    Collider2D* collider = static_cast<Collider2D*>(object);
-    collider->SetGameObjectInternal(nullptr);
-    gameObject->AddComponentInternal(collider);
-    collider->AwakeAfterLoad(4);
-    if (PolygonCollider2D* polygon = dynamic_object_cast<PolygonCollider2D>(collider))
-        polygon->PathsChanged();
-    collider->RefreshShapes(nullptr);
-    GetPhysicsManager2D()->GetWorld()->Step(1.0f / 60.0f, 8, 3);
-
-    Vector3f centre, extents;
-    collider->GetBounds(centre, extents);
-    collider->OverlapPoint(Vector2f(0.0f, 2.0f));
-    collider->SetEnabled(false);
-    collider->SetEnabled(true);
-    DestroyObjectImmediate(gameObject, true);
-    DestroyObjectImmediate(ground, true);
+    if (Rigidbody2D* body = dynamic_object_cast<Rigidbody2D>(object))
+    {
+        BuildBody(*body);
+        return 0;
+    }
+    if (Physics2DSettings* settings = dynamic_object_cast<Physics2DSettings>(object))
+        ApplySettings(*settings);
+    DestroyObjectImmediate(object, true);
     return 0;
 }

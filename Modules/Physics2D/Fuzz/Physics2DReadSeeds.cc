@@ -1,14 +1,16 @@
 // Writes the 2D physics reader fuzzer's seed corpus with the records' own writers: a material,
-// plain, rounded and tiled boxes, a circle, and polygons with a hole, a far point and a sliver,
-// each under both readers. Usage: Physics2DReadSeeds <folder>.
+// plain, rounded and tiled boxes, a circle, polygons with a hole, a far point and a sliver, bodies
+// of each type and settings, each under both readers. Usage: Physics2DReadSeeds <folder>.
 #include <cstdio>
 #include <string>
 
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Fuzz/Physics2DFuzzSupport.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
 #include "Runtime/Graphics/Sprite/NinePatchGeometry.h"
 #include "Runtime/Graphics/Sprite/TestSupport/SpriteTilingTestSupport.h"
@@ -96,5 +98,43 @@ int main(int argc, char** argv)
     tiledPolygon->SetAutoTiling(true);
     tiledPolygon->OnSpriteTilingPropertyChange(BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled));
     WriteSeeds(folder, "polygon-tiled", kFuzzPolygonCollider2D, *tiledPolygon);
+
+    WriteSeeds(folder, "body", kFuzzRigidbody2D, *Make<Rigidbody2D>());
+    Rigidbody2D* kinematic = Make<Rigidbody2D>();
+    kinematic->SetBodyType(kRigidbodyTypeKinematic);
+    kinematic->SetInterpolation(kInterpolationInterpolate);
+    kinematic->SetSleepingMode(kSleepModeNeverSleep);
+    kinematic->SetConstraints(kFreezeRotation);
+    WriteSeeds(folder, "body-kinematic", kFuzzRigidbody2D, *kinematic);
+    Rigidbody2D* frozen = Make<Rigidbody2D>();
+    frozen->SetMass(3.0f);
+    frozen->SetLinearDrag(0.5f);
+    frozen->SetAngularDrag(2.0f);
+    frozen->SetGravityScale(-2.0f);
+    frozen->SetInterpolation(kInterpolationExtrapolate);
+    frozen->SetSleepingMode(kSleepModeStartAsleep);
+    frozen->SetConstraints(kFreezePositionX | kFreezePositionY);
+    WriteSeeds(folder, "body-frozen", kFuzzRigidbody2D, *frozen);
+    Rigidbody2D* automatic = Make<Rigidbody2D>();
+    automatic->SetUseAutoMass(true);
+    automatic->SetBodyType(kRigidbodyTypeStatic);
+    WriteSeeds(folder, "body-static-auto-mass", kFuzzRigidbody2D, *automatic);
+
+    WriteSeeds(folder, "settings", kFuzzPhysics2DSettings, *Make<Physics2DSettings>());
+    Physics2DSettings* tuned = Make<Physics2DSettings>();
+    tuned->m_Gravity = Vector2f(2.0f, -20.0f);
+    tuned->m_VelocityIterations = 12;
+    tuned->m_PositionIterations = 6;
+    tuned->m_Tuning.maxTranslationSpeed = 50.0f;
+    tuned->m_Tuning.timeToSleep = 0.1f;
+    tuned->m_Tuning.defaultContactOffset = 0.05f;
+    tuned->m_AutoSyncTransforms = false;
+    tuned->m_LayerCollisionMatrix[0] = 0xFFFFFFFEu;
+    tuned->m_LayerCollisionMatrix[31] = 0u;
+    WriteSeeds(folder, "settings-tuned", kFuzzPhysics2DSettings, *tuned);
+    Physics2DSettings* shortMatrix = Make<Physics2DSettings>();
+    shortMatrix->m_Gravity = Vector2f(0.0f, 0.0f);
+    shortMatrix->m_LayerCollisionMatrix.resize(3);
+    WriteSeeds(folder, "settings-short-matrix", kFuzzPhysics2DSettings, *shortMatrix);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 
 class Physics2DTestWorld
 {
@@ -29,7 +30,8 @@ public:
     // Extra registrations (a collider class, say) join the 2D classes before numbering.
     template <class... Registrations>
     explicit Physics2DTestWorld(Registrations... registrations)
-        : m_World({&kLayersChangedMessage, &kSpriteTilingPropertyChangeMessage, &kSetPolygon2DMessage},
+        : m_World({&kLayersChangedMessage, &kSpriteTilingPropertyChangeMessage, &kSetPolygon2DMessage,
+                   &kAnimatorMoveBuiltinMessage},
                   &Physics2DModule::Initialize, &RegisterNamedObjectClass, &RegisterBehaviourClass,
                   &RegisterPhysicsMaterial2DClass, &RegisterCollider2DClass, &RegisterBoxCollider2DClass,
                   &RegisterCircleCollider2DClass, &RegisterPolygonCollider2DClass, &RegisterPhysics2DSettingsClass,

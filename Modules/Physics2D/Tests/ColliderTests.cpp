@@ -324,6 +324,54 @@ TEST_F(ColliderTest, CircleRadiusAndCompositeFlagChecks)
     EXPECT_TRUE(ReadStored<BoxCollider2D>(box)->GetUsedByComposite());
 }
 
+// Setters on a live collider: a value that is not a number takes the field's default, and the
+// shapes are rebuilt with it.
+TEST_F(ColliderTest, SettersKeepValuesInRangeAndNotANumberAtTheDefault)
+{
+    GameObject* gameObject = NewGameObject("setters");
+    // Auto mass, so that the density reaches the fixture.
+    Add<Rigidbody2D>(gameObject)->SetUseAutoMass(true);
+    CircleCollider2D* circle = Add<CircleCollider2D>(gameObject);
+    BoxCollider2D* box = Add<BoxCollider2D>(NewGameObject("box"));
+    const struct
+    {
+        const char* name;
+        Collider2D* collider;
+        void (*set)(Collider2D&, float);
+        float (*get)(const Collider2D&);
+        float before, value, expected;
+    } cases[] = {
+        {"radius NaN", circle, [](Collider2D& c, float v) { static_cast<CircleCollider2D&>(c).SetRadius(v); },
+         [](const Collider2D& c) { return static_cast<const CircleCollider2D&>(c).GetRadius(); }, 2.0f, NAN, 0.5f},
+        {"radius 0", circle, [](Collider2D& c, float v) { static_cast<CircleCollider2D&>(c).SetRadius(v); },
+         [](const Collider2D& c) { return static_cast<const CircleCollider2D&>(c).GetRadius(); }, 2.0f, 0.0f, 0.0001f},
+        {"radius too large", circle, [](Collider2D& c, float v) { static_cast<CircleCollider2D&>(c).SetRadius(v); },
+         [](const Collider2D& c) { return static_cast<const CircleCollider2D&>(c).GetRadius(); }, 2.0f, 2e6f, 1e6f},
+        {"density NaN", circle, [](Collider2D& c, float v) { c.SetDensity(v); },
+         [](const Collider2D& c) { return c.GetDensity(); }, 3.0f, NAN, 1.0f},
+        {"density negative", circle, [](Collider2D& c, float v) { c.SetDensity(v); },
+         [](const Collider2D& c) { return c.GetDensity(); }, 3.0f, -1.0f, 0.0f},
+        {"edge radius NaN", box, [](Collider2D& c, float v) { static_cast<BoxCollider2D&>(c).SetEdgeRadius(v); },
+         [](const Collider2D& c) { return static_cast<const BoxCollider2D&>(c).GetEdgeRadius(); }, 0.25f, NAN, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.set(*c.collider, c.before);
+        ASSERT_EQ(c.before, c.get(*c.collider));
+        c.set(*c.collider, c.value);
+        EXPECT_EQ(c.expected, c.get(*c.collider));
+        ASSERT_EQ(1u, c.collider->GetFixtures().size());
+        EXPECT_FALSE(std::isnan(c.collider->GetFixtures()[0]->GetShape()->m_Radius));
+    }
+    // The rebuilt circle carries the defaults, not the NaN.
+    circle->SetRadius(NAN);
+    circle->SetDensity(NAN);
+    ASSERT_EQ(1u, circle->GetFixtures().size());
+    EXPECT_EQ(0.5f, circle->GetFixtures()[0]->GetShape()->m_Radius);
+    EXPECT_EQ(1.0f, circle->GetFixtures()[0]->GetDensity());
+}
+
 TEST_F(ColliderTest, TiledBoxIsOneShapePerTileUntilDrawnSimpleAgain)
 {
     GameObject* gameObject = NewGameObject("tiled");
@@ -349,16 +397,21 @@ TEST_F(ColliderTest, TilingRecordsTheOutlineCannotFollowAreIgnored)
     SpriteTilingProperty huge = BorderedProperty(Vector2f(1e6f, 1e6f), kSpriteDrawModeTiled);
     SpriteTilingProperty notFinite = BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled);
     notFinite.pivot.x = NAN;
-    for (const SpriteTilingProperty& property : {huge, notFinite})
+    // A negative size mirrors the sprite and tiles as often as its magnitude asks (the fuzzer
+    // stored one that asked for hundreds of millions of tiles).
+    SpriteTilingProperty mirroredHuge = BorderedProperty(Vector2f(-2e8f, 2.0f), kSpriteDrawModeTiled);
+    for (const SpriteTilingProperty& property : {huge, notFinite, mirroredHuge})
     {
         EXPECT_FALSE(ColliderTilingExtension::IsTilingRecordUsable(property));
         SendTiling(box, property);
         EXPECT_FALSE(box->IsTilingActive());
         EXPECT_EQ(1u, box->GetFixtures().size());
     }
-    // 2 x 2 drawn of a sprite whose centre is 0.5 wide: nine tiles are fine.
+    // 2 x 2 drawn of a sprite whose centre is 0.5 wide: nine tiles are fine, mirrored or not.
     EXPECT_TRUE(
         ColliderTilingExtension::IsTilingRecordUsable(BorderedProperty(Vector2f(2.0f, 2.0f), kSpriteDrawModeTiled)));
+    EXPECT_TRUE(
+        ColliderTilingExtension::IsTilingRecordUsable(BorderedProperty(Vector2f(-2.0f, 2.0f), kSpriteDrawModeTiled)));
 }
 
 TEST(BoxOutlineShapes, PiecesShorterThanFourPointsAreSkipped)

@@ -108,6 +108,21 @@ TEST_F(Physics2DSettingsTest, ConsistencyKeepsEveryValueInItsBounds)
         EXPECT_EQ(Settings().m_VelocityIterations, 1);
         EXPECT_EQ(Settings().m_PositionIterations, 1);
     }
+    // A count in the billions, as the fuzzer stored one, would hold every step. The upper bound of
+    // 1000 is our own choice, far above what a scene needs.
+    struct IterationCase
+    {
+        int32_t stored, expected;
+    };
+    for (const IterationCase& c :
+         {IterationCase{2147483647, 1000}, IterationCase{1001, 1000}, IterationCase{1000, 1000}, IterationCase{40, 40}})
+    {
+        Settings().m_VelocityIterations = c.stored;
+        Settings().m_PositionIterations = c.stored;
+        Settings().CheckConsistency();
+        EXPECT_EQ(Settings().m_VelocityIterations, c.expected) << c.stored;
+        EXPECT_EQ(Settings().m_PositionIterations, c.expected) << c.stored;
+    }
 }
 
 // The query indexes rows without a bound check, so a short stored matrix is padded with rows that

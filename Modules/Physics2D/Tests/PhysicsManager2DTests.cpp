@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
+#include "Modules/Physics2D/Physics2DTransformPose.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2Joint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
+#include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
@@ -24,6 +31,34 @@ protected:
 
     Physics2DTestWorld* m_World = nullptr;
 };
+
+// The clock a step records its time from and interpolation measures from, set by the test.
+class TestFrameClock : public FrameClock
+{
+public:
+    TestFrameClock() : m_Previous(SetFrameClock(this)) {}
+    ~TestFrameClock() override { SetFrameClock(m_Previous); }
+    TestFrameClock(const TestFrameClock&) = delete;
+    TestFrameClock& operator=(const TestFrameClock&) = delete;
+
+    double GetCurTime() const override { return current; }
+    double GetFrameTime() const override { return current; }
+    double GetFixedTime() const override { return fixed; }
+    int32_t GetFrameCount() const override { return 0; }
+
+    double current = 0.0;
+    double fixed = 0.0;
+
+private:
+    const FrameClock* m_Previous;
+};
+
+Rigidbody2D::Pose PoseOf(Rigidbody2D* body)
+{
+    Rigidbody2D::Pose pose;
+    Physics2DTestWorld::TransformOf(body->GetGameObjectPtr())->GetPositionAndRotation(pose.position, pose.rotation);
+    return pose;
+}
 } // namespace
 
 TEST(Physics2DModuleTest, InitializePublishesTheManagerAndCleanupClearsIt)
@@ -228,4 +263,272 @@ TEST_F(PhysicsManager2DTest, ComponentsOutlivingTheWorldForgetItsObjects)
     DestroyObjectImmediate(ground, false);
     Manager().RecreateWorldIfEmpty();
     EXPECT_TRUE(Manager().IsWorldEmpty());
+}
+
+// Two steps give an interpolated body a previous and a next pose; a frame between them blends the
+// two by the fraction of the step that has passed, one outside the step lands on either end.
+TEST_F(PhysicsManager2DTest, InterpolationBlendsThePosesByTheClampedFractionOfTheStep)
+{
+    TestFrameClock clock;
+    Rigidbody2D* interpolated = m_World->NewBody("interpolated", Vector3f(0.0f, 5.0f, 2.0f));
+    Rigidbody2D* extrapolated = m_World->NewBody("extrapolated", Vector3f(10.0f, 5.0f, -1.0f));
+    Rigidbody2D* plain = m_World->NewBody("plain", Vector3f(20.0f, 5.0f, 0.0f));
+    for (Rigidbody2D* body : {interpolated, extrapolated, plain})
+    {
+        Physics2DTestWorld::AddBoxShape(*body, 0.5f, 0.5f);
+        body->SetVelocity(Vector2f(3.0f, 1.0f));
+        body->SetAngularVelocity(90.0f);
+    }
+    interpolated->SetInterpolation(kInterpolationInterpolate);
+    extrapolated->SetInterpolation(kInterpolationExtrapolate);
+
+    // No step yet: nothing to interpolate.
+    clock.current = 0.5;
+    m_World->Manager().Interpolate();
+    EXPECT_EQ(PoseOf(interpolated).position.x, 0.0f);
+
+    clock.fixed = 1.0;
+    Manager().Simulate(0.02f);
+    const Rigidbody2D::Pose previous = PoseOf(interpolated);
+    clock.fixed = 1.02;
+    Manager().Simulate(0.02f);
+    const Rigidbody2D::Pose next = PoseOf(interpolated);
+    const Rigidbody2D::Pose extrapolatedNext = PoseOf(extrapolated);
+    const Rigidbody2D::Pose plainNext = PoseOf(plain);
+    ASSERT_TRUE(interpolated->GetMotionState().posesValid);
+    ASSERT_NE(previous.position.x, next.position.x);
+
+    struct Case
+    {
+        const char* name;
+        double current;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"halfway", 1.03, 0.5f},
+        {"long after the step", 6.0, 1.0f},
+        {"before the step", 0.9, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clock.current = c.current;
+        Manager().Interpolate();
+        const Rigidbody2D::Pose pose = PoseOf(interpolated);
+        EXPECT_FLOAT_EQ(pose.position.x, c.alpha * next.position.x + (1.0f - c.alpha) * previous.position.x);
+        EXPECT_FLOAT_EQ(pose.position.y, c.alpha * next.position.y + (1.0f - c.alpha) * previous.position.y);
+        EXPECT_EQ(pose.position.z, 2.0f);
+        const float previousAngle = ZAngleOfRotation(previous.rotation);
+        const float nextAngle = ZAngleOfRotation(next.rotation);
+        EXPECT_NEAR(ZAngleOfRotation(pose.rotation), previousAngle + c.alpha * (nextAngle - previousAngle), 1e-5f);
+        EXPECT_EQ(interpolated->GetMotionState().currentPose.position.x, pose.position.x);
+    }
+
+    // Extrapolation runs on from the next pose with the body's velocities, for the whole elapsed time.
+    clock.current = 1.03;
+    Manager().Interpolate();
+    const Rigidbody2D::Pose ahead = PoseOf(extrapolated);
+    const Vector2f velocity = extrapolated->GetVelocity();
+    const float omega = extrapolated->GetBody()->GetAngularVelocity();
+    EXPECT_FLOAT_EQ(ahead.position.x, extrapolatedNext.position.x + velocity.x * 0.01f);
+    EXPECT_FLOAT_EQ(ahead.position.y, extrapolatedNext.position.y + velocity.y * 0.01f);
+    EXPECT_EQ(ahead.position.z, -1.0f);
+    EXPECT_NEAR(ZAngleOfRotation(ahead.rotation), ZAngleOfRotation(extrapolatedNext.rotation) + omega * 0.01f, 1e-5f);
+
+    // A body without interpolation is left where the step put it, and the blended transforms do not
+    // reach the solver bodies.
+    EXPECT_EQ(PoseOf(plain).position.x, plainNext.position.x);
+    Manager().SyncTransforms();
+    EXPECT_EQ(interpolated->GetBody()->GetPosition().x, next.position.x);
+    EXPECT_EQ(extrapolated->GetBody()->GetPosition().x, extrapolatedNext.position.x);
+}
+
+namespace
+{
+// A body's solver state and its transform's world pose, for exact comparison.
+void AppendState(Rigidbody2D* body, std::vector<float>& state)
+{
+    const b2Body& solver = *body->GetBody();
+    const Vector3f position = Physics2DTestWorld::TransformOf(body->GetGameObjectPtr())->GetPosition();
+    for (float value : {solver.GetPosition().x, solver.GetPosition().y, solver.GetAngle(), solver.GetLinearVelocity().x,
+                        solver.GetLinearVelocity().y, solver.GetAngularVelocity(), position.x, position.y, position.z})
+        state.push_back(value);
+}
+
+// The bodies (their index, -1 for the ground) of the world's joints and contacts, in list order.
+void AppendListOrders(const b2World& world, const std::vector<Rigidbody2D*>& bodies, std::vector<float>& state)
+{
+    auto indexOf = [&bodies](const b2Body* solverBody)
+    {
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
+            if (bodies[i]->GetBody() == solverBody)
+                return float(i);
+        }
+        return -1.0f;
+    };
+    for (const b2Joint* joint = world.GetJointList(); joint != nullptr; joint = joint->GetNext())
+        state.push_back(indexOf(joint->GetBodyB()));
+    for (const b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
+    {
+        state.push_back(indexOf(contact->GetFixtureA()->GetBody()));
+        state.push_back(indexOf(contact->GetFixtureB()->GetBody()));
+    }
+}
+
+void CountJobIndex(void* userData, uint32_t jobIndex, const TransformElement*, const uint64_t*, uint32_t)
+{
+    static_cast<std::set<uint32_t>*>(userData)->insert(jobIndex);
+}
+
+struct SceneRun
+{
+    std::vector<float> state;
+    size_t collectionJobs = 0;
+};
+
+// Eight boxes falling side by side onto a ground box. Each has a collider on a child game object
+// and every other one a kinematic child body; some are frozen along X, so applying their sync
+// records re-creates joints in the world's list. Every step moves each root a little (most below the
+// thresholds) and some by more, and shifts a child collider, so the syncs carry records in several
+// hierarchies. Bare transforms under each root make the changed hierarchies large enough to be
+// collected in several jobs when there are workers.
+SceneRun RunSyncScene(int workers)
+{
+    JobWorkersTestScope scope(workers);
+    Physics2DTestWorld world;
+    const int kRoots = 8, kPadding = 4200, kSteps = 30;
+    GameObject* ground = Physics2DTestWorld::NewGameObject("ground", nullptr, Vector3f(0.0f, -1.0f, 0.0f));
+    static_cast<BoxCollider2D*>(AddComponent(*ground, BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr))
+        ->SetSize(Vector2f(40.0f, 1.0f));
+    std::vector<Rigidbody2D*> roots, bodies;
+    std::vector<Transform*> childColliders;
+    for (int i = 0; i < kRoots; ++i)
+    {
+        Rigidbody2D* root =
+            Physics2DTestWorld::NewBody("root", Vector3f(float(i) * 1.0f - 4.0f, 1.0f + 0.4f * float(i), 0.0f));
+        GameObject* rootObject = root->GetGameObjectPtr();
+        AddComponent(*rootObject, BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr);
+        if (i % 3 == 0)
+            root->SetConstraints(kFreezePositionX);
+        roots.push_back(root);
+        bodies.push_back(root);
+        GameObject* colliderChild =
+            Physics2DTestWorld::NewGameObject("collider", rootObject, Vector3f(0.3f, 0.5f, 0.0f));
+        AddComponent(*colliderChild, CircleCollider2D::GetClassTypeRecord(), nullptr, nullptr);
+        childColliders.push_back(Physics2DTestWorld::TransformOf(colliderChild));
+        if (i % 2 == 1)
+        {
+            Rigidbody2D* child = Physics2DTestWorld::NewBody("kinematic", Vector3f(-0.4f, 0.2f, 0.0f),
+                                                             kRigidbodyTypeKinematic, rootObject);
+            AddComponent(*child->GetGameObjectPtr(), BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr);
+            bodies.push_back(child);
+        }
+        Transform* rootTransform = Physics2DTestWorld::TransformOf(rootObject);
+        for (int p = 0; p < kPadding; ++p)
+        {
+            Transform* bare = NewObject<Transform>();
+            bare->SetDefaultValues();
+            bare->EnsureHierarchy();
+            bare->SetParent(rootTransform, Transform::kLocalPositionStays);
+        }
+    }
+    SceneRun run;
+    // How many jobs collect the first step's changes: an extra system watching the roots sees the
+    // same split as the manager's.
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    TransformChangeDispatch::System probe = dispatch.RegisterSystem(7);
+    for (Rigidbody2D* root : roots)
+    {
+        Transform* transform = Physics2DTestWorld::TransformOf(root->GetGameObjectPtr());
+        dispatch.SetSystemInterested(*transform->GetHierarchy(), transform->GetElementIndex(), probe, true);
+    }
+    for (int step = 0; step < kSteps; ++step)
+    {
+        for (int i = 0; i < kRoots; ++i)
+        {
+            Transform* transform = Physics2DTestWorld::TransformOf(roots[size_t(i)]->GetGameObjectPtr());
+            const bool large = (i + step) % 3 == 0;
+            const Vector3f position = transform->GetPosition();
+            transform->SetPosition(position + Vector3f(large ? 0.02f : 0.000001f, large ? 0.01f : 0.0f, 0.0f));
+            if ((i + step) % 4 == 1)
+                transform->SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), 0.05f * float(step)));
+            if ((i + step) % 5 == 2)
+                childColliders[size_t(i)]->SetLocalPosition(Vector3f(0.3f + 0.01f * float(step), 0.5f, 0.0f));
+        }
+        if (step == 0)
+        {
+            std::set<uint32_t> jobIndices;
+            dispatch.ProcessChangedTransforms(uint64_t(1) << probe, &CountJobIndex, &jobIndices);
+            run.collectionJobs = jobIndices.size();
+            dispatch.UnregisterSystem(&probe);
+        }
+        world.Manager().Simulate(0.02f);
+        // The order each sync left the world's joints and contacts in counts too: the solver visits
+        // them in it.
+        AppendListOrders(*world.Manager().GetWorld(), bodies, run.state);
+    }
+    for (Rigidbody2D* body : bodies)
+        AppendState(body, run.state);
+    return run;
+}
+} // namespace
+
+// The records of a transform sync are applied in the order of the change queue whatever the number
+// of job workers that collected them, so the same scene gives the same state bit for bit.
+TEST(PhysicsManager2DWorkersTest, SyncRecordsApplyInTheSameOrderWithAnyNumberOfWorkers)
+{
+    const SceneRun reference = RunSyncScene(0);
+    EXPECT_EQ(reference.collectionJobs, 1u);
+    for (int workers : {1, 3})
+    {
+        SCOPED_TRACE(workers);
+        const SceneRun run = RunSyncScene(workers);
+        // Otherwise the scene would not show what the order of the jobs does.
+        EXPECT_GT(run.collectionJobs, 1u);
+        ASSERT_EQ(run.state.size(), reference.state.size());
+        for (size_t i = 0; i < run.state.size(); ++i)
+            ASSERT_EQ(run.state[i], reference.state[i]) << "value " << i;
+    }
+}
+
+// Forces from particle collisions act at their points: the force on the body and its moment about
+// the centre of mass, (point - centre) x force, as torque. Only dynamic bodies take them.
+TEST_F(PhysicsManager2DTest, ParticleForcesPushDynamicBodiesAtTheirPoints)
+{
+    Rigidbody2D* dynamic = m_World->NewBody("dynamic", Vector3f(1.0f, 2.0f, 0.0f));
+    Physics2DTestWorld::AddBoxShape(*dynamic, 0.5f, 0.5f);
+    dynamic->SetAwake(true);
+    Rigidbody2D* kinematic = m_World->NewBody("kinematic", Vector3f(5.0f, 0.0f, 0.0f), kRigidbodyTypeKinematic);
+    Rigidbody2D* fixed = m_World->NewBody("static", Vector3f(8.0f, 0.0f, 0.0f), kRigidbodyTypeStatic);
+    Orvix::Component* notABody = Physics2DTestWorld::TransformOf(dynamic->GetGameObjectPtr());
+    const ParticleColliderForce forces[] = {
+        // Above the centre, pushing +x: torque (0, 1) x (2, 0) = -2.
+        {Vector3f(2.0f, 0.0f, 0.0f), Vector3f(1.0f, 3.0f, 0.0f), dynamic},
+        // Right of the centre, pushing +y: torque (0.5, 0) x (0, 4) = 2.
+        {Vector3f(0.0f, 4.0f, 7.0f), Vector3f(1.5f, 2.0f, 9.0f), dynamic},
+        {Vector3f(1.0f, 1.0f, 0.0f), Vector3f(5.0f, 1.0f, 0.0f), kinematic},
+        {Vector3f(1.0f, 1.0f, 0.0f), Vector3f(8.0f, 1.0f, 0.0f), fixed},
+        {Vector3f(1.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), notABody},
+        {Vector3f(1.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), nullptr},
+    };
+    IPhysics2D* physics = GetIPhysics2D();
+    ASSERT_NE(physics, nullptr);
+    physics->ApplyParticleForces(forces, sizeof(forces) / sizeof(forces[0]));
+
+    const b2Body& body = *dynamic->GetBody();
+    EXPECT_FALSE(dynamic->IsSleeping());
+    EXPECT_EQ(body.GetForce().x, 2.0f);
+    EXPECT_EQ(body.GetForce().y, 4.0f);
+    EXPECT_FLOAT_EQ(body.GetTorque(), 0.0f);
+    for (Rigidbody2D* other : {kinematic, fixed})
+    {
+        EXPECT_EQ(other->GetBody()->GetForce().x, 0.0f);
+        EXPECT_EQ(other->GetBody()->GetTorque(), 0.0f);
+    }
+
+    // One off-centre push alone turns the body.
+    physics->ApplyParticleForces(forces, 1);
+    EXPECT_EQ(body.GetForce().x, 4.0f);
+    EXPECT_FLOAT_EQ(body.GetTorque(), -2.0f);
 }

@@ -1,14 +1,26 @@
 #pragma once
 // What the core asks of the 2D physics module: the fixed-step simulation, the per-frame
-// interpolation, transform syncing and a few body queries. The 2D physics manager implements it
-// and publishes it through SetIPhysics2D while the module is initialised.
+// interpolation, transform syncing, a few body queries and the pushes of particles. The 2D physics
+// manager implements it and publishes it through SetIPhysics2D while the module is initialised.
+#include <cstddef>
+
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
 
 class GameObject;
 namespace Orvix
 {
 class Component;
 }
+
+// A push that a particle's collision gave a rigid body: the force and the world point it acts at
+// (z is unused in 2D) and the body's component.
+struct ParticleColliderForce
+{
+    Vector3f force;
+    Vector3f point;
+    Orvix::Component* body = nullptr;
+};
 
 class IPhysics2D
 {
@@ -31,4 +43,7 @@ public:
     virtual void SyncTransformsIfAuto() = 0;
     virtual void SetAutoSyncTransforms(bool value) = 0;
     virtual bool GetAutoSyncTransforms() = 0;
+    // Adds each force to its Rigidbody2D at its point, waking the body; entries whose component
+    // is not a body with a dynamic solver body are passed over.
+    virtual void ApplyParticleForces(const ParticleColliderForce* forces, size_t count) = 0;
 };
