@@ -48,7 +48,8 @@ void Polygon2D::SetPathCount(int count)
         m_Paths.resize(wanted);
         return;
     }
-    ReservePaths(int(wanted));
+    // Grows geometrically: callers add paths one at a time (tiled shapes add thousands).
+    ReservePaths(int(wanted), false);
     // Stops short when memory runs out (the memory manager has reported it).
     while (m_Paths.size() < wanted && m_Paths.emplace_back(m_Label) != nullptr)
     {
