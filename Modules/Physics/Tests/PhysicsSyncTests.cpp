@@ -1,6 +1,7 @@
 // Transforms and bodies kept in step: write-back in hierarchy order with the velocity message,
 // the deepest bucket, teleports that stop interpolation, the fixed-step slot with and without
-// automatic simulation, and stacked boxes that settle the same on any number of workers.
+// automatic simulation, stacked boxes that settle the same on any number of workers, and the
+// module's three frame steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,12 @@
 #include "Modules/Physics/Tests/PhysicsSceneTestSupport.h"
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 using namespace physx;
@@ -244,4 +248,32 @@ TEST_F(PhysicsSyncTest, StackedBodiesSettleTheSameOnAnyNumberOfWorkers)
     }
     for (size_t i = 1; i < runs.size(); ++i)
         EXPECT_EQ(runs[i], runs[0]) << "run " << i;
+}
+
+void RegisterPhysicsModule(ModuleRegistrar& registrar);
+
+TEST_F(PhysicsSyncTest, TheModuleFillsTheThreeSlotsAndTheEmptySceneIsNeverStepped)
+{
+    ModuleHost host;
+    static const EngineModule kModules[] = {{"Physics", &RegisterPhysicsModule}};
+    ASSERT_TRUE(host.Install({kModules, 1}));
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepPhysicsPreStep), &PhysicsPreFixedUpdate);
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepPhysicsSimulate), &PhysicsFixedUpdate);
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepPhysicsAfterStep), &PhysicsAfterFixedUpdate);
+    {
+        PlayerRuntimeState run;
+        GetPlayerLoopFlags().playingThisFrame = true;
+        PhysicsScene scene;
+        LogCapture log;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            GetPlayerLoopStep(kPlayerLoopStepPhysicsPreStep)();
+            GetPlayerLoopStep(kPlayerLoopStepPhysicsSimulate)();
+            GetPlayerLoopStep(kPlayerLoopStepPhysicsAfterStep)();
+        }
+        EXPECT_EQ(scene.Manager().GetLastStepLength(), 0.0f);
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    host.Remove();
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepPhysicsSimulate), nullptr);
 }
