@@ -114,7 +114,9 @@ void FreePoseRecording(void* userData)
 struct InterpolationEntry
 {
     RigidbodyInterpolationState* state;
+    Transform* transform;
     uint32_t depth;
+    uint32_t order;
 };
 
 // The rotation of the angular velocity over the time, applied after the rotation.
@@ -377,17 +379,22 @@ void PhysicsManager::InterpolateRigidbodies()
              node = node->GetNext())
         {
             RigidbodyInterpolationState* state = node->GetOwner();
-            const Transform* transform = TransformOfComponent(*state->body);
-            entries[filled++] = InterpolationEntry{state, transform != nullptr ? transform->GetDepth() : 0u};
+            Transform* transform = TransformOfComponent(*state->body);
+            entries[filled] =
+                InterpolationEntry{state, transform, transform != nullptr ? transform->GetDepth() : 0u, uint32_t(filled)};
+            ++filled;
         }
-        std::stable_sort(entries, entries + filled, [](const InterpolationEntry& a, const InterpolationEntry& b)
-                         { return a.depth < b.depth; });
+        // Parents first; bodies of one depth keep their list order, so every run writes alike.
+        const auto shallower = [](const InterpolationEntry& a, const InterpolationEntry& b)
+        { return a.depth < b.depth || (a.depth == b.depth && a.order < b.order); };
+        if (!std::is_sorted(entries, entries + filled, shallower))
+            std::sort(entries, entries + filled, shallower);
         for (size_t i = 0; i < filled; ++i)
         {
             RigidbodyInterpolationState& state = *entries[i].state;
             Rigidbody& body = *state.body;
             PxRigidDynamic* actor = body.GetActor();
-            Transform* transform = TransformOfComponent(body);
+            Transform* transform = entries[i].transform;
             if (state.poseInvalid || actor == nullptr || transform == nullptr || actor->isSleeping())
                 continue;
             const PxTransform pose = actor->getGlobalPose();
