@@ -71,8 +71,14 @@ void OnTransformHierarchyChanged(const TransformElement* elements, uint32_t coun
     {
         Transform* transform = TransformOfElement(elements[i]);
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject != nullptr)
-            ForEachCollider(*gameObject, [](PhysicsCollider& collider) { collider.OnTransformHierarchyChanged(); });
+        if (gameObject == nullptr)
+            continue;
+        ForEachCollider(*gameObject, [](PhysicsCollider& collider) { collider.OnTransformHierarchyChanged(); });
+        // A body under another parent may have another depth: its bucket keeps parents written first.
+        Rigidbody* body =
+            static_cast<Rigidbody*>(gameObject->FindComponentOfType(Rigidbody::GetClassTypeRecord()));
+        if (body != nullptr && body->GetOrderNode().IsInList())
+            body->RelinkByDepth();
     }
 }
 
@@ -203,7 +209,7 @@ void SetRigidbodyTransformInterest(Rigidbody& body, bool interested)
     Transform* transform = TransformOfComponent(body);
     if (transform == nullptr)
         return;
-    SetPhysicsTransformInterest(*transform, s_Systems[kPhysicsRigidbodyChangeSystem], false, interested);
+    SetPhysicsTransformInterest(*transform, s_Systems[kPhysicsRigidbodyChangeSystem], true, interested);
     SetPhysicsTransformInterest(*transform, s_Systems[kPhysicsRigidbodyAnimatedSystem], false, interested);
 }
 

@@ -28,7 +28,8 @@ uint64_t GetPhysicsTransformSystemBits(uint32_t systemMask);
 
 // The change system (and, when given, the hierarchy system) watch the transform, or stop watching it.
 void SetPhysicsTransformInterest(Transform& transform, int32_t changeSystem, bool watchHierarchy, bool interested);
-// The rigid body's transform is watched by the two rigid-body systems; nothing without a transform.
+// The rigid body's transform is watched by the two rigid-body systems and for new parents (its
+// depth bucket follows); nothing without a transform.
 void SetRigidbodyTransformInterest(Rigidbody& body, bool interested);
 // Forgets the pending changes of the collider systems and the rigid-body change system, so poses the
 // manager wrote itself never come back to it.

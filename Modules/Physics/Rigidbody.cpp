@@ -360,9 +360,16 @@ void Rigidbody::AwakeAfterLoad(int32_t mode)
         transform->BroadcastMessage(kForceRecreateColliderMessage, data);
     }
     m_OrderNode.RemoveFromList();
-    if (m_InScene && GetPhysicsManager() != nullptr)
-        GetPhysicsManager()->InsertRigidbodyOrderNode(transform != nullptr ? int32_t(transform->GetDepth()) : 0,
-                                                      m_OrderNode);
+    RelinkByDepth();
+}
+
+void Rigidbody::RelinkByDepth()
+{
+    PhysicsManager* manager = GetPhysicsManager();
+    if (!m_InScene || manager == nullptr)
+        return;
+    const Transform* transform = GetTransform();
+    manager->InsertRigidbodyOrderNode(transform != nullptr ? int32_t(transform->GetDepth()) : 0, m_OrderNode);
 }
 
 void Rigidbody::Deactivate(int32_t mode)

@@ -128,6 +128,8 @@ public:
     PhysicsColliderLink& GetColliderLinks() { return m_ColliderLinks; }
 
     RigidbodyOrderNode& GetOrderNode() { return m_OrderNode; }
+    // Joins the end of the bucket of the transform's hierarchy depth (while in the scene).
+    void RelinkByDepth();
 
 protected:
     ~Rigidbody() override;

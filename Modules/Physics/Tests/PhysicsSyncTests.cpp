@@ -99,6 +99,20 @@ TEST_F(PhysicsSyncTest, AChildBodyIsWrittenBackAfterItsParent)
     EXPECT_LT(ActorPosition(*child).y, 9.9f);
 }
 
+TEST_F(PhysicsSyncTest, ABodyPutUnderAnotherBodyIsWrittenBackAfterIt)
+{
+    PhysicsScene scene;
+    // Both start as roots, the future child first in the root bucket.
+    Rigidbody* child = scene.NewBody("Child", Vector3f(3.0f, 10.0f, 0.0f));
+    Rigidbody* parent = scene.NewBody("Parent", Vector3f(0.0f, 10.0f, 0.0f));
+    parent->SetVelocity(Vector3f(0.0f, 0.0f, 2.0f));
+    PhysicsScene::TransformOf(child)->SetParent(PhysicsScene::TransformOf(parent));
+    EXPECT_EQ(scene.Manager().GetOrderBucket(1).GetNext(), &child->GetOrderNode());
+    for (int i = 0; i < 10; ++i)
+        Step(scene.Manager());
+    ExpectNear(PhysicsScene::TransformOf(child)->GetPosition(), ActorPosition(*child), 1e-5f);
+}
+
 TEST_F(PhysicsSyncTest, TheWriteBackSendsTheVelocityToGameObjectsThatHandleIt)
 {
     PhysicsScene scene;
