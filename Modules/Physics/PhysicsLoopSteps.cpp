@@ -22,6 +22,7 @@ void PhysicsFixedUpdate()
     if (!IsPlayingThisFrame())
         manager->SyncTransforms();
     else if (manager->GetAutoSimulation())
+        // Without a time manager (tests of the step alone) the time manager's default step.
         manager->Simulate(time != nullptr ? time->GetFixedDeltaTime() : 0.02f);
 }
 
