@@ -1,5 +1,7 @@
 // One fixed step of 500 stacked boxes: through the manager, the kit stand-in and the job queue's
 // dispatcher, against stepSimulation of a bare Bullet world holding the same boxes as plain shapes.
+// And the interpolation pass over 10,000 rigid bodies, against a plain loop that blends the same
+// previous and current poses into the same transforms.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -9,6 +11,12 @@
 
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Runtime/Objects/Behaviours/FrameClock.h"
+#include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -91,7 +99,106 @@ void BareBulletStep(benchmark::State& state)
     for (auto& body : bodies)
         world.removeRigidBody(body.get());
 }
+
+// 10,000 interpolated bodies without shapes, falling freely (so none sleeps), after one step: the
+// clock stands halfway to the next step.
+const int kInterpolatedBodies = 10000;
+
+class HalfStepClock : public FrameClock
+{
+public:
+    double GetCurTime() const override { return 0.01; }
+    double GetFrameTime() const override { return 0.01; }
+    double GetFixedTime() const override { return 0.0; }
+    int32_t GetFrameCount() const override { return 0; }
+};
+
+class InterpolatedBodies
+{
+public:
+    InterpolatedBodies()
+        : m_World({&kForceRecreateColliderMessage, &kDidVelocityChangeMessage, &kAnimatorMoveBuiltinMessage}, nullptr,
+                  &RegisterPhysicsManagerClass, &RegisterRigidbodyClass)
+    {
+        m_PreviousClock = SetFrameClock(&m_Clock);
+        m_Manager = ProduceManager<PhysicsManager>();
+        SetManagerInTable(kPhysicsManagerSlot, m_Manager);
+        m_Manager->SetDefaultValues();
+        m_Manager->AwakeAfterLoad(0);
+        for (int i = 0; i < kInterpolatedBodies; ++i)
+        {
+            GameObject* gameObject = GameObjectWorld::NewGameObject("Body");
+            GameObjectWorld::TransformOf(gameObject)
+                ->SetPosition(Vector3f(float(i % 100), 10.0f + float(i / 100), 0.0f));
+            Rigidbody* body = static_cast<Rigidbody*>(
+                AddComponentUnchecked(*gameObject, Rigidbody::GetClassTypeRecord()));
+            body->SetInterpolation(Rigidbody::kInterpolate);
+            body->SetAngularVelocity(Vector3f(0.0f, 1.0f, 0.0f));
+            m_GameObjects.push_back(gameObject);
+            m_Bodies.push_back(body);
+        }
+        m_Manager->Simulate(kStep);
+    }
+    ~InterpolatedBodies()
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyObjectImmediate(gameObject, true);
+        SetManagerInTable(kPhysicsManagerSlot, nullptr);
+        SetFrameClock(m_PreviousClock);
+    }
+
+    PhysicsManager& Manager() { return *m_Manager; }
+    const std::vector<Rigidbody*>& Bodies() const { return m_Bodies; }
+
+private:
+    HalfStepClock m_Clock;
+    const FrameClock* m_PreviousClock;
+    GameObjectWorld m_World;
+    PhysicsManager* m_Manager;
+    std::vector<GameObject*> m_GameObjects;
+    std::vector<Rigidbody*> m_Bodies;
+};
+
+void ManagerInterpolateRigidbodies(benchmark::State& state)
+{
+    InterpolatedBodies bodies;
+    for (auto _ : state)
+        bodies.Manager().InterpolateRigidbodies();
+}
+
+void PlainPoseBlend(benchmark::State& state)
+{
+    InterpolatedBodies bodies;
+    struct Blend
+    {
+        Transform* transform;
+        physx::PxRigidDynamic* actor;
+        Vector3f previousPosition;
+        Quaternionf previousRotation;
+    };
+    std::vector<Blend> blends;
+    for (Rigidbody* body : bodies.Bodies())
+    {
+        const RigidbodyInterpolationState& record = *body->GetInterpolationState();
+        blends.push_back(Blend{GameObjectWorld::TransformOf(body->GetGameObjectPtr()), body->GetActor(),
+                               record.previousPosition, record.previousRotation});
+    }
+    const float t = 0.5f;
+    for (auto _ : state)
+    {
+        for (const Blend& blend : blends)
+        {
+            const physx::PxTransform pose = blend.actor->getGlobalPose();
+            const Vector3f position(pose.p.x, pose.p.y, pose.p.z);
+            const Quaternionf rotation(pose.q.x, pose.q.y, pose.q.z, pose.q.w);
+            blend.transform->SetPositionAndRotation(position * t + blend.previousPosition * (1.0f - t),
+                                                    Slerp(blend.previousRotation, rotation, t));
+        }
+    }
+}
 } // namespace
 
 BENCHMARK(ManagerSimulate)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(ManagerInterpolateRigidbodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainPoseBlend)->Unit(benchmark::kMicrosecond);

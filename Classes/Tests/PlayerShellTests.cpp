@@ -94,7 +94,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its orthographic camera (a game object, its transform
+    // Last moved when the 3D physics manager (manager slot 9) joined the player: the demo's global
+    // managers now carry its settings and the player loads them, one more live object; before that
+    // when the demo's first scene got its orthographic camera (a game object, its transform
     // and the camera are three more live objects) and its render settings (manager slot 25, one more
     // object per scene; the player now also makes the built-in textures), and the 2D physics settings
     // (manager slot 16) got their class, so the loading of the global managers asks the file for
@@ -110,14 +112,16 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "1362657e65744b55";
-    for (const char* workers : {"0", "1", "4", "0"})
+    const std::string pinned = "5ac3a924f857f26c";
+    for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
         const RunOutput output =
             Player(std::string("-frames 120 -state-hash -force-gfx-null -job-worker-count ") + workers);
         EXPECT_EQ(output.status, 0) << output.text;
         EXPECT_EQ(HashOf(output), pinned) << workers << "\n" << output.text;
+        // The 3D physics kit starts and stops without a word.
+        EXPECT_EQ(output.text.find("hysics"), std::string::npos) << output.text;
     }
 }
 

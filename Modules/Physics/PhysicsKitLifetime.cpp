@@ -5,6 +5,7 @@
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsTransformSync.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Serialize/Persistence/RenamedFieldRegistration.h"
@@ -154,12 +155,14 @@ void CreatePhysicsScene(bool enableAdaptiveForce, bool enablePCM)
         s_DefaultMaterial->setDynamicFriction(1.0f);
         s_DefaultMaterial->setRestitution(0.01f);
     }
+    RegisterPhysicsTransformSystems();
 }
 
 void ReleasePhysicsScene()
 {
     if (s_Scene == nullptr)
         return;
+    UnregisterPhysicsTransformSystems();
     s_Scene->release();
     s_Scene = nullptr;
 }

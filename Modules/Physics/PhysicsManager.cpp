@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Modules/Physics/PhysicsKitConversions.h"
 #include "Modules/Physics/PhysicsKitLifetime.h"
+#include "Modules/Physics/PhysicsTransformSync.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -42,11 +44,6 @@ bool AreLayersInRange(int32_t first, int32_t second)
     ErrorString(message);
     return false;
 }
-
-physx::PxVec3 ToKit(const Vector3f& v)
-{
-    return physx::PxVec3(v.x, v.y, v.z);
-}
 } // namespace
 
 ObjectTypeInfo PhysicsManager::s_TypeRecord;
@@ -57,6 +54,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
 {
     for (RigidbodyOrderNode& bucket : m_OrderBuckets)
         bucket.MakeEmptyHead();
+    m_InterpolationList.MakeEmptyHead();
     ResetSettings();
     if (GetPxPhysics() != nullptr)
     {
@@ -95,6 +93,7 @@ void PhysicsManager::CleanupBeforeDestroy()
 {
     for (RigidbodyOrderNode& bucket : m_OrderBuckets)
         bucket.DetachAll();
+    m_InterpolationList.DetachAll();
     physx::PxScene* scene = GetPxScene();
     if (scene != nullptr && scene->getSimulationEventCallback() == this)
         scene->setSimulationEventCallback(nullptr);
@@ -211,6 +210,8 @@ void PhysicsManager::Simulate(float step)
     if (statistics.nbDynamicBodies == 0)
         return;
 
+    SyncTransforms();
+    RecordPreviousPoses();
     m_InSimulation = true;
     m_LastStepTime = GetFrameClock().GetFixedTime();
     m_LastStepLength = step;
@@ -221,6 +222,8 @@ void PhysicsManager::Simulate(float step)
         m_CompletionTask.WaitUntilDone();
         scene->fetchResults(true);
     }
+    WriteBackPoses();
+    DiscardPhysicsTransformChanges();
     m_InSimulation = false;
 }
 

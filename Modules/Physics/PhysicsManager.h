@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Modules/Physics/PhysicsCompletionTask.h"
+#include "Modules/Physics/RigidbodyInterpolationState.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/GameObjects/ListNode.h"
@@ -53,7 +54,9 @@ public:
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     bool GetEnablePCM() const { return m_EnablePCM; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }
+    void SetAutoSimulation(bool simulate) { m_AutoSimulation = simulate; }
     bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
+    void SetAutoSyncTransforms(bool sync) { m_AutoSyncTransforms = sync; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     bool IsErrorReportEnabled() const { return m_ErrorReport; }
     bool IsInterpolationEnabled() const { return m_Interpolation; }
@@ -65,6 +68,18 @@ public:
     bool IsInSimulation() const { return m_InSimulation; }
     double GetLastStepTime() const { return m_LastStepTime; }
     float GetLastStepLength() const { return m_LastStepLength; }
+    // Transform changes made since the last sync reach the bodies and colliders.
+    void SyncTransforms();
+    // The same when the settings ask for it (queries, pose reads and module calls use it).
+    void AutoSyncTransforms();
+    // Before the fixed steps of a frame: interpolated bodies get their simulated poses back.
+    void ResetInterpolatedPoses();
+    // After the fixed steps: interpolated bodies are blended between their last two poses (or
+    // extrapolated along their velocities), parents before children.
+    void InterpolateRigidbodies();
+    void AddInterpolationState(RigidbodyInterpolationState& state);
+    RigidbodyInterpolationList& GetInterpolationList() { return m_InterpolationList; }
+
     // Moves the node to the end of the bucket of the depth (depths of 63 and more share the last).
     void InsertRigidbodyOrderNode(int32_t depth, RigidbodyOrderNode& node);
     RigidbodyOrderNode& GetOrderBucket(int32_t depth) { return m_OrderBuckets[depth]; }
@@ -87,6 +102,8 @@ protected:
 private:
     template <class TransferFunction> void ReadSettings(TransferFunction& transfer);
     void ResetSettings();
+    void RecordPreviousPoses();
+    void WriteBackPoses();
 
     Vector3f m_Gravity;
     PPtr<Object> m_DefaultMaterial;
@@ -107,6 +124,7 @@ private:
     bool m_Interpolation;
     bool m_ErrorReport;
     RigidbodyOrderNode m_OrderBuckets[kOrderBucketCount];
+    RigidbodyInterpolationList m_InterpolationList;
     CompletionTask m_CompletionTask;
     bool m_InSimulation;
     double m_LastStepTime;

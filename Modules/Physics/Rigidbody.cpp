@@ -3,13 +3,20 @@
 
 #include <cmath>
 
+#include "Modules/Physics/PhysicsKitConversions.h"
 #include "Modules/Physics/PhysicsKitLifetime.h"
+#include "Modules/Physics/PhysicsTransformSync.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Modules/PhysicsMessages.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 
 using namespace physx;
@@ -22,19 +29,21 @@ const float kFloatEpsilon = 1.1920929e-7f;
 const uint32_t kNeverCollideBit = 0x10;
 const uint32_t kContinuousBits = 0x4 | 0x8;
 
-PxVec3 ToKit(const Vector3f& v)
-{
-    return PxVec3(v.x, v.y, v.z);
-}
+// Shape lists up to this size stay on the stack.
+const PxU32 kStackShapeCount = 249;
+const float kPoseTolerance = 1e-10f;
 
-Vector3f FromKit(const PxVec3& v)
+// Equal within the tolerances the body uses to skip redundant kit calls; q and -q are one rotation.
+bool IsSamePose(const PxTransform& a, const PxTransform& b)
 {
-    return Vector3f(v.x, v.y, v.z);
-}
-
-PxQuat ToKit(const Quaternionf& q)
-{
-    return PxQuat(q.x, q.y, q.z, q.w);
+    const PxVec3 d = a.p - b.p;
+    if (d.x * d.x + d.y * d.y + d.z * d.z > kPoseTolerance)
+        return false;
+    const float same = (a.q.x - b.q.x) * (a.q.x - b.q.x) + (a.q.y - b.q.y) * (a.q.y - b.q.y) +
+                       (a.q.z - b.q.z) * (a.q.z - b.q.z) + (a.q.w - b.q.w) * (a.q.w - b.q.w);
+    const float opposite = (a.q.x + b.q.x) * (a.q.x + b.q.x) + (a.q.y + b.q.y) * (a.q.y + b.q.y) +
+                           (a.q.z + b.q.z) * (a.q.z + b.q.z) + (a.q.w + b.q.w) * (a.q.w + b.q.w);
+    return same <= kPoseTolerance || opposite <= kPoseTolerance;
 }
 
 // The vector with the components of the frozen axes zeroed; the X bit given, Y and Z the next two.
@@ -67,17 +76,31 @@ template <typename Function> void ForEachShape(PxRigidDynamic& actor, Function f
 }
 } // namespace
 
+MessageDescriptor kForceRecreateColliderMessage("ForceRecreateCollider", 0);
+
 ObjectTypeInfo Rigidbody::s_TypeRecord;
 
 Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode)
     : Orvix::Component(label, mode), m_Mass(1.0f), m_Drag(0.0f), m_AngularDrag(0.05f), m_UseGravity(true),
       m_IsKinematic(false), m_Interpolate(0), m_Constraints(0), m_CollisionDetection(0), m_Actor(nullptr),
       m_InScene(false), m_ImplicitTensor(true), m_ImplicitCenter(true), m_DetectCollisions(true),
-      m_AppliedDetectCollisions(true), m_AppliedCollisionDetection(0), m_PosePushed(false), m_OrderNode(this)
+      m_AppliedDetectCollisions(true), m_AppliedCollisionDetection(0), m_PosePushed(false), m_OrderNode(this),
+      m_InterpolationState(nullptr)
 {
+    m_ColliderLinks.MakeEmptyHead();
 }
 
-Rigidbody::~Rigidbody() = default;
+Rigidbody::~Rigidbody()
+{
+    m_ColliderLinks.DetachAll();
+    FreeInterpolationState();
+}
+
+Transform* Rigidbody::GetTransform() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+}
 
 void Rigidbody::Create(bool addToScene)
 {
@@ -107,9 +130,7 @@ void Rigidbody::Create(bool addToScene)
         const PxReal sleep = old->getSleepThreshold();
         const PxReal maxAngular = old->getMaxAngularVelocity();
         const PxReal maxDepenetration = old->getMaxDepenetrationVelocity();
-        ReleaseActor(true);
-        m_Actor = actor;
-        m_InScene = addToScene;
+        ReleaseActorFor(true, actor, addToScene);
         if (!m_ImplicitTensor)
         {
             SetInertiaTensorRotation(Quaternionf(center.q.x, center.q.y, center.q.z, center.q.w));
@@ -152,18 +173,56 @@ void Rigidbody::Create(bool addToScene)
         if (GameObject* gameObject = GetGameObjectPtr())
             ApplyMessageMask(gameObject->GetSupportedMessages());
     }
+    UpdateInterpolationRegistration();
 }
 
-void Rigidbody::ReleaseActor(bool)
+void Rigidbody::ReleaseActor(bool reattachColliders)
 {
-    // The colliders that own the shapes are not part of this system: their shapes go with the actor.
+    ReleaseActorFor(reattachColliders, nullptr, false);
+}
+
+void Rigidbody::ReleaseActorFor(bool reattachColliders, PxRigidDynamic* next, bool nextInScene)
+{
     if (m_Actor != nullptr)
     {
+        // The colliders of the shapes; each shape's user data is its collider.
+        const PxU32 shapeCount = m_Actor->getNbShapes();
+        PxShape* stackShapes[kStackShapeCount];
+        PhysicsCollider* stackColliders[kStackShapeCount];
+        const bool onStack = shapeCount <= kStackShapeCount;
+        PxShape** shapes =
+            onStack ? stackShapes : static_cast<PxShape**>(ENGINE_MALLOC(kMemTempAlloc, sizeof(PxShape*) * shapeCount));
+        PhysicsCollider** colliders =
+            onStack ? stackColliders
+                    : static_cast<PhysicsCollider**>(ENGINE_MALLOC(kMemTempAlloc, sizeof(PhysicsCollider*) * shapeCount));
+        const PxU32 count = m_Actor->getShapes(shapes, shapeCount);
+        PxU32 colliderCount = 0;
+        for (PxU32 i = 0; i < count; ++i)
+        {
+            if (PhysicsCollider* collider = static_cast<PhysicsCollider*>(shapes[i]->userData))
+                colliders[colliderCount++] = collider;
+        }
+        for (PxU32 i = 0; i < colliderCount; ++i)
+            colliders[i]->DetachFromRigidbody();
         if (m_InScene && m_Actor->getScene() != nullptr)
             m_Actor->getScene()->removeActor(*m_Actor, true);
         m_Actor->release();
-        m_Actor = nullptr;
-        m_InScene = false;
+        m_Actor = next;
+        m_InScene = next != nullptr && nextInScene;
+        if (reattachColliders)
+        {
+            for (PxU32 i = 0; i < colliderCount; ++i)
+            {
+                if (colliders[i]->IsColliderActiveAndEnabled())
+                    colliders[i]->ReattachToRigidbody(this);
+            }
+        }
+        if (!onStack)
+        {
+            ENGINE_FREE(kMemTempAlloc, shapes);
+            ENGINE_FREE(kMemTempAlloc, colliders);
+        }
+        FreeInterpolationState();
         m_AppliedCollisionDetection = m_CollisionDetection;
         m_AppliedDetectCollisions = m_DetectCollisions;
     }
@@ -173,7 +232,91 @@ void Rigidbody::ReleaseActor(bool)
 void Rigidbody::CleanupBeforeDestroy()
 {
     ReleaseActor(false);
+    m_ColliderLinks.DetachAll();
     Orvix::Component::CleanupBeforeDestroy();
+}
+
+void Rigidbody::UpdateInterpolationRegistration()
+{
+    PhysicsManager* manager = GetPhysicsManager();
+    if (m_Interpolate != kNoInterpolation && m_InScene && manager != nullptr)
+    {
+        if (m_InterpolationState == nullptr)
+        {
+            m_InterpolationState = EngineNew<InterpolationState>(kMemPhysics, this);
+            manager->AddInterpolationState(*m_InterpolationState);
+        }
+        return;
+    }
+    FreeInterpolationState();
+}
+
+void Rigidbody::FreeInterpolationState()
+{
+    if (m_InterpolationState == nullptr)
+        return;
+    EngineDelete(m_InterpolationState, kMemPhysics);
+    m_InterpolationState = nullptr;
+}
+
+void Rigidbody::InvalidateInterpolationPose()
+{
+    if (m_InterpolationState != nullptr)
+        m_InterpolationState->poseInvalid = true;
+}
+
+void Rigidbody::TransformChanged(bool teleport)
+{
+    Transform* transform = GetTransform();
+    if (m_Actor == nullptr || transform == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetPositionAndRotation(position, rotation);
+    const PxTransform pose = ToKit(position, rotation);
+    if (m_IsKinematic)
+    {
+        PxTransform current;
+        if (!m_Actor->getKinematicTarget(current))
+            current = m_Actor->getGlobalPose();
+        if (!IsSamePose(pose, current) && m_InScene)
+            m_Actor->setKinematicTarget(pose);
+        m_PosePushed = true;
+    }
+    else
+        InvalidateInterpolationPose();
+    if (teleport && !IsSamePose(pose, m_Actor->getGlobalPose()))
+        m_Actor->setGlobalPose(pose, true);
+}
+
+void Rigidbody::OnAnimatorMove(RootMotionData& motion)
+{
+    if (m_Actor == nullptr || motion.didApply)
+        return;
+    if (m_IsKinematic)
+    {
+        if (PhysicsManager* manager = GetPhysicsManager())
+            manager->AutoSyncTransforms();
+        SetPosition(FromKit(m_Actor->getGlobalPose().p) + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
+    }
+    else
+    {
+        const Quaternionf rotation = FromKit(m_Actor->getGlobalPose().q);
+        const Quaternionf inverse = Inverse(rotation);
+        const TimeManager* time = GetTimeManager();
+        const float inverseDelta = time != nullptr ? time->GetActiveChannel().inverseDeltaTime : 0.0f;
+        const Vector3f animated = RotateVectorByQuat(inverse, motion.deltaPosition * inverseDelta);
+        const Vector3f current = RotateVectorByQuat(inverse, FromKit(m_Actor->getLinearVelocity()));
+        const float weight = motion.gravityWeight;
+        const Vector3f local(animated.x, current.y * weight + animated.y * (1.0f - weight), animated.z);
+        PhysicsManager* manager = GetPhysicsManager();
+        if ((m_Actor->getActorFlags() & PxActorFlag::eDISABLE_GRAVITY) == 0 && manager != nullptr)
+            AddForce(manager->GetGravity() * -(1.0f - weight), kForceModeForce);
+        SetVelocity(RotateVectorByQuat(rotation, local));
+        MoveRotation(motion.targetRotation);
+    }
+    motion.didApply = true;
 }
 
 void Rigidbody::AwakeAfterLoad(int32_t mode)
@@ -181,6 +324,7 @@ void Rigidbody::AwakeAfterLoad(int32_t mode)
     Orvix::Component::AwakeAfterLoad(mode);
     GameObject* gameObject = GetGameObjectPtr();
     const bool active = gameObject != nullptr && gameObject->IsActive();
+    SetRigidbodyTransformInterest(*this, active);
     Create(active);
     if ((mode & 1) == 0)
     {
@@ -192,15 +336,45 @@ void Rigidbody::AwakeAfterLoad(int32_t mode)
         SetCollisionDetectionMode(m_CollisionDetection);
         SetDetectCollisions(m_DetectCollisions);
     }
+    UpdateInterpolationRegistration();
+    Transform* transform = GetTransform();
+    if (active && m_Actor != nullptr && transform != nullptr)
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        const PxTransform pose = ToKit(position, rotation);
+        if (m_IsKinematic)
+        {
+            if (m_InScene)
+                m_Actor->setKinematicTarget(pose);
+            m_PosePushed = true;
+        }
+        m_Actor->setGlobalPose(pose, true);
+    }
     if (!m_IsKinematic)
         m_PosePushed = false;
+    if ((mode & 8) != 0 && transform != nullptr && kForceRecreateColliderMessage.messageID >= 0)
+    {
+        MessageData data;
+        transform->BroadcastMessage(kForceRecreateColliderMessage, data);
+    }
     m_OrderNode.RemoveFromList();
-    if (m_InScene && GetPhysicsManager() != nullptr)
-        GetPhysicsManager()->InsertRigidbodyOrderNode(0, m_OrderNode);
+    RelinkByDepth();
+}
+
+void Rigidbody::RelinkByDepth()
+{
+    PhysicsManager* manager = GetPhysicsManager();
+    if (!m_InScene || manager == nullptr)
+        return;
+    const Transform* transform = GetTransform();
+    manager->InsertRigidbodyOrderNode(transform != nullptr ? int32_t(transform->GetDepth()) : 0, m_OrderNode);
 }
 
 void Rigidbody::Deactivate(int32_t mode)
 {
+    SetRigidbodyTransformInterest(*this, false);
     if (mode != 2)
         Create(false);
     m_OrderNode.RemoveFromList();
@@ -285,7 +459,24 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_IsKinematic = kinematic;
     if (m_Actor == nullptr || m_Actor->isKinematic() == kinematic)
         return;
+    // The linked colliders rebuild their shapes for the dynamic state before the switch and for
+    // the kinematic one after it.
+    dynamic_array<PhysicsCollider*> linked(kMemTempAlloc);
+    for (PhysicsColliderLink* link = m_ColliderLinks.GetNext(); link != &m_ColliderLinks; link = link->GetNext())
+        linked.push_back(link->GetOwner());
+    const bool rebuild = !linked.empty() && m_InScene;
+    if (rebuild && !kinematic)
+    {
+        for (PhysicsCollider* collider : linked)
+            collider->ReattachToRigidbody(nullptr);
+    }
     m_Actor->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, kinematic);
+    if (rebuild && kinematic)
+    {
+        for (PhysicsCollider* collider : linked)
+            collider->ReattachToRigidbody(nullptr);
+    }
+    UpdateInterpolationRegistration();
     UpdateMassDistribution();
     m_IsKinematic = m_Actor->isKinematic();
     m_PosePushed = false;
@@ -342,6 +533,7 @@ void Rigidbody::ApplyShapeFilterBits()
 void Rigidbody::SetInterpolation(uint8_t mode)
 {
     m_Interpolate = mode;
+    UpdateInterpolationRegistration();
 }
 
 Vector3f Rigidbody::GetVelocity() const
@@ -409,11 +601,15 @@ void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 
 Vector3f Rigidbody::GetPosition() const
 {
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->AutoSyncTransforms();
     return m_Actor != nullptr ? FromKit(m_Actor->getGlobalPose().p) : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
 Quaternionf Rigidbody::GetRotation() const
 {
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->AutoSyncTransforms();
     if (m_Actor == nullptr)
         return Quaternionf::identity;
     const PxQuat q = m_Actor->getGlobalPose().q;
@@ -450,6 +646,8 @@ void Rigidbody::SetGlobalPose(const PxTransform& pose)
 {
     if (m_IsKinematic)
         MoveKinematic(pose);
+    else
+        InvalidateInterpolationPose();
     m_Actor->setGlobalPose(pose, true);
 }
 
@@ -588,38 +786,56 @@ void Rigidbody::ApplyConstraints()
 {
     if (m_Actor == nullptr)
         return;
-    // The transform's pose is not read here (rigid bodies do not reach transforms yet): frozen axes
-    // keep the actor's own coordinate and lose their velocity.
+    const PxTransform center = m_Actor->getCMassLocalPose();
+    const PxTransform global = m_Actor->getGlobalPose();
+    PxTransform fromTransform = global;
+    if (const Transform* transform = GetTransform())
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        fromTransform = ToKit(position, rotation);
+    }
+    // The world centre of mass as the transform and as the actor place it; frozen axes keep the
+    // transform's coordinate and lose their velocity.
+    const PxVec3 transformCenter = fromTransform.p + fromTransform.q.rotate(center.p);
+    PxVec3 chosen = global.p + global.q.rotate(center.p);
     PxVec3 velocity = m_Actor->getLinearVelocity();
-    if ((m_Constraints & kFreezePositionX) != 0)
-        velocity.x = 0.0f;
-    if ((m_Constraints & kFreezePositionY) != 0)
-        velocity.y = 0.0f;
-    if ((m_Constraints & kFreezePositionZ) != 0)
-        velocity.z = 0.0f;
-    if (!m_IsKinematic)
-        m_Actor->setLinearVelocity(velocity, false);
-    if ((m_Constraints & kFreezeRotation) == 0)
-        return;
-    const PxQuat frame = m_Actor->getGlobalPose().q * m_Actor->getCMassLocalPose().q;
-    PxVec3 local = frame.rotateInv(m_Actor->getAngularVelocity());
-    PxVec3 tensor = m_Actor->getMassSpaceInertiaTensor();
-    bool changed = false;
-    const int32_t bits[3] = {kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ};
+    const int32_t positionBits[3] = {kFreezePositionX, kFreezePositionY, kFreezePositionZ};
     for (int axis = 0; axis < 3; ++axis)
     {
-        if ((m_Constraints & bits[axis]) != 0 && tensor[axis] > 0.0f)
+        if ((m_Constraints & positionBits[axis]) != 0)
         {
-            tensor[axis] = 0.0f;
-            local[axis] = 0.0f;
-            changed = true;
+            chosen[axis] = transformCenter[axis];
+            velocity[axis] = 0.0f;
         }
     }
-    if (!changed)
-        return;
-    m_Actor->setMassSpaceInertiaTensor(tensor);
     if (!m_IsKinematic)
-        m_Actor->setAngularVelocity(frame.rotate(local), true);
+        m_Actor->setLinearVelocity(velocity, false);
+    if ((m_Constraints & kFreezeRotation) != 0)
+    {
+        const PxQuat frame = global.q * center.q;
+        PxVec3 local = frame.rotateInv(m_Actor->getAngularVelocity());
+        PxVec3 tensor = m_Actor->getMassSpaceInertiaTensor();
+        bool changed = false;
+        const int32_t rotationBits[3] = {kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if ((m_Constraints & rotationBits[axis]) != 0 && tensor[axis] > 0.0f)
+            {
+                tensor[axis] = 0.0f;
+                local[axis] = 0.0f;
+                changed = true;
+            }
+        }
+        if (changed)
+        {
+            m_Actor->setMassSpaceInertiaTensor(tensor);
+            if (!m_IsKinematic)
+                m_Actor->setAngularVelocity(frame.rotate(local), true);
+        }
+    }
+    m_Actor->setGlobalPose(PxTransform(chosen - global.q.rotate(center.p), global.q), false);
 }
 
 void Rigidbody::ApplyMessageMask(uint32_t mask)
@@ -667,11 +883,25 @@ template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& tra
 
 IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 
+static void OnAnimatorMoveBuiltin(Object* receiver, int32_t, MessageData& data)
+{
+    if (RootMotionData* motion = data.GetData<RootMotionData*>())
+        static_cast<Rigidbody*>(receiver)->OnAnimatorMove(*motion);
+}
+
+static void InitializeRigidbodyClass()
+{
+    GetMessageDispatchTable().RegisterMessageCallback(Rigidbody::GetClassTypeRecord(), kAnimatorMoveBuiltinMessage,
+                                                      &OnAnimatorMoveBuiltin, &PseudoTypes::RootMotionData);
+}
+
 void RegisterRigidbodyClass()
 {
-    GetObjectTypeRegistry()->RegisterType(
+    TypeRegistrationDesc desc =
         MakeClassRegistrationDesc(Rigidbody::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "Rigidbody", "",
-                                  kClassIDRigidbody, sizeof(Rigidbody), &ProduceObjectOfClass<Rigidbody>, false, true));
+                                  kClassIDRigidbody, sizeof(Rigidbody), &ProduceObjectOfClass<Rigidbody>, false, true);
+    desc.initCallback = &InitializeRigidbodyClass;
+    GetObjectTypeRegistry()->RegisterType(desc);
 }
 
 static ClassRegistrar s_RigidbodyRegistrar(&RegisterRigidbodyClass);

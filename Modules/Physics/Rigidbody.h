@@ -4,12 +4,29 @@
 // Non-finite values are refused with an error before they reach the kit.
 #include <cstdint>
 
+#include "Modules/Physics/PhysicsCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/RigidbodyInterpolationState.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 #include "StandIns/PhysicsKit/PxActors.h"
+
+struct MessageDescriptor;
+class Transform;
+
+// The root motion an animator hands to the body of its game object ("OnAnimatorMoveBuiltin").
+struct RootMotionData
+{
+    Vector3f deltaPosition;
+    Quaternionf targetRotation;
+    float gravityWeight;
+    bool didApply;
+};
+
+// Broadcast to a body's transform and its children when a load asks the colliders to be rebuilt.
+extern MessageDescriptor kForceRecreateColliderMessage;
 
 class Rigidbody : public Orvix::Component
 {
@@ -31,6 +48,12 @@ public:
         kForceModeImpulse = 1,
         kForceModeVelocityChange = 2,
         kForceModeAcceleration = 5,
+    };
+    enum Interpolation
+    {
+        kNoInterpolation = 0,
+        kInterpolate = 1,
+        kExtrapolate = 2,
     };
     enum ContactReportBits : uint32_t
     {
@@ -69,6 +92,9 @@ public:
     void SetDetectCollisions(bool detect);
     bool GetDetectCollisions() const { return m_DetectCollisions; }
     void SetInterpolation(uint8_t mode);
+    uint8_t GetInterpolation() const { return m_Interpolate; }
+    typedef RigidbodyInterpolationState InterpolationState;
+    InterpolationState* GetInterpolationState() const { return m_InterpolationState; }
 
     Vector3f GetVelocity() const;
     Vector3f GetAngularVelocity() const;
@@ -91,13 +117,31 @@ public:
 
     void UpdateMassDistribution();
     void ApplyConstraints();
+    // The transform moved: a kinematic body gets it as its target, a dynamic body's interpolation
+    // pose stops being valid, and a teleport puts the actor where the transform is.
+    void TransformChanged(bool teleport);
+    // A kinematic body's target was taken from its transform.
+    bool IsPosePushed() const { return m_PosePushed; }
+    void OnAnimatorMove(RootMotionData& motion);
+
+    // Colliders whose shapes must be rebuilt when the kinematic state changes link themselves here.
+    PhysicsColliderLink& GetColliderLinks() { return m_ColliderLinks; }
 
     RigidbodyOrderNode& GetOrderNode() { return m_OrderNode; }
+    // Joins the end of the bucket of the transform's hierarchy depth (while in the scene).
+    void RelinkByDepth();
 
 protected:
     ~Rigidbody() override;
 
 private:
+    // Releases the actor; the next one (when given) becomes the body's actor before the colliders
+    // re-attach, so they attach to it.
+    void ReleaseActorFor(bool reattachColliders, physx::PxRigidDynamic* next, bool nextInScene);
+    void UpdateInterpolationRegistration();
+    void FreeInterpolationState();
+    Transform* GetTransform() const;
+    void InvalidateInterpolationPose();
     void ApplyShapeFilterBits();
     void SetGlobalPose(const physx::PxTransform& pose);
     void MoveKinematic(const physx::PxTransform& pose);
@@ -123,6 +167,8 @@ private:
     int32_t m_AppliedCollisionDetection;
     bool m_PosePushed;
     RigidbodyOrderNode m_OrderNode;
+    InterpolationState* m_InterpolationState;
+    PhysicsColliderLink m_ColliderLinks;
 };
 
 void RegisterRigidbodyClass();

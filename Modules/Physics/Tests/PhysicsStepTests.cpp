@@ -74,13 +74,7 @@ std::vector<uint32_t> PoseBits(const std::vector<PxRigidDynamic*>& bodies)
     for (PxRigidDynamic* body : bodies)
     {
         const PxTransform pose = body->getGlobalPose();
-        const float values[7] = {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w};
-        for (float v : values)
-        {
-            uint32_t word;
-            std::memcpy(&word, &v, sizeof(word));
-            bits.push_back(word);
-        }
+        AppendPoseBits(bits, {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w});
     }
     return bits;
 }

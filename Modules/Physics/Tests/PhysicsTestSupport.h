@@ -4,6 +4,8 @@
 // test.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Modules/Physics/PhysicsKitLifetime.h"
@@ -14,6 +16,17 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+
+// The bits of a pose (position, then rotation x, y, z, w), for comparing runs exactly.
+inline void AppendPoseBits(std::vector<uint32_t>& bits, const float (&pose)[7])
+{
+    for (float v : pose)
+    {
+        uint32_t word;
+        std::memcpy(&word, &v, sizeof(word));
+        bits.push_back(word);
+    }
+}
 
 class PhysicsManagerFixture : public ::testing::Test
 {
