@@ -8,6 +8,7 @@
 #include "Modules/TextRendering/FontFaceCache.h"
 #include "Modules/TextRendering/PackingOccupancy.h"
 #include "Modules/TextRendering/TextFormatChange.h"
+#include "Runtime/Core/Containers/NodePool.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Strings/CoreString.h"
@@ -87,6 +88,10 @@ struct PackingPosition
     }
 };
 
+// The free corners, ordered; their nodes come from the font's own pool, as corners are taken and
+// made for every glyph placed.
+typedef std::set<PackingPosition, std::less<PackingPosition>, NodePoolAllocator<PackingPosition>> PackingPositionSet;
+
 // What an older stored font lacks; the current version lacks nothing.
 struct StoredFontVersion
 {
@@ -163,8 +168,9 @@ public:
 
     // Packing state of the dynamic texture.
     dynamic_array<PackedRect> m_PlacedRects;
-    std::set<PackingPosition> m_FreePositions;
-    std::set<PackingPosition>::iterator m_Cursor;
+    NodePool m_FreePositionNodes;
+    PackingPositionSet m_FreePositions;
+    PackingPositionSet::iterator m_Cursor;
     // The placed cells again, for the search: those of positive area as texels of the block, the
     // rest (no texel of their own, yet met by the overlap test) in a list.
     PackingOccupancy m_Occupancy;

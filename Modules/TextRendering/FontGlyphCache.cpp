@@ -32,7 +32,7 @@ int32_t s_RebuildDepth = 0;
 GlyphRenderFunction s_RenderOverride = nullptr;
 
 // Scratch buffers below this many bytes live on the stack.
-const size_t kStackScratchBytes = 2000;
+const size_t kStackScratchBytes = 4096;
 // Padding and spacing are stored values; beyond the largest texture side they could only overflow
 // the cell arithmetic, so they are held within it (and negative ones at 0).
 const int32_t kMaxCellMargin = 4096;
@@ -131,6 +131,59 @@ int32_t SlideTowardsZero(const dynamic_array<PackedRect>& placed, int32_t at, in
             stop = farEdge;
     }
     return std::min(stop, at);
+}
+
+// The 8 x 8 bytes of eight words (byte i of word j is row j, column i), transposed in place.
+void TransposeBytes8x8(uint64_t (&w)[8])
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        const uint64_t t = ((w[j] >> 32) ^ w[j + 4]) & 0x00000000FFFFFFFFull;
+        w[j + 4] ^= t;
+        w[j] ^= t << 32;
+    }
+    for (int j : {0, 1, 4, 5})
+    {
+        const uint64_t t = ((w[j] >> 16) ^ w[j + 2]) & 0x0000FFFF0000FFFFull;
+        w[j + 2] ^= t;
+        w[j] ^= t << 16;
+    }
+    for (int j = 0; j < 8; j += 2)
+    {
+        const uint64_t t = ((w[j] >> 8) ^ w[j + 1]) & 0x00FF00FF00FF00FFull;
+        w[j + 1] ^= t;
+        w[j] ^= t << 8;
+    }
+}
+
+// A glyph wider than tall, stored turned: out (oldRows wide, oldWidth tall) takes
+// out[y][x] = in[oldRows - 1 - x][oldWidth - 1 - y]. Whole 8 x 8 tiles go a word per row (the
+// byte swap reverses the columns, the transpose turns the tile); the edges go a texel at a time.
+void TurnGlyphPixels(const uint8_t* in, int32_t pitch, int32_t oldWidth, int32_t oldRows, uint8_t* out)
+{
+    const int32_t tiledRows = oldWidth & ~7, tiledColumns = oldRows & ~7;
+    for (int32_t y0 = 0; y0 < tiledRows; y0 += 8)
+    {
+        const int32_t sourceColumn = oldWidth - 8 - y0;
+        for (int32_t x0 = 0; x0 < tiledColumns; x0 += 8)
+        {
+            uint64_t w[8];
+            for (int32_t j = 0; j < 8; ++j)
+            {
+                memcpy(&w[j], in + size_t(oldRows - 1 - x0 - j) * pitch + sourceColumn, 8);
+                w[j] = __builtin_bswap64(w[j]);
+            }
+            TransposeBytes8x8(w);
+            for (int32_t i = 0; i < 8; ++i)
+                memcpy(out + size_t(y0 + i) * oldRows + x0, &w[i], 8);
+        }
+        for (int32_t y = y0; y < y0 + 8; ++y)
+            for (int32_t x = tiledColumns; x < oldRows; ++x)
+                out[size_t(y) * oldRows + x] = in[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
+    }
+    for (int32_t y = tiledRows; y < oldWidth; ++y)
+        for (int32_t x = 0; x < oldRows; ++x)
+            out[size_t(y) * oldRows + x] = in[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
 }
 
 struct FormatEntry
@@ -394,9 +447,7 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         {
             const int32_t oldWidth = width, oldRows = rows;
             uint8_t* out = scratch.Get();
-            for (int32_t y = 0; y < oldWidth; ++y)
-                for (int32_t x = 0; x < oldRows; ++x)
-                    out[size_t(y) * oldRows + x] = pixels[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
+            TurnGlyphPixels(pixels, pitch, oldWidth, oldRows, out);
             width = oldRows;
             rows = oldWidth;
             pitch = width;
@@ -426,14 +477,14 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
 
     // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
     const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
-    std::set<PackingPosition>::iterator taken;
+    PackingPositionSet::iterator taken;
     PackedRect rect = {0, 0, w, h};
     for (;;)
     {
         SyncOccupancy();
         const bool fromFirst = m_Cursor == m_FreePositions.begin();
         bool found = false;
-        for (std::set<PackingPosition>::iterator it = m_Cursor; it != m_FreePositions.end(); ++it)
+        for (PackingPositionSet::iterator it = m_Cursor; it != m_FreePositions.end(); ++it)
         {
             rect.x = it->x;
             rect.y = it->y;

@@ -173,10 +173,21 @@ TEST_F(FontGlyphCacheTest, WideGlyphsAreStoredRotated)
     // The quad keeps the glyph's own orientation.
     EXPECT_EQ(dash.vert.width, 14.0f);
     EXPECT_EQ(dash.vert.height, -6.0f);
-    // Stored texel (x', y') is the glyph's (width - 1 - y', rows - 1 - x').
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 4; ++x)
-            ASSERT_EQ(Texel(*font, 1 + x, 1 + y), PatternTexel('-', 11 - y, 3 - x)) << x << "," << y;
+    // Stored texel (x', y') is the glyph's (width - 1 - y', rows - 1 - x'): for glyphs narrower than
+    // a turning tile, of whole tiles, and of tiles with edges on both sides.
+    s_GlyphSizes['='] = {16, 8};
+    s_GlyphSizes['~'] = {29, 19};
+    ASSERT_TRUE(Cache(*font, Text("=~")));
+    for (const uint32_t character : {uint32_t('-'), uint32_t('='), uint32_t('~')})
+    {
+        const CharacterInfo info = Find(*font, character);
+        const int width = s_GlyphSizes[character].first, rows = s_GlyphSizes[character].second;
+        const int left = int(info.uv.x * 256.0f), top = int((info.uv.y + info.uv.height) * 256.0f);
+        for (int y = 0; y < width; ++y)
+            for (int x = 0; x < rows; ++x)
+                ASSERT_EQ(Texel(*font, left + 1 + x, top + 1 + y), PatternTexel(character, width - 1 - y, rows - 1 - x))
+                    << char(character) << " " << x << "," << y;
+    }
 }
 
 // The search finds free corners through an index of the placed cells' texels; the plain search tests
