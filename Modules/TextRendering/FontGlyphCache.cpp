@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
@@ -133,6 +137,7 @@ int32_t SlideTowardsZero(const dynamic_array<PackedRect>& placed, int32_t at, in
     return std::min(stop, at);
 }
 
+#if !defined(__SSE2__)
 // The 8 x 8 bytes of eight words (byte i of word j is row j, column i), transposed in place.
 void TransposeBytes8x8(uint64_t (&w)[8])
 {
@@ -155,35 +160,60 @@ void TransposeBytes8x8(uint64_t (&w)[8])
         w[j] ^= t << 8;
     }
 }
+#endif
 
 // A glyph wider than tall, stored turned: out (oldRows wide, oldWidth tall) takes
-// out[y][x] = in[oldRows - 1 - x][oldWidth - 1 - y]. Whole 8 x 8 tiles go a word per row (the
-// byte swap reverses the columns, the transpose turns the tile); the edges go a texel at a time.
+// out[y][x] = in[oldRows - 1 - x][oldWidth - 1 - y]. It goes in 8 x 8 tiles, a word per row: the
+// source rows are read bottom up and the transposed words written bottom up, which turns the
+// tile. The last tile of a row or column overlaps the one before it rather than leaving an edge
+// (it writes the same texels again); a glyph less than 8 texels in either direction goes a texel
+// at a time.
 void TurnGlyphPixels(const uint8_t* in, int32_t pitch, int32_t oldWidth, int32_t oldRows, uint8_t* out)
 {
-    const int32_t tiledRows = oldWidth & ~7, tiledColumns = oldRows & ~7;
-    for (int32_t y0 = 0; y0 < tiledRows; y0 += 8)
+    if (oldWidth < 8 || oldRows < 8)
     {
-        const int32_t sourceColumn = oldWidth - 8 - y0;
-        for (int32_t x0 = 0; x0 < tiledColumns; x0 += 8)
+        for (int32_t y = 0; y < oldWidth; ++y)
+            for (int32_t x = 0; x < oldRows; ++x)
+                out[size_t(y) * oldRows + x] = in[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
+        return;
+    }
+    for (int32_t y = 0; y < oldWidth; y += 8)
+    {
+        const int32_t y0 = std::min(y, oldWidth - 8);
+        const uint8_t* source = in + (oldWidth - 8 - y0);
+        for (int32_t x = 0; x < oldRows; x += 8)
         {
+            const int32_t x0 = std::min(x, oldRows - 8);
+            const uint8_t* bottom = source + size_t(oldRows - 1 - x0) * pitch;
+            uint8_t* target = out + size_t(y0) * oldRows + x0;
+#if defined(__SSE2__)
+            // Rows j and j + 1 interleaved bytewise, then in pairs and fours: word k of the result
+            // is column k of the tile.
+            __m128i r[8];
+            for (int32_t j = 0; j < 8; ++j)
+                r[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom - size_t(j) * pitch));
+            const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
+            const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
+            const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+            const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+            const __m128i columns[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
+                                        _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+            for (int32_t i = 0; i < 8; ++i)
+            {
+                const __m128i pair = columns[(7 - i) / 2];
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(target + size_t(i) * oldRows),
+                                 (7 - i) % 2 == 0 ? pair : _mm_unpackhi_epi64(pair, pair));
+            }
+#else
             uint64_t w[8];
             for (int32_t j = 0; j < 8; ++j)
-            {
-                memcpy(&w[j], in + size_t(oldRows - 1 - x0 - j) * pitch + sourceColumn, 8);
-                w[j] = __builtin_bswap64(w[j]);
-            }
+                memcpy(&w[j], bottom - size_t(j) * pitch, 8);
             TransposeBytes8x8(w);
             for (int32_t i = 0; i < 8; ++i)
-                memcpy(out + size_t(y0 + i) * oldRows + x0, &w[i], 8);
+                memcpy(target + size_t(i) * oldRows, &w[7 - i], 8);
+#endif
         }
-        for (int32_t y = y0; y < y0 + 8; ++y)
-            for (int32_t x = tiledColumns; x < oldRows; ++x)
-                out[size_t(y) * oldRows + x] = in[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
     }
-    for (int32_t y = tiledRows; y < oldWidth; ++y)
-        for (int32_t x = 0; x < oldRows; ++x)
-            out[size_t(y) * oldRows + x] = in[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
 }
 
 struct FormatEntry

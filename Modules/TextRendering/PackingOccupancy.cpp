@@ -69,15 +69,47 @@ void PackingOccupancy::Mark(int32_t x, int32_t y, int32_t width, int32_t height)
     if (x0 >= x1 || y0 >= y1)
         return;
     const ColumnSpan span(x0, x1 - x0);
-    for (int32_t row = y0; row < y1; ++row)
-        span.Mark(m_Bits.data() + size_t(row) * m_WordsPerRow);
+    uint64_t* row = m_Bits.data() + size_t(y0) * m_WordsPerRow;
+    // A glyph's cell spans one or two words: those go without the general loop.
+    if (span.first == span.last)
+    {
+        for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
+            row[span.first] |= span.firstMask;
+        return;
+    }
+    if (span.last == span.first + 1)
+    {
+        for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
+        {
+            row[span.first] |= span.firstMask;
+            row[span.last] |= span.lastMask;
+        }
+        return;
+    }
+    for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
+        span.Mark(row);
 }
 
 bool PackingOccupancy::AnyMarked(int32_t x, int32_t y, int32_t width, int32_t height) const
 {
     const ColumnSpan span(x, width);
-    for (int32_t row = y; row < y + height; ++row)
-        if (span.Marked(Row(row)))
+    const uint64_t* row = Row(y);
+    if (span.first == span.last)
+    {
+        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
+            if (row[span.first] & span.firstMask)
+                return true;
+        return false;
+    }
+    if (span.last == span.first + 1)
+    {
+        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
+            if ((row[span.first] & span.firstMask) | (row[span.last] & span.lastMask))
+                return true;
+        return false;
+    }
+    for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
+        if (span.Marked(row))
             return true;
     return false;
 }
