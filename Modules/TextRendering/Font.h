@@ -2,13 +2,11 @@
 // The font asset (class 128): its stored form, the glyph table every text layout
 // searches, and for dynamic fonts the glyphs rendered on demand into its texture.
 #include <cstdint>
-#include <set>
 #include <utility>
 
 #include "Modules/TextRendering/FontFaceCache.h"
 #include "Modules/TextRendering/PackingOccupancy.h"
 #include "Modules/TextRendering/TextFormatChange.h"
-#include "Runtime/Core/Containers/NodePool.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Strings/CoreString.h"
@@ -88,10 +86,6 @@ struct PackingPosition
     }
 };
 
-// The free corners, ordered; their nodes come from the font's own pool, as corners are taken and
-// made for every glyph placed.
-typedef std::set<PackingPosition, std::less<PackingPosition>, NodePoolAllocator<PackingPosition>> PackingPositionSet;
-
 // What an older stored font lacks; the current version lacks nothing.
 struct StoredFontVersion
 {
@@ -139,6 +133,8 @@ public:
     bool CellFitsInBlock(const PackedRect& rect) const;
     // The texel index made for the current block size (which may change after a reset).
     void SyncOccupancy();
+    // Enters a free corner in order, unless it is there already.
+    void InsertFreePosition(const PackingPosition& position);
     bool PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale);
     // Null when nothing was rendered; the outputs are untouched when no face has the character.
     const uint8_t* RenderGlyph(int32_t& width, int32_t& rows, int32_t& pitch, Rectf& vert, float& advance,
@@ -168,9 +164,11 @@ public:
 
     // Packing state of the dynamic texture.
     dynamic_array<PackedRect> m_PlacedRects;
-    NodePool m_FreePositionNodes;
-    PackingPositionSet m_FreePositions;
-    PackingPositionSet::iterator m_Cursor;
+    // The free corners in order, without duplicates; the cursor is the index the next search starts
+    // from (the size: past the last). A block is sized for some 64 glyphs of the font's size and
+    // holds a few hundred corners, for which a sorted array costs less to keep than a tree.
+    dynamic_array<PackingPosition> m_FreePositions;
+    size_t m_Cursor = 0;
     // The placed cells again, for the search: those of positive area as texels of the block, the
     // rest (no texel of their own, yet met by the overlap test) in a list.
     PackingOccupancy m_Occupancy;

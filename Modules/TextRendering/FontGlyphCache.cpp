@@ -278,7 +278,20 @@ void FontImpl::ResetPackingBlock()
     m_EmptyCells.clear();
     // Sized on the next placement: the block size may still change before it.
     m_Occupancy.Reset(0);
-    m_Cursor = m_FreePositions.insert(PackingPosition{0, 0}).first;
+    m_FreePositions.push_back(PackingPosition{0, 0});
+    m_Cursor = 0;
+}
+
+void FontImpl::InsertFreePosition(const PackingPosition& position)
+{
+    PackingPosition* at = std::lower_bound(m_FreePositions.begin(), m_FreePositions.end(), position);
+    if (at != m_FreePositions.end() && !(position < *at))
+        return;
+    const size_t index = size_t(at - m_FreePositions.begin());
+    m_FreePositions.insert(at, position);
+    // The cursor keeps its corner (or stays past the last one).
+    if (index <= m_Cursor)
+        ++m_Cursor;
 }
 
 void FontImpl::SyncOccupancy()
@@ -507,17 +520,17 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
 
     // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
     const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
-    PackingPositionSet::iterator taken;
+    size_t taken = 0;
     PackedRect rect = {0, 0, w, h};
     for (;;)
     {
         SyncOccupancy();
-        const bool fromFirst = m_Cursor == m_FreePositions.begin();
+        const bool fromFirst = m_Cursor == 0;
         bool found = false;
-        for (PackingPositionSet::iterator it = m_Cursor; it != m_FreePositions.end(); ++it)
+        for (size_t it = m_Cursor; it < m_FreePositions.size(); ++it)
         {
-            rect.x = it->x;
-            rect.y = it->y;
+            rect.x = m_FreePositions[it].x;
+            rect.y = m_FreePositions[it].y;
             if (indexed ? CellFitsInBlock(rect) : RectFitsInBlock(rect))
             {
                 taken = it;
@@ -529,7 +542,7 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
             break;
         if (!fromFirst)
         {
-            m_Cursor = m_FreePositions.begin();
+            m_Cursor = 0;
             continue;
         }
         const int64_t blocks =
@@ -558,12 +571,13 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         m_Occupancy.Mark(rect.x, rect.y, rect.width, rect.height);
     else
         m_EmptyCells.push_back(rect);
-    m_Cursor = std::next(taken);
-    m_FreePositions.erase(taken);
+    // The search goes on after the corner taken: its successor takes its index.
+    m_FreePositions.erase(m_FreePositions.begin() + taken);
+    m_Cursor = taken;
     if (rect.x + w < m_BlockSize)
-        m_FreePositions.insert(PackingPosition{rect.x + w, rect.y});
+        InsertFreePosition(PackingPosition{rect.x + w, rect.y});
     if (rect.y + h < m_BlockSize)
-        m_FreePositions.insert(PackingPosition{rect.x, rect.y + h});
+        InsertFreePosition(PackingPosition{rect.x, rect.y + h});
 
     const int64_t blockOffset = int64_t(m_BlockSize) * m_BlockIndex;
     const int32_t X = rect.x + int32_t(blockOffset % m_TextureWidth);
