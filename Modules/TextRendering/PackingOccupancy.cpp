@@ -116,22 +116,22 @@ bool PackingOccupancy::AnyMarked(int32_t x, int32_t y, int32_t width, int32_t he
 
 int32_t PackingOccupancy::StopLeftOf(int32_t at, int32_t y, int32_t height) const
 {
-    int32_t stop = 0;
-    for (int32_t row = y; row < y + height && stop < at; ++row)
+    // The nearest marked column left of at on any of the rows is the highest one set in the union
+    // of the rows: the words are merged from that of column at - 1 leftwards until one has a bit.
+    if (at <= 0)
+        return 0;
+    for (int32_t word = (at - 1) / 64; word >= 0; --word)
     {
-        const uint64_t* words = Row(row);
-        // From the word of column at - 1 leftwards, no further than the best stop so far.
-        for (int32_t word = (at - 1) / 64; word >= stop / 64; --word)
-        {
-            const uint64_t bits = words[word] & BitRange(0, std::min(at - word * 64, 64));
-            if (bits != 0)
-            {
-                stop = std::max(stop, word * 64 + (63 - __builtin_clzll(bits)) + 1);
-                break;
-            }
-        }
+        const uint64_t mask = BitRange(0, std::min(at - word * 64, 64));
+        const uint64_t* row = Row(y) + word;
+        uint64_t bits = 0;
+        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
+            bits |= *row;
+        bits &= mask;
+        if (bits != 0)
+            return word * 64 + (63 - __builtin_clzll(bits)) + 1;
     }
-    return stop;
+    return 0;
 }
 
 int32_t PackingOccupancy::StopBelow(int32_t at, int32_t x, int32_t width) const
