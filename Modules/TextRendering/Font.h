@@ -2,7 +2,6 @@
 // The font asset (class 128): its stored form, the glyph table every text layout
 // searches, and for dynamic fonts the glyphs rendered on demand into its texture.
 #include <cstdint>
-#include <set>
 #include <utility>
 
 #include "Modules/TextRendering/FontFaceCache.h"
@@ -134,6 +133,8 @@ public:
     bool CellFitsInBlock(const PackedRect& rect) const;
     // The texel index made for the current block size (which may change after a reset).
     void SyncOccupancy();
+    // Enters a free corner in order, unless it is there already.
+    void InsertFreePosition(const PackingPosition& position);
     bool PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale);
     // Null when nothing was rendered; the outputs are untouched when no face has the character.
     const uint8_t* RenderGlyph(int32_t& width, int32_t& rows, int32_t& pitch, Rectf& vert, float& advance,
@@ -163,8 +164,11 @@ public:
 
     // Packing state of the dynamic texture.
     dynamic_array<PackedRect> m_PlacedRects;
-    std::set<PackingPosition> m_FreePositions;
-    std::set<PackingPosition>::iterator m_Cursor;
+    // The free corners in order, without duplicates; the cursor is the index the next search starts
+    // from (the size: past the last). A block is sized for some 64 glyphs of the font's size and
+    // holds a few hundred corners, for which a sorted array costs less to keep than a tree.
+    dynamic_array<PackingPosition> m_FreePositions;
+    size_t m_Cursor = 0;
     // The placed cells again, for the search: those of positive area as texels of the block, the
     // rest (no texel of their own, yet met by the overlap test) in a list.
     PackingOccupancy m_Occupancy;

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
@@ -32,7 +36,7 @@ int32_t s_RebuildDepth = 0;
 GlyphRenderFunction s_RenderOverride = nullptr;
 
 // Scratch buffers below this many bytes live on the stack.
-const size_t kStackScratchBytes = 2000;
+const size_t kStackScratchBytes = 4096;
 // Padding and spacing are stored values; beyond the largest texture side they could only overflow
 // the cell arithmetic, so they are held within it (and negative ones at 0).
 const int32_t kMaxCellMargin = 4096;
@@ -133,6 +137,85 @@ int32_t SlideTowardsZero(const dynamic_array<PackedRect>& placed, int32_t at, in
     return std::min(stop, at);
 }
 
+#if !defined(__SSE2__)
+// The 8 x 8 bytes of eight words (byte i of word j is row j, column i), transposed in place.
+void TransposeBytes8x8(uint64_t (&w)[8])
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        const uint64_t t = ((w[j] >> 32) ^ w[j + 4]) & 0x00000000FFFFFFFFull;
+        w[j + 4] ^= t;
+        w[j] ^= t << 32;
+    }
+    for (int j : {0, 1, 4, 5})
+    {
+        const uint64_t t = ((w[j] >> 16) ^ w[j + 2]) & 0x0000FFFF0000FFFFull;
+        w[j + 2] ^= t;
+        w[j] ^= t << 16;
+    }
+    for (int j = 0; j < 8; j += 2)
+    {
+        const uint64_t t = ((w[j] >> 8) ^ w[j + 1]) & 0x00FF00FF00FF00FFull;
+        w[j + 1] ^= t;
+        w[j] ^= t << 8;
+    }
+}
+#endif
+
+// A glyph wider than tall, stored turned: out (oldRows wide, oldWidth tall) takes
+// out[y][x] = in[oldRows - 1 - x][oldWidth - 1 - y]. It goes in 8 x 8 tiles, a word per row: the
+// source rows are read bottom up and the transposed words written bottom up, which turns the
+// tile. The last tile of a row or column overlaps the one before it rather than leaving an edge
+// (it writes the same texels again); a glyph less than 8 texels in either direction goes a texel
+// at a time.
+void TurnGlyphPixels(const uint8_t* in, int32_t pitch, int32_t oldWidth, int32_t oldRows, uint8_t* out)
+{
+    if (oldWidth < 8 || oldRows < 8)
+    {
+        for (int32_t y = 0; y < oldWidth; ++y)
+            for (int32_t x = 0; x < oldRows; ++x)
+                out[size_t(y) * oldRows + x] = in[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
+        return;
+    }
+    for (int32_t y = 0; y < oldWidth; y += 8)
+    {
+        const int32_t y0 = std::min(y, oldWidth - 8);
+        const uint8_t* source = in + (oldWidth - 8 - y0);
+        for (int32_t x = 0; x < oldRows; x += 8)
+        {
+            const int32_t x0 = std::min(x, oldRows - 8);
+            const uint8_t* bottom = source + size_t(oldRows - 1 - x0) * pitch;
+            uint8_t* target = out + size_t(y0) * oldRows + x0;
+#if defined(__SSE2__)
+            // Rows j and j + 1 interleaved bytewise, then in pairs and fours: word k of the result
+            // is column k of the tile.
+            __m128i r[8];
+            for (int32_t j = 0; j < 8; ++j)
+                r[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom - size_t(j) * pitch));
+            const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
+            const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
+            const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+            const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+            const __m128i columns[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
+                                        _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+            for (int32_t i = 0; i < 8; ++i)
+            {
+                const __m128i pair = columns[(7 - i) / 2];
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(target + size_t(i) * oldRows),
+                                 (7 - i) % 2 == 0 ? pair : _mm_unpackhi_epi64(pair, pair));
+            }
+#else
+            uint64_t w[8];
+            for (int32_t j = 0; j < 8; ++j)
+                memcpy(&w[j], bottom - size_t(j) * pitch, 8);
+            TransposeBytes8x8(w);
+            for (int32_t i = 0; i < 8; ++i)
+                memcpy(target + size_t(i) * oldRows, &w[7 - i], 8);
+#endif
+        }
+    }
+}
+
 struct FormatEntry
 {
     int32_t style;
@@ -195,7 +278,20 @@ void FontImpl::ResetPackingBlock()
     m_EmptyCells.clear();
     // Sized on the next placement: the block size may still change before it.
     m_Occupancy.Reset(0);
-    m_Cursor = m_FreePositions.insert(PackingPosition{0, 0}).first;
+    m_FreePositions.push_back(PackingPosition{0, 0});
+    m_Cursor = 0;
+}
+
+void FontImpl::InsertFreePosition(const PackingPosition& position)
+{
+    PackingPosition* at = std::lower_bound(m_FreePositions.begin(), m_FreePositions.end(), position);
+    if (at != m_FreePositions.end() && !(position < *at))
+        return;
+    const size_t index = size_t(at - m_FreePositions.begin());
+    m_FreePositions.insert(at, position);
+    // The cursor keeps its corner (or stays past the last one).
+    if (index <= m_Cursor)
+        ++m_Cursor;
 }
 
 void FontImpl::SyncOccupancy()
@@ -394,9 +490,7 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         {
             const int32_t oldWidth = width, oldRows = rows;
             uint8_t* out = scratch.Get();
-            for (int32_t y = 0; y < oldWidth; ++y)
-                for (int32_t x = 0; x < oldRows; ++x)
-                    out[size_t(y) * oldRows + x] = pixels[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
+            TurnGlyphPixels(pixels, pitch, oldWidth, oldRows, out);
             width = oldRows;
             rows = oldWidth;
             pitch = width;
@@ -426,17 +520,17 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
 
     // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
     const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
-    std::set<PackingPosition>::iterator taken;
+    size_t taken = 0;
     PackedRect rect = {0, 0, w, h};
     for (;;)
     {
         SyncOccupancy();
-        const bool fromFirst = m_Cursor == m_FreePositions.begin();
+        const bool fromFirst = m_Cursor == 0;
         bool found = false;
-        for (std::set<PackingPosition>::iterator it = m_Cursor; it != m_FreePositions.end(); ++it)
+        for (size_t it = m_Cursor; it < m_FreePositions.size(); ++it)
         {
-            rect.x = it->x;
-            rect.y = it->y;
+            rect.x = m_FreePositions[it].x;
+            rect.y = m_FreePositions[it].y;
             if (indexed ? CellFitsInBlock(rect) : RectFitsInBlock(rect))
             {
                 taken = it;
@@ -448,7 +542,7 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
             break;
         if (!fromFirst)
         {
-            m_Cursor = m_FreePositions.begin();
+            m_Cursor = 0;
             continue;
         }
         const int64_t blocks =
@@ -477,12 +571,13 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         m_Occupancy.Mark(rect.x, rect.y, rect.width, rect.height);
     else
         m_EmptyCells.push_back(rect);
-    m_Cursor = std::next(taken);
-    m_FreePositions.erase(taken);
+    // The search goes on after the corner taken: its successor takes its index.
+    m_FreePositions.erase(m_FreePositions.begin() + taken);
+    m_Cursor = taken;
     if (rect.x + w < m_BlockSize)
-        m_FreePositions.insert(PackingPosition{rect.x + w, rect.y});
+        InsertFreePosition(PackingPosition{rect.x + w, rect.y});
     if (rect.y + h < m_BlockSize)
-        m_FreePositions.insert(PackingPosition{rect.x, rect.y + h});
+        InsertFreePosition(PackingPosition{rect.x, rect.y + h});
 
     const int64_t blockOffset = int64_t(m_BlockSize) * m_BlockIndex;
     const int32_t X = rect.x + int32_t(blockOffset % m_TextureWidth);

@@ -69,37 +69,69 @@ void PackingOccupancy::Mark(int32_t x, int32_t y, int32_t width, int32_t height)
     if (x0 >= x1 || y0 >= y1)
         return;
     const ColumnSpan span(x0, x1 - x0);
-    for (int32_t row = y0; row < y1; ++row)
-        span.Mark(m_Bits.data() + size_t(row) * m_WordsPerRow);
+    uint64_t* row = m_Bits.data() + size_t(y0) * m_WordsPerRow;
+    // A glyph's cell spans one or two words: those go without the general loop.
+    if (span.first == span.last)
+    {
+        for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
+            row[span.first] |= span.firstMask;
+        return;
+    }
+    if (span.last == span.first + 1)
+    {
+        for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
+        {
+            row[span.first] |= span.firstMask;
+            row[span.last] |= span.lastMask;
+        }
+        return;
+    }
+    for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
+        span.Mark(row);
 }
 
 bool PackingOccupancy::AnyMarked(int32_t x, int32_t y, int32_t width, int32_t height) const
 {
     const ColumnSpan span(x, width);
-    for (int32_t row = y; row < y + height; ++row)
-        if (span.Marked(Row(row)))
+    const uint64_t* row = Row(y);
+    if (span.first == span.last)
+    {
+        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
+            if (row[span.first] & span.firstMask)
+                return true;
+        return false;
+    }
+    if (span.last == span.first + 1)
+    {
+        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
+            if ((row[span.first] & span.firstMask) | (row[span.last] & span.lastMask))
+                return true;
+        return false;
+    }
+    for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
+        if (span.Marked(row))
             return true;
     return false;
 }
 
 int32_t PackingOccupancy::StopLeftOf(int32_t at, int32_t y, int32_t height) const
 {
-    int32_t stop = 0;
-    for (int32_t row = y; row < y + height && stop < at; ++row)
+    // The nearest marked column left of at on any of the rows is the highest one set in the union
+    // of the rows: the words are merged from that of column at - 1 leftwards until one has a bit.
+    if (at <= 0)
+        return 0;
+    for (int32_t word = (at - 1) / 64; word >= 0; --word)
     {
-        const uint64_t* words = Row(row);
-        // From the word of column at - 1 leftwards, no further than the best stop so far.
-        for (int32_t word = (at - 1) / 64; word >= stop / 64; --word)
-        {
-            const uint64_t bits = words[word] & BitRange(0, std::min(at - word * 64, 64));
-            if (bits != 0)
-            {
-                stop = std::max(stop, word * 64 + (63 - __builtin_clzll(bits)) + 1);
-                break;
-            }
-        }
+        const uint64_t mask = BitRange(0, std::min(at - word * 64, 64));
+        const uint64_t* row = Row(y) + word;
+        uint64_t bits = 0;
+        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
+            bits |= *row;
+        bits &= mask;
+        if (bits != 0)
+            return word * 64 + (63 - __builtin_clzll(bits)) + 1;
     }
-    return stop;
+    return 0;
 }
 
 int32_t PackingOccupancy::StopBelow(int32_t at, int32_t x, int32_t width) const

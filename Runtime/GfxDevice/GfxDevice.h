@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
+template <typename Signature> class CallbackArray;
+
 enum GfxThreadingMode
 {
     kGfxThreadingModeDirect = 0,
@@ -208,6 +210,10 @@ enum GfxReloadFlags
 };
 // Re-creates device resources after a lost context, by flag bits.
 void ReloadGfxResources(uint32_t flags);
+// Run by the texture step of ReloadGfxResources, after every texture was uploaded again, in the
+// order of registration: modules that keep textures or meshes of their own re-create them here.
+// Modules register when they start and unregister when they stop; empty at start.
+CallbackArray<void()>& GetGfxTexturesReloadedCallbacks();
 // Tests: the two handle counters back at their start values.
 void ResetGfxHandleCounters();
 

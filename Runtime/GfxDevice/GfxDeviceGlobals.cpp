@@ -2,6 +2,7 @@
 // threading mode, handle counters and the installed hooks.
 #include <atomic>
 
+#include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -115,6 +116,7 @@ void ReloadGfxResources(uint32_t flags)
     {
         if (g_Hooks.reuploadAllTextures)
             g_Hooks.reuploadAllTextures();
+        GetGfxTexturesReloadedCallbacks().Invoke();
     }
     if (flags & kGfxReloadShaders)
         ErrorString("Cannot reload shaders on this platform");
@@ -123,6 +125,12 @@ void ReloadGfxResources(uint32_t flags)
         if (g_Hooks.recreateRenderTextures)
             g_Hooks.recreateRenderTextures();
     }
+}
+
+CallbackArray<void()>& GetGfxTexturesReloadedCallbacks()
+{
+    static CallbackArray<void()> s_Callbacks;
+    return s_Callbacks;
 }
 
 void ResetGfxHandleCounters()

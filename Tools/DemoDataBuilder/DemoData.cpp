@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "Modules/TextRendering/Font.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
@@ -170,7 +172,8 @@ Shader* MakeBuiltinShader(const BuiltinShaderAsset& asset)
     return shader;
 }
 
-bool AddBuiltinShaders(DemoFile& file, BuiltinShaderFile which)
+// made, when given, receives the shaders by local ID, for objects of the same file to refer to.
+bool AddBuiltinShaders(DemoFile& file, BuiltinShaderFile which, std::map<int64_t, Shader*>* made = nullptr)
 {
     for (const BuiltinShaderAsset& asset : BuiltinShaders())
     {
@@ -180,6 +183,8 @@ bool AddBuiltinShaders(DemoFile& file, BuiltinShaderFile which)
         if (shader == nullptr)
             return false;
         file.Add(shader, asset.localID);
+        if (made != nullptr)
+            (*made)[asset.localID] = shader;
     }
     return true;
 }
@@ -410,15 +415,54 @@ Sprite* MakeWholeTextureSprite(const char* name, int64_t textureLocalID)
     return sprite;
 }
 
-// A few of the built-in textures, the engine logo and the built-in shaders at their local IDs in the
-// built-in file.
+// The built-in font's local IDs: its material, the material's shader, the font and its texture.
+const int64_t kBuiltinFontMaterialLocalID = 10100;
+const int64_t kBuiltinFontShaderLocalID = 10101;
+const int64_t kBuiltinFontLocalID = 10102;
+const int64_t kBuiltinFontTextureLocalID = 10103;
+
+// The built-in "Arial.ttf": a dynamic font of no bytes of its own, so its glyphs come from the
+// system's faces for "Arial"; it draws with its material, whose "_MainTex" is the font texture.
+void AddBuiltinFont(DemoFile& file, Shader* fontShader)
+{
+    Texture2D* texture = MakeTexture("Arial.ttf", 0x20);
+    file.Add(texture, kBuiltinFontTextureLocalID);
+    if (texture == nullptr || fontShader == nullptr)
+        return;
+    s_FileReferences->AddMade(*fontShader, kBuiltinFontShaderLocalID);
+    s_FileReferences->AddMade(*texture, kBuiltinFontTextureLocalID);
+
+    // The shader was written as authored; built here, it gives the material its saved properties.
+    fontShader->AwakeAfterLoad(0);
+    Material* material = Material::CreateMaterial(fontShader, 0);
+    material->SetName("Arial.ttf");
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, texture);
+    file.Add(material, kBuiltinFontMaterialLocalID);
+    s_FileReferences->AddMade(*material, kBuiltinFontMaterialLocalID);
+
+    TextRendering::Font* font = Produce<TextRendering::Font>();
+    font->SetDefaultValues();
+    font->SetName("Arial.ttf");
+    font->SetFontSize(16);
+    font->SetMaterialInstanceID(material->GetInstanceID());
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    impl.m_FontNames.push_back(core::string("Arial"));
+    file.Add(font, kBuiltinFontLocalID);
+}
+
+// A few of the built-in textures, the built-in font, the engine logo and the built-in shaders at
+// their local IDs in the built-in file.
 bool WriteBuiltinResources(const std::string& path)
 {
     DemoFile file;
-    if (!AddBuiltinShaders(file, kBuiltinShaderDefaultResources))
+    std::map<int64_t, Shader*> shaders;
+    if (!AddBuiltinShaders(file, kBuiltinShaderDefaultResources, &shaders))
         return false;
     file.Add(MakeTexture("Soft.psd", 0x80), 10001);
-    file.Add(MakeTexture("Arial.ttf", 0x20), 10103);
+    AddBuiltinFont(file, shaders[kBuiltinFontShaderLocalID]);
     file.Add(MakeTexture("OrvixSplash-cube.png", 0xF0), 10403);
     file.Add(MakeWholeTextureSprite("OrvixSplash-cube.png", 10403), 10404);
     return file.Write(path);

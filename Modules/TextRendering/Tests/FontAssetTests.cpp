@@ -73,8 +73,9 @@ struct StoredFont
     int32_t asciiStartOffset = 0;
     int32_t convertCase = 0;
     std::vector<CharacterInfo> rects;
-    // Version 1 glyphs stored their advance as "width".
-    bool glyphsOfVersion1 = false;
+    // The glyphs' version, and the name their advance is stored under (version 1 called it "width").
+    int16_t glyphVersion = 2;
+    const char* glyphAdvanceName = "advance";
     bool gridFont = false;
     int32_t countX = 0, countY = 0;
     std::vector<std::pair<int32_t, float>> perCharacterKerning;
@@ -86,18 +87,18 @@ struct StoredFont
     {
         CharacterInfo info;
         // The type tree is built from a default element, so the layout is chosen for all of them.
-        static inline bool s_Old = false;
+        static inline int16_t s_Version = 2;
+        static inline const char* s_AdvanceName = "advance";
         static const char* GetTypeString() { return "CharacterInfo"; }
         template <class V> void Transfer(V& transfer)
         {
             CharacterInfo copy = info;
             uint32_t index = uint32_t(copy.index);
-            const bool old = s_Old;
-            transfer.SetVersion(old ? 1 : 2);
+            transfer.SetVersion(s_Version);
             transfer.Transfer(index, "index");
             transfer.Transfer(copy.uv, "uv");
             transfer.Transfer(copy.vert, "vert");
-            transfer.Transfer(copy.advance, old ? "width" : "advance");
+            transfer.Transfer(copy.advance, s_AdvanceName);
             transfer.Transfer(copy.flipped, "flipped");
             transfer.Align();
         }
@@ -125,7 +126,8 @@ struct StoredFont
         std::vector<StoredGlyph> glyphs;
         for (const CharacterInfo& info : rects)
             glyphs.push_back(StoredGlyph{info});
-        StoredGlyph::s_Old = glyphsOfVersion1;
+        StoredGlyph::s_Version = glyphVersion;
+        StoredGlyph::s_AdvanceName = glyphAdvanceName;
         transfer.Transfer(glyphs, "m_CharacterRects");
         if (version <= 3)
         {
@@ -394,16 +396,33 @@ TEST_F(FontAssetTest, OlderVersionsAreConvertedOnRead)
     }
 }
 
-// Glyphs stored before the advance had its own field read the field "width" into the
-// advance, and then take the quad's width as it.
-TEST_F(FontAssetTest, GlyphsOfTheFirstVersionTakeTheQuadWidthAsAdvance)
+// The advance was once stored as "width": that name reads into the advance at any glyph version.
+// Glyphs of the first version then take the quad's width as their advance; later ones keep the
+// stored value.
+TEST_F(FontAssetTest, TheFieldWidthReadsAsTheAdvance)
 {
-    StoredFont stored;
-    stored.rects = {Glyph(65, 9.0f, 4.0f)};
-    stored.glyphsOfVersion1 = true;
-    Font* font = ReadStored(*this, stored, NewFont());
-    ASSERT_EQ(font->GetImpl().m_CharacterRects.size(), 1u);
-    EXPECT_EQ(font->GetImpl().m_CharacterRects[0].advance, 4.0f);
+    struct Case
+    {
+        int16_t glyphVersion;
+        const char* advanceName;
+        float expectedAdvance;
+    };
+    const Case cases[] = {
+        {1, "width", 4.0f},
+        {2, "width", 9.0f},
+        {2, "advance", 9.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.glyphVersion << " " << c.advanceName);
+        StoredFont stored;
+        stored.rects = {Glyph(65, 9.0f, 4.0f)};
+        stored.glyphVersion = c.glyphVersion;
+        stored.glyphAdvanceName = c.advanceName;
+        Font* font = ReadStored(*this, stored, NewFont());
+        ASSERT_EQ(font->GetImpl().m_CharacterRects.size(), 1u);
+        EXPECT_EQ(font->GetImpl().m_CharacterRects[0].advance, c.expectedAdvance);
+    }
 }
 
 TEST_F(FontAssetTest, FontSizeIsStoredAsAFloatAndReadTruncated)

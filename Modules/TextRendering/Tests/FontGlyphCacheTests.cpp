@@ -14,8 +14,11 @@
 #include "Modules/TextRendering/FontGlyphCache.h"
 #include "Modules/TextRendering/SystemFontSource.h"
 #include "Modules/TextRendering/Tests/FontTestSupport.h"
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
+#include "Runtime/Player/Resources/BuiltinResources.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace TextRendering
@@ -170,10 +173,21 @@ TEST_F(FontGlyphCacheTest, WideGlyphsAreStoredRotated)
     // The quad keeps the glyph's own orientation.
     EXPECT_EQ(dash.vert.width, 14.0f);
     EXPECT_EQ(dash.vert.height, -6.0f);
-    // Stored texel (x', y') is the glyph's (width - 1 - y', rows - 1 - x').
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 4; ++x)
-            ASSERT_EQ(Texel(*font, 1 + x, 1 + y), PatternTexel('-', 11 - y, 3 - x)) << x << "," << y;
+    // Stored texel (x', y') is the glyph's (width - 1 - y', rows - 1 - x'): for glyphs narrower than
+    // a turning tile, of whole tiles, and of tiles with edges on both sides.
+    s_GlyphSizes['='] = {16, 8};
+    s_GlyphSizes['~'] = {29, 19};
+    ASSERT_TRUE(Cache(*font, Text("=~")));
+    for (const uint32_t character : {uint32_t('-'), uint32_t('='), uint32_t('~')})
+    {
+        const CharacterInfo info = Find(*font, character);
+        const int width = s_GlyphSizes[character].first, rows = s_GlyphSizes[character].second;
+        const int left = int(info.uv.x * 256.0f), top = int((info.uv.y + info.uv.height) * 256.0f);
+        for (int y = 0; y < width; ++y)
+            for (int x = 0; x < rows; ++x)
+                ASSERT_EQ(Texel(*font, left + 1 + x, top + 1 + y), PatternTexel(character, width - 1 - y, rows - 1 - x))
+                    << char(character) << " " << x << "," << y;
+    }
 }
 
 // The search finds free corners through an index of the placed cells' texels; the plain search tests
@@ -477,6 +491,18 @@ namespace
 {
 typedef FontTest FreeTypeGlyphTest;
 
+// "★" (U+2605) was cached with texels and an advance, as DejaVu Sans draws it at 16 pixels.
+void ExpectTheStarIsDrawn(Font& font)
+{
+    const uint16_t star[] = {0x2605};
+    ASSERT_TRUE(font.GetImpl().CacheCharacters(star, 1, 0, 0, nullptr, 0, 1.0f));
+    Rectf vert, uv;
+    bool flipped = false;
+    ASSERT_TRUE(font.GetImpl().GetCharacterRenderInfo(0x2605, 0, 0, vert, uv, flipped, nullptr, 1.0f));
+    EXPECT_GT(vert.width, 10.0f);
+    EXPECT_GT(font.GetImpl().GetCharacterAdvance(0x2605, 0, 0, nullptr, 1.0f), 10.0f);
+}
+
 } // namespace
 
 // DejaVu Sans at 16 pixels: advances from its hmtx table ("A" 1401, space 651 of 2048 units per em),
@@ -517,14 +543,7 @@ TEST_F(FreeTypeGlyphTest, AMissingCharacterIsRenderedFromASystemFont)
         GTEST_SKIP() << "no fontconfig or no DejaVu fonts on this machine";
     PlatformLookupSource source;
     SetSystemFontSource(&source);
-    Font* font = NewDynamicFont(DejaVuPath("DejaVuSerif.ttf"), 16, "Serif");
-    const uint16_t star[] = {0x2605};
-    ASSERT_TRUE(font->GetImpl().CacheCharacters(star, 1, 0, 0, nullptr, 0, 1.0f));
-    Rectf vert, uv;
-    bool flipped = false;
-    ASSERT_TRUE(font->GetImpl().GetCharacterRenderInfo(0x2605, 0, 0, vert, uv, flipped, nullptr, 1.0f));
-    EXPECT_GT(vert.width, 10.0f);
-    EXPECT_GT(font->GetImpl().GetCharacterAdvance(0x2605, 0, 0, nullptr, 1.0f), 10.0f);
+    ExpectTheStarIsDrawn(*NewDynamicFont(DejaVuPath("DejaVuSerif.ttf"), 16, "Serif"));
 }
 
 // Without system fonts the star is an empty glyph: the padding only and no advance, cached so that it is
@@ -541,6 +560,59 @@ TEST_F(FreeTypeGlyphTest, ACharacterNoFaceHasIsAnEmptyGlyph)
     ASSERT_TRUE(alone->GetImpl().GetCharacterRenderInfo(0x2605, 0, 0, vert, uv, flipped, nullptr, 1.0f));
     EXPECT_EQ(vert.width, 2.0f);
     EXPECT_EQ(alone->GetImpl().GetCharacterAdvance(0x2605, 0, 0, nullptr, 1.0f), 0.0f);
+}
+
+namespace
+{
+// The player's built-in resource table with its font "Arial.ttf" loaded, here DejaVu Sans under the
+// reserved instance ID; the table exists only between the runtime's start-up and clean-up.
+class BuiltinFontTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        FontTest::SetUp();
+        InitPersistentManager();
+        BuiltinResources* resources = GetBuiltinResources();
+        ASSERT_NE(resources, nullptr);
+        resources->RegisterResources();
+        const int32_t id = resources->FindInstanceID(Font::GetClassTypeRecord()->classID, "Arial.ttf");
+        ASSERT_NE(id, 0);
+        m_Builtin = static_cast<Font*>(Object::Produce(Font::GetClassTypeRecord(), Font::GetClassTypeRecord(), id,
+                                                       kMemFont, kCreateObjectDefault));
+        m_Builtin->SetDefaultValues();
+        m_Builtin->SetName("Arial");
+        m_Builtin->SetFontSize(16);
+        FontImpl& impl = m_Builtin->GetImpl();
+        impl.m_ConvertCase = kDynamicFontConvertCase;
+        for (char c : ReadFileBytes(DejaVuPath("DejaVuSans.ttf")))
+            impl.m_FontData.push_back(c);
+        impl.m_FontNames.push_back(core::string("Arial"));
+        m_Builtin->AwakeAfterLoad(0);
+    }
+    void TearDown() override
+    {
+        if (BuiltinResources* resources = GetBuiltinResources())
+            resources->DestroyAllResources();
+        FontTest::TearDown();
+        CleanupPersistentManager();
+        RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    }
+    Font* m_Builtin = nullptr;
+};
+} // namespace
+
+// The last step of the search: "★" is in no face of a DejaVu Serif font and there are no system
+// fonts, so it is drawn from the built-in "Arial.ttf" (DejaVu Sans here), at the asking font's size.
+TEST_F(BuiltinFontTest, ACharacterNoFaceHasIsDrawnFromTheBuiltinFont)
+{
+    if (DejaVuPath("DejaVuSerif.ttf")[0] == 0 || DejaVuPath("DejaVuSans.ttf")[0] == 0)
+        GTEST_SKIP() << "the DejaVu fonts are not installed";
+    ASSERT_EQ(GetBuiltinFont(), m_Builtin);
+    ExpectTheStarIsDrawn(*NewDynamicFont(DejaVuPath("DejaVuSerif.ttf"), 16, "Serif"));
+    // The built-in font answered from its own faces: its glyph table is untouched.
+    EXPECT_TRUE(m_Builtin->GetImpl().m_CharacterRects.empty());
 }
 
 TEST_F(FreeTypeGlyphTest, RenderingModesChooseLoadFlags)

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -201,4 +202,30 @@ TEST_F(NullDeviceTest, ReloadGfxResourcesByFlag)
     EXPECT_EQ(s_Textures, 2);
     EXPECT_EQ(s_RenderTextures, 1);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Cannot reload shaders on this platform"});
+}
+
+// The texture step runs the registered callbacks after the re-upload, in registration order; the
+// other steps do not run them, and an unregistered callback is no longer called.
+TEST_F(NullDeviceTest, TheTextureStepRunsItsCallbacksAfterTheReupload)
+{
+    static std::vector<std::string> s_Calls;
+    s_Calls.clear();
+    GetGfxDeviceHooks().reuploadAllTextures = [] { s_Calls.push_back("reupload"); };
+    void (*first)() = [] { s_Calls.push_back("first"); };
+    void (*second)() = [] { s_Calls.push_back("second"); };
+    CallbackArray<void()>& callbacks = GetGfxTexturesReloadedCallbacks();
+    EXPECT_EQ(callbacks.GetNumRegistered(), 0u);
+    callbacks.Register(first);
+    callbacks.Register(second);
+    GfxLogCapture log;
+    ReloadGfxResources(kGfxReloadRenderTextures | kGfxReloadShaders);
+    EXPECT_TRUE(s_Calls.empty());
+    ReloadGfxResources(kGfxReloadTextures);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"reupload", "first", "second"}));
+    callbacks.Unregister(first);
+    s_Calls.clear();
+    ReloadGfxResources(kGfxReloadAll);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"reupload", "second"}));
+    callbacks.Unregister(second);
+    EXPECT_EQ(callbacks.GetNumRegistered(), 0u);
 }
