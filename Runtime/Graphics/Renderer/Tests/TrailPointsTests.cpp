@@ -178,13 +178,17 @@ TEST(TrailPointsTest, AJobOnAnotherThreadKeepsTheListItHolds)
     held->Retain();
     const int count = trail.GetCount();
     std::atomic<bool> sawChange{false};
+    // The job reads until every point is in, so the list is held through all the writes.
+    std::atomic<bool> written{false};
     std::thread job(
         [&]
         {
-            for (int round = 0; round < 200; ++round)
+            do
+            {
                 for (int i = 0; i < count; ++i)
                     if (held->points[i].x != float(i))
                         sawChange = true;
+            } while (!written.load());
             held->Release();
         });
     for (int i = 50; i < 1000; ++i)
@@ -192,6 +196,7 @@ TEST(TrailPointsTest, AJobOnAnotherThreadKeepsTheListItHolds)
         trail.AddPosition(Vector3f(float(i), 0, 0), 0.0f, kMinDistance);
         trail.RemoveExpiredPoints(0.0f, kLifetime, false, false, false);
     }
+    written = true;
     job.join();
     EXPECT_FALSE(sawChange);
     EXPECT_NE(trail.GetList(), held);
