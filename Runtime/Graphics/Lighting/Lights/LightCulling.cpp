@@ -39,11 +39,9 @@ float LightReach(const SharedLightData& light)
     return light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
 }
 
-// The entry fields every kind of entry copies from the record.
-void FillCommonEntry(ActiveLight& entry, SharedLightData& record)
+// The entry fields every kind of entry copies from the record; the caller gives the entry its reference.
+void FillCommonValues(ActiveLight& entry, const SharedLightData& record)
 {
-    entry.light = &record;
-    record.Retain();
     entry.bakingOutput = record.m_BakingOutput;
     entry.shadowedLightIndex = -1;
     entry.bakeType = GetLightBakeType(record);
@@ -61,7 +59,9 @@ void AddDirectionalEntry(ActiveLights& output, Light& light)
 {
     ActiveLight& entry = *output.lights.emplace_back();
     SharedLightData& record = *light.GetSharedLightDataPtr();
-    FillCommonEntry(entry, record);
+    entry.light = &record;
+    record.Retain();
+    FillCommonValues(entry, record);
     entry.shadowVisible = 1;
     entry.visible = 1;
     const float infinity = std::numeric_limits<float>::infinity();
@@ -104,11 +104,12 @@ void SetShadowVisibility(const LightCullingCamera& camera, ActiveLight& entry, f
     }
 }
 
+// Every value of a local light's entry; the reference is the caller's to give.
 void MakeLocalActiveLight(const LightCullingCamera& camera, const LightCullingPass::LocalLight& local,
                           const Rectf* rects, bool visible, float fade, ActiveLight& entry)
 {
-    SharedLightData& record = *local.record;
-    FillCommonEntry(entry, record);
+    const SharedLightData& record = *local.record;
+    FillCommonValues(entry, record);
     entry.boundingSphere = local.sphere;
     entry.visible = visible ? 1 : 0;
     entry.offScreen = visible ? 0 : 1;
@@ -379,8 +380,21 @@ void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light
     // Brings every listed light up to date at once, as the first light with a pending change would;
     // after it no light has one, and the jobs need not look.
     manager->ProcessTransformChanges();
+    // The records lie apart from their lights and from one another: the walk asks for the record of a
+    // light some steps ahead, so that its memory is on the way by the time the light's turn comes.
+    constexpr int kPrefetchDistance = 8;
+    LightListNode* ahead = manager->First();
+    for (int i = 0; i < kPrefetchDistance && ahead != manager->End(); ++i)
+        ahead = ahead->GetNext();
     for (LightListNode* node = manager->First(); node != manager->End(); node = node->GetNext())
     {
+        if (ahead != manager->End())
+        {
+            const SharedLightData* upcoming = ahead->GetOwner()->GetSharedLightDataPtr();
+            __builtin_prefetch(&upcoming->m_Type);
+            __builtin_prefetch(&upcoming->m_LocalToWorld);
+            ahead = ahead->GetNext();
+        }
         Light& light = *node->GetOwner();
         if ((objectSceneMask & camera.sceneMask) == 0)
             continue;
@@ -432,7 +446,7 @@ void SetupActiveDirectionalLights(Light* const* lights, int count, ActiveLights&
 
 LightCullingPass::LightCullingPass()
     : m_CallbackEntries(kMemCulling), m_Lights(kMemCulling), m_Rects(kMemCulling), m_EyeMasks(kMemCulling),
-      m_Visible(kMemCulling), m_OffScreen(kMemCulling), m_OffScreenFades(kMemCulling)
+      m_Entries(kMemCulling), m_Visible(kMemCulling), m_OffScreen(kMemCulling)
 {
 }
 
@@ -443,8 +457,10 @@ LightCullingPass::~LightCullingPass()
 
 void LightCullingPass::ReleaseLocalLights()
 {
+    // Lights that made an entry handed their reference to it; the others still hold theirs.
     for (LocalLight& local : m_Lights)
-        local.record->Release();
+        if (local.record != nullptr)
+            local.record->Release();
     m_Lights.clear();
     m_CallbackEntries.clear();
 }
@@ -467,7 +483,6 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
         // Nothing to cull: the callbacks' entries, if any, complete the list at once.
         m_Visible.clear();
         m_OffScreen.clear();
-        m_OffScreenFades.clear();
         Finalize(this);
         return;
     }
@@ -475,6 +490,9 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
     const int count = int(m_Lights.size());
     m_Rects.resize(size_t(count) * kMaxLightCullingEyes);
     m_EyeMasks.resize_initialized(size_t(count), 0);
+    // Made once and kept: the blocks build their lights' entries here, the finishing job moves them out.
+    if (m_Entries.size() < size_t(count))
+        m_Entries.resize(size_t(count));
     m_BlockCount = SplitIntoJobBlocksOfAtLeast(m_Ranges, count, kMinLightsPerCullingBlock);
     ScheduleJobForEach(m_CullFence, &CullBlock, this, m_BlockCount, &CombineBlocks);
     ScheduleJobDepends(m_Fence, &Finalize, this, m_CullFence);
@@ -495,26 +513,38 @@ void LightCullingPass::CullBlock(void* userData, unsigned blockIndex)
     Block& block = pass.m_Blocks[blockIndex];
     block.visible.clear();
     block.offScreen.clear();
-    block.fades.clear();
     const LightCullingCamera& camera = pass.m_Camera;
     for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
     {
-        const LocalLight& local = pass.m_Lights[size_t(i)];
+        LocalLight& local = pass.m_Lights[size_t(i)];
         const Vector3f centre(local.sphere.x, local.sphere.y, local.sphere.z);
         const float radius = local.sphere.w;
         const float outside = DistanceOutsidePlanes(centre, camera.cullingPlanes, camera.cullingPlaneCount);
+        bool visible = false;
+        float fade = 1.0f;
         if (radius > outside)
         {
             block.visible.push_back(int32_t(i));
             // The gather brought the record up to date; the job reads only that snapshot.
-            pass.m_EyeMasks[size_t(i)] = uint8_t(
-                ComputeLightScreenRects(camera, *local.record, &pass.m_Rects[size_t(i) * kMaxLightCullingEyes]));
+            Rectf* rects = &pass.m_Rects[size_t(i) * kMaxLightCullingEyes];
+            const uint8_t eyes = uint8_t(ComputeLightScreenRects(camera, *local.record, rects));
+            pass.m_EyeMasks[size_t(i)] = eyes;
+            // A hull that projects to nothing makes an off-screen entry at full fade.
+            visible = eyes != 0;
         }
         else if (outside < 2.0f * radius)
         {
+            fade = 1.0f - (outside - radius) / radius;
             block.offScreen.push_back(int32_t(i));
-            block.fades.push_back(1.0f - (outside - radius) / radius);
         }
+        else
+            continue;
+        // The light's entry, made here in parallel; the pass's reference moves into it, so the light
+        // is not released at the end of the pass.
+        ActiveLight& entry = pass.m_Entries[size_t(i)];
+        MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(i) * kMaxLightCullingEyes], visible, fade, entry);
+        entry.light = local.record;
+        local.record = nullptr;
     }
 }
 
@@ -523,13 +553,11 @@ void LightCullingPass::CombineBlocks(void* userData)
     LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
     pass.m_Visible.clear();
     pass.m_OffScreen.clear();
-    pass.m_OffScreenFades.clear();
     for (int b = 0; b < pass.m_BlockCount; ++b)
     {
         const Block& block = pass.m_Blocks[b];
         pass.m_Visible.insert(pass.m_Visible.end(), block.visible.begin(), block.visible.end());
         pass.m_OffScreen.insert(pass.m_OffScreen.end(), block.offScreen.begin(), block.offScreen.end());
-        pass.m_OffScreenFades.insert(pass.m_OffScreenFades.end(), block.fades.begin(), block.fades.end());
     }
 }
 
@@ -537,10 +565,8 @@ void LightCullingPass::Finalize(void* userData)
 {
     LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
     ActiveLights& output = *pass.m_Output;
-    const LightCullingCamera& camera = pass.m_Camera;
-    // Visible lights whose hull projects to nothing join the off-screen ones at full fade.
+    // Visible lights whose hull projects to nothing join the off-screen ones; their entries say so.
     dynamic_array<int32_t> offScreen(pass.m_OffScreen, kMemTempJobAlloc);
-    dynamic_array<float> fades(pass.m_OffScreenFades, kMemTempJobAlloc);
     int32_t* visibleCounts[2] = {&output.visibleSpotCount, &output.visiblePointCount};
     int32_t* callbackCounts[2] = {&output.callbackSpotCount, &output.callbackPointCount};
     const int32_t types[2] = {kLightSpot, kLightPoint};
@@ -549,17 +575,15 @@ void LightCullingPass::Finalize(void* userData)
         int32_t count = 0;
         for (int32_t index : pass.m_Visible)
         {
-            const LocalLight& local = pass.m_Lights[size_t(index)];
-            if (local.record->m_Type != types[t])
+            ActiveLight& made = pass.m_Entries[size_t(index)];
+            if (made.type != types[t])
                 continue;
             if (pass.m_EyeMasks[size_t(index)] == 0)
             {
                 offScreen.push_back(index);
-                fades.push_back(1.0f);
                 continue;
             }
-            ActiveLight& entry = *output.lights.emplace_back();
-            MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(index) * kMaxLightCullingEyes], true, 1.0f, entry);
+            ActiveLight& entry = *output.lights.emplace_back(std::move(made));
             if (entry.bakingOutput.m_LightmappingMask & kShadowMaskBit)
                 output.localMaskBit = 1;
             ++count;
@@ -575,13 +599,12 @@ void LightCullingPass::Finalize(void* userData)
     for (int t = 0; t < 2; ++t)
     {
         int32_t count = 0;
-        for (size_t k = 0; k < offScreen.size(); ++k)
+        for (int32_t index : offScreen)
         {
-            const LocalLight& local = pass.m_Lights[size_t(offScreen[k])];
-            if (local.record->m_Type != types[t])
+            ActiveLight& made = pass.m_Entries[size_t(index)];
+            if (made.type != types[t])
                 continue;
-            ActiveLight& entry = *output.lights.emplace_back();
-            MakeLocalActiveLight(camera, local, nullptr, false, fades[k], entry);
+            output.lights.emplace_back(std::move(made));
             ++count;
         }
         *offScreenCounts[t] = count;

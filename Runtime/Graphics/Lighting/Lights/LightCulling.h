@@ -128,7 +128,8 @@ public:
     int GetBlockCount() const { return m_BlockCount; }
     const BlockRange& GetBlockRange(int block) const { return m_Ranges[block]; }
 
-    // Inputs of the jobs, one entry per local light.
+    // Inputs of the jobs, one entry per local light. The record's reference is the pass's until the
+    // light makes an entry, which takes it over (the record pointer is then null).
     struct LocalLight
     {
         SharedLightData* record;
@@ -139,8 +140,7 @@ public:
     {
         dynamic_array<int32_t> visible;
         dynamic_array<int32_t> offScreen;
-        dynamic_array<float> fades;
-        Block() : visible(kMemCulling), offScreen(kMemCulling), fades(kMemCulling) {}
+        Block() : visible(kMemCulling), offScreen(kMemCulling) {}
     };
 
 private:
@@ -158,12 +158,13 @@ private:
     // Per light: rectangles of both eyes and the eye mask, written by the block that culls it.
     dynamic_array<Rectf> m_Rects;
     dynamic_array<uint8_t> m_EyeMasks;
+    // Per light: its entry, made by the block that culls it and moved out by the finishing job.
+    dynamic_array<ActiveLight> m_Entries;
     BlockRange m_Ranges[kMaxJobBlockCount];
     Block m_Blocks[kMaxJobBlockCount];
     int m_BlockCount = 0;
     dynamic_array<int32_t> m_Visible;
     dynamic_array<int32_t> m_OffScreen;
-    dynamic_array<float> m_OffScreenFades;
     JobFence m_CullFence;
     JobFence m_Fence;
 };
