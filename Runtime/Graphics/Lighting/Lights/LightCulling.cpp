@@ -1,5 +1,6 @@
-// Per-camera light culling: the gather on the main thread, the culling job blocks and their combine,
-// the screen rectangles of local lights and the job that builds the camera's active-light list.
+// Per-camera light culling: the gather and the light-culling callbacks on the main thread, the culling
+// job blocks and their combine, which places every entry in the camera's active-light list, the screen
+// rectangles of local lights and the second round of the same blocks that makes the entries in place.
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 
 #include <algorithm>
@@ -446,7 +447,7 @@ void SetupActiveDirectionalLights(Light* const* lights, int count, ActiveLights&
 
 LightCullingPass::LightCullingPass()
     : m_CallbackEntries(kMemCulling), m_Lights(kMemCulling), m_Rects(kMemCulling), m_EyeMasks(kMemCulling),
-      m_Entries(kMemCulling), m_Visible(kMemCulling), m_OffScreen(kMemCulling)
+      m_Fades(kMemCulling)
 {
 }
 
@@ -478,24 +479,25 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
     // Every entry is made in place, never moved by the list growing.
     output.lights.reserve(directional.size() + m_Lights.size() + m_CallbackEntries.size());
     SetupActiveDirectionalLights(directional.data(), int(directional.size()), output);
+    m_DirectionalCount = int32_t(output.lights.size());
     if (m_Lights.empty())
     {
-        // Nothing to cull: the callbacks' entries, if any, complete the list at once.
-        m_Visible.clear();
-        m_OffScreen.clear();
-        Finalize(this);
+        // Nothing to cull: the callbacks' entries, if any, complete the list at once, placed as the
+        // jobs would place them with no blocks.
+        PlaceEntries(this);
+        FinishEntries(this);
         return;
     }
 
     const int count = int(m_Lights.size());
     m_Rects.resize(size_t(count) * kMaxLightCullingEyes);
     m_EyeMasks.resize_initialized(size_t(count), 0);
-    // Made once and kept: the blocks build their lights' entries here, the finishing job moves them out.
-    if (m_Entries.size() < size_t(count))
-        m_Entries.resize(size_t(count));
+    m_Fades.resize(size_t(count));
+    // The same blocks twice: culling, then (once every block's counts are in and the list has room)
+    // the entries, each block writing its own in place.
     m_BlockCount = SplitIntoJobBlocksOfAtLeast(m_Ranges, count, kMinLightsPerCullingBlock);
-    ScheduleJobForEach(m_CullFence, &CullBlock, this, m_BlockCount, &CombineBlocks);
-    ScheduleJobDepends(m_Fence, &Finalize, this, m_CullFence);
+    ScheduleJobForEach(m_CullFence, &CullBlock, this, m_BlockCount, &PlaceEntries);
+    ScheduleJobForEachDepends(m_Fence, &MakeEntries, this, m_BlockCount, m_CullFence, &FinishEntries);
 }
 
 void LightCullingPass::Wait()
@@ -513,100 +515,125 @@ void LightCullingPass::CullBlock(void* userData, unsigned blockIndex)
     Block& block = pass.m_Blocks[blockIndex];
     block.visible.clear();
     block.offScreen.clear();
+    for (int32_t& count : block.counts)
+        count = 0;
     const LightCullingCamera& camera = pass.m_Camera;
     for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
     {
-        LocalLight& local = pass.m_Lights[size_t(i)];
+        const LocalLight& local = pass.m_Lights[size_t(i)];
+        const bool spot = local.record->m_Type == kLightSpot;
         const Vector3f centre(local.sphere.x, local.sphere.y, local.sphere.z);
         const float radius = local.sphere.w;
         const float outside = DistanceOutsidePlanes(centre, camera.cullingPlanes, camera.cullingPlaneCount);
-        bool visible = false;
-        float fade = 1.0f;
         if (radius > outside)
         {
             block.visible.push_back(int32_t(i));
             // The gather brought the record up to date; the job reads only that snapshot.
-            Rectf* rects = &pass.m_Rects[size_t(i) * kMaxLightCullingEyes];
-            const uint8_t eyes = uint8_t(ComputeLightScreenRects(camera, *local.record, rects));
+            const uint8_t eyes = uint8_t(
+                ComputeLightScreenRects(camera, *local.record, &pass.m_Rects[size_t(i) * kMaxLightCullingEyes]));
             pass.m_EyeMasks[size_t(i)] = eyes;
-            // A hull that projects to nothing makes an off-screen entry at full fade.
-            visible = eyes != 0;
+            if (eyes != 0)
+                ++block.counts[spot ? kVisibleSpot : kVisiblePoint];
+            else
+                ++block.counts[spot ? kEmptyHullSpot : kEmptyHullPoint];
         }
         else if (outside < 2.0f * radius)
         {
-            fade = 1.0f - (outside - radius) / radius;
             block.offScreen.push_back(int32_t(i));
+            pass.m_Fades[size_t(i)] = 1.0f - (outside - radius) / radius;
+            ++block.counts[spot ? kOffScreenSpot : kOffScreenPoint];
         }
-        else
-            continue;
-        // The light's entry, made here in parallel; the pass's reference moves into it, so the light
-        // is not released at the end of the pass.
-        ActiveLight& entry = pass.m_Entries[size_t(i)];
-        MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(i) * kMaxLightCullingEyes], visible, fade, entry);
-        entry.light = local.record;
-        local.record = nullptr;
     }
 }
 
-void LightCullingPass::CombineBlocks(void* userData)
-{
-    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
-    pass.m_Visible.clear();
-    pass.m_OffScreen.clear();
-    for (int b = 0; b < pass.m_BlockCount; ++b)
-    {
-        const Block& block = pass.m_Blocks[b];
-        pass.m_Visible.insert(pass.m_Visible.end(), block.visible.begin(), block.visible.end());
-        pass.m_OffScreen.insert(pass.m_OffScreen.end(), block.offScreen.begin(), block.offScreen.end());
-    }
-}
-
-void LightCullingPass::Finalize(void* userData)
+void LightCullingPass::PlaceEntries(void* userData)
 {
     LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
     ActiveLights& output = *pass.m_Output;
-    // Visible lights whose hull projects to nothing join the off-screen ones; their entries say so.
-    dynamic_array<int32_t> offScreen(pass.m_OffScreen, kMemTempJobAlloc);
-    int32_t* visibleCounts[2] = {&output.visibleSpotCount, &output.visiblePointCount};
-    int32_t* callbackCounts[2] = {&output.callbackSpotCount, &output.callbackPointCount};
-    const int32_t types[2] = {kLightSpot, kLightPoint};
+    // Kind by kind in list order, block by block within a kind: the blocks' lights come in light order.
+    // The callbacks' entries of a type follow the visible lights of that type.
+    int32_t next = pass.m_DirectionalCount;
+    int32_t firstCallbackEntry[2] = {};
+    for (int kind = 0; kind < kEntryKindCount; ++kind)
+    {
+        for (int b = 0; b < pass.m_BlockCount; ++b)
+        {
+            pass.m_Blocks[b].firstEntry[kind] = next;
+            next += pass.m_Blocks[b].counts[kind];
+        }
+        if (kind == kVisibleSpot || kind == kVisiblePoint)
+        {
+            const int t = kind == kVisibleSpot ? 0 : 1;
+            firstCallbackEntry[t] = next;
+            next += pass.m_CallbackCounts[t];
+        }
+    }
+    int32_t totals[kEntryKindCount] = {};
+    for (int b = 0; b < pass.m_BlockCount; ++b)
+        for (int kind = 0; kind < kEntryKindCount; ++kind)
+            totals[kind] += pass.m_Blocks[b].counts[kind];
+    output.visibleSpotCount = totals[kVisibleSpot];
+    output.visiblePointCount = totals[kVisiblePoint];
+    output.callbackSpotCount = pass.m_CallbackCounts[0];
+    output.callbackPointCount = pass.m_CallbackCounts[1];
+    output.offScreenSpotCount = totals[kOffScreenSpot] + totals[kEmptyHullSpot];
+    output.offScreenPointCount = totals[kOffScreenPoint] + totals[kEmptyHullPoint];
+    // Within the room reserved before the jobs: nothing moves. The blocks' places are left empty for
+    // MakeEntries; the callbacks' entries move into theirs here, each with its reference.
     for (int t = 0; t < 2; ++t)
     {
-        int32_t count = 0;
-        for (int32_t index : pass.m_Visible)
-        {
-            ActiveLight& made = pass.m_Entries[size_t(index)];
-            if (made.type != types[t])
-                continue;
-            if (pass.m_EyeMasks[size_t(index)] == 0)
-            {
-                offScreen.push_back(index);
-                continue;
-            }
-            ActiveLight& entry = *output.lights.emplace_back(std::move(made));
-            if (entry.bakingOutput.m_LightmappingMask & kShadowMaskBit)
-                output.localMaskBit = 1;
-            ++count;
-        }
-        *visibleCounts[t] = count;
-        // The callbacks' entries of this type follow, each taking its own reference.
+        output.lights.resize(size_t(firstCallbackEntry[t]));
         const int32_t first = t == 0 ? 0 : pass.m_CallbackCounts[0];
         for (int32_t k = first; k < first + pass.m_CallbackCounts[t]; ++k)
-            output.lights.push_back(pass.m_CallbackEntries[size_t(k)]);
-        *callbackCounts[t] = pass.m_CallbackCounts[t];
+            output.lights.emplace_back(std::move(pass.m_CallbackEntries[size_t(k)]));
     }
-    int32_t* offScreenCounts[2] = {&output.offScreenSpotCount, &output.offScreenPointCount};
-    for (int t = 0; t < 2; ++t)
+    output.lights.resize(size_t(next));
+}
+
+void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
+{
+    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
+    Block& block = pass.m_Blocks[blockIndex];
+    ActiveLight* entries = pass.m_Output->lights.data();
+    const LightCullingCamera& camera = pass.m_Camera;
+    int32_t next[kEntryKindCount];
+    for (int kind = 0; kind < kEntryKindCount; ++kind)
+        next[kind] = block.firstEntry[kind];
+    block.localMaskBit = 0;
+    // The pass's reference on the record moves into the entry: the light is not released at the end.
+    const auto make = [&](int32_t index, int kind, bool visible, float fade)
     {
-        int32_t count = 0;
-        for (int32_t index : offScreen)
+        LocalLight& local = pass.m_Lights[size_t(index)];
+        ActiveLight& entry = entries[next[kind]++];
+        MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(index) * kMaxLightCullingEyes], visible, fade, entry);
+        entry.light = local.record;
+        local.record = nullptr;
+        return &entry;
+    };
+    for (int32_t index : block.visible)
+    {
+        const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
+        if (pass.m_EyeMasks[size_t(index)] == 0)
         {
-            ActiveLight& made = pass.m_Entries[size_t(index)];
-            if (made.type != types[t])
-                continue;
-            output.lights.emplace_back(std::move(made));
-            ++count;
+            // A hull that projects to nothing makes an off-screen entry at full fade.
+            make(index, spot ? kEmptyHullSpot : kEmptyHullPoint, false, 1.0f);
+            continue;
         }
-        *offScreenCounts[t] = count;
+        const ActiveLight* entry = make(index, spot ? kVisibleSpot : kVisiblePoint, true, 1.0f);
+        if (entry->bakingOutput.m_LightmappingMask & kShadowMaskBit)
+            block.localMaskBit = 1;
     }
+    for (int32_t index : block.offScreen)
+    {
+        const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
+        make(index, spot ? kOffScreenSpot : kOffScreenPoint, false, pass.m_Fades[size_t(index)]);
+    }
+}
+
+void LightCullingPass::FinishEntries(void* userData)
+{
+    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
+    for (int b = 0; b < pass.m_BlockCount; ++b)
+        if (pass.m_Blocks[b].localMaskBit)
+            pass.m_Output->localMaskBit = 1;
 }
