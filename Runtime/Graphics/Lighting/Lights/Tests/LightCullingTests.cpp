@@ -444,3 +444,40 @@ TEST_F(LightCullingJobsTest, SameActiveListOnAnyNumberOfWorkers)
     EXPECT_TRUE(lists[0] == lists[1]);
     EXPECT_TRUE(lists[0] == lists[2]);
 }
+
+// Lights changed on the main thread while the culling jobs run: each light's record is then copied,
+// and the culled snapshot lives on in the entry alone. The entries take over the references the pass
+// took for its jobs: once the pass is done, every snapshot is held once, by its entry, and clearing
+// the list lets it go. ThreadSanitizer watches the jobs reading the snapshots meanwhile.
+TEST_F(LightTest, LightsChangedWhileTheJobsRunKeepTheCulledSnapshot)
+{
+    std::vector<Light*> lights;
+    for (int i = 0; i < 400; ++i)
+    {
+        Light* light = NewLight(i % 2 == 0 ? kLightSpot : kLightPoint,
+                                Vector3f(float(i % 20) - 10.0f, float(i / 20) - 10.0f, 20.0f + float(i % 7)));
+        light->SetRange(5.0f);
+        lights.push_back(light);
+    }
+    RunWithWorkers(4,
+                   [&]
+                   {
+                       CullResult result;
+                       result.pass.Schedule(MakeCamera(), result.lights);
+                       for (Light* light : lights)
+                           light->SetRange(6.0f);
+                       result.pass.Wait();
+                       ASSERT_EQ(result.lights.lights.size(), lights.size());
+                       for (const ActiveLight& entry : result.lights.lights)
+                       {
+                           EXPECT_EQ(entry.light->m_Range, 5.0f);
+                           EXPECT_EQ(entry.light->GetRefCount(), 1);
+                       }
+                       result.lights.Clear();
+                   });
+    for (Light* light : lights)
+    {
+        EXPECT_EQ(light->GetSharedLightData().m_Range, 6.0f);
+        EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 1);
+    }
+}
