@@ -105,6 +105,48 @@ void FilterByPlanes(const RendererCullingParameters& parameters, const AABB* bou
         { return IntersectAABBOptimizedPlanes(bounds[index], parameters.m_Planes, parameters.m_PaddedPlaneCount); });
 }
 
+int CullRendererRange(const RendererCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds,
+                      int first, int end, bool cullingFlagMode, int32_t* out)
+{
+    // The four-wide box kernel runs over runs of consecutive boxes; the node tests follow for the boxes
+    // it keeps, and the culling flags of the run decide which nodes are kept untested.
+    constexpr int kRun = 128;
+    uint32_t inside[kRun];
+    uint8_t keep[kRun];
+    int kept = 0;
+    for (int start = first; start < end; start += kRun)
+    {
+        const int length = std::min(kRun, end - start);
+        int insideCount = length;
+        if (parameters.m_PaddedPlaneCount != 0)
+            insideCount = int(CullAABBsOptimizedPlanes(bounds + start, size_t(length), parameters.m_Planes,
+                                                       parameters.m_PaddedPlaneCount, inside));
+        else
+            for (int k = 0; k < length; ++k)
+                inside[k] = uint32_t(k);
+        const SceneNode* run = nodes + start;
+        for (int k = 0; k < length; ++k)
+            keep[k] = cullingFlagMode && run[k].m_CullingFlag == 0 ? 1 : 0;
+        for (int k = 0; k < insideCount; ++k)
+        {
+            const uint32_t j = inside[k];
+            const SceneNode& node = run[j];
+            if (keep[j] == 0)
+                keep[j] = IsNodeVisibleByMasks(node, parameters) && !IsShadowsOnly(node) &&
+                                  IsWithinLayerCullDistance(node, bounds[start + int(j)], parameters)
+                              ? 1
+                              : 0;
+        }
+        // Written always, counted when kept: no branch on the outcome.
+        for (int k = 0; k < length; ++k)
+        {
+            out[kept] = start + k;
+            kept += keep[k];
+        }
+    }
+    return kept;
+}
+
 int CullBoundsRangeByPlanes(int32_t* out, const RendererCullingParameters& parameters, const AABB* bounds, int first,
                             int end)
 {

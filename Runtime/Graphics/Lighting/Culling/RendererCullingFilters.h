@@ -61,6 +61,11 @@ bool IsWithinLayerCullDistance(const SceneNode& node, const AABB& box, const Ren
 void CullNodeRange(const RendererCullingParameters& parameters, const SceneNode* nodes, int first, int end,
                    IndexList& out, IndexList& setAside, bool cullingFlagMode);
 void FilterByPlanes(const RendererCullingParameters& parameters, const AABB* bounds, IndexList& list);
+// The camera's whole test of the nodes of [first, end) in one pass: the same nodes, in the same
+// (index) order, as CullNodeRange, FilterByPlanes and FilterByCullDistance with the set-aside nodes
+// merged back in. Writes the kept indices to `out` (room for end - first); returns how many.
+int CullRendererRange(const RendererCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds,
+                      int first, int end, bool cullingFlagMode, int32_t* out);
 // Writes the indices of [first, end) whose boxes are not behind a plane; returns how many.
 int CullBoundsRangeByPlanes(int32_t* out, const RendererCullingParameters& parameters, const AABB* bounds, int first,
                             int end);

@@ -79,17 +79,8 @@ void CullRendererBlock(void* userData, unsigned block)
     const bool cullingFlagMode = jobs.m_ListIndex == kRendererListWithCullingFlag;
 
     IndexList visible{results.m_Visible[jobs.m_ListIndex].data() + first, 0};
-    ENGINE_ALLOC_TEMP(setAsideIndices, int32_t, cullingFlagMode ? end - first : 0);
-    IndexList setAside{setAsideIndices, 0};
-    CullNodeRange(parameters, list.m_Nodes, first, end, visible, setAside, cullingFlagMode);
-    FilterByPlanes(parameters, list.m_Bounds, visible);
-    FilterByCullDistance(parameters, list.m_Nodes, list.m_Bounds, visible);
-    if (setAside.m_Count > 0)
-    {
-        std::copy(setAside.m_Indices, setAside.m_Indices + setAside.m_Count, visible.m_Indices + visible.m_Count);
-        visible.m_Count += setAside.m_Count;
-        std::sort(visible.m_Indices, visible.m_Indices + visible.m_Count);
-    }
+    visible.m_Count = CullRendererRange(parameters, list.m_Nodes, list.m_Bounds, first, end, cullingFlagMode,
+                                        visible.m_Indices);
     if (results.m_CustomCulling != nullptr)
         results.m_CustomCulling(list, visible, results.m_CustomCullingUserData);
     jobs.m_VisibleCounts[block] = visible.m_Count;

@@ -1,5 +1,6 @@
-// Per-camera light culling: the gather on the main thread, the culling job blocks and their combine,
-// the screen rectangles of local lights and the job that builds the camera's active-light list.
+// Per-camera light culling: the gather and the light-culling callbacks on the main thread, the culling
+// job blocks and their combine, which places every entry in the camera's active-light list, the screen
+// rectangles of local lights and the second round of the same blocks that makes the entries in place.
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 
 #include <algorithm>
@@ -39,11 +40,9 @@ float LightReach(const SharedLightData& light)
     return light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
 }
 
-// The entry fields every kind of entry copies from the record.
-void FillCommonEntry(ActiveLight& entry, SharedLightData& record)
+// The entry fields every kind of entry copies from the record; the caller gives the entry its reference.
+void FillCommonValues(ActiveLight& entry, const SharedLightData& record)
 {
-    entry.light = &record;
-    record.Retain();
     entry.bakingOutput = record.m_BakingOutput;
     entry.shadowedLightIndex = -1;
     entry.bakeType = GetLightBakeType(record);
@@ -61,7 +60,9 @@ void AddDirectionalEntry(ActiveLights& output, Light& light)
 {
     ActiveLight& entry = *output.lights.emplace_back();
     SharedLightData& record = *light.GetSharedLightDataPtr();
-    FillCommonEntry(entry, record);
+    entry.light = &record;
+    record.Retain();
+    FillCommonValues(entry, record);
     entry.shadowVisible = 1;
     entry.visible = 1;
     const float infinity = std::numeric_limits<float>::infinity();
@@ -104,11 +105,12 @@ void SetShadowVisibility(const LightCullingCamera& camera, ActiveLight& entry, f
     }
 }
 
+// Every value of a local light's entry; the reference is the caller's to give.
 void MakeLocalActiveLight(const LightCullingCamera& camera, const LightCullingPass::LocalLight& local,
                           const Rectf* rects, bool visible, float fade, ActiveLight& entry)
 {
-    SharedLightData& record = *local.record;
-    FillCommonEntry(entry, record);
+    const SharedLightData& record = *local.record;
+    FillCommonValues(entry, record);
     entry.boundingSphere = local.sphere;
     entry.visible = visible ? 1 : 0;
     entry.offScreen = visible ? 0 : 1;
@@ -379,8 +381,21 @@ void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light
     // Brings every listed light up to date at once, as the first light with a pending change would;
     // after it no light has one, and the jobs need not look.
     manager->ProcessTransformChanges();
+    // The records lie apart from their lights and from one another: the walk asks for the record of a
+    // light some steps ahead, so that its memory is on the way by the time the light's turn comes.
+    constexpr int kPrefetchDistance = 8;
+    LightListNode* ahead = manager->First();
+    for (int i = 0; i < kPrefetchDistance && ahead != manager->End(); ++i)
+        ahead = ahead->GetNext();
     for (LightListNode* node = manager->First(); node != manager->End(); node = node->GetNext())
     {
+        if (ahead != manager->End())
+        {
+            const SharedLightData* upcoming = ahead->GetOwner()->GetSharedLightDataPtr();
+            __builtin_prefetch(&upcoming->m_Type);
+            __builtin_prefetch(&upcoming->m_LocalToWorld);
+            ahead = ahead->GetNext();
+        }
         Light& light = *node->GetOwner();
         if ((objectSceneMask & camera.sceneMask) == 0)
             continue;
@@ -432,7 +447,7 @@ void SetupActiveDirectionalLights(Light* const* lights, int count, ActiveLights&
 
 LightCullingPass::LightCullingPass()
     : m_CallbackEntries(kMemCulling), m_Lights(kMemCulling), m_Rects(kMemCulling), m_EyeMasks(kMemCulling),
-      m_Visible(kMemCulling), m_OffScreen(kMemCulling), m_OffScreenFades(kMemCulling)
+      m_Fades(kMemCulling)
 {
 }
 
@@ -443,8 +458,10 @@ LightCullingPass::~LightCullingPass()
 
 void LightCullingPass::ReleaseLocalLights()
 {
+    // Lights that made an entry handed their reference to it; the others still hold theirs.
     for (LocalLight& local : m_Lights)
-        local.record->Release();
+        if (local.record != nullptr)
+            local.record->Release();
     m_Lights.clear();
     m_CallbackEntries.clear();
 }
@@ -462,22 +479,25 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
     // Every entry is made in place, never moved by the list growing.
     output.lights.reserve(directional.size() + m_Lights.size() + m_CallbackEntries.size());
     SetupActiveDirectionalLights(directional.data(), int(directional.size()), output);
+    m_DirectionalCount = int32_t(output.lights.size());
     if (m_Lights.empty())
     {
-        // Nothing to cull: the callbacks' entries, if any, complete the list at once.
-        m_Visible.clear();
-        m_OffScreen.clear();
-        m_OffScreenFades.clear();
-        Finalize(this);
+        // Nothing to cull: the callbacks' entries, if any, complete the list at once, placed as the
+        // jobs would place them with no blocks.
+        PlaceEntries(this);
+        FinishEntries(this);
         return;
     }
 
     const int count = int(m_Lights.size());
     m_Rects.resize(size_t(count) * kMaxLightCullingEyes);
     m_EyeMasks.resize_initialized(size_t(count), 0);
+    m_Fades.resize(size_t(count));
+    // The same blocks twice: culling, then (once every block's counts are in and the list has room)
+    // the entries, each block writing its own in place.
     m_BlockCount = SplitIntoJobBlocksOfAtLeast(m_Ranges, count, kMinLightsPerCullingBlock);
-    ScheduleJobForEach(m_CullFence, &CullBlock, this, m_BlockCount, &CombineBlocks);
-    ScheduleJobDepends(m_Fence, &Finalize, this, m_CullFence);
+    ScheduleJobForEach(m_CullFence, &CullBlock, this, m_BlockCount, &PlaceEntries);
+    ScheduleJobForEachDepends(m_Fence, &MakeEntries, this, m_BlockCount, m_CullFence, &FinishEntries);
 }
 
 void LightCullingPass::Wait()
@@ -495,11 +515,13 @@ void LightCullingPass::CullBlock(void* userData, unsigned blockIndex)
     Block& block = pass.m_Blocks[blockIndex];
     block.visible.clear();
     block.offScreen.clear();
-    block.fades.clear();
+    for (int32_t& count : block.counts)
+        count = 0;
     const LightCullingCamera& camera = pass.m_Camera;
     for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
     {
         const LocalLight& local = pass.m_Lights[size_t(i)];
+        const bool spot = local.record->m_Type == kLightSpot;
         const Vector3f centre(local.sphere.x, local.sphere.y, local.sphere.z);
         const float radius = local.sphere.w;
         const float outside = DistanceOutsidePlanes(centre, camera.cullingPlanes, camera.cullingPlaneCount);
@@ -507,83 +529,111 @@ void LightCullingPass::CullBlock(void* userData, unsigned blockIndex)
         {
             block.visible.push_back(int32_t(i));
             // The gather brought the record up to date; the job reads only that snapshot.
-            pass.m_EyeMasks[size_t(i)] = uint8_t(
+            const uint8_t eyes = uint8_t(
                 ComputeLightScreenRects(camera, *local.record, &pass.m_Rects[size_t(i) * kMaxLightCullingEyes]));
+            pass.m_EyeMasks[size_t(i)] = eyes;
+            if (eyes != 0)
+                ++block.counts[spot ? kVisibleSpot : kVisiblePoint];
+            else
+                ++block.counts[spot ? kEmptyHullSpot : kEmptyHullPoint];
         }
         else if (outside < 2.0f * radius)
         {
             block.offScreen.push_back(int32_t(i));
-            block.fades.push_back(1.0f - (outside - radius) / radius);
+            pass.m_Fades[size_t(i)] = 1.0f - (outside - radius) / radius;
+            ++block.counts[spot ? kOffScreenSpot : kOffScreenPoint];
         }
     }
 }
 
-void LightCullingPass::CombineBlocks(void* userData)
-{
-    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
-    pass.m_Visible.clear();
-    pass.m_OffScreen.clear();
-    pass.m_OffScreenFades.clear();
-    for (int b = 0; b < pass.m_BlockCount; ++b)
-    {
-        const Block& block = pass.m_Blocks[b];
-        pass.m_Visible.insert(pass.m_Visible.end(), block.visible.begin(), block.visible.end());
-        pass.m_OffScreen.insert(pass.m_OffScreen.end(), block.offScreen.begin(), block.offScreen.end());
-        pass.m_OffScreenFades.insert(pass.m_OffScreenFades.end(), block.fades.begin(), block.fades.end());
-    }
-}
-
-void LightCullingPass::Finalize(void* userData)
+void LightCullingPass::PlaceEntries(void* userData)
 {
     LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
     ActiveLights& output = *pass.m_Output;
-    const LightCullingCamera& camera = pass.m_Camera;
-    // Visible lights whose hull projects to nothing join the off-screen ones at full fade.
-    dynamic_array<int32_t> offScreen(pass.m_OffScreen, kMemTempJobAlloc);
-    dynamic_array<float> fades(pass.m_OffScreenFades, kMemTempJobAlloc);
-    int32_t* visibleCounts[2] = {&output.visibleSpotCount, &output.visiblePointCount};
-    int32_t* callbackCounts[2] = {&output.callbackSpotCount, &output.callbackPointCount};
-    const int32_t types[2] = {kLightSpot, kLightPoint};
+    // Kind by kind in list order, block by block within a kind: the blocks' lights come in light order.
+    // The callbacks' entries of a type follow the visible lights of that type.
+    int32_t next = pass.m_DirectionalCount;
+    int32_t firstCallbackEntry[2] = {};
+    for (int kind = 0; kind < kEntryKindCount; ++kind)
+    {
+        for (int b = 0; b < pass.m_BlockCount; ++b)
+        {
+            pass.m_Blocks[b].firstEntry[kind] = next;
+            next += pass.m_Blocks[b].counts[kind];
+        }
+        if (kind == kVisibleSpot || kind == kVisiblePoint)
+        {
+            const int t = kind == kVisibleSpot ? 0 : 1;
+            firstCallbackEntry[t] = next;
+            next += pass.m_CallbackCounts[t];
+        }
+    }
+    int32_t totals[kEntryKindCount] = {};
+    for (int b = 0; b < pass.m_BlockCount; ++b)
+        for (int kind = 0; kind < kEntryKindCount; ++kind)
+            totals[kind] += pass.m_Blocks[b].counts[kind];
+    output.visibleSpotCount = totals[kVisibleSpot];
+    output.visiblePointCount = totals[kVisiblePoint];
+    output.callbackSpotCount = pass.m_CallbackCounts[0];
+    output.callbackPointCount = pass.m_CallbackCounts[1];
+    output.offScreenSpotCount = totals[kOffScreenSpot] + totals[kEmptyHullSpot];
+    output.offScreenPointCount = totals[kOffScreenPoint] + totals[kEmptyHullPoint];
+    // Within the room reserved before the jobs: nothing moves. The blocks' places are left empty for
+    // MakeEntries; the callbacks' entries move into theirs here, each with its reference.
     for (int t = 0; t < 2; ++t)
     {
-        int32_t count = 0;
-        for (int32_t index : pass.m_Visible)
-        {
-            const LocalLight& local = pass.m_Lights[size_t(index)];
-            if (local.record->m_Type != types[t])
-                continue;
-            if (pass.m_EyeMasks[size_t(index)] == 0)
-            {
-                offScreen.push_back(index);
-                fades.push_back(1.0f);
-                continue;
-            }
-            ActiveLight& entry = *output.lights.emplace_back();
-            MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(index) * kMaxLightCullingEyes], true, 1.0f, entry);
-            if (entry.bakingOutput.m_LightmappingMask & kShadowMaskBit)
-                output.localMaskBit = 1;
-            ++count;
-        }
-        *visibleCounts[t] = count;
-        // The callbacks' entries of this type follow, each taking its own reference.
+        output.lights.resize(size_t(firstCallbackEntry[t]));
         const int32_t first = t == 0 ? 0 : pass.m_CallbackCounts[0];
         for (int32_t k = first; k < first + pass.m_CallbackCounts[t]; ++k)
-            output.lights.push_back(pass.m_CallbackEntries[size_t(k)]);
-        *callbackCounts[t] = pass.m_CallbackCounts[t];
+            output.lights.emplace_back(std::move(pass.m_CallbackEntries[size_t(k)]));
     }
-    int32_t* offScreenCounts[2] = {&output.offScreenSpotCount, &output.offScreenPointCount};
-    for (int t = 0; t < 2; ++t)
+    output.lights.resize(size_t(next));
+}
+
+void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
+{
+    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
+    Block& block = pass.m_Blocks[blockIndex];
+    ActiveLight* entries = pass.m_Output->lights.data();
+    const LightCullingCamera& camera = pass.m_Camera;
+    int32_t next[kEntryKindCount];
+    for (int kind = 0; kind < kEntryKindCount; ++kind)
+        next[kind] = block.firstEntry[kind];
+    block.localMaskBit = 0;
+    // The pass's reference on the record moves into the entry: the light is not released at the end.
+    const auto make = [&](int32_t index, int kind, bool visible, float fade)
     {
-        int32_t count = 0;
-        for (size_t k = 0; k < offScreen.size(); ++k)
+        LocalLight& local = pass.m_Lights[size_t(index)];
+        ActiveLight& entry = entries[next[kind]++];
+        MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(index) * kMaxLightCullingEyes], visible, fade, entry);
+        entry.light = local.record;
+        local.record = nullptr;
+        return &entry;
+    };
+    for (int32_t index : block.visible)
+    {
+        const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
+        if (pass.m_EyeMasks[size_t(index)] == 0)
         {
-            const LocalLight& local = pass.m_Lights[size_t(offScreen[k])];
-            if (local.record->m_Type != types[t])
-                continue;
-            ActiveLight& entry = *output.lights.emplace_back();
-            MakeLocalActiveLight(camera, local, nullptr, false, fades[k], entry);
-            ++count;
+            // A hull that projects to nothing makes an off-screen entry at full fade.
+            make(index, spot ? kEmptyHullSpot : kEmptyHullPoint, false, 1.0f);
+            continue;
         }
-        *offScreenCounts[t] = count;
+        const ActiveLight* entry = make(index, spot ? kVisibleSpot : kVisiblePoint, true, 1.0f);
+        if (entry->bakingOutput.m_LightmappingMask & kShadowMaskBit)
+            block.localMaskBit = 1;
     }
+    for (int32_t index : block.offScreen)
+    {
+        const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
+        make(index, spot ? kOffScreenSpot : kOffScreenPoint, false, pass.m_Fades[size_t(index)]);
+    }
+}
+
+void LightCullingPass::FinishEntries(void* userData)
+{
+    LightCullingPass& pass = *static_cast<LightCullingPass*>(userData);
+    for (int b = 0; b < pass.m_BlockCount; ++b)
+        if (pass.m_Blocks[b].localMaskBit)
+            pass.m_Output->localMaskBit = 1;
 }

@@ -118,8 +118,9 @@ public:
     LightCullingPass(const LightCullingPass&) = delete;
     LightCullingPass& operator=(const LightCullingPass&) = delete;
 
-    // Gathers the manager's lights, sets up the directional entries and schedules the culling jobs
-    // and the job that finishes the list. `output` must stay in place until Wait.
+    // Gathers the manager's lights, runs the light-culling callbacks, sets up the directional entries
+    // and schedules the culling jobs and the jobs that make the entries. `output` must stay in place
+    // until Wait.
     void Schedule(const LightCullingCamera& camera, ActiveLights& output);
     // After this the output is complete and the pass holds no references any more.
     void Wait();
@@ -128,42 +129,62 @@ public:
     int GetBlockCount() const { return m_BlockCount; }
     const BlockRange& GetBlockRange(int block) const { return m_Ranges[block]; }
 
-    // Inputs of the jobs, one entry per local light.
+    // Inputs of the jobs, one per local light. The record's reference is the pass's until the light
+    // makes an entry, which takes it over (the record pointer is then null).
     struct LocalLight
     {
         SharedLightData* record;
         Vector4f sphere;
         uint8_t castsShadows;
     };
+    // Where a light's entry goes in the list: visible spots, visible points, off-screen spots (those
+    // culled off-screen, then visible ones whose hull projects to nothing), off-screen points alike.
+    // The callbacks' entries of each type go right after the visible lights of that type.
+    enum EntryKind
+    {
+        kVisibleSpot,
+        kVisiblePoint,
+        kOffScreenSpot,
+        kEmptyHullSpot,
+        kOffScreenPoint,
+        kEmptyHullPoint,
+        kEntryKindCount,
+    };
     struct Block
     {
         dynamic_array<int32_t> visible;
         dynamic_array<int32_t> offScreen;
-        dynamic_array<float> fades;
-        Block() : visible(kMemCulling), offScreen(kMemCulling), fades(kMemCulling) {}
+        // Entries of each kind the block makes, and where its first of each goes in the list.
+        int32_t counts[kEntryKindCount] = {};
+        int32_t firstEntry[kEntryKindCount] = {};
+        uint8_t localMaskBit = 0;
+        Block() : visible(kMemCulling), offScreen(kMemCulling) {}
     };
 
 private:
     static void CullBlock(void* userData, unsigned block);
-    static void CombineBlocks(void* userData);
-    static void Finalize(void* userData);
+    // Places every block's entries in the list and sizes it; the entries are made by MakeEntries.
+    static void PlaceEntries(void* userData);
+    static void MakeEntries(void* userData, unsigned block);
+    static void FinishEntries(void* userData);
     void ReleaseLocalLights();
 
     LightCullingCamera m_Camera;
     ActiveLights* m_Output = nullptr;
-    // What the light-culling callbacks added: their spot entries, then their point entries.
+    // What the light-culling callbacks added: their spot entries, then their point entries. The combine
+    // of the culling blocks moves them into the list.
     dynamic_array<ActiveLight> m_CallbackEntries;
     int32_t m_CallbackCounts[2] = {0, 0};
+    int32_t m_DirectionalCount = 0;
     dynamic_array<LocalLight> m_Lights;
-    // Per light: rectangles of both eyes and the eye mask, written by the block that culls it.
+    // Per light, written by the block that culls it: rectangles of both eyes, the eye mask and, for
+    // lights culled off-screen, the fade.
     dynamic_array<Rectf> m_Rects;
     dynamic_array<uint8_t> m_EyeMasks;
+    dynamic_array<float> m_Fades;
     BlockRange m_Ranges[kMaxJobBlockCount];
     Block m_Blocks[kMaxJobBlockCount];
     int m_BlockCount = 0;
-    dynamic_array<int32_t> m_Visible;
-    dynamic_array<int32_t> m_OffScreen;
-    dynamic_array<float> m_OffScreenFades;
     JobFence m_CullFence;
     JobFence m_Fence;
 };

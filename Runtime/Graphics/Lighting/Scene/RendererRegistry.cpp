@@ -137,27 +137,40 @@ void RendererRegistry::Lock(bool on)
 void RendererRegistry::MarkVisible(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
                                    int32_t dynamicCount)
 {
+    // Every camera of the frame marks; only the first sight of a node this frame is news. Only the
+    // nodes marked here can be news: every other node that is visible was told so by an earlier call.
+    dynamic_array<int32_t> firstSeen(kMemTempAlloc);
+    const auto mark = [&](size_t index)
+    {
+        m_States[index] |= kSceneNodeVisible;
+        if (m_States[index] == kSceneNodeVisible)
+            firstSeen.push_back(int32_t(index));
+    };
     const size_t nodeCount = m_Nodes.size();
     for (int32_t i = 0; i < staticCount; ++i)
     {
         if (size_t(staticIndices[i]) < m_StaticCount)
-            m_States[staticIndices[i]] |= kSceneNodeVisible;
+            mark(size_t(staticIndices[i]));
     }
     for (int32_t i = 0; i < dynamicCount; ++i)
     {
         const size_t index = m_StaticCount + size_t(dynamicIndices[i]);
         if (dynamicIndices[i] >= 0 && index < nodeCount)
-            m_States[index] |= kSceneNodeVisible;
+            mark(index);
     }
+    // The notices go out in node order. Culling lists each part's nodes in order and the static
+    // nodes come first, so the sort is needed only for lists given in another order.
+    if (!std::is_sorted(firstSeen.begin(), firstSeen.end()))
+        std::sort(firstSeen.begin(), firstSeen.end());
 
-    // Every camera of the frame marks; only the first sight of a node this frame is news.
     Lock(true);
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    for (int32_t index : firstSeen)
     {
-        if (m_States[i] != kSceneNodeVisible)
+        // A node listed twice is told once.
+        if (m_States[index] != kSceneNodeVisible)
             continue;
-        m_States[i] |= kSceneNodeVisibleNotified;
-        if (ISceneRenderer* renderer = m_Nodes[i].m_Renderer)
+        m_States[index] |= kSceneNodeVisibleNotified;
+        if (ISceneRenderer* renderer = m_Nodes[index].m_Renderer)
             renderer->RendererBecameVisible();
     }
     Lock(false);

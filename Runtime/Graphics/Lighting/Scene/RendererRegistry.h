@@ -32,7 +32,8 @@ public:
     void Lock(bool on);
     bool IsLocked() const { return m_LockCount > 0; }
 
-    // Indices of visible static nodes, and of visible dynamic nodes counted from the static count.
+    // Indices of visible static nodes, and of visible dynamic nodes counted from the static count, in
+    // any order. The renderers of nodes first seen this frame are told, in node order.
     void MarkVisible(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
                      int32_t dynamicCount);
     void EndFrame();

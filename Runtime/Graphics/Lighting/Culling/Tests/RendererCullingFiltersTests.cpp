@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -152,6 +153,49 @@ TEST(RendererCullingFiltersTests, PlanesKeepBoxesNotWhollyBehindOne)
     EXPECT_EQ(Iota(6), Kept(allList));
     EXPECT_EQ(4, CullBoundsRangeByPlanes(out, none, bounds.data(), 2, 6));
     EXPECT_EQ((std::vector<int32_t>{2, 3, 4, 5}), std::vector<int32_t>(out, out + 4));
+}
+
+// The one-pass range test against the filters applied in turn, with the set-aside nodes merged back in
+// by index: the same nodes for ranges that start and end inside the pass's runs of boxes.
+TEST(RendererCullingFiltersTests, RangeTestKeepsWhatTheFiltersKeepInIndexOrder)
+{
+    FilterFixture f;
+    const CullingTestScene scene(700, Vector3f(0, 0, 20), 30.0f, 5);
+    RendererCullingParameters noPlanes = f.parameters;
+    SetRendererCullingPlanes(noPlanes, nullptr, 0);
+    struct Case
+    {
+        const char* name;
+        const RendererCullingParameters* parameters;
+        int first;
+        int end;
+        bool cullingFlagMode;
+    };
+    const Case cases[] = {
+        {"whole scene", &f.parameters, 0, 700, false},
+        {"whole scene, culling flags", &f.parameters, 0, 700, true},
+        {"range inside the runs", &f.parameters, 3, 389, true},
+        {"one node", &f.parameters, 200, 201, true},
+        {"empty range", &f.parameters, 10, 10, true},
+        {"no planes", &noPlanes, 5, 650, true},
+    };
+    for (const Case& c : cases)
+    {
+        const int count = c.end - c.first;
+        std::vector<int32_t> filtered(static_cast<size_t>(count) + 1), aside(static_cast<size_t>(count) + 1);
+        IndexList list{filtered.data(), 0}, asideList{aside.data(), 0};
+        CullNodeRange(*c.parameters, scene.nodes.data(), c.first, c.end, list, asideList, c.cullingFlagMode);
+        FilterByPlanes(*c.parameters, scene.bounds.data(), list);
+        FilterByCullDistance(*c.parameters, scene.nodes.data(), scene.bounds.data(), list);
+        std::vector<int32_t> expected = Kept(list);
+        expected.insert(expected.end(), aside.data(), aside.data() + asideList.m_Count);
+        std::sort(expected.begin(), expected.end());
+
+        std::vector<int32_t> out(static_cast<size_t>(count) + 1);
+        const int kept = CullRendererRange(*c.parameters, scene.nodes.data(), scene.bounds.data(), c.first, c.end,
+                                           c.cullingFlagMode, out.data());
+        EXPECT_EQ(expected, std::vector<int32_t>(out.data(), out.data() + kept)) << c.name;
+    }
 }
 
 TEST(RendererCullingFiltersTests, LayerCullDistances)

@@ -340,6 +340,29 @@ TEST_F(LightTest, CallbacksAloneFillTheListWithoutJobs)
     result.pass.Wait();
 }
 
+TEST_F(LightTest, CallbackEntriesFollowTheDirectionalLightsWithoutJobs)
+{
+    Light* directional = NewLight(kLightDirectional);
+    CallbackLights others;
+    others.spots = {UnlistedRecord(kLightSpot)};
+    others.points = {UnlistedRecord(kLightPoint)};
+    ScopedCallbackLights registration(others);
+    CullResult result;
+    result.pass.Schedule(MakeCamera(), result.lights);
+    EXPECT_FALSE(result.pass.HasScheduledJobs());
+    result.pass.Wait();
+    const SharedLightData* order[] = {directional->GetSharedLightDataPtr(), others.spots[0], others.points[0]};
+    ASSERT_EQ(result.lights.lights.size(), std::size(order));
+    for (size_t i = 0; i < std::size(order); ++i)
+        EXPECT_EQ(result.lights.lights[i].light, order[i]) << i;
+    EXPECT_EQ(result.lights.directionalCount, 1);
+    EXPECT_EQ(result.lights.callbackSpotCount, 1);
+    EXPECT_EQ(result.lights.callbackPointCount, 1);
+    // The entries moved into the list with their references: the owner's and the list's.
+    EXPECT_EQ(others.spots[0]->GetRefCount(), 2);
+    EXPECT_EQ(others.points[0]->GetRefCount(), 2);
+}
+
 TEST_F(LightTest, CallbackCountBeyondItsEntriesIsReported)
 {
     // The callback claims one entry more of each type than it adds.
@@ -409,7 +432,7 @@ TEST_F(LightCullingJobsTest, SameActiveListOnAnyNumberOfWorkers)
             NewLight(i % 3 == 0 ? kLightSpot : kLightPoint, Vector3f(spread(random), spread(random), depth(random)));
         light->SetRange(range(random));
     }
-    // The finishing job copies other systems' entries too.
+    // Other systems' entries too, placed among the blocks' entries by the blocks' combine.
     CallbackLights others;
     others.spots = {UnlistedRecord(kLightSpot)};
     others.points = {UnlistedRecord(kLightPoint), UnlistedRecord(kLightPoint)};
@@ -443,4 +466,41 @@ TEST_F(LightCullingJobsTest, SameActiveListOnAnyNumberOfWorkers)
     ASSERT_GT(lists[0].size(), 100u);
     EXPECT_TRUE(lists[0] == lists[1]);
     EXPECT_TRUE(lists[0] == lists[2]);
+}
+
+// Lights changed on the main thread while the culling jobs run: each light's record is then copied,
+// and the culled snapshot lives on in the entry alone. The entries take over the references the pass
+// took for its jobs: once the pass is done, every snapshot is held once, by its entry, and clearing
+// the list lets it go. ThreadSanitizer watches the jobs reading the snapshots meanwhile.
+TEST_F(LightCullingJobsTest, LightsChangedWhileTheJobsRunKeepTheCulledSnapshot)
+{
+    std::vector<Light*> lights;
+    for (int i = 0; i < 400; ++i)
+    {
+        Light* light = NewLight(i % 2 == 0 ? kLightSpot : kLightPoint,
+                                Vector3f(float(i % 20) - 10.0f, float(i / 20) - 10.0f, 20.0f + float(i % 7)));
+        light->SetRange(5.0f);
+        lights.push_back(light);
+    }
+    RunWithWorkers(4,
+                   [&]
+                   {
+                       CullResult result;
+                       result.pass.Schedule(MakeCamera(), result.lights);
+                       for (Light* light : lights)
+                           light->SetRange(6.0f);
+                       result.pass.Wait();
+                       ASSERT_EQ(result.lights.lights.size(), lights.size());
+                       for (const ActiveLight& entry : result.lights.lights)
+                       {
+                           EXPECT_EQ(entry.light->m_Range, 5.0f);
+                           EXPECT_EQ(entry.light->GetRefCount(), 1);
+                       }
+                       result.lights.Clear();
+                   });
+    for (Light* light : lights)
+    {
+        EXPECT_EQ(light->GetSharedLightData().m_Range, 6.0f);
+        EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 1);
+    }
 }

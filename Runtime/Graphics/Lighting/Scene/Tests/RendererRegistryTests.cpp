@@ -264,6 +264,31 @@ TEST_F(RendererRegistryTest, VisibilityNoticesFollowTheFrames)
     EXPECT_EQ(unseen.m_BecameInvisible, 0);
 }
 
+TEST_F(RendererRegistryTest, FirstSightNoticesComeInNodeOrderWhateverTheListOrder)
+{
+    // Node order is the order the notices have always come in; no reference fixes it.
+    std::vector<int32_t> told;
+    for (int i = 0; i < 5; ++i)
+    {
+        FakeRenderer& renderer = Add();
+        renderer.m_OnVisible = [&told, &renderer] { told.push_back(renderer.m_Handle); };
+    }
+    // Frame 1 sees node 1, which in frame 2 is visible since the last frame: no news.
+    MarkDynamic({1});
+    m_Registry.EndFrame();
+    told.clear();
+
+    // Out of order, a node twice and an index past the end.
+    MarkDynamic({4, 1, 0, 4, 7, 2});
+    EXPECT_EQ(told, (std::vector<int32_t>{0, 2, 4}));
+    // Another camera of the frame: only the node not seen yet is news.
+    told.clear();
+    MarkDynamic({3, 2, 0});
+    EXPECT_EQ(told, (std::vector<int32_t>{3}));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m_Renderers[i]->m_BecameVisible, 1) << i;
+}
+
 TEST_F(RendererRegistryTest, NoticesDeferChangesTheyMake)
 {
     FakeRenderer& watcher = Add();
