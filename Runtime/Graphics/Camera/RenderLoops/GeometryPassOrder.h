@@ -7,15 +7,13 @@
 // One render object of a camera's list, as the render loops sort it.
 struct RenderObjectData
 {
-    uint32_t sortingKey = 0;    // sorting layer and order in layer, unsigned: smaller first
-    int16_t renderQueue = 0;    // smaller first
-    uint8_t distanceBucket = 0; // coarse camera distance, used when sorting front to back
-    uint8_t subShaderIndex = 0;
+    uint32_t sortingKey = 0;      // sorting layer and order in layer, unsigned: smaller first
+    int16_t renderQueue = 0;      // smaller first
+    uint8_t distanceBucket = 0;   // coarse camera distance, used when sorting front to back
     uint32_t materialSortKey = 0; // shader and material: equal keys draw alike
     uint32_t sortGroup = 0;       // among equal material keys, larger first
     float sortDistance = 0.0f;    // then larger first; NaN after every number
     int32_t nodeIndex = 0;        // the render node (and its keys below) the object draws
-    int32_t materialIndex = 0;
 };
 
 // What the order reads of a render node, kept apart from the node so the sort stays in cache.
@@ -33,9 +31,58 @@ struct GeometryPassSortSettings
     const GeometryPassNodeKeys* nodes = nullptr; // indexed by RenderObjectData::nodeIndex
 };
 
-// Whether a draws before b; a strict weak order for every input, NaN distances included.
-bool CompareGeometryPassOrder(const GeometryPassSortSettings& settings, const RenderObjectData& a,
-                              const RenderObjectData& b);
+namespace GeometryPassOrderDetail
+{
+// Larger first, NaN after every number and equal to NaN: a plain `a > b` makes NaN equal to
+// everything, which breaks the transitivity the sort relies on.
+inline bool DistanceBefore(float a, float b)
+{
+    if (a > b)
+        return true;
+    const bool aIsNaN = a != a;
+    const bool bIsNaN = b != b;
+    return bIsNaN && !aIsNaN;
+}
+} // namespace GeometryPassOrderDetail
+
+// Whether a draws before b; a strict weak order for every input, NaN distances included. Inline:
+// the sort job calls it some n log n times.
+inline bool CompareGeometryPassOrder(const GeometryPassSortSettings& settings, const RenderObjectData& a,
+                                     const RenderObjectData& b)
+{
+    if (a.sortingKey != b.sortingKey)
+        return a.sortingKey < b.sortingKey;
+    if (a.renderQueue != b.renderQueue)
+        return a.renderQueue < b.renderQueue;
+
+    const GeometryPassNodeKeys& nodeA = settings.nodes[a.nodeIndex];
+    const GeometryPassNodeKeys& nodeB = settings.nodes[b.nodeIndex];
+    const bool batchedA = nodeA.staticBatchKey != 0;
+    const bool batchedB = nodeB.staticBatchKey != 0;
+    if (batchedA != batchedB)
+        return batchedA;
+
+    if (!batchedA)
+    {
+        if (settings.frontToBack && a.distanceBucket != b.distanceBucket)
+            return a.distanceBucket < b.distanceBucket;
+        if (nodeA.lightmapIndices != nodeB.lightmapIndices)
+            return nodeA.lightmapIndices < nodeB.lightmapIndices;
+        if (a.materialSortKey == b.materialSortKey)
+        {
+            if (a.sortGroup != b.sortGroup)
+                return a.sortGroup > b.sortGroup;
+            return GeometryPassOrderDetail::DistanceBefore(a.sortDistance, b.sortDistance);
+        }
+    }
+    else if (a.materialSortKey == b.materialSortKey)
+    {
+        if (nodeA.staticBatchIndex != nodeB.staticBatchIndex)
+            return nodeA.staticBatchIndex < nodeB.staticBatchIndex;
+        return nodeA.staticBatchOrder < nodeB.staticBatchOrder;
+    }
+    return a.materialSortKey < b.materialSortKey;
+}
 
 // The same as a comparison object for the standard sorts.
 struct GeometryPassOrderLess
