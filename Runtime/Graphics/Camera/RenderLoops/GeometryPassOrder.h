@@ -31,11 +31,9 @@ struct GeometryPassSortSettings
     const GeometryPassNodeKeys* nodes = nullptr; // indexed by RenderObjectData::nodeIndex
 };
 
-namespace GeometryPassOrderDetail
-{
-// Larger first, NaN after every number and equal to NaN: a plain `a > b` makes NaN equal to
-// everything, which breaks the transitivity the sort relies on.
-inline bool DistanceBefore(float a, float b)
+// The distance step: larger first, NaN after every number and equal to NaN. A plain `a > b` makes
+// NaN equal to everything, which breaks the transitivity the sort relies on.
+inline bool IsGeometryPassDistanceBefore(float a, float b)
 {
     if (a > b)
         return true;
@@ -43,7 +41,6 @@ inline bool DistanceBefore(float a, float b)
     const bool bIsNaN = b != b;
     return bIsNaN && !aIsNaN;
 }
-} // namespace GeometryPassOrderDetail
 
 // Whether a draws before b; a strict weak order for every input, NaN distances included. Inline:
 // the sort job calls it some n log n times.
@@ -72,7 +69,7 @@ inline bool CompareGeometryPassOrder(const GeometryPassSortSettings& settings, c
         {
             if (a.sortGroup != b.sortGroup)
                 return a.sortGroup > b.sortGroup;
-            return GeometryPassOrderDetail::DistanceBefore(a.sortDistance, b.sortDistance);
+            return IsGeometryPassDistanceBefore(a.sortDistance, b.sortDistance);
         }
     }
     else if (a.materialSortKey == b.materialSortKey)
