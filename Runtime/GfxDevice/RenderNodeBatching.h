@@ -78,6 +78,10 @@ struct RenderNodeRun
     const RenderNodeRunItem* items = nullptr;
     int count = 0;
     bool dynamicBatchingAllowed = true;
+    // Clear while the nodes are recorded from several threads: a run may not share one chunk then.
+    bool sharedBuffersAllowed = true;
+    // The applied pass draws its nodes instanced (with or without an instancing state).
+    bool instanced = false;
     int instanceFactor = 1;
     const RenderNodeInstancing* instancing = nullptr; // set: drawn instanced where the device supports it
 };

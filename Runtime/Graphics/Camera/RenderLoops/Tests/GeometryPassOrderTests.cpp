@@ -1,0 +1,172 @@
+// The deferred geometry pass's order of render objects: each step of the order as a table of
+// pairs, the strict weak order checked over random sets (NaN distances among them), and sorting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "Runtime/Graphics/Camera/RenderLoops/GeometryPassOrder.h"
+
+namespace
+{
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Node 0 is not batched, node 1 and 2 are in static batches, node 3 is unbatched on another lightmap.
+const GeometryPassNodeKeys kNodes[] = {
+    {5, 0, 0, 0},
+    {5, 2, 1, 4},
+    {5, 1, 1, 9},
+    {6, 0, 0, 0},
+};
+
+RenderObjectData Entry(int32_t node, uint32_t sortKey = 0, uint32_t group = 0, float distance = 0.0f,
+                       uint8_t bucket = 0)
+{
+    RenderObjectData entry;
+    entry.renderQueue = 2000;
+    entry.nodeIndex = node;
+    entry.materialSortKey = sortKey;
+    entry.sortGroup = group;
+    entry.sortDistance = distance;
+    entry.distanceBucket = bucket;
+    return entry;
+}
+
+TEST(GeometryPassOrderTest, EachStepDecidesWhenItsValuesDiffer)
+{
+    struct Case
+    {
+        const char* name;
+        bool frontToBack;
+        RenderObjectData a;
+        RenderObjectData b;
+        bool aFirst; // expected from the order's rules
+    };
+    RenderObjectData layered = Entry(0);
+    layered.sortingKey = 0x80000000u; // unsigned: after every smaller key
+    RenderObjectData earlyQueue = Entry(3, 99);
+    earlyQueue.renderQueue = -5; // signed
+    const Case cases[] = {
+        {"first key, unsigned", false, Entry(0, 9), layered, true},
+        {"queue, signed", false, earlyQueue, Entry(0), true},
+        {"a static batch before an unbatched node", false, Entry(1, 9), Entry(0, 1), true},
+        {"an unbatched node after a static batch", false, Entry(0, 1), Entry(2, 9), false},
+        {"bucket when front to back", true, Entry(3, 0, 0, 0, 1), Entry(0, 5, 0, 0, 2), true},
+        {"bucket ignored otherwise", false, Entry(3, 0, 0, 0, 1), Entry(0, 5, 0, 0, 2), false},
+        {"lightmap before material", false, Entry(0, 8), Entry(3, 1), true},
+        {"equal material: larger group first", false, Entry(0, 4, 7), Entry(0, 4, 3), true},
+        {"equal group: larger distance first", false, Entry(0, 4, 3, 2.0f), Entry(0, 4, 3, 1.0f), true},
+        {"different material: smaller key, group ignored", false, Entry(0, 3, 0), Entry(0, 4, 9), true},
+        {"equal in every key", false, Entry(0, 4, 3, 1.0f), Entry(0, 4, 3, 1.0f), false},
+        {"batches, equal material: batch index", false, Entry(2, 4), Entry(1, 4), true},
+        {"the same batched node: neither first", false, Entry(1, 4), Entry(1, 4), false},
+        {"batches, different material: material key", false, Entry(1, 3), Entry(2, 4), true},
+        {"a number before NaN", false, Entry(0, 4, 3, -1.0f), Entry(0, 4, 3, kNaN), true},
+        {"NaN after a number", false, Entry(0, 4, 3, kNaN), Entry(0, 4, 3, -1.0f), false},
+        {"NaN beside NaN", false, Entry(0, 4, 3, kNaN), Entry(0, 4, 3, kNaN), false},
+    };
+    for (const Case& c : cases)
+    {
+        GeometryPassSortSettings settings{c.frontToBack, kNodes};
+        EXPECT_EQ(c.aFirst, CompareGeometryPassOrder(settings, c.a, c.b)) << c.name;
+    }
+    // Batched nodes in one batch: the smaller first sub-mesh first.
+    const GeometryPassNodeKeys sameBatch[] = {{0, 3, 1, 2}, {0, 3, 1, 1}};
+    GeometryPassSortSettings settings{false, sameBatch};
+    EXPECT_TRUE(CompareGeometryPassOrder(settings, Entry(1, 4), Entry(0, 4)));
+    EXPECT_FALSE(CompareGeometryPassOrder(settings, Entry(0, 4), Entry(1, 4)));
+}
+
+// Small value ranges, so that most comparisons reach the later steps and ties are common.
+struct RandomSet
+{
+    std::vector<GeometryPassNodeKeys> nodes;
+    std::vector<RenderObjectData> entries;
+    RandomSet(uint32_t seed, int nodeCount, int entryCount)
+    {
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+        for (int i = 0; i < nodeCount; ++i)
+        {
+            const bool batched = pick(3) == 0;
+            nodes.push_back({uint32_t(pick(2)), batched ? uint32_t(pick(2)) : 0u, uint16_t(batched ? 1 + pick(2) : 0),
+                             uint16_t(pick(2))});
+        }
+        const float distances[] = {0.0f, -0.0f, 1.0f, 2.5f, kNaN, -std::numeric_limits<float>::infinity()};
+        for (int i = 0; i < entryCount; ++i)
+        {
+            RenderObjectData entry;
+            entry.sortingKey = pick(4) == 0 ? 0xFFFFFFF0u : 1u;
+            entry.renderQueue = int16_t(pick(4) == 0 ? -1 : 2000);
+            entry.distanceBucket = uint8_t(pick(2));
+            entry.materialSortKey = uint32_t(pick(3));
+            entry.sortGroup = uint32_t(pick(2));
+            entry.sortDistance = distances[pick(6)];
+            entry.nodeIndex = pick(nodeCount);
+            entries.push_back(entry);
+        }
+    }
+};
+
+TEST(GeometryPassOrderTest, IsAStrictWeakOrderOnRandomSets)
+{
+    for (uint32_t seed = 1; seed <= 6; ++seed)
+    {
+        for (const bool frontToBack : {false, true})
+        {
+            const RandomSet set(seed, 8, 36);
+            const GeometryPassSortSettings settings{frontToBack, set.nodes.data()};
+            const std::vector<RenderObjectData>& e = set.entries;
+            const size_t n = e.size();
+            auto less = [&](size_t i, size_t j) { return CompareGeometryPassOrder(settings, e[i], e[j]); };
+            auto equivalent = [&](size_t i, size_t j) { return !less(i, j) && !less(j, i); };
+            int failures = 0;
+            for (size_t i = 0; i < n && failures < 5; ++i)
+            {
+                if (less(i, i))
+                    ++failures, ADD_FAILURE() << "irreflexivity, seed " << seed << " entry " << i;
+                for (size_t j = 0; j < n; ++j)
+                {
+                    if (less(i, j) && less(j, i))
+                        ++failures, ADD_FAILURE() << "asymmetry, seed " << seed << ": " << i << ", " << j;
+                    for (size_t k = 0; k < n; ++k)
+                    {
+                        if (less(i, j) && less(j, k) && !less(i, k))
+                            ++failures, ADD_FAILURE()
+                                            << "transitivity, seed " << seed << ": " << i << "," << j << "," << k;
+                        if (equivalent(i, j) && equivalent(j, k) && !equivalent(i, k))
+                            ++failures, ADD_FAILURE()
+                                            << "equivalence, seed " << seed << ": " << i << "," << j << "," << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(GeometryPassOrderTest, SortingWithNaNDistancesIsOrderedAndPutsNaNLastAmongEquals)
+{
+    const RandomSet set(42, 64, 5000);
+    const GeometryPassSortSettings settings{true, set.nodes.data()};
+    std::vector<RenderObjectData> sorted = set.entries;
+    std::sort(sorted.begin(), sorted.end(), GeometryPassOrderLess{settings});
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), GeometryPassOrderLess{settings}));
+    // Within a run that differs only in distance, every NaN follows every number.
+    for (size_t i = 1; i < sorted.size(); ++i)
+    {
+        const RenderObjectData& a = sorted[i - 1];
+        const RenderObjectData& b = sorted[i];
+        const bool sameButDistance = a.sortingKey == b.sortingKey && a.renderQueue == b.renderQueue &&
+                                     a.nodeIndex == b.nodeIndex && a.distanceBucket == b.distanceBucket &&
+                                     a.materialSortKey == b.materialSortKey && a.sortGroup == b.sortGroup &&
+                                     set.nodes[size_t(a.nodeIndex)].staticBatchKey == 0;
+        if (sameButDistance)
+        {
+            EXPECT_FALSE(std::isnan(a.sortDistance) && !std::isnan(b.sortDistance)) << i;
+        }
+    }
+}
+} // namespace
