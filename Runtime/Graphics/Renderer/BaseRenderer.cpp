@@ -1,6 +1,7 @@
 // The renderer interface's defaults and the operations that fill a render node from a renderer.
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -55,14 +56,27 @@ void SetEntry(RenderNodeMaterial& entry, Material* material, SharedMaterialData*
     entry.m_CustomRenderQueue = queue;
 }
 
+// The default material as the main thread last found it: job threads may not resolve it themselves.
+std::atomic<int32_t> s_DefaultMaterialID{0};
+
 // The default material's data for an empty or missing slot; main thread (it may build it).
-void SetDefaultEntry(RenderNodeMaterial& entry, bool mayBuild)
+void SetDefaultEntry(RenderNodeMaterial& entry)
 {
     Material* fallback = GetDefaultMaterial();
-    SharedMaterialData* data = nullptr;
-    if (fallback != nullptr)
-        data = mayBuild ? fallback->AcquireSharedMaterialData() : fallback->TryAcquireSharedMaterialData();
+    s_DefaultMaterialID.store(fallback != nullptr ? fallback->GetInstanceID() : 0);
+    SetEntry(entry, fallback, fallback != nullptr ? fallback->AcquireSharedMaterialData() : nullptr, -1);
+}
+
+// The same on any thread, without building; false until the main thread has found a built default.
+bool SetDefaultEntryChecked(RenderNodeMaterial& entry)
+{
+    const int32_t id = s_DefaultMaterialID.load();
+    Material* fallback = id != 0 ? dynamic_object_cast<Material>(Object::IDToPointerThreadSafe(id, 1)) : nullptr;
+    SharedMaterialData* data = fallback != nullptr ? fallback->TryAcquireSharedMaterialData() : nullptr;
+    if (data == nullptr)
+        return false;
     SetEntry(entry, fallback, data, -1);
+    return true;
 }
 
 void ReleaseEntries(RenderNodeMaterial* entries, int32_t count)
@@ -235,7 +249,7 @@ bool BaseRenderer::AddMaterialsToNode(const BaseRenderer& renderer, PagedList& s
         if (Material* material = ResolveMaterial(renderer.GetMaterialID(i), true))
             SetEntry(entries[i], material, material->AcquireSharedMaterialData(), material->GetCustomRenderQueue());
         else
-            SetDefaultEntry(entries[i], true);
+            SetDefaultEntry(entries[i]);
     }
     node.m_Materials = entries;
     return true;
@@ -254,12 +268,9 @@ bool BaseRenderer::AddMaterialsToNodeChecked(const BaseRenderer& renderer, Paged
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t id = renderer.GetMaterialID(i);
-        if (id == 0)
-        {
-            SetDefaultEntry(entries[i], false);
+        if (id == 0 && SetDefaultEntryChecked(entries[i]))
             continue;
-        }
-        Material* material = ResolveMaterial(id, false);
+        Material* material = id != 0 ? ResolveMaterial(id, false) : nullptr;
         SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
         if (data == nullptr)
         {

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -353,6 +354,30 @@ bool Renderer::SetMaterialID(int32_t index, int32_t instanceID)
     }
     m_Materials[index] = PPtr<Material>(instanceID);
     return true;
+}
+
+Material* Renderer::GetMaterialInstance(int32_t index, bool allowWithoutPlaying)
+{
+    if (index < 0)
+        return nullptr;
+    Material* instance = nullptr;
+    if (size_t(index) < m_Materials.size())
+    {
+        const int32_t id = m_Materials[index].GetInstanceID();
+        Material* source = id != 0 ? dynamic_object_cast<Material>(Object::IDToPointer(id)) : nullptr;
+        instance = Material::GetInstantiatedMaterial(source, GetInstanceID(), allowWithoutPlaying);
+        if (instance == source)
+            return instance;
+    }
+    else
+    {
+        instance = Material::GetInstantiatedMaterial(nullptr, GetInstanceID(), allowWithoutPlaying);
+    }
+    if (instance == nullptr)
+        return nullptr;
+    SetMaterialCount(std::max<int32_t>(GetMaterialCount(), index + 1));
+    m_Materials[index] = PPtr<Material>(instance);
+    return instance;
 }
 
 void Renderer::SetSortingLayerID(int32_t id)

@@ -103,6 +103,10 @@ public:
     // False (reported) for a slot outside the list.
     bool SetMaterialID(int32_t index, int32_t instanceID);
     const dynamic_array<PPtr<Material>>& GetMaterials() const { return m_Materials; }
+    // This renderer's own copy of the material in the slot (made on first use); a slot past the list
+    // grows it and gets a copy of the default material. Null for a negative slot or when no copy can
+    // be made.
+    Material* GetMaterialInstance(int32_t index, bool allowWithoutPlaying);
 
     // Sorting.
     void SetSortingLayerID(int32_t id);

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Renderer/Tests/RendererTestSupport.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -275,8 +276,14 @@ TEST_F(BaseRendererMaterialTest, JobVariantFailsOnDataItMayNotBuildAndReturnsThe
     Material* stale = m_Scope.Create(m_Shader);
     stale->InvalidateProperties();
     ASSERT_EQ(stale->TryAcquireSharedMaterialData(), nullptr);
-    // Built for the default material too, so that the empty slot could succeed.
-    GetDefaultMaterial()->AcquireSharedMaterialData()->Release();
+    // Job threads take the default material only once the main thread has found it built.
+    {
+        ListRenderer withEmptySlot(kRendererTypeMesh, {0});
+        RenderNodeQueue queue(kMemTempAlloc);
+        RenderNode node;
+        ASSERT_TRUE(BaseRenderer::AddMaterialsToNode(withEmptySlot, queue.GetMainThreadScratch(), node));
+        node.m_Materials[0].m_MaterialData->Release();
+    }
     const int32_t builtCount = Count(*built);
     const int32_t defaultCount = Count(*GetDefaultMaterial());
 
@@ -340,4 +347,60 @@ TEST_F(BaseRendererMaterialTest, LongMaterialListsGetAPageOfTheirOwn)
     EXPECT_EQ(Count(*material), 1);
 }
 
+} // namespace
+
+namespace
+{
+// Renderer components without game objects, beside materials and shaders.
+class RendererMaterialInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(m_Scope.LoadErrorShader(), nullptr);
+        m_Shader = m_Scope.MakeShader("Test/Unlit", {}, {MaterialTestScope::Pass("ForwardBase")});
+        m_Renderer = static_cast<TestRenderer*>(Object::Produce(TestRenderer::GetClassTypeRecord(),
+                                                                TestRenderer::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                                kCreateObjectDefault));
+    }
+    void TearDown() override
+    {
+        for (int32_t i = 0; i < m_Renderer->GetMaterialCount(); ++i)
+            if (Material* material = dynamic_object_cast<Material>(Object::IDToPointer(m_Renderer->GetMaterialID(i))))
+                if (material->GetName() != std::string("Shared"))
+                    m_Scope.Track(material);
+        m_Scope.Destroy(m_Renderer);
+        ClearBuiltinMaterials();
+    }
+
+    MaterialTestScope m_Scope{&RegisterComponentClass, &RegisterRendererClass, &RegisterTestRendererClass};
+    Shader* m_Shader = nullptr;
+    TestRenderer* m_Renderer = nullptr;
+};
+
+TEST_F(RendererMaterialInstanceTest, SlotPastTheListGrowsItWithACopyOfTheDefaultMaterial)
+{
+    Material* shared = m_Scope.Create(m_Shader);
+    shared->SetName("Shared");
+    m_Renderer->SetMaterialCount(1);
+    m_Renderer->SetMaterialID(0, shared->GetInstanceID());
+
+    Material* instance = m_Renderer->GetMaterialInstance(2, true);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(m_Renderer->GetMaterialCount(), 3);
+    EXPECT_EQ(m_Renderer->GetMaterialID(0), shared->GetInstanceID());
+    EXPECT_EQ(m_Renderer->GetMaterialID(1), 0);
+    EXPECT_EQ(m_Renderer->GetMaterialID(2), instance->GetInstanceID());
+    EXPECT_NE(instance, shared);
+
+    // A slot that already holds this renderer's copy hands it back unchanged.
+    EXPECT_EQ(m_Renderer->GetMaterialInstance(2, true), instance);
+    Material* copy = m_Renderer->GetMaterialInstance(0, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, shared);
+    EXPECT_EQ(m_Renderer->GetMaterialID(0), copy->GetInstanceID());
+    EXPECT_EQ(m_Renderer->GetMaterialInstance(0, true), copy);
+    EXPECT_EQ(m_Renderer->GetMaterialCount(), 3);
+    EXPECT_EQ(m_Renderer->GetMaterialInstance(-1, true), nullptr);
+}
 } // namespace

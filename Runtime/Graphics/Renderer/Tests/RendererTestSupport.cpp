@@ -34,6 +34,8 @@ void InitializeTestRendererClass()
                                   &DestroyRendererUpdateContext);
 }
 
+} // namespace
+
 void RegisterTestRendererClass()
 {
     TypeRegistrationDesc desc =
@@ -42,7 +44,6 @@ void RegisterTestRendererClass()
     desc.initCallback = &InitializeTestRendererClass;
     GetObjectTypeRegistry()->RegisterType(desc);
 }
-} // namespace
 
 void TestRenderer::UpdateTransforms(RendererUpdateContext* context, const TransformElement* transforms,
                                     const uint64_t* masks, uint32_t count)

@@ -44,6 +44,9 @@ protected:
     ~TestRenderer() override = default;
 };
 
+// Registers the test renderer class (after the renderer class) on the current type registry.
+void RegisterTestRendererClass();
+
 class RendererTest : public ::testing::Test
 {
 protected:
