@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Renderer/Tests/RendererTestSupport.h"
@@ -244,6 +245,46 @@ TEST_F(RendererComponentTest, EnablingWhileTheRegistryIsLockedWaitsForTheFlush)
     registry.FlushPending();
     EXPECT_TRUE(renderer->IsInScene());
     EXPECT_EQ(Renderer::GetGameObjectRendererCount(renderer->GetGameObject().GetInstanceID()), 1);
+    Destroy(&renderer->GetGameObject());
+}
+
+TEST_F(RendererComponentTest, DestroyingARendererWithdrawsItsWaitingAddition)
+{
+    TestRenderer* renderer = NewRendererOnGameObject();
+    GameObject& gameObject = renderer->GetGameObject();
+    renderer->SetEnabled(false);
+    RendererRegistry& registry = *GetRendererRegistry();
+    registry.Lock(true);
+    renderer->SetEnabled(true);
+    // The flush must not reach the destroyed renderer.
+    Destroy(renderer);
+    registry.Lock(false);
+    registry.FlushPending();
+    EXPECT_EQ(registry.GetNodeCount(), 0u);
+    EXPECT_EQ(Renderer::GetGameObjectRendererCount(gameObject.GetInstanceID()), 0);
+    Destroy(&gameObject);
+}
+
+TEST_F(RendererComponentTest, NodeWordCarriesShadowModeOccludeeAndTheWillRenderReceiver)
+{
+    TestRenderer* renderer = NewRendererOnGameObject();
+    RendererRegistry& registry = *GetRendererRegistry();
+    const SceneNode& node = registry.GetNodes()[renderer->GetSceneHandle()];
+    EXPECT_EQ(node.GetShadowCastingMode(), 1u);
+    EXPECT_EQ(node.m_CullingFlag, 1);
+    EXPECT_FALSE(node.WantsWillRenderObject());
+
+    renderer->SetShadowCastingMode(3);
+    renderer->GetRendererData().m_Flags &= ~kRendererDynamicOccludee;
+    renderer->RefreshSceneState();
+    EXPECT_EQ(registry.GetNodes()[renderer->GetSceneHandle()].GetShadowCastingMode(), 3u);
+    EXPECT_EQ(registry.GetNodes()[renderer->GetSceneHandle()].m_CullingFlag, 0);
+
+    // The game object's message mask names the will-render message: bit 28 follows it.
+    renderer->ApplyMessageMask(1u << kWillRenderObjectMessage.messageID);
+    EXPECT_TRUE(registry.GetNodes()[renderer->GetSceneHandle()].WantsWillRenderObject());
+    renderer->ApplyMessageMask(0);
+    EXPECT_FALSE(registry.GetNodes()[renderer->GetSceneHandle()].WantsWillRenderObject());
     Destroy(&renderer->GetGameObject());
 }
 
