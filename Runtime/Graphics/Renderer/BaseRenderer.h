@@ -126,8 +126,14 @@ public:
     BaseRendererData& GetRendererData() { return m_Data; }
     const BaseRendererData& GetRendererData() const { return m_Data; }
     uint32_t GetFlags() const { return m_Data.m_Flags; }
-    uint32_t GetShadowCastingMode() const { return (m_Data.m_Flags & kRendererShadowCastingMask) >> kRendererShadowCastingShift; }
-    uint32_t GetLightProbeUsage() const { return (m_Data.m_Flags & kRendererLightProbeMask) >> kRendererLightProbeShift; }
+    uint32_t GetShadowCastingMode() const
+    {
+        return (m_Data.m_Flags & kRendererShadowCastingMask) >> kRendererShadowCastingShift;
+    }
+    uint32_t GetLightProbeUsage() const
+    {
+        return (m_Data.m_Flags & kRendererLightProbeMask) >> kRendererLightProbeShift;
+    }
     void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value)
     {
         m_Data.m_Flags = (m_Data.m_Flags & ~mask) | ((value << shift) & mask);

@@ -90,8 +90,9 @@ bool ReceivesWillRenderObject(uint32_t messageMask)
 }
 
 // The one-byte settings keep only the bits of their field when read.
-template <class V> void TransferFlagBits(V& transfer, BaseRenderer& renderer, const char* name, uint32_t mask,
-                                         uint32_t shift, TransferMetaFlags meta)
+template <class V>
+void TransferFlagBits(V& transfer, BaseRenderer& renderer, const char* name, uint32_t mask, uint32_t shift,
+                      TransferMetaFlags meta)
 {
     uint8_t value = uint8_t((renderer.GetFlags() & mask) >> shift);
     transfer.Transfer(value, name, meta);

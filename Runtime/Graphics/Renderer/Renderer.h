@@ -131,7 +131,10 @@ public:
     Transform* GetTransformPtr() const;
 
     // Stored settings.
-    void SetShadowCastingMode(uint32_t mode) { SetFlagBits(kRendererShadowCastingMask, kRendererShadowCastingShift, mode); }
+    void SetShadowCastingMode(uint32_t mode)
+    {
+        SetFlagBits(kRendererShadowCastingMask, kRendererShadowCastingShift, mode);
+    }
     bool GetReceiveShadows() const { return (m_Data.m_Flags & kRendererReceiveShadows) != 0; }
     void SetLightProbeUsage(uint32_t usage) { SetFlagBits(kRendererLightProbeMask, kRendererLightProbeShift, usage); }
     void SetLightmapIndex(uint16_t index) { m_Data.m_LightmapIndex = index; }

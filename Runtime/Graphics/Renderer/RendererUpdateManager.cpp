@@ -15,8 +15,8 @@ namespace
 RendererUpdateManager* s_UpdateManager = nullptr;
 
 // Change kinds 0-3: position, rotation, scale and the renderer's own marks.
-constexpr uint32_t kRendererTransformKinds = kTransformChangePositionBit | kTransformChangeRotationBit |
-                                             kTransformChangeScaleBit | kTransformChangeRendererBit;
+constexpr uint32_t kRendererTransformKinds =
+    kTransformChangePositionBit | kTransformChangeRotationBit | kTransformChangeScaleBit | kTransformChangeRendererBit;
 
 struct UpdatePass
 {
@@ -151,8 +151,8 @@ void RendererUpdateManager::RegisterCallbacks(uint32_t rendererType, RendererTra
         ErrorString("Renderer transform tracking needs the transform change dispatch");
         return;
     }
-    target = Entry{target.frameHook, dispatch->RegisterSystem(kRendererTransformKinds), create, createForOne, destroy,
-                   update, 1};
+    target = Entry{
+        target.frameHook, dispatch->RegisterSystem(kRendererTransformKinds), create, createForOne, destroy, update, 1};
     m_InterestMask = dispatch->GetInterestMask(kTransformChangeRendererBit);
 }
 
@@ -291,8 +291,7 @@ void RendererUpdateManager::StopTracking(Renderer& renderer)
 }
 
 void RegisterRendererNodeCallbacks(uint32_t rendererType, RendererTransformUpdate* update,
-                                   RendererCreateUpdateContext* create,
-                                   RendererCreateUpdateContextForOne* createForOne,
+                                   RendererCreateUpdateContext* create, RendererCreateUpdateContextForOne* createForOne,
                                    RendererDestroyUpdateContext* destroy)
 {
     if (RendererUpdateManager* manager = RendererUpdateManager::Get())

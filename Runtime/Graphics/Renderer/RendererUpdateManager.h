@@ -94,8 +94,7 @@ private:
 
 // What the renderer subclasses call from their class initialisation.
 void RegisterRendererNodeCallbacks(uint32_t rendererType, RendererTransformUpdate* update,
-                                   RendererCreateUpdateContext* create,
-                                   RendererCreateUpdateContextForOne* createForOne,
+                                   RendererCreateUpdateContext* create, RendererCreateUpdateContextForOne* createForOne,
                                    RendererDestroyUpdateContext* destroy);
 
 // The context most types use: the registry's bounds array, nothing else.

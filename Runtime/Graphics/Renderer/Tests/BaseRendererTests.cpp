@@ -140,7 +140,8 @@ protected:
         RendererProbeHooks hooks;
         hooks.getProxyVolumeIndex = [](const BaseRenderer&) { return ProbeRecord::s_Volume; };
         hooks.setFixedProbe = [](RenderNode&, int32_t index) { ProbeRecord::s_FixedProbe = index; };
-        hooks.locateInLightProbes = [](RenderNode& node, const Vector3f&, int32_t start) {
+        hooks.locateInLightProbes = [](RenderNode& node, const Vector3f&, int32_t start)
+        {
             ++ProbeRecord::s_Located;
             node.m_ProbeCellIndex = start + 10;
             node.m_ProbeWeights[0] = 1.0f;

@@ -51,9 +51,9 @@ RendererBytes StoredRenderer(const uint8_t settings[6], const std::vector<int32_
     for (int32_t id : materials)
         bytes.Int(0).Int64(id);
     bytes.Align();
-    bytes.Short(0).Short(0);                          // m_StaticBatchInfo
+    bytes.Short(0).Short(0);                           // m_StaticBatchInfo
     bytes.Reference().Reference().Reference().Align(); // batch root, probe anchor, probe volume override
-    bytes.Int(0).Short(0).Short(0).Align();           // sorting layer ID, layer value, order
+    bytes.Int(0).Short(0).Short(0).Align();            // sorting layer ID, layer value, order
     return bytes;
 }
 

@@ -39,8 +39,8 @@ void InitializeTestRendererClass()
 void RegisterTestRendererClass()
 {
     TypeRegistrationDesc desc =
-        MakeClassRegistrationDesc(TestRenderer::s_TypeRecord, Renderer::GetClassTypeRecord(), "TestRenderer", "",
-                                  90420, sizeof(TestRenderer), &ProduceObjectOfClass<TestRenderer>, false);
+        MakeClassRegistrationDesc(TestRenderer::s_TypeRecord, Renderer::GetClassTypeRecord(), "TestRenderer", "", 90420,
+                                  sizeof(TestRenderer), &ProduceObjectOfClass<TestRenderer>, false);
     desc.initCallback = &InitializeTestRendererClass;
     GetObjectTypeRegistry()->RegisterType(desc);
 }
@@ -111,8 +111,9 @@ void RendererTest::TearDown()
 
 TestRenderer* RendererTest::NewRenderer()
 {
-    TestRenderer* renderer = static_cast<TestRenderer*>(Object::Produce(
-        TestRenderer::GetClassTypeRecord(), TestRenderer::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    TestRenderer* renderer = static_cast<TestRenderer*>(Object::Produce(TestRenderer::GetClassTypeRecord(),
+                                                                        TestRenderer::GetClassTypeRecord(), 0,
+                                                                        kMemBaseObject, kCreateObjectDefault));
     renderer->SetDefaultValues();
     return renderer;
 }

@@ -29,11 +29,8 @@ TEST_F(RendererComponentTest, SortKeyOrdersByLayerValueThenOrder)
     };
     // The key is ((layer + 32768) << 16) | (order + 32768).
     const Case cases[] = {
-        {0, 0, 0x80008000u},
-        {-1, 0, 0x7FFF8000u},
-        {0, -32768, 0x80000000u},
-        {0, 32767, 0x8000FFFFu},
-        {-32768, -32768, 0x00000000u},
+        {0, 0, 0x80008000u},     {-1, 0, 0x7FFF8000u},          {0, -32768, 0x80000000u},
+        {0, 32767, 0x8000FFFFu}, {-32768, -32768, 0x00000000u},
     };
     for (const Case& c : cases)
     {
@@ -192,7 +189,8 @@ TEST_F(RendererComponentTest, ListenersHearVisibleBeforeTheMessageAndInvisibleAf
     std::vector<std::string> seen;
     order = &seen;
     s_Messages.clear();
-    auto listener = [](void*, Object*, int32_t kind) {
+    auto listener = [](void*, Object*, int32_t kind)
+    {
         order->push_back(kind == Renderer::kEventBecameVisible ? "listener visible" : "listener invisible");
         // The message record so far, to place the listener between the messages.
         order->push_back(std::to_string(RendererTest::s_Messages.size()));
@@ -214,7 +212,8 @@ TEST_F(RendererComponentTest, GameObjectCountsRenderersInTheSceneAndHearsReparen
     const int32_t id = gameObject.GetInstanceID();
     const int32_t system = Renderer::GetHierarchyChangeSystem();
     ASSERT_GE(system, 0);
-    auto interested = [&] {
+    auto interested = [&]
+    {
         return TransformHierarchyChangeDispatch::IsSystemInterested(*transform.GetHierarchy(),
                                                                     transform.GetElementIndex(), system);
     };
