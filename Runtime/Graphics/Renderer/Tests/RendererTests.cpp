@@ -316,6 +316,23 @@ TEST_F(RendererComponentTest, UpdatePassPlacesMovedRenderersAndKeepsMotionHistor
     Destroy(&renderer->GetGameObject());
 }
 
+TEST_F(RendererComponentTest, ChangingTheMaterialCountMarksAnInSceneRendererForTheNextPass)
+{
+    TestRenderer* renderer = NewRendererOnGameObject();
+    renderer->SetMaterialCount(1);
+    RendererUpdateManager& manager = *RendererUpdateManager::Get();
+    manager.UpdateAll(*GetRendererRegistry());
+    ASSERT_TRUE(manager.IsRendererUpToDate(*renderer));
+
+    renderer->SetMaterialCount(1);
+    EXPECT_TRUE(manager.IsRendererUpToDate(*renderer));
+    renderer->SetMaterialCount(2);
+    EXPECT_FALSE(manager.IsRendererUpToDate(*renderer));
+    manager.UpdateAll(*GetRendererRegistry());
+    EXPECT_TRUE(manager.IsRendererUpToDate(*renderer));
+    Destroy(&renderer->GetGameObject());
+}
+
 TEST_F(RendererComponentTest, BoundsAreBroughtUpToDateOnRequest)
 {
     TestRenderer* renderer = NewRendererOnGameObject(Vector3f(0.0f, 5.0f, 0.0f));
