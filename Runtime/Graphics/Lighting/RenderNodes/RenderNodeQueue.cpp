@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 // Nodes are moved bytewise when the storage grows and when extraction closes the gaps between
 // job blocks; the references they hold move with them.
@@ -43,8 +45,14 @@ void RenderNodeQueue::ReleaseNodes()
         // Read after the callback: it may have dropped the node's data itself.
         RenderNode& node = m_Nodes[i];
         ReleaseRenderNodeReference(node.m_SharedGeometry);
-        for (int32_t m = 0; m < node.m_MaterialCount; ++m)
+        if (node.m_CustomProperties != nullptr)
+            node.m_CustomProperties->Release();
+        for (int32_t m = 0; m < node.m_MaterialCount && node.m_Materials != nullptr; ++m)
+        {
             ReleaseRenderNodeReference(node.m_Materials[m].m_SharedMaterialData);
+            if (node.m_Materials[m].m_MaterialData != nullptr)
+                node.m_Materials[m].m_MaterialData->Release();
+        }
     }
 }
 

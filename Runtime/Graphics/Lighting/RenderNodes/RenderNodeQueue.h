@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Runtime/Core/Containers/PageAllocator.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
@@ -40,6 +41,13 @@ public:
     void SetNodeCount(int32_t count);
 
     PageAllocator& GetScratchPages() { return m_ScratchPages; }
+    // Scratch for node data of nodes added on the main thread, its first page taken on first use.
+    PagedList& GetMainThreadScratch()
+    {
+        if (!m_MainThreadScratch.has_value())
+            m_MainThreadScratch.emplace(m_ScratchPages);
+        return *m_MainThreadScratch;
+    }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
 
     // Nodes that projectors added behind the renderers' nodes.
@@ -56,6 +64,7 @@ private:
     int32_t m_NodeCount;
     int32_t m_NodeCapacity;
     PageAllocator m_ScratchPages;
+    std::optional<PagedList> m_MainThreadScratch;
     int32_t m_ExtraNodeCount;
 };
 

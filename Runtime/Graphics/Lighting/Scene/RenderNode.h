@@ -10,6 +10,8 @@
 
 class Material;
 class Shader;
+class ShaderPropertySheet;
+class SharedMaterialData;
 class RenderNodeQueue;
 class ISceneRenderer;
 
@@ -28,6 +30,10 @@ struct RenderNodeMaterial
     RenderNodeSharedData* m_SharedMaterialData = nullptr;
     Material* m_Material = nullptr;
     Shader* m_Shader = nullptr;
+    // The material's built data with a reference the node holds; the material's own queue, -1
+    // when it has none or the slot is empty.
+    SharedMaterialData* m_MaterialData = nullptr;
+    int32_t m_CustomRenderQueue = -1;
 };
 
 typedef void (*RenderNodeRenderCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, void* context);
@@ -67,6 +73,32 @@ struct RenderNode
     int16_t m_SortingValue = 0;
     float m_CustomSortValue = 0.0f;
     float m_LODFade = 0.0f;
+
+    // What a renderer's node carries of its shared renderer data (see BaseRenderer).
+    Matrix4x4f m_PreviousWorldMatrix;
+    AABB m_LocalBounds;
+    uint32_t m_SortKey = 0x80008000u;
+    // Sorting-group ID in the upper 20 bits, order within the group in the lower 12.
+    uint32_t m_SortingGroup = 0xFFFFF000u;
+    // A reference the node holds; the two hash words are the sheet's, 0 without one.
+    ShaderPropertySheet* m_CustomProperties = nullptr;
+    uint32_t m_CustomPropertiesHash = 0;
+    uint32_t m_InstancingPropertiesHash = 0;
+    float m_LightmapST[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    float m_DynamicLightmapST[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    int32_t m_LastLightProbeCell = -1;
+    // The renderer's flags word (type, shadow, probe and visibility bits).
+    uint32_t m_RendererFlags = 0;
+    int32_t m_BatchGroupKey = 0;
+    uint16_t m_LightProbeProxyVolumeIndex = 0xFFFF;
+    uint16_t m_ReflectionProbeIndex = 0xFFFF;
+    float m_ProbeWeights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t m_ProbeCellIndex = 0;
+    RenderNodeDrawCallback m_AlternativeDrawCallback = nullptr;
+    // Bit 0 of the first word: may be batched; bit 1: may be instanced; bit 2: procedural instancing.
+    uint32_t m_BatchingKey[2] = {0, 0};
+    // 0 for renderers that are not components.
+    int32_t m_InstanceID = 0;
 
     uint32_t GetRendererType() const { return m_TypeByte & kRenderNodeRendererTypeMask; }
 };

@@ -1,0 +1,293 @@
+// The renderer interface's defaults and the operations that fill a render node from a renderer.
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Materials/BuiltinMaterials.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Objects/Transforms/Transform.h"
+
+namespace
+{
+RendererProbeHooks s_ProbeHooks;
+
+constexpr uint32_t kDefaultRendererFlags = (1u << kRendererShadowCastingShift) | kRendererReceiveShadows |
+                                           (1u << kRendererMotionVectorShift) | kRendererDynamicOccludee;
+
+// Flags bits 16-17: the usage the node's light probes are looked up with.
+void SetNodeLightProbeUsage(RenderNode& node, uint32_t usage)
+{
+    node.m_RendererFlags = (node.m_RendererFlags & ~kRendererLightProbeMask) |
+                           ((usage << kRendererLightProbeShift) & kRendererLightProbeMask);
+}
+
+Material* ResolveMaterial(int32_t instanceID, bool mayLoad)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = mayLoad ? Object::IDToPointer(instanceID) : Object::IDToPointerThreadSafe(instanceID, 1);
+    return dynamic_object_cast<Material>(object);
+}
+
+RenderNodeMaterial* ReserveMaterialEntries(PagedList& scratch, int32_t count)
+{
+    const int32_t bytes = count * int32_t(sizeof(RenderNodeMaterial));
+    // A list too long for a default page gets a page of its own size.
+    if (bytes > PagedList::kDefaultPageSize - scratch.GetUsed() && bytes > PagedList::kDefaultPageSize)
+        scratch.Init(bytes);
+    void* memory = scratch.Allocate(bytes);
+    if (memory == nullptr)
+        return nullptr;
+    RenderNodeMaterial* entries = static_cast<RenderNodeMaterial*>(memory);
+    for (int32_t i = 0; i < count; ++i)
+        new (entries + i) RenderNodeMaterial();
+    return entries;
+}
+
+void SetEntry(RenderNodeMaterial& entry, Material* material, SharedMaterialData* data, int32_t queue)
+{
+    entry.m_Material = material;
+    entry.m_MaterialData = data;
+    entry.m_CustomRenderQueue = queue;
+}
+
+// The default material as the main thread last found it: job threads may not resolve it themselves.
+std::atomic<int32_t> s_DefaultMaterialID{0};
+
+// The default material's data for an empty or missing slot; main thread (it may build it).
+void SetDefaultEntry(RenderNodeMaterial& entry)
+{
+    Material* fallback = GetDefaultMaterial();
+    s_DefaultMaterialID.store(fallback != nullptr ? fallback->GetInstanceID() : 0);
+    SetEntry(entry, fallback, fallback != nullptr ? fallback->AcquireSharedMaterialData() : nullptr, -1);
+}
+
+// The same on any thread, without building; false until the main thread has found a built default.
+bool SetDefaultEntryChecked(RenderNodeMaterial& entry)
+{
+    const int32_t id = s_DefaultMaterialID.load();
+    Material* fallback = id != 0 ? dynamic_object_cast<Material>(Object::IDToPointerThreadSafe(id, 1)) : nullptr;
+    SharedMaterialData* data = fallback != nullptr ? fallback->TryAcquireSharedMaterialData() : nullptr;
+    if (data == nullptr)
+        return false;
+    SetEntry(entry, fallback, data, -1);
+    return true;
+}
+
+void ReleaseEntries(RenderNodeMaterial* entries, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (entries[i].m_MaterialData != nullptr)
+            entries[i].m_MaterialData->Release();
+        entries[i].m_MaterialData = nullptr;
+    }
+}
+} // namespace
+
+RendererProbeHooks SetRendererProbeHooks(const RendererProbeHooks& hooks)
+{
+    const RendererProbeHooks previous = s_ProbeHooks;
+    s_ProbeHooks = hooks;
+    return previous;
+}
+
+BaseRenderer::BaseRenderer(uint32_t rendererType) : m_LastTransformUpdateFrame(-1)
+{
+    m_Data.m_WorldMatrix.SetIdentity();
+    m_Data.m_PreviousWorldMatrix.SetIdentity();
+    m_Data.m_WorldBounds = AABB(Vector3f::zero, Vector3f::zero);
+    m_Data.m_LocalBounds = AABB(Vector3f::zero, Vector3f::zero);
+    m_Data.m_TransformType = 0;
+    m_Data.m_StaticBatchFirstSubMesh = 0;
+    m_Data.m_StaticBatchSubMeshCount = 0;
+    m_Data.m_SortKey = kRendererDefaultSortKey;
+    m_Data.m_SortingGroup = kRendererDefaultSortingGroup;
+    m_Data.m_CustomProperties = nullptr;
+    m_Data.m_LightmapST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    m_Data.m_DynamicLightmapST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    m_Data.m_LightmapIndex = kRendererNoLightmap;
+    m_Data.m_DynamicLightmapIndex = kRendererNoLightmap;
+    m_Data.m_LastLightProbeCell = -1;
+    m_Data.m_Flags = (rendererType & kRendererTypeBits) | kDefaultRendererFlags;
+}
+
+uint32_t BaseRenderer::GetSortingGroupID(int32_t index) const
+{
+    (void)index;
+    return m_Data.m_SortingGroup >> 12;
+}
+
+void BaseRenderer::SetSortingGroupID(uint32_t id, int32_t index)
+{
+    (void)index;
+    m_Data.m_SortingGroup = (m_Data.m_SortingGroup & 0xFFFu) | (id << 12);
+}
+
+void BaseRenderer::SetSortingGroupOrder(uint32_t order)
+{
+    m_Data.m_SortingGroup = (m_Data.m_SortingGroup & ~0xFFFu) | (order & 0xFFFu);
+}
+
+uint64_t BaseRenderer::GetSortingData() const
+{
+    return uint64_t(m_Data.m_SortKey) | (uint64_t(m_Data.m_SortingGroup) << 32);
+}
+
+void BaseRenderer::SetSortingData(uint64_t data)
+{
+    m_Data.m_SortKey = uint32_t(data);
+    m_Data.m_SortingGroup = uint32_t(data >> 32);
+}
+
+int32_t BaseRenderer::FlattenToRenderNode(RenderNodeQueue& queue, float lodFade)
+{
+    const int32_t index = queue.AddNode();
+    if (index < 0)
+        return -1;
+    RenderNode& node = queue.GetNode(index);
+    InitRenderNode(*this, node, lodFade);
+    PrepareRenderNodeTransform(*this, node);
+    AddMaterialsToNode(*this, queue.GetMainThreadScratch(), node);
+    node.m_CustomData = nullptr;
+    node.m_RenderCallback = nullptr;
+    node.m_DrawCallback = nullptr;
+    node.m_AlternativeDrawCallback = nullptr;
+    node.m_CleanupCallback = nullptr;
+    node.m_BatchingKey[0] = node.m_BatchingKey[1] = 0;
+    return index;
+}
+
+void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade)
+{
+    const BaseRendererData& data = renderer.m_Data;
+    node.m_WorldMatrix = data.m_WorldMatrix;
+    node.m_PreviousWorldMatrix = data.m_PreviousWorldMatrix;
+    node.m_WorldBounds = data.m_WorldBounds;
+    node.m_LocalBounds = data.m_LocalBounds;
+    node.m_TransformType = data.m_TransformType;
+    node.m_SubMeshStart = data.m_StaticBatchFirstSubMesh;
+    node.m_SubMeshCount = data.m_StaticBatchSubMeshCount;
+    node.m_SortKey = data.m_SortKey;
+    node.m_SortingGroup = data.m_SortingGroup;
+    std::memcpy(node.m_LightmapST, &data.m_LightmapST, sizeof(node.m_LightmapST));
+    std::memcpy(node.m_DynamicLightmapST, &data.m_DynamicLightmapST, sizeof(node.m_DynamicLightmapST));
+    node.m_LightmapIndices = uint32_t(data.m_LightmapIndex) | (uint32_t(data.m_DynamicLightmapIndex) << 16);
+    node.m_LastLightProbeCell = data.m_LastLightProbeCell;
+    node.m_RendererFlags = data.m_Flags;
+    node.m_TypeByte = uint8_t(data.m_Flags & kRenderNodeRendererTypeMask);
+
+    node.m_CustomProperties = data.m_CustomProperties;
+    node.m_CustomPropertiesHash = 0;
+    node.m_InstancingPropertiesHash = 0;
+    if (ShaderPropertySheet* sheet = data.m_CustomProperties)
+    {
+        sheet->Retain();
+        node.m_CustomPropertiesHash = sheet->GetFullHash();
+        node.m_InstancingPropertiesHash = sheet->GetLayoutHash();
+    }
+
+    node.m_BatchGroupKey = 0;
+    node.m_LightProbeProxyVolumeIndex = 0xFFFF;
+    node.m_ReflectionProbeIndex = 0xFFFF;
+    node.m_BatchingKey[0] = node.m_BatchingKey[1] = 0;
+    node.m_LODFade = lodFade;
+    node.m_Layer = renderer.GetLayer();
+    node.m_InstanceID = renderer.GetRendererType() <= kLastComponentRendererType ? renderer.GetRendererInstanceID() : 0;
+    node.m_Renderer = const_cast<BaseRenderer*>(&renderer);
+}
+
+void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node)
+{
+    Transform* anchor = renderer.GetProbeAnchorTransform();
+    const Vector3f position = anchor != nullptr ? anchor->GetPosition() : renderer.m_Data.m_WorldBounds.GetCenter();
+    if (s_ProbeHooks.chooseReflectionProbes != nullptr)
+        s_ProbeHooks.chooseReflectionProbes(node, position);
+
+    node.m_LightProbeProxyVolumeIndex =
+        s_ProbeHooks.getProxyVolumeIndex != nullptr ? s_ProbeHooks.getProxyVolumeIndex(renderer) : 0xFFFF;
+    uint32_t usage = (node.m_RendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift;
+    if (node.m_LightProbeProxyVolumeIndex == 0xFFFF && usage == kLightProbeUsageProxyVolume)
+    {
+        usage = kLightProbeUsageBlendProbes;
+        SetNodeLightProbeUsage(node, usage);
+    }
+    if (usage == kLightProbeUsageOff || usage == 3)
+        return;
+
+    if ((node.m_RendererFlags & kRendererFixedLightProbe) != 0)
+    {
+        if (s_ProbeHooks.setFixedProbe != nullptr)
+            s_ProbeHooks.setFixedProbe(node, renderer.m_Data.m_LastLightProbeCell);
+        return;
+    }
+    if (s_ProbeHooks.locateInLightProbes != nullptr)
+        renderer.m_Data.m_LastLightProbeCell =
+            s_ProbeHooks.locateInLightProbes(node, position, renderer.m_Data.m_LastLightProbeCell);
+}
+
+bool BaseRenderer::AddMaterialsToNode(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node)
+{
+    const int32_t count = renderer.GetMaterialCount();
+    node.m_MaterialCount = count > 0 ? count : 0;
+    node.m_Materials = nullptr;
+    if (count < 1)
+        return true;
+    RenderNodeMaterial* entries = ReserveMaterialEntries(scratch, count);
+    if (entries == nullptr)
+    {
+        node.m_MaterialCount = 0;
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (Material* material = ResolveMaterial(renderer.GetMaterialID(i), true))
+            SetEntry(entries[i], material, material->AcquireSharedMaterialData(), material->GetCustomRenderQueue());
+        else
+            SetDefaultEntry(entries[i]);
+    }
+    node.m_Materials = entries;
+    return true;
+}
+
+bool BaseRenderer::AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node)
+{
+    const int32_t count = renderer.GetMaterialCount();
+    node.m_MaterialCount = 0;
+    node.m_Materials = nullptr;
+    if (count < 1)
+        return true;
+    RenderNodeMaterial* entries = ReserveMaterialEntries(scratch, count);
+    if (entries == nullptr)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t id = renderer.GetMaterialID(i);
+        if (id == 0 && SetDefaultEntryChecked(entries[i]))
+            continue;
+        Material* material = id != 0 ? ResolveMaterial(id, false) : nullptr;
+        SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
+        if (data == nullptr)
+        {
+            // Not in memory or not built: the main thread prepares this renderer instead.
+            ReleaseEntries(entries, i);
+            return false;
+        }
+        SetEntry(entries[i], material, data, material->GetCustomRenderQueue());
+    }
+    node.m_MaterialCount = count;
+    node.m_Materials = entries;
+    return true;
+}
+
+void DisableRenderNodeProbes(RenderNode& node)
+{
+    node.m_RendererFlags &= ~(kRendererReflectionProbeMask | kRendererLightProbeMask);
+    node.m_LightProbeProxyVolumeIndex = 0xFFFF;
+    node.m_ReflectionProbeIndex = 0xFFFF;
+}

@@ -1,0 +1,155 @@
+// The renderer tests' fixture.
+#include "Runtime/Graphics/Renderer/Tests/RendererTestSupport.h"
+
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+
+ObjectTypeInfo TestRenderer::s_TypeRecord;
+
+namespace
+{
+void RecordVisible(Object*, int32_t, MessageData&)
+{
+    RendererTest::s_Messages.push_back("OnBecameVisible");
+}
+
+void RecordInvisible(Object*, int32_t, MessageData&)
+{
+    RendererTest::s_Messages.push_back("OnBecameInvisible");
+}
+
+void InitializeTestRendererClass()
+{
+    RegisterRendererNodeCallbacks(TestRenderer::kTestRendererType, &TestRenderer::UpdateTransforms,
+                                  &CreateRendererUpdateContext, &CreateRendererUpdateContextForOne,
+                                  &DestroyRendererUpdateContext);
+}
+
+} // namespace
+
+void RegisterTestRendererClass()
+{
+    TypeRegistrationDesc desc =
+        MakeClassRegistrationDesc(TestRenderer::s_TypeRecord, Renderer::GetClassTypeRecord(), "TestRenderer", "", 90420,
+                                  sizeof(TestRenderer), &ProduceObjectOfClass<TestRenderer>, false);
+    desc.initCallback = &InitializeTestRendererClass;
+    GetObjectTypeRegistry()->RegisterType(desc);
+}
+
+void TestRenderer::UpdateTransforms(RendererUpdateContext* context, const TransformElement* transforms,
+                                    const uint64_t* masks, uint32_t count)
+{
+    (void)masks;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = transforms[i].hierarchy->m_Transforms[transforms[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (int32_t c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Orvix::Component* component = gameObject->GetComponentAt(c);
+            if (component == nullptr || component->GetTypeRecord() != TestRenderer::GetClassTypeRecord())
+                continue;
+            TestRenderer& renderer = *static_cast<TestRenderer*>(component);
+            renderer.StoreTransformInfo(*context, transform->GetLocalToWorldMatrix(),
+                                        AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)), 0);
+        }
+    }
+}
+
+void RendererTest::SetUp()
+{
+    s_Messages.clear();
+    CreateTransformChangeDispatch();
+    CreateTransformHierarchyChangeDispatch();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    m_Scope = new ObjectRegistryTestScope();
+    m_Messages = new MessageDescriptorListTestScope();
+    RegisterEditorExtensionClass();
+    RegisterComponentClass();
+    RegisterGameObjectClass();
+    RegisterTransformClass();
+    RegisterRendererClass();
+    RegisterTestRendererClass();
+    ObjectTypeRegistry* registry = GetObjectTypeRegistry();
+    registry->AssignRuntimeTypeIndices();
+    for (MessageDescriptor* message :
+         {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage, &kWillRenderObjectMessage})
+        GetMessageDescriptorList().push_back(message);
+    AssignMessageIDs();
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    table.Initialize(registry, Object::GetClassTypeRecord());
+    table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameVisibleMessage, &RecordVisible, nullptr);
+    table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameInvisibleMessage, &RecordInvisible,
+                                  nullptr);
+    registry->CallInitializeCallbacks();
+    table.BuildSupportBits();
+}
+
+void RendererTest::TearDown()
+{
+    GetObjectTypeRegistry()->CallCleanupCallbacks();
+    GetMessageDispatchTable().Cleanup();
+    delete m_Scope;
+    m_Scope = nullptr;
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    DestroyTransformChangeDispatch();
+    DestroyTransformHierarchyChangeDispatch();
+    delete m_Messages;
+    m_Messages = nullptr;
+}
+
+TestRenderer* RendererTest::NewRenderer()
+{
+    TestRenderer* renderer = static_cast<TestRenderer*>(Object::Produce(TestRenderer::GetClassTypeRecord(),
+                                                                        TestRenderer::GetClassTypeRecord(), 0,
+                                                                        kMemBaseObject, kCreateObjectDefault));
+    renderer->SetDefaultValues();
+    return renderer;
+}
+
+TestRenderer* RendererTest::NewRendererOnGameObject(const Vector3f& position)
+{
+    GameObject* gameObject = static_cast<GameObject*>(Object::Produce(
+        GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->SetDefaultValues();
+    gameObject->SetName("Renderer");
+    Transform* transform = static_cast<Transform*>(Object::Produce(
+        Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    transform->SetDefaultValues();
+    gameObject->AddComponentInternal(transform);
+    TestRenderer* renderer = NewRenderer();
+    gameObject->AddComponentInternal(renderer);
+    transform->SetPosition(position);
+    gameObject->Activate();
+    return renderer;
+}
+
+TestRenderer* RendererTest::AddRendererTo(GameObject& gameObject)
+{
+    TestRenderer* renderer = NewRenderer();
+    gameObject.AddComponentInternal(renderer);
+    // A component added to an active game object is woken by its addition.
+    renderer->AwakeAfterLoad(0);
+    return renderer;
+}
+
+Transform* RendererTest::TransformOf(Renderer& renderer)
+{
+    return static_cast<Transform*>(renderer.GetGameObject().GetTransformComponent());
+}
+
+void RendererTest::Destroy(Object* object)
+{
+    DestroyObjectImmediate(object, true);
+}
