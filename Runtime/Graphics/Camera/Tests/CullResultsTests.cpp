@@ -21,10 +21,10 @@ namespace
 constexpr int kCulledLayer = 3;
 constexpr int kWorkerCounts[] = {0, 1, 4};
 
-class TestRenderer : public SilentSceneRenderer
+class CullingTestRenderer : public SilentSceneRenderer
 {
 public:
-    explicit TestRenderer(uint32_t type) : m_Type(type) {}
+    explicit CullingTestRenderer(uint32_t type) : m_Type(type) {}
     uint32_t GetRendererType() const override { return m_Type; }
     void WillRenderObject() override
     {
@@ -52,7 +52,7 @@ struct TestScene
     {
         for (int i = 0; i < count; ++i)
         {
-            renderers.push_back(std::make_unique<TestRenderer>(uint32_t(i % kVisibleRendererTypeCount)));
+            renderers.push_back(std::make_unique<CullingTestRenderer>(uint32_t(i % kVisibleRendererTypeCount)));
             SceneNode node(renderers.back().get(), i % 7 == 0 ? kCulledLayer : 0);
             if (i % 5 == 0)
                 node.m_Flags |= kSceneNodeWantsWillRenderObject;
@@ -78,7 +78,7 @@ struct TestScene
         }
     }
 
-    std::vector<std::unique_ptr<TestRenderer>> renderers;
+    std::vector<std::unique_ptr<CullingTestRenderer>> renderers;
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
     int listCounts[2] = {};
@@ -234,7 +234,7 @@ TEST_F(CullResultsTest, VisibleIndicesSplitIntoBlocksOfAtLeastFiveHundred)
 TEST_F(CullResultsTest, SendWillRenderObjectHoldsTheRegistryLock)
 {
     CreateRendererRegistry();
-    TestRenderer renderer(0);
+    CullingTestRenderer renderer(0);
     dynamic_array<ISceneRenderer*> list(kMemTempAlloc);
     list.push_back(&renderer);
     SendWillRenderObject(list);
@@ -257,7 +257,7 @@ TEST_F(CullResultsTest, BuildRenderNodeQueueFlattensOnce)
     EXPECT_EQ(1, first->GetRefCount());
 
     int flattened = 0;
-    for (const std::unique_ptr<TestRenderer>& renderer : scene.renderers)
+    for (const std::unique_ptr<CullingTestRenderer>& renderer : scene.renderers)
     {
         EXPECT_LE(renderer->m_FlattenCalls, 1);
         flattened += renderer->m_FlattenCalls;
