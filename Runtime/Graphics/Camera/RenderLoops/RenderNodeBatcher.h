@@ -188,5 +188,13 @@ private:
     uint32_t m_InstancingFlags;
 };
 
+// Sets a built-in (or any) vector in a per-draw block. Flags as the sheet's: bit 0 a colour
+// (converted to linear in a linear colour space, and so is an entry already flagged a colour),
+// bit 1 appended without looking for an entry to overwrite. The entry's index, -1 when refused.
+inline int SetPerDrawVector(DynamicPropertySheet& block, int nameID, const Vector4f& value, uint32_t flags)
+{
+    return block.SetVector(nameID, value, flags);
+}
+
 // Whether every value of a property block can travel as a per-instance value of the layout.
 bool PropertyBlockFitsInstancing(const InstancingLayout& layout, const ShaderPropertySheet& block);
