@@ -232,6 +232,34 @@ void RenderNodeBatcher::Add(uint32_t nodeIndex, int32_t subMesh)
     m_Pending.push_back(item);
 }
 
+int RenderNodeBatcher::GetBatchBreakCause(const RenderNode& node, uint32_t nodeBatchingKey)
+{
+    enum
+    {
+        kJoins = 0,
+        kBreakInstancingKey = 1,
+        kBreakProperties = 13,
+        kBreakInstancedProperties = 14,
+    };
+    const uint32_t keyBits = ((nodeBatchingKey >> 1) & 3u) << kRenderNodeInstancingKeyShift;
+    if ((m_InstancingFlags & kRenderNodeInstancingPassCapable) != 0 &&
+        keyBits != (m_InstancingFlags & kRenderNodeInstancingKeyMask))
+        return kBreakInstancingKey;
+    if (node.m_CustomPropertiesHash == m_CustomPropertiesHash)
+        return kJoins;
+    if (!HasInstancingState())
+        return kBreakProperties;
+    const bool fitted = (m_InstancingFlags & kRenderNodeInstancingFits) != 0;
+    if (node.m_InstancingPropertiesHash == m_InstancingPropertiesHash)
+        return fitted ? kJoins : kBreakInstancedProperties;
+    m_InstancingPropertiesHash = node.m_InstancingPropertiesHash;
+    const bool fits = node.m_InstancingPropertiesHash == 0 || node.m_CustomProperties == nullptr ||
+                      PropertyBlockFitsInstancing(m_InstancingKeys, *node.m_CustomProperties);
+    m_InstancingFlags =
+        (m_InstancingFlags & ~uint32_t(kRenderNodeInstancingFits)) | (fits ? uint32_t(kRenderNodeInstancingFits) : 0u);
+    return fitted && fits ? kJoins : kBreakInstancedProperties;
+}
+
 void RenderNodeBatcher::Flush(int reason)
 {
     (void)reason;

@@ -115,6 +115,12 @@ public:
     // Draws what is still pending; called before the batcher goes away.
     void End() { Flush(0); }
 
+    // Whether a node may join the pending run under the applied pass: 0 yes; 1 its instancing
+    // bits differ from the pass's, 13 its property block differs and nothing is instanced, 14 its
+    // block's values cannot travel per instance. The loops apply the pass again for any other
+    // than 0. Remembers the node's instancing hash and whether its block fits.
+    int GetBatchBreakCause(const RenderNode& node, uint32_t nodeBatchingKey);
+
     // Draws a run of entries with the applied pass's channels. One entry without an instancing
     // state goes straight to the node's draw method; anything else is one call of the first
     // node's batch method. An empty run draws nothing. The pending list is not touched.

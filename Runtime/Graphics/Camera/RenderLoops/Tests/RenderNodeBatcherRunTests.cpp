@@ -435,4 +435,66 @@ TEST_F(RenderNodeBatcherInstancingTest, AFirstNodeWhoseValuesCannotBeInstancedHa
         node.m_CustomProperties = nullptr;
     }
 }
+TEST_F(RenderNodeBatcherInstancingTest, TheJoiningTestComparesInstancingBitsAndPropertyBlocks)
+{
+    constexpr int kHeldOutside = 77;
+    constexpr int kPerInstance = 78;
+    const uint32_t instanceable = kRenderNodeKeyBatchable | kRenderNodeKeyInstanceable;
+    struct Case
+    {
+        const char* name;
+        bool instancedPass;
+        uint32_t nodeKey;
+        uint32_t customHash;
+        uint32_t instancingHash;
+        int blockValue; // 0: no block
+        bool earlierFits;
+        int expected;
+        bool fitsAfter;
+    };
+    // The first pending node has custom hash 5 and instancing hash 9.
+    const Case cases[] = {
+        {"instancing bits differ from the pass's", true, kRenderNodeKeyBatchable, 5, 9, 0, true, 1, true},
+        {"same block, no instancing", false, instanceable, 5, 9, 0, true, 0, true},
+        {"other block, no instancing", false, instanceable, 6, 9, 0, true, 13, true},
+        {"other block, same instancing hash", true, instanceable, 6, 9, 0, true, 0, true},
+        {"same instancing hash, block did not fit", true, instanceable, 6, 9, 0, false, 14, false},
+        {"new instancing hash that fits", true, instanceable, 6, 11, kPerInstance, true, 0, true},
+        {"new instancing hash that does not fit", true, instanceable, 6, 11, kHeldOutside, true, 14, false},
+        {"fits now, but the run's block did not", true, instanceable, 6, 11, kPerInstance, false, 14, true},
+        {"new hash 0: not tested", true, instanceable, 6, 0, kHeldOutside, true, 0, true},
+    };
+    m_Material->flags = SharedMaterialData::kFlagInstancingVariants;
+    RunPassStub::layout.maxInstances = 32;
+    RunPassStub::layout.properties.push_back({kHeldOutside, kInstancedPropertyOther});
+    RunPassStub::layout.properties.push_back({kPerInstance, kInstancedPropertyVector});
+    RunPassStub::layout.propertyCount = 2;
+    RenderNode& first = m_Queue.GetNode(0);
+    first.m_CustomPropertiesHash = 5;
+    first.m_InstancingPropertiesHash = 9;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Pass->SetHasInstancingVariant(c.instancedPass);
+        RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, true, true, false);
+        batcher.ApplyShaderPass(m_Context, m_Selection, 0, instanceable, false);
+        ASSERT_EQ(c.instancedPass, batcher.HasInstancingState());
+        batcher.Add(0, 0);
+        if (!c.earlierFits)
+            batcher.SetInstancingFlags(batcher.GetInstancingFlags() & ~uint32_t(kRenderNodeInstancingFits));
+        ShaderPropertySheet block(kMemShader);
+        if (c.blockValue != 0)
+            block.SetVector(c.blockValue, Vector4f(1, 1, 1, 1), 0);
+        RenderNode& node = m_Queue.GetNode(1);
+        node.m_CustomProperties = c.blockValue != 0 ? &block : nullptr;
+        node.m_CustomPropertiesHash = c.customHash;
+        node.m_InstancingPropertiesHash = c.instancingHash;
+        EXPECT_EQ(c.expected, batcher.GetBatchBreakCause(node, c.nodeKey));
+        EXPECT_EQ(c.fitsAfter, (batcher.GetInstancingFlags() & kRenderNodeInstancingFits) != 0);
+        if (c.instancedPass && c.expected != 1 && c.customHash != 5)
+            EXPECT_EQ(c.instancingHash, batcher.GetInstancingPropertiesHash());
+        node.m_CustomProperties = nullptr;
+        batcher.End();
+    }
+}
 } // namespace
