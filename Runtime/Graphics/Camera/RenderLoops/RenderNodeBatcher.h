@@ -1,7 +1,9 @@
 #pragma once
-// The render loops' collector of render nodes drawn together: consecutive nodes that share their
-// draw methods and batching keys wait in a pending list and are drawn with one call of their batch
-// method; a node that cannot join is drawn alone. One batcher per render job, on its thread.
+// The render loops' collector of render nodes drawn together: the loop applies a pass, then adds
+// the nodes drawn with it; consecutive nodes that share their draw methods and batching keys wait
+// in a pending list and are drawn with one call of their batch method, a node that cannot join is
+// drawn alone. It also holds the per-draw value block and the applied pass's instancing state.
+// One batcher per render job, on its thread.
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -9,35 +11,38 @@
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
 #include "Runtime/GfxDevice/RenderNodeInstancing.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DevicePropertyScope.h"
+#include "Runtime/Graphics/Camera/RenderLoops/PerObjectValueTarget.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 
 class PassContext;
 class RenderNodeQueue;
 class RuntimePass;
 class Shader;
 class SharedMaterialData;
+class ShaderPropertySheet;
+struct GfxDeviceState;
+struct RenderNode;
 
-// channels: what the applied pass returned (its vertex-input channels).
-typedef void (*RenderNodeSingleDrawFunc)(const RenderNodeQueue& queue, uint32_t nodeIndex, int channels,
-                                         int32_t subMesh);
-typedef void (*RenderNodeBatchDrawFunc)(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels);
-
-// How the batcher draws one node; the node builder writes one per node of the queue, by index.
-struct RenderNodeDrawMethods
+// What makes nodes join one pending run: equal draw and batch methods and equal batching keys.
+struct RenderNodeBatchIdentity
 {
-    RenderNodeSingleDrawFunc draw = nullptr;
-    RenderNodeBatchDrawFunc drawBatch = nullptr;
-    RenderNodeSingleDrawFunc drawCustom = nullptr; // used only when a caller asks for it
-    // Bit 0 the node may be batched, bit 1 instanced, bit 2 procedural instancing; nodes batch
-    // only with equal methods and keys.
+    RenderNodeDrawCallback draw = nullptr;
+    RenderNodeBatchDrawCallback drawBatch = nullptr;
     uint32_t batchingKey = 0;
     uint32_t batchingKey2 = 0;
+
+    static RenderNodeBatchIdentity Of(const RenderNode& node);
+    bool operator==(const RenderNodeBatchIdentity& other) const = default;
 };
 
-// The material and pass one node is drawn with, and how the pass is applied (the material's
-// application unless a caller needs another). The result is the vertex-input channels or -1.
+// The material and pass one node (or run) is drawn with, and how the pass is applied (the
+// material's application unless a caller needs another). The application returns the vertex-input
+// channels or -1 and, when asked (layoutOut set), the pass's instancing layout.
 struct RenderNodePassSelection;
-typedef int (*RenderNodePassApplyFunc)(PassContext& context, const RenderNodePassSelection& selection);
-int ApplyRenderNodeMaterialPass(PassContext& context, const RenderNodePassSelection& selection);
+typedef int (*RenderNodePassApplyFunc)(PassContext& context, const RenderNodePassSelection& selection,
+                                       InstancingLayout* layoutOut);
+int ApplyRenderNodeMaterialPass(PassContext& context, const RenderNodePassSelection& selection,
+                                InstancingLayout* layoutOut);
 
 struct RenderNodePassSelection
 {
@@ -46,24 +51,41 @@ struct RenderNodePassSelection
     const RuntimePass* pass = nullptr;
     void* grabTextureCache = nullptr;
     RenderNodePassApplyFunc apply = &ApplyRenderNodeMaterialPass;
+    // The shader's batching mode (RuntimeShader::BatchingMode): 0 batching, 1 none, 2 none while
+    // a node is LOD-fading.
+    int batchingMode = 0;
 };
+
+// A selection of the material's pass with the shader's batching mode.
+RenderNodePassSelection MakeRenderNodePassSelection(const SharedMaterialData* material, Shader* shader,
+                                                    const RuntimePass* pass, void* grabTextureCache);
 
 enum RenderNodePassFlags : uint32_t
 {
     kRenderNodePassDrawable = 1u << 0,
     kRenderNodePassOneOfSeveral = 1u << 1, // no batching: each pass of the object draws it alone
     kRenderNodePassBatchingModeShift = 2,  // bits 2-3: the shader's batching mode
+    kRenderNodePassBatchingModeMask = 3u << kRenderNodePassBatchingModeShift,
 };
 
 enum RenderNodeInstancingFlags : uint32_t
 {
-    kRenderNodeInstancingPassMask = 0x3,   // the pass's instancing byte
-    kRenderNodeInstancingPassOn = 1u << 1, // the run is drawn instanced
-    kRenderNodeInstancingKeyShift = 2,     // bits 2-3: key bits 1-2 given with the pass
-    kRenderNodeInstancingFits = 1u << 4,   // the pending nodes' own values fit the layout
+    kRenderNodeInstancingPassMask = 0x3,        // the pass's instancing byte
+    kRenderNodeInstancingPassCapable = 1u << 0, // the pass has an instancing variant the material enables
+    kRenderNodeInstancingPassOn = 1u << 1,      // the run is drawn instanced
+    kRenderNodeInstancingKeyShift = 2,          // bits 2-3: key bits 1-2 given with the pass
+    kRenderNodeInstancingKeyMask = 3u << kRenderNodeInstancingKeyShift,
+    kRenderNodeInstancingFits = 1u << 4, // the pending nodes' own values fit the layout
 };
 
-class RenderNodeBatcher
+enum RenderNodeBatchingKeyBits : uint32_t
+{
+    kRenderNodeKeyBatchable = 1u << 0,
+    kRenderNodeKeyInstanceable = 1u << 1,
+    kRenderNodeKeyProceduralInstancing = 1u << 2,
+};
+
+class RenderNodeBatcher final : public PerObjectValueBatcher
 {
 public:
     enum
@@ -71,24 +93,51 @@ public:
         kPendingReserve = 128,
     };
 
+    // builtins: the job's built-in value block, which the per-object value caches write too.
     // instancing is combined with the engine's instancing support; sharedBuffersForbidden is
     // set while the loop records from several threads.
-    RenderNodeBatcher(const RenderNodeQueue& queue, const RenderNodeDrawMethods* methods, bool dynamicBatching,
-                      bool instancing, bool sharedBuffersForbidden);
+    RenderNodeBatcher(GfxDeviceState& builtins, const RenderNodeQueue& queue, bool dynamicBatching, bool instancing,
+                      bool sharedBuffersForbidden);
     RenderNodeBatcher(const RenderNodeBatcher&) = delete;
     RenderNodeBatcher& operator=(const RenderNodeBatcher&) = delete;
+
+    // Applies the selected pass for the nodes added next. nodeBatchingKey is the first node's
+    // batching key (its instancing bits choose the instancing keywords); multiPass: the pass is
+    // one of several of its object, so its runs are neither combined nor share buffers. A pass
+    // that gives -1 (a grab pass, no program) makes every added node a no-op until the next one.
+    void ApplyShaderPass(PassContext& context, const RenderNodePassSelection& selection, int passIndex,
+                         uint32_t nodeBatchingKey, bool multiPass);
+    // Hands on the per-draw values, then puts the node in the pending run, or draws it alone when
+    // it may not be batched under the applied pass.
+    void Add(uint32_t nodeIndex, int32_t subMesh);
+    // Draws the pending nodes now (the reason is for the caller's bookkeeping).
+    void Flush(int reason) override;
+    // Draws what is still pending; called before the batcher goes away.
+    void End() { Flush(0); }
+
+    // Whether a node may join the pending run under the applied pass: 0 yes; 1 its instancing
+    // bits differ from the pass's, 13 its property block differs and nothing is instanced, 14 its
+    // block's values cannot travel per instance. The loops apply the pass again for any other
+    // than 0. Remembers the node's instancing hash and whether its block fits.
+    int GetBatchBreakCause(const RenderNode& node, uint32_t nodeBatchingKey);
 
     // Draws a run of entries with the applied pass's channels. One entry without an instancing
     // state goes straight to the node's draw method; anything else is one call of the first
     // node's batch method. An empty run draws nothing. The pending list is not touched.
     void DrawPending(const RenderNodeRunItem* items, int count, int channels);
     // Applies the selected pass without instancing and draws one node at once (custom: through
-    // the node's custom method when it has one). Nothing is drawn when the pass gives -1.
+    // the node's alternative method when it has one). Nothing is drawn when the pass gives -1.
     void DrawSingleNode(PassContext& context, const RenderNodePassSelection& selection, uint32_t nodeIndex,
                         int32_t subMesh, bool custom);
 
+    // What the per-object value caches use.
+    bool HasPendingNodes() const override { return !m_Pending.empty(); }
+    bool IsInstancing() const override { return HasInstancingState(); }
+    DynamicPropertySheet& GetPerDrawBlock() override { return m_Scope.GetProperties(); }
+    GfxDeviceState& GetBuiltinValues() override { return *m_Builtins; }
+
     DevicePropertyScope& GetPropertyScope() { return m_Scope; }
-    // Flush the per-draw values before the next single draw even when the sheet is empty.
+    // Flush the per-draw values before the next draw even when the sheet is empty.
     void MarkPropertiesDirty() { m_PropertiesDirty = true; }
 
     dynamic_array<RenderNodeRunItem>& GetPendingNodes() { return m_Pending; }
@@ -98,7 +147,6 @@ public:
     bool IsInstancingEnabled() const { return m_Instancing != 0; }
     bool AreSharedBuffersForbidden() const { return m_SharedBuffersForbidden != 0; }
     const RenderNodeQueue& GetQueue() const { return *m_Queue; }
-    const RenderNodeDrawMethods* GetDrawMethods() const { return m_Methods; }
 
     // State of the applied pass, kept by the pass application and the joining test.
     int GetCurrentPass() const { return m_CurrentPass; }
@@ -112,11 +160,22 @@ public:
     InstancingLayout& GetInstancingKeys() { return m_InstancingKeys; }
     bool HasInstancingState() const { return m_InstancingState.layout != nullptr; }
     void ResetInstancing();
+    // The applied material's values, the source of instanced values (null without instancing).
+    const ShaderPropertySheet* GetInstancingSource() const { return m_InstancingSource; }
+
+    // The hashes of the first pending node's property block, which later nodes are compared with.
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    uint32_t GetInstancingPropertiesHash() const { return m_InstancingPropertiesHash; }
+    void SetInstancingPropertiesHash(uint32_t hash) { m_InstancingPropertiesHash = hash; }
 
     // The identity of the pending run (none at construction).
-    const RenderNodeDrawMethods& GetRunIdentity() const { return m_RunIdentity; }
+    const RenderNodeBatchIdentity& GetRunIdentity() const { return m_RunIdentity; }
 
 private:
+    void DrawAndClearPending();
+    void HandOnPerDrawValues();
+
+    GfxDeviceState* m_Builtins;
     DevicePropertyScope m_Scope;
     dynamic_array<RenderNodeRunItem> m_Pending;
     uint8_t m_DynamicBatching;
@@ -124,11 +183,24 @@ private:
     uint8_t m_SharedBuffersForbidden; // set means off
     bool m_PropertiesDirty;
     const RenderNodeQueue* m_Queue;
-    const RenderNodeDrawMethods* m_Methods;
-    RenderNodeDrawMethods m_RunIdentity;
+    RenderNodeBatchIdentity m_RunIdentity;
     int m_CurrentPass;
     uint32_t m_PassFlags;
+    uint32_t m_CustomPropertiesHash;
     InstancingLayout m_InstancingKeys;
     RenderNodeInstancing m_InstancingState;
+    const ShaderPropertySheet* m_InstancingSource;
+    uint32_t m_InstancingPropertiesHash;
     uint32_t m_InstancingFlags;
 };
+
+// Sets a built-in (or any) vector in a per-draw block. Flags as the sheet's: bit 0 a colour
+// (converted to linear in a linear colour space, and so is an entry already flagged a colour),
+// bit 1 appended without looking for an entry to overwrite. The entry's index, -1 when refused.
+inline int SetPerDrawVector(DynamicPropertySheet& block, int nameID, const Vector4f& value, uint32_t flags)
+{
+    return block.SetVector(nameID, value, flags);
+}
+
+// Whether every value of a property block can travel as a per-instance value of the layout.
+bool PropertyBlockFitsInstancing(const InstancingLayout& layout, const ShaderPropertySheet& block);

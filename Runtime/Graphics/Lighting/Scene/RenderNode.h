@@ -37,7 +37,13 @@ struct RenderNodeMaterial
 };
 
 typedef void (*RenderNodeRenderCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, void* context);
-typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, int32_t subMeshIndex);
+struct RenderNodeRun;
+
+// How the render-node batcher draws a node: alone with the applied pass's vertex-input channels,
+// or a run of nodes through the first node's batch method.
+typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, int channels,
+                                       int32_t subMeshIndex);
+typedef void (*RenderNodeBatchDrawCallback)(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels);
 typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 enum RenderNodeTypeBits : uint8_t
@@ -94,7 +100,10 @@ struct RenderNode
     uint16_t m_ReflectionProbeIndex = 0xFFFF;
     float m_ProbeWeights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int32_t m_ProbeCellIndex = 0;
+    // Drawn through only when a caller asks for it (special passes); batched runs go to the batch
+    // method, and nodes batch only with equal draw and batch methods and batching keys.
     RenderNodeDrawCallback m_AlternativeDrawCallback = nullptr;
+    RenderNodeBatchDrawCallback m_BatchDrawCallback = nullptr;
     // Bit 0 of the first word: may be batched; bit 1: may be instanced; bit 2: procedural instancing.
     uint32_t m_BatchingKey[2] = {0, 0};
     // 0 for renderers that are not components.

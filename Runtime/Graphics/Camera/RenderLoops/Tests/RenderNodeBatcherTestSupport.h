@@ -1,6 +1,6 @@
 #pragma once
 // The batcher tests' world: a null device that keeps what it is given as global shader values,
-// installed as the engine device, and a queue of render nodes with recording draw methods.
+// installed as the engine device, and a queue of four render nodes with recording draw methods.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -60,13 +60,12 @@ protected:
             const int32_t index = m_Queue.AddNode();
             Matrix4x4f world = Matrix4x4f::identity;
             world.SetTranslate(Vector3f(float(i + 1), 0, 0));
-            m_Queue.GetNode(index).m_WorldMatrix = world;
-            m_Queue.GetNode(index).m_TransformType = i;
-            RenderNodeDrawMethods methods;
-            methods.draw = &DrawSingle;
-            methods.drawBatch = &DrawBatch;
-            methods.drawCustom = i == 0 ? &DrawCustom : nullptr;
-            m_Methods.push_back(methods);
+            RenderNode& node = m_Queue.GetNode(index);
+            node.m_WorldMatrix = world;
+            node.m_TransformType = i;
+            node.m_DrawCallback = &DrawSingle;
+            node.m_BatchDrawCallback = &DrawBatch;
+            node.m_AlternativeDrawCallback = i == 0 ? &DrawCustom : nullptr;
         }
     }
     void TearDown() override
@@ -96,9 +95,13 @@ protected:
         s_Draws.back().run = run;
         s_Draws.back().items.assign(run.items, run.items + run.count);
     }
+    // A batch method of another kind of node (recorded the same way).
+    static void DrawOtherBatch(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels)
+    {
+        DrawBatch(queue, run, channels);
+    }
 
     PropertyRecordingDevice m_Device;
     RenderNodeQueue m_Queue{kMemRenderer};
-    std::vector<RenderNodeDrawMethods> m_Methods;
     static inline std::vector<RecordedDraw> s_Draws;
 };

@@ -29,7 +29,7 @@ TEST_F(RenderNodeBatcherTest, ConstructionLeavesNoPassAnEmptyReservedListAndTheS
     {
         GetGraphicsCaps().shaderCaps = c.deviceInstancing ? uint32_t(kShaderCapsInstancing) : 0u;
         UpdateInstancingSupportFromCaps();
-        RenderNodeBatcher batcher(m_Queue, m_Methods.data(), true, c.instancingWanted, true);
+        RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, true, c.instancingWanted, true);
         EXPECT_EQ(c.instancingEnabled, batcher.IsInstancingEnabled());
         EXPECT_TRUE(batcher.IsDynamicBatchingEnabled());
         EXPECT_TRUE(batcher.AreSharedBuffersForbidden());
@@ -51,7 +51,7 @@ TEST_F(RenderNodeBatcherTest, ConstructionLeavesNoPassAnEmptyReservedListAndTheS
 
 TEST_F(RenderNodeBatcherTest, PendingListDoublesAndMovesBorrowedMemoryIntoItsOwnOnReserve)
 {
-    RenderNodeBatcher batcher(m_Queue, m_Methods.data(), false, false, false);
+    RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, false, false, false);
     dynamic_array<RenderNodeRunItem>& pending = batcher.GetPendingNodes();
     for (int i = 0; i < 128; ++i)
         pending.push_back({i, 0});
@@ -82,7 +82,7 @@ TEST_F(RenderNodeBatcherTest, PendingListDoublesAndMovesBorrowedMemoryIntoItsOwn
 
 TEST_F(RenderNodeBatcherTest, OneNodeWithoutInstancingGoesToItsDrawMethodWithItsWorldMatrix)
 {
-    RenderNodeBatcher batcher(m_Queue, m_Methods.data(), true, false, false);
+    RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, true, false, false);
     const RenderNodeRunItem item = {2, 5};
     batcher.DrawPending(&item, 1, 0x1F);
     ASSERT_EQ(1u, s_Draws.size());
@@ -125,7 +125,8 @@ TEST_F(RenderNodeBatcherTest, RunsAreOneBatchCallWithBothFlagsAndTheInstancingSt
     {
         SCOPED_TRACE(c.name);
         s_Draws.clear();
-        RenderNodeBatcher batcher(m_Queue, m_Methods.data(), c.dynamicBatching, false, c.sharedBuffersForbidden);
+        RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, c.dynamicBatching, false,
+                                  c.sharedBuffersForbidden);
         batcher.SetPassFlags(c.passFlags);
         batcher.SetInstancingFlags(c.instancingFlags);
         if (c.withInstancingState)
@@ -147,7 +148,7 @@ TEST_F(RenderNodeBatcherTest, RunsAreOneBatchCallWithBothFlagsAndTheInstancingSt
 
 TEST_F(RenderNodeBatcherTest, AnEmptyRunDrawsNothing)
 {
-    RenderNodeBatcher batcher(m_Queue, m_Methods.data(), true, false, false);
+    RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, true, false, false);
     InstancingLayout layout;
     const RenderNodeRunItem item = {0, 0};
     batcher.DrawPending(&item, 0, 1);
@@ -162,7 +163,7 @@ struct PassStub
 {
     static inline int result = -1;
     static inline bool instancingOnDuringApply = true;
-    static int Apply(PassContext& context, const RenderNodePassSelection&)
+    static int Apply(PassContext& context, const RenderNodePassSelection&, InstancingLayout*)
     {
         instancingOnDuringApply = context.keywords.IsEnabled(GetOrAddShaderKeyword("INSTANCING_ON"));
         return result;
@@ -212,7 +213,7 @@ TEST_F(RenderNodeSingleDrawTest, ClearsInstancingAppliesThePassAndDrawsTheNodeAl
     {
         SCOPED_TRACE(c.name);
         s_Draws.clear();
-        RenderNodeBatcher batcher(m_Queue, m_Methods.data(), true, false, false);
+        RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, true, false, false);
         batcher.GetInstancingState().layout = &layout;
         batcher.GetInstancingKeys().maxInstances = 8;
         batcher.GetPendingNodes().push_back({3, 0});
@@ -239,7 +240,7 @@ TEST_F(RenderNodeSingleDrawTest, ClearsInstancingAppliesThePassAndDrawsTheNodeAl
 TEST_F(RenderNodeSingleDrawTest, FlushesThePerDrawValuesOnlyWhenItHoldsSomeOrIsToldTo)
 {
     PassStub::result = 1;
-    RenderNodeBatcher batcher(m_Queue, m_Methods.data(), true, false, false);
+    RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, true, false, false);
     batcher.DrawSingleNode(m_Context, m_Selection, 1, 0, false);
     EXPECT_TRUE(m_Device.received.empty());
 
@@ -262,7 +263,7 @@ TEST_F(RenderNodeSingleDrawTest, FlushesThePerDrawValuesOnlyWhenItHoldsSomeOrIsT
 
 TEST_F(RenderNodeSingleDrawTest, TheMaterialPassWithoutMaterialOrPassDrawsNothing)
 {
-    RenderNodeBatcher batcher(m_Queue, m_Methods.data(), true, false, false);
+    RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, true, false, false);
     RenderNodePassSelection selection; // the material's own application, nothing selected
     batcher.DrawSingleNode(m_Context, selection, 1, 0, false);
     EXPECT_TRUE(s_Draws.empty());
