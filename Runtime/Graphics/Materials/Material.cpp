@@ -562,10 +562,13 @@ void Material::SetFloat(FastPropertyName name, float value)
     const MaterialPropertySlots::Slot* slot = DirectWriteSlot(name.index, MaterialPropertySlots::kFloat);
     if (slot == nullptr || (slot->gamma && TextureHookHasActiveColorSpace()))
         return SetFloatGeneral(name, value);
+    // Read before the stores, which the compiler cannot tell apart from the slot or the material.
+    SharedMaterialData& data = *m_SharedData;
+    const uint32_t offset = slot->valueOffset;
     if (slot->hashInput)
-        m_SharedData->flags |= SharedMaterialData::kFlagHashesStale;
+        data.flags |= SharedMaterialData::kFlagHashesStale;
     *slot->SavedFloat() = value;
-    m_SharedData->properties.StoreOwnedFloatAt(slot->valueOffset, value);
+    data.properties.StoreOwnedFloatAt(offset, value);
 }
 
 __attribute__((noinline)) void Material::SetFloatGeneral(FastPropertyName name, float value)
@@ -600,10 +603,12 @@ void Material::SetColor(FastPropertyName name, const ColorRGBA& color)
     if (slot == nullptr || !slot->gamma || TextureHookHasActiveColorSpace())
         return SetColorGeneral(name, color);
     const __m128 value = LoadByComponents(&color.r, &color.b);
+    SharedMaterialData& data = *m_SharedData;
+    const uint32_t offset = slot->valueOffset;
     if (slot->hashInput)
-        m_SharedData->flags |= SharedMaterialData::kFlagHashesStale;
+        data.flags |= SharedMaterialData::kFlagHashesStale;
     _mm_storeu_ps(&slot->SavedColor()->r, value);
-    m_SharedData->properties.StoreOwnedVectorAt(slot->valueOffset, value);
+    data.properties.StoreOwnedVectorAt(offset, value);
 }
 
 __attribute__((noinline)) void Material::SetColorGeneral(FastPropertyName name, const ColorRGBA& color)
@@ -709,11 +714,14 @@ void Material::SetTextureScaleAndOffset(FastPropertyName name, const Vector2f& s
     if (slot == nullptr)
         return SetTextureScaleAndOffsetGeneral(name, scale, offset);
     const __m128 tiling = LoadByComponents(&scale.x, &offset.x);
+    SharedMaterialData& data = *m_SharedData;
+    const uint32_t valueOffset = slot->valueOffset;
+    OrvixTexEnv& saved = *slot->SavedTexEnv();
     if (slot->hashInput)
-        m_SharedData->flags |= SharedMaterialData::kFlagHashesStale;
-    _mm_storel_pi(reinterpret_cast<__m64*>(&slot->SavedTexEnv()->m_Scale), tiling);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&slot->SavedTexEnv()->m_Offset), tiling);
-    m_SharedData->properties.StoreOwnedVectorAt(slot->valueOffset, ShaderPropertySheet::ScaleOffsetValue(tiling));
+        data.flags |= SharedMaterialData::kFlagHashesStale;
+    _mm_storel_pi(reinterpret_cast<__m64*>(&saved.m_Scale), tiling);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&saved.m_Offset), tiling);
+    data.properties.StoreOwnedVectorAt(valueOffset, ShaderPropertySheet::ScaleOffsetValue(tiling));
 }
 
 __attribute__((noinline)) void Material::SetTextureScaleAndOffsetGeneral(FastPropertyName name, const Vector2f& scale,
