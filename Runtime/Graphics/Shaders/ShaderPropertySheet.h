@@ -224,7 +224,10 @@ public:
     // stores below write only those.
     bool OwnsValueBytes() const { return m_Values.owns_data(); }
     // StoreFloatAt and StoreVectorAt without conversion, into value bytes the sheet owns.
-    void StoreOwnedFloatAt(uint32_t offset, float value) { std::memcpy(m_Values.data() + offset, &value, sizeof(value)); }
+    void StoreOwnedFloatAt(uint32_t offset, float value)
+    {
+        std::memcpy(m_Values.data() + offset, &value, sizeof(value));
+    }
     void StoreOwnedVectorAt(uint32_t offset, __m128 value)
     {
         _mm_storeu_ps(reinterpret_cast<float*>(m_Values.data() + offset), value);
