@@ -455,6 +455,15 @@ MaterialPropertySlots::Slot* Material::BuiltWriteSlotAfterBuild(int32_t nameID, 
     return m_Slots.Find(nameID, kind);
 }
 
+inline MaterialPropertySlots::Slot* Material::DirectWriteSlot(int32_t nameID, MaterialPropertySlots::Kind kind)
+{
+    const SharedMaterialData* data = m_SharedData;
+    if (data == nullptr || !data->IsFresh() || !m_Slots.IsValid() || data->GetRefCount() != 1 ||
+        !data->properties.OwnsValueBytes())
+        return nullptr;
+    return m_Slots.Find(nameID, kind);
+}
+
 SharedMaterialData& Material::UnsharedForSlotWrite(const MaterialPropertySlots::Slot& slot)
 {
     UnshareSharedMaterialData();
@@ -544,7 +553,25 @@ SharedMaterialData* Material::TryAcquireSharedMaterialData()
 
 // Values
 
+// The setters below store through a direct slot what needs no conversion (a gamma-flagged value
+// converts only where a colour-space answer is installed) and leave the rest to their general forms,
+// which may copy the shared data, convert, or search.
+
 void Material::SetFloat(FastPropertyName name, float value)
+{
+    const MaterialPropertySlots::Slot* slot = DirectWriteSlot(name.index, MaterialPropertySlots::kFloat);
+    if (slot == nullptr || (slot->gamma && TextureHookHasActiveColorSpace()))
+        return SetFloatGeneral(name, value);
+    // Read before the stores, which the compiler cannot tell apart from the slot or the material.
+    SharedMaterialData& data = *m_SharedData;
+    const uint32_t offset = slot->valueOffset;
+    if (slot->hashInput)
+        data.flags |= SharedMaterialData::kFlagHashesStale;
+    *slot->SavedFloat() = value;
+    data.properties.StoreOwnedFloatAt(offset, value);
+}
+
+__attribute__((noinline)) void Material::SetFloatGeneral(FastPropertyName name, float value)
 {
     if (const MaterialPropertySlots::Slot* slot = BuiltWriteSlot(name.index, MaterialPropertySlots::kFloat))
     {
@@ -570,6 +597,21 @@ float Material::GetFloat(FastPropertyName name)
 }
 
 void Material::SetColor(FastPropertyName name, const ColorRGBA& color)
+{
+    // A colour whose descriptor lacks the gamma flag gains it on the general path.
+    const MaterialPropertySlots::Slot* slot = DirectWriteSlot(name.index, MaterialPropertySlots::kColor);
+    if (slot == nullptr || !slot->gamma || TextureHookHasActiveColorSpace())
+        return SetColorGeneral(name, color);
+    const __m128 value = LoadByComponents(&color.r, &color.b);
+    SharedMaterialData& data = *m_SharedData;
+    const uint32_t offset = slot->valueOffset;
+    if (slot->hashInput)
+        data.flags |= SharedMaterialData::kFlagHashesStale;
+    _mm_storeu_ps(&slot->SavedColor()->r, value);
+    data.properties.StoreOwnedVectorAt(offset, value);
+}
+
+__attribute__((noinline)) void Material::SetColorGeneral(FastPropertyName name, const ColorRGBA& color)
 {
     // A colour whose descriptor lacks the gamma flag gains it on the general path, once.
     const MaterialPropertySlots::Slot* slot = BuiltWriteSlot(name.index, MaterialPropertySlots::kColor);
@@ -668,14 +710,30 @@ Texture* Material::GetTexture(FastPropertyName name)
 
 void Material::SetTextureScaleAndOffset(FastPropertyName name, const Vector2f& scale, const Vector2f& offset)
 {
+    const MaterialPropertySlots::Slot* slot = DirectWriteSlot(name.index, MaterialPropertySlots::kTexEnv);
+    if (slot == nullptr)
+        return SetTextureScaleAndOffsetGeneral(name, scale, offset);
+    const __m128 tiling = LoadByComponents(&scale.x, &offset.x);
+    SharedMaterialData& data = *m_SharedData;
+    const uint32_t valueOffset = slot->valueOffset;
+    OrvixTexEnv& saved = *slot->SavedTexEnv();
+    if (slot->hashInput)
+        data.flags |= SharedMaterialData::kFlagHashesStale;
+    _mm_storel_pi(reinterpret_cast<__m64*>(&saved.m_Scale), tiling);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&saved.m_Offset), tiling);
+    data.properties.StoreOwnedVectorAt(valueOffset, ShaderPropertySheet::ScaleOffsetValue(tiling));
+}
+
+__attribute__((noinline)) void Material::SetTextureScaleAndOffsetGeneral(FastPropertyName name, const Vector2f& scale,
+                                                                         const Vector2f& offset)
+{
     if (const MaterialPropertySlots::Slot* slot = BuiltWriteSlot(name.index, MaterialPropertySlots::kTexEnv))
     {
         const __m128 tiling = LoadByComponents(&scale.x, &offset.x);
-        const Vector4f stored = ShaderPropertySheet::ScaleOffsetValue(scale, offset);
         ShaderPropertySheet& sheet = UnsharedForSlotWrite(*slot).properties;
         _mm_storel_pi(reinterpret_cast<__m64*>(&slot->SavedTexEnv()->m_Scale), tiling);
         _mm_storeh_pi(reinterpret_cast<__m64*>(&slot->SavedTexEnv()->m_Offset), tiling);
-        sheet.StoreVectorAt(slot->valueOffset, false, _mm_loadu_ps(&stored.x));
+        sheet.StoreVectorAt(slot->valueOffset, false, ShaderPropertySheet::ScaleOffsetValue(tiling));
         return;
     }
     const auto saved = m_SavedProperties.m_TexEnvs.find(name);

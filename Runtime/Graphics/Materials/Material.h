@@ -143,6 +143,13 @@ private:
     // The shared data, the material's alone, after a slot's value changed: hashes go stale when the
     // property feeds them.
     SharedMaterialData& UnsharedForSlotWrite(const MaterialPropertySlots::Slot& slot);
+    // The slot of a write that can store straight into the values: fresh shared data the material
+    // holds alone, with its own value bytes and its slots made; null otherwise. Inline and free of
+    // calls, so that such a write needs no frame; the setters' general forms do the rest.
+    MaterialPropertySlots::Slot* DirectWriteSlot(int32_t nameID, MaterialPropertySlots::Kind kind);
+    void SetFloatGeneral(FastPropertyName name, float value);
+    void SetColorGeneral(FastPropertyName name, const ColorRGBA& color);
+    void SetTextureScaleAndOffsetGeneral(FastPropertyName name, const Vector2f& scale, const Vector2f& offset);
     // A colour written with its gamma flag: the slot learns that the descriptor now carries it.
     void NoteGammaColor(int32_t nameID);
 

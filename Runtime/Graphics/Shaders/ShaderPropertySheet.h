@@ -220,6 +220,18 @@ public:
         }
         _mm_storeu_ps(at, value);
     }
+    // Whether the value bytes are the sheet's own rather than a view of a flat image: the raw
+    // stores below write only those.
+    bool OwnsValueBytes() const { return m_Values.owns_data(); }
+    // StoreFloatAt and StoreVectorAt without conversion, into value bytes the sheet owns.
+    void StoreOwnedFloatAt(uint32_t offset, float value)
+    {
+        std::memcpy(m_Values.data() + offset, &value, sizeof(value));
+    }
+    void StoreOwnedVectorAt(uint32_t offset, __m128 value)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(m_Values.data() + offset), value);
+    }
     // kind 0-2; a null source writes zeros. Arrays never grow once made.
     int SetArray(int nameID, ShaderPropertyKind kind, const void* source, int count);
     int AddArrayProperty(int nameID, ShaderPropertyKind kind, int count);
@@ -242,12 +254,19 @@ public:
     // shader can test for.
     static Vector4f ScaleOffsetValue(const Vector2f& scale, const Vector2f& offset)
     {
-        Vector4f value(scale.x, scale.y, offset.x, offset.y);
-        if (std::fabs(scale.x - 1.0f) <= 1e-6f && std::fabs(scale.y - 1.0f) <= 1e-6f)
-            value.x = value.y = 1;
-        if (std::fabs(offset.x) <= 1e-6f && std::fabs(offset.y) <= 1e-6f)
-            value.z = value.w = 0;
+        Vector4f value;
+        _mm_storeu_ps(&value.x, ScaleOffsetValue(_mm_setr_ps(scale.x, scale.y, offset.x, offset.y)));
         return value;
+    }
+    // The same on (scale x, y, offset x, y) in one register, without branches: a pair both of
+    // whose lanes are within the tolerance of the identity's takes the identity's.
+    static __m128 ScaleOffsetValue(__m128 tiling)
+    {
+        const __m128 identity = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
+        const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(tiling, identity));
+        const __m128 near = _mm_cmple_ps(distance, _mm_set1_ps(1e-6f));
+        const __m128 pairNear = _mm_and_ps(near, _mm_shuffle_ps(near, near, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_or_ps(_mm_andnot_ps(pairNear, tiling), _mm_and_ps(pairNear, identity));
     }
     // A bare device texture: an existing property is updated in place, a
     // missing one added without companions.

@@ -3,9 +3,11 @@
 
 #include "Runtime/Player/FileSystem/FileSystem.h"
 
+TextureHooks texture_hooks_detail::g_Hooks;
+
 namespace
 {
-TextureHooks s_Hooks;
+TextureHooks& s_Hooks = texture_hooks_detail::g_Hooks;
 
 #define ENGINE_HOOK_TABLE TextureHooks
 #define ENGINE_HOOK_TABLE_OBJECT s_Hooks
@@ -44,11 +46,6 @@ void TextureHookMarkAllSpritesDirty()
 {
     if (s_Hooks.markAllSpritesDirty != nullptr)
         s_Hooks.markAllSpritesDirty();
-}
-
-int TextureHookActiveColorSpace()
-{
-    return s_Hooks.activeColorSpace != nullptr ? s_Hooks.activeColorSpace() : 0;
 }
 
 int TextureHookAsyncUploadTimeSlice()

@@ -29,7 +29,9 @@ void TextureHookClearGlobalTextureID(TextureID texture);
 bool TextureHookIsProcedural(const Texture& texture);
 void TextureHookReloadProceduralMaterials(bool unload, bool reload);
 void TextureHookMarkAllSpritesDirty();
-int TextureHookActiveColorSpace();
+// Inline: colour writes ask per property, and without an installed answer (gamma space) that
+// should cost no call.
+inline int TextureHookActiveColorSpace();
 // Without hooks no object is on disk and nothing reloads.
 bool TextureHookIsObjectOnDisk(const Object& object);
 bool TextureHookReloadObjectFromDisk(Object& object);
@@ -37,3 +39,21 @@ bool TextureHookReloadObjectFromDisk(Object& object);
 core::string TextureHookStreamingDataFolder();
 int TextureHookAsyncUploadTimeSlice();
 int TextureHookAsyncUploadBufferSize();
+
+namespace texture_hooks_detail
+{
+// The storage behind GetTextureHooks, named here only for the inline readers below.
+extern TextureHooks g_Hooks;
+} // namespace texture_hooks_detail
+
+// Whether an answer is installed; without one the space is gamma.
+inline bool TextureHookHasActiveColorSpace()
+{
+    return texture_hooks_detail::g_Hooks.activeColorSpace != nullptr;
+}
+
+inline int TextureHookActiveColorSpace()
+{
+    int (*const hook)() = texture_hooks_detail::g_Hooks.activeColorSpace;
+    return hook != nullptr ? hook() : 0;
+}

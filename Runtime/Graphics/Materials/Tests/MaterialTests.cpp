@@ -222,6 +222,50 @@ TEST_F(MaterialTest, WritesLandInTheCurrentSheetAndSavedEntriesAfterEitherIsRepl
     }
 }
 
+// A tiling write stores its "_ST" companion as the sheet's own setter does (a pair within a
+// millionth of the identity's takes the identity's, the sheet's documented rule), whether the
+// write goes straight to a sheet the material holds alone or first copies one a renderer holds;
+// the saved entry keeps the values as given.
+TEST_F(MaterialTest, TilingWritesSnapToTheIdentityOnEveryPath)
+{
+    struct Case
+    {
+        Vector2f scale, offset;
+        Vector4f stored;
+    };
+    // From the rule: each pair snaps only when both its lanes are within a millionth.
+    const Case cases[] = {
+        {{0.9999996f, 1.0000008f}, {-1e-7f, 5e-7f}, {1, 1, 0, 0}},
+        {{1, 1.000002f}, {2e-7f, 0}, {1, 1.000002f, 0, 0}},
+        {{0.5f, 1}, {0, 0.5f}, {0.5f, 1, 0, 0.5f}},
+    };
+    Material* material = m_Scope.Create(m_Lit);
+    material->SetTextureScaleAndOffset(m_MainTex, Vector2f(2, 2), Vector2f(0.5f, 0.5f));
+    for (const bool held : {false, true})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << (held ? "held, " : "alone, ") << c.scale.x << " " << c.offset.x);
+            SharedMaterialData* reference = held ? material->AcquireSharedMaterialData() : nullptr;
+            material->SetTextureScaleAndOffset(m_MainTex, c.scale, c.offset);
+            Vector4f stored;
+            ASSERT_EQ(
+                Data(*material).properties.GetValues(PropertyName("_MainTex_ST").index, kGpuValueVector, &stored, 1),
+                1);
+            EXPECT_EQ(stored, c.stored);
+            const OrvixTexEnv& env = material->GetSavedProperties().m_TexEnvs.at(m_MainTex);
+            EXPECT_EQ(env.m_Scale, c.scale);
+            EXPECT_EQ(env.m_Offset, c.offset);
+            if (reference != nullptr)
+            {
+                // The renderer keeps what it took.
+                EXPECT_NE(reference, &Data(*material));
+                reference->Release();
+            }
+        }
+    }
+}
+
 // In linear rendering a colour is stored linear: the first write may find its descriptor without
 // the gamma flag, later ones find it flagged; both store the sRGB decoding of the value. Expected
 // values: the sRGB transfer function, ((c + 0.055) / 1.055)^2.4.
