@@ -554,13 +554,13 @@ SharedMaterialData* Material::TryAcquireSharedMaterialData()
 // Values
 
 // The setters below store through a direct slot what needs no conversion (a gamma-flagged value
-// converts only where a colour-space answer is installed) and leave the rest to their general forms,
-// which may copy the shared data, convert, or search.
+// converts only in the linear colour space) and leave the rest to their general forms, which may
+// copy the shared data, convert, or search.
 
 void Material::SetFloat(FastPropertyName name, float value)
 {
     const MaterialPropertySlots::Slot* slot = DirectWriteSlot(name.index, MaterialPropertySlots::kFloat);
-    if (slot == nullptr || (slot->gamma && TextureHookHasActiveColorSpace()))
+    if (slot == nullptr || (slot->gamma && TextureHookActiveColorSpace() == 1))
         return SetFloatGeneral(name, value);
     // Read before the stores, which the compiler cannot tell apart from the slot or the material.
     SharedMaterialData& data = *m_SharedData;
@@ -598,9 +598,10 @@ float Material::GetFloat(FastPropertyName name)
 
 void Material::SetColor(FastPropertyName name, const ColorRGBA& color)
 {
-    // A colour whose descriptor lacks the gamma flag gains it on the general path.
+    // A colour whose descriptor lacks the gamma flag gains it on the general path, and one the
+    // linear colour space converts goes there too; in gamma space it is stored as given.
     const MaterialPropertySlots::Slot* slot = DirectWriteSlot(name.index, MaterialPropertySlots::kColor);
-    if (slot == nullptr || !slot->gamma || TextureHookHasActiveColorSpace())
+    if (slot == nullptr || !slot->gamma || TextureHookActiveColorSpace() == 1)
         return SetColorGeneral(name, color);
     const __m128 value = LoadByComponents(&color.r, &color.b);
     SharedMaterialData& data = *m_SharedData;

@@ -46,12 +46,6 @@ namespace texture_hooks_detail
 extern TextureHooks g_Hooks;
 } // namespace texture_hooks_detail
 
-// Whether an answer is installed; without one the space is gamma.
-inline bool TextureHookHasActiveColorSpace()
-{
-    return texture_hooks_detail::g_Hooks.activeColorSpace != nullptr;
-}
-
 inline int TextureHookActiveColorSpace()
 {
     int (*const hook)() = texture_hooks_detail::g_Hooks.activeColorSpace;

@@ -298,6 +298,32 @@ TEST_F(MaterialTest, ColoursAreStoredLinearInLinearRenderingOnEveryWrite)
     }
 }
 
+// With the player's answer installed and saying gamma, colours and gamma floats are stored as given,
+// the same on the direct write and after a copy.
+TEST_F(MaterialTest, ColoursAreStoredAsGivenInGammaRenderingWithTheAnswerInstalled)
+{
+    struct GammaSpace
+    {
+        GammaSpace()
+        {
+            GetTextureHooks().activeColorSpace = +[] { return 0; };
+        }
+        ~GammaSpace() { ResetTextureHooks(); }
+    } gamma;
+    Material* material = m_Scope.Create(m_Lit);
+    for (float value : {0.5f, 0.25f})
+    {
+        SCOPED_TRACE(value);
+        SharedMaterialData* held = material->AcquireSharedMaterialData(); // the next write copies
+        material->SetColor(m_Color, ColorRGBA(value, value, 1, value));
+        held->Release();
+        material->SetColor(m_Color, ColorRGBA(value, value, 1, value)); // the direct write
+        Vector4f raw;
+        ASSERT_EQ(Data(*material).properties.GetValues(m_Color.index, kGpuValueVector, &raw, 1), 1);
+        EXPECT_EQ(raw, Vector4f(value, value, 1, value));
+    }
+}
+
 TEST_F(MaterialTest, AbsentPropertiesReadTheirDefaults)
 {
     Material* lit = m_Scope.Create(m_Lit);
