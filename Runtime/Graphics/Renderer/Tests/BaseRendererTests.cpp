@@ -193,7 +193,9 @@ TEST_F(BaseRendererProbeTest, UsageDecidesWhichProbesTheNodeIsGiven)
         EXPECT_EQ(ProbeRecord::s_FixedProbe, c.fixedIndex);
         EXPECT_EQ(renderer.GetRendererData().m_LastLightProbeCell, c.lastCell);
         if (c.located == 0)
+        {
             EXPECT_EQ(node.m_ProbeWeights[0], 0.0f);
+        }
         // The renderer's own usage is not changed by the node's fallback.
         EXPECT_EQ(renderer.GetLightProbeUsage(), c.usage);
     }

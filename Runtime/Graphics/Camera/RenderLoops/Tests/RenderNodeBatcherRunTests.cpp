@@ -492,7 +492,9 @@ TEST_F(RenderNodeBatcherInstancingTest, TheJoiningTestComparesInstancingBitsAndP
         EXPECT_EQ(c.expected, batcher.GetBatchBreakCause(node, c.nodeKey));
         EXPECT_EQ(c.fitsAfter, (batcher.GetInstancingFlags() & kRenderNodeInstancingFits) != 0);
         if (c.instancedPass && c.expected != 1 && c.customHash != 5)
+        {
             EXPECT_EQ(c.instancingHash, batcher.GetInstancingPropertiesHash());
+        }
         node.m_CustomProperties = nullptr;
         batcher.End();
     }
