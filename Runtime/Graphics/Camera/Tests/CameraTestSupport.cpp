@@ -1,14 +1,9 @@
 // The camera tests' fixture.
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 
-#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
 namespace
 {
@@ -29,26 +24,16 @@ bool TestDisplaySize(int32_t display, Vector2f& size)
 void CameraTest::SetUp()
 {
     s_ScreenSize = Vector2f(100.0f, 100.0f);
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    m_Scope = new ObjectRegistryTestScope();
-    m_Messages = new MessageDescriptorListTestScope();
-    CreateTransformChangeDispatch();
-    CreateTransformHierarchyChangeDispatch();
-    RegisterEditorExtensionClass();
-    RegisterComponentClass();
-    RegisterBehaviourClass();
-    RegisterGameObjectClass();
-    RegisterTransformClass();
-    RegisterCameraClass();
-    RegisterExtraClasses();
-    ObjectTypeRegistry* registry = GetObjectTypeRegistry();
-    registry->AssignRuntimeTypeIndices();
-    AddExtraMessages();
-    MessageDispatchTable& table = GetMessageDispatchTable();
-    table.Initialize(registry, Object::GetClassTypeRecord());
-    RegisterMessageCallbacks();
-    registry->CallInitializeCallbacks();
-    table.BuildSupportBits();
+    m_World.SetUp(
+        [this]
+        {
+            RegisterBehaviourClass();
+            RegisterGameObjectClass();
+            RegisterTransformClass();
+            RegisterCameraClass();
+            RegisterExtraClasses();
+        },
+        [this] { AddExtraMessages(); }, [this](MessageDispatchTable&) { RegisterMessageCallbacks(); });
 
     CameraHooks hooks;
     hooks.screenSize = &TestScreenSize;
@@ -59,15 +44,7 @@ void CameraTest::SetUp()
 void CameraTest::TearDown()
 {
     SetCameraHooks(m_PreviousHooks);
-    GetObjectTypeRegistry()->CallCleanupCallbacks();
-    GetMessageDispatchTable().Cleanup();
-    delete m_Scope;
-    m_Scope = nullptr;
-    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
-    DestroyTransformChangeDispatch();
-    DestroyTransformHierarchyChangeDispatch();
-    delete m_Messages;
-    m_Messages = nullptr;
+    m_World.TearDown();
 }
 
 Camera* CameraTest::NewCamera()

@@ -6,6 +6,7 @@
 
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
@@ -35,7 +36,6 @@ public:
     static inline Vector2f s_ScreenSize = Vector2f(100.0f, 100.0f);
 
 private:
-    ObjectRegistryTestScope* m_Scope = nullptr;
-    MessageDescriptorListTestScope* m_Messages = nullptr;
+    RenderingTestWorld m_World;
     CameraHooks m_PreviousHooks;
 };

@@ -1,15 +1,11 @@
 // The renderer tests' fixture.
 #include "Runtime/Graphics/Renderer/Tests/RendererTestSupport.h"
 
-#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
-#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
@@ -70,43 +66,33 @@ void TestRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
 void RendererTest::SetUp()
 {
     s_Messages.clear();
-    CreateTransformChangeDispatch();
-    CreateTransformHierarchyChangeDispatch();
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    m_Scope = new ObjectRegistryTestScope();
-    m_Messages = new MessageDescriptorListTestScope();
-    RegisterEditorExtensionClass();
-    RegisterComponentClass();
-    RegisterGameObjectClass();
-    RegisterTransformClass();
-    RegisterRendererClass();
-    RegisterTestRendererClass();
-    ObjectTypeRegistry* registry = GetObjectTypeRegistry();
-    registry->AssignRuntimeTypeIndices();
-    for (MessageDescriptor* message :
-         {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage, &kWillRenderObjectMessage})
-        GetMessageDescriptorList().push_back(message);
-    AssignMessageIDs();
-    MessageDispatchTable& table = GetMessageDispatchTable();
-    table.Initialize(registry, Object::GetClassTypeRecord());
-    table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameVisibleMessage, &RecordVisible, nullptr);
-    table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameInvisibleMessage, &RecordInvisible,
-                                  nullptr);
-    registry->CallInitializeCallbacks();
-    table.BuildSupportBits();
+    m_World.SetUp(
+        []
+        {
+            RegisterGameObjectClass();
+            RegisterTransformClass();
+            RegisterRendererClass();
+            RegisterTestRendererClass();
+        },
+        []
+        {
+            for (MessageDescriptor* message :
+                 {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage, &kWillRenderObjectMessage})
+                GetMessageDescriptorList().push_back(message);
+            AssignMessageIDs();
+        },
+        [](MessageDispatchTable& table)
+        {
+            table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameVisibleMessage, &RecordVisible,
+                                          nullptr);
+            table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameInvisibleMessage,
+                                          &RecordInvisible, nullptr);
+        });
 }
 
 void RendererTest::TearDown()
 {
-    GetObjectTypeRegistry()->CallCleanupCallbacks();
-    GetMessageDispatchTable().Cleanup();
-    delete m_Scope;
-    m_Scope = nullptr;
-    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
-    DestroyTransformChangeDispatch();
-    DestroyTransformHierarchyChangeDispatch();
-    delete m_Messages;
-    m_Messages = nullptr;
+    m_World.TearDown();
 }
 
 TestRenderer* RendererTest::NewRenderer()

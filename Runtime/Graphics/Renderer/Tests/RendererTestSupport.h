@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
@@ -65,6 +66,5 @@ public:
     static inline std::vector<std::string> s_Messages;
 
 private:
-    ObjectRegistryTestScope* m_Scope = nullptr;
-    MessageDescriptorListTestScope* m_Messages = nullptr;
+    RenderingTestWorld m_World;
 };
