@@ -1,0 +1,52 @@
+#pragma once
+// What one camera render hands to its render loops: the camera's matrices and sort settings, its
+// shared render data and the opaque and transparent render-object lists. Counted: the async loop
+// commands hold it while the device runs them; the camera drops its reference after the render.
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/GfxDevice/CameraCulling.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderObjectData.h"
+
+class Camera;
+class CullResultsSharedData;
+class RenderNodeQueue;
+class ShadowMapCache;
+struct ImageFilterLists;
+
+// The camera's replacement shader and the tag it selects sub-shaders by.
+struct ReplacementShaderInfo
+{
+    Shader* shader = nullptr;
+    int32_t tagID = 0;
+};
+
+struct RenderLoopContext
+{
+    MemoryLabel m_Label;
+    std::atomic<int> m_RefCount{1};
+    Camera* m_Camera = nullptr;
+    // Copied from the culling results at the start of the loop.
+    CameraCullingParameters m_CullingParameters;
+    ShadowMapCache* m_ShadowMapCache = nullptr;
+    Matrix4x4f m_WorldToCamera;
+    Rectf m_CameraRect;
+    Vector3f m_CameraPosition;
+    Vector3f m_TransparencySortAxis;
+    int32_t m_TransparencySortMode = 1; // 1 perspective, 2 orthographic, 3 custom axis
+    uint8_t m_CallerOptions = 0;        // 0 from the camera's default render; queue callbacks need 0
+    uint8_t m_HasReplacementShader = 0;
+    int32_t m_CameraStackKind = 0;
+    CullResultsSharedData* m_SharedData = nullptr;
+    RenderNodeQueue* m_NodeQueue = nullptr;
+    RenderNodeQueue* m_CommandBufferQueue = nullptr;
+    dynamic_array<RenderObjectData> m_OpaqueObjects;
+    dynamic_array<RenderObjectData> m_TransparentObjects;
+    ReplacementShaderInfo m_Replacement;
+    ImageFilterLists* m_Holder = nullptr;
+};
