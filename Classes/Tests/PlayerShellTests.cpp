@@ -94,7 +94,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the 3D physics manager (manager slot 9) joined the player: the demo's global
+    // Last moved when the quality settings (manager slot 11) got their fields: the demo's global
+    // managers now store six quality levels (the current one "Medium") instead of an empty record;
+    // before that when the 3D physics manager (manager slot 9) joined the player: the demo's global
     // managers now carry its settings and the player loads them, one more live object; before that
     // when the demo's first scene got its orthographic camera (a game object, its transform
     // and the camera are three more live objects) and its render settings (manager slot 25, one more
@@ -112,7 +114,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "5ac3a924f857f26c";
+    const std::string pinned = "e5bb6f70e6df9861";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
