@@ -44,10 +44,9 @@ struct GeometryPassScene
             object.sortingKey = random() % 50 == 0 ? 1u : 0u;
             object.renderQueue = int16_t(random() % 10 == 0 ? 2450 : 2000);
             object.sortDistance = distance(random);
-            object.distanceBucket = uint8_t(object.sortDistance / 500.0f * 255.0f);
-            object.materialSortKey = random() % 200;
-            object.sortGroup = random() % 4;
-            object.nodeIndex = i;
+            object.sortKey = random() % 200;
+            object.groupWord = random() % 4;
+            object.nodeIndex = uint32_t(i);
         }
         // The same leading fields packed into one key: layer, queue, batched, bucket, lightmap, material.
         keys.resize(kObjectCount);
@@ -59,9 +58,9 @@ struct GeometryPassScene
             std::memcpy(&distanceBits, &object.sortDistance, sizeof(distanceBits));
             const uint64_t high = uint64_t(object.sortingKey) << 32 |
                                   uint64_t(uint16_t(object.renderQueue ^ 0x8000)) << 16 |
-                                  uint64_t(node.staticBatchKey == 0) << 15 | uint64_t(object.distanceBucket) << 7 |
+                                  uint64_t(node.staticBatchKey == 0) << 15 | uint64_t(GetSortDistanceBucket(object.sortDistance)) << 7 |
                                   (node.lightmapIndices & 0x7F);
-            const uint64_t low = uint64_t(object.materialSortKey) << 32 | ~distanceBits;
+            const uint64_t low = uint64_t(object.sortKey) << 32 | ~distanceBits;
             keys[size_t(i)] = (unsigned __int128)(high) << 64 | low;
         }
     }
