@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Rendering/KeySortBaseline.h"
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -56,10 +58,10 @@ struct GeometryPassScene
             const GeometryPassNodeKeys& node = nodes[size_t(object.nodeIndex)];
             uint32_t distanceBits;
             std::memcpy(&distanceBits, &object.sortDistance, sizeof(distanceBits));
-            const uint64_t high = uint64_t(object.sortingKey) << 32 |
-                                  uint64_t(uint16_t(object.renderQueue ^ 0x8000)) << 16 |
-                                  uint64_t(node.staticBatchKey == 0) << 15 | uint64_t(GetSortDistanceBucket(object.sortDistance)) << 7 |
-                                  (node.lightmapIndices & 0x7F);
+            const uint64_t high =
+                uint64_t(object.sortingKey) << 32 | uint64_t(uint16_t(object.renderQueue ^ 0x8000)) << 16 |
+                uint64_t(node.staticBatchKey == 0) << 15 | uint64_t(GetSortDistanceBucket(object.sortDistance)) << 7 |
+                (node.lightmapIndices & 0x7F);
             const uint64_t low = uint64_t(object.sortKey) << 32 | ~distanceBits;
             keys[size_t(i)] = (unsigned __int128)(high) << 64 | low;
         }
@@ -91,17 +93,7 @@ BENCHMARK(BM_SortGeometryPassOrder)->Unit(benchmark::kMillisecond);
 
 void BM_SortPrecomputed128BitKey(benchmark::State& state)
 {
-    const GeometryPassScene& scene = Scene();
-    std::vector<unsigned __int128> keys;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        keys = scene.keys;
-        state.ResumeTiming();
-        std::sort(keys.begin(), keys.end());
-        benchmark::DoNotOptimize(keys.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    RunKeySortBaseline(state, Scene().keys);
 }
 BENCHMARK(BM_SortPrecomputed128BitKey)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -5,7 +5,10 @@
 
 namespace
 {
-bool SameFade(float a, float b) { return std::fabs(a - b) <= 1e-6f; }
+bool SameFade(float a, float b)
+{
+    return std::fabs(a - b) <= 1e-6f;
+}
 } // namespace
 
 bool CompareForwardLightsBlocks(const ForwardLightsBlock& a, const ForwardLightsBlock& b)

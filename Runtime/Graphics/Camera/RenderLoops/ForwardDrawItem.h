@@ -40,7 +40,7 @@ struct ForwardLightsBlock
     SphericalHarmonicsL2 sh; // ambient plus the lights folded into it, read by base passes
     const ActiveLight* mainLight = nullptr;
     float mainLightFade = 0.0f;
-    int32_t addLightCount = 0;   // additional per-pixel lights
+    int32_t addLightCount = 0;    // additional per-pixel lights
     int32_t vertexLightCount = 0; // further lights
     float lastAddLightFade = 1.0f;
     float lastVertexLightFade = 1.0f;

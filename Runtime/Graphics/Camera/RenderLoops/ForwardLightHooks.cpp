@@ -9,7 +9,10 @@ namespace
 ForwardLightHooks s_Hooks;
 } // namespace
 
-ForwardLightHooks& GetForwardLightHooks() { return s_Hooks; }
+ForwardLightHooks& GetForwardLightHooks()
+{
+    return s_Hooks;
+}
 
 ForwardLightHooks SetForwardLightHooks(const ForwardLightHooks& hooks)
 {

@@ -55,7 +55,10 @@ void ReleaseContext(RenderLoopContext* context)
         context->m_RefCount.fetch_sub(1, std::memory_order_acq_rel);
 }
 
-bool IsLightmapped(const RenderNode& node) { return (node.m_LightmapIndices & 0xFFFFu) < 0xFFFEu; }
+bool IsLightmapped(const RenderNode& node)
+{
+    return (node.m_LightmapIndices & 0xFFFFu) < 0xFFFEu;
+}
 
 const RenderNodeQueue* NodeQueueOf(const RenderLoopContext* context)
 {
@@ -64,8 +67,7 @@ const RenderNodeQueue* NodeQueueOf(const RenderLoopContext* context)
 
 // The sub-shader an object draws with: its own when already chosen, else the forward one, else
 // the vertex-lit one for lightmapped or unlit objects. -1 when the shader has none.
-int ChooseSubShader(const RuntimeShader& shader, int16_t chosen, bool lightmapped, bool forceVertexLit,
-                    bool& vertexLit)
+int ChooseSubShader(const RuntimeShader& shader, int16_t chosen, bool lightmapped, bool forceVertexLit, bool& vertexLit)
 {
     vertexLit = false;
     if (chosen != -1)
@@ -142,7 +144,10 @@ ForwardShaderRenderLoopScratch::ForwardShaderRenderLoopScratch(RenderLoopContext
     RetainContext(context);
 }
 
-ForwardShaderRenderLoopScratch::~ForwardShaderRenderLoopScratch() { ReleaseContext(context); }
+ForwardShaderRenderLoopScratch::~ForwardShaderRenderLoopScratch()
+{
+    ReleaseContext(context);
+}
 
 bool IsForwardPassUsable(bool softVegetation, const RuntimePass& pass, bool lightmapped, bool rgbm, bool vertexLit,
                          bool additionalLights, const SharedMaterialData* material)
@@ -209,8 +214,8 @@ int CompareForwardState(const ForwardDrawState& a, const ForwardDrawState& b)
 }
 
 ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& context,
-                                                        dynamic_array<RenderObjectData>& objects,
-                                                        CullResults* results, bool opaque, JobFence& sortFence)
+                                                        dynamic_array<RenderObjectData>& objects, CullResults* results,
+                                                        bool opaque, JobFence& sortFence)
 {
     (void)opaque; // shadow receivers are collected for opaque calls once shadows render
     ForwardShaderRenderLoop* loop = EngineNew<ForwardShaderRenderLoop>(kMemTempJobAlloc);
@@ -241,9 +246,9 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
 
         uint32_t lightingFlags = IsLightmapped(node) ? uint32_t(kForwardObjectLightmapped) : 0u;
         bool vertexLit = false;
-        const int subShaderIndex = ChooseSubShader(*shader, object.subShaderIndex,
-                                                   (lightingFlags & kForwardObjectLightmapped) != 0, forceVertexLit,
-                                                   vertexLit);
+        const int subShaderIndex =
+            ChooseSubShader(*shader, object.subShaderIndex, (lightingFlags & kForwardObjectLightmapped) != 0,
+                            forceVertexLit, vertexLit);
         if (subShaderIndex < 0 || subShaderIndex >= shader->GetSubShaderCount())
             continue;
         object.subShaderIndex = int16_t(subShaderIndex);
@@ -329,8 +334,7 @@ int ScheduleForwardShaderRenderLoop(ForwardShaderRenderLoop& loop, const JobFenc
     }
     if (int(scratches.size()) != scratchCount)
         ErrorString("Forward rendering: out of memory for the render jobs; some objects are not drawn");
-    device.ExecuteAsync(int(scratches.size()), &ExecuteForwardShaderRenderLoopJob, scratches.data(), &loop,
-                        sortFence);
+    device.ExecuteAsync(int(scratches.size()), &ExecuteForwardShaderRenderLoopJob, scratches.data(), &loop, sortFence);
     for (GfxDeviceAsyncCommandScratch* scratch : scratches)
         scratch->Release();
     return int(scratches.size());

@@ -85,8 +85,8 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
 // The halves of the loop, for the deferred paths and tests.
 // Builds the loop (draw items, light blocks) and schedules its sort; the fence is the sort's.
 ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& context,
-                                                        dynamic_array<RenderObjectData>& objects,
-                                                        CullResults* results, bool opaque, JobFence& sortFence);
+                                                        dynamic_array<RenderObjectData>& objects, CullResults* results,
+                                                        bool opaque, JobFence& sortFence);
 // Fires the camera events around the loop's jobs and releases the loop.
 void RenderForwardObjects(ForwardShaderRenderLoop& loop, const JobFence& sortFence, bool opaque,
                           bool disableDynamicBatching, bool clearCamera, uint32_t extraFlags);

@@ -59,7 +59,10 @@ void DrawBatch(const RenderNodeQueue&, const RenderNodeRun& run, int)
         entry += (i == 0 ? "" : ",") + std::to_string(run.items[i].node);
     s_Draws.push_back(entry);
 }
-void RecordEvent(void*, int32_t kind) { s_Events.push_back(kind); }
+void RecordEvent(void*, int32_t kind)
+{
+    s_Events.push_back(kind);
+}
 
 // Additional per-pixel lights: node index -> count, handed out by the assignment hook.
 std::vector<int> s_AddLights;
@@ -180,10 +183,7 @@ protected:
         object.sortDistance = sortDistance;
         m_Objects.push_back(object);
     }
-    void Render(bool opaque)
-    {
-        DoForwardShaderRenderLoop(m_Context, m_Objects, m_Results, opaque, false, false, 0);
-    }
+    void Render(bool opaque) { DoForwardShaderRenderLoop(m_Context, m_Objects, m_Results, opaque, false, false, 0); }
 
     ForwardLoopDevice m_Device;
     ShaderRegistriesTestScope m_Registries;
@@ -336,22 +336,14 @@ TEST_F(ForwardPassFilterTest, LightModesByObjectKind)
         bool usable; // from the loop's pass filter rules
     };
     const Case cases[] = {
-        {"Always", false, false, false, false, true},
-        {"ForwardBase", false, false, false, false, true},
-        {"ForwardAdd", false, false, false, false, false},
-        {"ForwardAdd", false, false, false, true, true},
-        {"Vertex", false, false, false, false, false},
-        {"Deferred", false, false, false, true, false},
-        {"ShadowCaster", false, false, false, false, false},
-        {"Always", false, false, true, false, true},
-        {"Vertex", false, false, true, false, true},
-        {"Vertex", true, false, true, false, false},
-        {"VertexLM", true, false, true, false, true},
-        {"VertexLM", true, true, true, false, false},
-        {"VertexLM", false, false, true, false, false},
-        {"VertexLMRGBM", true, true, true, false, true},
-        {"VertexLMRGBM", true, false, true, false, false},
-        {"ForwardBase", false, false, true, false, false},
+        {"Always", false, false, false, false, true},        {"ForwardBase", false, false, false, false, true},
+        {"ForwardAdd", false, false, false, false, false},   {"ForwardAdd", false, false, false, true, true},
+        {"Vertex", false, false, false, false, false},       {"Deferred", false, false, false, true, false},
+        {"ShadowCaster", false, false, false, false, false}, {"Always", false, false, true, false, true},
+        {"Vertex", false, false, true, false, true},         {"Vertex", true, false, true, false, false},
+        {"VertexLM", true, false, true, false, true},        {"VertexLM", true, true, true, false, false},
+        {"VertexLM", false, false, true, false, false},      {"VertexLMRGBM", true, true, true, false, true},
+        {"VertexLMRGBM", true, false, true, false, false},   {"ForwardBase", false, false, true, false, false},
     };
     for (const Case& c : cases)
     {

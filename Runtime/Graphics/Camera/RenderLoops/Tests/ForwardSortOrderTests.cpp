@@ -229,12 +229,12 @@ TEST(ForwardSortOrderTest, OpaqueIsAStrictWeakOrderOnRandomSets)
                     {
                         const bool ij = less(i, j), jk = less(j, k), ik = less(i, k);
                         if (ij && jk && !ik)
-                            ++failures, ADD_FAILURE() << "transitivity, seed " << seed << ": " << i << "," << j << ","
-                                                      << k;
+                            ++failures, ADD_FAILURE()
+                                            << "transitivity, seed " << seed << ": " << i << "," << j << "," << k;
                         const bool eqIJ = !ij && !less(j, i), eqJK = !jk && !less(k, j), eqIK = !ik && !less(k, i);
                         if (eqIJ && eqJK && !eqIK)
-                            ++failures, ADD_FAILURE() << "equivalence, seed " << seed << ": " << i << "," << j << ","
-                                                      << k;
+                            ++failures, ADD_FAILURE()
+                                            << "equivalence, seed " << seed << ": " << i << "," << j << "," << k;
                     }
             }
         }
@@ -251,22 +251,23 @@ TEST(ForwardSortOrderTest, SortsFollowTheirOrders)
             const ForwardSortSource opaqueSource = shared.Source(coarse);
             std::vector<ForwardDrawItem> opaque = shared.items;
             SortForwardOpaque(opaqueSource, opaque.data(), opaque.size());
-            EXPECT_TRUE(std::is_sorted(opaque.begin(), opaque.end(), [&](const auto& a, const auto& b) {
-                return CompareForwardOpaque(opaqueSource, a, b);
-            })) << "opaque, seed " << seed;
+            EXPECT_TRUE(std::is_sorted(opaque.begin(), opaque.end(),
+                                       [&](const auto& a, const auto& b)
+                                       { return CompareForwardOpaque(opaqueSource, a, b); }))
+                << "opaque, seed " << seed;
             EXPECT_TRUE(std::is_permutation(opaque.begin(), opaque.end(), shared.items.begin(),
-                                            [](const auto& a, const auto& b) {
-                                                return a.objectIndex == b.objectIndex && a.flags == b.flags;
-                                            }));
+                                            [](const auto& a, const auto& b)
+                                            { return a.objectIndex == b.objectIndex && a.flags == b.flags; }));
 
             // The transparent order chains only among objects of different nodes.
             const RandomSet own(seed, 400, true);
             const ForwardSortSource transparentSource = own.Source(coarse);
             std::vector<ForwardDrawItem> transparent = own.items;
             SortForwardTransparent(transparentSource, transparent.data(), transparent.size());
-            EXPECT_TRUE(std::is_sorted(transparent.begin(), transparent.end(), [&](const auto& a, const auto& b) {
-                return CompareForwardTransparent(transparentSource, a, b);
-            })) << "transparent, seed " << seed;
+            EXPECT_TRUE(std::is_sorted(transparent.begin(), transparent.end(),
+                                       [&](const auto& a, const auto& b)
+                                       { return CompareForwardTransparent(transparentSource, a, b); }))
+                << "transparent, seed " << seed;
         }
     }
 }
@@ -291,8 +292,7 @@ TEST(ForwardSortOrderTest, NaNDistancesSortLastAndStayInRange)
             const RenderObjectData& b = set.objects[(*sorted)[i].objectIndex];
             const bool sameUpToDistance = a.sortingKey == b.sortingKey && a.renderQueue == b.renderQueue &&
                                           a.nodeIndex == b.nodeIndex && a.sortKey == b.sortKey &&
-                                          a.groupWord == b.groupWord &&
-                                          (*sorted)[i - 1].flags == (*sorted)[i].flags &&
+                                          a.groupWord == b.groupWord && (*sorted)[i - 1].flags == (*sorted)[i].flags &&
                                           set.nodes[a.nodeIndex].m_SubMeshCount == 0;
             if (sameUpToDistance)
             {

@@ -158,11 +158,10 @@ TEST(GeometryPassOrderTest, SortingWithNaNDistancesIsOrderedAndPutsNaNLastAmongE
     {
         const RenderObjectData& a = sorted[i - 1];
         const RenderObjectData& b = sorted[i];
-        const bool sameButDistance = a.sortingKey == b.sortingKey && a.renderQueue == b.renderQueue &&
-                                     a.nodeIndex == b.nodeIndex &&
-                                     GetSortDistanceBucket(a.sortDistance) == GetSortDistanceBucket(b.sortDistance) &&
-                                     a.sortKey == b.sortKey && a.groupWord == b.groupWord &&
-                                     set.nodes[size_t(a.nodeIndex)].staticBatchKey == 0;
+        const bool sameButDistance =
+            a.sortingKey == b.sortingKey && a.renderQueue == b.renderQueue && a.nodeIndex == b.nodeIndex &&
+            GetSortDistanceBucket(a.sortDistance) == GetSortDistanceBucket(b.sortDistance) && a.sortKey == b.sortKey &&
+            a.groupWord == b.groupWord && set.nodes[size_t(a.nodeIndex)].staticBatchKey == 0;
         if (sameButDistance)
         {
             EXPECT_FALSE(std::isnan(a.sortDistance) && !std::isnan(b.sortDistance)) << i;
