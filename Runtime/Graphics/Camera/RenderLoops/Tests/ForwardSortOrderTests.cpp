@@ -272,6 +272,37 @@ TEST(ForwardSortOrderTest, SortsFollowTheirOrders)
     }
 }
 
+// Fields spread over their whole ranges: far more than 64 bits differ, so the keyed sort meets
+// items level in their keys and must finish them by the remaining fields.
+TEST(ForwardSortOrderTest, KeyedOpaqueSortFollowsTheOrderWhenFieldsOverflowTheKey)
+{
+    std::mt19937 random(5);
+    RandomSet set(5, 20000, false);
+    const float distances[] = {-1.0f, -2.0f, -1.0e6f, kNaN};
+    for (RenderNode& node : set.nodes)
+    {
+        node.m_LightmapIndices = random() % 4 == 0 ? 0xFFFFFFFFu : uint32_t(random());
+        if (node.m_SubMeshCount != 0)
+            node.m_BatchGroupKey = int32_t(random() % 3) - 1; // level keys among batches are common
+    }
+    for (RenderObjectData& object : set.objects)
+    {
+        object.sortingKey = random() % 2 == 0 ? 0x80008000u : uint32_t(random());
+        object.sortKey = uint32_t(random() % 4) << 20 | (random() % 3 == 0 ? uint32_t(random()) & 0xFFFFFu : 0u);
+        object.groupWord = random() % 2 == 0 ? 0u : uint32_t(random());
+        object.sortDistance = random() % 2 == 0 ? distances[random() % 4] : -float(random() % 100000);
+    }
+    for (const bool coarse : {false, true})
+    {
+        const ForwardSortSource source = set.Source(coarse);
+        std::vector<ForwardDrawItem> keyed = set.items;
+        SortForwardOpaque(source, keyed.data(), keyed.size());
+        EXPECT_TRUE(std::is_sorted(keyed.begin(), keyed.end(),
+                                   [&](const auto& a, const auto& b) { return CompareForwardOpaque(source, a, b); }))
+            << "coarse " << coarse;
+    }
+}
+
 // A plain `>` on the distance made NaN equal to every number; std::sort then walked past the
 // range's start. Many NaN among few other values, sorted with the comparison itself.
 TEST(ForwardSortOrderTest, NaNDistancesSortLastAndStayInRange)
