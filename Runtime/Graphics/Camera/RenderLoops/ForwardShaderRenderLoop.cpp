@@ -233,7 +233,11 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
 
     const bool forceVertexLit = results == nullptr || !results->m_NeedsLighting;
     const RenderNodeQueue* queue = NodeQueueOf(&context);
-    for (size_t i = 0; i < count && i < loop->lightOffsets.size(); ++i)
+    // Arrays that could not be had leave the objects past them undrawn.
+    const size_t prepared = std::min(loop->objects.size(), loop->lightOffsets.size());
+    if (prepared < count)
+        ErrorString("Forward rendering: out of memory for the render objects; some objects are not drawn");
+    for (size_t i = 0; i < prepared; ++i)
     {
         RenderObjectData& object = loop->objects[i];
         loop->lightOffsets[i] = ForwardShaderRenderLoop::kNoLightsBlock;

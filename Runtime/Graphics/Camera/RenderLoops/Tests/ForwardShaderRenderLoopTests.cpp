@@ -106,6 +106,7 @@ protected:
             m_Camera->AddRenderEventCallback({&RecordEvent, nullptr, kind});
         m_Context.m_Camera = m_Camera;
         m_Context.m_NodeQueue = &m_Queue;
+        m_Context.m_WorldToCamera = Matrix4x4f::identity;
         m_Results.m_NeedsLighting = true;
     }
     void TearDown() override
