@@ -294,6 +294,24 @@ TEST_F(ForwardShaderRenderLoopTest, AddPassesOnlyForObjectsWithAdditionalLights)
     EXPECT_FLOAT_EQ(0.5f, s_LightsSet[1].second);
 }
 
+// A transparent list goes back to front, and an object's add pass follows its base pass at once;
+// the add draws are the same as in an opaque list.
+TEST_F(ForwardShaderRenderLoopTest, TransparentObjectsGetTheirAddPassesBackToFront)
+{
+    ForwardLightHooks hooks;
+    hooks.assignLights = &AssignTestLights;
+    hooks.setAdditionalLight = &SetTestLight;
+    SetForwardLightHooks(hooks);
+    s_AddLights = {0, 2, 0};
+    Material* material = MakeMaterial(MakeShader({"ForwardBase", "ForwardAdd"}));
+    for (int i = 0; i < 3; ++i)
+        AddObject(material, 1, -float(i), 3000);
+    Render(false);
+    EXPECT_EQ(Draws({"s2", "s1", "s1", "s1", "s0"}), s_Draws);
+    EXPECT_EQ(2u, s_LightsSet.size());
+    EXPECT_EQ(std::vector<int>({16, 17}), s_Events);
+}
+
 // Without light culling the loop takes vertex-lit sub-shaders only: a shader with none draws nothing.
 TEST_F(ForwardShaderRenderLoopTest, AShaderWithoutAUsableSubShaderDrawsNothing)
 {
