@@ -184,6 +184,15 @@ protected:
         object.sortDistance = sortDistance;
         m_Objects.push_back(object);
     }
+    // Objects get as many additional per-pixel lights as listed for their index.
+    static void InstallTestLights(std::vector<int> addLights)
+    {
+        ForwardLightHooks hooks;
+        hooks.assignLights = &AssignTestLights;
+        hooks.setAdditionalLight = &SetTestLight;
+        SetForwardLightHooks(hooks);
+        s_AddLights = std::move(addLights);
+    }
     void Render(bool opaque) { DoForwardShaderRenderLoop(m_Context, m_Objects, m_Results, opaque, false, false, 0); }
 
     ForwardLoopDevice m_Device;
@@ -258,11 +267,7 @@ TEST_F(ForwardShaderRenderLoopTest, OneJobAndFourJobsDrawTheSame)
 // per-pixel lights gets an add item, drawn alone once per light with the last light's fade.
 TEST_F(ForwardShaderRenderLoopTest, AddPassesOnlyForObjectsWithAdditionalLights)
 {
-    ForwardLightHooks hooks;
-    hooks.assignLights = &AssignTestLights;
-    hooks.setAdditionalLight = &SetTestLight;
-    SetForwardLightHooks(hooks);
-    s_AddLights = {0, 2, 0};
+    InstallTestLights({0, 2, 0});
     Shader* shader = MakeShader({"ForwardBase", "ForwardAdd"});
     Material* material = MakeMaterial(shader);
     for (int i = 0; i < 3; ++i)
@@ -298,11 +303,7 @@ TEST_F(ForwardShaderRenderLoopTest, AddPassesOnlyForObjectsWithAdditionalLights)
 // the add draws are the same as in an opaque list.
 TEST_F(ForwardShaderRenderLoopTest, TransparentObjectsGetTheirAddPassesBackToFront)
 {
-    ForwardLightHooks hooks;
-    hooks.assignLights = &AssignTestLights;
-    hooks.setAdditionalLight = &SetTestLight;
-    SetForwardLightHooks(hooks);
-    s_AddLights = {0, 2, 0};
+    InstallTestLights({0, 2, 0});
     Material* material = MakeMaterial(MakeShader({"ForwardBase", "ForwardAdd"}));
     for (int i = 0; i < 3; ++i)
         AddObject(material, 1, -float(i), 3000);
