@@ -45,6 +45,11 @@ ForwardLightsBlock* AppendForwardLightsBlock(ForwardLightData& lightData, const 
     return block;
 }
 
+ForwardQualityValues GetForwardQualityValues()
+{
+    return s_Hooks.currentQuality != nullptr ? s_Hooks.currentQuality() : ForwardQualityValues();
+}
+
 void AssignForwardLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
 {
     if (s_Hooks.assignLights != nullptr)

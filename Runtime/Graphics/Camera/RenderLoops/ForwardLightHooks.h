@@ -41,8 +41,18 @@ struct ForwardLightAssignment
     float fade = 0.0f;
 };
 
+// What the loop reads of the current quality level; the defaults are a constructed level's.
+struct ForwardQualityValues
+{
+    int32_t pixelLightCount = 0;
+    bool softVegetation = false;
+    int32_t shadowmaskMode = 0;
+};
+
 struct ForwardLightHooks
 {
+    // The current quality level's values; unset: the values above.
+    ForwardQualityValues (*currentQuality)() = nullptr;
     // Appends the object's block (ForwardLightsBlock::GetSize bytes, at the buffer's end, which is
     // aligned for a block) to the light-data buffer.
     void (*assignLights)(const ForwardLightAssignment& input, ForwardLightData& lightData) = nullptr;
@@ -64,5 +74,7 @@ ForwardLightHooks SetForwardLightHooks(const ForwardLightHooks& hooks);
 ForwardLightsBlock* AppendForwardLightsBlock(ForwardLightData& lightData, const SphericalHarmonicsL2& sh,
                                              const ActiveLight* const* lights, int32_t addLightCount,
                                              int32_t vertexLightCount);
+// The installed quality values, or the defaults.
+ForwardQualityValues GetForwardQualityValues();
 // What the loop does per object: the hook's block, or an empty one.
 void AssignForwardLights(const ForwardLightAssignment& input, ForwardLightData& lightData);

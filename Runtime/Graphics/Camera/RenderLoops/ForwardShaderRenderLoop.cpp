@@ -82,11 +82,11 @@ int ChooseSubShader(const RuntimeShader& shader, int16_t chosen, bool lightmappe
 }
 
 void AppendDrawItems(ForwardShaderRenderLoop& loop, uint32_t objectIndex, const RuntimeSubShader& subShader,
-                     const SharedMaterialData* material, uint32_t lightingFlags, bool additionalLights)
+                     const SharedMaterialData* material, uint32_t lightingFlags, bool additionalLights,
+                     bool softVegetation)
 {
     const bool lightmapped = (lightingFlags & kForwardObjectLightmapped) != 0;
     const bool vertexLit = (lightingFlags & kForwardObjectVertexLit) != 0;
-    const bool softVegetation = true;
     const bool rgbm = false; // the device capabilities carry no RGBM lightmap encoding
     const int passCount = std::min(subShader.GetPassCount(), int(kForwardItemPassIndexMask) + 1);
     int usable = 0;
@@ -231,6 +231,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->lightData.reserve(count * kLightDataBytesPerObject);
     loop->items.reserve(count);
 
+    const ForwardQualityValues quality = GetForwardQualityValues();
     const bool forceVertexLit = results == nullptr || !results->m_NeedsLighting;
     const RenderNodeQueue* queue = NodeQueueOf(&context);
     // Arrays that could not be had leave the objects past them undrawn.
@@ -275,7 +276,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         assignment.objectIndex = uint32_t(i);
         assignment.lightingFlags = lightingFlags;
         assignment.environment = &loop->environment;
-        assignment.pixelLightCount = forceVertexLit ? 0 : 4;
+        assignment.pixelLightCount = forceVertexLit ? 0 : std::max(0, quality.pixelLightCount);
         AssignForwardLights(assignment, loop->lightData);
         bool additionalLights = false;
         if (loop->lightData.size() > offset)
@@ -284,7 +285,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
             additionalLights = loop->GetLightsBlock(uint32_t(i))->addLightCount > 0;
         }
         AppendDrawItems(*loop, uint32_t(i), subShader, MaterialOf(node, object.materialIndex), lightingFlags,
-                        additionalLights);
+                        additionalLights, quality.softVegetation);
     }
 
     // Front-to-back buckets: mode 1, or mode 0 (the default) on a device that does not remove
@@ -495,7 +496,8 @@ void RenderForwardObjects(ForwardShaderRenderLoop& loop, const JobFence& sortFen
     loop.flags |= kForwardLoopInstancing;
     if (!disableDynamicBatching && passContext.jobifiedRendering == 0)
         loop.flags |= kForwardLoopDynamicBatching;
-    ScheduleForwardShaderRenderLoop(loop, sortFence, opaque, false, passContext);
+    ScheduleForwardShaderRenderLoop(loop, sortFence, opaque, GetForwardQualityValues().shadowmaskMode == 0,
+                                    passContext);
 
     device.SetViewMatrix(context.m_WorldToCamera);
     if (camera != nullptr)

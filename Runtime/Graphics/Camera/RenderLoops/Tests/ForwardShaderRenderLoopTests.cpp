@@ -375,6 +375,15 @@ TEST_F(ForwardPassFilterTest, LightModesByObjectKind)
     }
 }
 
+TEST_F(ForwardPassFilterTest, PassesNeedingSoftVegetationOnlyWithIt)
+{
+    const RuntimePass& pass = *Pass("ForwardBase", RuntimePass::kFlagSoftVegetation);
+    ASSERT_NE(0, pass.GetFlags() & RuntimePass::kFlagSoftVegetation);
+    EXPECT_TRUE(IsForwardPassUsable(true, pass, false, false, false, false, nullptr));
+    EXPECT_FALSE(IsForwardPassUsable(false, pass, false, false, false, false, nullptr));
+    EXPECT_TRUE(IsForwardPassUsable(false, *Pass("ForwardBase"), false, false, false, false, nullptr));
+}
+
 TEST_F(ForwardPassFilterTest, DisabledPassesOfTheMaterialAreRefused)
 {
     SharedMaterialData material(kMemTempAlloc);
