@@ -12,6 +12,9 @@
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 
+class GfxDevice;
+class Shader;
+
 class CameraTest : public ::testing::Test
 {
 protected:
@@ -29,6 +32,14 @@ protected:
     static Camera* NewCameraOnGameObject(const Vector3f& position = Vector3f::zero,
                                          const Quaternionf& rotation = Quaternionf::identity);
     static Transform* TransformOf(Camera& camera);
+    // A loaded shader of one sub-shader with one plain pass, its "Queue" tag set when one is given
+    // (the fixture registers the shader class).
+    static Shader* NewOnePassShader(const char* name, const char* queue = nullptr);
+    // For fixtures that draw: the named object, shader and material classes (from
+    // RegisterExtraClasses), and the device with the global pass state around each test.
+    static void RegisterDrawingClasses();
+    static void StartDrawing(GfxDevice& device);
+    static void StopDrawing();
     static void Destroy(Object* object);
 
 public:
