@@ -2,8 +2,11 @@
 // the fixed tail of a camera's frame.
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
@@ -29,6 +32,9 @@ constexpr uint32_t kShadowCastingShift = 6;
 constexpr uint32_t kShadowsOnly = 3;
 constexpr uint32_t kNoSortingGroupID = 0xFFFFFu;
 constexpr int32_t kDefaultShaderQueue = 2000;
+// Fewer nodes than this per job cost more in scheduling than they save.
+constexpr int32_t kMinNodesPerRenderObjectBlock = 1024;
+constexpr int32_t kMaxRenderObjectBlocks = 16;
 
 // Puts the device's wireframe switch back however the loop ends.
 class WireframeScope
@@ -205,21 +211,29 @@ void ComputeTransparencySortDistance(const RenderLoopContext& context, const Vec
     }
 }
 
-void BuildRenderObjectLists(RenderLoopContext& context)
+namespace
 {
-    context.m_OpaqueObjects.clear();
-    context.m_TransparentObjects.clear();
-    if (context.m_NodeQueue == nullptr)
-        return;
+// The render objects of nodes [first, end) of the context's queue, appended in node order.
+void AppendRenderObjects(const RenderLoopContext& context, int32_t first, int32_t end,
+                         dynamic_array<RenderObjectData>& opaque, dynamic_array<RenderObjectData>& transparent)
+{
     const RenderNodeQueue& queue = *context.m_NodeQueue;
     const dynamic_array<SortingGroupRecord>* groups =
         context.m_SharedData != nullptr ? &context.m_SharedData->m_SortingGroups : nullptr;
     const ReplacementShaderInfo& replacement = context.m_Replacement;
     const bool replacing = context.m_HasReplacementShader != 0 && replacement.shader != nullptr;
-    const int32_t nodeCount = queue.GetNodeCount();
-    for (int32_t nodeIndex = 0; nodeIndex < nodeCount; ++nodeIndex)
+    // Most nodes draw one opaque material: growing the list from empty would copy it over and again.
+    opaque.reserve(opaque.size() + size_t(end - first));
+    for (int32_t nodeIndex = first; nodeIndex < end; ++nodeIndex)
     {
         const RenderNode& node = queue.GetNode(nodeIndex);
+        if (nodeIndex + 4 < end)
+        {
+            // The fields read here span most of a node; the next ones are on their way meanwhile.
+            const char* ahead = reinterpret_cast<const char*>(&queue.GetNode(nodeIndex + 4));
+            for (size_t line = 64; line < sizeof(RenderNode); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
         if (((node.m_RendererFlags >> kShadowCastingShift) & 3u) == kShadowsOnly)
             continue;
         Vector3f center = node.m_WorldBounds.GetCenter();
@@ -256,7 +270,10 @@ void BuildRenderObjectLists(RenderLoopContext& context)
                 subMeshOffset = int32_t(node.m_SubMeshCount) - 1;
             const uint16_t subMeshIndex = uint16_t(node.m_SubMeshStart + subMeshOffset);
 
-            RenderObjectData object;
+            // Filled in place: a record built on the stack and copied in is read back before its
+            // narrow stores have landed, which stalls every copy.
+            dynamic_array<RenderObjectData>& list = renderQueue <= kLastOpaqueRenderQueue ? opaque : transparent;
+            RenderObjectData& object = *list.emplace_back();
             object.shader = replacing ? replacement.shader : material.m_Shader;
             object.sortKey =
                 (MaterialSortIdentity(material) << 20) + (instanced ? 0u : (node.m_CustomPropertiesHash & 0xFFFFFu));
@@ -270,12 +287,82 @@ void BuildRenderObjectLists(RenderLoopContext& context)
             object.groupWord = (uint32_t(node.m_BatchGroupKey) << 16) | subMeshIndex;
             object.sortingKey = sortingKey;
             object.sortingGroupWord = node.m_SortingGroup;
-            if (renderQueue <= kLastOpaqueRenderQueue)
-                context.m_OpaqueObjects.push_back(object);
-            else
-                context.m_TransparentObjects.push_back(object);
         }
     }
+}
+
+// A job's share of the nodes; the blocks are joined in node order, so the lists are the same on
+// any number of workers.
+struct RenderObjectBlock
+{
+    int32_t first = 0;
+    int32_t end = 0;
+    dynamic_array<RenderObjectData> opaque{kMemTempJobAlloc};
+    dynamic_array<RenderObjectData> transparent{kMemTempJobAlloc};
+};
+
+struct RenderObjectListsJob
+{
+    RenderLoopContext* context;
+    RenderObjectBlock blocks[kMaxRenderObjectBlocks];
+    int32_t blockCount;
+};
+
+void AppendBlockJob(void* userData, unsigned index)
+{
+    RenderObjectListsJob& job = *static_cast<RenderObjectListsJob*>(userData);
+    RenderObjectBlock& block = job.blocks[index];
+    AppendRenderObjects(*job.context, block.first, block.end, block.opaque, block.transparent);
+}
+
+void JoinBlocksJob(void* userData)
+{
+    RenderObjectListsJob& job = *static_cast<RenderObjectListsJob*>(userData);
+    size_t opaque = 0, transparent = 0;
+    for (int32_t b = 0; b < job.blockCount; ++b)
+    {
+        opaque += job.blocks[b].opaque.size();
+        transparent += job.blocks[b].transparent.size();
+    }
+    RenderLoopContext& context = *job.context;
+    context.m_OpaqueObjects.reserve(opaque);
+    context.m_TransparentObjects.reserve(transparent);
+    for (int32_t b = 0; b < job.blockCount; ++b)
+    {
+        const RenderObjectBlock& block = job.blocks[b];
+        context.m_OpaqueObjects.insert(context.m_OpaqueObjects.end(), block.opaque.begin(), block.opaque.end());
+        context.m_TransparentObjects.insert(context.m_TransparentObjects.end(), block.transparent.begin(),
+                                            block.transparent.end());
+    }
+}
+} // namespace
+
+void BuildRenderObjectLists(RenderLoopContext& context)
+{
+    context.m_OpaqueObjects.clear();
+    context.m_TransparentObjects.clear();
+    if (context.m_NodeQueue == nullptr)
+        return;
+    const int32_t nodeCount = context.m_NodeQueue->GetNodeCount();
+    const int32_t workers = IsJobSystemCreated() ? GetJobQueueWorkerCount() : 0;
+    int32_t blocks =
+        std::min({workers + 1, nodeCount / kMinNodesPerRenderObjectBlock, int32_t(kMaxRenderObjectBlocks)});
+    if (workers == 0 || blocks < 2)
+    {
+        AppendRenderObjects(context, 0, nodeCount, context.m_OpaqueObjects, context.m_TransparentObjects);
+        return;
+    }
+    RenderObjectListsJob job;
+    job.context = &context;
+    job.blockCount = blocks;
+    for (int32_t b = 0; b < blocks; ++b)
+    {
+        job.blocks[b].first = int32_t(int64_t(nodeCount) * b / blocks);
+        job.blocks[b].end = int32_t(int64_t(nodeCount) * (b + 1) / blocks);
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, &AppendBlockJob, &job, blocks, &JoinBlocksJob);
+    WaitForJobFence(fence);
 }
 
 void SetCameraMatricesForLoop(const Camera& camera, bool useJitteredProjection)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
@@ -252,6 +253,34 @@ TEST_F(SceneRenderLoopTest, ASortingGroupLendsItsBoundsAndKey)
         EXPECT_EQ(list[i].sortingKey, 0x80008000u) << i;
         EXPECT_EQ(list[i].sortingGroupWord, words[i]) << i;
     }
+}
+
+// With workers the nodes are split into jobs; the lists are the same as without.
+TEST_F(SceneRenderLoopTest, TheListsAreTheSameOnAnyNumberOfWorkers)
+{
+    Shader* opaque = NewShader();
+    Shader* transparent = NewShader("Transparent");
+    for (int i = 0; i < 5000; ++i)
+    {
+        RenderNode& node = AddNode(Vector3f(float(i % 50), float(i / 50), 10.0f),
+                                   {Entry(i % 3 == 0 ? transparent : opaque), Entry(opaque, 2000 + i % 1000)});
+        node.m_RendererFlags = (i % 11 == 0) ? 0xC0u : 0x40u;
+    }
+    SetupTransparencySort(*m_Context, 0, false);
+    auto listsOn = [&](int workers)
+    {
+        JobWorkersTestScope jobs(workers);
+        BuildRenderObjectLists(*m_Context);
+        std::vector<uint32_t> nodes = NodesOf(m_Context->m_OpaqueObjects);
+        nodes.push_back(0xFFFFFFFFu);
+        for (uint32_t node : NodesOf(m_Context->m_TransparentObjects))
+            nodes.push_back(node);
+        return nodes;
+    };
+    const std::vector<uint32_t> alone = listsOn(0);
+    EXPECT_EQ(alone.size(), 5000u - 455u + 5000u - 455u + 1u);
+    EXPECT_EQ(listsOn(1), alone);
+    EXPECT_EQ(listsOn(4), alone);
 }
 
 // One record's fields: the sub-mesh of each material (clamped to a static batch's count), the group
