@@ -86,15 +86,26 @@ Transform* CameraTest::TransformOf(Camera& camera)
 
 Shader* CameraTest::NewOnePassShader(const char* name, const char* queue)
 {
+    ShaderTagList tags;
+    if (queue != nullptr)
+        tags.push_back({"Queue", queue});
+    return NewTaggedShader(name, {tags});
+}
+
+Shader* CameraTest::NewTaggedShader(const char* name, const std::vector<ShaderTagList>& subShaders)
+{
     Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0,
                                                           kMemBaseObject, kCreateObjectDefault));
     SerializedShader& form = shader->GetParsedForm();
     form.m_Name = name;
-    SerializedSubShader subShader;
-    if (queue != nullptr)
-        subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID(queue);
-    subShader.m_Passes.push_back(MaterialTestScope::Pass());
-    form.m_SubShaders.push_back(subShader);
+    for (const ShaderTagList& tags : subShaders)
+    {
+        SerializedSubShader subShader;
+        for (const auto& [tag, value] : tags)
+            subShader.m_Tags.tags[GetShaderTagID(tag)] = GetShaderTagID(value);
+        subShader.m_Passes.push_back(MaterialTestScope::Pass());
+        form.m_SubShaders.push_back(subShader);
+    }
     shader->PrepareOnLoadThread();
     shader->AwakeAfterLoad(0);
     return shader;

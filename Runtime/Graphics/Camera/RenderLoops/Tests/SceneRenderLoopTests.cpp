@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
@@ -252,6 +253,58 @@ TEST_F(SceneRenderLoopTest, ASortingGroupLendsItsBoundsAndKey)
         EXPECT_FLOAT_EQ(list[i].sortDistance, -9.0f) << i;
         EXPECT_EQ(list[i].sortingKey, 0x80008000u) << i;
         EXPECT_EQ(list[i].sortingGroupWord, words[i]) << i;
+    }
+}
+
+// With a replacement shader each material draws with the replacement's first sub-shader whose
+// replacement tag has the material's value (its own override first, else its shader's active
+// sub-shader's), in that sub-shader's queue; a material without a match is left out. A tag of 0
+// takes the replacement's first sub-shader for every material.
+TEST_F(SceneRenderLoopTest, AReplacementShaderDrawsTheSubShaderOfTheMaterialsTag)
+{
+    Shader* replacement = NewTaggedShader(
+        "Test/Replacement", {{{"RenderType", "Opaque"}}, {{"RenderType", "Transparent"}, {"Queue", "Transparent"}}});
+    Shader* transparent = NewTaggedShader("Test/T", {{{"RenderType", "Transparent"}}});
+    Shader* opaque = NewTaggedShader("Test/O", {{{"RenderType", "Opaque"}}});
+    Shader* other = NewTaggedShader("Test/Other", {{{"RenderType", "Other"}}});
+    Shader* untagged = NewShader();
+    RenderNodeMaterial overridden = Entry(other);
+    overridden.m_MaterialData = SharedMaterialData::Create(kMemTempJobAlloc); // the node releases it
+    overridden.m_MaterialData->SetOverrideTag(GetShaderTagID("RenderType").id, GetShaderTagID("Opaque").id);
+    AddNode(Vector3f(0, 0, 5), {Entry(transparent), Entry(opaque), Entry(other), Entry(untagged), overridden});
+
+    struct Case
+    {
+        int32_t tagID;
+        std::vector<uint16_t> opaqueMaterials, transparentMaterials;
+        std::vector<int16_t> opaqueSubShaders;
+    } cases[] = {
+        {GetShaderTagID("RenderType").id, {1, 4}, {0}, {0, 0}},
+        {0, {0, 1, 2, 3, 4}, {}, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Context->m_Replacement = ReplacementShaderInfo{replacement, c.tagID};
+        SetupTransparencySort(*m_Context, 0, true);
+        BuildRenderObjectLists(*m_Context);
+        std::vector<uint16_t> opaqueMaterials, transparentMaterials;
+        std::vector<int16_t> opaqueSubShaders;
+        for (const RenderObjectData& object : m_Context->m_OpaqueObjects)
+        {
+            opaqueMaterials.push_back(object.materialIndex);
+            opaqueSubShaders.push_back(object.subShaderIndex);
+            EXPECT_EQ(object.shader, replacement);
+            EXPECT_EQ(object.renderQueue, 2000);
+        }
+        for (const RenderObjectData& object : m_Context->m_TransparentObjects)
+        {
+            transparentMaterials.push_back(object.materialIndex);
+            EXPECT_EQ(object.subShaderIndex, 1);
+            EXPECT_EQ(object.renderQueue, 3000);
+        }
+        EXPECT_EQ(opaqueMaterials, c.opaqueMaterials) << c.tagID;
+        EXPECT_EQ(opaqueSubShaders, c.opaqueSubShaders) << c.tagID;
+        EXPECT_EQ(transparentMaterials, c.transparentMaterials) << c.tagID;
     }
 }
 
