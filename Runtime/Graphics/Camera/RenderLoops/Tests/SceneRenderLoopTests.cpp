@@ -496,9 +496,21 @@ TEST_F(SceneRenderLoopTest, TheLastReleaseFreesTheContextAndItsSharedData)
     EXPECT_EQ(m_Shared->GetRefCount(), 2);
 }
 
-// A camera's render makes the context before its loop and releases it with the frame's resources.
+// A camera's render makes the context before its loop and releases it with the frame's resources;
+// the final image effects run after the loop, between camera events 18 and 19, and their result is
+// the camera's target until the render ends.
 TEST_F(SceneRenderLoopTest, ACameraRenderReleasesItsContext)
 {
+    SceneRenderLoopSteps steps;
+    steps.fireCameraEvent = [](Camera&, int32_t event, RenderNodeQueue&)
+    { s_Trace.push_back("event " + std::to_string(event)); };
+    steps.runFinalImageFilters = [](ImageFilterLists& holder)
+    {
+        EXPECT_NE(holder.m_Context, nullptr);
+        s_Trace.push_back("final effects");
+        return holder.m_Camera->GetCurrentTargetTexture();
+    };
+    SetSceneRenderLoopSteps(steps);
     ReleaseRenderLoopContext(m_Camera->GetImageFilterLists());
     m_Shared->Release();
     m_Shared = nullptr;
@@ -510,6 +522,7 @@ TEST_F(SceneRenderLoopTest, ACameraRenderReleasesItsContext)
     ASSERT_TRUE(results->m_IsValid);
     m_Camera->Render(*results, *passContext, 0, Camera::DefaultPerformRenderFunction::Instance());
     EXPECT_EQ(m_Camera->GetImageFilterLists().m_Context, nullptr);
-    EXPECT_EQ(s_Trace, std::vector<std::string>{"clear"});
+    EXPECT_EQ(s_Trace,
+              (std::vector<std::string>{"clear", "event 12", "event 13", "event 18", "final effects", "event 19"}));
     DestroyCameraCullResults(results);
 }
