@@ -218,7 +218,7 @@ void PhysicsManager2D::CreateWorld(const b2Vec2& gravity)
         return;
     m_World = EngineNew<b2World>(m_Label, gravity);
     m_World->SetContactListener(this);
-    m_ContactFilter = EngineNew<b2ContactFilter>(m_Label);
+    m_ContactFilter = EngineNew<WorldContactFilter2D>(m_Label);
     m_World->SetContactFilter(m_ContactFilter);
     b2BodyDef ground;
     ground.type = b2_staticBody;
@@ -254,6 +254,7 @@ void PhysicsManager2D::DestroyWorld()
     }
     ClearInterpolated();
     UnregisterTransformSystems();
+    m_ContactPairs.clear();
     m_World->SetContactFilter(nullptr);
     EngineDelete(m_ContactFilter, m_Label);
     m_ContactFilter = nullptr;
@@ -489,6 +490,7 @@ bool PhysicsManager2D::Simulate(float step)
     WriteBack();
     m_RebuildInterpolated = false;
     DiscardTransformChanges();
+    DispatchContacts(nullptr, IsPlaying());
     m_Simulating = false;
     return true;
 }
