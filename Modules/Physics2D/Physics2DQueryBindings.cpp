@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "Modules/Physics2D/Collider2D.h"
@@ -12,11 +13,11 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
-#include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
@@ -24,6 +25,8 @@ namespace
 {
 // Managed objects start with the class pointer and the monitor.
 const size_t kManagedHeaderSize = 16;
+// The managed fields end with the enabled flag (the native record's padding is not copied).
+const size_t kCollision2DFieldsSize = offsetof(Collision2DData, enabled) + sizeof(int32_t);
 
 template <class T> T* NativeOf(ScriptingObjectPtr object)
 {
@@ -70,13 +73,13 @@ ScriptingObjectPtr PhysicsManager2D::CreateCollision2D(const void* entry)
 {
     ScriptingClassPtr klass = GetPhysics2DScriptingClasses().collision2D;
     if (entry == nullptr || klass == nullptr ||
-        GetScriptingClassInstanceSize(klass) < int32_t(kManagedHeaderSize + sizeof(Collision2DData)))
+        GetScriptingClassInstanceSize(klass) < int32_t(kManagedHeaderSize + kCollision2DFieldsSize))
         return nullptr;
     ScriptingObjectPtr collision = CreateScriptingObject(klass);
     if (collision == nullptr)
         return nullptr;
     const Collision2DData data = GetCollision2DData(*static_cast<const ContactPair*>(entry));
-    std::memcpy(reinterpret_cast<char*>(collision) + kManagedHeaderSize, &data, sizeof(data));
+    std::memcpy(reinterpret_cast<char*>(collision) + kManagedHeaderSize, &data, kCollision2DFieldsSize);
     return collision;
 }
 
@@ -133,7 +136,9 @@ ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_Internal_OverlapAreaAll(const V
     const Vector2f size(std::fabs(pointA->x - pointB->x), std::fabs(pointA->y - pointB->y));
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     PhysicsQuery2D::OverlapBoxAll(centre, size, 0.0f, *filter, nullptr, colliders);
-    ScriptingClassPtr klass = GetScriptingClassForNativeType(Collider2D::GetClassTypeRecord());
+    const ScriptingManagerSeam& seam = GetScriptingManagerSeam();
+    ScriptingClassPtr klass =
+        seam.getClassForNativeType != nullptr ? seam.getClassForNativeType(Collider2D::GetClassTypeRecord()) : nullptr;
     ScriptingArrayPtr array = CreateScriptingArray(klass, sizeof(ScriptingObjectPtr), int64_t(colliders.size()));
     if (array == nullptr)
         return nullptr;
