@@ -578,7 +578,9 @@ void PhysicsManager2D::SyncTransforms()
 void PhysicsManager2D::SyncRigidbodies()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    if (dispatch == nullptr || m_RigidbodySystem < 0)
+    // Queries sync before every call: with nothing changed, the job arrays are not even made.
+    if (dispatch == nullptr || m_RigidbodySystem < 0 ||
+        (dispatch->GetCombinedChanged() & (uint64_t(1) << m_RigidbodySystem)) == 0)
         return;
     RigidbodySyncJobs jobs;
     dispatch->ProcessChangedTransforms(uint64_t(1) << m_RigidbodySystem, &CollectChangedRigidbodies, &jobs);
@@ -610,7 +612,8 @@ void PhysicsManager2D::SyncRigidbodies()
 void PhysicsManager2D::SyncColliders()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    if (dispatch == nullptr || m_ColliderSystem < 0)
+    if (dispatch == nullptr || m_ColliderSystem < 0 ||
+        (dispatch->GetCombinedChanged() & (uint64_t(1) << m_ColliderSystem)) == 0)
         return;
     ColliderSyncJobs jobs;
     dispatch->ProcessChangedTransforms(uint64_t(1) << m_ColliderSystem, &CollectChangedColliders, &jobs);
