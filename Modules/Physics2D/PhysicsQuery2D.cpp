@@ -256,10 +256,26 @@ private:
     b2PolygonShape m_Box;
 };
 
+// Stable, so that hits of equal fraction (the start overlaps) keep their order. Short lists, the
+// usual case, are insertion-sorted in place: the standard stable sort would allocate a buffer per query.
 void SortByFraction(dynamic_array<RaycastHit2D>& results, size_t first)
 {
-    std::stable_sort(results.begin() + first, results.end(),
-                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+    const auto nearer = [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; };
+    if (results.size() - first > 64)
+    {
+        std::stable_sort(results.begin() + first, results.end(), nearer);
+        return;
+    }
+    for (size_t i = first + 1; i < results.size(); ++i)
+    {
+        if (!nearer(results[i], results[i - 1]))
+            continue;
+        const RaycastHit2D hit = results[i];
+        size_t j = i;
+        for (; j > first && nearer(hit, results[j - 1]); --j)
+            results[j] = results[j - 1];
+        results[j] = hit;
+    }
 }
 
 Vector2f NormalizedOrZero(const Vector2f& v)
