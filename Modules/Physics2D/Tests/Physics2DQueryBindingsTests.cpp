@@ -57,13 +57,15 @@ struct ManagedClasses
                 KestromAddField(made.collision2D, name, &corlib.singleClass->type, 0x3);
             KestromAddField(made.collision2D, "m_Enabled", &corlib.int32Class->type, 0x3);
             // The two structs, laid out as the native records that are copied into their arrays.
-            made.contactPoint2D = KestromDefineClass(image, "OrvixEngine", "ContactPoint2D", corlib.valueType, kKestromClassValueType);
+            made.contactPoint2D =
+                KestromDefineClass(image, "OrvixEngine", "ContactPoint2D", corlib.valueType, kKestromClassValueType);
             for (const char* name : {"m_PointX", "m_PointY", "m_NormalX", "m_NormalY", "m_RelativeVelocityX",
                                      "m_RelativeVelocityY", "m_Separation", "m_NormalImpulse", "m_TangentImpulse"})
                 KestromAddField(made.contactPoint2D, name, &corlib.singleClass->type, 0x1);
             for (const char* name : {"m_Collider", "m_OtherCollider", "m_Rigidbody", "m_OtherRigidbody", "m_Enabled"})
                 KestromAddField(made.contactPoint2D, name, &corlib.int32Class->type, 0x1);
-            made.raycastHit2D = KestromDefineClass(image, "OrvixEngine", "RaycastHit2D", corlib.valueType, kKestromClassValueType);
+            made.raycastHit2D =
+                KestromDefineClass(image, "OrvixEngine", "RaycastHit2D", corlib.valueType, kKestromClassValueType);
             for (const char* name : {"m_CentroidX", "m_CentroidY", "m_PointX", "m_PointY", "m_NormalX", "m_NormalY",
                                      "m_Distance", "m_Fraction"})
                 KestromAddField(made.raycastHit2D, name, &corlib.singleClass->type, 0x1);
@@ -277,7 +279,8 @@ TEST_F(Physics2DQueryBindingsTest, CollisionMessagesHandScriptsACollision2DAndIt
     ASSERT_NE(collision, nullptr);
     EXPECT_EQ(GetScriptingObjectClass(collision), ManagedClasses::Get().collision2D);
     Collision2DData fields = {};
-    std::memcpy(&fields, reinterpret_cast<const char*>(collision) + 16, offsetof(Collision2DData, enabled) + 4);
+    std::memcpy(static_cast<void*>(&fields), reinterpret_cast<const char*>(collision) + 16,
+                offsetof(Collision2DData, enabled) + 4);
     EXPECT_EQ(fields.collider, box->GetInstanceID());
     EXPECT_EQ(fields.otherCollider, floor->GetInstanceID());
     EXPECT_EQ(fields.rigidbody, body->GetInstanceID());
