@@ -78,8 +78,9 @@ bool PassesFilter(const b2Fixture& fixture, const Collider2D& collider, const Co
 // of the results for an earlier entry.
 bool MayReportTwice(const Collider2D& collider)
 {
+    // Of the solver's shapes only chains have more than one child.
     const dynamic_array<b2Fixture*>& fixtures = collider.GetFixtures();
-    return fixtures.size() != 1 || fixtures[0]->GetShape()->GetChildCount() != 1;
+    return fixtures.size() != 1 || fixtures[0]->GetShape()->GetType() == b2Shape::e_chain;
 }
 
 class Raycast2DQuery : public b2RayCastCallback
