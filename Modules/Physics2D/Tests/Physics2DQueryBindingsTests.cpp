@@ -17,7 +17,11 @@
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Services/ScriptingGCHandle.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
+#include "Runtime/Player/Loading/TestSupport/SceneFileWriting.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
@@ -28,9 +32,51 @@ extern "C" const char* __asan_default_options()
     return "detect_stack_use_after_return=0";
 }
 
+// Receives the collision messages of its game object and makes their managed Collision2D the way
+// the scripting bridge does: with the maker that travels beside the native entry.
+class CollisionProbe2D : public Orvix::Component
+{
+    DECLARE_OBJECT_CLASS(CollisionProbe2D)
+public:
+    CollisionProbe2D(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
+    static inline std::vector<std::pair<CollisionProbe2D*, ScriptingObjectPtr>> s_Received;
+};
+ObjectTypeInfo CollisionProbe2D::s_TypeRecord;
+
 namespace
 {
 const float kInf = std::numeric_limits<float>::infinity();
+
+void ProbeCollision(Object* receiver, int32_t, MessageData& data)
+{
+    ASSERT_EQ(data.type, &PseudoTypes::Collision2D);
+    typedef ScriptingObjectPtr (*CreateCollision2D)(const void* entry);
+    CreateCollision2D create = reinterpret_cast<CreateCollision2D>(data.extra);
+    ASSERT_NE(create, nullptr);
+    CollisionProbe2D::s_Received.push_back(
+        std::make_pair(static_cast<CollisionProbe2D*>(receiver), create(data.GetData<const void*>())));
+}
+
+void RegisterCollisionProbeClass()
+{
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
+        CollisionProbe2D::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "CollisionProbe2D", "", 91402,
+        sizeof(CollisionProbe2D), &ProduceObjectOfClass<CollisionProbe2D>, false);
+    desc.initCallback = []
+    {
+        GetMessageDispatchTable().RegisterMessageCallback(CollisionProbe2D::GetClassTypeRecord(),
+                                                          kCollisionEnter2DMessage, &ProbeCollision, nullptr);
+    };
+    GetObjectTypeRegistry()->RegisterType(desc);
+}
+
+Collision2DData FieldsOf(ScriptingObjectPtr collision)
+{
+    Collision2DData fields = {};
+    std::memcpy(static_cast<void*>(&fields), reinterpret_cast<const char*>(collision) + 16,
+                offsetof(Collision2DData, enabled) + 4);
+    return fields;
+}
 
 // The managed classes the calls make objects and arrays of.
 struct ManagedClasses
@@ -122,7 +168,8 @@ protected:
         SetScriptingManagerSeam(&seam);
         m_PreviousHandles = SetScriptingGCHandleBackend(&m_Handles);
         FreePhysics2DScriptingClasses();
-        m_World = new Physics2DTestWorld();
+        CollisionProbe2D::s_Received.clear();
+        m_World = new Physics2DTestWorld(&RegisterCollisionProbeClass);
     }
     void TearDown() override
     {
@@ -264,29 +311,34 @@ TEST_F(Physics2DQueryBindingsTest, HitsCarryTheCollidersWrappersAndRespectTheArr
 TEST_F(Physics2DQueryBindingsTest, CollisionMessagesHandScriptsACollision2DAndItsContacts)
 {
     GameObject* ground = Physics2DTestWorld::NewGameObject("Ground");
+    AddComponent(*ground, CollisionProbe2D::GetClassTypeRecord(), nullptr, nullptr);
     BoxCollider2D* floor =
         static_cast<BoxCollider2D*>(AddComponent(*ground, BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr));
     floor->SetSize(Vector2f(10, 1));
     Rigidbody2D* body = Physics2DTestWorld::NewBody("Box", Vector3f(0, 1, 0));
+    AddComponent(*body->GetGameObjectPtr(), CollisionProbe2D::GetClassTypeRecord(), nullptr, nullptr);
     BoxCollider2D* box = static_cast<BoxCollider2D*>(
         AddComponent(*body->GetGameObjectPtr(), BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr));
+    body->SetVelocity(Vector2f(3, 0));
     m_World->Manager().Simulate(0.02f);
-    ASSERT_EQ(m_World->Manager().GetContactPairs().size(), 1u);
 
-    PhysicsManager2D::ContactPair entry = m_World->Manager().GetContactPairs().begin()->second;
-    entry.receiver = box;
-    ScriptingObjectPtr collision = PhysicsManager2D::CreateCollision2D(&entry);
-    ASSERT_NE(collision, nullptr);
-    EXPECT_EQ(GetScriptingObjectClass(collision), ManagedClasses::Get().collision2D);
-    Collision2DData fields = {};
-    std::memcpy(static_cast<void*>(&fields), reinterpret_cast<const char*>(collision) + 16,
-                offsetof(Collision2DData, enabled) + 4);
-    EXPECT_EQ(fields.collider, box->GetInstanceID());
-    EXPECT_EQ(fields.otherCollider, floor->GetInstanceID());
-    EXPECT_EQ(fields.rigidbody, body->GetInstanceID());
-    EXPECT_EQ(fields.otherRigidbody, 0);
-    EXPECT_EQ(fields.contacts, nullptr);
-    EXPECT_EQ(fields.enabled, 1);
+    // Each receiver gets its own Collision2D, seen from its side.
+    ASSERT_EQ(CollisionProbe2D::s_Received.size(), 2u);
+    for (const auto& received : CollisionProbe2D::s_Received)
+    {
+        ASSERT_NE(received.second, nullptr);
+        EXPECT_EQ(GetScriptingObjectClass(received.second), ManagedClasses::Get().collision2D);
+        const Collision2DData fields = FieldsOf(received.second);
+        const bool boxHears = received.first->GetGameObjectPtr() == body->GetGameObjectPtr();
+        EXPECT_EQ(fields.collider, boxHears ? box->GetInstanceID() : floor->GetInstanceID());
+        EXPECT_EQ(fields.otherCollider, boxHears ? floor->GetInstanceID() : box->GetInstanceID());
+        EXPECT_EQ(fields.rigidbody, boxHears ? body->GetInstanceID() : 0);
+        EXPECT_EQ(fields.otherRigidbody, boxHears ? 0 : body->GetInstanceID());
+        EXPECT_EQ(fields.contacts, nullptr);
+        EXPECT_EQ(fields.enabled, 1);
+        // The floor stands still: the other's velocity relative to the box points back along -x.
+        EXPECT_LT(boxHears ? fields.relativeVelocity.x : -fields.relativeVelocity.x, 0.0f);
+    }
 
     // The managed side passes its own fields: the other collider first, then its own.
     ScriptingArrayPtr contacts = Collision2D_CUSTOM_CreateCollisionContacts(
