@@ -1,7 +1,8 @@
 #pragma once
 // The owner of the 2D physics world: it creates the world with its static ground body, keeps the
 // bodies in per-depth lists, pushes script changes of transforms into the world, steps it in the
-// fixed step, writes the poses back parent before child and interpolates between steps.
+// fixed step, writes the poses back parent before child and interpolates between steps; it also
+// filters and tracks the world's contacts and delivers the collision and trigger messages.
 #include <cstdint>
 #include <map>
 #include <utility>

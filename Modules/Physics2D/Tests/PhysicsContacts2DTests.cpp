@@ -393,3 +393,30 @@ TEST(PhysicsContacts2DTest, DestroyedColliderLeavesNoPair)
     world.Step();
     EXPECT_TRUE(s_Events.empty());
 }
+
+// A body destroyed under a child collider that touches: its collider moves to the ground body, the
+// pair ends with an Exit at once (callbacks on disable), and nothing refers to the body afterwards.
+TEST(PhysicsContacts2DTest, DestroyedBodyEndsItsCollidersPairs)
+{
+    ContactWorld world;
+    world.Ground();
+    Rigidbody2D* body = Physics2DTestWorld::NewBody("Body", Vector3f(0.0f, 1.0f, 0.0f));
+    GameObject* child = Physics2DTestWorld::NewGameObject("Child", body->GetGameObjectPtr());
+    ContactWorld::Listen(child);
+    ContactWorld::AddBox(child, Vector2f(1.0f, 1.0f));
+    world.World().Settings().m_CallbacksOnDisable = true;
+    world.Step();
+    s_Events.clear();
+    DestroyObjectImmediate(body, false);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"OnCollisionExit2D Child Ground T0 P0 C0",
+                                                  "OnCollisionExit2D Ground Child T0 P0 C0"}));
+    for (const auto& entry : world.Manager().GetContactPairs())
+    {
+        EXPECT_NE(entry.second.rigidbodyA, body);
+        EXPECT_NE(entry.second.rigidbodyB, body);
+    }
+    // Now on the ground body, the collider and the ground are both static: no new pair.
+    s_Events.clear();
+    world.Step(2);
+    EXPECT_TRUE(s_Events.empty());
+}
