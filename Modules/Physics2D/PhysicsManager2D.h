@@ -137,6 +137,14 @@ public:
                               dynamic_array<ContactPoint2D>& points) const;
     const ContactPairMap& GetContactPairs() const { return m_ContactPairs; }
 
+private:
+    ContactPair* FindContactPair(const b2Contact& contact, bool& fixtureAIsColliderA);
+    void DeliverContacts(dynamic_array<ContactPair>& queue);
+
+    ContactPairMap m_ContactPairs;
+
+public:
+
     // Registration by the components.
     void AddRigidbody(Rigidbody2D& body);
     void RemoveRigidbody(Rigidbody2D& body);
@@ -188,10 +196,6 @@ private:
     int32_t m_RigidbodyHierarchySystem;
     int32_t m_ColliderHierarchySystem;
     dynamic_array<ColliderUse> m_ColliderUses;
-    ContactPairMap m_ContactPairs;
-    // Contacts helpers (PhysicsContacts2D.cpp).
-    ContactPair* FindContactPair(const b2Contact& contact, bool& fixtureAIsColliderA);
-    void DeliverContacts(dynamic_array<ContactPair>& queue);
 };
 
 // The module's manager; null while the 2D physics module is not initialised.
