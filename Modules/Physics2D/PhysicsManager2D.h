@@ -144,7 +144,6 @@ private:
     ContactPairMap m_ContactPairs;
 
 public:
-
     // Registration by the components.
     void AddRigidbody(Rigidbody2D& body);
     void RemoveRigidbody(Rigidbody2D& body);
