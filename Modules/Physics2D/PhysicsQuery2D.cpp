@@ -258,25 +258,42 @@ private:
 };
 
 // Stable, so that hits of equal fraction (the start overlaps) keep their order. Short lists, the
-// usual case, are insertion-sorted in place: the standard stable sort would allocate a buffer per query.
+// usual case, are sorted by (fraction, position) keys on the stack and then gathered: the standard
+// stable sort would allocate a buffer per query, and moving the 40-byte hits themselves costs more.
 void SortByFraction(dynamic_array<RaycastHit2D>& results, size_t first)
 {
+    const size_t count = results.size() - first;
+    RaycastHit2D* hits = results.data() + first;
     const auto nearer = [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; };
-    if (results.size() - first > 64)
+    if (count < 2 || std::is_sorted(hits, hits + count, nearer))
+        return;
+    const size_t kOnStack = 64;
+    if (count > kOnStack)
     {
-        std::stable_sort(results.begin() + first, results.end(), nearer);
+        std::stable_sort(hits, hits + count, nearer);
         return;
     }
-    for (size_t i = first + 1; i < results.size(); ++i)
+    struct Key
     {
-        if (!nearer(results[i], results[i - 1]))
-            continue;
-        const RaycastHit2D hit = results[i];
+        float fraction;
+        uint32_t index;
+    };
+    Key keys[kOnStack];
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = Key{hits[i].fraction, uint32_t(i)};
+    // Insertion on the small keys: for a few dozen hits it beats the general sort.
+    for (size_t i = 1; i < count; ++i)
+    {
+        const Key key = keys[i];
         size_t j = i;
-        for (; j > first && nearer(hit, results[j - 1]); --j)
-            results[j] = results[j - 1];
-        results[j] = hit;
+        for (; j > 0 && key.fraction < keys[j - 1].fraction; --j)
+            keys[j] = keys[j - 1];
+        keys[j] = key;
     }
+    RaycastHit2D sorted[kOnStack];
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = hits[keys[i].index];
+    std::copy(sorted, sorted + count, hits);
 }
 
 Vector2f NormalizedOrZero(const Vector2f& v)

@@ -231,3 +231,25 @@ TEST_F(PhysicsQuery2DTest, OverlapsListEachColliderOnceInDepthOrder)
     EXPECT_EQ(PhysicsQuery2D::OverlapBoxAll(Vector2f(4, 4), Vector2f(2, 0.1f), 45.0f, NoFilter(), nullptr, colliders),
               0);
 }
+
+// Hits come back nearest first however many the ray meets (short lists and long ones are sorted
+// apart), each collider once.
+TEST_F(PhysicsQuery2DTest, HitsAreOrderedByFractionForShortAndLongLists)
+{
+    m_World.Settings().m_QueriesStartInColliders = false;
+    // A row of 5 boxes at y = 0 and one of 70 at y = 10, each made from the far end back, so that
+    // the order of the tree is not the order along the ray.
+    const int32_t counts[] = {5, 70};
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t i = counts[row] - 1; i >= 0; --i)
+            Box("Step", Vector3f(2.0f + 2.0f * float(i), 10.0f * float(row), 0), Vector2f(1, 1));
+    for (int32_t row = 0; row < 2; ++row)
+    {
+        dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+        ASSERT_EQ(PhysicsQuery2D::RaycastAll(Vector2f(0, 10.0f * float(row)), Vector2f(1, 0), kInf, NoFilter(), nullptr,
+                                             false, hits),
+                  counts[row]);
+        for (int32_t i = 0; i < counts[row]; ++i)
+            EXPECT_NEAR(hits[size_t(i)].distance, 1.5f + 2.0f * float(i), 1e-2f) << counts[row] << " hits, hit " << i;
+    }
+}
