@@ -154,7 +154,10 @@ public:
 
     // Systems. Allocation runs on the calling thread; add, remove and the parameters are commands.
     CpuSystem* AllocateSystem(const RadSystemCore* core);
+    // False (and the kit keeps nothing) for a null system or a GUID already added.
     bool AddSystem(CpuSystem* system);
+    // Frees a system object that was never added.
+    void ReleaseSystem(CpuSystem* system) { DeleteSystemOnWorker(system); }
     void RemoveSystem(const Geo::GeoGuid& guid);
     SolutionSpace* AllocateSystemSolutionSpace(const RadSystemCore* core, IGpuTexture* const* outputs, int32_t count,
                                                int32_t formatCode);
