@@ -26,8 +26,14 @@ Texture2D* AtlasTextures::GetTexture(int32_t index) const
 
 bool AtlasTextures::EnsureTexture(int32_t index, int32_t size, int32_t format)
 {
-    if (GetTexture(index) != nullptr)
-        return true;
+    if (Texture2D* existing = GetTexture(index))
+    {
+        if (existing->GetTextureFormat() == format && existing->GetDataWidth() == size)
+            return true;
+        // Made for another device format (the update manager was rebuilt after a device change, with
+        // every system unbound): made again in the format the kit is now told.
+        DestroyObjectImmediate(existing, false);
+    }
     textures[index] = 0;
     pixels[index] = nullptr;
     Texture2D* texture = BuildSystemTexture(size, size, KindOfOutput(index));
@@ -44,7 +50,6 @@ bool AtlasTextures::EnsureTexture(int32_t index, int32_t size, int32_t format)
     textures[index] = texture->GetInstanceID();
     formats[index] = texture->GetTextureFormat();
     rowBytes[index] = GetRowBytesFromWidthAndFormat(size, formats[index]);
-    (void)format;
     needsUpload[index].store(1, std::memory_order_release);
     hasContent[index].store(0, std::memory_order_release);
     return true;

@@ -28,7 +28,8 @@ struct AtlasTextures
     std::mutex commitLock;
 
     Texture2D* GetTexture(int32_t index) const;
-    // Creates texture `index` (size x size, `format`) unless it resolves. False when it cannot be made.
+    // Creates texture `index` (size x size, `format`) unless one of that size and format resolves.
+    // False when it cannot be made.
     bool EnsureTexture(int32_t index, int32_t size, int32_t format);
     // Uploads every texture marked for upload; true when one was uploaded.
     bool UploadMarked();

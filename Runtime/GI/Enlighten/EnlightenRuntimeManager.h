@@ -166,6 +166,8 @@ private:
     uint64_t m_FrameCount = 0;
     int32_t m_ProcessorCount;
     int32_t m_IrradianceFormat = 22;
+    // What the update manager was built with, for UpdateManagerNeedsRecreate.
+    int32_t m_BuiltIrradianceFormat = 22;
     int32_t m_LightmapsMode = 0;
     bool m_HasInputsOverride = false;
     GIRuntimeInputs m_InputsOverride;

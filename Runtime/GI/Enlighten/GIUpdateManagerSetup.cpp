@@ -17,7 +17,8 @@ bool EnlightenRuntimeManager::UpdateManagerNeedsRecreate() const
 {
     GIRuntimeInputs inputs = Inputs();
     return GetWorkerThreadCount(m_ProcessorCount, inputs.realtimeGICPUUsage) != m_WorkerThreadCount ||
-           m_UpdateManager == nullptr || inputs.lightmapsMode != m_LightmapsMode;
+           m_UpdateManager == nullptr || inputs.lightmapsMode != m_LightmapsMode ||
+           m_IrradianceFormat != m_BuiltIrradianceFormat;
 }
 
 void EnlightenRuntimeManager::CreateUpdateManager()
@@ -33,6 +34,7 @@ void EnlightenRuntimeManager::CreateUpdateManager()
     m_EnvironmentHash = Hash128();
     GIRuntimeInputs inputs = Inputs();
     m_LightmapsMode = inputs.lightmapsMode;
+    m_BuiltIrradianceFormat = m_IrradianceFormat;
     m_WorkerThreadCount = GetWorkerThreadCount(m_ProcessorCount, inputs.realtimeGICPUUsage);
 
     Enlighten::UpdateManagerProperties properties;

@@ -6,6 +6,8 @@
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/Enlighten/Tests/GIManagerTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
 #include "StandIns/GIKit/GeoBlocks.h"
 
 TEST(GIWorkerThreads, CountFollowsTheTiersCpuUsage)
@@ -301,4 +303,28 @@ TEST_F(GIManagerTest, ChangedCpuUsageRebuildsTheUpdateManagerWithItsSystems)
     KitLog();
     EXPECT_EQ(m_Manager->GetUpdateManager()->GetRegisteredSystemCount(), 1u);
     EXPECT_EQ(m_Manager->GetUpdateManager()->GetThreadCount(), 1);
+}
+
+TEST_F(GIManagerTest, LightmapsModeOrIrradianceFormatChangeRebuildsTheUpdateManager)
+{
+    AddSystem(1, 0x101, 0, 0, 0);
+    Refresh();
+    m_Manager->SyncSceneGI(1, false, m_Folder, false);
+    EXPECT_FALSE(m_Manager->UpdateManagerNeedsRecreate());
+    m_Inputs.lightmapsMode = 1;
+    Refresh();
+    EXPECT_TRUE(m_Manager->UpdateManagerNeedsRecreate());
+    m_Manager->Update();
+    EXPECT_FALSE(m_Manager->UpdateManagerNeedsRecreate());
+    EXPECT_EQ(m_Manager->GetUpdateManager()->GetProperties().m_SolveType, 1);
+    EXPECT_EQ(m_Manager->GetUpdateManager()->GetProperties().m_IrradianceOutputFormat, 5);
+
+    // A device without RGB9e5 textures: the irradiance goes to RGBM and the kit's format code follows.
+    GetTextureDeviceCaps().formatSupported[kTexFormatRGB9E5 - 15] = false;
+    m_Manager->UpdateIrradianceFormat();
+    EXPECT_TRUE(m_Manager->UpdateManagerNeedsRecreate());
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateManager()->GetProperties().m_IrradianceOutputFormat, 6);
+    KitLog();
+    EXPECT_EQ(m_Manager->GetUpdateManager()->GetRegisteredSystemCount(), 1u);
 }
