@@ -19,7 +19,7 @@
 #include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
 #include "StandIns/GIKit/EnlightenUpdateManager.h"
 
-class AtlasTextures;
+struct AtlasTextures;
 class AtlasedSystem;
 class EnlightenSceneMapping;
 class HLRTManager;
