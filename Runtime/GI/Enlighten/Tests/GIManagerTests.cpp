@@ -328,3 +328,69 @@ TEST_F(GIManagerTest, LightmapsModeOrIrradianceFormatChangeRebuildsTheUpdateMana
     KitLog();
     EXPECT_EQ(m_Manager->GetUpdateManager()->GetRegisteredSystemCount(), 1u);
 }
+
+TEST_F(GIManagerTest, ProbeSetOutputLandsAtItsOffsetAndUnlistedSetsAreSkippedQuietly)
+{
+    AddProbeSet(0x50, 0x150, 2);
+    AddProbeSet(0x51, 0x151, 3);
+    // A probe set of the mapping that the light probes do not list.
+    GIProbeSetFixture unlisted;
+    unlisted.probeSetHash = Hash128(0x52, 0);
+    unlisted.guid = Geo::GeoGuid{0x152, 0};
+    ASSERT_TRUE(WriteGIProbeSetFiles(m_Folder, unlisted));
+    m_Mapping.m_Probesets.push_back(unlisted.probeSetHash);
+    Refresh();
+    GILogCapture log;
+    m_Manager->SyncSceneGI(1, false, m_Folder, false);
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(m_Manager->GetProbeSetCount(), 2u);
+    ASSERT_EQ(m_Manager->GetRealtimeCoefficients().size(), 5u);
+
+    m_Manager->GetUpdateManager()->CommitTestProbeOutput(Geo::GeoGuid{0x151, 0}, 0.5f);
+    KitLog();
+    const dynamic_array<SphericalHarmonicsL2>& sh = m_Manager->GetRealtimeCoefficients();
+    const float* first = reinterpret_cast<const float*>(&sh[0]);
+    const float* third = reinterpret_cast<const float*>(&sh[2]);
+    EXPECT_EQ(first[0], 0.0f);
+    EXPECT_EQ(third[0], 0.5f);
+    EXPECT_EQ(reinterpret_cast<const float*>(&sh[4])[26], 0.5f);
+}
+
+TEST_F(GIManagerTest, AnAtlasWithoutItsIrradianceLogsOneWarningPerSync)
+{
+    AddSystem(1, 0x101, 0, 0, 0, false);
+    Refresh();
+    for (int sync = 0; sync < 2; ++sync)
+    {
+        GILogCapture log;
+        m_Manager->SyncSceneGI(1, false, m_Folder, false);
+        std::vector<std::string> warnings = log.Warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        std::string input = Hash128(0x101, 0).ToHexString().c_str();
+        std::string radiosity = Hash128(1, 0).ToHexString().c_str();
+        EXPECT_EQ(warnings[0], "GI output for inputsystem: " + input + " (" + radiosity + ") is missing.");
+    }
+}
+
+TEST_F(GIManagerTest, InvalidatedEnvironmentIsTakenBackOnce)
+{
+    AddSystem(1, 0x101, 0, 0, 0);
+    Refresh();
+    m_Manager->SyncSceneGI(1, false, m_Folder, false);
+    KitLog();
+    m_Manager->Update();
+    m_Manager->InvalidateEnvironment();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        KitLog();
+        m_Manager->Update();
+    }
+    std::vector<std::string> log = KitLog();
+    size_t removals = 0;
+    for (const std::string& line : log)
+        removals += line.rfind("RemoveEnvironment", 0) == 0 ? 1 : 0;
+    // Nothing in this player captures the environment: the invalidated hash makes one removal and no
+    // environment is ever sent.
+    EXPECT_EQ(removals, 1u);
+    EXPECT_FALSE(m_Manager->GetUpdateManager()->HasEnvironment());
+}
