@@ -7,6 +7,7 @@
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Player/Modules/ModuleLoopSteps.h"
@@ -31,6 +32,11 @@ void OnGraphicsDeviceCreated()
         s_Manager->UpdateIrradianceFormat();
 }
 
+OrvixInputLightFalloffTable* CurrentFalloffTable()
+{
+    return s_Manager != nullptr ? s_Manager->GetInputLightFalloffTable() : nullptr;
+}
+
 void StartRealtimeGI()
 {
     if (s_Manager != nullptr || !IsGIKitAvailable())
@@ -40,12 +46,14 @@ void StartRealtimeGI()
     s_Manager = EngineNew<EnlightenRuntimeManager>(kMemGI, GetProcessorCount());
     SetIEnlighten(s_Manager);
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Register(&OnGraphicsDeviceCreated);
+    GetLightDataHooks().currentFalloffTable = &CurrentFalloffTable;
 }
 
 void StopRealtimeGI()
 {
     if (s_Manager == nullptr)
         return;
+    GetLightDataHooks().currentFalloffTable = nullptr;
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Unregister(&OnGraphicsDeviceCreated);
     SetIEnlighten(nullptr);
     EngineDelete(s_Manager, kMemGI);

@@ -56,7 +56,11 @@ MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProp
     : m_Properties(properties)
 {
     if (m_Properties.m_ThreadGroup != nullptr)
+    {
         m_ThreadCount = m_Properties.m_ThreadGroup->GetNumThreads();
+        // The solver threads start with the kit's worker, from the thread that builds the manager.
+        m_Properties.m_ThreadGroup->StartThreads();
+    }
     m_Running = true;
     m_Worker.SetName("GIKitWorker");
     m_Worker.Run(&MultithreadCpuUpdateManager::WorkerEntry, this);
@@ -89,8 +93,6 @@ void* MultithreadCpuUpdateManager::WorkerEntry(void* self)
 
 void MultithreadCpuUpdateManager::WorkerLoop()
 {
-    if (m_Properties.m_ThreadGroup != nullptr)
-        m_Properties.m_ThreadGroup->StartThreads();
     std::unique_lock<std::mutex> lock(m_Mutex);
     for (;;)
     {
@@ -105,9 +107,6 @@ void MultithreadCpuUpdateManager::WorkerLoop()
         if (m_Queue.empty())
             m_Idle.notify_all();
     }
-    lock.unlock();
-    if (m_Properties.m_ThreadGroup != nullptr)
-        m_Properties.m_ThreadGroup->StopThreads();
 }
 
 void MultithreadCpuUpdateManager::Enqueue(std::function<void()> command)
@@ -427,6 +426,9 @@ void MultithreadCpuUpdateManager::StopWorker()
         m_Wake.notify_all();
     }
     m_Worker.WaitForExit();
+    // The solver threads stop once the worker that hands them tasks has.
+    if (m_Properties.m_ThreadGroup != nullptr)
+        m_Properties.m_ThreadGroup->StopThreads();
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Running = false;
     m_Stopped = true;

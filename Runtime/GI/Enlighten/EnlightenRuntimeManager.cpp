@@ -12,6 +12,7 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/Graphics/Lighting/GI/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/Lights/LightFalloffTable.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/SharedLightmapData.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -23,6 +24,16 @@
 namespace
 {
 constexpr uint64_t kAlbedoBudgetNs = 7999999;
+
+// The built-in attenuation curve at x, the squared distance over the squared range: 1 / (1 + 25x),
+// faded out linearly from x = 0.64 to 0 at 1.
+float BuiltinLightAttenuation(float x)
+{
+    if (x > 1.0f)
+        return 0.0f;
+    const float value = 1.0f / (1.0f + 25.0f * x);
+    return x < 0.64000005f ? value : value * (1.0f - (x - 0.64000005f) / 0.35999995f);
+}
 
 uint64_t NowNs()
 {
@@ -90,6 +101,26 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
     }
+    if (m_FalloffTable != nullptr)
+        m_FalloffTable->Release();
+}
+
+OrvixInputLightFalloffTable* EnlightenRuntimeManager::GetInputLightFalloffTable()
+{
+    if (m_FalloffTable != nullptr)
+        return m_FalloffTable;
+    static const float kDistances[13] = {0.68138516f, 0.53452247f, 0.44320264f, 0.37796447f, 0.32732683f,
+                                         0.2857143f,  0.25f,       0.21821789f, 0.18898223f, 0.1611646f,
+                                         0.13363062f, 0.10482848f, 0.07142857f};
+    float* values = static_cast<float*>(
+        AllocateMemory(16 * sizeof(float), 16, kMemGI, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
+    if (values == nullptr)
+        return nullptr;
+    memset(values, 0, 16 * sizeof(float));
+    for (int i = 2; i <= 14; ++i)
+        values[i] = BuiltinLightAttenuation(kDistances[i - 2] * kDistances[i - 2]);
+    m_FalloffTable = OrvixInputLightFalloffTable::Create(values);
+    return m_FalloffTable;
 }
 
 void EnlightenRuntimeManager::SetInputsOverride(const GIRuntimeInputs* inputs)

@@ -23,6 +23,7 @@ struct AtlasTextures;
 class AtlasedSystem;
 class EnlightenSceneMapping;
 class HLRTManager;
+class OrvixInputLightFalloffTable;
 class Texture2D;
 
 struct GIRuntimeInputs
@@ -85,6 +86,10 @@ public:
     static bool IsIrradianceFormatHDR(int32_t format) { return format == 22; }
     // Recomputed when the device starts (texture format 22 where the device takes it, else 4).
     void UpdateIrradianceFormat();
+
+    // The 16-entry falloff table the lights hand to the kit, made on first use and kept by the manager
+    // (the caller counts it up before keeping it).
+    OrvixInputLightFalloffTable* GetInputLightFalloffTable();
 
     // Tests: the inputs to use instead of the managers' (null: the managers' again).
     void SetInputsOverride(const GIRuntimeInputs* inputs);
@@ -169,6 +174,7 @@ private:
     // What the update manager was built with, for UpdateManagerNeedsRecreate.
     int32_t m_BuiltIrradianceFormat = 22;
     int32_t m_LightmapsMode = 0;
+    OrvixInputLightFalloffTable* m_FalloffTable = nullptr;
     bool m_HasInputsOverride = false;
     GIRuntimeInputs m_InputsOverride;
 };

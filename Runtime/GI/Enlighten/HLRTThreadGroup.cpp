@@ -62,17 +62,19 @@ void HLRTThreadGroup::StartThreads()
         worker->thread = m_Threads[size_t(i)];
         worker->start.Reset();
         worker->thread->SetName("EnlightenWorker");
+        // Set before the thread starts: the thread record is the creator's until Run returns.
+        worker->thread->SetPriority(kBelowNormalPriority);
         worker->thread->Run(&HLRTThreadGroup::WorkerEntry, worker, 0, -1);
+        // Printed here rather than on the worker, in thread order, with the worker's index standing
+        // for the thread's identifier: two runs print the same lines.
+        PrintConsole("  Thread -> id: %llx -> priority: %d \n", (unsigned long long)worker->index,
+                     int(worker->thread->GetPriority()));
     }
 }
 
 void* HLRTThreadGroup::WorkerEntry(void* record)
 {
     Worker* worker = static_cast<Worker*>(record);
-    worker->thread->SetPriority(kBelowNormalPriority);
-    // The worker's index stands for the thread's identifier, so that two runs print the same.
-    PrintConsole("  Thread -> id: %llx -> priority: %d \n", (unsigned long long)worker->index,
-                 int(worker->thread->GetPriority()));
     while (!worker->thread->IsQuitSignaled())
     {
         worker->start.WaitForSignal();
@@ -111,8 +113,8 @@ void HLRTThreadGroup::StopThreads()
     {
         if (m_Threads[i] == nullptr)
             continue;
+        // The quit flag is a sequentially consistent store, seen by the worker once it wakes.
         m_Threads[i]->SignalQuit();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         m_Workers[i]->start.Signal();
         m_Threads[i]->WaitForExit();
     }

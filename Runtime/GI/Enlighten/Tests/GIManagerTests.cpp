@@ -4,6 +4,7 @@
 
 #include "Runtime/GI/Enlighten/AtlasTextures.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/Graphics/Lighting/Lights/LightFalloffTable.h"
 #include "Runtime/GI/Enlighten/Tests/GIManagerTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
@@ -393,4 +394,20 @@ TEST_F(GIManagerTest, InvalidatedEnvironmentIsTakenBackOnce)
     // environment is ever sent.
     EXPECT_EQ(removals, 1u);
     EXPECT_FALSE(m_Manager->GetUpdateManager()->HasEnvironment());
+}
+
+TEST_F(GIManagerTest, FalloffTableSamplesTheBuiltinAttenuationOnce)
+{
+    OrvixInputLightFalloffTable* table = m_Manager->GetInputLightFalloffTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(m_Manager->GetInputLightFalloffTable(), table);
+    const float* values = table->GetValues();
+    // Entry i is 1 / (1 + 25 t^2) for the distances t of the table (all below the fade at 0.64 in
+    // x = t^2): t = 0.68138516 gives x = 0.46428571, t = 0.25 gives 0.0625, t = 0.07142857 gives 0.00510204.
+    EXPECT_EQ(values[0], 0.0f);
+    EXPECT_EQ(values[1], 0.0f);
+    EXPECT_NEAR(values[2], 1.0f / (1.0f + 25.0f * 0.46428571f), 1e-6f);
+    EXPECT_NEAR(values[8], 1.0f / (1.0f + 25.0f * 0.0625f), 1e-6f);
+    EXPECT_NEAR(values[14], 1.0f / (1.0f + 25.0f * 0.00510204f), 1e-6f);
+    EXPECT_EQ(values[15], 0.0f);
 }
