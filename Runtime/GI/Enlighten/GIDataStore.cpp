@@ -2,6 +2,9 @@
 #include "Runtime/GI/Enlighten/GIDataStore.h"
 
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/GI/Enlighten/GITexelImage.h"
+#include "StandIns/GIKit/GeoBlocks.h"
+#include "StandIns/GIKit/GeoMemory.h"
 
 namespace
 {
@@ -27,7 +30,9 @@ bool GIDataStore::LoadInputWorkspace(const core::string& folder, const Hash128& 
     Enlighten::InputWorkspace* block = nullptr;
     if (!ReadInputWorkspaceFile(block, folder, hash, -1, false))
         return false;
-    m_SystemData[hash].inputWorkspace = block;
+    RadiosityData& data = m_SystemData[hash];
+    Enlighten::DeleteInputWorkspace(data.inputWorkspace);
+    data.inputWorkspace = block;
     return true;
 }
 
@@ -36,7 +41,9 @@ bool GIDataStore::LoadVisibility(const core::string& folder, const Hash128& hash
     void* block = nullptr;
     if (!ReadVisibilityFile(block, folder, hash, -1, false))
         return false;
-    m_SystemData[hash].visibilityData = block;
+    RadiosityData& data = m_SystemData[hash];
+    Geo::AlignedFree(data.visibilityData, "VisibilityData");
+    data.visibilityData = block;
     return true;
 }
 
@@ -45,7 +52,9 @@ bool GIDataStore::LoadClusterAlbedoWorkspace(const core::string& folder, const H
     Enlighten::ClusterAlbedoWorkspaceMaterialData* block = nullptr;
     if (!ReadClusterAlbedoWorkspaceFile(block, folder, hash, -1, false))
         return false;
-    m_SystemData[hash].clusterAlbedoMaterialData = block;
+    RadiosityData& data = m_SystemData[hash];
+    Enlighten::DeleteClusterAlbedoWorkspaceMaterialData(data.clusterAlbedoMaterialData);
+    data.clusterAlbedoMaterialData = block;
     return true;
 }
 
@@ -55,9 +64,15 @@ bool GIDataStore::LoadSystemCore(const core::string& folder, const Hash128& hash
     if (!ReadSystemCoreFile(core, folder, hash, -1, false))
         return false;
     RadiosityData& data = m_SystemData[hash];
+    Enlighten::DeleteRadSystemCore(data.systemCore);
     data.systemCore = core;
+    if (data.rgbxTexture != nullptr)
+        data.rgbxTexture->Release();
+    data.rgbxTexture = nullptr;
+    GITexelImage::Release(data.chartMap);
+    data.chartMap = nullptr;
     if (!ReadRGBXTextureFile(data.rgbxTexture, folder, hash, -1, false) ||
-        !ReadChartMapFile(m_SystemData[hash].chartMap, folder, hash, -1, false))
+        !ReadChartMapFile(data.chartMap, folder, hash, -1, false))
     {
         UnloadSystem(hash);
         return false;
@@ -81,6 +96,7 @@ bool GIDataStore::LoadProbeSet(const core::string& folder, const Hash128& hash)
     if (!ReadProbeSetCoreFile(core, folder, hash, -1, false))
         return false;
     ProbeSetData& data = m_ProbeSetData[hash];
+    data.Release();
     data.probeSetCore = core;
     if (!ReadProbeSetPositionsFile(data.positions, folder, hash, -1, false))
     {

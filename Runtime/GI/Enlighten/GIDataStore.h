@@ -18,6 +18,8 @@ public:
     GIDataStore(const GIDataStore&) = delete;
     GIDataStore& operator=(const GIDataStore&) = delete;
 
+    // Each Load replaces (and frees) what an earlier load of the same part left in the record, so that a
+    // system loaded again after a partial failure loses no memory.
     bool LoadInputWorkspace(const core::string& folder, const Hash128& hash);
     bool LoadVisibility(const core::string& folder, const Hash128& hash);
     bool LoadClusterAlbedoWorkspace(const core::string& folder, const Hash128& hash);

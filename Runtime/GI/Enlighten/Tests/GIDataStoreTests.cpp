@@ -159,3 +159,26 @@ TEST_F(GIDataStoreTest, FailedBufferAllocationLeavesEveryAccessorNull)
     int32_t width = 0, height = 0;
     EXPECT_FALSE(partial.GetOutputSize(width, height));
 }
+
+TEST_F(GIDataStoreTest, LoadingAPartiallyFailedSystemAgainLosesNoMemory)
+{
+    // The system core is damaged: the other parts load, the system is not held, and the manager's next
+    // budget step loads it again, reading those parts over the first ones.
+    GISystemFixture system = System(8, 0x88);
+    ASSERT_TRUE(WriteGISystemFiles(m_Folder, system));
+    ASSERT_TRUE(WriteGIDataFile(m_Folder, system.systemHash, "rsc", "GIKB", 4));
+    GILogCapture log;
+    int64_t liveAfterFirst = 0;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        EXPECT_FALSE(m_Store.LoadSystem(m_Folder, system.systemHash));
+        EXPECT_FALSE(m_Store.HoldsSystem(system.systemHash));
+        if (attempt == 0)
+            liveAfterFirst = m_Allocator.LiveAllocations();
+    }
+    RadiosityData* data = m_Store.FindSystem(system.systemHash);
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(data->inputWorkspace, nullptr);
+    EXPECT_EQ(data->systemCore, nullptr);
+    EXPECT_EQ(m_Allocator.LiveAllocations(), liveAfterFirst);
+}
