@@ -1,6 +1,7 @@
 // The GI data fuzzer's shared set-up.
 #include "Runtime/GI/Fuzz/GIDataFuzzSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,12 @@ const std::string& GIDataFuzzFolder()
         const char* tmp = getenv("TMPDIR");
         folder = std::string(tmp ? tmp : "/tmp") + "/gi-fuzz-" + std::to_string(getpid());
         mkdir(folder.c_str(), 0755);
+        // The scratch folder goes with the process.
+        atexit([] {
+            std::string command = "rm -rf '" + folder + "'";
+            if (system(command.c_str()) != 0)
+                fprintf(stderr, "could not remove %s\n", folder.c_str());
+        });
     }
     return folder;
 }

@@ -10,6 +10,6 @@
 extern const char* const kGIDataFuzzTags[8];
 // The hash every fuzz input is stored under.
 Hash128 GIDataFuzzHash();
-// A folder of its own for this process, made on first use; the file system and the kit's allocator
-// are set up with it.
+// A folder of its own for this process, made on first use and removed when the process ends; the
+// file system and the kit's allocator are set up with it.
 const std::string& GIDataFuzzFolder();
