@@ -36,6 +36,7 @@ protected:
     void TearDown() override
     {
         delete m_Manager;
+        m_Manager = nullptr;
         EXPECT_EQ(m_Allocator.LiveAllocations(), 0) << "kit memory left behind";
         Geo::SetMemoryAllocator(nullptr);
         DestroyFileSystem();

@@ -411,3 +411,32 @@ TEST_F(GIManagerTest, FalloffTableSamplesTheBuiltinAttenuationOnce)
     EXPECT_NEAR(values[14], 1.0f / (1.0f + 25.0f * 0.00510204f), 1e-6f);
     EXPECT_EQ(values[15], 0.0f);
 }
+
+class GIManagerWithLightProbesTest : public GIManagerTest
+{
+protected:
+    void RegisterExtraClasses() override { RegisterLightProbesClass(); }
+};
+
+TEST_F(GIManagerWithLightProbesTest, TheProbesGetTheCoefficientsUntilTheManagerGoes)
+{
+    AddProbeSet(0x50, 0x150, 2);
+    LightProbes* probes = Produce<LightProbes>();
+    ASSERT_NE(probes, nullptr);
+    dynamic_array<SphericalHarmonicsL2> baked(kMemTempAlloc);
+    baked.resize_initialized(2, SphericalHarmonicsL2());
+    dynamic_array<LightProbeOcclusion> occlusion(kMemTempAlloc);
+    occlusion.resize_initialized(2, LightProbeOcclusion());
+    ASSERT_TRUE(probes->SetBakedData(m_Probes, baked, occlusion));
+    m_Inputs.lightProbes = probes;
+    m_Inputs.lightProbeData = &probes->GetData();
+    Refresh();
+    m_Manager->SyncSceneGI(1, false, m_Folder, false);
+    EXPECT_EQ(probes->GetRealtimeCoefficients(), &m_Manager->GetRealtimeCoefficients());
+    EXPECT_EQ(m_Manager->GetProbeSetCount(), 1u);
+
+    // The manager goes first: the probes must not keep its array.
+    delete m_Manager;
+    m_Manager = nullptr;
+    EXPECT_EQ(probes->GetRealtimeCoefficients(), nullptr);
+}
