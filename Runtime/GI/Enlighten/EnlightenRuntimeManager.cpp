@@ -7,13 +7,13 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Core/Threads/TickTimebase.h"
-#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GI/Enlighten/AtlasTextures.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Lighting/GI/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
-#include "Runtime/Graphics/Lighting/Lights/LightFalloffTable.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/SharedLightmapData.h"
+#include "Runtime/Graphics/Lighting/Lights/LightFalloffTable.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -24,16 +24,6 @@
 namespace
 {
 constexpr uint64_t kAlbedoBudgetNs = 7999999;
-
-// The built-in attenuation curve at x, the squared distance over the squared range: 1 / (1 + 25x),
-// faded out linearly from x = 0.64 to 0 at 1.
-float BuiltinLightAttenuation(float x)
-{
-    if (x > 1.0f)
-        return 0.0f;
-    const float value = 1.0f / (1.0f + 25.0f * x);
-    return x < 0.64000005f ? value : value * (1.0f - (x - 0.64000005f) / 0.35999995f);
-}
 
 uint64_t NowNs()
 {
@@ -62,7 +52,8 @@ GIRuntimeInputs GatherGIRuntimeInputs()
         inputs.temporalCoherenceThreshold = gi.m_TemporalCoherenceThreshold;
         inputs.lightmapsMode = settings->GetLightmapsMode();
     }
-    if (GraphicsSettings* graphics = dynamic_object_cast<GraphicsSettings>(GetManagerPtrFromTable(kGraphicsSettingsSlot)))
+    if (GraphicsSettings* graphics =
+            dynamic_object_cast<GraphicsSettings>(GetManagerPtrFromTable(kGraphicsSettingsSlot)))
         inputs.realtimeGICPUUsage = graphics->m_TierSettings[0].realtimeGICPUUsage;
     return inputs;
 }
@@ -137,8 +128,8 @@ GIRuntimeInputs EnlightenRuntimeManager::Inputs() const
 
 void EnlightenRuntimeManager::UpdateIrradianceFormat()
 {
-    m_IrradianceFormat = GetTextureDeviceCaps().IsTextureFormatSupported(kTexFormatRGB9E5) ? kTexFormatRGB9E5
-                                                                                           : kTexFormatRGBA32;
+    m_IrradianceFormat =
+        GetTextureDeviceCaps().IsTextureFormatSupported(kTexFormatRGB9E5) ? kTexFormatRGB9E5 : kTexFormatRGBA32;
 }
 
 void EnlightenRuntimeManager::FlushKit()
@@ -389,9 +380,9 @@ int32_t EnlightenRuntimeManager::GetAtlasRowBytes(const Hash128& systemHash, int
 {
     auto guid = m_CurrentSystemGuids.find(systemHash);
     const EnlightenSceneMapping* mapping = Inputs().sceneMapping;
-    const EnlightenSystemAtlasInformation* atlasInfo =
-        guid != m_CurrentSystemGuids.end() && mapping ? mapping->GetAtlasOfSystemHash(GuidToHash(guid->second))
-                                                      : nullptr;
+    const EnlightenSystemAtlasInformation* atlasInfo = guid != m_CurrentSystemGuids.end() && mapping
+                                                           ? mapping->GetAtlasOfSystemHash(GuidToHash(guid->second))
+                                                           : nullptr;
     if (atlasInfo == nullptr)
         return 0;
     int32_t format = outputIndex == 0 ? m_IrradianceFormat : kTexFormatRGBA32;
