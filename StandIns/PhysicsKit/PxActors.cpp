@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "StandIns/PhysicsKit/BulletShapes.h"
 #include "StandIns/PhysicsKit/KitReport.h"
+#include "StandIns/PhysicsKit/PxMeshes.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
 #include "StandIns/PhysicsKit/PxScene.h"
 
@@ -34,7 +36,9 @@ PxTransform FromBullet(const btTransform& t)
     return PxTransform(FromBullet(t.getOrigin()), PxQuat(q.x(), q.y(), q.z(), q.w()));
 }
 
-btCollisionShape* MakeBulletShape(const PxGeometry& geometry)
+} // namespace
+
+btCollisionShape* CreateBulletShape(const PxGeometry& geometry)
 {
     switch (geometry.type)
     {
@@ -46,11 +50,27 @@ btCollisionShape* MakeBulletShape(const PxGeometry& geometry)
         return new btCapsuleShapeX(geometry.radius, 2.0f * geometry.halfHeight);
     case PxGeometryType::ePLANE:
         return new btStaticPlaneShape(btVector3(1, 0, 0), 0);
+    case PxGeometryType::eTRIANGLEMESH:
+        return geometry.triangleMesh != nullptr
+                   ? new btScaledBvhTriangleMeshShape(geometry.triangleMesh->GetBulletShape(), ToBullet(geometry.scale))
+                   : nullptr;
+    case PxGeometryType::eCONVEXMESH:
+    {
+        if (geometry.convexMesh == nullptr)
+            return nullptr;
+        btConvexHullShape* hull =
+            new btConvexHullShape(&geometry.convexMesh->getVertices()->x,
+                                  static_cast<int>(geometry.convexMesh->getNbVertices()), sizeof(PxVec3));
+        hull->setLocalScaling(ToBullet(geometry.scale));
+        return hull;
+    }
     default:
         return nullptr;
     }
 }
 
+namespace
+{
 // Volume and diagonal inertia per unit mass about the shape's own centre.
 void UnitMassProperties(const PxGeometry& geometry, float& volume, PxVec3& inertia)
 {
@@ -111,6 +131,24 @@ PxGeometry PxCapsuleGeometry(PxReal radius, PxReal halfHeight)
     return g;
 }
 
+PxGeometry PxTriangleMeshGeometry(PxTriangleMesh* mesh, const PxVec3& scale)
+{
+    PxGeometry g;
+    g.type = PxGeometryType::eTRIANGLEMESH;
+    g.triangleMesh = mesh;
+    g.scale = scale;
+    return g;
+}
+
+PxGeometry PxConvexMeshGeometry(PxConvexMesh* mesh, const PxVec3& scale)
+{
+    PxGeometry g;
+    g.type = PxGeometryType::eCONVEXMESH;
+    g.convexMesh = mesh;
+    g.scale = scale;
+    return g;
+}
+
 PxGeometry PxPlaneGeometry()
 {
     PxGeometry g;
@@ -133,13 +171,21 @@ void PxMaterial::release()
 
 PxShape::PxShape(const PxGeometry& geometry, PxMaterial& material, PxU32 flags)
     : m_Geometry(geometry), m_Material(&material), m_Flags(flags), m_ContactOffset(0.02f), m_Actor(nullptr),
-      m_BulletShape(MakeBulletShape(geometry))
+      m_BulletShape(CreateBulletShape(geometry))
 {
+    if (geometry.triangleMesh != nullptr)
+        geometry.triangleMesh->AcquireReference();
+    if (geometry.convexMesh != nullptr)
+        geometry.convexMesh->AcquireReference();
 }
 
 PxShape::~PxShape()
 {
     delete m_BulletShape;
+    if (m_Geometry.triangleMesh != nullptr)
+        m_Geometry.triangleMesh->ReleaseReference();
+    if (m_Geometry.convexMesh != nullptr)
+        m_Geometry.convexMesh->ReleaseReference();
 }
 
 void PxShape::release()
@@ -323,6 +369,14 @@ void PxRigidActor::RefreshShapes()
     OnShapesChanged();
     if (m_Scene != nullptr)
         m_Scene->RefreshBody(*this);
+}
+
+void PxRigidActor::GetBulletShapeTransform(PxU32 index, float matrix[16]) const
+{
+    btTransform world = m_Object->getWorldTransform();
+    if (m_Object->getCollisionShape() == m_Compound && index < static_cast<PxU32>(m_Compound->getNumChildShapes()))
+        world = world * m_Compound->getChildTransform(static_cast<int>(index));
+    world.getOpenGLMatrix(matrix);
 }
 
 PxRigidStatic::PxRigidStatic(const PxTransform& pose) : PxRigidActor(PxActorType::eRIGID_STATIC, pose) {}

@@ -75,7 +75,11 @@ PxShape* PxPhysics::createShape(const PxGeometry& geometry, PxMaterial& material
          geometry.halfExtents.z > 0.0f) ||
         (geometry.type == PxGeometryType::eSPHERE && geometry.radius > 0.0f) ||
         (geometry.type == PxGeometryType::eCAPSULE && geometry.radius > 0.0f && geometry.halfHeight >= 0.0f) ||
-        geometry.type == PxGeometryType::ePLANE;
+        geometry.type == PxGeometryType::ePLANE ||
+        (geometry.type == PxGeometryType::eTRIANGLEMESH && geometry.triangleMesh != nullptr &&
+         geometry.scale.isFinite() && !geometry.scale.isZero()) ||
+        (geometry.type == PxGeometryType::eCONVEXMESH && geometry.convexMesh != nullptr && geometry.scale.isFinite() &&
+         !geometry.scale.isZero());
     if (!valid)
     {
         PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createShape: geometry is not valid.");
@@ -160,6 +164,39 @@ bool PxExtensionsInitialized()
 void PxCooking::release()
 {
     delete this;
+}
+
+bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const
+{
+    return CookTriangleMesh(desc, stream);
+}
+
+bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const
+{
+    return CookConvexMesh(desc, m_Params.skinWidth, stream);
+}
+
+PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
+{
+    PxTriangleMesh* mesh = ReadTriangleMesh(stream);
+    if (mesh == nullptr)
+        PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER,
+                     "PxPhysics::createTriangleMesh: the stream holds no triangle mesh.");
+    return mesh;
+}
+
+PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
+{
+    PxConvexMesh* mesh = ReadConvexMesh(stream);
+    if (mesh == nullptr)
+        PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createConvexMesh: the stream holds no convex mesh.");
+    return mesh;
+}
+
+PxHeightField* PxPhysics::createHeightField(const PxHeightFieldDesc&)
+{
+    PX_KIT_ERROR(PxErrorCode::eINVALID_OPERATION, "PxPhysics::createHeightField: height fields are not available.");
+    return nullptr;
 }
 
 PxCooking* PxCreateCooking(PxU32 version, PxFoundation&, const PxCookingParams& params)

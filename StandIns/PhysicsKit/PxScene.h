@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StandIns/PhysicsKit/PxActors.h"
+#include "StandIns/PhysicsKit/PxQuery.h"
 #include "StandIns/PhysicsKit/PxTask.h"
 
 class btDiscreteDynamicsWorld;
@@ -220,6 +221,20 @@ public:
     bool fetchResults(bool block = false);
     bool IsSimulating() const { return m_Simulating; }
 
+    // Scene queries over Bullet's broad phase and its single-shape ray and pair tests (PxSceneQuery.cpp).
+    // Rays longer than the scene's extent are cut at its far side; every shape reports at most its
+    // closest hit; a ray that starts inside a box, sphere or capsule hits it at distance 0. True when
+    // anything was hit.
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hits,
+                 PxHitFlags hitFlags = PxHitFlag::eDEFAULT, const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr);
+    // Shapes whose Bullet pair test with the geometry at the pose finds contact.
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr);
+    // What the last ray cast was asked for, as the scene received it (for checking callers).
+    PxReal GetLastRaycastDistance() const { return m_LastRaycastDistance; }
+
     // The shader's verdict on a pair of actors, through their first shapes; pair flags out.
     bool FilterPair(const PxRigidActor& a, const PxRigidActor& b, PxPairFlags& pairFlags) const;
     void RefreshPairs(PxRigidActor& actor);
@@ -252,6 +267,7 @@ private:
     std::vector<PxRigidActor*> m_Actors;
     std::vector<PxControllerManager*> m_ControllerManagers;
     PxReal m_StepLength;
+    PxReal m_LastRaycastDistance = 0.0f;
     std::atomic<bool> m_Simulating;
     std::atomic<bool> m_StepDone;
     // Touching shape pairs of the last step (ordered by the first shape) with their pair flags.
