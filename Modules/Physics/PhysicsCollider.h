@@ -5,6 +5,7 @@
 // rebuild its shapes on a kinematic switch finds it.
 #include "Runtime/Objects/GameObjects/ListNode.h"
 
+struct ColliderShapeDescription;
 class PhysicsCollider;
 class Rigidbody;
 typedef ListNode<PhysicsCollider> PhysicsColliderLink;
@@ -29,6 +30,8 @@ public:
     virtual void OnTransformMoved(bool teleport) = 0;
     // The transform got another parent.
     virtual void OnTransformHierarchyChanged() = 0;
+    // The shape in world space, for colliders of the four described kinds; false leaves the record.
+    virtual bool DescribeShape(ColliderShapeDescription&) const { return false; }
 
     PhysicsColliderLink& GetRigidbodyLink() { return m_RigidbodyLink; }
 

@@ -51,6 +51,8 @@ public:
     int32_t GetDefaultSolverVelocityIterations() const { return m_DefaultSolverVelocityIterations; }
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
+    void SetQueriesHitBackfaces(bool hit) { m_QueriesHitBackfaces = hit; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     bool GetEnablePCM() const { return m_EnablePCM; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }

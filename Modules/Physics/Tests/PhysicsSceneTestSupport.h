@@ -72,7 +72,10 @@ public:
         const int32_t id = kDidVelocityChangeMessage.messageID;
         return id >= 0 && id < 32 ? 1u << id : 0u;
     }
-    bool IsColliderActiveAndEnabled() const override { return GetGameObjectPtr() != nullptr && GetGameObject().IsActive(); }
+    bool IsColliderActiveAndEnabled() const override
+    {
+        return GetGameObjectPtr() != nullptr && GetGameObject().IsActive();
+    }
     void DetachFromRigidbody() override
     {
         if (m_Shape != nullptr && m_Shape->getActor() != nullptr)
@@ -115,11 +118,6 @@ private:
 };
 
 inline ObjectTypeInfo TestBoxCollider::s_TypeRecord;
-template <class TransferFunction> void TestBoxCollider::Transfer(TransferFunction& transfer)
-{
-    Orvix::Component::Transfer(transfer);
-}
-IMPLEMENT_OBJECT_SERIALIZE(TestBoxCollider)
 
 inline void RegisterTestBoxColliderClass()
 {

@@ -1,0 +1,18 @@
+#pragma once
+// PhysXRaycast: the 3D physics module's IRaycast, the ray casts other subsystems use without
+// knowing the physics module. One instance exists while the kit runs; it keeps no state.
+#include "Runtime/Player/Modules/IRaycast.h"
+
+class PhysXRaycast : public IRaycast
+{
+public:
+    bool Raycast(const Ray3f& ray, int32_t layerMask, int32_t queryTriggers, RaycastHit& hit,
+                 float maxDistance) override;
+    void RaycastAll(const Ray3f& ray, int32_t layerMask, int32_t queryTriggers, dynamic_array<RaycastHit>& hits,
+                    float maxDistance) override;
+    GameObject* GetHitGameObject(const RaycastHit& hit) override;
+};
+
+// Called by the kit's start-up and shutdown.
+void InitializeRaycastInterface();
+void CleanupRaycastInterface();

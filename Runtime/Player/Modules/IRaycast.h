@@ -1,0 +1,55 @@
+#pragma once
+// What the core asks of the 3D physics module's ray casts: camera picking, mouse messages and the
+// particle systems' world collision. The physics module publishes it through SetIRaycast while
+// its kit runs; null means there is no 3D physics.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+class GameObject;
+namespace Orvix
+{
+class Component;
+}
+
+struct Ray3f
+{
+    Vector3f origin;
+    // Unit length.
+    Vector3f direction;
+};
+
+// A 3D hit, laid out as the managed RaycastHit so that results are copied into managed memory as
+// they are: m_Collider is the collider component inside the engine and its managed wrapper once
+// handed to scripts.
+struct RaycastHit
+{
+    Vector3f point;
+    Vector3f normal;
+    // The source mesh's triangle for mesh hits, else -1.
+    int32_t faceID;
+    float distance;
+    Vector2f uv;
+    void* m_Collider;
+};
+static_assert(sizeof(RaycastHit) == 48, "RaycastHit has the managed struct's layout");
+
+class IRaycast
+{
+public:
+    IRaycast() = default;
+    IRaycast(const IRaycast&) = delete;
+    IRaycast& operator=(const IRaycast&) = delete;
+    virtual ~IRaycast() {}
+
+    // The closest hit; queryTriggers: 0 the project's setting, 1 ignore triggers, 2 hit them.
+    virtual bool Raycast(const Ray3f& ray, int32_t layerMask, int32_t queryTriggers, RaycastHit& hit,
+                         float maxDistance) = 0;
+    // Appends every hit in the order the kit found them.
+    virtual void RaycastAll(const Ray3f& ray, int32_t layerMask, int32_t queryTriggers, dynamic_array<RaycastHit>& hits,
+                            float maxDistance) = 0;
+    // The game object of the hit collider's rigid body, else of the collider; null without one.
+    virtual GameObject* GetHitGameObject(const RaycastHit& hit) = 0;
+};
