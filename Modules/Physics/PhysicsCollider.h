@@ -8,6 +8,10 @@
 struct ColliderShapeDescription;
 class PhysicsCollider;
 class Rigidbody;
+namespace physx
+{
+class PxShape;
+}
 typedef ListNode<PhysicsCollider> PhysicsColliderLink;
 
 class PhysicsCollider
@@ -25,6 +29,8 @@ public:
     // shape for the current kinematic state of the body it is attached to.
     virtual void ReattachToRigidbody(Rigidbody* body) = 0;
     virtual Rigidbody* GetAttachedRigidbody() const = 0;
+    // The collider's kit shape now; null while it has none.
+    virtual physx::PxShape* GetKitShape() const = 0;
     // Transform changes that reached the manager: the scale (or shape-changing) kind, and a move.
     virtual void OnTransformScaleChanged() = 0;
     virtual void OnTransformMoved(bool teleport) = 0;

@@ -109,6 +109,7 @@ void PhysicsManager::SetDefaultValues()
     m_LastStepTime = 0.0;
     m_LastStepLength = 0.0f;
     ApplyDefaultMaterial();
+    m_Reports.Clear();
 }
 
 void PhysicsManager::AwakeAfterLoad(int32_t mode)
@@ -179,6 +180,7 @@ void PhysicsManager::RecreateScene()
         scene->getNbActors(PxActorTypeSelectionFlag::eRIGID_STATIC) != 0)
         return;
     scene->setSimulationEventCallback(nullptr);
+    m_Reports.Clear();
     ReleasePhysicsScene();
     CreatePhysicsScene(m_EnableAdaptiveForce, m_EnablePCM);
     if (physx::PxScene* created = GetPxScene())
@@ -224,6 +226,8 @@ void PhysicsManager::Simulate(float step)
     }
     WriteBackPoses();
     DiscardPhysicsTransformChanges();
+    m_Reports.ProcessReports();
+    m_Reports.PurgeRemovedTriggerPairs();
     m_InSimulation = false;
 }
 
@@ -240,11 +244,21 @@ void PhysicsManager::InsertRigidbodyOrderNode(int32_t depth, RigidbodyOrderNode&
     node.InsertBefore(&m_OrderBuckets[depth]);
 }
 
-void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo*, physx::PxU32) {}
+void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo* constraints, physx::PxU32 count)
+{
+    m_Reports.OnConstraintBreak(constraints, count);
+}
 void PhysicsManager::onWake(physx::PxRigidActor**, physx::PxU32) {}
 void PhysicsManager::onSleep(physx::PxRigidActor**, physx::PxU32) {}
-void PhysicsManager::onContact(const physx::PxContactPairHeader&, const physx::PxContactPair*, physx::PxU32) {}
-void PhysicsManager::onTrigger(physx::PxTriggerPair*, physx::PxU32) {}
+void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
+                               physx::PxU32 count)
+{
+    m_Reports.OnContact(header, pairs, count);
+}
+void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
+{
+    m_Reports.OnTrigger(pairs, count);
+}
 
 template <class TransferFunction> void PhysicsManager::ReadSettings(TransferFunction& transfer)
 {

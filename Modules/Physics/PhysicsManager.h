@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Modules/Physics/PhysicsCompletionTask.h"
+#include "Modules/Physics/PhysicsReports.h"
 #include "Modules/Physics/RigidbodyInterpolationState.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -89,8 +90,10 @@ public:
     // After a scene load destroyed the previous scene's objects: an empty kit scene is built anew.
     void RecreateScene();
 
-    // The kit's simulation events. Collision, trigger and joint-break reports are not part of this
-    // front end yet: the events are accepted and dropped.
+    // The trigger, contact and joint-break reports of the steps (PhysicsReports.h).
+    PhysicsReports& GetReports() { return m_Reports; }
+
+    // The kit's simulation events: recorded, delivered after the step's write-back.
     void onConstraintBreak(physx::PxConstraintInfo* constraints, physx::PxU32 count) override;
     void onWake(physx::PxRigidActor** actors, physx::PxU32 count) override;
     void onSleep(physx::PxRigidActor** actors, physx::PxU32 count) override;
@@ -129,6 +132,7 @@ private:
     RigidbodyInterpolationList m_InterpolationList;
     CompletionTask m_CompletionTask;
     bool m_InSimulation;
+    PhysicsReports m_Reports;
     double m_LastStepTime;
     float m_LastStepLength;
 };

@@ -375,6 +375,8 @@ void Rigidbody::RelinkByDepth()
 
 void Rigidbody::Deactivate(int32_t mode)
 {
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->GetReports().RemoveTriggerPairsOfRigidbody(*this);
     SetRigidbodyTransformInterest(*this, false);
     if (mode != 2)
         Create(false);
@@ -848,6 +850,9 @@ void Rigidbody::ApplyMessageMask(uint32_t mask)
         report = kReportStay;
     else if (MaskHolds(mask, kCollisionEnterMessage) || MaskHolds(mask, kCollisionExitMessage))
         report = kReportEnterExit;
+    if (MaskHolds(mask, kTriggerStayMessage))
+        if (PhysicsManager* manager = GetPhysicsManager())
+            manager->GetReports().EnableTriggerStayForRigidbody(*this);
     ForEachShape(*m_Actor,
                  [report](PxShape& shape)
                  {

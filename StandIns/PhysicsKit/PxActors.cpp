@@ -301,6 +301,8 @@ void PxRigidActor::detachShape(PxShape& shape, bool)
     auto it = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
     if (it == m_Shapes.end())
         return;
+    if (m_Scene != nullptr)
+        m_Scene->ForgetShape(shape, false);
     m_Shapes.erase(it);
     shape.m_Actor = nullptr;
     RefreshShapes();

@@ -177,14 +177,53 @@ void PxScene::removeActor(PxRigidActor& actor, bool)
     else
         m_World->world.removeCollisionObject(object);
     m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), &actor));
-    for (auto it = m_Touching.begin(); it != m_Touching.end();)
+    for (PxU32 i = 0; i < actor.getNbShapes(); ++i)
     {
-        if (it->first.first->getActor() == &actor || it->first.second->getActor() == &actor)
-            it = m_Touching.erase(it);
-        else
-            ++it;
+        PxShape* shape = nullptr;
+        actor.getShapes(&shape, 1, i);
+        ForgetShape(*shape, true);
     }
     actor.SetScene(nullptr);
+}
+
+void PxScene::ForgetShape(PxShape& shape, bool actorRemoved)
+{
+    for (auto it = m_Touching.begin(); it != m_Touching.end();)
+    {
+        PxShape* first = it->first.first;
+        PxShape* second = it->first.second;
+        if (first != &shape && second != &shape)
+        {
+            ++it;
+            continue;
+        }
+        const PxPairFlags flags = it->second;
+        it = m_Touching.erase(it);
+        if ((flags & PxPairFlag::eNOTIFY_TOUCH_LOST) == 0)
+            continue;
+        const bool firstTrigger = (first->getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0;
+        const bool secondTrigger = (second->getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0;
+        if (firstTrigger || secondTrigger)
+        {
+            PxTriggerPair pair;
+            pair.triggerShape = firstTrigger ? first : second;
+            pair.otherShape = firstTrigger ? second : first;
+            pair.status = PxPairFlag::eNOTIFY_TOUCH_LOST;
+            pair.flags = static_cast<PxU8>(pair.triggerShape == &shape ? 1 : 2);
+            m_TriggerEvents.push_back(pair);
+            continue;
+        }
+        ContactEvent contact;
+        contact.header.actors[0] = first->getActor();
+        contact.header.actors[1] = second->getActor();
+        const PxU16 side = static_cast<PxU16>(first == &shape ? 1 : 2);
+        contact.header.flags = actorRemoved ? side : 0;
+        contact.pair.shapes[0] = first;
+        contact.pair.shapes[1] = second;
+        contact.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+        contact.pair.flags = side;
+        m_ContactEvents.push_back(contact);
+    }
 }
 
 void PxScene::RefreshBody(PxRigidActor& actor)

@@ -94,7 +94,7 @@ struct PxTriggerPair
     PxShape* triggerShape;
     PxShape* otherShape;
     PxU32 status; // PxPairFlag::eNOTIFY_TOUCH_FOUND or eNOTIFY_TOUCH_LOST
-    PxU8 flags;
+    PxU8 flags;   // 1, 2: the trigger, other shape was removed (it may be gone: a key, never to be read)
 };
 
 struct PxConstraintInfo
@@ -241,6 +241,9 @@ public:
     // Puts a changed actor back into Bullet's world (broad-phase group and pairs anew).
     void RefreshBody(PxRigidActor& actor);
     void UpdateBounds(PxRigidActor& actor);
+    // The shape leaves the scene (its actor removed, or it detached): its touching pairs are
+    // reported lost at the next fetchResults, flagged as removed on its side.
+    void ForgetShape(PxShape& shape, bool actorRemoved);
     struct World;
     World& GetWorld() const { return *m_World; }
     btDiscreteDynamicsWorld& GetBulletWorld() const;

@@ -6,11 +6,13 @@
 // body of its game object the way a collider does.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Modules/Physics/PhysicsCollider.h"
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsReports.h"
 #include "Modules/Physics/PhysicsTransformSync.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
@@ -21,6 +23,10 @@
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
+
+// The report test components' registrations (PhysicsSceneTestSupport.cpp).
+void RegisterTestReportClasses();
+void RegisterTestRecorderMessages();
 
 class TestBoxCollider : public Orvix::Component, public PhysicsCollider
 {
@@ -48,6 +54,7 @@ public:
         }
     }
     physx::PxShape* GetShape() const { return m_Shape; }
+    physx::PxShape* GetKitShape() const override { return m_Shape; }
 
     // As a collider does: its shape leaves the body with the game object and comes back with it.
     void AwakeAfterLoad(int32_t mode) override
@@ -128,6 +135,7 @@ inline void RegisterTestBoxColliderClass()
 
 inline void RegisterTestBoxColliderMessages()
 {
+    RegisterTestRecorderMessages();
     GetMessageDispatchTable().RegisterMessageCallback(
         TestBoxCollider::GetClassTypeRecord(), kForceRecreateColliderMessage,
         [](Object* receiver, int32_t, MessageData&) { ++static_cast<TestBoxCollider*>(receiver)->recreateRequests; },
@@ -139,13 +147,62 @@ inline void RegisterTestBoxColliderMessages()
         &PseudoTypes::Vector3f);
 }
 
+// Records the physics messages its game object gets (name, argument, and for collisions the side it
+// was delivered to); handles "OnTriggerStay" only when made with stay on.
+class TestMessageRecorder : public Orvix::Component
+{
+    DECLARE_OBJECT_CLASS(TestMessageRecorder)
+public:
+    TestMessageRecorder(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
+
+    uint32_t GetSupportedMessages() override
+    {
+        const int32_t id = kTriggerStayMessage.messageID;
+        return s_HandleStay && id >= 0 && id < 32 ? 1u << id : 0u;
+    }
+    struct Entry
+    {
+        std::string name;
+        Object* argument;
+        int flipped;
+        float value;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Entry& e : entries)
+            names.push_back(e.name);
+        return names;
+    }
+    // Whether recorders made from now on handle "OnTriggerStay".
+    static inline bool s_HandleStay = false;
+};
+inline ObjectTypeInfo TestMessageRecorder::s_TypeRecord;
+
+// A joint component that names itself in its constraint's break reports.
+class TestJoint : public Orvix::Component, public PhysicsJoint
+{
+    DECLARE_OBJECT_CLASS(TestJoint)
+public:
+    TestJoint(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
+    int32_t GetJointInstanceID() const override { return GetInstanceID(); }
+    Vector3f GetConstraintForce() const override { return force; }
+    Vector3f force = Vector3f(3.0f, 4.0f, 0.0f);
+};
+inline ObjectTypeInfo TestJoint::s_TypeRecord;
+
 class PhysicsScene
 {
 public:
     PhysicsScene()
-        : m_World({&kForceRecreateColliderMessage, &kDidVelocityChangeMessage, &kAnimatorMoveBuiltinMessage},
+        : m_World({&kForceRecreateColliderMessage, &kDidVelocityChangeMessage, &kAnimatorMoveBuiltinMessage,
+                   &kTriggerEnterMessage, &kTriggerExitMessage, &kTriggerStayMessage, &kCollisionEnterMessage,
+                   &kCollisionExitMessage, &kCollisionStayMessage, &kJointBreakMessage},
                   &RegisterTestBoxColliderMessages, &RegisterPhysicsManagerClass, &RegisterRigidbodyClass,
-                  &RegisterTestBoxColliderClass)
+                  &RegisterTestBoxColliderClass, &RegisterTestReportClasses)
     {
         m_Manager = ProduceManager<PhysicsManager>();
         SetManagerInTable(kPhysicsManagerSlot, m_Manager);
