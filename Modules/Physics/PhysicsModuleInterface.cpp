@@ -7,6 +7,7 @@
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsQueries.h"
+#include "Modules/Physics/PhysicsScriptingResults.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/MeshPhysicsHooks.h"
@@ -115,9 +116,10 @@ bool PhysicsModule::IsRigidbodyKinematic(Orvix::Component* component)
 
 void PhysicsModule::SetCapsuleHeight(Orvix::Component*, float) {}
 
-KestromObject* PhysicsModule::CreateCollisionObject(const void*)
+KestromObject* PhysicsModule::CreateCollisionObject(const void* collisionEvent)
 {
-    return nullptr;
+    return collisionEvent != nullptr ? CreateManagedCollision(*static_cast<const CollisionEvent*>(collisionEvent))
+                                     : nullptr;
 }
 
 int32_t PhysicsModule::GetColliderValue(Orvix::Component*)
@@ -203,6 +205,7 @@ void InitializePhysicsModuleInterface()
         return;
     s_Module = EngineNew<PhysicsModule>(kMemPhysics);
     SetIPhysics(s_Module);
+    RegisterPhysicsInternalCalls();
     InstallCollisionMeshHooks();
 }
 

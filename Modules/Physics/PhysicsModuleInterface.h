@@ -1,7 +1,7 @@
 #pragma once
 // PhysicsModule: the 3D physics module's implementation of IPhysics, without state of its own;
 // each operation forwards to the manager, a rigid body, the cooking code or the kit.
-#include "Runtime/Player/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/IPhysics.h"
 
 class PhysicsModule : public IPhysics
 {
@@ -18,7 +18,7 @@ public:
     bool IsRigidbodyKinematic(Orvix::Component* body) override;
     // No capsule collider class exists in this system: nothing has a capsule height to store.
     void SetCapsuleHeight(Orvix::Component* collider, float height) override;
-    // The managed collision class is not part of this system yet: null (scripts get no argument).
+    // The managed Collision of a collision event record (PhysicsScriptingResults.h).
     KestromObject* CreateCollisionObject(const void* collisionEvent) override;
     // The collider classes holding these values are not part of this system: 0.
     int32_t GetColliderValue(Orvix::Component* collider) override;
@@ -39,6 +39,6 @@ public:
     void SetAutoSyncTransforms(bool sync) override;
 };
 
-// The module's start-up and shutdown: the interface object and the mesh hooks.
+// The module's start-up and shutdown: the interface object, the mesh hooks and the internal calls.
 void InitializePhysicsModuleInterface();
 void CleanupPhysicsModuleInterface();

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternion.h"
-#include "Runtime/Player/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Player/Modules/IRaycast.h"
 #include "StandIns/PhysicsKit/PxQuery.h"
 #include "StandIns/PhysicsKit/PxScene.h"

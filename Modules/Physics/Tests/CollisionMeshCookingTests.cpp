@@ -12,7 +12,15 @@
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModuleInterface.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
+#include "Runtime/Graphics/Mesh/MeshPhysicsHooks.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 
 namespace
@@ -45,24 +53,50 @@ Mesh* MakeCube(Mesh* mesh)
 }
 } // namespace
 
-class CollisionMeshCookingTest : public MeshObjectTest
+// Meshes in a fresh registry with the kit started; the manager's class is registered because the
+// kit's start-up enters its renamed fields, once per process.
+class CollisionMeshCookingTest : public ::testing::Test
 {
 protected:
-    // The kit's start-up registers the manager's renamed fields once per process: they need its class.
-    void RegisterExtraClasses() override
-    {
-        RegisterGameManagerClasses();
-        RegisterPhysicsManagerClass();
-    }
     void SetUp() override
     {
-        MeshObjectTest::SetUp();
+        ResetMeshDrawCaps();
+        CleanupMeshVertexFormatManager();
+        InitializeMeshVertexFormatManager();
+        ResetMeshPhysicsHooks();
+        m_Scope = new ObjectRegistryTestScope();
+        RegisterEditorExtensionClass();
+        RegisterNamedObjectClass();
+        RegisterMeshClass();
+        RegisterGameManagerClasses();
+        RegisterPhysicsManagerClass();
+        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
         InitializePhysics();
     }
     void TearDown() override
     {
         CleanupPhysics();
-        MeshObjectTest::TearDown();
+        delete m_Scope;
+        ResetMeshPhysicsHooks();
+        CleanupMeshVertexFormatManager();
+        ResetMeshDrawCaps();
+    }
+    static Mesh* NewMesh(const char* name)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassTypeRecord(), Mesh::GetClassTypeRecord(), 0,
+                                                        kMemBaseObject, kCreateObjectDefault));
+        mesh->SetName(name);
+        return mesh;
+    }
+    static void Destroy(Mesh* mesh) { DestroyObjectImmediate(mesh, true); }
+    static Mesh* NewQuadMesh()
+    {
+        Mesh* mesh = NewMesh("quad");
+        const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        mesh->SetVertices(positions, 4);
+        const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetTriangles(0, triangles, 6);
+        return mesh;
     }
     // Sub-mesh 0 of the quad with its indices under another topology.
     Mesh* QuadWithTopology(int32_t topology)
@@ -72,6 +106,9 @@ protected:
         mesh->SetIndices(indices, 4, 0, topology, Mesh::kIndicesAre16Bit);
         return mesh;
     }
+
+    ObjectRegistryTestScope* m_Scope = nullptr;
+    GfxLogCapture log;
 };
 
 TEST_F(CollisionMeshCookingTest, UnsupportedTopologiesAreRefusedByName)

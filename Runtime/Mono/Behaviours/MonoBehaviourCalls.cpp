@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/ModuleSlot.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -228,6 +230,12 @@ void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, Mes
             return;
         }
         invocation.arguments.AddObject(object);
+    }
+    else if (type == &PseudoTypes::Collision)
+    {
+        IPhysics* physics = ModuleSlot<IPhysics>::Get();
+        invocation.arguments.AddObject(physics != nullptr ? physics->CreateCollisionObject(data.GetData<const void*>())
+                                                          : nullptr);
     }
     else if (type != nullptr && type != &PseudoTypes::Collision && type != &PseudoTypes::Collision2D)
         invocation.arguments.AddObject(GetOrCreateScriptingWrapper(data.GetData<Object*>()));

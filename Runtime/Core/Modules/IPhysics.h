@@ -1,8 +1,9 @@
 #pragma once
-// What the core asks of the 3D physics module. Callers in other subsystems call the operations by
+// What the engine asks of the 3D physics module. Callers in other subsystems call the operations by
 // position, so their order is part of the interface. The physics module publishes it through
-// SetIPhysics while it is initialised; null means the module is absent and callers take their
-// fallback.
+// SetIPhysics (ModuleSlot<IPhysics>) while it is initialised; null means the module is absent and
+// callers take their fallback. It lives with the core so that the scripting bridge, below the
+// player, can build collision arguments through it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
