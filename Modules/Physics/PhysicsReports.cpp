@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Modules/PhysicsMessages.h"
+#include "StandIns/PhysicsKit/PxJoint.h"
 
 using namespace physx;
 
@@ -221,7 +222,10 @@ void PhysicsReports::OnConstraintBreak(const PxConstraintInfo* constraints, PxU3
 {
     for (PxU32 i = 0; i < count; ++i)
     {
-        const PhysicsJoint* joint = static_cast<const PhysicsJoint*>(constraints[i].externalReference);
+        // The kit names its joint; the joint's user data is the joint component.
+        const PxJoint* kitJoint = static_cast<const PxJoint*>(constraints[i].externalReference);
+        const PhysicsJoint* joint =
+            kitJoint != nullptr ? static_cast<const PhysicsJoint*>(kitJoint->userData) : nullptr;
         if (joint == nullptr)
             continue;
         const int32_t id = joint->GetJointInstanceID();

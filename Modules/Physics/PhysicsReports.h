@@ -37,7 +37,7 @@ struct CollisionEvent
     dynamic_array<CollisionContact> contacts = dynamic_array<CollisionContact>(kMemPhysics);
 };
 
-// What the joints' kit constraints answer: their break reports name it as external reference.
+// What the joint components answer: a kit joint's user data is its component's PhysicsJoint.
 class PhysicsJoint
 {
 public:

@@ -9,6 +9,7 @@
 
 #include "StandIns/PhysicsKit/KitReport.h"
 #include "StandIns/PhysicsKit/PxController.h"
+#include "StandIns/PhysicsKit/PxJoint.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
 
 namespace physx
@@ -125,6 +126,9 @@ void PxScene::release()
         fetchResults(true);
     while (!m_ControllerManagers.empty())
         m_ControllerManagers.back()->DetachFromScene();
+    // Joints go before the bodies they hold.
+    while (!m_Joints.empty())
+        m_Joints.back()->release();
     while (!m_Actors.empty())
         removeActor(*m_Actors.back(), false);
     m_Physics.ForgetScene(this);
@@ -172,6 +176,13 @@ void PxScene::removeActor(PxRigidActor& actor, bool)
         return;
     }
     btCollisionObject* object = actor.GetBulletObject();
+    // A joint of the actor stops acting: Bullet must not step a constraint on a body it lost.
+    for (PxJoint* joint : m_Joints)
+        if (joint->IsInWorld() && (joint->getActor(0) == &actor || joint->getActor(1) == &actor))
+        {
+            m_World->world.removeConstraint(joint->GetBulletConstraint());
+            joint->Detach();
+        }
     if (actor.getType() == PxActorType::eRIGID_DYNAMIC)
         m_World->world.removeRigidBody(static_cast<btRigidBody*>(object));
     else
@@ -184,6 +195,24 @@ void PxScene::removeActor(PxRigidActor& actor, bool)
         ForgetShape(*shape, true);
     }
     actor.SetScene(nullptr);
+}
+
+void PxScene::AddJoint(PxJoint& joint)
+{
+    m_Joints.push_back(&joint);
+    m_World->world.addConstraint(joint.GetBulletConstraint(), true);
+}
+
+void PxScene::RemoveJoint(PxJoint& joint)
+{
+    auto it = std::find(m_Joints.begin(), m_Joints.end(), &joint);
+    if (it == m_Joints.end())
+        return;
+    m_Joints.erase(it);
+    if (joint.IsInWorld())
+        m_World->world.removeConstraint(joint.GetBulletConstraint());
+    for (auto report = m_BrokenJoints.begin(); report != m_BrokenJoints.end();)
+        report = report->externalReference == &joint ? m_BrokenJoints.erase(report) : report + 1;
 }
 
 void PxScene::ForgetShape(PxShape& shape, bool actorRemoved)
@@ -376,8 +405,12 @@ bool PxScene::fetchResults(bool block)
     contacts.swap(m_ContactEvents);
     std::vector<PxTriggerPair> triggers;
     triggers.swap(m_TriggerEvents);
+    std::vector<PxConstraintInfo> broken;
+    broken.swap(m_BrokenJoints);
     if (m_Callback != nullptr)
     {
+        if (!broken.empty())
+            m_Callback->onConstraintBreak(broken.data(), static_cast<PxU32>(broken.size()));
         if (!triggers.empty())
             m_Callback->onTrigger(triggers.data(), static_cast<PxU32>(triggers.size()));
         for (const ContactEvent& event : contacts)
@@ -393,7 +426,12 @@ void PxScene::Step()
         if (actor->getType() == PxActorType::eRIGID_DYNAMIC)
             static_cast<PxRigidDynamic*>(actor)->ApplyKinematicTarget();
     }
+    for (PxJoint* joint : m_Joints)
+        joint->PrepareStep(m_StepLength);
     m_World->world.stepSimulation(m_StepLength, 0);
+    for (PxJoint* joint : m_Joints)
+        if (joint->CheckBroken())
+            m_BrokenJoints.push_back(PxConstraintInfo{joint});
     for (PxRigidActor* actor : m_Actors)
     {
         if (actor->getType() == PxActorType::eRIGID_DYNAMIC)

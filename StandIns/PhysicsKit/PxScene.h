@@ -16,6 +16,7 @@ class btDiscreteDynamicsWorld;
 namespace physx
 {
 class PxControllerManager;
+class PxJoint;
 class PxPhysics;
 
 struct PxFilterFlag
@@ -247,6 +248,9 @@ public:
     struct World;
     World& GetWorld() const { return *m_World; }
     btDiscreteDynamicsWorld& GetBulletWorld() const;
+    // Joints (PxJoint.h) in the scene's world; broken ones are reported at the next fetchResults.
+    void AddJoint(PxJoint& joint);
+    void RemoveJoint(PxJoint& joint);
     void AddControllerManager(PxControllerManager* manager) { m_ControllerManagers.push_back(manager); }
     void RemoveControllerManager(PxControllerManager* manager);
 
@@ -282,5 +286,7 @@ private:
     };
     std::vector<ContactEvent> m_ContactEvents;
     std::vector<PxTriggerPair> m_TriggerEvents;
+    std::vector<PxJoint*> m_Joints;
+    std::vector<PxConstraintInfo> m_BrokenJoints;
 };
 } // namespace physx

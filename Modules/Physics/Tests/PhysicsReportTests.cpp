@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Modules/Physics/Tests/PhysicsSceneTestSupport.h"
+#include "StandIns/PhysicsKit/PxJoint.h"
 
 namespace
 {
@@ -152,7 +153,12 @@ TEST_F(PhysicsReportTest, ABrokenJointOnAnInactiveGameObjectIsNeitherToldNorDest
     TestJoint* joint =
         static_cast<TestJoint*>(AddComponent(body->GetGameObject(), TestJoint::GetClassTypeRecord(), nullptr, nullptr));
     const int32_t id = joint->GetInstanceID();
-    physx::PxConstraintInfo info{static_cast<PhysicsJoint*>(joint)};
+    // A kit joint that only names the component; the component keeps its fixed force.
+    physx::PxJoint* kitJoint = physx::PxFixedJointCreate(*GetPxPhysics(), body->GetActor(), physx::PxTransform(),
+                                                         nullptr, physx::PxTransform());
+    ASSERT_NE(nullptr, kitJoint);
+    kitJoint->userData = static_cast<PhysicsJoint*>(joint);
+    physx::PxConstraintInfo info{kitJoint};
     body->GetGameObject().SetActive(false);
     m_Scene.Manager().onConstraintBreak(&info, 1);
     m_Scene.Manager().GetReports().ProcessReports();
@@ -165,4 +171,5 @@ TEST_F(PhysicsReportTest, ABrokenJointOnAnInactiveGameObjectIsNeitherToldNorDest
     ASSERT_EQ((Names{"OnJointBreak"}), recorder->Names());
     EXPECT_EQ(5.0f, recorder->entries[0].value);
     EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    kitJoint->release();
 }

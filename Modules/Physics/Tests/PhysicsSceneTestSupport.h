@@ -23,6 +23,7 @@
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
+#include "StandIns/PhysicsKit/PxJoint.h"
 
 // The report test components' registrations (PhysicsSceneTestSupport.cpp).
 void RegisterTestReportClasses();
@@ -189,8 +190,32 @@ public:
     TestJoint(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
     DECLARE_OBJECT_SERIALIZE()
     int32_t GetJointInstanceID() const override { return GetInstanceID(); }
-    Vector3f GetConstraintForce() const override { return force; }
+    // The kit joint's force once it has one, else the fixed force.
+    Vector3f GetConstraintForce() const override
+    {
+        if (kitJoint == nullptr)
+            return force;
+        physx::PxVec3 linear, angular;
+        kitJoint->getConstraintForce(linear, angular);
+        return Vector3f(linear.x, linear.y, linear.z);
+    }
+    // Holds the body of its game object to the world with the break force.
+    void JoinToWorld(Rigidbody& body, float breakForce)
+    {
+        kitJoint = physx::PxFixedJointCreate(*GetPxPhysics(), body.GetActor(), physx::PxTransform(), nullptr,
+                                             body.GetActor()->getGlobalPose());
+        kitJoint->userData = static_cast<PhysicsJoint*>(this);
+        kitJoint->setBreakForce(breakForce, breakForce);
+    }
     Vector3f force = Vector3f(3.0f, 4.0f, 0.0f);
+    physx::PxJoint* kitJoint = nullptr;
+
+protected:
+    ~TestJoint() override
+    {
+        if (kitJoint != nullptr)
+            kitJoint->release();
+    }
 };
 inline ObjectTypeInfo TestJoint::s_TypeRecord;
 
