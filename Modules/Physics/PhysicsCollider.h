@@ -36,6 +36,8 @@ public:
     virtual void OnTransformMoved(bool teleport) = 0;
     // The transform got another parent.
     virtual void OnTransformHierarchyChanged() = 0;
+    // The collider opted out of particle collisions.
+    virtual bool IgnoresParticleCollisions() const { return false; }
     // The shape in world space, for colliders of the four described kinds; false leaves the record.
     virtual bool DescribeShape(ColliderShapeDescription&) const { return false; }
 

@@ -1,6 +1,7 @@
 // Materials, shapes and rigid actors over Bullet bodies with one compound shape each.
 #include "StandIns/PhysicsKit/PxActors.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -63,6 +64,17 @@ btCollisionShape* CreateBulletShape(const PxGeometry& geometry)
                                   static_cast<int>(geometry.convexMesh->getNbVertices()), sizeof(PxVec3));
         hull->setLocalScaling(ToBullet(geometry.scale));
         return hull;
+    }
+    case PxGeometryType::eHEIGHTFIELD:
+    {
+        const PxHeightField* field = geometry.heightField;
+        if (field == nullptr)
+            return nullptr;
+        btHeightfieldTerrainShape* terrain = new btHeightfieldTerrainShape(
+            static_cast<int>(field->getNbRows()), static_cast<int>(field->getNbColumns()), field->GetHeights(), 1.0f,
+            field->GetMinimum(), field->GetMaximum(), 1, PHY_FLOAT, false);
+        terrain->setLocalScaling(ToBullet(geometry.scale));
+        return terrain;
     }
     default:
         return nullptr;
@@ -149,6 +161,15 @@ PxGeometry PxConvexMeshGeometry(PxConvexMesh* mesh, const PxVec3& scale)
     return g;
 }
 
+PxGeometry PxHeightFieldGeometry(PxHeightField* field, PxReal heightScale, PxReal rowScale, PxReal columnScale)
+{
+    PxGeometry g;
+    g.type = PxGeometryType::eHEIGHTFIELD;
+    g.heightField = field;
+    g.scale = PxVec3(rowScale, heightScale, columnScale);
+    return g;
+}
+
 PxGeometry PxPlaneGeometry()
 {
     PxGeometry g;
@@ -177,6 +198,8 @@ PxShape::PxShape(const PxGeometry& geometry, PxMaterial& material, PxU32 flags)
         geometry.triangleMesh->AcquireReference();
     if (geometry.convexMesh != nullptr)
         geometry.convexMesh->AcquireReference();
+    if (geometry.heightField != nullptr)
+        geometry.heightField->AcquireReference();
 }
 
 PxShape::~PxShape()
@@ -186,6 +209,8 @@ PxShape::~PxShape()
         m_Geometry.triangleMesh->ReleaseReference();
     if (m_Geometry.convexMesh != nullptr)
         m_Geometry.convexMesh->ReleaseReference();
+    if (m_Geometry.heightField != nullptr)
+        m_Geometry.heightField->ReleaseReference();
 }
 
 void PxShape::release()

@@ -90,6 +90,7 @@ PxGeometry PxCapsuleGeometry(PxReal radius, PxReal halfHeight);
 PxGeometry PxPlaneGeometry();
 PxGeometry PxTriangleMeshGeometry(PxTriangleMesh* mesh, const PxVec3& scale = PxVec3(1.0f));
 PxGeometry PxConvexMeshGeometry(PxConvexMesh* mesh, const PxVec3& scale = PxVec3(1.0f));
+PxGeometry PxHeightFieldGeometry(PxHeightField* field, PxReal heightScale, PxReal rowScale, PxReal columnScale);
 
 struct PxShapeFlag
 {

@@ -117,6 +117,21 @@ bool CheckPoints(const PxBoundedData& points, const char* what)
 }
 } // namespace
 
+PxHeightField::PxHeightField(const PxHeightFieldDesc& desc)
+    : m_Rows(desc.nbRows), m_Columns(desc.nbColumns), m_Heights(static_cast<size_t>(desc.nbRows) * desc.nbColumns)
+{
+    // Bullet reads the grid with the X index (rows) running fastest.
+    for (PxU32 r = 0; r < m_Rows; ++r)
+        for (PxU32 c = 0; c < m_Columns; ++c)
+            m_Heights[static_cast<size_t>(c) * m_Rows + r] = desc.samples[static_cast<size_t>(r) * m_Columns + c];
+    m_Minimum = m_Maximum = m_Heights[0];
+    for (float h : m_Heights)
+    {
+        m_Minimum = h < m_Minimum ? h : m_Minimum;
+        m_Maximum = h > m_Maximum ? h : m_Maximum;
+    }
+}
+
 PxTriangleMesh::PxTriangleMesh(std::vector<PxVec3> vertices, std::vector<PxU32> indices, std::vector<PxU32> remap)
     : m_Vertices(std::move(vertices)), m_Indices(std::move(indices)), m_Remap(std::move(remap))
 {

@@ -129,15 +129,32 @@ private:
     std::vector<PxVec3> m_Vertices;
 };
 
-// Height fields need a terrain, which this system does not have: the kit has the type so that
-// queries can tell such shapes apart, and makes none.
-class PxHeightField : public PxRefCounted
-{
-};
+// A grid of heights (rows along X, columns along Z). As a shape it is centred on its pose: Bullet's
+// terrain puts its local origin at the middle of its bounds.
 struct PxHeightFieldDesc
 {
     PxU32 nbRows = 0;
     PxU32 nbColumns = 0;
+    // nbRows x nbColumns heights, row by row.
+    const PxI16* samples = nullptr;
+};
+
+class PxHeightField : public PxRefCounted
+{
+public:
+    explicit PxHeightField(const PxHeightFieldDesc& desc);
+    PxU32 getNbRows() const { return m_Rows; }
+    PxU32 getNbColumns() const { return m_Columns; }
+    // In Bullet's order: the row index runs fastest.
+    const float* GetHeights() const { return m_Heights.data(); }
+    float GetMinimum() const { return m_Minimum; }
+    float GetMaximum() const { return m_Maximum; }
+
+private:
+    ~PxHeightField() override = default;
+    PxU32 m_Rows, m_Columns;
+    std::vector<float> m_Heights;
+    float m_Minimum, m_Maximum;
 };
 
 // The cooking work behind PxCooking: false (reported) for a description it cannot cook.

@@ -79,7 +79,9 @@ PxShape* PxPhysics::createShape(const PxGeometry& geometry, PxMaterial& material
         (geometry.type == PxGeometryType::eTRIANGLEMESH && geometry.triangleMesh != nullptr &&
          geometry.scale.isFinite() && !geometry.scale.isZero()) ||
         (geometry.type == PxGeometryType::eCONVEXMESH && geometry.convexMesh != nullptr && geometry.scale.isFinite() &&
-         !geometry.scale.isZero());
+         !geometry.scale.isZero()) ||
+        (geometry.type == PxGeometryType::eHEIGHTFIELD && geometry.heightField != nullptr &&
+         geometry.scale.isFinite() && !geometry.scale.isZero());
     if (!valid)
     {
         PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createShape: geometry is not valid.");
@@ -193,10 +195,16 @@ PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
     return mesh;
 }
 
-PxHeightField* PxPhysics::createHeightField(const PxHeightFieldDesc&)
+PxHeightField* PxPhysics::createHeightField(const PxHeightFieldDesc& desc)
 {
-    PX_KIT_ERROR(PxErrorCode::eINVALID_OPERATION, "PxPhysics::createHeightField: height fields are not available.");
-    return nullptr;
+    const bool valid = desc.samples != nullptr && desc.nbRows >= 2 && desc.nbColumns >= 2 && desc.nbRows <= 4096 &&
+                       desc.nbColumns <= 4096;
+    if (!valid)
+    {
+        PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createHeightField: the description is not valid.");
+        return nullptr;
+    }
+    return new PxHeightField(desc);
 }
 
 PxCooking* PxCreateCooking(PxU32 version, PxFoundation&, const PxCookingParams& params)

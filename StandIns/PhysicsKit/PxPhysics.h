@@ -38,7 +38,7 @@ public:
     // Meshes from cooked bytes (PxMeshes.h); null (reported) for bytes that are no such mesh.
     PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
     PxConvexMesh* createConvexMesh(PxInputStream& stream);
-    // No terrain exists in this system: always null, reported as not available.
+    // Null (reported) for a grid under 2 x 2 or over 4096 x 4096, or without samples.
     PxHeightField* createHeightField(const PxHeightFieldDesc& desc);
 
     // The visual debugger is not available on this machine.

@@ -36,6 +36,57 @@ struct RaycastHit
 };
 static_assert(sizeof(RaycastHit) == 48, "RaycastHit has the managed struct's layout");
 
+// Four particles side by side, one 16-byte vector per quantity, as the particle modules hand them.
+struct ParticlePacket
+{
+    int32_t index[4];
+    float startX[4], startY[4], startZ[4];
+    float endX[4], endY[4], endZ[4];
+    float radius[4];
+};
+static_assert(sizeof(ParticlePacket) == 128, "particle packets are 128 bytes");
+
+// The trigger test's packet: the particles, then one result per particle (1 when it touched).
+struct ParticleTriggerPacket
+{
+    ParticlePacket particles;
+    int32_t result[4];
+};
+static_assert(sizeof(ParticleTriggerPacket) == 144, "trigger packets are 144 bytes");
+
+// The particle system's collision settings the world-collision query reads.
+struct ParticleCollisionSettings
+{
+    int32_t collidesWith;
+    int32_t maxCollisionShapes;
+    float colliderForce;
+    bool collidesWithDynamic;
+    bool multiplyColliderForceByParticleSize;
+    bool multiplyColliderForceByParticleSpeed;
+    bool multiplyColliderForceByCollisionAngle;
+};
+
+struct ParticleCollisionRecord
+{
+    int32_t particleIndex;
+    Vector3f start;
+    Vector3f direction;
+    Vector3f normal;
+    Vector3f position;
+    int32_t colliderInstanceID;
+    // Of the collider's rigid body, else of the collider.
+    int32_t bodyInstanceID;
+};
+static_assert(sizeof(ParticleCollisionRecord) == 60, "particle collision records are 60 bytes");
+
+struct ParticleForceRecord
+{
+    Vector3f force;
+    Vector3f position;
+    Orvix::Component* body;
+};
+static_assert(sizeof(ParticleForceRecord) == 32, "particle force records are 32 bytes");
+
 class IRaycast
 {
 public:
@@ -43,6 +94,19 @@ public:
     IRaycast(const IRaycast&) = delete;
     IRaycast& operator=(const IRaycast&) = delete;
     virtual ~IRaycast() {}
+
+    // Sweeps the particles (the packets' first particleCount) against the world's colliders: a
+    // record per hit, and the pushes they give non-kinematic bodies. deltaTime is the step's.
+    virtual void CollideParticles(float deltaTime, const ParticlePacket* packets, int32_t particleCount,
+                                  const ParticleCollisionSettings& settings,
+                                  dynamic_array<ParticleCollisionRecord>& collisions,
+                                  dynamic_array<ParticleForceRecord>& forces) = 0;
+    // Main thread, outside a step: each push as a force at its position.
+    virtual void AddForcesAtPositions(const dynamic_array<ParticleForceRecord>& forces) = 0;
+    // Writes 1 into the result of every particle whose swept sphere touches one of the colliders
+    // (those on active game objects with a shape), else 0; packets near none stay unwritten.
+    virtual void TestParticlesAgainstColliders(ParticleTriggerPacket* packets, int32_t packetCount,
+                                               Orvix::Component* const* colliders, int32_t colliderCount) = 0;
 
     // The closest hit; queryTriggers: 0 the project's setting, 1 ignore triggers, 2 hit them.
     virtual bool Raycast(const Ray3f& ray, int32_t layerMask, int32_t queryTriggers, RaycastHit& hit,
