@@ -269,3 +269,21 @@ TEST_F(CollisionMeshCookingTest, TheModuleHooksBakeAndReleaseAMeshsKitMeshes)
     CleanupPhysicsModuleInterface();
     EXPECT_EQ(nullptr, GetIPhysics());
 }
+
+TEST_F(CollisionMeshCookingTest, AnIndexPastTheVerticesIsRefusedBeforeWelding)
+{
+    Mesh* mesh = MakeCube(NewMesh("shrunk"));
+    // Fewer vertices than the triangles name.
+    Vector3f positions[24];
+    mesh->GetVertices(positions);
+    mesh->ResizeVerticesDefault(4, mesh->GetAvailableChannels());
+    ASSERT_EQ(4u, mesh->GetVertexCount());
+    ASSERT_GT(mesh->GetSubMesh(0).indexCount, 0u);
+    dynamic_array<Vector3f> vertices(kMemTempAlloc);
+    dynamic_array<uint16_t> triangles(kMemTempAlloc), remap(kMemTempAlloc);
+    EXPECT_FALSE(ExtractCollisionData(*mesh, vertices, triangles, remap));
+    EXPECT_TRUE(log.Contains("Failed extracting collision mesh because index 4 at position 6 is past the mesh's 4 "
+                             "vertices. Mesh asset path \"\" Mesh name \"shrunk\""));
+    EXPECT_EQ(nullptr, CreateCollisionMesh(*mesh, false, false, Matrix4x4f::identity, 0, 0.0f));
+    Destroy(mesh);
+}
