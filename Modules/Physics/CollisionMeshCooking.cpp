@@ -259,3 +259,34 @@ void* CreateKitMeshFromBytes(bool convex, const void* bytes, size_t length)
     return convex ? static_cast<void*>(physics->createConvexMesh(stream))
                   : static_cast<void*>(physics->createTriangleMesh(stream));
 }
+
+physx::PxCooking* CreateFastCooker(physx::PxFoundation* foundation)
+{
+    if (foundation == nullptr)
+    {
+        WarningString("Could not initialize FastCooker because PxFoundation is null.");
+        return nullptr;
+    }
+    physx::PxTolerancesScale scale;
+    scale.length = 1.0f;
+    scale.mass = 1000.0f;
+    scale.speed = 10.0f;
+    physx::PxCookingParams params(scale);
+    params.targetPlatform = physx::PxPlatform::eARM;
+    params.skinWidth = 0.025f;
+    params.areaTestEpsilon = 0.06f;
+    params.suppressTriangleMeshRemapTable = false;
+    params.buildTriangleAdjacencies = false;
+    params.meshPreprocessParams = 0;
+    params.meshCookingHint = 1;
+    params.meshWeldTolerance = 0.0f;
+    params.meshSizePerformanceTradeoff = 0.55f;
+    return physx::PxCreateCooking(PX_PHYSICS_VERSION, *foundation, params);
+}
+
+void ReleaseFastCooker(physx::PxCooking*& cooker)
+{
+    if (cooker != nullptr)
+        cooker->release();
+    cooker = nullptr;
+}

@@ -29,6 +29,16 @@ void* CreateCollisionMesh(const Mesh& mesh, bool convex, bool inflate, const Mat
                           int32_t transformFlags, float skinWidth);
 // The cooked bytes (for the given platform), or an empty array on failure.
 void CookCollisionMesh(const Mesh& mesh, bool convex, bool inflate, bool platformFlag, dynamic_array<uint8_t>& bytes);
+// The fast cooker the manager owns: a second cooking object no cook of this system uses. Null, with
+// a warning, without a kit foundation.
+namespace physx
+{
+class PxCooking;
+class PxFoundation;
+} // namespace physx
+physx::PxCooking* CreateFastCooker(physx::PxFoundation* foundation);
+void ReleaseFastCooker(physx::PxCooking*& cooker);
+
 // A kit mesh from cooked bytes; with no bytes, from a zeroed buffer of the length. Null for bytes
 // that are no cooked mesh of the kind.
 void* CreateKitMeshFromBytes(bool convex, const void* bytes, size_t length);

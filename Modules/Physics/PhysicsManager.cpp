@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Modules/Physics/CollisionMeshCooking.h"
 #include "Modules/Physics/PhysicsKitConversions.h"
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsTransformSync.h"
@@ -50,12 +51,14 @@ ObjectTypeInfo PhysicsManager::s_TypeRecord;
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_LayerCollisionMatrix(kMemPhysics), m_CachedDefaultMaterial(nullptr),
-      m_Interpolation(false), m_ErrorReport(true), m_InSimulation(false), m_LastStepTime(0.0), m_LastStepLength(0.0f)
+      m_Interpolation(false), m_ErrorReport(true), m_InSimulation(false), m_FastCooker(nullptr), m_LastStepTime(0.0),
+      m_LastStepLength(0.0f)
 {
     for (RigidbodyOrderNode& bucket : m_OrderBuckets)
         bucket.MakeEmptyHead();
     m_InterpolationList.MakeEmptyHead();
     ResetSettings();
+    m_FastCooker = CreateFastCooker(GetPxFoundation());
     if (GetPxPhysics() != nullptr)
     {
         ApplyDefaultMaterial();
@@ -68,7 +71,10 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     }
 }
 
-PhysicsManager::~PhysicsManager() = default;
+PhysicsManager::~PhysicsManager()
+{
+    ReleaseFastCooker(m_FastCooker);
+}
 
 void PhysicsManager::ResetSettings()
 {

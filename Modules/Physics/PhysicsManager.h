@@ -16,6 +16,10 @@
 
 class Rigidbody;
 typedef ListNode<Rigidbody> RigidbodyOrderNode;
+namespace physx
+{
+class PxCooking;
+}
 
 class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
 {
@@ -62,6 +66,8 @@ public:
     void SetAutoSyncTransforms(bool sync) { m_AutoSyncTransforms = sync; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     bool IsErrorReportEnabled() const { return m_ErrorReport; }
+    // The second cooking object the manager keeps from construction to destruction; null without a kit.
+    physx::PxCooking* GetFastCooker() const { return m_FastCooker; }
     bool IsInterpolationEnabled() const { return m_Interpolation; }
 
     // One fixed step of the kit scene: pending transform changes in, the step (waited for while the
@@ -133,6 +139,7 @@ private:
     CompletionTask m_CompletionTask;
     bool m_InSimulation;
     PhysicsReports m_Reports;
+    physx::PxCooking* m_FastCooker;
     double m_LastStepTime;
     float m_LastStepLength;
 };

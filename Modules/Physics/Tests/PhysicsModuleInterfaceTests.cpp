@@ -82,3 +82,20 @@ TEST_F(PhysicsManagerFixture, TheInterfacesExistWhileTheirPartsRun)
     CleanupPhysics();
     EXPECT_EQ(nullptr, GetIRaycast());
 }
+
+TEST_F(PhysicsManagerFixture, TheManagerKeepsAFastCookerWithItsOwnParameters)
+{
+    PhysicsManager* manager = StartWithManager();
+    ASSERT_NE(nullptr, manager->GetFastCooker());
+    EXPECT_NE(GetPxCooking(), manager->GetFastCooker());
+    const physx::PxCookingParams& params = manager->GetFastCooker()->getParams();
+    EXPECT_EQ(physx::PxPlatform::eARM, params.targetPlatform);
+    EXPECT_EQ(0.025f, params.skinWidth);
+    EXPECT_EQ(0.06f, params.areaTestEpsilon);
+    EXPECT_FALSE(params.suppressTriangleMeshRemapTable);
+    EXPECT_FALSE(params.buildTriangleAdjacencies);
+    EXPECT_EQ(1000.0f, params.scale.mass);
+    EXPECT_EQ(10.0f, params.scale.speed);
+    EXPECT_EQ(1u, params.meshCookingHint);
+    EXPECT_EQ(0.55f, params.meshSizePerformanceTradeoff);
+}
