@@ -5,8 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "Modules/Physics/ColliderShapeDescriptions.h"
 #include "Modules/Physics/MemoryStream.h"
 #include "Modules/Physics/PhysXRaycast.h"
+#include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/PhysicsQueries.h"
 #include "Modules/Physics/Tests/PhysicsSceneTestSupport.h"
 
@@ -136,4 +138,57 @@ TEST_F(PhysicsQueryTest, HitGameObjectIsTheBodysAndOverlapReportsEveryShape)
     // The mask is not applied to overlaps with a callback.
     OverlapBoxWithCallback(Vector3f(0.4f, 0, 5), Vector3f(0.2f, 0.2f, 0.2f), Quaternionf::identity, 0, 0, overlap);
     EXPECT_EQ(2u, overlap.colliders.size());
+}
+
+TEST_F(PhysicsQueryTest, CollidersInChildrenFollowTheActiveAndEnabledRules)
+{
+    Rigidbody* root = m_Scene.NewBody("root", Vector3f(0, 0, 0));
+    Rigidbody* child = m_Scene.NewBody("child", Vector3f(0, 2, 0), root->GetGameObjectPtr());
+    Rigidbody* hidden = m_Scene.NewBody("hidden", Vector3f(0, 4, 0), child->GetGameObjectPtr());
+    hidden->GetGameObject().SetActive(false);
+    PhysicsModule module;
+    struct Case
+    {
+        bool includeInactive, keepDisabled;
+        size_t count;
+    } cases[] = {{false, false, 2}, {false, true, 2}, {true, true, 3}, {true, false, 2}};
+    for (const Case& c : cases)
+    {
+        std::vector<Orvix::Component*> colliders;
+        module.GetCollidersInChildren(root->GetGameObject(), c.includeInactive, c.keepDisabled, colliders);
+        EXPECT_EQ(c.count, colliders.size()) << c.includeInactive << c.keepDisabled;
+        EXPECT_EQ(PhysicsScene::ColliderOf(root), colliders.front());
+    }
+}
+
+TEST_F(PhysicsQueryTest, ShapeDescriptionsTakeTheTransformsScale)
+{
+    // Expected sizes follow the description rules: twice |size x scale / 2| for boxes, 2 |r| times the
+    // largest |scale| for spheres, 2r and l + 2r along the axis for capsules.
+    GameObject* holder = m_Scene.NewGameObject("holder", nullptr, Vector3f(1, 2, 3));
+    Transform& transform = *PhysicsScene::TransformOf(holder);
+    transform.SetLocalScale(Vector3f(2, -1, 1));
+    ColliderShapeDescription d;
+    EXPECT_TRUE(DescribeBoxCollider(nullptr, transform, Vector3f(0, 0, 0), Vector3f(1, 2, 3), d));
+    EXPECT_EQ(1, d.kind);
+    EXPECT_EQ(Vector3f(1, 2, 3), d.centre);
+    EXPECT_EQ(2.0f, d.size[0]);
+    EXPECT_EQ(2.0f, d.size[1]);
+    EXPECT_EQ(3.0f, d.size[2]);
+    EXPECT_FALSE(DescribeBoxCollider(nullptr, transform, Vector3f(0, 0, 0), Vector3f(1, -2, 0), d));
+    EXPECT_EQ(2.0f * 1.1920929e-7f, d.size[2]);
+    transform.SetLocalScale(Vector3f(1, 3, -2));
+    DescribeSphereCollider(nullptr, transform, Vector3f(0, 0, 0), 0.5f, d);
+    EXPECT_EQ(2, d.kind);
+    EXPECT_EQ(3.0f, d.size[0]);
+    transform.SetLocalScale(Vector3f(1, 2, 1));
+    DescribeCapsuleCollider(nullptr, transform, Vector3f(0, 0, 0), 0.5f, 4.0f, 1, d);
+    EXPECT_EQ(3, d.kind);
+    EXPECT_EQ(1.0f, d.size[0]);
+    EXPECT_EQ(8.0f, d.size[1]);
+    EXPECT_EQ(1.0f, d.size[2]);
+    // Along X the radius takes the Y and Z scales: r = 0.5 x 2, l = 4 - 2.
+    DescribeCapsuleCollider(nullptr, transform, Vector3f(0, 0, 0), 0.5f, 4.0f, 0, d);
+    EXPECT_EQ(2.0f, d.size[0]);
+    EXPECT_EQ(4.0f, d.size[1]);
 }
