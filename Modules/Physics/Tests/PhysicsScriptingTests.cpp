@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
+#include "StandIns/Kestrom/KestromThunks.h"
 
 namespace
 {
@@ -26,6 +27,8 @@ struct ManagedPhysicsClasses
     KestromClass* collider;
     KestromClass* rigidbody;
 };
+
+void ManagedQueryPlaceholder() {}
 
 // Made once per process: images and classes outlive the tests.
 const ManagedPhysicsClasses& Classes()
@@ -71,6 +74,11 @@ const ManagedPhysicsClasses& Classes()
         for (const char* name : {"BoxCollider", "CapsuleCollider", "MeshCollider", "SphereCollider"})
             KestromDefineClass(c->physics, "OrvixEngine", name, c->collider);
         KestromDefineClass(c->physics, "OrvixEngine", "ControllerColliderHit", nullptr);
+        // The two managed query entries the module's class list names; never called here.
+        KestromClass* physics = KestromDefineClass(c->physics, "OrvixEngine", "Physics", nullptr);
+        for (const char* name : {"Raycast", "RaycastAll"})
+            KestromAddMethod(physics, name, &corlib.voidClass->type, {}, kKestromMethodStatic,
+                             KestromStaticThunk<&ManagedQueryPlaceholder>);
         return c;
     }();
     return *classes;
