@@ -10,6 +10,7 @@ struct btJointFeedback;
 
 namespace physx
 {
+class PxPhysics;
 class PxScene;
 
 class PxJoint
@@ -54,7 +55,6 @@ private:
     bool m_InWorld;
 };
 
-class PxPhysics;
 // Null (reported) unless the first actor is in a scene and one of the actors is dynamic; an actor
 // may be null for the world. Frames are in the actors' spaces.
 PxJoint* PxFixedJointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& localFrame0,
