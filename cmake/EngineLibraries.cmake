@@ -70,7 +70,7 @@ engine_library(MetalKit                 FOLDERS StandIns/Metal                  
 engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal                   DEPENDS Graphics GfxDevice MetalKit
                                         TESTS GfxDeviceThreaded GfxDeviceGLES ShaderAuthoring)
 engine_library(PhysicsKit               FOLDERS StandIns/PhysicsKit                       DEPENDS Core)
-engine_library(Physics                  FOLDERS Modules/Physics                           DEPENDS Player PhysicsKit)
+engine_library(Physics                  FOLDERS Modules/Physics                           DEPENDS Graphics Player Scripting PhysicsKit)
 engine_library(Physics2DSolver          FOLDERS Modules/Physics2D/Solver                  DEPENDS Core)
 # The 2D physics front end: components, settings and the manager over the solver; the sprite side
 # comes through the graphics library's renderer hooks, the loop steps and module slot from the player.
