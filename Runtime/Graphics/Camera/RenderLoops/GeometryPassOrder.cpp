@@ -12,50 +12,50 @@ namespace
 // The order's fields, each ascending: three shared, then those of batched objects or of the others.
 enum GeometryPassField
 {
-    kFieldSortingKey,
-    kFieldQueue,
-    kFieldNotBatched,
-    kCommonFieldCount,
+    kGeometryFieldSortingKey,
+    kGeometryFieldQueue,
+    kGeometryFieldNotBatched,
+    kGeometryCommonFieldCount,
     // Batched: material, then batch order.
-    kFieldBatchSortKey = kCommonFieldCount,
-    kFieldBatchIndex,
-    kFieldBatchOrder,
-    kBatchedFieldCount,
+    kGeometryFieldBatchSortKey = kGeometryCommonFieldCount,
+    kGeometryFieldBatchIndex,
+    kGeometryFieldBatchOrder,
+    kGeometryBatchedFieldCount,
     // Not batched.
-    kFieldBucket = kCommonFieldCount,
-    kFieldLightmap,
-    kFieldSortKey,
-    kFieldGroupWord, // larger first
-    kFieldDistance,  // larger first, NaN last
-    kUnbatchedFieldCount,
-    kMaxFieldCount = kUnbatchedFieldCount,
+    kGeometryFieldBucket = kGeometryCommonFieldCount,
+    kGeometryFieldLightmap,
+    kGeometryFieldSortKey,
+    kGeometryFieldGroupWord, // larger first
+    kGeometryFieldDistance,  // larger first, NaN last
+    kGeometryUnbatchedFieldCount,
+    kGeometryMaxFieldCount = kGeometryUnbatchedFieldCount,
 };
 
 struct GeometryPassFields
 {
-    uint32_t value[kMaxFieldCount];
+    uint32_t value[kGeometryMaxFieldCount];
 };
 
-void ExtractFields(const GeometryPassSortSettings& settings, const RenderObjectData& object, uint32_t* v)
+void ExtractGeometryPassFields(const GeometryPassSortSettings& settings, const RenderObjectData& object, uint32_t* v)
 {
     const GeometryPassNodeKeys& node = settings.nodes[object.nodeIndex];
     const bool batched = node.staticBatchKey != 0;
-    v[kFieldSortingKey] = object.sortingKey;
-    v[kFieldQueue] = QueueKey(object.renderQueue);
-    v[kFieldNotBatched] = batched ? 0u : 1u;
+    v[kGeometryFieldSortingKey] = object.sortingKey;
+    v[kGeometryFieldQueue] = QueueKey(object.renderQueue);
+    v[kGeometryFieldNotBatched] = batched ? 0u : 1u;
     if (batched)
     {
-        v[kFieldBatchSortKey] = object.sortKey;
-        v[kFieldBatchIndex] = node.staticBatchIndex;
-        v[kFieldBatchOrder] = node.staticBatchOrder;
-        std::fill(v + kBatchedFieldCount, v + kMaxFieldCount, 0u);
+        v[kGeometryFieldBatchSortKey] = object.sortKey;
+        v[kGeometryFieldBatchIndex] = node.staticBatchIndex;
+        v[kGeometryFieldBatchOrder] = node.staticBatchOrder;
+        std::fill(v + kGeometryBatchedFieldCount, v + kGeometryMaxFieldCount, 0u);
         return;
     }
-    v[kFieldBucket] = settings.frontToBack ? GetSortDistanceBucket(object.sortDistance) : 0u;
-    v[kFieldLightmap] = node.lightmapIndices;
-    v[kFieldSortKey] = object.sortKey;
-    v[kFieldGroupWord] = ~object.groupWord;
-    v[kFieldDistance] = DistanceDescendingKey(object.sortDistance);
+    v[kGeometryFieldBucket] = settings.frontToBack ? GetSortDistanceBucket(object.sortDistance) : 0u;
+    v[kGeometryFieldLightmap] = node.lightmapIndices;
+    v[kGeometryFieldSortKey] = object.sortKey;
+    v[kGeometryFieldGroupWord] = ~object.groupWord;
+    v[kGeometryFieldDistance] = DistanceDescendingKey(object.sortDistance);
 }
 } // namespace
 
@@ -72,27 +72,27 @@ void SortGeometryPassOrder(const GeometryPassSortSettings& settings, RenderObjec
 
     // The fields, and per kind of object how each field's values spread; the shared fields are
     // packed alike for both kinds.
-    FieldStats stats[2][kMaxFieldCount];
+    FieldStats stats[2][kGeometryMaxFieldCount];
     for (size_t i = 0; i < count; ++i)
     {
         uint32_t* v = sort.GetFields(i).value;
-        ExtractFields(settings, objects[i], v);
-        const int kind = int(v[kFieldNotBatched]);
-        const int fieldCount = kind == 1 ? int(kUnbatchedFieldCount) : int(kBatchedFieldCount);
+        ExtractGeometryPassFields(settings, objects[i], v);
+        const int kind = int(v[kGeometryFieldNotBatched]);
+        const int fieldCount = kind == 1 ? int(kGeometryUnbatchedFieldCount) : int(kGeometryBatchedFieldCount);
         for (int f = 0; f < fieldCount; ++f)
             stats[kind][f].Add(v[f]);
     }
-    FieldPacking packings[2][kMaxFieldCount];
-    for (int f = 0; f < kCommonFieldCount; ++f)
+    FieldPacking packings[2][kGeometryMaxFieldCount];
+    for (int f = 0; f < kGeometryCommonFieldCount; ++f)
     {
         FieldStats common = stats[0][f];
         common.Merge(stats[1][f]);
         packings[0][f] = packings[1][f] = MakePacking(common);
     }
     for (int kind = 0; kind < 2; ++kind)
-        for (int f = kCommonFieldCount; f < kMaxFieldCount; ++f)
+        for (int f = kGeometryCommonFieldCount; f < kGeometryMaxFieldCount; ++f)
             packings[kind][f] = MakePacking(stats[kind][f]);
 
-    const int fieldCount[2] = {kBatchedFieldCount, kUnbatchedFieldCount};
-    sort.Sort(packings, kCommonFieldCount, kFieldNotBatched, fieldCount, objects);
+    const int fieldCount[2] = {kGeometryBatchedFieldCount, kGeometryUnbatchedFieldCount};
+    sort.Sort(packings, kGeometryCommonFieldCount, kGeometryFieldNotBatched, fieldCount, objects);
 }
