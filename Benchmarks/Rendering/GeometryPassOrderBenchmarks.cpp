@@ -67,12 +67,11 @@ struct GeometryPassScene
             const uint64_t low = uint64_t(object.sortKey) << 32 | ~distanceBits;
             keys[size_t(i)] = (unsigned __int128)(high) << 64 | low;
             // The same fields in 64 bits: each in the bits this scene's values need, the distance's top.
-            keys64.push_back(uint64_t(object.sortingKey & 1) << 63 |
-                             uint64_t(uint16_t(object.renderQueue ^ 0x8000) & 0xFFF) << 51 |
-                             uint64_t(node.staticBatchKey == 0) << 50 |
-                             uint64_t(GetSortDistanceBucket(object.sortDistance)) << 42 |
-                             uint64_t(node.lightmapIndices & 0x7F) << 35 | uint64_t(object.sortKey & 0xFF) << 27 |
-                             uint64_t(~distanceBits >> 5));
+            keys64.push_back(
+                uint64_t(object.sortingKey & 1) << 63 | uint64_t(uint16_t(object.renderQueue ^ 0x8000) & 0xFFF) << 51 |
+                uint64_t(node.staticBatchKey == 0) << 50 | uint64_t(GetSortDistanceBucket(object.sortDistance)) << 42 |
+                uint64_t(node.lightmapIndices & 0x7F) << 35 | uint64_t(object.sortKey & 0xFF) << 27 |
+                uint64_t(~distanceBits >> 5));
         }
     }
 };

@@ -256,7 +256,8 @@ protected:
 
     Material* MakeMaterial(void (*edit)(SerializedShader&), const ColorRGBA& color)
     {
-        Shader* shader = LoadAuthoredTestShader(m_Objects, m_Loaded, FindBuiltinTestShader(m_Assets, "Unlit/Color"), edit);
+        Shader* shader =
+            LoadAuthoredTestShader(m_Objects, m_Loaded, FindBuiltinTestShader(m_Assets, "Unlit/Color"), edit);
         EXPECT_NE(shader, nullptr);
         if (shader == nullptr)
             return nullptr;
@@ -294,8 +295,8 @@ protected:
         ReleaseRenderLoopContext(holder);
         m_Device->FinishRendering();
         std::vector<uint8_t> pixels(size_t(kSceneGoldenSize) * kSceneGoldenSize * 4, 0);
-        m_Device->GetGLWrapper().gl.glReadPixels(0, 0, kSceneGoldenSize, kSceneGoldenSize, GL_RGBA,
-                                                 GL_UNSIGNED_BYTE, pixels.data());
+        m_Device->GetGLWrapper().gl.glReadPixels(0, 0, kSceneGoldenSize, kSceneGoldenSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                 pixels.data());
         m_Device->EndFrame();
         EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("SceneLoop", "", 0));
         return pixels;
@@ -309,7 +310,7 @@ protected:
                 << "pixel " << x << "," << y << " channel " << channel;
     }
 
-    ShaderObjectTestScope m_Objects{&RegisterTextureClass, &RegisterTexture2DClass, &RegisterMaterialClass,
+    ShaderObjectTestScope m_Objects{&RegisterTextureClass,   &RegisterTexture2DClass, &RegisterMaterialClass,
                                     &RegisterComponentClass, &RegisterBehaviourClass, &RegisterCameraClass};
     std::vector<BuiltinShaderAsset> m_Assets;
     std::vector<Shader*> m_Loaded;
@@ -358,11 +359,11 @@ TEST_F(SceneLoopGoldenTest, OpaqueNearToFarThenTransparentFarToNearBlended)
     const std::vector<uint8_t> pixels = Render(drawCalls);
 
     ExpectPixel(pixels, 12, 12, red);
-    ExpectPixel(pixels, 32, 32, Over(green, blue));                  // green in front of red, under blue
+    ExpectPixel(pixels, 32, 32, Over(green, blue)); // green in front of red, under blue
     ExpectPixel(pixels, 48, 48, green);
-    ExpectPixel(pixels, 41, 16, Over(Over(black, blue), yellow));    // yellow over blue: far to near
-    ExpectPixel(pixels, 16, 32, red);                                // white hidden behind red
-    ExpectPixel(pixels, 16, 51, Over(black, white));                 // white where nothing opaque is
+    ExpectPixel(pixels, 41, 16, Over(Over(black, blue), yellow)); // yellow over blue: far to near
+    ExpectPixel(pixels, 16, 32, red);                             // white hidden behind red
+    ExpectPixel(pixels, 16, 51, Over(black, white));              // white where nothing opaque is
     ExpectPixel(pixels, 60, 4, black);
     EXPECT_EQ(golden::Compare("scene-loop-opaque-transparent", pixels, kSceneGoldenSize, kSceneGoldenSize), "");
 }

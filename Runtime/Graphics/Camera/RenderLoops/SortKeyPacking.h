@@ -236,8 +236,8 @@ public:
             m_Keys[i] = layouts[v[kindField] != 0 ? 1 : 0].Pack(v) << indexBits | uint64_t(i);
         }
         const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
-        const KindFieldsLess<Fields> tieLess = {m_Fields.data(), indexMask, commonCount, kindField,
-                                                {fieldCount[0], fieldCount[1]}};
+        const KindFieldsLess<Fields> tieLess = {
+            m_Fields.data(), indexMask, commonCount, kindField, {fieldCount[0], fieldCount[1]}};
         SortPackedKeys(m_Keys.data(), count, indexBits, tieLess);
         for (size_t i = 0; i < count; ++i)
             records[i] = m_Original[m_Keys[i] & indexMask];

@@ -186,8 +186,15 @@ RandomSet WideSet(uint32_t seed, int nodeCount, int entryCount)
             node.staticBatchOrder = uint16_t(pickOf({0u, 1u, 0xFFFFu}));
         }
     }
-    const float distances[] = {kNaN, -kNaN, 1e30f, -1e30f, 3.0f, 0.0f, -0.0f,
-                               std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()};
+    const float distances[] = {kNaN,
+                               -kNaN,
+                               1e30f,
+                               -1e30f,
+                               3.0f,
+                               0.0f,
+                               -0.0f,
+                               std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::denorm_min()};
     for (RenderObjectData& entry : set.entries)
     {
         entry.sortingKey = pickOf({0u, 0xFFFFFFF0u, 0x80000000u});
@@ -209,8 +216,8 @@ TEST(GeometryPassOrderTest, TheKeySortEqualsTheComparisonSortOnRandomSets)
             for (const int count : {2, 37, 3000})
                 for (const bool frontToBack : {false, true})
                 {
-                    SCOPED_TRACE(testing::Message() << "seed " << seed << (wide ? " wide" : " narrow") << ", "
-                                                    << count << " objects, front to back " << frontToBack);
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << (wide ? " wide" : " narrow") << ", " << count
+                                                    << " objects, front to back " << frontToBack);
                     RandomSet set = wide ? WideSet(seed, 16, count) : RandomSet(seed, 16, count);
                     // The sub-mesh index is not read by the order: it names each object here.
                     for (size_t i = 0; i < set.entries.size(); ++i)
