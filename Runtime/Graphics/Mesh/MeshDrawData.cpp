@@ -84,6 +84,18 @@ bool MeshDrawData::GetSubMeshDrawRange(const MeshDrawData& record, uint32_t requ
     return true;
 }
 
+DrawBuffersRange MakeDrawBuffersRange(const MeshDrawRange& range)
+{
+    DrawBuffersRange out;
+    out.topology = GfxPrimitiveType(range.topology);
+    out.firstIndexByte = range.firstByte;
+    out.indexCount = range.indexCount;
+    out.baseVertex = range.baseVertex;
+    out.firstVertex = range.firstVertex;
+    out.vertexCount = range.vertexCount;
+    return out;
+}
+
 const uint8_t* GetChannelPointerChecked(const VertexData& vertices, int channel, uint32_t vertex, uint32_t& stride)
 {
     stride = 1;

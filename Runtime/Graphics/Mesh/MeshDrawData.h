@@ -38,6 +38,9 @@ struct MeshDrawData
                                     MeshDrawBuffers& buffers, MeshDrawRange& range, bool append);
 };
 
+// The device's form of a sub-mesh range, drawn once.
+DrawBuffersRange MakeDrawBuffersRange(const MeshDrawRange& range);
+
 // A vertex's bytes of one channel for CPU readers, with the channel's stream stride; (null, 1) for
 // channel -1, vertex data without bytes, an absent channel or a vertex past the end.
 const uint8_t* GetChannelPointerChecked(const VertexData& vertices, int channel, uint32_t vertex, uint32_t& stride);

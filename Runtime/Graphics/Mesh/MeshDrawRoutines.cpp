@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshDrawData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
@@ -22,18 +23,6 @@ StaticVertexFormat s_LineFormatWithNormals(kLineChannelsWithNormalsAndTangents);
 bool DrawsMeshesThroughDynamicVBO(int renderer)
 {
     return renderer == 16 || renderer == 18;
-}
-
-DrawBuffersRange ToDeviceRange(const MeshDrawRange& range)
-{
-    DrawBuffersRange out;
-    out.topology = GfxPrimitiveType(range.topology);
-    out.firstIndexByte = range.firstByte;
-    out.indexCount = range.indexCount;
-    out.baseVertex = range.baseVertex;
-    out.firstVertex = range.firstVertex;
-    out.vertexCount = range.vertexCount;
-    return out;
 }
 
 // The mesh keeps the format's channels, with the default formats, interleaved in stream 0 alone.
@@ -87,7 +76,7 @@ bool DrawMeshBuffers(const MeshDrawBuffers& buffers, Mesh& mesh, int instanceCou
     const MeshDrawRange range = mesh.GetSubMeshDrawRange(size_t(index), tessellating);
     if (range.indexCount == 0)
         return false;
-    const DrawBuffersRange deviceRange = ToDeviceRange(range);
+    const DrawBuffersRange deviceRange = MakeDrawBuffersRange(range);
     device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &deviceRange, 1, buffers.declaration,
                        instanceCount);
     return true;
