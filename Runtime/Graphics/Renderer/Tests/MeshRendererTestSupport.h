@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshDrawTestSupport.h"
+#include "Runtime/Graphics/Mesh/TestSupport/DrawRecordingDevice.h"
 #include "Runtime/Graphics/Renderer/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 extern MessageDescriptor kDidAddComponentMessage;
 
