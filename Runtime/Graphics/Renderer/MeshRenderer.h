@@ -8,12 +8,16 @@
 
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Objects/Registry/ObjectUserList.h"
+#include "Runtime/Objects/Transforms/TransformHierarchy.h"
 
 class Mesh;
 class RenderNodeExtractionBlock;
+class PagedList;
 class RenderNodeQueue;
 struct RenderNodeExtractionSource;
+struct RenderNode;
 struct RenderNodePendingItem;
+struct RenderNodeRun;
 struct RendererUpdateContext;
 struct SceneNode;
 
