@@ -145,23 +145,47 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
 {
     (void)masks;
     const ObjectTypeInfo* type = MeshRenderer::GetClassTypeRecord();
-    for (uint32_t i = 0; i < count; ++i)
+    // In batches: a short loop finds every renderer of the batch (a chain of dependent reads:
+    // transform, game object, component list) and fetches its record, so that the processor
+    // overlaps the chains of many renderers; then the matrices are composed and stored.
+    constexpr uint32_t kBatch = 256;
+    MeshRenderer* batch[kBatch];
+    Transform* sources[kBatch];
+    for (uint32_t first = 0; first < count; first += kBatch)
     {
-        Transform* transform = transforms[i].hierarchy->m_Transforms[transforms[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(gameObject->FindComponentOfExactType(type));
-        if (renderer == nullptr || !renderer->IsInScene())
-            continue;
-        Transform* source =
-            renderer->m_Data.m_StaticBatchSubMeshCount != 0 ? renderer->GetStaticBatchRootOrTransform() : transform;
-        if (source == nullptr)
-            continue;
-        Matrix4x4f world;
-        source->GetLocalToWorldMatrix(world);
-        renderer->StoreTransformInfo(*context, world, renderer->m_Data.m_LocalBounds,
-                                     int32_t(source->GetCombinedTransformType()));
+        const uint32_t n = count - first < kBatch ? count - first : kBatch;
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            const TransformElement& element = transforms[first + j];
+            Transform* transform = element.hierarchy->m_Transforms[element.index];
+            GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            MeshRenderer* renderer = gameObject != nullptr
+                                         ? static_cast<MeshRenderer*>(gameObject->FindComponentOfExactType(type))
+                                         : nullptr;
+            sources[j] = transform;
+            batch[j] = renderer;
+            if (renderer != nullptr)
+            {
+                const char* record = reinterpret_cast<const char*>(&renderer->m_Data);
+                for (size_t line = 0; line < sizeof(BaseRendererData); line += 64)
+                    __builtin_prefetch(record + line, 1);
+            }
+        }
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            MeshRenderer* renderer = batch[j];
+            if (renderer == nullptr || !renderer->IsInScene())
+                continue;
+            Transform* source = renderer->m_Data.m_StaticBatchSubMeshCount != 0
+                                    ? renderer->GetStaticBatchRootOrTransform()
+                                    : sources[j];
+            if (source == nullptr)
+                continue;
+            Matrix4x4f world;
+            source->GetLocalToWorldMatrix(world);
+            renderer->StoreTransformInfo(*context, world, renderer->m_Data.m_LocalBounds,
+                                         int32_t(source->GetCombinedTransformType()));
+        }
     }
 }
 

@@ -71,6 +71,8 @@ protected:
 private:
     // Takes the node's mesh data in the scratch memory and installs the mesh node callbacks.
     bool AttachMeshData(RenderNode& node, PagedList& scratch);
+    // The same in memory already taken for the record.
+    void AttachMeshData(RenderNode& node, void* memory);
 
     Mesh* m_CachedMesh;
     Mesh* m_CachedAdditionalVertexStreams;

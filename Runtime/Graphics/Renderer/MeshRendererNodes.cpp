@@ -84,6 +84,12 @@ bool MeshRenderer::AttachMeshData(RenderNode& node, PagedList& scratch)
     void* memory = scratch.Allocate(int32_t(sizeof(MeshDrawData)));
     if (memory == nullptr)
         return false;
+    AttachMeshData(node, memory);
+    return true;
+}
+
+void MeshRenderer::AttachMeshData(RenderNode& node, void* memory)
+{
     MeshDrawData* data = new (memory) MeshDrawData();
     MeshDrawData::Create(*data, *m_CachedMesh, m_CachedAdditionalVertexStreams, GetInstanceID());
     node.m_CustomData = data;
@@ -92,12 +98,14 @@ bool MeshRenderer::AttachMeshData(RenderNode& node, PagedList& scratch)
     node.m_AlternativeDrawCallback = nullptr;
     node.m_BatchDrawCallback = &DrawRenderNodeBatch;
     node.m_CleanupCallback = &ReleaseMeshRenderNodeData;
-    return true;
 }
 
 void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
                                          const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
+    // What can fail is done before the node takes its slot of the block, so that a renderer left to
+    // the main thread leaves no empty node behind: the material entries go into this record first.
+    RenderNode materials;
     for (int32_t i = 0; i < count; ++i)
     {
         const SceneNode& entry = nodes[indices[i]];
@@ -112,24 +120,28 @@ void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const
             block.AddPendingItem(entry);
             continue;
         }
-        // Made aside first: a renderer whose materials are not ready takes no slot of the block.
-        RenderNode node;
-        InitRenderNode(renderer, node, source.GetLODFade(entry));
-        PrepareRenderNodeTransform(renderer, node);
         PagedList& scratch = block.GetScratch();
-        if (!AddMaterialsToNodeChecked(renderer, scratch, node) || !renderer.AttachMeshData(node, scratch))
+        void* memory = AddMaterialsToNodeChecked(renderer, scratch, materials)
+                           ? scratch.Allocate(int32_t(sizeof(MeshDrawData)))
+                           : nullptr;
+        if (memory == nullptr)
         {
-            DropNodeReferences(node);
+            DropNodeReferences(materials);
             block.AddPendingItem(entry);
             continue;
         }
-        node.m_BatchingKey[0] = node.m_SubMeshCount != 0 ? kStaticBatchKey : kDynamicBatchKey;
-        if (block.AddNode(node) == nullptr)
+        RenderNode* node = block.AddNode();
+        if (node == nullptr)
         {
-            ReleaseMeshRenderNodeData(node);
-            DropNodeReferences(node);
+            DropNodeReferences(materials);
             return;
         }
+        node->m_Materials = materials.m_Materials;
+        node->m_MaterialCount = materials.m_MaterialCount;
+        InitRenderNode(renderer, *node, source.GetLODFade(entry));
+        PrepareRenderNodeTransform(renderer, *node);
+        renderer.AttachMeshData(*node, memory);
+        node->m_BatchingKey[0] = node->m_SubMeshCount != 0 ? kStaticBatchKey : kDynamicBatchKey;
     }
 }
 
