@@ -16,3 +16,10 @@ extern MessageDescriptor kCollisionExitMessage;
 extern MessageDescriptor kCollisionStayMessage;
 extern MessageDescriptor kJointBreakMessage;
 extern MessageDescriptor kDidVelocityChangeMessage;
+// The 2D physics contact messages.
+extern MessageDescriptor kCollisionEnter2DMessage;
+extern MessageDescriptor kCollisionExit2DMessage;
+extern MessageDescriptor kCollisionStay2DMessage;
+extern MessageDescriptor kTriggerEnter2DMessage;
+extern MessageDescriptor kTriggerExit2DMessage;
+extern MessageDescriptor kTriggerStay2DMessage;
