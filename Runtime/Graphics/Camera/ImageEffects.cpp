@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
@@ -170,7 +171,10 @@ int BlitTextureWithMaterial(Texture* source, RenderTexture* destination, Materia
         RenderTexture::ActivateAsTarget(target, 0, cubeFace, 0, activation);
     }
     if ((flags & kBlitSetMainTexture) != 0)
+    {
         material.SetTexture(mainTex, source);
+        material.SetTextureScaleAndOffset(mainTex, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    }
     float texelX = 0.0f;
     float texelY = 0.0f;
     if (source != nullptr)
