@@ -102,6 +102,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
-                                                                                                  TextRendering Physics2D Physics ScreenCapture GI
+                                                                                                  TextRendering IMGUI Physics2D Physics ScreenCapture GI
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

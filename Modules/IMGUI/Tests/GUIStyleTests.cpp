@@ -28,7 +28,7 @@
 #include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 
-// Fake stacks would hide the managed objects' roots from the collector.
+// Fake stacks would hide the managed objects' roots from the collector (for every test of this program).
 extern "C" const char* __asan_default_options()
 {
     return "detect_stack_use_after_return=0";
@@ -230,20 +230,20 @@ TEST_F(GUIStyleObjectsTest, FallbacksLogWhatIsMissing)
     EXPECT_EQ(content.image, 0);
 }
 
-struct ManagedClasses
+struct StyleManagedClasses
 {
     KestromClass* style;
     KestromClass* state;
     KestromClass* content;
 };
 
-const ManagedClasses& Classes()
+const StyleManagedClasses& StyleClasses()
 {
-    static const ManagedClasses classes = []
+    static const StyleManagedClasses classes = []
     {
         KestromImage* image = KestromDefineImage("GUIStyleTests.dll");
         const KestromCorlibClasses& corlib = KestromCorlib();
-        ManagedClasses c;
+        StyleManagedClasses c;
         c.style = KestromDefineClass(image, "OrvixEngine", "GUIStyle", nullptr);
         KestromAddField(c.style, "m_Ptr", &corlib.intPtrClass->type, 0x3);
         c.state = KestromDefineClass(image, "OrvixEngine", "GUIStyleState", nullptr);
@@ -277,7 +277,7 @@ TEST(GUIStyleBindings, MissingRecordsRaiseGetRefAndIndicesOutsideTheRecordAreRef
     ASSERT_NE(init, nullptr);
     ASSERT_NE(statePtr, nullptr);
 
-    ScriptingObjectPtr style = CreateScriptingObject(Classes().style);
+    ScriptingObjectPtr style = CreateScriptingObject(StyleClasses().style);
     init(style);
     GUIStyle* native = static_cast<GUIStyle*>(static_cast<void*>(GetCachedPtrFromScriptingObject(style)));
     ASSERT_NE(native, nullptr);
@@ -313,13 +313,13 @@ TEST(GUIStyleBindings, MissingRecordsRaiseGetRefAndIndicesOutsideTheRecordAreRef
     // A state lent by a style is not freed by its wrapper's cleanup; one made by Init is.
     const ObjectCall stateInit = Lookup<ObjectCall>("OrvixEngine.GUIStyleState::Init");
     const ObjectCall stateCleanup = Lookup<ObjectCall>("OrvixEngine.GUIStyleState::Cleanup");
-    ScriptingObjectPtr owner = CreateScriptingObject(Classes().style);
+    ScriptingObjectPtr owner = CreateScriptingObject(StyleClasses().style);
     init(owner);
     statePtr(owner, 2, &address);
-    ScriptingObjectPtr lent = CreateScriptingObject(Classes().state);
+    ScriptingObjectPtr lent = CreateScriptingObject(StyleClasses().state);
     SetCachedPtrOfScriptingObject(lent, address);
     stateCleanup(lent);
-    ScriptingObjectPtr own = CreateScriptingObject(Classes().state);
+    ScriptingObjectPtr own = CreateScriptingObject(StyleClasses().state);
     stateInit(own);
     EXPECT_NE(GetCachedPtrFromScriptingObject(own), nullptr);
     stateCleanup(own);
