@@ -28,9 +28,9 @@ bool IsMouseDrivenType(int32_t type)
 
 InputEvent& GetEventRef(ScriptingObjectPtr self)
 {
-    InputEvent* event = self != nullptr ? reinterpret_cast<InputEvent*>(static_cast<void*>(
-                                              GetCachedPtrFromScriptingObject(self)))
-                                        : nullptr;
+    InputEvent* event = self != nullptr
+                            ? reinterpret_cast<InputEvent*>(static_cast<void*>(GetCachedPtrFromScriptingObject(self)))
+                            : nullptr;
     if (event == nullptr)
         RaiseNullReferenceException("GetRef");
     return *event;
@@ -117,9 +117,7 @@ void GUILayoutUtility_Internal_GetWindowRect(int32_t, ManagedRect* out)
     *out = ManagedRect{0, 0, 0, 0};
 }
 
-void GUILayoutUtility_Internal_MoveWindow(int32_t, const ManagedRect*)
-{
-}
+void GUILayoutUtility_Internal_MoveWindow(int32_t, const ManagedRect*) {}
 
 float GUIUtility_Internal_GetPixelsPerPoint()
 {
@@ -136,9 +134,7 @@ void GUIUtility_set_systemCopyBuffer(ScriptingStringArg text)
     SetSystemCopyBuffer(text.ToUTF8());
 }
 
-void GUIUtility_Internal_ExitGUI()
-{
-}
+void GUIUtility_Internal_ExitGUI() {}
 
 int32_t GUIUtility_Internal_GetGUIDepth()
 {
@@ -173,10 +169,13 @@ void RegisterCalls()
          reinterpret_cast<const void*>(&GUILayoutUtility_Internal_MoveWindow)},
         {"OrvixEngine.GUIUtility::Internal_GetPixelsPerPoint",
          reinterpret_cast<const void*>(&GUIUtility_Internal_GetPixelsPerPoint)},
-        {"OrvixEngine.GUIUtility::get_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtility_get_systemCopyBuffer)},
-        {"OrvixEngine.GUIUtility::set_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtility_set_systemCopyBuffer)},
+        {"OrvixEngine.GUIUtility::get_systemCopyBuffer",
+         reinterpret_cast<const void*>(&GUIUtility_get_systemCopyBuffer)},
+        {"OrvixEngine.GUIUtility::set_systemCopyBuffer",
+         reinterpret_cast<const void*>(&GUIUtility_set_systemCopyBuffer)},
         {"OrvixEngine.GUIUtility::Internal_ExitGUI", reinterpret_cast<const void*>(&GUIUtility_Internal_ExitGUI)},
-        {"OrvixEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&GUIUtility_Internal_GetGUIDepth)},
+        {"OrvixEngine.GUIUtility::Internal_GetGUIDepth",
+         reinterpret_cast<const void*>(&GUIUtility_Internal_GetGUIDepth)},
     };
     for (const Entry& entry : entries)
         RegisterInternalCall(entry.name, entry.function);
@@ -186,8 +185,9 @@ void RegisterCalls()
 int32_t GetGUIEventTypeAsSeen(const InputEvent& event)
 {
     const int32_t type = event.type;
-    GUIDisplayState* state =
-        event.displayIndex >= 0 && event.displayIndex < kGUIDisplayCount ? GetGUIDisplayState(event.displayIndex) : nullptr;
+    GUIDisplayState* state = event.displayIndex >= 0 && event.displayIndex < kGUIDisplayCount
+                                 ? GetGUIDisplayState(event.displayIndex)
+                                 : nullptr;
     if (state == nullptr)
         return type;
     if (state->enabled != 0)

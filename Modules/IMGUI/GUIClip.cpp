@@ -132,8 +132,8 @@ void GUIClipStack::ApplyTop(InputEvent& event)
     GfxDevice& device = GetGfxDevice();
     const float sx = std::max(top.physicalRect.width, 0.0f) / width;
     const float sy = std::max(top.physicalRect.height, 0.0f) / height;
-    const Vector2f v = ProjectPoint(m_GUIMatrix, Vector2f(top.physicalRect.x - top.renderOffset.x,
-                                                          top.physicalRect.y - top.renderOffset.y));
+    const Vector2f v = ProjectPoint(
+        m_GUIMatrix, Vector2f(top.physicalRect.x - top.renderOffset.x, top.physicalRect.y - top.renderOffset.y));
     Matrix4x4f scale;
     scale.SetScale(Vector3f(sx, sy, 1.0f));
     Matrix4x4f translate;
@@ -145,8 +145,8 @@ void GUIClipStack::ApplyTop(InputEvent& event)
     const float topEdge = sy * u.y;
     const float ppp = GetCurrentGUIState().pixelsPerPoint;
     Matrix4x4f ortho;
-    ortho.SetOrtho(left, left + top.physicalRect.width / ppp, topEdge + top.physicalRect.height / ppp, topEdge,
-                   -1.0f, 100.0f);
+    ortho.SetOrtho(left, left + top.physicalRect.width / ppp, topEdge + top.physicalRect.height / ppp, topEdge, -1.0f,
+                   100.0f);
     device.SetProjectionMatrix(ortho * t * m_GUIMatrix);
     Matrix4x4f identity;
     identity.SetIdentity();

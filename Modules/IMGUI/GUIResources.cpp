@@ -95,9 +95,9 @@ Font* GetDefaultGUIFont()
     if (Font* font = Resolve<Font>(s_DefaultFont))
         return font;
     BuiltinResources* resources = GetBuiltinResources();
-    Font* font = resources != nullptr ? static_cast<Font*>(resources->GetResource(Font::GetClassTypeRecord(),
-                                                                                  "Arial.ttf"))
-                                      : nullptr;
+    Font* font = resources != nullptr
+                     ? static_cast<Font*>(resources->GetResource(Font::GetClassTypeRecord(), "Arial.ttf"))
+                     : nullptr;
     if (font == nullptr)
     {
         LogString("Couldn't load default font or font material!");

@@ -84,16 +84,15 @@ CachedTextMesh* GetStyleTextGenerator(const GUIStyle& style, const GUIDisplaySta
             wrapWidth -= std::floor(w * s + 0.5f);
         }
     }
-    return text->GetTextMeshGenerator(reinterpret_cast<const uint16_t*>(content.text.data()),
-                                      int32_t(content.text.size()), GetGUIStyleFont(style), style.alignment, 3,
-                                      style.richText, true, PackedColorRGBA::FromColorRGBA(textTint), style.fontSize,
-                                      wrapWidth, 16.0f, 1.0f,
-                                      state.pixelsPerPoint * state.clipStack.GetTopScale(), style.fontStyle);
+    return text->GetTextMeshGenerator(
+        reinterpret_cast<const uint16_t*>(content.text.data()), int32_t(content.text.size()), GetGUIStyleFont(style),
+        style.alignment, 3, style.richText, true, PackedColorRGBA::FromColorRGBA(textTint), style.fontSize, wrapWidth,
+        16.0f, 1.0f, state.pixelsPerPoint * state.clipStack.GetTopScale(), style.fontStyle);
 }
 } // namespace
 
-int32_t SelectGUIStyleState(const GUIStyle& style, bool enabled, bool hoverSwitch, bool isHover, bool isActive,
-                            bool on, bool hasKeyboardFocus, GUIStateHasBackground hasBackground)
+int32_t SelectGUIStyleState(const GUIStyle& style, bool enabled, bool hoverSwitch, bool isHover, bool isActive, bool on,
+                            bool hasKeyboardFocus, GUIStateHasBackground hasBackground)
 {
     const bool hover = isHover && hoverSwitch;
     const int32_t base = on ? kGUIStateOnNormal : kGUIStateNormal;
@@ -117,8 +116,8 @@ int32_t SelectGUIStyleState(const GUIStyle& style, bool enabled, bool hoverSwitc
     return kGUIStateNormal;
 }
 
-GUIContentRects CalcGUIContentRects(const Rectf& r, Vector2f image, Vector2f text, int32_t position,
-                                    int32_t alignment, const Vector2f& offset)
+GUIContentRects CalcGUIContentRects(const Rectf& r, Vector2f image, Vector2f text, int32_t position, int32_t alignment,
+                                    const Vector2f& offset)
 {
     GUIContentRects out;
     float w = 0.0f, h = 0.0f;
@@ -126,13 +125,15 @@ GUIContentRects CalcGUIContentRects(const Rectf& r, Vector2f image, Vector2f tex
     {
     case kGUIImageLeft:
         if (image.x > 0)
-            image = ScaleImage(image, std::clamp(std::min((r.width - text.x) / image.x, r.height / image.y), 0.0f, 1.0f));
+            image =
+                ScaleImage(image, std::clamp(std::min((r.width - text.x) / image.x, r.height / image.y), 0.0f, 1.0f));
         w = image.x + text.x;
         h = std::max(image.y, text.y);
         break;
     case kGUIImageAbove:
         if (image.x > 0)
-            image = ScaleImage(image, std::clamp(std::min(r.width / image.x, (r.height - text.y) / image.y), 0.0f, 1.0f));
+            image =
+                ScaleImage(image, std::clamp(std::min(r.width / image.x, (r.height - text.y) / image.y), 0.0f, 1.0f));
         w = std::max(image.x, text.x);
         h = image.y + text.y;
         break;
@@ -191,8 +192,8 @@ GUIStyleDrawHooks SetGUIStyleDrawHooks(const GUIStyleDrawHooks& hooks)
     return previous;
 }
 
-void DrawGUIStyle(const GUIStyle& style, GUIDisplayState& state, const Rectf& position,
-                  const NativeGUIContent& content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+void DrawGUIStyle(const GUIStyle& style, GUIDisplayState& state, const Rectf& position, const NativeGUIContent& content,
+                  bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
     Rectf rect = position;
     if (style.fixedWidth != 0.0f)
@@ -201,8 +202,8 @@ void DrawGUIStyle(const GUIStyle& style, GUIDisplayState& state, const Rectf& po
         rect.height = style.fixedHeight;
     rect = AlignRectToDevice(rect);
     const bool enabled = state.enabled != 0;
-    const int32_t selected = SelectGUIStyleState(style, enabled, state.guiFlags->hoverEnabled != 0, isHover,
-                                                 isActive, on, hasKeyboardFocus, &StateHasTexture);
+    const int32_t selected = SelectGUIStyleState(style, enabled, state.guiFlags->hoverEnabled != 0, isHover, isActive,
+                                                 on, hasKeyboardFocus, &StateHasTexture);
     const GUIStyleState& drawn = style.states[selected];
     const Rectf visible = state.clipStack.GetVisibleRect();
     const bool device = IsGfxDevicePresent();
@@ -240,8 +241,8 @@ void DrawGUIStyle(const GUIStyle& style, GUIDisplayState& state, const Rectf& po
     Texture* image = style.imagePosition != kGUITextOnly ? ResolveTexture(content.image) : nullptr;
     const Vector2f imageSize =
         image != nullptr ? Vector2f(float(image->GetDataWidth()), float(image->GetDataHeight())) : Vector2f(0, 0);
-    GUIContentRects rects = CalcGUIContentRects(contentRect, imageSize, textSize, style.imagePosition,
-                                                style.alignment, style.contentOffset);
+    GUIContentRects rects = CalcGUIContentRects(contentRect, imageSize, textSize, style.imagePosition, style.alignment,
+                                                style.contentOffset);
     rects.imageRect = AlignRectToDevice(rects.imageRect);
 
     bool clipped = false;
@@ -266,8 +267,7 @@ void DrawGUIStyle(const GUIStyle& style, GUIDisplayState& state, const Rectf& po
         SetGUIClipTextureMatrix(GetGfxDevice(), visible);
 }
 
-void DoGUILabel(GUIDisplayState& state, const Rectf& position, const NativeGUIContent& content,
-                const GUIStyle& style)
+void DoGUILabel(GUIDisplayState& state, const Rectf& position, const NativeGUIContent& content, const GUIStyle& style)
 {
     if (state.GetEvent().type != kGUIEventRepaint)
         return;

@@ -95,8 +95,8 @@ struct NativeGUIContent
 // Which state draws: the flags of the control and whether a state has a background (a background
 // reference that resolves to a texture).
 typedef bool (*GUIStateHasBackground)(const GUIStyleState& state);
-int32_t SelectGUIStyleState(const GUIStyle& style, bool enabled, bool hoverSwitch, bool isHover, bool isActive,
-                            bool on, bool hasKeyboardFocus, GUIStateHasBackground hasBackground);
+int32_t SelectGUIStyleState(const GUIStyle& style, bool enabled, bool hoverSwitch, bool isHover, bool isActive, bool on,
+                            bool hasKeyboardFocus, GUIStateHasBackground hasBackground);
 
 struct GUIContentRects
 {
@@ -120,11 +120,10 @@ struct GUIStyleDrawHooks
 };
 GUIStyleDrawHooks SetGUIStyleDrawHooks(const GUIStyleDrawHooks& hooks);
 
-void DrawGUIStyle(const GUIStyle& style, GUIDisplayState& state, const Rectf& position,
-                  const NativeGUIContent& content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+void DrawGUIStyle(const GUIStyle& style, GUIDisplayState& state, const Rectf& position, const NativeGUIContent& content,
+                  bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
 // Only for a repaint: draws with all flags off, and keeps the tooltip when the mouse is over it.
-void DoGUILabel(GUIDisplayState& state, const Rectf& position, const NativeGUIContent& content,
-                const GUIStyle& style);
+void DoGUILabel(GUIDisplayState& state, const Rectf& position, const NativeGUIContent& content, const GUIStyle& style);
 
 // The fonts and skin the GUI falls back on.
 TextRendering::Font* GetGUIStyleFont(const GUIStyle& style);

@@ -118,8 +118,9 @@ void DefineGUIClasses()
     KestromAddMethod(utility, "EndGUIFromException", T(corlib.booleanClass), {T(corlib.exceptionClass)},
                      kKestromMethodStatic, KestromStaticThunk<&EndGUIFromException>);
     KestromClass* target = KestromDefineClass(module, "OrvixEngine", "GUITargetAttribute", nullptr);
-    KestromAddMethod(target, "GetGUITargetAttrValue", T(corlib.int32Class), {T(corlib.typeClass), T(corlib.stringClass)},
-                     kKestromMethodStatic, KestromStaticThunk<&GetGUITargetAttrValue>);
+    KestromAddMethod(target, "GetGUITargetAttrValue", T(corlib.int32Class),
+                     {T(corlib.typeClass), T(corlib.stringClass)}, kKestromMethodStatic,
+                     KestromStaticThunk<&GetGUITargetAttrValue>);
 
     KestromImage* game = KestromDefineImage("Assembly-IMGUITests.dll");
     auto behaviour = [&](const char* name)
@@ -234,8 +235,8 @@ TEST_F(IMGUIModuleTest, UsedEventsReachNoLaterBehaviourAndLeaveTheQueue)
     EXPECT_EQ(m_Queue.GetEvent(0).type, 0);
     EXPECT_EQ(m_Queue.GetEvent(1).type, 0);
     EXPECT_EQ(m_Queue.GetEvent(2).type, 6);
-    EXPECT_EQ(CallsOf('A'), (std::vector<std::string>{"A 0 seen 0", "A 4 seen 4", "A 0 seen 0", "A 1 seen 1",
-                                                      "A 6 seen 6"}));
+    EXPECT_EQ(CallsOf('A'),
+              (std::vector<std::string>{"A 0 seen 0", "A 4 seen 4", "A 0 seen 0", "A 1 seen 1", "A 6 seen 6"}));
     // The key press A used never reached B.
     EXPECT_EQ(CallsOf('B'), (std::vector<std::string>{"B 0 seen 0", "B 0 seen 0", "B 1 seen 1", "B 6 seen 6"}));
     // The behaviour drawing on display 1 only never ran for display 0.
@@ -332,14 +333,10 @@ TEST_F(IMGUIModuleTest, MouseEventsOutsideTheClipOrWhileDisabledReadAsIgnore)
         int32_t enabled;
         int32_t seen;
     } cases[] = {
-        {"press inside", 0, Vector2f(10, 10), 1, 0},
-        {"press outside the top clip", 0, Vector2f(50000, 10), 1, 11},
-        {"key outside", 4, Vector2f(50000, 10), 1, 4},
-        {"disabled key", 4, Vector2f(10, 10), 0, 11},
-        {"disabled press", 0, Vector2f(10, 10), 0, 11},
-        {"disabled repaint", 7, Vector2f(10, 10), 0, 7},
-        {"disabled layout", 8, Vector2f(10, 10), 0, 8},
-        {"disabled used", 12, Vector2f(10, 10), 0, 12},
+        {"press inside", 0, Vector2f(10, 10), 1, 0},    {"press outside the top clip", 0, Vector2f(50000, 10), 1, 11},
+        {"key outside", 4, Vector2f(50000, 10), 1, 4},  {"disabled key", 4, Vector2f(10, 10), 0, 11},
+        {"disabled press", 0, Vector2f(10, 10), 0, 11}, {"disabled repaint", 7, Vector2f(10, 10), 0, 7},
+        {"disabled layout", 8, Vector2f(10, 10), 0, 8}, {"disabled used", 12, Vector2f(10, 10), 0, 12},
     };
     for (const auto& c : cases)
     {
