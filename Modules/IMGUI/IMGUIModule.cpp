@@ -2,6 +2,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -158,6 +159,10 @@ void IMGUIModule::RepaintDisplay(int32_t display)
     }
     if (InputManager* input = GetInputManager())
         input->SetInputResetRequest(false);
+    // Once a frame the records of behaviours destroyed since are dropped.
+    if (display == 0)
+        for (auto it = m_Containers.begin(); it != m_Containers.end();)
+            it = FindLiveBehaviour(it->first) == nullptr ? m_Containers.erase(it) : std::next(it);
     InputEvent repaint = m_DisplayEvents[display];
     repaint.type = kGUIEventRepaint;
     repaint.displayIndex = display;

@@ -439,6 +439,21 @@ TEST_F(IMGUIModuleTest, UsedEventRemovalSurvivesGUICodeEmptyingTheQueue)
     EXPECT_EQ(m_Queue.GetEventCount(), 0);
 }
 
+TEST_F(IMGUIModuleTest, TheRecordsOfDestroyedBehavioursGoWithTheNextRepaint)
+{
+    MonoBehaviour* kept = Add({.name = 0});
+    MonoBehaviour* destroyed = Add({.name = 1});
+    InputEvent press = Event(0);
+    Module().Dispatch(press, false);
+    const int32_t keptID = kept->GetInstanceID(), destroyedID = destroyed->GetInstanceID();
+    ASSERT_NE(Module().FindContainerState(destroyedID), nullptr);
+    DestroyObjectImmediate(&destroyed->GetGameObject(), false);
+    m_Behaviours.pop_back();
+    Module().RepaintDisplay(0);
+    EXPECT_EQ(Module().FindContainerState(destroyedID), nullptr);
+    EXPECT_NE(Module().FindContainerState(keptID), nullptr);
+}
+
 TEST(IMGUIModuleRegistration, FillsTheInputStepAndTheRepaintHookAndPublishesTheModule)
 {
     const EngineModule modules[] = {{"IMGUI", &RegisterIMGUIModule}};
