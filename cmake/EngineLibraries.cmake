@@ -87,6 +87,10 @@ engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                
 # font textures back from the OpenGL ES device on Mesa.
 engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting
                                         TESTS PlatformiPhone GfxDeviceGLES ScriptingTestSupport)
+# The immediate-mode GUI: display states, clip stack, styles and the OnGUI dispatcher; styles draw
+# text through the text module and read the cameras' display sizes.
+engine_library(IMGUI                    FOLDERS Modules/IMGUI                             DEPENDS TextRendering Rendering
+                                        TESTS ScriptingTestSupport)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
@@ -101,6 +105,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
-                                                                                                  TextRendering Physics2D Physics ScreenCapture GI
+                                                                                                  TextRendering IMGUI Physics2D Physics ScreenCapture GI
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)
