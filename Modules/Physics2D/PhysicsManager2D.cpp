@@ -243,6 +243,7 @@ void PhysicsManager2D::DestroyWorld()
     }
     for (Collider2D* collider : colliders)
         collider->ForgetDestroyedFixtures();
+    ForgetJointsOfWorld();
     for (DepthList& list : m_DepthLists)
     {
         while (Rigidbody2D* body = list.head)
@@ -489,6 +490,7 @@ bool PhysicsManager2D::Simulate(float step)
     WriteBack();
     m_RebuildInterpolated = false;
     DiscardTransformChanges();
+    BreakOverloadedJoints(step);
     m_Simulating = false;
     return true;
 }

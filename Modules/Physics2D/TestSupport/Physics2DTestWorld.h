@@ -5,6 +5,7 @@
 // through the same component addition the player uses.
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
@@ -14,6 +15,7 @@
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Modules/Physics2D/SpringJoint2D.h"
 #include "Runtime/Graphics/Sprite/SpriteTilingProperty.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
@@ -31,11 +33,12 @@ public:
     template <class... Registrations>
     explicit Physics2DTestWorld(Registrations... registrations)
         : m_World({&kLayersChangedMessage, &kSpriteTilingPropertyChangeMessage, &kSetPolygon2DMessage,
-                   &kAnimatorMoveBuiltinMessage},
+                   &kAnimatorMoveBuiltinMessage, &kJointBreak2DMessage},
                   &Physics2DModule::Initialize, &RegisterNamedObjectClass, &RegisterBehaviourClass,
                   &RegisterPhysicsMaterial2DClass, &RegisterCollider2DClass, &RegisterBoxCollider2DClass,
                   &RegisterCircleCollider2DClass, &RegisterPolygonCollider2DClass, &RegisterPhysics2DSettingsClass,
-                  &RegisterRigidbody2DClass, registrations...)
+                  &RegisterRigidbody2DClass, &RegisterJoint2DClass, &RegisterAnchoredJoint2DClass,
+                  &RegisterHingeJoint2DClass, &RegisterSpringJoint2DClass, registrations...)
     {
         m_Settings = ProduceManager<Physics2DSettings>();
         m_Settings->SetDefaultValues();

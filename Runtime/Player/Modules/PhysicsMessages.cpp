@@ -19,4 +19,5 @@ MessageDescriptor kCollisionEnterMessage("OnCollisionEnter", 9, &PseudoTypes::Co
 MessageDescriptor kCollisionExitMessage("OnCollisionExit", 9, &PseudoTypes::Collision);
 MessageDescriptor kCollisionStayMessage("OnCollisionStay", 9, &PseudoTypes::Collision);
 MessageDescriptor kJointBreakMessage("OnJointBreak", 1, &PseudoTypes::Float);
+MessageDescriptor kJointBreak2DMessage("OnJointBreak2D", 1);
 MessageDescriptor kDidVelocityChangeMessage("OnDidVelocityChange", 12, &PseudoTypes::Vector3f);
