@@ -9,6 +9,9 @@
 #include <map>
 #include <vector>
 
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
@@ -343,6 +346,64 @@ void AddFirstSceneCamera(DemoFile& file)
     file.Add(gameObject, kGameObjectLocalID);
 }
 
+// The rope: three links hung one after another from a fixed point at (0, 4), each a small disc with
+// a body and a spring to the link before it (the first to the fixed point, without connected body).
+// They start out along a slope a unit apart, so they swing down and hang. The last link is returned
+// for the piece that hangs from it.
+Rigidbody2D* AddFirstSceneRope(DemoFile& file)
+{
+    const int64_t kFirstLocalID = 20;
+    const Vector2f kFixedPoint(0.0f, 4.0f);
+    Rigidbody2D* previous = nullptr;
+    for (int link = 0; link < 3; ++link)
+    {
+        const int64_t id = kFirstLocalID + 5 * link;
+        // Set up detached: a collider or joint on an active game object would build solver objects.
+        Transform* transform = Produce<Transform>();
+        transform->SetDefaultValues();
+        const float step = float(link + 1);
+        transform->SetStagingValues(Vector3f(kFixedPoint.x + 0.8f * step, kFixedPoint.y - 0.6f * step, 0.0f),
+                                    Quaternionf::identity, Vector3f::one);
+        Rigidbody2D* body = Produce<Rigidbody2D>();
+        body->SetDefaultValues();
+        // Damped, so the swing dies down to a hang within a few seconds.
+        body->SetLinearDrag(1.5f);
+        body->SetAngularDrag(0.5f);
+        CircleCollider2D* disc = Produce<CircleCollider2D>();
+        disc->SetDefaultValues();
+        disc->SetRadius(0.25f);
+        SpringJoint2D* spring = Produce<SpringJoint2D>();
+        spring->SetDefaultValues();
+        spring->SetFrequency(4.0f);
+        spring->SetDampingRatio(0.3f);
+        if (previous != nullptr)
+            spring->SetConnectedBody(PPtr<Rigidbody2D>(previous));
+        else
+            spring->SetConnectedAnchor(kFixedPoint);
+        GameObject* gameObject = Produce<GameObject>();
+        gameObject->SetDefaultValues();
+        const std::string name = "Rope Link " + std::to_string(link + 1);
+        gameObject->SetName(name.c_str());
+        gameObject->AddComponentInternal(transform);
+        gameObject->AddComponentInternal(body);
+        gameObject->AddComponentInternal(disc);
+        gameObject->AddComponentInternal(spring);
+        gameObject->SetSelfActiveForLoading(true);
+        s_FileReferences->AddMade(*gameObject, id);
+        s_FileReferences->AddMade(*transform, id + 1);
+        s_FileReferences->AddMade(*body, id + 2);
+        s_FileReferences->AddMade(*disc, id + 3);
+        s_FileReferences->AddMade(*spring, id + 4);
+        file.Add(spring, id + 4);
+        file.Add(disc, id + 3);
+        file.Add(body, id + 2);
+        file.Add(transform, id + 1);
+        file.Add(gameObject, id);
+        previous = body;
+    }
+    return previous;
+}
+
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, and its
 // render settings: flat ambient light, no fog and no skybox, as nothing in it is lit yet.
 bool WriteFirstScene(const std::string& path)
@@ -361,6 +422,7 @@ bool WriteFirstScene(const std::string& path)
     settings->m_SkyboxMaterial = PPtr<Object>();
     file.Add(settings, 6);
     AddFirstSceneCamera(file);
+    AddFirstSceneRope(file);
     return file.Write(path);
 }
 
