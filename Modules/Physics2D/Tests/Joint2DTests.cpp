@@ -695,6 +695,44 @@ TEST_F(Joint2DTest, HingeKeepsItsReferenceAngleAcrossADisableButMeasuresANewConn
     EXPECT_FLOAT_EQ(Revolute(*hinge)->GetReferenceAngle(), -0.125f);
 }
 
+TEST_F(Joint2DTest, AScriptMoveRebuildsTheBodysJointsAtTheNewPoses)
+{
+    // The player is always playing: the rebuild that follows a synced move keeps the hinge's angle
+    // relation but places the automatic anchor and measures the spring at the new poses.
+    Rigidbody2D* body = NewBody("body", Vector3f::zero);
+    Rigidbody2D* other = NewBody("other", Vector3f(2.0f, 0.0f, 0.0f));
+    HingeJoint2D* hinge = Add<HingeJoint2D>(*body);
+    SpringJoint2D* spring = Add<SpringJoint2D>(*other);
+    spring->SetConnectedBody(PPtr<Rigidbody2D>(body));
+    EXPECT_FLOAT_EQ(spring->GetDistance(), 2.0f);
+    Transform* transform = Physics2DTestWorld::TransformOf(body->GetGameObjectPtr());
+    transform->SetPosition(Vector3f(-1.0f, 0.0f, 0.0f));
+    transform->SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), 0.5f));
+    Manager().SyncTransforms();
+    ASSERT_NE(Revolute(*hinge), nullptr);
+    EXPECT_EQ(Revolute(*hinge)->GetReferenceAngle(), 0.0f);
+    EXPECT_NEAR(Revolute(*hinge)->GetLocalAnchorB().x, -1.0f, 1e-5f);
+    ASSERT_NE(Distance(*spring), nullptr);
+    EXPECT_FLOAT_EQ(spring->GetDistance(), 3.0f);
+}
+
+TEST_F(Joint2DTest, TheWorldsEndLeavesJointsWithoutSolverJointsOrBreakableEntries)
+{
+    Rigidbody2D* body = NewBody("body", Vector3f::zero);
+    SpringJoint2D* spring = Add<SpringJoint2D>(*body);
+    spring->SetBreakForce(5.0f);
+    ASSERT_NE(spring->GetSolverJoint(), nullptr);
+    Manager().DestroyWorld();
+    EXPECT_EQ(spring->GetSolverJoint(), nullptr);
+    EXPECT_EQ(Manager().GetBreakableJointsHead(), nullptr);
+    EXPECT_FALSE(spring->m_InBreakableList);
+    // A later world takes the joint again.
+    Manager().RecreateWorldIfEmpty();
+    spring->RecreateJoint(true);
+    EXPECT_NE(spring->GetSolverJoint(), nullptr);
+    EXPECT_EQ(Manager().GetBreakableJointsHead(), spring);
+}
+
 TEST_F(Joint2DTest, SpringMeasuresItsDistanceAtEachCreation)
 {
     struct Case
