@@ -358,6 +358,11 @@ TEST_F(Joint2DTest, InactiveConnectedBodyOrDisabledJointMakesNoSolverJoint)
     EXPECT_EQ(spring->GetSolverJoint(), nullptr);
     spring->RecreateJoint(false);
     EXPECT_EQ(spring->GetSolverJoint(), nullptr);
+    // Anchors are only stored while there is no solver joint.
+    spring->SetAnchor(Vector2f(0.5f, 0.5f));
+    spring->SetConnectedAnchor(Vector2f(1.0f, 0.0f));
+    EXPECT_EQ(spring->GetSolverJoint(), nullptr);
+    EXPECT_EQ(spring->GetAnchor(), Vector2f(0.5f, 0.5f));
     spring->SetEnabled(true);
     EXPECT_NE(spring->GetSolverJoint(), nullptr);
 }
