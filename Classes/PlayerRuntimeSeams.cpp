@@ -5,6 +5,7 @@
 #include "Classes/LightAnimationBinding.h"
 #include "Modules/TextRendering/SystemFontSource.h"
 #include "Platforms/iPhone/Fonts/SystemFontLookup.h"
+#include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
+#include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
@@ -127,6 +129,10 @@ void InstallPlayerRuntimeSeams()
     RegisterLightAnimationBinding();
     // Lighting cannot reach the textures: its class initialisation creates the built-in ones through this.
     GetLightingStartupHooks().initializeBuiltinTextures = &InitializeBuiltinTextures;
+    // The quality level after load comes from the player preference "OrvixGraphicsQuality".
+    QualitySettingsHooks& quality = GetQualitySettingsHooks();
+    quality.readStartupLevel = &PlayerPrefs::ReadGraphicsQuality;
+    quality.isPlaying = &IsPlaying;
 }
 
 void UninstallPlayerRuntimeSeams()
@@ -145,5 +151,6 @@ void UninstallPlayerRuntimeSeams()
     TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);
     UnregisterLightAnimationBinding();
     GetLightingStartupHooks().initializeBuiltinTextures = nullptr;
+    GetQualitySettingsHooks() = QualitySettingsHooks();
     s_PreviousSystemFontSource = nullptr;
 }

@@ -84,10 +84,13 @@ engine_library(ShellDisplay             FOLDERS Classes/Orvix                   
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
 # and scripting (Classes/PlayerRuntimeSeams.cpp).
+# Screenshots: read back through the device, super-sized by rendering the render manager's cameras
+# again; the OpenGL ES present asks it through the shell surface services.
+engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture                     DEPENDS Graphics Player Scripting Lighting Rendering GfxDeviceGLES)
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings Lighting LightingBindings Rendering GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
-                                                                                                  TextRendering Physics2D Physics2DBindings Physics
+                                                                                                  TextRendering Physics2D Physics2DBindings Physics ScreenCapture
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

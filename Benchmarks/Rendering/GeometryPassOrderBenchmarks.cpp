@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Rendering/KeySortBaseline.h"
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -44,10 +46,9 @@ struct GeometryPassScene
             object.sortingKey = random() % 50 == 0 ? 1u : 0u;
             object.renderQueue = int16_t(random() % 10 == 0 ? 2450 : 2000);
             object.sortDistance = distance(random);
-            object.distanceBucket = uint8_t(object.sortDistance / 500.0f * 255.0f);
-            object.materialSortKey = random() % 200;
-            object.sortGroup = random() % 4;
-            object.nodeIndex = i;
+            object.sortKey = random() % 200;
+            object.groupWord = random() % 4;
+            object.nodeIndex = uint32_t(i);
         }
         // The same leading fields packed into one key: layer, queue, batched, bucket, lightmap, material.
         keys.resize(kObjectCount);
@@ -57,11 +58,11 @@ struct GeometryPassScene
             const GeometryPassNodeKeys& node = nodes[size_t(object.nodeIndex)];
             uint32_t distanceBits;
             std::memcpy(&distanceBits, &object.sortDistance, sizeof(distanceBits));
-            const uint64_t high = uint64_t(object.sortingKey) << 32 |
-                                  uint64_t(uint16_t(object.renderQueue ^ 0x8000)) << 16 |
-                                  uint64_t(node.staticBatchKey == 0) << 15 | uint64_t(object.distanceBucket) << 7 |
-                                  (node.lightmapIndices & 0x7F);
-            const uint64_t low = uint64_t(object.materialSortKey) << 32 | ~distanceBits;
+            const uint64_t high =
+                uint64_t(object.sortingKey) << 32 | uint64_t(uint16_t(object.renderQueue ^ 0x8000)) << 16 |
+                uint64_t(node.staticBatchKey == 0) << 15 | uint64_t(GetSortDistanceBucket(object.sortDistance)) << 7 |
+                (node.lightmapIndices & 0x7F);
+            const uint64_t low = uint64_t(object.sortKey) << 32 | ~distanceBits;
             keys[size_t(i)] = (unsigned __int128)(high) << 64 | low;
         }
     }
@@ -92,17 +93,7 @@ BENCHMARK(BM_SortGeometryPassOrder)->Unit(benchmark::kMillisecond);
 
 void BM_SortPrecomputed128BitKey(benchmark::State& state)
 {
-    const GeometryPassScene& scene = Scene();
-    std::vector<unsigned __int128> keys;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        keys = scene.keys;
-        state.ResumeTiming();
-        std::sort(keys.begin(), keys.end());
-        benchmark::DoNotOptimize(keys.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    RunKeySortBaseline(state, Scene().keys);
 }
 BENCHMARK(BM_SortPrecomputed128BitKey)->Unit(benchmark::kMillisecond);
 } // namespace

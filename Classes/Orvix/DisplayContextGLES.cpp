@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellGLES.h"
 #include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
+#include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "StandIns/EAGL/EAGLContext.h"
 #include "StandIns/EAGL/EAGLLayer.h"
 
@@ -169,6 +170,15 @@ DisplayGLES::DisplayGLES(bool keepFrames) : m_Kind(KindServices())
         if (GetDisplayManagerServices().resetCamerasTargetingSurfaces != nullptr)
             GetDisplayManagerServices().resetCamerasTargetingSurfaces(color, depth);
     };
+    // The back buffer's sample count follows the current quality level.
+    surfaceServices.qualityAntiAliasing = [](int32_t& samples)
+    {
+        const QualitySettings* quality = TryGetQualitySettings();
+        if (quality == nullptr || quality->m_QualitySettings.empty())
+            return false;
+        samples = quality->GetCurrent().antiAliasing;
+        return true;
+    };
     SetShellSurfaceServices(surfaceServices);
 }
 
@@ -177,6 +187,7 @@ DisplayGLES::~DisplayGLES()
     ResetShellGLESHooks();
     ShellSurfaceServices surfaceServices = GetShellSurfaceServices();
     surfaceServices.resetCamerasOnSurfaces = nullptr;
+    surfaceServices.qualityAntiAliasing = nullptr;
     SetShellSurfaceServices(surfaceServices);
     ReleaseContexts();
     for (int32_t api : {int32_t(apiOpenGLES2), int32_t(apiOpenGLES3)})

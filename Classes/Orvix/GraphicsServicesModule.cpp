@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderWarmup.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/Serialized/ShaderBlob.h"
 #include "Runtime/Graphics/Texture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Texture/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -117,12 +118,15 @@ void InitializeShaderSystem()
     GetErrorShader();
 }
 
-// Before the first scene, so that its first frame finds the listed variants' programs made.
+// Before the first scene, so that its first frame finds the running platform's defines chosen and
+// the listed variants' programs made.
 void PreloadGraphicsSettingsShaders()
 {
-    const GraphicsSettings* settings = static_cast<GraphicsSettings*>(GetManagerFromTable(kGraphicsSettingsSlot));
-    if (settings != nullptr && IsGfxDevicePresent())
-        WarmUpPreloadedShaderVariants(*settings, GetGfxDevice());
+    GraphicsSettings* settings = TryGetGraphicsSettings();
+    if (settings == nullptr || !IsGfxDevicePresent())
+        return;
+    settings->SelectPlatformDefines(GetShaderCompilerPlatform(GetGfxDevice().GetRenderer()));
+    WarmUpPreloadedShaderVariants(*settings, GetGfxDevice());
 }
 
 void ReleaseShaderSystem()

@@ -97,7 +97,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // Last moved when the demo's first scene got its rope of three linked 2D bodies (each link a game
     // object, its transform, body, disc collider and spring joint), which swings under the fixed
     // steps, so the hash also covers the 2D simulation's written-back poses whatever the number of
-    // workers; before that when the 3D physics manager (manager slot 9) joined the player: the demo's global
+    // workers; before that when the quality settings (manager slot 11) got their fields: the demo's
+    // global managers now store six quality levels (the current one "Medium") instead of an empty
+    // record; before that when the 3D physics manager (manager slot 9) joined the player: the demo's global
     // managers now carry its settings and the player loads them, one more live object; before that
     // when the demo's first scene got its orthographic camera (a game object, its transform
     // and the camera are three more live objects) and its render settings (manager slot 25, one more
@@ -115,7 +117,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "3a433e6a93bc9c5e";
+    const std::string pinned = "af00f41eb8cee147";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -341,7 +341,8 @@ bool FontImpl::ResetGlyphTexture()
         m_TextureWidth = m_TextureHeight = uint32_t(largest);
         return false;
     }
-    m_CharacterRects.clear_dealloc();
+    // The text that filled the texture fills it again: the arrays keep their room.
+    m_CharacterRects.clear();
     m_CharacterLookup.clear();
 
     Texture2D* texture = GetGlyphTexture();

@@ -1,6 +1,8 @@
 // The nine process-wide matrix stacks of immediate-mode drawing.
 #include "Runtime/GfxDevice/MatrixStack.h"
 
+#include "Runtime/Core/Log/LogMessage.h"
+
 namespace
 {
 MatrixStack s_MatrixStacks[kMatrixStackCount];
@@ -8,23 +10,31 @@ MatrixStack s_MatrixStacks[kMatrixStackCount];
 
 void MatrixStack::Reset()
 {
-    m_Entries[0].SetIdentity();
+    for (Matrix4x4f& entry : m_Entries)
+        entry.SetIdentity();
     m_Depth = 1;
 }
 
 bool MatrixStack::Push(const Matrix4x4f& matrix)
 {
     if (m_Depth >= kCapacity)
+    {
+        ErrorString("Matrix stack full depth reached");
         return false;
-    m_Entries[m_Depth++] = matrix;
+    }
+    m_Entries[m_Depth - 1] = matrix;
+    ++m_Depth;
     return true;
 }
 
-bool MatrixStack::Pop(Matrix4x4f& matrix)
+bool MatrixStack::Pop()
 {
     if (m_Depth <= 1)
+    {
+        ErrorString("Matrix stack empty");
         return false;
-    matrix = m_Entries[--m_Depth];
+    }
+    --m_Depth;
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
@@ -219,6 +220,11 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
         settings.m_SplashScreenBackgroundLandscape = PPtr<Object>(splashBackgroundID);
         settings.m_SplashScreenBackgroundLandscapeAspect = 1.0f;
         settings.m_SplashScreenBackgroundLandscapeUvs = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    else if (slot == kQualitySettingsSlot)
+    {
+        // "Medium": one pixel light, no multisampling.
+        static_cast<QualitySettings&>(manager).m_CurrentQuality = 2;
     }
     else if (slot == kBuildSettingsSlot)
     {

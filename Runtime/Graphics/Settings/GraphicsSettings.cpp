@@ -2,6 +2,13 @@
 // refreshes every light once per switch; old records (version 10 and below) had neither switch.
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/FormatToTempString.h"
+#include "Runtime/GfxDevice/RenderPipelineHooks.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -78,7 +85,74 @@ BuiltinShaderSettings* GraphicsSettings::GetBuiltinShaderSettings(int kind)
     BuiltinShaderSettings* byKind[kBuiltinShaderCount] = {
         &m_Deferred,     &m_DeferredReflections, &m_LegacyDeferred, &m_ScreenSpaceShadows,
         &m_DepthNormals, &m_MotionVectors,       &m_LightHalo,      &m_LensFlare};
-    return kind >= 0 && kind < kBuiltinShaderCount ? byKind[kind] : nullptr;
+    return kind >= 0 && kind < kBuiltinShaderCount ? byKind[kind] : &m_Deferred;
+}
+
+int32_t GraphicsSettings::GetSpritesDefaultMaterial() const
+{
+    // Kind 7: the pipeline's default 2D material.
+    if (Material* pipeline = GetRenderPipelineDefaultMaterial(7))
+        return pipeline->GetInstanceID();
+    return m_SpritesDefaultMaterial.GetInstanceID();
+}
+
+void GraphicsSettings::SelectPlatformDefines(uint32_t shaderPlatform)
+{
+    for (const PlatformShaderDefines& defines : m_ShaderDefinesPerShaderCompiler)
+        if (uint32_t(defines.shaderPlatform) == shaderPlatform)
+        {
+            m_CurrentPlatformDefines = defines;
+            return;
+        }
+}
+
+void GraphicsSettings::ResetFromContext()
+{
+    GlobalGameManager::ResetFromContext();
+    for (int kind = 0; kind < kBuiltinShaderCount; ++kind)
+        GetBuiltinShaderSettings(kind)->m_Mode = 1;
+    m_PreloadedShaders.clear();
+    for (TierGraphicsSettings& tier : m_TierSettings)
+        tier = TierGraphicsSettings();
+    m_TransparencySortMode = 0;
+    m_TransparencySortAxis = Vector3f(0.0f, 0.0f, 1.0f);
+    m_LightsUseLinearIntensity = false;
+    m_LightsUseColorTemperature = false;
+}
+
+GraphicsSettings* TryGetGraphicsSettings()
+{
+    Object* manager = GetManagerFromTable(kGraphicsSettingsSlot);
+    return manager != nullptr && manager->Is<GraphicsSettings>() ? static_cast<GraphicsSettings*>(manager) : nullptr;
+}
+
+GraphicsSettings& GetGraphicsSettings()
+{
+    return *TryGetGraphicsSettings();
+}
+
+Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& setting, Material*& slot, int minimumPasses)
+{
+    Shader* shader = setting.m_Shader;
+    if (shader == nullptr)
+        return nullptr;
+    const RuntimeShader* runtime = shader->GetRuntimeShader();
+    const RuntimeSubShader* active = runtime != nullptr ? runtime->GetActiveSubShader() : nullptr;
+    if (active == nullptr || active->GetPassCount() < minimumPasses)
+    {
+        ErrorStringObject(
+            FormatToTempString("This custom render path shader needs to have at least %i passes.", minimumPasses)
+                .c_str(),
+            shader->GetInstanceID());
+        return slot;
+    }
+    // Hidden and never saved.
+    const uint32_t kHiddenUnsaved = 61;
+    if (slot == nullptr)
+        slot = Material::CreateMaterial(shader, kHiddenUnsaved);
+    else if (slot->GetShader() != shader)
+        slot->SetShader(shader);
+    return slot;
 }
 
 template <class V> void GraphicsSettings::TransferLightSwitch(V& transfer, bool& field, const char* name)

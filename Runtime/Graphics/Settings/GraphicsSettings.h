@@ -10,6 +10,8 @@
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
+class Material;
+
 // A shader the engine uses for one built-in effect; mode 0 turns the effect off.
 struct BuiltinShaderSettings
 {
@@ -85,8 +87,17 @@ public:
     static RefreshLightsFunction SetRefreshAllLightsHook(RefreshLightsFunction hook);
     static void RefreshAllLights();
 
-    // The built-in shader setting of a kind (0 deferred ... 7 lens flare), or null for another kind.
+    // The built-in shader setting of a kind (0 deferred ... 7 lens flare); another kind gives the deferred one.
     BuiltinShaderSettings* GetBuiltinShaderSettings(int kind);
+    // The custom pipeline's default 2D material when it has one, else the stored default sprite material.
+    int32_t GetSpritesDefaultMaterial() const;
+    int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline.GetInstanceID(); }
+    // The first defines entry of the shader platform becomes the current one; none leaves it.
+    void SelectPlatformDefines(uint32_t shaderPlatform);
+    const PlatformShaderDefines& GetCurrentPlatformDefines() const { return m_CurrentPlatformDefines; }
+
+    // Back to the project defaults, keeping the built-in shader references and the always-included shaders.
+    void ResetFromContext() override;
 
     // Serialized fields, in memory order; the renderers read them through their own getters.
     BuiltinShaderSettings m_Deferred;
@@ -112,9 +123,20 @@ protected:
     ~GraphicsSettings() override = default;
 
 private:
+    PlatformShaderDefines m_CurrentPlatformDefines;
+
     template <class V> void TransferLightSwitch(V& transfer, bool& field, const char* name);
 
     static RefreshLightsFunction s_RefreshAllLights;
 };
+
+// The manager of slot 6: the first form assumes it exists, the second gives null when none is loaded.
+GraphicsSettings& GetGraphicsSettings();
+GraphicsSettings* TryGetGraphicsSettings();
+
+// Keeps a caller-owned material slot in step with a built-in shader setting: null without a shader;
+// a shader whose active sub-shader has fewer than minimumPasses passes is logged and the slot left;
+// else an empty slot gets a new hidden material and a material of another shader takes this one.
+Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& setting, Material*& slot, int minimumPasses);
 
 void RegisterGraphicsSettingsClass();

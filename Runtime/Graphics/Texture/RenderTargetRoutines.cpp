@@ -85,22 +85,24 @@ void PushTransformState()
 void PopTransformState()
 {
     GfxDevice& device = GetGfxDevice();
-    // A stack never gives up its bottom entry: an unbalanced pop leaves that matrix as it is.
-    Matrix4x4f projection, view, world;
-    if (GetMatrixStack(kMatrixStackProjection)->Pop(projection))
-        device.SetProjectionMatrix(projection);
-    if (GetMatrixStack(kMatrixStackView)->Pop(view))
-        device.SetViewMatrix(view);
-    if (GetMatrixStack(kMatrixStackWorld)->Pop(world))
-        device.SetWorldMatrix(world);
+    // An unbalanced pop is logged by the stack, whose top is then the identity of its reset.
+    MatrixStack* projection = GetMatrixStack(kMatrixStackProjection);
+    MatrixStack* view = GetMatrixStack(kMatrixStackView);
+    MatrixStack* world = GetMatrixStack(kMatrixStackWorld);
+    projection->Pop();
+    device.SetProjectionMatrix(projection->Top());
+    view->Pop();
+    device.SetViewMatrix(view->Top());
+    world->Pop();
+    device.SetWorldMatrix(world->Top());
     if (!IsSinglePassStereo(device))
         return;
     for (int eye = 0; eye < kStereoEyes; ++eye)
         for (int k = 0; k < 3; ++k)
         {
-            Matrix4x4f matrix;
-            if (GetMatrixStack(kEyeStacks[eye][k])->Pop(matrix))
-                device.SetStereoMatrix(eye, kStereoKinds[k], matrix);
+            MatrixStack* stack = GetMatrixStack(kEyeStacks[eye][k]);
+            stack->Pop();
+            device.SetStereoMatrix(eye, kStereoKinds[k], stack->Top());
         }
 }
 

@@ -1,19 +1,521 @@
-// The forward loop's entry. Until its draw items land it only clears the camera when asked, so
-// the scene loop above it can run end to end.
+// The forward loop: preparation (sub-shaders, passes, light blocks, the sort job), the rendering
+// half (camera events around the device command) and the body of its jobs.
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 
+#include <algorithm>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/TransformType.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/LODFadeState.h"
+#include "Runtime/Graphics/Camera/RenderLoops/LightmapScaleOffsetState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/Graphics/Camera/RenderLoops/SHState.h"
+#include "Runtime/Graphics/Camera/RenderLoops/WorldTransformSign.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
+
+namespace
+{
+// Built-in keywords are registered first, in their fixed order.
+constexpr int kInstancingOnKeyword = 25;
+
+enum
+{
+    kLightDataBytesPerObject = 168,
+    kOpaqueFirstQueue = 0,
+    kOpaqueEndQueue = 2501,
+    kTransparentFirstQueue = 2501,
+    kTransparentEndQueue = 5000,
+    // Camera events around the loop.
+    kEventBeforeForwardOpaque = 10,
+    kEventAfterForwardOpaque = 11,
+    kEventBeforeForwardAlpha = 16,
+    kEventAfterForwardAlpha = 17,
+};
+
+// The context's count is bumped by each scratch for as long as the device may run it; the camera
+// holds its own reference until its render ends, so these never free the context.
+void RetainContext(RenderLoopContext* context)
+{
+    if (context != nullptr)
+        context->m_RefCount.fetch_add(1, std::memory_order_relaxed);
+}
+void ReleaseContext(RenderLoopContext* context)
+{
+    if (context != nullptr)
+        context->m_RefCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+bool IsLightmapped(const RenderNode& node)
+{
+    return (node.m_LightmapIndices & 0xFFFFu) < 0xFFFEu;
+}
+
+const RenderNodeQueue* NodeQueueOf(const RenderLoopContext* context)
+{
+    return context != nullptr ? context->m_NodeQueue : nullptr;
+}
+
+// The sub-shader an object draws with: its own when already chosen, else the forward one, else
+// the vertex-lit one for lightmapped or unlit objects. -1 when the shader has none.
+int ChooseSubShader(const RuntimeShader& shader, int16_t chosen, bool lightmapped, bool forceVertexLit, bool& vertexLit)
+{
+    vertexLit = false;
+    if (chosen != -1)
+        return chosen < shader.GetSubShaderCount() ? chosen : -1;
+    int index = forceVertexLit ? -1 : shader.GetRenderPathSubShader(kRenderPathForward);
+    if (index == -1)
+    {
+        index = shader.GetRenderPathSubShader(lightmapped ? kRenderPathVertexLightmaps : kRenderPathVertex);
+        vertexLit = true;
+    }
+    return index;
+}
+
+void AppendDrawItems(ForwardShaderRenderLoop& loop, uint32_t objectIndex, const RuntimeSubShader& subShader,
+                     const SharedMaterialData* material, uint32_t lightingFlags, bool additionalLights,
+                     bool softVegetation)
+{
+    const bool lightmapped = (lightingFlags & kForwardObjectLightmapped) != 0;
+    const bool vertexLit = (lightingFlags & kForwardObjectVertexLit) != 0;
+    const bool rgbm = false; // the device capabilities carry no RGBM lightmap encoding
+    const int passCount = std::min(subShader.GetPassCount(), int(kForwardItemPassIndexMask) + 1);
+    int usable = 0;
+    for (int i = 0; i < passCount && usable < 2; ++i)
+        if (IsForwardPassUsable(softVegetation, *subShader.GetPass(i), lightmapped, rgbm, vertexLit, additionalLights,
+                                material))
+            ++usable;
+    bool first = true;
+    for (int i = 0; i < passCount; ++i)
+    {
+        const RuntimePass& pass = *subShader.GetPass(i);
+        if (!IsForwardPassUsable(softVegetation, pass, lightmapped, rgbm, vertexLit, additionalLights, material))
+            continue;
+        ForwardDrawItem item;
+        item.pass = &pass;
+        item.objectIndex = objectIndex;
+        item.flags = uint32_t(i) | uint32_t(pass.GetLightMode()) << kForwardItemLightModeShift;
+        if (first)
+            item.flags |= kForwardItemFirstPass;
+        if (usable >= 2)
+            item.flags |= kForwardItemMultiPass;
+        if ((lightingFlags & (kForwardObjectLightmapped | kForwardObjectBakedProbeLit)) != 0)
+            item.flags |= kForwardItemBakedLit;
+        if (pass.GetKind() == RuntimePass::kKindGrab)
+            loop.flags |= kForwardLoopGrabPass; // its grab texture is not prepared: drawn without bit 26
+        first = false;
+        loop.items.push_back(item);
+    }
+}
+
+const SharedMaterialData* MaterialOf(const RenderNode& node, uint32_t materialIndex)
+{
+    if (node.m_Materials == nullptr || int32_t(materialIndex) >= node.m_MaterialCount)
+        return nullptr;
+    return node.m_Materials[materialIndex].m_MaterialData;
+}
+} // namespace
+
+ForwardShaderRenderLoop::ForwardShaderRenderLoop()
+    : GfxDeviceAsyncCommandArg(kMemTempJobAlloc), objects(kMemTempJobAlloc), lightOffsets(kMemTempJobAlloc),
+      lightData(kMemTempJobAlloc), items(kMemTempJobAlloc)
+{
+}
+
+const ForwardLightsBlock* ForwardShaderRenderLoop::GetLightsBlock(uint32_t objectIndex) const
+{
+    if (objectIndex >= lightOffsets.size() || lightOffsets[objectIndex] == kNoLightsBlock)
+        return nullptr;
+    return reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + lightOffsets[objectIndex]);
+}
+
+ForwardShaderRenderLoopScratch::ForwardShaderRenderLoopScratch(RenderLoopContext* loopContext)
+    : GfxDeviceAsyncCommandScratch(kMemTempJobAlloc), context(loopContext)
+{
+    RetainContext(context);
+}
+
+ForwardShaderRenderLoopScratch::~ForwardShaderRenderLoopScratch()
+{
+    ReleaseContext(context);
+}
+
+bool IsForwardPassUsable(bool softVegetation, const RuntimePass& pass, bool lightmapped, bool rgbm, bool vertexLit,
+                         bool additionalLights, const SharedMaterialData* material)
+{
+    if (!softVegetation && (pass.GetFlags() & RuntimePass::kFlagSoftVegetation) != 0)
+        return false;
+    const int mode = pass.GetLightMode();
+    if (vertexLit)
+    {
+        switch (mode)
+        {
+        case kPassLightModeAlways:
+            break;
+        case kPassLightModeVertex:
+            if (lightmapped)
+                return false;
+            break;
+        case kPassLightModeVertexLM:
+            if (!lightmapped || rgbm)
+                return false;
+            break;
+        case kPassLightModeVertexLMRGBM:
+            if (!lightmapped || !rgbm)
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    else
+    {
+        if (mode < 0 || mode > kPassLightModeForwardAdd || ((1 << mode) & 0x31) == 0)
+            return false;
+        if (mode == kPassLightModeForwardAdd && !additionalLights)
+            return false;
+    }
+    if (material != nullptr && !material->disabledPasses.empty())
+    {
+        const ShaderTag tag = pass.GetTag(GetBuiltinShaderTags().lightMode);
+        if (tag.IsValid() && material->IsPassDisabled(tag.id))
+            return false;
+    }
+    return true;
+}
+
+int CompareForwardState(const ForwardDrawState& a, const ForwardDrawState& b)
+{
+    if (a.material != b.material)
+        return 3;
+    if (a.pass != b.pass)
+        return 4;
+    const uint32_t differing = a.state ^ b.state;
+    if ((differing & kForwardStateFlipped) != 0)
+        return 5;
+    if ((differing & kForwardStateShadowReceiver) != 0)
+        return 6;
+    if (differing != 0)
+        return 1;
+    if (a.lightmapIndices != b.lightmapIndices)
+        return 15;
+    if (a.lights == nullptr || b.lights == nullptr || !CompareForwardLightsBlocks(*a.lights, *b.lights))
+        return 7;
+    return 0;
+}
+
+ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& context,
+                                                        dynamic_array<RenderObjectData>& objects, CullResults* results,
+                                                        bool opaque, JobFence& sortFence)
+{
+    (void)opaque; // shadow receivers are collected for opaque calls once shadows render
+    ForwardShaderRenderLoop* loop = EngineNew<ForwardShaderRenderLoop>(kMemTempJobAlloc);
+    if (loop == nullptr)
+    {
+        ErrorString("Forward rendering: out of memory for the render loop");
+        return nullptr;
+    }
+    loop->context = &context;
+    loop->objects.assign(objects.begin(), objects.end());
+    const size_t count = objects.size();
+    loop->lightOffsets.resize(count, true);
+    loop->lightData.reserve(count * kLightDataBytesPerObject);
+    loop->items.reserve(count);
+
+    const ForwardQualityValues quality = GetForwardQualityValues();
+    const bool forceVertexLit = results == nullptr || !results->m_NeedsLighting;
+    const RenderNodeQueue* queue = NodeQueueOf(&context);
+    // Arrays that could not be had leave the objects past them undrawn.
+    const size_t prepared = std::min(loop->objects.size(), loop->lightOffsets.size());
+    if (prepared < count)
+        ErrorString("Forward rendering: out of memory for the render objects; some objects are not drawn");
+    for (size_t i = 0; i < prepared; ++i)
+    {
+        RenderObjectData& object = loop->objects[i];
+        loop->lightOffsets[i] = ForwardShaderRenderLoop::kNoLightsBlock;
+        if (queue == nullptr || int32_t(object.nodeIndex) >= queue->GetNodeCount())
+            continue;
+        const RenderNode& node = queue->GetNode(int32_t(object.nodeIndex));
+        const RuntimeShader* shader = object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
+        if (shader == nullptr)
+            continue;
+
+        uint32_t lightingFlags = IsLightmapped(node) ? uint32_t(kForwardObjectLightmapped) : 0u;
+        bool vertexLit = false;
+        const int subShaderIndex =
+            ChooseSubShader(*shader, object.subShaderIndex, (lightingFlags & kForwardObjectLightmapped) != 0,
+                            forceVertexLit, vertexLit);
+        if (subShaderIndex < 0 || subShaderIndex >= shader->GetSubShaderCount())
+            continue;
+        object.subShaderIndex = int16_t(subShaderIndex);
+        objects[i].subShaderIndex = int16_t(subShaderIndex);
+        const RuntimeSubShader& subShader = *shader->GetSubShader(subShaderIndex);
+        if (vertexLit)
+            lightingFlags |= kForwardObjectVertexLit;
+        else
+        {
+            if (!subShader.HasForwardAdd())
+                lightingFlags |= kForwardObjectNoForwardAdd;
+            if (subShader.IsForwardBaseOnlyDirectional())
+                lightingFlags |= kForwardObjectOnlyDirectional;
+        }
+
+        const size_t offset = loop->lightData.size();
+        ForwardLightAssignment assignment;
+        assignment.results = results;
+        assignment.node = &node;
+        assignment.objectIndex = uint32_t(i);
+        assignment.lightingFlags = lightingFlags;
+        assignment.environment = &loop->environment;
+        assignment.pixelLightCount = forceVertexLit ? 0 : std::max(0, quality.pixelLightCount);
+        AssignForwardLights(assignment, loop->lightData);
+        bool additionalLights = false;
+        if (loop->lightData.size() > offset)
+        {
+            loop->lightOffsets[i] = uint32_t(offset);
+            additionalLights = loop->GetLightsBlock(uint32_t(i))->addLightCount > 0;
+        }
+        AppendDrawItems(*loop, uint32_t(i), subShader, MaterialOf(node, object.materialIndex), lightingFlags,
+                        additionalLights, quality.softVegetation);
+    }
+
+    // Front-to-back buckets: mode 1, or mode 0 (the default) on a device that does not remove
+    // hidden surfaces itself, which is every device here.
+    const int32_t sortMode = context.m_Camera != nullptr ? context.m_Camera->GetOpaqueSortMode() : 0;
+    loop->sortData.source.objects = loop->objects.data();
+    loop->sortData.source.nodes = queue != nullptr ? queue->GetNodes() : nullptr;
+    loop->sortData.source.coarseDistance = sortMode == 0 || sortMode == 1;
+    loop->sortData.items = loop->items.data();
+    loop->sortData.count = queue != nullptr ? loop->items.size() : 0;
+    if (opaque)
+        ScheduleForwardOpaqueSort(sortFence, loop->sortData);
+    else
+        ScheduleForwardTransparentSort(sortFence, loop->sortData);
+    return loop;
+}
+
+int ScheduleForwardShaderRenderLoop(ForwardShaderRenderLoop& loop, const JobFence& sortFence, bool opaque,
+                                    bool shadowMaskOff, const PassContext& passContext)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int itemCount = int(loop.items.size());
+    const int jobs = (loop.flags & kForwardLoopGrabPass) != 0 ? 1 : std::max(1, device.GetRenderJobCount(itemCount));
+    const int minimum = std::max(1, device.GetMinItemsPerRenderJob(itemCount));
+    const int perJob = std::max(minimum, itemCount / jobs + 1);
+    const int scratchCount = std::max(1, (itemCount + perJob - 1) / perJob);
+
+    dynamic_array<GfxDeviceAsyncCommandScratch*> scratches(kMemTempJobAlloc);
+    scratches.reserve(size_t(scratchCount));
+    const int32_t width = device.GetCurrentTargetWidth();
+    const int32_t height = device.GetCurrentTargetHeight();
+    for (int job = 0; job < scratchCount; ++job)
+    {
+        ForwardShaderRenderLoopScratch* scratch =
+            EngineNew<ForwardShaderRenderLoopScratch>(kMemTempJobAlloc, loop.context);
+        if (scratch == nullptr)
+            break;
+        scratch->passContext.Copy(passContext);
+        scratch->firstItem = uint32_t(std::min(itemCount, job * perJob));
+        scratch->endItem = uint32_t(std::min(itemCount, (job + 1) * perJob));
+        scratch->firstQueue = opaque ? kOpaqueFirstQueue : kTransparentFirstQueue;
+        scratch->endQueue = opaque ? kOpaqueEndQueue : kTransparentEndQueue;
+        scratch->currentQueue = scratch->firstQueue;
+        scratch->targetWidth = width;
+        scratch->targetHeight = height;
+        scratch->shadowMaskOff = shadowMaskOff;
+        scratch->lastJob = job == scratchCount - 1;
+        // One reference for the device, which drops it after the job; ours goes below.
+        scratch->AddRef();
+        scratches.push_back(scratch);
+    }
+    if (int(scratches.size()) != scratchCount)
+        ErrorString("Forward rendering: out of memory for the render jobs; some objects are not drawn");
+    device.ExecuteAsync(int(scratches.size()), &ExecuteForwardShaderRenderLoopJob, scratches.data(), &loop, sortFence);
+    for (GfxDeviceAsyncCommandScratch* scratch : scratches)
+        scratch->Release();
+    return int(scratches.size());
+}
+
+void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch,
+                                       const GfxDeviceAsyncCommandArg* baseLoop)
+{
+    ForwardShaderRenderLoopScratch& scratch = *static_cast<ForwardShaderRenderLoopScratch*>(baseScratch);
+    const ForwardShaderRenderLoop& loop = *static_cast<const ForwardShaderRenderLoop*>(baseLoop);
+    const RenderNodeQueue* queue = NodeQueueOf(loop.context);
+    if (queue == nullptr || scratch.firstItem >= scratch.endItem)
+        return;
+    GfxDevice& device = scratch.device != nullptr ? *scratch.device : GetGfxDevice();
+    PassContext& context = scratch.passContext;
+
+    const bool scissorEnabled = device.IsScissorEnabled();
+    const RectInt scissor = device.GetScissorRect();
+    GfxDeviceState& builtins = device.GetBuiltinState();
+    RenderNodeBatcher batcher(builtins, *queue, (loop.flags & kForwardLoopDynamicBatching) != 0,
+                              (loop.flags & kForwardLoopInstancing) != 0, context.jobifiedRendering != 0);
+    LightmapScaleOffsetState lightmapValues(batcher, builtins);
+    LODFadeState lodFade(batcher, builtins);
+    SHState sh(batcher, builtins);
+    const ForwardLightHooks& lights = GetForwardLightHooks();
+
+    ForwardDrawState previous;
+    bool previousWasAdd = false;
+    for (uint32_t itemIndex = scratch.firstItem; itemIndex < scratch.endItem; ++itemIndex)
+    {
+        const ForwardDrawItem& item = loop.items[itemIndex];
+        const RenderObjectData& object = loop.objects[item.objectIndex];
+        const RenderNode& node = queue->GetNode(int32_t(object.nodeIndex));
+        const ForwardLightsBlock* block = loop.GetLightsBlock(item.objectIndex);
+        const int lightMode = item.GetLightMode();
+
+        if (object.renderQueue > scratch.currentQueue)
+        {
+            batcher.Flush(0);
+            scratch.currentQueue = object.renderQueue;
+        }
+
+        ForwardDrawState current;
+        current.material = MaterialOf(node, object.materialIndex);
+        current.pass = item.pass;
+        current.state = uint32_t(object.subShaderIndex) & kForwardStateSubShaderMask;
+        if ((node.m_TransformType & kOddNegativeScaleTransform) != 0)
+            current.state |= kForwardStateFlipped;
+        if (node.m_LODFade != 0.0f)
+            current.state |= kForwardStateLODFade | (node.m_LODFade < 0.0f ? kForwardStateLODFadeNegative : 0u);
+        current.lightmapIndices = node.m_LightmapIndices;
+        current.lights = block;
+        uint32_t batchingKey = node.m_BatchingKey[0];
+        if ((item.flags & kForwardItemBakedLit) != 0)
+            batchingKey &= ~uint32_t(kRenderNodeKeyInstanceable);
+
+        const bool isAdd = lightMode == kPassLightModeForwardAdd;
+        int cause = isAdd || previousWasAdd ? 1 : CompareForwardState(current, previous);
+        if (cause == 0)
+            cause = batcher.GetBatchBreakCause(node, batchingKey);
+        const bool applyPass = cause != 0;
+        previousWasAdd = isAdd;
+        if (applyPass)
+        {
+            batcher.Flush(cause);
+            previous = current;
+            const int fadeSign = (current.state & kForwardStateLODFade) == 0
+                                     ? 0
+                                     : ((current.state & kForwardStateLODFadeNegative) != 0 ? -1 : 1);
+            SetLODFadeKeywords(context, fadeSign);
+            SetWorldTransformSign(device, (current.state & kForwardStateFlipped) != 0);
+        }
+
+        lightmapValues.Set(node);
+        if (lightMode == kPassLightModeVertexLM || lightMode == kPassLightModeVertexLMRGBM)
+            SetVertexLitLightmapMatrix(builtins, node);
+        lodFade.Set(node.m_LODFade);
+        const SphericalHarmonicsL2& coefficients =
+            lightMode == kPassLightModeForwardBase && block != nullptr ? block->sh : loop.environment.ambient;
+        if (coefficients != sh.GetLastCoefficients())
+            sh.Set(coefficients);
+
+        Shader* shader = object.shader;
+        RenderNodePassSelection selection = MakeRenderNodePassSelection(current.material, shader, item.pass, nullptr);
+        if (isAdd)
+        {
+            const int32_t addCount = block != nullptr ? block->addLightCount : 0;
+            for (int32_t light = 0; light < addCount; ++light)
+            {
+                float fade = block->GetLightFades()[light];
+                if (light == addCount - 1)
+                    fade *= block->lastAddLightFade;
+                if (lights.setAdditionalLight != nullptr && block->GetLights()[light] != nullptr)
+                    lights.setAdditionalLight(device, context, *block->GetLights()[light], fade, scratch.shadowMaskOff);
+                batcher.DrawSingleNode(context, selection, object.nodeIndex, object.subMeshIndex, false);
+            }
+            continue;
+        }
+        if (applyPass)
+        {
+            switch (lightMode)
+            {
+            case kPassLightModeForwardBase:
+                if (block != nullptr && lights.setMainLight != nullptr)
+                    lights.setMainLight(device, context, *block);
+                if (block == nullptr || block->mainLight == nullptr)
+                    context.keywords.Disable(15); // SHADOWS_SHADOWMASK
+                break;
+            case kPassLightModeAlways:
+                if (lights.setVertexLights != nullptr)
+                    lights.setVertexLights(device, context, nullptr);
+                break;
+            case kPassLightModeVertex:
+            case kPassLightModeVertexLM:
+            case kPassLightModeVertexLMRGBM:
+                device.SetWorldMatrix(Matrix4x4f::identity);
+                if (lights.setVertexLights != nullptr)
+                    lights.setVertexLights(device, context, block);
+                break;
+            default:
+                break;
+            }
+            batcher.ApplyShaderPass(context, selection, int(item.GetPassIndex()), batchingKey,
+                                    (item.flags & kForwardItemMultiPass) != 0);
+        }
+        batcher.Add(object.nodeIndex, object.subMeshIndex);
+    }
+
+    batcher.End();
+    context.keywords.Disable(kInstancingOnKeyword);
+    if (scissorEnabled)
+        device.SetScissorRect(scissor);
+    else
+        device.DisableScissor();
+}
+
+void RenderForwardObjects(ForwardShaderRenderLoop& loop, const JobFence& sortFence, bool opaque,
+                          bool disableDynamicBatching, bool clearCamera, uint32_t extraFlags)
+{
+    (void)extraFlags; // goes to the camera's render-state step once shadow maps render first
+    GfxDevice& device = GetGfxDevice();
+    RenderLoopContext& context = *loop.context;
+    Camera* camera = context.m_Camera;
+
+    device.SetViewMatrix(context.m_WorldToCamera);
+    if (clearCamera && camera != nullptr)
+        camera->Clear(false);
+    if (camera != nullptr)
+        camera->InvokeRenderEventCallbacks(opaque ? kEventBeforeForwardOpaque : kEventBeforeForwardAlpha);
+
+    PassContext* global = GetGlobalPassContext();
+    PassContext fallback(kMemTempJobAlloc);
+    const PassContext& passContext = global != nullptr ? *global : fallback;
+    loop.flags |= kForwardLoopInstancing;
+    if (!disableDynamicBatching && passContext.jobifiedRendering == 0)
+        loop.flags |= kForwardLoopDynamicBatching;
+    ScheduleForwardShaderRenderLoop(loop, sortFence, opaque, GetForwardQualityValues().shadowmaskMode == 0,
+                                    passContext);
+
+    device.SetViewMatrix(context.m_WorldToCamera);
+    if (camera != nullptr)
+        camera->InvokeRenderEventCallbacks(opaque ? kEventAfterForwardOpaque : kEventAfterForwardAlpha);
+    device.ReleaseAsyncCommandArg(&loop);
+}
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
                                CullResults& results, bool opaque, bool disableDynamicBatching, bool clearCamera,
                                uint32_t extraFlags)
 {
-    (void)objects;
-    (void)results;
-    (void)opaque;
-    (void)disableDynamicBatching;
-    (void)extraFlags;
-    if (clearCamera && context.m_Camera != nullptr)
-        context.m_Camera->Clear(false);
+    JobFence sortFence;
+    ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(context, objects, &results, opaque, sortFence);
+    if (loop == nullptr)
+    {
+        if (clearCamera && context.m_Camera != nullptr)
+            context.m_Camera->Clear(false);
+        return;
+    }
+    RenderForwardObjects(*loop, sortFence, opaque, disableDynamicBatching, clearCamera, extraFlags);
 }

@@ -3,18 +3,9 @@
 // batches first in batch order, the others by lightmap and material with the coarse distance first
 // when the camera sorts front to back. The sort job runs it on a worker; it only reads.
 #include <cstdint>
+#include <cstring>
 
-// One render object of a camera's list, as the render loops sort it.
-struct RenderObjectData
-{
-    uint32_t sortingKey = 0;      // sorting layer and order in layer, unsigned: smaller first
-    int16_t renderQueue = 0;      // smaller first
-    uint8_t distanceBucket = 0;   // coarse camera distance, used when sorting front to back
-    uint32_t materialSortKey = 0; // shader and material: equal keys draw alike
-    uint32_t sortGroup = 0;       // among equal material keys, larger first
-    float sortDistance = 0.0f;    // then larger first; NaN after every number
-    int32_t nodeIndex = 0;        // the render node (and its keys below) the object draws
-};
+#include "Runtime/Graphics/Camera/RenderLoops/RenderObjectData.h"
 
 // What the order reads of a render node, kept apart from the node so the sort stays in cache.
 struct GeometryPassNodeKeys
@@ -31,6 +22,15 @@ struct GeometryPassSortSettings
     const GeometryPassNodeKeys* nodes = nullptr; // indexed by RenderObjectData::nodeIndex
 };
 
+// The coarse camera distance of an object: the top byte (sign and high exponent bits) of its sort
+// distance, so that objects in one power-of-two band of distance share a bucket.
+inline uint8_t GetSortDistanceBucket(float sortDistance)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &sortDistance, sizeof(bits));
+    return uint8_t(bits >> 24);
+}
+
 // The distance step: larger first, NaN after every number and equal to NaN. A plain `a > b` makes
 // NaN equal to everything, which breaks the transitivity the sort relies on.
 inline bool IsGeometryPassDistanceBefore(float a, float b)
@@ -42,7 +42,8 @@ inline bool IsGeometryPassDistanceBefore(float a, float b)
     return bIsNaN && !aIsNaN;
 }
 
-// Whether a draws before b; a strict weak order for every input, NaN distances included. Inline:
+// Whether a draws before b: the sort key is the material key, the group word the group among equal
+// material keys (larger first). A strict weak order for every input, NaN distances included. Inline:
 // the sort job calls it some n log n times.
 inline bool CompareGeometryPassOrder(const GeometryPassSortSettings& settings, const RenderObjectData& a,
                                      const RenderObjectData& b)
@@ -61,24 +62,29 @@ inline bool CompareGeometryPassOrder(const GeometryPassSortSettings& settings, c
 
     if (!batchedA)
     {
-        if (settings.frontToBack && a.distanceBucket != b.distanceBucket)
-            return a.distanceBucket < b.distanceBucket;
+        if (settings.frontToBack)
+        {
+            const uint8_t bucketA = GetSortDistanceBucket(a.sortDistance);
+            const uint8_t bucketB = GetSortDistanceBucket(b.sortDistance);
+            if (bucketA != bucketB)
+                return bucketA < bucketB;
+        }
         if (nodeA.lightmapIndices != nodeB.lightmapIndices)
             return nodeA.lightmapIndices < nodeB.lightmapIndices;
-        if (a.materialSortKey == b.materialSortKey)
+        if (a.sortKey == b.sortKey)
         {
-            if (a.sortGroup != b.sortGroup)
-                return a.sortGroup > b.sortGroup;
+            if (a.groupWord != b.groupWord)
+                return a.groupWord > b.groupWord;
             return IsGeometryPassDistanceBefore(a.sortDistance, b.sortDistance);
         }
     }
-    else if (a.materialSortKey == b.materialSortKey)
+    else if (a.sortKey == b.sortKey)
     {
         if (nodeA.staticBatchIndex != nodeB.staticBatchIndex)
             return nodeA.staticBatchIndex < nodeB.staticBatchIndex;
         return nodeA.staticBatchOrder < nodeB.staticBatchOrder;
     }
-    return a.materialSortKey < b.materialSortKey;
+    return a.sortKey < b.sortKey;
 }
 
 // The same as a comparison object for the standard sorts.

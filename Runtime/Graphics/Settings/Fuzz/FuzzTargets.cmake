@@ -5,3 +5,10 @@ engine_add_fuzz_target(NAME LightingDataRead
   SEEDS LightingDataReadSeeds.cc LightingDataFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   LINK Lighting
   MAX_LEN 8192)
+
+# The quality and graphics settings readers, then the repair and application of what they read.
+engine_add_fuzz_target(NAME SettingsRead
+  FUZZER SettingsReadFuzzer.cc SettingsFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS SettingsReadSeeds.cc SettingsFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK Graphics
+  MAX_LEN 8192)

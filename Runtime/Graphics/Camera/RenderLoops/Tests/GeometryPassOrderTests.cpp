@@ -22,16 +22,14 @@ const GeometryPassNodeKeys kNodes[] = {
     {6, 0, 0, 0},
 };
 
-RenderObjectData Entry(int32_t node, uint32_t sortKey = 0, uint32_t group = 0, float distance = 0.0f,
-                       uint8_t bucket = 0)
+RenderObjectData Entry(uint32_t node, uint32_t sortKey = 0, uint32_t group = 0, float distance = 0.0f)
 {
     RenderObjectData entry;
     entry.renderQueue = 2000;
     entry.nodeIndex = node;
-    entry.materialSortKey = sortKey;
-    entry.sortGroup = group;
+    entry.sortKey = sortKey;
+    entry.groupWord = group;
     entry.sortDistance = distance;
-    entry.distanceBucket = bucket;
     return entry;
 }
 
@@ -54,8 +52,10 @@ TEST(GeometryPassOrderTest, EachStepDecidesWhenItsValuesDiffer)
         {"queue, signed", false, earlyQueue, Entry(0), true},
         {"a static batch before an unbatched node", false, Entry(1, 9), Entry(0, 1), true},
         {"an unbatched node after a static batch", false, Entry(0, 1), Entry(2, 9), false},
-        {"bucket when front to back", true, Entry(3, 0, 0, 0, 1), Entry(0, 5, 0, 0, 2), true},
-        {"bucket ignored otherwise", false, Entry(3, 0, 0, 0, 1), Entry(0, 5, 0, 0, 2), false},
+        // 2 has the top byte 0x40, 8 the top byte 0x41.
+        {"bucket when front to back", true, Entry(3, 0, 0, 2.0f), Entry(0, 5, 0, 8.0f), true},
+        {"bucket ignored otherwise", false, Entry(3, 0, 0, 2.0f), Entry(0, 5, 0, 8.0f), false},
+        {"one bucket: lightmap decides", true, Entry(3, 0, 0, 2.0f), Entry(0, 5, 0, 3.0f), false},
         {"lightmap before material", false, Entry(0, 8), Entry(3, 1), true},
         {"equal material: larger group first", false, Entry(0, 4, 7), Entry(0, 4, 3), true},
         {"equal group: larger distance first", false, Entry(0, 4, 3, 2.0f), Entry(0, 4, 3, 1.0f), true},
@@ -95,17 +95,16 @@ struct RandomSet
             nodes.push_back({uint32_t(pick(2)), batched ? uint32_t(pick(2)) : 0u, uint16_t(batched ? 1 + pick(2) : 0),
                              uint16_t(pick(2))});
         }
-        const float distances[] = {0.0f, -0.0f, 1.0f, 2.5f, kNaN, -std::numeric_limits<float>::infinity()};
+        const float distances[] = {0.0f, -0.0f, 1.0f, 1.5f, 2.5f, kNaN, -std::numeric_limits<float>::infinity()};
         for (int i = 0; i < entryCount; ++i)
         {
             RenderObjectData entry;
             entry.sortingKey = pick(4) == 0 ? 0xFFFFFFF0u : 1u;
             entry.renderQueue = int16_t(pick(4) == 0 ? -1 : 2000);
-            entry.distanceBucket = uint8_t(pick(2));
-            entry.materialSortKey = uint32_t(pick(3));
-            entry.sortGroup = uint32_t(pick(2));
-            entry.sortDistance = distances[pick(6)];
-            entry.nodeIndex = pick(nodeCount);
+            entry.sortKey = uint32_t(pick(3));
+            entry.groupWord = uint32_t(pick(2));
+            entry.sortDistance = distances[pick(7)];
+            entry.nodeIndex = uint32_t(pick(nodeCount));
             entries.push_back(entry);
         }
     }
@@ -159,10 +158,10 @@ TEST(GeometryPassOrderTest, SortingWithNaNDistancesIsOrderedAndPutsNaNLastAmongE
     {
         const RenderObjectData& a = sorted[i - 1];
         const RenderObjectData& b = sorted[i];
-        const bool sameButDistance = a.sortingKey == b.sortingKey && a.renderQueue == b.renderQueue &&
-                                     a.nodeIndex == b.nodeIndex && a.distanceBucket == b.distanceBucket &&
-                                     a.materialSortKey == b.materialSortKey && a.sortGroup == b.sortGroup &&
-                                     set.nodes[size_t(a.nodeIndex)].staticBatchKey == 0;
+        const bool sameButDistance =
+            a.sortingKey == b.sortingKey && a.renderQueue == b.renderQueue && a.nodeIndex == b.nodeIndex &&
+            GetSortDistanceBucket(a.sortDistance) == GetSortDistanceBucket(b.sortDistance) && a.sortKey == b.sortKey &&
+            a.groupWord == b.groupWord && set.nodes[size_t(a.nodeIndex)].staticBatchKey == 0;
         if (sameButDistance)
         {
             EXPECT_FALSE(std::isnan(a.sortDistance) && !std::isnan(b.sortDistance)) << i;

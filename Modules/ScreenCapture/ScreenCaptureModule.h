@@ -1,0 +1,6 @@
+#pragma once
+// Registration of the screen capture module (see ScreenCapture.h).
+class ModuleRegistrar;
+
+void RegisterScreenCaptureInternalCall();
+void RegisterScreenCaptureModule(ModuleRegistrar& registrar);

@@ -1,0 +1,64 @@
+// The forward loop's lighting hooks and the empty block it falls back on.
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardLightHooks.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+ForwardLightHooks s_Hooks;
+} // namespace
+
+ForwardLightHooks& GetForwardLightHooks()
+{
+    return s_Hooks;
+}
+
+ForwardLightHooks SetForwardLightHooks(const ForwardLightHooks& hooks)
+{
+    const ForwardLightHooks previous = s_Hooks;
+    s_Hooks = hooks;
+    return previous;
+}
+
+ForwardLightsBlock* AppendForwardLightsBlock(ForwardLightData& lightData, const SphericalHarmonicsL2& sh,
+                                             const ActiveLight* const* lights, int32_t addLightCount,
+                                             int32_t vertexLightCount)
+{
+    const int32_t lightCount = addLightCount + vertexLightCount;
+    const size_t offset = lightData.size();
+    const size_t size = ForwardLightsBlock::GetSize(lightCount);
+    lightData.resize(offset + size);
+    if (lightData.size() != offset + size)
+        return nullptr;
+    ForwardLightsBlock* block = new (lightData.data() + offset) ForwardLightsBlock();
+    block->sh = sh;
+    block->addLightCount = addLightCount;
+    block->vertexLightCount = vertexLightCount;
+    const ActiveLight** listed = const_cast<const ActiveLight**>(block->GetLights());
+    float* fades = const_cast<float*>(block->GetLightFades());
+    for (int32_t i = 0; i < lightCount; ++i)
+    {
+        listed[i] = lights[i];
+        fades[i] = 1.0f;
+    }
+    return block;
+}
+
+ForwardQualityValues GetForwardQualityValues()
+{
+    return s_Hooks.currentQuality != nullptr ? s_Hooks.currentQuality() : ForwardQualityValues();
+}
+
+void AssignForwardLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
+{
+    if (s_Hooks.assignLights != nullptr)
+    {
+        s_Hooks.assignLights(input, lightData);
+        return;
+    }
+    SphericalHarmonicsL2 ambient{};
+    if (input.environment != nullptr)
+        ambient = input.environment->ambient;
+    AppendForwardLightsBlock(lightData, ambient, nullptr, 0, 0);
+}

@@ -1,0 +1,643 @@
+// The forward loop's two draw orders and their sorts.
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardSortOrder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+
+namespace
+{
+bool IsStaticallyBatched(const RenderNode& node)
+{
+    return node.m_SubMeshCount != 0;
+}
+int32_t ShaderID(const RenderObjectData& object)
+{
+    return object.shader != nullptr ? object.shader->GetInstanceID() : 0;
+}
+// Canvas batches carry a UI draw order; the render node keeps none yet, so every node has 0.
+uint32_t UIDrawOrder(const RenderNode&)
+{
+    return 0;
+}
+
+bool IsNaN(float value)
+{
+    return value != value;
+}
+
+// -1 when a goes first, 1 when b does, 0 when neither: numbers in the given direction, NaN after
+// every number and level with NaN. A bare `<` or `>` would make NaN level with every number,
+// which is not transitive and lets std::sort run past the range it sorts.
+int CompareDistance(float a, float b, bool ascending)
+{
+    const bool nanA = IsNaN(a);
+    const bool nanB = IsNaN(b);
+    if (nanA || nanB)
+        return nanA == nanB ? 0 : (nanA ? 1 : -1);
+    if (a == b)
+        return 0;
+    return (a < b) == ascending ? -1 : 1;
+}
+
+// The field in ascending unsigned order, as the sort keys use them.
+uint32_t SignedKey(int32_t value)
+{
+    return uint32_t(value) ^ 0x80000000u;
+}
+uint32_t QueueKey(int16_t queue)
+{
+    return uint32_t(uint16_t(queue) ^ 0x8000u);
+}
+uint32_t DistanceAscendingKey(float distance)
+{
+    if (IsNaN(distance))
+        return 0xFFFFFFFFu;
+    if (distance == 0.0f)
+        distance = 0.0f; // -0 and 0 are level
+    uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+uint32_t DistanceDescendingKey(float distance)
+{
+    return IsNaN(distance) ? 0xFFFFFFFFu : ~DistanceAscendingKey(distance);
+}
+
+// Opaque fields, in the order's order: four shared, then those of batched items or of the others.
+enum OpaqueField
+{
+    kFieldSortingKey,
+    kFieldQueue,
+    kFieldNotFirstPass,
+    kFieldNotBatched,
+    kCommonFieldCount,
+    // Batched.
+    kFieldBatchSortKey = kCommonFieldCount,
+    kFieldBatchGroupKey,
+    kFieldBatchFirstSubMesh,
+    kBatchedFieldCount,
+    // Not batched.
+    kFieldBucket = kCommonFieldCount,
+    kFieldLightmapHigh, // the two halves of the lightmap word, each with its none values
+    kFieldLightmapLow,  // (0xFFFE, 0xFFFF) moved right after its largest index
+    kFieldShader,
+    kFieldSortKey,
+    kFieldPassIndex,
+    kFieldGroupWord,
+    kFieldDistance,
+    kFieldUIOrder,
+    kFieldObjectIndex,
+    kUnbatchedFieldCount,
+    kMaxFieldCount = kUnbatchedFieldCount,
+};
+
+// Sixteen slots, so that the statistics below run over whole vectors.
+enum
+{
+    kFieldSlots = 16,
+};
+struct SortFields
+{
+    uint32_t value[kFieldSlots];
+};
+
+// What the opaque sort learns of its fields per kind of item: the bits in which each differs from
+// the kind's first item (one vector operation per slot group), and the range of the two fields
+// whose values cluster away from zero (queue and coarse bucket), so they pack into fewer bits.
+struct SlotStats
+{
+    uint32_t first[kFieldSlots];
+    uint32_t differing[kFieldSlots];
+    uint32_t queueLow = 0xFFFFFFFFu, queueHigh = 0;
+    uint32_t bucketLow = 0xFFFFFFFFu, bucketHigh = 0;
+    bool seen = false;
+
+    SlotStats()
+    {
+        std::fill(first, first + kFieldSlots, 0u);
+        std::fill(differing, differing + kFieldSlots, 0u);
+    }
+    void Add(const uint32_t* __restrict v)
+    {
+        if (!seen)
+        {
+            seen = true;
+            std::copy(v, v + kFieldSlots, first);
+        }
+        for (int f = 0; f < kFieldSlots; ++f)
+            differing[f] |= v[f] ^ first[f];
+        queueLow = std::min(queueLow, v[1]);
+        queueHigh = std::max(queueHigh, v[1]);
+        bucketLow = std::min(bucketLow, v[4]);
+        bucketHigh = std::max(bucketHigh, v[4]);
+    }
+};
+
+inline void ExtractOpaqueFields(const ForwardSortSource& source, const ForwardDrawItem& item, SortFields& fields)
+{
+    const RenderObjectData& object = source.objects[item.objectIndex];
+    const RenderNode& node = source.nodes[object.nodeIndex];
+    uint32_t* v = fields.value;
+    v[kFieldSortingKey] = object.sortingKey;
+    v[kFieldQueue] = QueueKey(object.renderQueue);
+    v[kFieldNotFirstPass] = item.IsFirstPass() ? 0u : 1u;
+    const bool batched = IsStaticallyBatched(node);
+    v[kFieldNotBatched] = batched ? 0u : 1u;
+    if (batched)
+    {
+        v[kFieldBatchSortKey] = object.sortKey;
+        v[kFieldBatchGroupKey] = SignedKey(node.m_BatchGroupKey);
+        v[kFieldBatchFirstSubMesh] = node.m_SubMeshStart;
+        std::fill(v + kBatchedFieldCount, v + kFieldSlots, 0u);
+        return;
+    }
+    v[kFieldBucket] = source.coarseDistance ? GetForwardDistanceBucket(object.sortDistance) : 0u;
+    v[kFieldLightmapHigh] = node.m_LightmapIndices >> 16;
+    v[kFieldLightmapLow] = node.m_LightmapIndices & 0xFFFFu;
+    v[kFieldShader] = SignedKey(ShaderID(object));
+    v[kFieldSortKey] = object.sortKey;
+    v[kFieldPassIndex] = item.GetPassIndex();
+    v[kFieldGroupWord] = ~object.groupWord;
+    v[kFieldDistance] = DistanceDescendingKey(object.sortDistance);
+    v[kFieldUIOrder] = ~UIDrawOrder(node);
+    v[kFieldObjectIndex] = item.objectIndex;
+    std::fill(v + kUnbatchedFieldCount, v + kFieldSlots, 0u);
+}
+
+// How a field goes into a key: minus the smallest value, shifted right past the low bits all
+// values share, in the bits the largest then needs.
+struct FieldStats
+{
+    uint32_t min = 0xFFFFFFFFu;
+    uint32_t max = 0;
+    uint32_t first = 0;
+    uint32_t differing = 0; // bits in which some value differs from the first
+
+    void Start(uint32_t value) { first = value; }
+    void Add(uint32_t value)
+    {
+        min = std::min(min, value);
+        max = std::max(max, value);
+        differing |= value ^ first;
+    }
+};
+
+struct FieldPacking
+{
+    uint32_t base = 0;
+    uint8_t shift = 0;
+    uint8_t width = 0;
+};
+
+FieldPacking MakePacking(const FieldStats& stats)
+{
+    FieldPacking packing;
+    if (stats.min > stats.max || stats.differing == 0)
+        return packing;
+    packing.base = stats.min;
+    packing.shift = uint8_t(std::countr_zero(stats.differing));
+    packing.width = uint8_t(std::bit_width((stats.max - stats.min) >> packing.shift));
+    return packing;
+}
+
+// The fields that go into a key, from the first while they fit: each minus its base, shifted
+// right past its shared low bits, then into its place; the field that no longer fits gives its
+// high bits (a negative place shifts right).
+struct KeyLayout
+{
+    struct Step
+    {
+        uint32_t base;
+        uint8_t field;
+        uint8_t shift;
+        uint8_t left;  // into its place
+        uint8_t right; // for the field that no longer fits: down to the bits left
+    };
+    Step steps[kMaxFieldCount];
+    int stepCount = 0;
+    int firstUnpacked = 0; // the first field not wholly in the key
+
+    KeyLayout(const FieldPacking* packings, int count, int keyBits = 64)
+    {
+        int bitsLeft = keyBits;
+        firstUnpacked = count;
+        for (int i = 0; i < count && bitsLeft > 0; ++i)
+        {
+            const FieldPacking& packing = packings[i];
+            if (packing.width == 0)
+                continue;
+            if (packing.width <= bitsLeft)
+            {
+                bitsLeft -= packing.width;
+                steps[stepCount++] = {packing.base, uint8_t(i), packing.shift, uint8_t(bitsLeft), 0};
+                continue;
+            }
+            steps[stepCount++] = {packing.base, uint8_t(i), packing.shift, 0, uint8_t(packing.width - bitsLeft)};
+            firstUnpacked = i;
+            bitsLeft = 0;
+        }
+    }
+
+    uint64_t Pack(const uint32_t* values) const
+    {
+        uint64_t key = 0;
+        for (int i = 0; i < stepCount; ++i)
+        {
+            const Step& step = steps[i];
+            const uint64_t value = uint64_t((values[step.field] - step.base) >> step.shift);
+            key |= value << step.left >> step.right;
+        }
+        return key;
+    }
+};
+
+// Moves a lightmap half's none values (0xFFFE, 0xFFFF) right after the largest index, so the
+// half keeps its order in a few bits.
+uint32_t CompactLightmapHalf(uint32_t half, uint32_t noneBase)
+{
+    return half >= 0xFFFEu ? noneBase + (half - 0xFFFEu) : half;
+}
+
+struct SortEntry
+{
+    uint64_t key;
+    uint32_t index;
+};
+
+void ApplyOrder(const dynamic_array<SortEntry>& entries, ForwardDrawItem* items)
+{
+    dynamic_array<ForwardDrawItem> sorted(kMemTempJobAlloc);
+    sorted.resize(entries.size(), true);
+    if (sorted.size() != entries.size())
+        return;
+    for (size_t i = 0; i < entries.size(); ++i)
+        sorted[i] = items[entries[i].index];
+    std::copy(sorted.begin(), sorted.end(), items);
+}
+} // namespace
+
+uint8_t GetForwardDistanceBucket(float sortDistance)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &sortDistance, sizeof(bits));
+    return uint8_t(bits >> 24);
+}
+
+namespace
+{
+template <class T> int Order(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The steps both orders share after their first-pass step: static batches before the other nodes
+// and in batch order (sort key, group key, first sub-mesh); for unbatched nodes the coarse bucket,
+// the lightmap word and the shader. -1 when a goes first, 1 when b does; 0 when level, with
+// bothBatched telling whether the batch order was the last step.
+int CompareBatchesAndLightmaps(const ForwardSortSource& source, const RenderObjectData& objectA,
+                               const RenderObjectData& objectB, const RenderNode& nodeA, const RenderNode& nodeB,
+                               bool& bothBatched)
+{
+    const bool batchedA = IsStaticallyBatched(nodeA);
+    if (batchedA != IsStaticallyBatched(nodeB))
+        return batchedA ? -1 : 1;
+    bothBatched = batchedA;
+    if (batchedA)
+    {
+        if (const int order = Order(objectA.sortKey, objectB.sortKey); order != 0)
+            return order;
+        if (const int order = Order(nodeA.m_BatchGroupKey, nodeB.m_BatchGroupKey); order != 0)
+            return order;
+        return Order(nodeA.m_SubMeshStart, nodeB.m_SubMeshStart);
+    }
+    if (source.coarseDistance)
+    {
+        const int order =
+            Order(GetForwardDistanceBucket(objectA.sortDistance), GetForwardDistanceBucket(objectB.sortDistance));
+        if (order != 0)
+            return order;
+    }
+    if (const int order = Order(nodeA.m_LightmapIndices, nodeB.m_LightmapIndices); order != 0)
+        return order;
+    return objectA.shader != objectB.shader ? Order(ShaderID(objectA), ShaderID(objectB)) : 0;
+}
+} // namespace
+
+bool CompareForwardOpaque(const ForwardSortSource& source, const ForwardDrawItem& a, const ForwardDrawItem& b)
+{
+    const RenderObjectData& objectA = source.objects[a.objectIndex];
+    const RenderObjectData& objectB = source.objects[b.objectIndex];
+    if (objectA.sortingKey != objectB.sortingKey)
+        return objectA.sortingKey < objectB.sortingKey;
+    if (objectA.renderQueue != objectB.renderQueue)
+        return objectA.renderQueue < objectB.renderQueue;
+    if (a.IsFirstPass() != b.IsFirstPass())
+        return a.IsFirstPass();
+
+    const RenderNode& nodeA = source.nodes[objectA.nodeIndex];
+    const RenderNode& nodeB = source.nodes[objectB.nodeIndex];
+    bool bothBatched = false;
+    if (const int order = CompareBatchesAndLightmaps(source, objectA, objectB, nodeA, nodeB, bothBatched); order != 0)
+        return order < 0;
+    if (bothBatched)
+        return false;
+    if (objectA.sortKey != objectB.sortKey)
+        return objectA.sortKey < objectB.sortKey;
+    if (a.GetPassIndex() != b.GetPassIndex())
+        return a.GetPassIndex() < b.GetPassIndex();
+    if (objectA.groupWord != objectB.groupWord)
+        return objectA.groupWord > objectB.groupWord;
+    if (const int distance = CompareDistance(objectA.sortDistance, objectB.sortDistance, false); distance != 0)
+        return distance < 0;
+    if (UIDrawOrder(nodeA) != UIDrawOrder(nodeB))
+        return UIDrawOrder(nodeA) > UIDrawOrder(nodeB);
+    return a.objectIndex < b.objectIndex;
+}
+
+bool CompareForwardTransparent(const ForwardSortSource& source, const ForwardDrawItem& a, const ForwardDrawItem& b)
+{
+    const RenderObjectData& objectA = source.objects[a.objectIndex];
+    const RenderObjectData& objectB = source.objects[b.objectIndex];
+    if (objectA.sortingKey != objectB.sortingKey)
+        return objectA.sortingKey < objectB.sortingKey;
+    if (objectA.renderQueue != objectB.renderQueue)
+        return objectA.renderQueue < objectB.renderQueue;
+    if (const int distance = CompareDistance(objectA.sortDistance, objectB.sortDistance, true); distance != 0)
+        return distance < 0;
+    const uint32_t groupA = objectA.sortingGroupWord;
+    const uint32_t groupB = objectB.sortingGroupWord;
+    if (groupA != groupB && !(groupA >= kNoSortingGroupWord && groupB >= kNoSortingGroupWord))
+        return groupA < groupB;
+
+    const RenderNode& nodeA = source.nodes[objectA.nodeIndex];
+    const RenderNode& nodeB = source.nodes[objectB.nodeIndex];
+    if (UIDrawOrder(nodeA) != UIDrawOrder(nodeB))
+        return UIDrawOrder(nodeA) < UIDrawOrder(nodeB);
+    if (objectA.nodeIndex == objectB.nodeIndex && objectA.sortKey != objectB.sortKey)
+        return objectA.materialIndex < objectB.materialIndex;
+    if (a.IsFirstPass() != b.IsFirstPass())
+        return a.IsFirstPass();
+
+    bool bothBatched = false;
+    if (const int order = CompareBatchesAndLightmaps(source, objectA, objectB, nodeA, nodeB, bothBatched); order != 0)
+        return order < 0;
+    if (bothBatched)
+        return false;
+    if (objectA.sortKey == objectB.sortKey)
+    {
+        if (a.GetPassIndex() != b.GetPassIndex())
+            return a.GetPassIndex() < b.GetPassIndex();
+        return a.objectIndex < b.objectIndex;
+    }
+    return objectA.sortKey < objectB.sortKey;
+}
+
+void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, size_t count)
+{
+    if (count < 2)
+        return;
+    dynamic_array<SortFields> fields(kMemTempJobAlloc);
+    dynamic_array<uint64_t> keys(kMemTempJobAlloc);
+    dynamic_array<ForwardDrawItem> original(items, items + count, kMemTempJobAlloc);
+    fields.resize(count, true);
+    keys.resize(count, true);
+    if (fields.size() != count || keys.size() != count || original.size() != count)
+    {
+        // Without room for the keys: the same order, straight on the items.
+        std::sort(items, items + count,
+                  [&](const ForwardDrawItem& a, const ForwardDrawItem& b)
+                  { return CompareForwardOpaque(source, a, b); });
+        return;
+    }
+
+    // One pass over the objects and nodes: the fields, and per kind of item the bits in which its
+    // fields differ from its first item's. The lightmap halves count their indices' range instead;
+    // their none values (0xFFFE, 0xFFFF) go after the largest index.
+    SlotStats stats[2];
+    uint32_t indexMin[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint32_t indexMax[2] = {0, 0};
+    bool anyNone[2] = {false, false};
+    // The nodes are large and each gives a few fields: fetch ahead of the walk, first the line
+    // that tells whether the node is batched, then the line of the fields its kind reads.
+    enum
+    {
+        kPrefetchNear = 8,
+        kPrefetchFar = 16,
+    };
+    auto nodeBytes = [&](size_t i)
+    { return reinterpret_cast<const char*>(&source.nodes[source.objects[items[i].objectIndex].nodeIndex]); };
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kPrefetchFar < count)
+            __builtin_prefetch(nodeBytes(i + kPrefetchFar) + offsetof(RenderNode, m_SubMeshCount));
+        if (i + kPrefetchNear < count)
+        {
+            const char* ahead = nodeBytes(i + kPrefetchNear);
+            const bool batched = reinterpret_cast<const RenderNode*>(ahead)->m_SubMeshCount != 0;
+            __builtin_prefetch(
+                ahead + (batched ? offsetof(RenderNode, m_BatchGroupKey) : offsetof(RenderNode, m_LightmapIndices)));
+        }
+        uint32_t* v = fields[i].value;
+        ExtractOpaqueFields(source, items[i], fields[i]);
+        const int kind = int(v[kFieldNotBatched]);
+        stats[kind].Add(v);
+        if (kind == 1)
+            for (int half = 0; half < 2; ++half)
+            {
+                const uint32_t value = v[kFieldLightmapHigh + half];
+                if (value >= 0xFFFEu)
+                {
+                    anyNone[half] = true;
+                    continue;
+                }
+                indexMin[half] = std::min(indexMin[half], value);
+                indexMax[half] = std::max(indexMax[half], value);
+            }
+    }
+
+    // Each field as its bits below the highest one in which its values differ, shifted right past
+    // the low bits they share; the queue and the coarse bucket by their range instead. The shared
+    // fields are packed alike for both kinds.
+    FieldPacking packings[2][kMaxFieldCount];
+    for (int kind = 0; kind < 2; ++kind)
+        for (int f = 0; f < kMaxFieldCount; ++f)
+        {
+            const SlotStats& own = stats[kind];
+            uint32_t bits = own.differing[f];
+            uint32_t base = own.first[f];
+            if (f < kCommonFieldCount)
+            {
+                bits = stats[0].differing[f] | stats[1].differing[f] |
+                       (stats[0].seen && stats[1].seen ? stats[0].first[f] ^ stats[1].first[f] : 0u);
+                base = stats[0].seen ? stats[0].first[f] : stats[1].first[f];
+            }
+            if (bits == 0)
+                continue;
+            // Values that differ only below bit `top` from the first share its bits above.
+            FieldPacking& packing = packings[kind][f];
+            const int top = int(std::bit_width(bits));
+            packing.shift = uint8_t(std::countr_zero(bits));
+            packing.base = top >= 32 ? 0u : base & ~((1u << top) - 1u);
+            packing.width = uint8_t(top - packing.shift);
+            uint32_t low = 0;
+            uint32_t high = 0;
+            if (f == kFieldQueue)
+            {
+                low = std::min(stats[0].queueLow, stats[1].queueLow);
+                high = std::max(stats[0].queueHigh, stats[1].queueHigh);
+            }
+            else if (kind == 1 && f == kFieldBucket)
+            {
+                low = own.bucketLow;
+                high = own.bucketHigh;
+            }
+            else
+                continue;
+            packing.base = low;
+            packing.width = uint8_t(std::bit_width((high - low) >> packing.shift));
+        }
+    uint32_t noneBase[2];
+    for (int half = 0; half < 2; ++half)
+    {
+        const bool anyIndex = indexMin[half] <= indexMax[half];
+        noneBase[half] = anyIndex ? indexMax[half] + 1 : 0;
+        const uint32_t low = anyIndex ? indexMin[half] : 0;
+        const uint32_t high = anyNone[half] ? noneBase[half] + 1 : (anyIndex ? indexMax[half] : 0);
+        packings[1][kFieldLightmapHigh + half] = {low, 0, uint8_t(std::bit_width(high - low))};
+    }
+
+    // Keys of 64 bits: the packed fields above the item's index, sorted as bare integers. Items
+    // level in the packed fields then sit together in index order and are put in order by all
+    // their fields.
+    const int indexBits = std::max(1, int(std::bit_width(uint64_t(count - 1))));
+    const int keyBits = 64 - indexBits;
+    const KeyLayout layouts[2] = {KeyLayout(packings[0], kBatchedFieldCount, keyBits),
+                                  KeyLayout(packings[1], kUnbatchedFieldCount, keyBits)};
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint32_t* v = fields[i].value;
+        const int kind = int(v[kFieldNotBatched]);
+        if (kind == 1)
+        {
+            v[kFieldLightmapHigh] = CompactLightmapHalf(v[kFieldLightmapHigh], noneBase[0]);
+            v[kFieldLightmapLow] = CompactLightmapHalf(v[kFieldLightmapLow], noneBase[1]);
+        }
+        keys[i] = layouts[kind].Pack(v) << indexBits | uint64_t(i);
+    }
+    std::sort(keys.begin(), keys.end());
+
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    const SortFields* allFields = fields.data();
+    auto levelLess = [&](uint64_t a, uint64_t b)
+    {
+        const uint32_t* va = allFields[a & indexMask].value;
+        const uint32_t* vb = allFields[b & indexMask].value;
+        for (int f = 0; f < kCommonFieldCount; ++f)
+            if (va[f] != vb[f])
+                return va[f] < vb[f];
+        const int fieldCount = va[kFieldNotBatched] == 1 ? int(kUnbatchedFieldCount) : int(kBatchedFieldCount);
+        for (int f = kCommonFieldCount; f < fieldCount; ++f)
+            if (va[f] != vb[f])
+                return va[f] < vb[f];
+        return a < b;
+    };
+    for (size_t runStart = 0; runStart < count;)
+    {
+        size_t runEnd = runStart + 1;
+        while (runEnd < count && ((keys[runEnd] ^ keys[runStart]) >> indexBits) == 0)
+            ++runEnd;
+        if (runEnd - runStart > 1)
+            std::sort(keys.begin() + runStart, keys.begin() + runEnd, levelLess);
+        runStart = runEnd;
+    }
+
+    for (size_t i = 0; i < count; ++i)
+        items[i] = original[keys[i] & indexMask];
+}
+
+void SortForwardTransparent(const ForwardSortSource& source, ForwardDrawItem* items, size_t count)
+{
+    if (count < 2)
+        return;
+    // The leading steps as a key (layer, queue, distance, sorting group, UI order); the rest by the
+    // comparison itself.
+    enum
+    {
+        kFieldCount = 5
+    };
+    dynamic_array<uint32_t> fields(kMemTempJobAlloc);
+    dynamic_array<SortEntry> entries(kMemTempJobAlloc);
+    fields.resize(count * kFieldCount, true);
+    entries.resize(count, true);
+    if (fields.size() != count * kFieldCount || entries.size() != count)
+    {
+        std::stable_sort(items, items + count,
+                         [&](const ForwardDrawItem& a, const ForwardDrawItem& b)
+                         { return CompareForwardTransparent(source, a, b); });
+        return;
+    }
+    FieldStats stats[kFieldCount];
+    for (int f = 0; f < kFieldCount; ++f)
+        stats[f].Start(0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderObjectData& object = source.objects[items[i].objectIndex];
+        uint32_t* v = &fields[i * kFieldCount];
+        v[0] = object.sortingKey;
+        v[1] = QueueKey(object.renderQueue);
+        v[2] = DistanceAscendingKey(object.sortDistance);
+        v[3] = std::min<uint32_t>(object.sortingGroupWord, kNoSortingGroupWord);
+        v[4] = UIDrawOrder(source.nodes[object.nodeIndex]);
+        for (int f = 0; f < kFieldCount; ++f)
+            stats[f].Add(v[f]);
+    }
+    FieldPacking packings[kFieldCount];
+    for (int f = 0; f < kFieldCount; ++f)
+        packings[f] = MakePacking(stats[f]);
+    const KeyLayout layout(packings, kFieldCount);
+    for (size_t i = 0; i < count; ++i)
+    {
+        entries[i].key = layout.Pack(&fields[i * kFieldCount]);
+        entries[i].index = uint32_t(i);
+    }
+    // A merge sort: the material step of the order (objects of one node) does not chain with the
+    // steps after it in every case, and a merge sort stays within its range whatever it is told.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const SortEntry& a, const SortEntry& b)
+                     {
+                         if (a.key != b.key)
+                             return a.key < b.key;
+                         return CompareForwardTransparent(source, items[a.index], items[b.index]);
+                     });
+    ApplyOrder(entries, items);
+}
+
+namespace
+{
+void OpaqueSortJob(void* userData)
+{
+    ForwardSortJobData& data = *static_cast<ForwardSortJobData*>(userData);
+    SortForwardOpaque(data.source, data.items, data.count);
+}
+void TransparentSortJob(void* userData)
+{
+    ForwardSortJobData& data = *static_cast<ForwardSortJobData*>(userData);
+    SortForwardTransparent(data.source, data.items, data.count);
+}
+} // namespace
+
+void ScheduleForwardOpaqueSort(JobFence& fence, ForwardSortJobData& data)
+{
+    ScheduleJob(fence, &OpaqueSortJob, &data);
+}
+void ScheduleForwardTransparentSort(JobFence& fence, ForwardSortJobData& data)
+{
+    ScheduleJob(fence, &TransparentSortJob, &data);
+}

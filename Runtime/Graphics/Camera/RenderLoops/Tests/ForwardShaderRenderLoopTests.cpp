@@ -1,0 +1,429 @@
+// The forward loop end to end on a null device: which passes become draw items, how the sorted
+// items reach a recording renderer type (order and batching), the camera events around the loop,
+// and the same draws whether the device splits the items into one job or several.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/Serialized/TestSupport/ShaderSamples.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
+
+namespace
+{
+// The null device with a chosen job split, counting the loop commands it runs.
+class ForwardLoopDevice : public GfxDeviceNull
+{
+public:
+    int GetRenderJobCount(int) override { return jobCount; }
+    int GetMinItemsPerRenderJob(int) override { return minItemsPerJob; }
+    void ExecuteAsync(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandScratch** scratches,
+                      const GfxDeviceAsyncCommandArg* arg, const JobFence& fence) override
+    {
+        executedJobCounts.push_back(count);
+        GfxDeviceNull::ExecuteAsync(count, function, scratches, arg, fence);
+    }
+
+    int jobCount = 1;
+    int minItemsPerJob = 128;
+    std::vector<int> executedJobCounts;
+};
+
+// The recording renderer type's draws: "s<node>" for a node drawn alone, "b<node>,<node>..." for
+// a run drawn with one batch call.
+std::vector<std::string> s_Draws;
+std::vector<int> s_Events;
+
+void DrawSingle(const RenderNodeQueue&, uint32_t node, int, int32_t)
+{
+    s_Draws.push_back("s" + std::to_string(node));
+}
+void DrawBatch(const RenderNodeQueue&, const RenderNodeRun& run, int)
+{
+    std::string entry = "b";
+    for (int i = 0; i < run.count; ++i)
+        entry += (i == 0 ? "" : ",") + std::to_string(run.items[i].node);
+    s_Draws.push_back(entry);
+}
+void RecordEvent(void*, int32_t kind)
+{
+    s_Events.push_back(kind);
+}
+
+// Additional per-pixel lights: node index -> count, handed out by the assignment hook.
+std::vector<int> s_AddLights;
+char s_LightRecords[4];
+std::vector<std::pair<const ActiveLight*, float>> s_LightsSet;
+
+void AssignTestLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
+{
+    const size_t node = size_t(input.objectIndex);
+    const int count = node < s_AddLights.size() ? s_AddLights[node] : 0;
+    const ActiveLight* lights[4];
+    for (int i = 0; i < count; ++i)
+        lights[i] = reinterpret_cast<const ActiveLight*>(&s_LightRecords[i]);
+    ForwardLightsBlock* block = AppendForwardLightsBlock(lightData, input.environment->ambient, lights, count, 0);
+    if (block != nullptr)
+        block->lastAddLightFade = 0.5f;
+}
+void SetTestLight(GfxDevice&, PassContext&, const ActiveLight& light, float fade, bool)
+{
+    s_LightsSet.push_back({&light, fade});
+}
+
+typedef std::vector<std::string> Draws;
+
+class ForwardShaderRenderLoopTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        SetGfxDevice(&m_Device);
+        InitializeGlobalPassState();
+        s_Draws.clear();
+        s_Events.clear();
+        s_AddLights.clear();
+        s_LightsSet.clear();
+        m_PreviousHooks = GetForwardLightHooks();
+        m_Camera = NewCameraOnGameObject();
+        m_Camera->SetOpaqueSortMode(2); // no coarse buckets: nearer first within a material
+        for (int kind : {10, 11, 16, 17})
+            m_Camera->AddRenderEventCallback({&RecordEvent, nullptr, kind});
+        m_Context.m_Camera = m_Camera;
+        m_Context.m_NodeQueue = &m_Queue;
+        m_Context.m_WorldToCamera = Matrix4x4f::identity;
+        m_Results.m_NeedsLighting = true;
+    }
+    void TearDown() override
+    {
+        m_Queue.Cleanup();
+        for (Material* material : m_Materials)
+            DestroyObjectImmediate(material, true);
+        for (Shader* shader : m_Shaders)
+            DestroyObjectImmediate(shader, true);
+        SetForwardLightHooks(m_PreviousHooks);
+        CleanupGlobalPassState();
+        SetGfxDevice(nullptr);
+        ClearPendingShaderChanges();
+        CleanupShaderDefaults();
+        CameraTest::TearDown();
+    }
+    void RegisterExtraClasses() override
+    {
+        RegisterNamedObjectClass();
+        RegisterShaderClass();
+        RegisterMaterialClass();
+    }
+
+    Shader* MakeShader(std::initializer_list<const char*> lightModes)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(
+            Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        SerializedShader& form = shader->GetParsedForm();
+        form.m_Name = "Test/Forward";
+        SerializedSubShader subShader;
+        for (const char* mode : lightModes)
+        {
+            // Programs the null device accepts, reading positions: a pass that draws.
+            SerializedPass pass = MaterialTestScope::Pass(mode);
+            for (int stage : {int(SerializedPass::kProgramVertex), int(SerializedPass::kProgramFragment)})
+                for (SerializedSubProgram& variant : pass.m_Programs[stage].m_SubPrograms)
+                    variant.m_GpuProgramType = 5;
+            SerializedSubProgram& vertex = pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms[0];
+            vertex.m_Channels.m_Channels.push_back({0, 12});
+            vertex.m_Channels.m_SourceMap = 1;
+            subShader.m_Passes.push_back(pass);
+        }
+        form.m_SubShaders.push_back(subShader);
+        shader->PrepareOnLoadThread();
+        shader->AwakeAfterLoad(0);
+        m_Shaders.push_back(shader);
+        return shader;
+    }
+    Material* MakeMaterial(Shader* shader)
+    {
+        m_Materials.push_back(Material::CreateMaterial(shader, 0));
+        return m_Materials.back();
+    }
+    // A batchable node of the recording type drawn with the material, and its render object;
+    // materialKey is the material's sort identity.
+    void AddObject(Material* material, uint32_t materialKey, float sortDistance, int16_t queue = 2000)
+    {
+        const int32_t index = m_Queue.AddNode();
+        m_NodeMaterials.emplace_back(new RenderNodeMaterial());
+        RenderNodeMaterial& slot = *m_NodeMaterials.back();
+        slot.m_Material = material;
+        slot.m_Shader = material->GetShader();
+        slot.m_MaterialData = material->AcquireSharedMaterialData();
+        RenderNode& node = m_Queue.GetNode(index);
+        node.m_Materials = &slot;
+        node.m_MaterialCount = 1;
+        node.m_DrawCallback = &DrawSingle;
+        node.m_BatchDrawCallback = &DrawBatch;
+        node.m_BatchingKey[0] = kRenderNodeKeyBatchable;
+        RenderObjectData object;
+        object.shader = material->GetShader();
+        object.sortKey = materialKey << 20;
+        object.nodeIndex = uint32_t(index);
+        object.renderQueue = queue;
+        object.sortDistance = sortDistance;
+        m_Objects.push_back(object);
+    }
+    // Objects get as many additional per-pixel lights as listed for their index.
+    static void InstallTestLights(std::vector<int> addLights)
+    {
+        ForwardLightHooks hooks;
+        hooks.assignLights = &AssignTestLights;
+        hooks.setAdditionalLight = &SetTestLight;
+        SetForwardLightHooks(hooks);
+        s_AddLights = std::move(addLights);
+    }
+    void Render(bool opaque) { DoForwardShaderRenderLoop(m_Context, m_Objects, m_Results, opaque, false, false, 0); }
+
+    ForwardLoopDevice m_Device;
+    ShaderRegistriesTestScope m_Registries;
+    Camera* m_Camera = nullptr;
+    RenderNodeQueue m_Queue{kMemRenderer};
+    RenderLoopContext m_Context;
+    CullResults m_Results;
+    dynamic_array<RenderObjectData> m_Objects{kMemTempAlloc};
+    std::vector<std::unique_ptr<RenderNodeMaterial>> m_NodeMaterials;
+    std::vector<Material*> m_Materials;
+    std::vector<Shader*> m_Shaders;
+    ForwardLightHooks m_PreviousHooks;
+};
+
+TEST_F(ForwardShaderRenderLoopTest, AnEmptyListStillRunsOneJobBetweenTheCameraEvents)
+{
+    Render(true);
+    EXPECT_EQ(std::vector<int>({1}), m_Device.executedJobCounts);
+    EXPECT_EQ(std::vector<int>({10, 11}), s_Events);
+    EXPECT_TRUE(s_Draws.empty());
+
+    s_Events.clear();
+    Render(false);
+    EXPECT_EQ(std::vector<int>({1, 1}), m_Device.executedJobCounts);
+    EXPECT_EQ(std::vector<int>({16, 17}), s_Events);
+}
+
+// Three materials of one shader over eight nodes: each material's nodes are drawn as one batch,
+// nearer first, and the chosen sub-shader is written back into the caller's list.
+TEST_F(ForwardShaderRenderLoopTest, ObjectsOfAMaterialAreDrawnAsOneBatchInSortOrder)
+{
+    Shader* shader = MakeShader({"ForwardBase"});
+    Material* materials[] = {MakeMaterial(shader), MakeMaterial(shader), MakeMaterial(shader)};
+    // Added out of order: material 2 first, and farther objects before nearer ones.
+    AddObject(materials[2], 3, -8.0f);
+    AddObject(materials[2], 3, -7.0f);
+    for (int i = 0; i < 3; ++i)
+        AddObject(materials[1], 2, -6.0f + float(i));
+    for (int i = 0; i < 3; ++i)
+        AddObject(materials[0], 1, -1.0f - float(i));
+    Render(true);
+    EXPECT_EQ(Draws({"b5,6,7", "b4,3,2", "b1,0"}), s_Draws);
+    for (const RenderObjectData& object : m_Objects)
+        EXPECT_EQ(0, object.subShaderIndex);
+}
+
+// The same items drawn by one job and by several: the jobs start where the materials change, so
+// the trace, batches included, must not change.
+TEST_F(ForwardShaderRenderLoopTest, OneJobAndFourJobsDrawTheSame)
+{
+    Shader* shader = MakeShader({"ForwardBase"});
+    Material* materials[] = {MakeMaterial(shader), MakeMaterial(shader), MakeMaterial(shader)};
+    for (int i = 0; i < 8; ++i)
+        AddObject(materials[i / 3], uint32_t(i / 3 + 1), -float(i));
+    Render(true);
+    const Draws oneJob = s_Draws;
+    EXPECT_EQ(Draws({"b0,1,2", "b3,4,5", "b6,7"}), oneJob);
+
+    s_Draws.clear();
+    m_Device.jobCount = 4;
+    m_Device.minItemsPerJob = 2; // 8 items / 4 jobs + 1: three items per job
+    for (RenderObjectData& object : m_Objects)
+        object.subShaderIndex = -1;
+    Render(true);
+    EXPECT_EQ(std::vector<int>({1, 3}), m_Device.executedJobCounts);
+    EXPECT_EQ(oneJob, s_Draws);
+    EXPECT_EQ(1, m_Context.m_RefCount.load()); // every job's reference given back
+}
+
+// Base passes of every object come before the add passes; only an object with additional
+// per-pixel lights gets an add item, drawn alone once per light with the last light's fade.
+TEST_F(ForwardShaderRenderLoopTest, AddPassesOnlyForObjectsWithAdditionalLights)
+{
+    InstallTestLights({0, 2, 0});
+    Shader* shader = MakeShader({"ForwardBase", "ForwardAdd"});
+    Material* material = MakeMaterial(shader);
+    for (int i = 0; i < 3; ++i)
+        AddObject(material, 1, -float(i));
+
+    JobFence fence;
+    ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, true, fence);
+    ASSERT_NE(nullptr, loop);
+    WaitForJobFence(fence);
+    std::vector<std::pair<uint32_t, uint32_t>> items; // object, flags above the pass index
+    for (const ForwardDrawItem& item : loop->items)
+        items.push_back({item.objectIndex, item.flags & ~uint32_t(kForwardItemPassIndexMask)});
+    const uint32_t base = uint32_t(kPassLightModeForwardBase) << kForwardItemLightModeShift;
+    const uint32_t add = uint32_t(kPassLightModeForwardAdd) << kForwardItemLightModeShift;
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {0, base | kForwardItemFirstPass},
+        {1, base | kForwardItemFirstPass | kForwardItemMultiPass},
+        {2, base | kForwardItemFirstPass},
+        {1, add | kForwardItemMultiPass},
+    };
+    EXPECT_EQ(expected, items);
+
+    RenderForwardObjects(*loop, fence, true, false, false, 0);
+    // Object 1's lights differ from its neighbours', so the base passes do not batch across it.
+    EXPECT_EQ(Draws({"s0", "s1", "s2", "s1", "s1"}), s_Draws);
+    ASSERT_EQ(2u, s_LightsSet.size());
+    EXPECT_EQ(reinterpret_cast<const ActiveLight*>(&s_LightRecords[0]), s_LightsSet[0].first);
+    EXPECT_FLOAT_EQ(1.0f, s_LightsSet[0].second);
+    EXPECT_FLOAT_EQ(0.5f, s_LightsSet[1].second);
+}
+
+// A transparent list goes back to front, and an object's add pass follows its base pass at once;
+// the add draws are the same as in an opaque list.
+TEST_F(ForwardShaderRenderLoopTest, TransparentObjectsGetTheirAddPassesBackToFront)
+{
+    InstallTestLights({0, 2, 0});
+    Material* material = MakeMaterial(MakeShader({"ForwardBase", "ForwardAdd"}));
+    for (int i = 0; i < 3; ++i)
+        AddObject(material, 1, -float(i), 3000);
+    Render(false);
+    EXPECT_EQ(Draws({"s2", "s1", "s1", "s1", "s0"}), s_Draws);
+    EXPECT_EQ(2u, s_LightsSet.size());
+    EXPECT_EQ(std::vector<int>({16, 17}), s_Events);
+}
+
+// Without light culling the loop takes vertex-lit sub-shaders only: a shader with none draws nothing.
+TEST_F(ForwardShaderRenderLoopTest, AShaderWithoutAUsableSubShaderDrawsNothing)
+{
+    m_Results.m_NeedsLighting = false;
+    Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    AddObject(material, 1, -1.0f);
+    Render(true);
+    EXPECT_TRUE(s_Draws.empty());
+    EXPECT_EQ(-1, m_Objects[0].subShaderIndex);
+    EXPECT_EQ(std::vector<int>({10, 11}), s_Events);
+}
+
+class ForwardPassFilterTest : public ::testing::Test
+{
+protected:
+    RuntimePass* Pass(const char* lightMode, uint8_t flags = 0)
+    {
+        RuntimePass* pass = RuntimePass::Create(RuntimePass::kKindNormal);
+        pass->GetTags()[GetBuiltinShaderTags().lightMode] = GetShaderTagID(lightMode);
+        if ((flags & RuntimePass::kFlagSoftVegetation) != 0)
+            pass->GetTags()[GetBuiltinShaderTags().requireOptions] = GetShaderTagID("SoftVegetation");
+        pass->Classify();
+        m_Passes.push_back(pass);
+        return pass;
+    }
+    void TearDown() override
+    {
+        for (RuntimePass* pass : m_Passes)
+            pass->Release();
+    }
+    ShaderRegistriesTestScope m_Registries;
+    std::vector<RuntimePass*> m_Passes;
+};
+
+TEST_F(ForwardPassFilterTest, LightModesByObjectKind)
+{
+    struct Case
+    {
+        const char* lightMode;
+        bool lightmapped, rgbm, vertexLit, additionalLights;
+        bool usable; // from the loop's pass filter rules
+    };
+    const Case cases[] = {
+        {"Always", false, false, false, false, true},        {"ForwardBase", false, false, false, false, true},
+        {"ForwardAdd", false, false, false, false, false},   {"ForwardAdd", false, false, false, true, true},
+        {"Vertex", false, false, false, false, false},       {"Deferred", false, false, false, true, false},
+        {"ShadowCaster", false, false, false, false, false}, {"Always", false, false, true, false, true},
+        {"Vertex", false, false, true, false, true},         {"Vertex", true, false, true, false, false},
+        {"VertexLM", true, false, true, false, true},        {"VertexLM", true, true, true, false, false},
+        {"VertexLM", false, false, true, false, false},      {"VertexLMRGBM", true, true, true, false, true},
+        {"VertexLMRGBM", true, false, true, false, false},   {"ForwardBase", false, false, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const RuntimePass& pass = *Pass(c.lightMode);
+        EXPECT_EQ(c.usable,
+                  IsForwardPassUsable(true, pass, c.lightmapped, c.rgbm, c.vertexLit, c.additionalLights, nullptr))
+            << c.lightMode << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm << " vertex-lit " << c.vertexLit
+            << " lights " << c.additionalLights;
+    }
+}
+
+TEST_F(ForwardPassFilterTest, PassesNeedingSoftVegetationOnlyWithIt)
+{
+    const RuntimePass& pass = *Pass("ForwardBase", RuntimePass::kFlagSoftVegetation);
+    ASSERT_NE(0, pass.GetFlags() & RuntimePass::kFlagSoftVegetation);
+    EXPECT_TRUE(IsForwardPassUsable(true, pass, false, false, false, false, nullptr));
+    EXPECT_FALSE(IsForwardPassUsable(false, pass, false, false, false, false, nullptr));
+    EXPECT_TRUE(IsForwardPassUsable(false, *Pass("ForwardBase"), false, false, false, false, nullptr));
+}
+
+TEST_F(ForwardPassFilterTest, DisabledPassesOfTheMaterialAreRefused)
+{
+    SharedMaterialData material(kMemTempAlloc);
+    const RuntimePass& base = *Pass("ForwardBase");
+    EXPECT_TRUE(IsForwardPassUsable(true, base, false, false, false, false, &material));
+    material.disabledPasses.push_back(GetShaderTagID("FORWARDBASE").id);
+    EXPECT_FALSE(IsForwardPassUsable(true, base, false, false, false, false, &material));
+}
+
+TEST(ForwardDrawStateTest, CausesInTheirOrder)
+{
+    char records[3];
+    const SharedMaterialData* m0 = reinterpret_cast<const SharedMaterialData*>(&records[0]);
+    const SharedMaterialData* m1 = reinterpret_cast<const SharedMaterialData*>(&records[1]);
+    const RuntimePass* p0 = reinterpret_cast<const RuntimePass*>(&records[2]);
+    ForwardLightsBlock lights;
+    ForwardLightsBlock nearlyTheSame;
+    nearlyTheSame.mainLightFade = 5e-7f;
+    ForwardLightsBlock otherFade;
+    otherFade.mainLightFade = 1e-5f;
+    const ForwardDrawState reference{m0, p0, 3, 7, &lights};
+    struct Case
+    {
+        const char* name;
+        ForwardDrawState other;
+        int cause; // from the loop's comparison order
+    };
+    const Case cases[] = {
+        {"equal", {m0, p0, 3, 7, &lights}, 0},
+        {"fades within 1e-6", {m0, p0, 3, 7, &nearlyTheSame}, 0},
+        {"material first", {m1, nullptr, 3 | kForwardStateFlipped, 8, nullptr}, 3},
+        {"pass", {m0, nullptr, 3 | kForwardStateFlipped, 7, &lights}, 4},
+        {"winding", {m0, p0, 3 | kForwardStateFlipped | kForwardStateShadowReceiver, 8, &lights}, 5},
+        {"shadow receiving", {m0, p0, 3 | kForwardStateShadowReceiver | kForwardStateLODFade, 8, &lights}, 6},
+        {"another state bit", {m0, p0, 4, 8, &lights}, 1},
+        {"lightmap indices", {m0, p0, 3, 8, nullptr}, 15},
+        {"absent lights", {m0, p0, 3, 7, nullptr}, 7},
+        {"lights differ", {m0, p0, 3, 7, &otherFade}, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.cause, CompareForwardState(reference, c.other)) << c.name;
+}
+} // namespace

@@ -1,0 +1,334 @@
+// The forward loop's two draw orders: each step as a table of pairs, the opaque order's strict weak
+// order over random sets (NaN distances among them), and the sorts against the orders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardSortOrder.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+
+namespace
+{
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// One side of a compared pair: the render object, its node and the item's flags.
+struct Side
+{
+    RenderObjectData object;
+    RenderNode node;
+    uint32_t flags = kForwardItemFirstPass;
+
+    Side()
+    {
+        object.renderQueue = 2000;
+        node.m_LightmapIndices = 0xFFFFFFFFu;
+    }
+    Side& Layer(uint32_t key) { return object.sortingKey = key, *this; }
+    Side& Queue(int16_t queue) { return object.renderQueue = queue, *this; }
+    Side& SortKey(uint32_t key) { return object.sortKey = key, *this; }
+    Side& Distance(float distance) { return object.sortDistance = distance, *this; }
+    Side& Group(uint32_t word) { return object.groupWord = word, *this; }
+    Side& SortingGroup(uint32_t word) { return object.sortingGroupWord = word, *this; }
+    Side& Material(uint16_t index) { return object.materialIndex = index, *this; }
+    Side& Lightmaps(uint32_t word) { return node.m_LightmapIndices = word, *this; }
+    Side& Batched(int32_t groupKey, uint16_t firstSubMesh)
+    {
+        node.m_SubMeshCount = 1;
+        node.m_BatchGroupKey = groupKey;
+        node.m_SubMeshStart = firstSubMesh;
+        return *this;
+    }
+    Side& Pass(uint32_t index, bool first)
+    {
+        flags = index | (first ? uint32_t(kForwardItemFirstPass) : 0u);
+        return *this;
+    }
+};
+
+// The pair as objects 0 and 1 on nodes 0 and 1 (or both on node 0).
+struct Pair
+{
+    std::vector<RenderObjectData> objects;
+    std::vector<RenderNode> nodes;
+    ForwardDrawItem a, b;
+
+    Pair(const Side& sideA, const Side& sideB, bool sameNode)
+    {
+        objects = {sideA.object, sideB.object};
+        nodes = {sideA.node, sideB.node};
+        objects[0].nodeIndex = 0;
+        objects[1].nodeIndex = sameNode ? 0 : 1;
+        a.objectIndex = 0;
+        a.flags = sideA.flags;
+        b.objectIndex = 1;
+        b.flags = sideB.flags;
+    }
+    ForwardSortSource Source(bool coarse) const { return {objects.data(), nodes.data(), coarse}; }
+};
+
+struct Case
+{
+    const char* name;
+    Side a;
+    Side b;
+    bool aFirst; // from the order's rules
+    bool coarse = false;
+    bool sameNode = false;
+};
+
+void CheckCases(const std::vector<Case>& cases, bool opaque)
+{
+    for (const Case& c : cases)
+    {
+        const Pair pair(c.a, c.b, c.sameNode);
+        const ForwardSortSource source = pair.Source(c.coarse);
+        auto less = opaque ? &CompareForwardOpaque : &CompareForwardTransparent;
+        EXPECT_EQ(c.aFirst, less(source, pair.a, pair.b)) << c.name;
+        if (c.aFirst)
+        {
+            EXPECT_FALSE(less(source, pair.b, pair.a)) << c.name << " (reversed)";
+        }
+    }
+}
+
+TEST(ForwardSortOrderTest, OpaqueStepsDecideInTheirOrder)
+{
+    const std::vector<Case> cases = {
+        {"sorting key, unsigned", Side().Layer(1).SortKey(9), Side().Layer(0x80000000u), true},
+        {"queue, signed", Side().Queue(-5).SortKey(9), Side().Queue(10), true},
+        {"first passes first", Side().Pass(1, true).SortKey(9), Side().Pass(0, false), true},
+        {"a static batch before an unbatched node", Side().Batched(0, 0).SortKey(9), Side(), true},
+        {"batches: sort key", Side().Batched(5, 5).SortKey(1), Side().Batched(0, 0).SortKey(2), true},
+        {"batches: group key", Side().Batched(1, 5), Side().Batched(2, 0), true},
+        {"batches: first sub-mesh", Side().Batched(1, 2), Side().Batched(1, 3), true},
+        {"batches: equal in every key", Side().Batched(1, 2), Side().Batched(1, 2), false},
+        // 2 has the top byte 0x40, 8 the top byte 0x41.
+        {"coarse bucket first", Side().Distance(2).Lightmaps(9), Side().Distance(8).Lightmaps(1), true, true},
+        {"bucket ignored without coarse sorting", Side().Distance(2).Lightmaps(9), Side().Distance(8).Lightmaps(1),
+         false},
+        {"lightmap word, dynamic index in the high half", Side().Lightmaps(0x00010005u).SortKey(9),
+         Side().Lightmaps(0x00020000u), true},
+        {"sort key", Side().SortKey(1).Pass(1, true), Side().SortKey(2), true},
+        {"pass index", Side().Pass(0, false).Group(0), Side().Pass(1, false).Group(9), true},
+        {"higher group word first", Side().Group(7).Distance(-9), Side().Group(3).Distance(-1), true},
+        {"nearer first without coarse sorting", Side().Distance(-1), Side().Distance(-4), true},
+        {"a distance before NaN", Side().Distance(-1), Side().Distance(kNaN), true},
+        {"NaN after a distance", Side().Distance(kNaN), Side().Distance(-1), false},
+        {"NaN beside NaN: object index", Side().Distance(kNaN), Side().Distance(kNaN), true},
+        {"-0 beside 0: object index", Side().Distance(-0.0f), Side().Distance(0.0f), true},
+        {"equal in every key: lower object index", Side(), Side(), true},
+    };
+    CheckCases(cases, true);
+}
+
+TEST(ForwardSortOrderTest, TransparentStepsDecideInTheirOrder)
+{
+    const std::vector<Case> cases = {
+        {"sorting key, unsigned", Side().Layer(1).Distance(5), Side().Layer(0x80000000u), true},
+        {"queue", Side().Queue(2999).Distance(5), Side().Queue(3000), true},
+        {"farther first", Side().Distance(-9), Side().Distance(-1).SortingGroup(0), true},
+        {"a distance before NaN", Side().Distance(-1), Side().Distance(kNaN), true},
+        {"NaN after a distance", Side().Distance(kNaN), Side().Distance(-1), false},
+        {"lower sorting group", Side().SortingGroup(5).Pass(1, false), Side().SortingGroup(9), true},
+        {"a sorting group before none", Side().SortingGroup(kNoSortingGroupWord), Side().SortingGroup(5), false},
+        // Both none: the first-pass step after it decides, against the words' order.
+        {"no sorting group and no sorting group are equal", Side().SortingGroup(kNoSortingGroupWord).Pass(0, false),
+         Side().SortingGroup(0xFFFFFFFFu), false},
+        {"one node: lower material index", Side().Material(1).SortKey(1), Side().Material(0).SortKey(2), false, false,
+         true},
+        {"two nodes: the sort key instead", Side().Material(1).SortKey(1), Side().Material(0).SortKey(2), true},
+        {"first passes first", Side().Pass(1, true).SortKey(9), Side().Pass(0, false), true},
+        {"a static batch first", Side().Batched(0, 0).SortKey(9), Side(), true},
+        {"batches: group key", Side().Batched(1, 5), Side().Batched(2, 0), true},
+        // Distances decide first; only 0 and -0 are level with different top bytes (0x00, 0x80).
+        {"coarse bucket", Side().Distance(0.0f).Lightmaps(9), Side().Distance(-0.0f).Lightmaps(1), true, true},
+        {"no bucket without coarse sorting", Side().Distance(0.0f).Lightmaps(9), Side().Distance(-0.0f).Lightmaps(1),
+         false},
+        {"lightmap word", Side().Lightmaps(3).SortKey(9), Side().Lightmaps(4), true},
+        {"equal sort keys: pass index", Side().Pass(0, false), Side().Pass(1, false), true},
+        {"equal sort keys and passes: object index", Side(), Side(), true},
+        {"different sort keys: lower sort key", Side().SortKey(1).Pass(1, true), Side().SortKey(2).Pass(0, true), true},
+    };
+    CheckCases(cases, false);
+}
+
+// Small value ranges so that most comparisons reach the later steps.
+struct RandomSet
+{
+    std::vector<RenderNode> nodes;
+    std::vector<RenderObjectData> objects;
+    std::vector<ForwardDrawItem> items;
+
+    // nodePerObject: every object on a node of its own.
+    RandomSet(uint32_t seed, int objectCount, bool nodePerObject)
+    {
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+        const int nodeCount = nodePerObject ? objectCount : std::max(1, objectCount / 3);
+        const uint32_t lightmaps[] = {0xFFFFFFFFu, 0xFFFF0001u, 0x00000002u, 0xFFFEFFFEu, 0x0003FFFFu};
+        for (int i = 0; i < nodeCount; ++i)
+        {
+            RenderNode node;
+            if (pick(3) == 0)
+            {
+                node.m_SubMeshCount = 1;
+                node.m_BatchGroupKey = pick(2) - 1;
+                node.m_SubMeshStart = uint16_t(pick(2));
+            }
+            node.m_LightmapIndices = lightmaps[pick(5)];
+            nodes.push_back(node);
+        }
+        const float distances[] = {0.0f, -0.0f, -1.0f, -1.5f, -300.0f, kNaN, -std::numeric_limits<float>::infinity()};
+        for (int i = 0; i < objectCount; ++i)
+        {
+            RenderObjectData object;
+            object.sortingKey = pick(4) == 0 ? 0xFFFFFFF0u : 1u;
+            object.renderQueue = int16_t(pick(4) == 0 ? -1 : 2000);
+            object.sortKey = uint32_t(pick(3)) << 20;
+            object.groupWord = uint32_t(pick(2));
+            object.sortDistance = distances[pick(7)];
+            object.sortingGroupWord = pick(2) == 0 ? kNoSortingGroupWord + uint32_t(pick(3)) : uint32_t(pick(2));
+            object.materialIndex = uint16_t(pick(2));
+            object.nodeIndex = uint32_t(nodePerObject ? i : pick(nodeCount));
+            objects.push_back(object);
+            const int passes = 1 + pick(2);
+            for (int p = 0; p < passes; ++p)
+            {
+                ForwardDrawItem item;
+                item.objectIndex = uint32_t(i);
+                item.flags = uint32_t(p) | (p == 0 ? uint32_t(kForwardItemFirstPass) : 0u);
+                items.push_back(item);
+            }
+        }
+    }
+    ForwardSortSource Source(bool coarse) const { return {objects.data(), nodes.data(), coarse}; }
+};
+
+TEST(ForwardSortOrderTest, OpaqueIsAStrictWeakOrderOnRandomSets)
+{
+    for (uint32_t seed = 1; seed <= 4; ++seed)
+    {
+        for (const bool coarse : {false, true})
+        {
+            const RandomSet set(seed, 24, false);
+            const ForwardSortSource source = set.Source(coarse);
+            const std::vector<ForwardDrawItem>& e = set.items;
+            const size_t n = e.size();
+            auto less = [&](size_t i, size_t j) { return CompareForwardOpaque(source, e[i], e[j]); };
+            int failures = 0;
+            for (size_t i = 0; i < n && failures < 5; ++i)
+            {
+                if (less(i, i))
+                    ++failures, ADD_FAILURE() << "irreflexivity, seed " << seed << " item " << i;
+                for (size_t j = 0; j < n; ++j)
+                    for (size_t k = 0; k < n; ++k)
+                    {
+                        const bool ij = less(i, j), jk = less(j, k), ik = less(i, k);
+                        if (ij && jk && !ik)
+                            ++failures, ADD_FAILURE()
+                                            << "transitivity, seed " << seed << ": " << i << "," << j << "," << k;
+                        const bool eqIJ = !ij && !less(j, i), eqJK = !jk && !less(k, j), eqIK = !ik && !less(k, i);
+                        if (eqIJ && eqJK && !eqIK)
+                            ++failures, ADD_FAILURE()
+                                            << "equivalence, seed " << seed << ": " << i << "," << j << "," << k;
+                    }
+            }
+        }
+    }
+}
+
+TEST(ForwardSortOrderTest, SortsFollowTheirOrders)
+{
+    for (uint32_t seed = 1; seed <= 8; ++seed)
+    {
+        for (const bool coarse : {false, true})
+        {
+            const RandomSet shared(seed, 400, false);
+            const ForwardSortSource opaqueSource = shared.Source(coarse);
+            std::vector<ForwardDrawItem> opaque = shared.items;
+            SortForwardOpaque(opaqueSource, opaque.data(), opaque.size());
+            EXPECT_TRUE(std::is_sorted(opaque.begin(), opaque.end(),
+                                       [&](const auto& a, const auto& b)
+                                       { return CompareForwardOpaque(opaqueSource, a, b); }))
+                << "opaque, seed " << seed;
+            EXPECT_TRUE(std::is_permutation(opaque.begin(), opaque.end(), shared.items.begin(),
+                                            [](const auto& a, const auto& b)
+                                            { return a.objectIndex == b.objectIndex && a.flags == b.flags; }));
+
+            // The transparent order chains only among objects of different nodes.
+            const RandomSet own(seed, 400, true);
+            const ForwardSortSource transparentSource = own.Source(coarse);
+            std::vector<ForwardDrawItem> transparent = own.items;
+            SortForwardTransparent(transparentSource, transparent.data(), transparent.size());
+            EXPECT_TRUE(std::is_sorted(transparent.begin(), transparent.end(),
+                                       [&](const auto& a, const auto& b)
+                                       { return CompareForwardTransparent(transparentSource, a, b); }))
+                << "transparent, seed " << seed;
+        }
+    }
+}
+
+// Fields spread over their whole ranges: far more than 64 bits differ, so the keyed sort meets
+// items level in their keys and must finish them by the remaining fields.
+TEST(ForwardSortOrderTest, KeyedOpaqueSortFollowsTheOrderWhenFieldsOverflowTheKey)
+{
+    std::mt19937 random(5);
+    RandomSet set(5, 20000, false);
+    const float distances[] = {-1.0f, -2.0f, -1.0e6f, kNaN};
+    for (RenderNode& node : set.nodes)
+    {
+        node.m_LightmapIndices = random() % 4 == 0 ? 0xFFFFFFFFu : uint32_t(random());
+        if (node.m_SubMeshCount != 0)
+            node.m_BatchGroupKey = int32_t(random() % 3) - 1; // level keys among batches are common
+    }
+    for (RenderObjectData& object : set.objects)
+    {
+        object.sortingKey = random() % 2 == 0 ? 0x80008000u : uint32_t(random());
+        object.sortKey = uint32_t(random() % 4) << 20 | (random() % 3 == 0 ? uint32_t(random()) & 0xFFFFFu : 0u);
+        object.groupWord = random() % 2 == 0 ? 0u : uint32_t(random());
+        object.sortDistance = random() % 2 == 0 ? distances[random() % 4] : -float(random() % 100000);
+    }
+    for (const bool coarse : {false, true})
+    {
+        const ForwardSortSource source = set.Source(coarse);
+        std::vector<ForwardDrawItem> keyed = set.items;
+        SortForwardOpaque(source, keyed.data(), keyed.size());
+        EXPECT_TRUE(std::is_sorted(keyed.begin(), keyed.end(),
+                                   [&](const auto& a, const auto& b) { return CompareForwardOpaque(source, a, b); }))
+            << "coarse " << coarse;
+    }
+}
+
+// A plain `>` on the distance made NaN equal to every number; std::sort then walked past the
+// range's start. Many NaN among few other values, sorted with the comparison itself.
+TEST(ForwardSortOrderTest, NaNDistancesSortLastAndStayInRange)
+{
+    RandomSet set(99, 3000, false);
+    for (size_t i = 0; i < set.objects.size(); ++i)
+        set.objects[i].sortDistance = i % 3 == 0 ? kNaN : float(i % 5);
+    const ForwardSortSource source = set.Source(false);
+    std::vector<ForwardDrawItem> items = set.items;
+    std::sort(items.begin(), items.end(),
+              [&](const auto& a, const auto& b) { return CompareForwardOpaque(source, a, b); });
+    std::vector<ForwardDrawItem> keyed = set.items;
+    SortForwardOpaque(source, keyed.data(), keyed.size());
+    for (const std::vector<ForwardDrawItem>* sorted : {&items, &keyed})
+        for (size_t i = 1; i < sorted->size(); ++i)
+        {
+            const RenderObjectData& a = set.objects[(*sorted)[i - 1].objectIndex];
+            const RenderObjectData& b = set.objects[(*sorted)[i].objectIndex];
+            const bool sameUpToDistance = a.sortingKey == b.sortingKey && a.renderQueue == b.renderQueue &&
+                                          a.nodeIndex == b.nodeIndex && a.sortKey == b.sortKey &&
+                                          a.groupWord == b.groupWord && (*sorted)[i - 1].flags == (*sorted)[i].flags &&
+                                          set.nodes[a.nodeIndex].m_SubMeshCount == 0;
+            if (sameUpToDistance)
+            {
+                EXPECT_FALSE(std::isnan(a.sortDistance) && !std::isnan(b.sortDistance)) << i;
+            }
+        }
+}
+} // namespace
