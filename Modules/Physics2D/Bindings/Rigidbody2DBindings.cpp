@@ -1,16 +1,8 @@
-// Each body call finds the Rigidbody2D behind its wrapper and forwards to it; the settings call
-// reads the 2D settings.
+// Each body call finds the Rigidbody2D behind its wrapper and forwards to it.
 #include "Modules/Physics2D/Bindings/Rigidbody2DBindings.h"
 
 #include "Modules/Physics2D/Bindings/Physics2DBindingSupport.h"
-#include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
-
-bool Physics2D_Get_Custom_PropQueriesHitTriggers()
-{
-    const Physics2DSettings* settings = GetPhysics2DSettings();
-    return settings != nullptr && settings->m_QueriesHitTriggers;
-}
 
 ScriptingObjectPtr Physics2D_CUSTOM_GetRigidbodyFromInstanceID(int32_t instanceID)
 {
@@ -86,8 +78,6 @@ void Rigidbody2D_CUSTOM_AddTorque(ScriptingObjectPtr self, float torque, int32_t
 void RegisterRigidbody2DInternalCalls()
 {
     static const Physics2DInternalCall calls[] = {
-        {"OrvixEngine.Physics2D::get_queriesHitTriggers",
-         reinterpret_cast<const void*>(&Physics2D_Get_Custom_PropQueriesHitTriggers)},
         {"OrvixEngine.Physics2D::GetRigidbodyFromInstanceID",
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_GetRigidbodyFromInstanceID)},
         {"OrvixEngine.Rigidbody2D::INTERNAL_get_velocity",

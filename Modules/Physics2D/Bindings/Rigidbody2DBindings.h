@@ -1,12 +1,11 @@
 #pragma once
-// The managed 2D body API's internal calls (OrvixEngine.Rigidbody2D), and the calls of
-// OrvixEngine.Physics2D that answer from the settings or find bodies by instance ID.
+// The managed 2D body API's internal calls (OrvixEngine.Rigidbody2D), and OrvixEngine.Physics2D's
+// body lookup by instance ID (the settings read sits with the queries' calls).
 #include <cstdint>
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
-bool Physics2D_Get_Custom_PropQueriesHitTriggers();
 ScriptingObjectPtr Physics2D_CUSTOM_GetRigidbodyFromInstanceID(int32_t instanceID);
 
 void Rigidbody2D_CUSTOM_INTERNAL_get_velocity(ScriptingObjectPtr self, Vector2f* value);

@@ -149,7 +149,6 @@ TEST_F(Physics2DBindingsTest, CallsAreRegisteredUnderTheirManagedNames)
         "OrvixEngine.Collider2D::INTERNAL_get_bounds",
         "OrvixEngine.Joint2D::get_connectedBody",
         "OrvixEngine.Joint2D::set_connectedBody",
-        "OrvixEngine.Physics2D::get_queriesHitTriggers",
         "OrvixEngine.Physics2D::GetRigidbodyFromInstanceID",
         "OrvixEngine.Physics2D::GetColliderFromInstanceID",
         "OrvixEngine.PolygonCollider2D::get_points",
@@ -309,11 +308,6 @@ TEST_F(Physics2DBindingsTest, LookupsByInstanceIDGiveWrappersOfTheRightKindOnly)
     EXPECT_EQ(Physics2D_CUSTOM_GetRigidbodyFromInstanceID(circle->GetInstanceID()), nullptr);
     EXPECT_EQ(Physics2D_CUSTOM_GetColliderFromInstanceID(body->GetInstanceID()), nullptr);
     EXPECT_EQ(Physics2D_CUSTOM_GetColliderFromInstanceID(123456), nullptr);
-
-    m_World->Settings().m_QueriesHitTriggers = false;
-    EXPECT_FALSE(Physics2D_Get_Custom_PropQueriesHitTriggers());
-    m_World->Settings().m_QueriesHitTriggers = true;
-    EXPECT_TRUE(Physics2D_Get_Custom_PropQueriesHitTriggers());
 }
 
 TEST_F(Physics2DBindingsTest, ColliderCallsFindTheBodyUpTheHierarchyAndTheBounds)
