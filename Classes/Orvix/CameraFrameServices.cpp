@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
+#include "Runtime/Graphics/Camera/CameraRenderManagerHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
@@ -15,12 +16,6 @@
 
 namespace
 {
-void StorePreviousMatrices()
-{
-    if (RenderManager* manager = GetRenderManager())
-        manager->StorePreviousMatrices();
-}
-
 void RenderTargetTextureCameras()
 {
     if (RenderManager* manager = GetRenderManager())
@@ -61,7 +56,7 @@ float FrameDeltaTime()
 void InstallCameraFrameServices(ModuleRegistrar& registrar)
 {
     PlayerFrameServices& frame = GetPlayerFrameServices();
-    registrar.Set(frame.updateCamerasForFrame, &StorePreviousMatrices);
+    registrar.Set(frame.updateCamerasForFrame, &UpdateCamerasForFrame);
     registrar.Set(frame.prepareCameraLists, &RenderTargetTextureCameras);
     registrar.Set(frame.renderCamerasOfDisplay, &RenderCamerasOfDisplay);
     registrar.Set(frame.refreshRenderers, &RefreshRendererStateForFrame);

@@ -87,6 +87,21 @@ protected:
         return RunCommand(std::string(ENGINE_PLAYER_PATH) + " " + s_Bundle + " " + arguments);
     }
 
+    // The last of that many frames headless on a 64x64 screen, as RGBA rows bottom-up.
+    static ::testing::AssertionResult ScreenshotOf64x64(const char* name, const char* frames,
+                                                        std::vector<uint8_t>& rgba, RunOutput& output)
+    {
+        const std::string path = s_Bundle + "/" + name + ".png";
+        std::remove(path.c_str());
+        output = Player(std::string("-headless -screen 64x64 -frames ") + frames + " -screenshot " + path);
+        int width = 0, height = 0;
+        if (output.status != 0 || !golden::ReadPNG(path, rgba, width, height))
+            return ::testing::AssertionFailure() << "exit status " << output.status << ", no readable " << path;
+        if (width != 64 || height != 64)
+            return ::testing::AssertionFailure() << width << " x " << height;
+        return ::testing::AssertionSuccess();
+    }
+
     static inline std::string s_Bundle;
 };
 
@@ -131,8 +146,8 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 }
 
 // The first scene's orthographic camera culls and renders every frame once the scene is in (within
-// the first 90 frames); the render loop draws nothing yet, so nothing is reported and the run ends
-// cleanly, on the null device and on OpenGL ES.
+// the first 90 frames); its render loop clears by the camera's flags and draws no renderer yet, so
+// nothing is reported and the run ends cleanly, on the null device and on OpenGL ES.
 TEST_F(PlayerExecutableTest, FirstSceneCameraRendersNinetyFramesWithoutError)
 {
     std::vector<std::string> devices = {"-force-gfx-null "};
@@ -390,15 +405,10 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    const std::string path = s_Bundle + "/splash.png";
-    std::remove(path.c_str());
-    const RunOutput output = Player("-headless -screen 64x64 -frames 30 -screenshot " + path);
-    ASSERT_EQ(output.status, 0) << output.text;
     std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    ASSERT_TRUE(golden::ReadPNG(path, rgba, width, height)) << output.text;
-    ASSERT_EQ(width, 64);
-    ASSERT_EQ(height, 64);
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("splash", "30", rgba, output)) << output.text;
+    const int width = 64, height = 64;
     // Beside the golden, the corners as the demo's gradient defines its corner texels (red grows to
     // the right, green upwards, blue the other way); the background's slow zoom (to 0.995 of the UV
     // rectangle by then) moves the edge samples by about a third of a texel, a unit or two.
@@ -416,6 +426,27 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
         EXPECT_EQ(pixel[3], 255) << corner.x << ", " << corner.y;
     }
     EXPECT_EQ(golden::Compare("splash", rgba, width, height), "") << output.text;
+}
+
+// Once the splash has ended (by frame 90 of the simulated clock), the first scene's camera clears the
+// whole 64x64 screen by its clear flags to its background colour, the default background
+// (49, 77, 121); no renderer draws over it yet. Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneCameraClearsTheScreenToItsBackgroundOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("camera-clear", "90", rgba, output)) << output.text;
+    // Beside the golden, every pixel as the camera's default background defines it.
+    int off = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        if (std::abs(rgba[i] - 49) > 2 || std::abs(rgba[i + 1] - 77) > 2 || std::abs(rgba[i + 2] - 121) > 2 ||
+            rgba[i + 3] != 255)
+            ++off;
+    EXPECT_EQ(off, 0) << "first pixel " << int(rgba[0]) << ", " << int(rgba[1]) << ", " << int(rgba[2]) << ", "
+                      << int(rgba[3]);
+    EXPECT_EQ(golden::Compare("camera-clear", rgba, 64, 64), "") << output.text;
 }
 
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give

@@ -20,9 +20,21 @@ void GfxDeviceGLES::UpdatePendingTargetInfo()
     m_PendingTarget.colorCount = pending.colorCount;
 }
 
-void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& requested)
 {
     FramebufferManagerGLES& framebuffers = Framebuffers();
+    // Null surfaces are the back buffer's (what activating "no render texture" asks for): without
+    // this the back buffer's framebuffer would be bound with nothing to clear or draw into.
+    RenderTargetSetup setup = requested;
+    if (setup.colorCount == 1 && setup.color[0] == nullptr && setup.depth == nullptr)
+    {
+        setup.color[0] = &framebuffers.GetBackBufferColor();
+        setup.depth = &framebuffers.GetBackBufferDepth();
+        // Its framebuffer is known under the back buffer's own target location.
+        setup.mipLevel = 0;
+        setup.cubemapFace = -1;
+        setup.depthSlice = -1;
+    }
     if ((setup.flags & kSetupApplyNow) == 0 &&
         MakeFramebufferKey(setup) == MakeFramebufferKey(framebuffers.GetPending()))
         return;

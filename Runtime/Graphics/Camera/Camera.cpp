@@ -7,9 +7,12 @@
 
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Lighting/Scene/CameraData.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Graphics/Lighting/Shadows/ShadowMapCache.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -89,7 +92,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
       m_ImplicitNonObliqueProjection(1), m_ImplicitCullingMatrix(1), m_ImplicitAspect(1), m_LayerCullSpherical(false),
       m_TargetIsHDR(false), m_CameraType(1), m_IsRendering(false), m_KeepTarget(false), m_IsStandaloneRendering(false),
       m_IsCulling(false), m_NonJitteredProjectionSet(0), m_TransparentUsesProjection(1),
-      m_CurrentTargetTexture(nullptr), m_RenderEventCallbacks(label)
+      m_CurrentTargetTexture(nullptr), m_RenderEventCallbacks(label),
+      m_ImageFilters(EngineNew<ImageFilterLists>(label, this, label)), m_ShadowMapCache(CreateShadowMapCache())
 {
     m_WorldToCamera.SetIdentity();
     m_Projection.SetIdentity();
@@ -116,6 +120,8 @@ Camera::~Camera()
 {
     // A camera destroyed without the clean-up step (never loaded into a scene) still leaves the list.
     RemoveFromAllCameras(this);
+    EngineDelete(m_ImageFilters, GetMemoryLabel());
+    DestroyShadowMapCache(m_ShadowMapCache);
 }
 
 void Camera::SetDefaultValues()

@@ -25,8 +25,10 @@ class Material;
 class PassContext;
 class RenderTexture;
 class Shader;
+class ShadowMapCache;
 class Transform;
 struct CameraCullRequest;
+struct ImageFilterLists;
 struct CameraRenderOldState;
 struct CullResults;
 
@@ -167,6 +169,8 @@ public:
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
     bool GetUseGraphicsSettingsSort() const { return m_UseGraphicsSettingsSort != 0; }
+    // Whether transparent objects draw with the jittered projection rather than the motion-vector one.
+    bool GetTransparentUsesJitteredProjection() const { return m_TransparentUsesProjection != 0; }
     void GetLayerCullDistances(float distances[kCameraLayerCount]) const override;
     void SetLayerCullDistances(const float distances[kCameraLayerCount]);
     bool GetLayerCullSpherical() const override { return m_LayerCullSpherical; }
@@ -271,7 +275,12 @@ public:
     void SaveRenderState(CameraRenderOldState& state, PassContext& passContext) const;
     void RestoreRenderState(const CameraRenderOldState& state, PassContext& passContext);
     void UpdateVelocity();
+    // The render loop context of the render in progress, made in the image-filter holder.
+    void BeforeRenderLoop(CullResults& results);
     void ReleaseFrameResources(CullResults* results);
+    // Made with the camera and gone with it.
+    ImageFilterLists& GetImageFilterLists() { return *m_ImageFilters; }
+    ShadowMapCache* GetShadowMapCache() const { return m_ShadowMapCache; }
     bool AreShadowsEnabled() const;
 
     // The render flags of one render in progress; the culling and render code own them.
@@ -372,6 +381,8 @@ private:
     uint8_t m_TransparentUsesProjection;
     RenderTexture* m_CurrentTargetTexture;
     dynamic_array<CameraRenderEventCallback> m_RenderEventCallbacks;
+    ImageFilterLists* m_ImageFilters;
+    ShadowMapCache* m_ShadowMapCache;
     Matrix4x4f m_CurrentViewProjection;
     Matrix4x4f m_PreviousViewProjection;
     Matrix4x4f m_StereoCurrentViewProjection[2];

@@ -15,8 +15,11 @@
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Camera/CameraRenderState.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Lighting/Shadows/ShadowMapCache.h"
 #include "Runtime/Graphics/Lighting/Sky/Skybox.h"
 #include "Runtime/Graphics/Lighting/Sky/SkyboxDrawing.h"
 #include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
@@ -116,11 +119,11 @@ ColorRGBA GetCameraClearColor(const ColorRGBA& background, bool linearColorSpace
                      GammaToLinearSpaceForDecode(background.b), background.a);
 }
 
-void Camera::DefaultPerformRenderFunction::operator()(Camera* camera, int32_t, CullResults* results) const
+void Camera::DefaultPerformRenderFunction::operator()(Camera* camera, int32_t renderingPath, CullResults* results) const
 {
-    // The scene render loop arrives with the renderers; until then no camera draws the scene.
-    (void)camera;
-    (void)results;
+    if (camera == nullptr || results == nullptr)
+        return;
+    RenderSceneLoop(camera->GetImageFilterLists(), renderingPath, *results, camera->GetShadowMapCache(), 0);
 }
 
 const Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Instance()
@@ -161,12 +164,17 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
     ApplyRenderState(passContext, GetRenderState(), renderFlags);
 
     // The render loop ends with the post-render message; the render-object listeners hear of the
-    // render after it.
+    // render after it, and the final image effects run last.
+    BeforeRenderLoop(results);
     perform(this, results.m_RenderingPath, &results);
     SendPostRender(*this, renderFlags);
     const bool drawsAfterLoop = (renderFlags & kRenderFlagExplicit) != 0 || GetEnabled();
-    if (drawsAfterLoop && results.m_ReplacementShader == nullptr)
-        RenderFlaresAndObjects(*this, afterFlares, afterFlaresData);
+    if (drawsAfterLoop)
+    {
+        if (results.m_ReplacementShader == nullptr)
+            RenderFlaresAndObjects(*this, afterFlares, afterFlaresData);
+        RenderImageEffectsForLoop(*m_ImageFilters, false);
+    }
 
     if (!m_KeepTarget)
         m_CurrentTargetTexture = GetTargetTexture();
@@ -313,9 +321,18 @@ void Camera::UpdateVelocity()
     m_LastPosition = position;
 }
 
+void Camera::BeforeRenderLoop(CullResults& results)
+{
+    // No camera stack draws into an intermediate target here, so there is no content to bring in.
+    CreateRenderLoopContext(*this, results.BuildRenderNodeQueue(), *m_ImageFilters);
+}
+
 void Camera::ReleaseFrameResources(CullResults*)
 {
-    // Nothing per frame is kept yet: no command-buffer temporaries, depth textures or shadow maps.
+    // No command-buffer temporaries or depth textures are kept yet.
+    ReleaseRenderLoopContext(*m_ImageFilters);
+    if (!IsStereoEnabled() && m_ShadowMapCache != nullptr)
+        m_ShadowMapCache->Clear();
 }
 
 bool Camera::StandaloneRender(uint32_t renderFlags, Shader* replacementShader, const core::string& replacementTag,

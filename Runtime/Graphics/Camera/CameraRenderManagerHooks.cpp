@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -154,6 +155,16 @@ RenderManagerCameraHooks MakeCameraRenderManagerHooks()
     hooks.m_StereoProjectionWithNear = &CameraStereoProjectionWithNear;
     hooks.m_StereoView = &CameraStereoView;
     return hooks;
+}
+
+void UpdateCamerasForFrame()
+{
+    RenderManager* manager = GetRenderManager();
+    if (manager == nullptr || !manager->AnyCameraWantsMotionVectors())
+        return;
+    if (RendererUpdateManager* renderers = RendererUpdateManager::Get())
+        renderers->AdvanceFrameCounter();
+    manager->StorePreviousMatrices();
 }
 
 void InstallCameraRenderManagerHooks()

@@ -8,3 +8,7 @@ struct RenderManagerCameraHooks;
 RenderManagerCameraHooks MakeCameraRenderManagerHooks();
 // Installs them on the current render manager; nothing without one.
 void InstallCameraRenderManagerHooks();
+// The player's per-frame camera step: in a frame in which an enabled camera renders motion vectors,
+// the renderers' frame counter advances (their motion history is kept against it) and every camera
+// keeps its view-projection as the previous one; in other frames nothing changes.
+void UpdateCamerasForFrame();

@@ -11,7 +11,7 @@
 
 CullResultsSharedData::CullResultsSharedData()
     : ThreadSharedObject<CullResultsSharedData>(kMemTempJobAlloc), m_NodeQueue(kMemTempJobAlloc),
-      m_CommandBufferQueue(kMemTempJobAlloc)
+      m_CommandBufferQueue(kMemTempJobAlloc), m_SortingGroups(kMemTempJobAlloc)
 {
 }
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Memory/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/CameraCulling.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
@@ -32,6 +33,15 @@ enum RenderingPath : int32_t
     kRenderingPathDeferred = 3,
 };
 
+// A sorting group as the render loops order its members: by the group's bounds and sorting key
+// instead of their own.
+struct SortingGroupRecord
+{
+    Vector3f center;
+    Vector3f extent;
+    uint32_t sortingKey;
+};
+
 // What every render loop of one camera draws from. Counted: the culling results hold one reference
 // and each loop that keeps it beyond the camera's render another; the last release frees it.
 class CullResultsSharedData : public ThreadSharedObject<CullResultsSharedData>
@@ -44,6 +54,8 @@ public:
     RenderNodeQueue m_NodeQueue;
     // What command buffers run at the camera's events draw into.
     RenderNodeQueue m_CommandBufferQueue;
+    // Indexed by sorting-group ID; no component fills it yet.
+    dynamic_array<SortingGroupRecord> m_SortingGroups;
 };
 
 struct VisibilityListsJobData;

@@ -178,6 +178,26 @@ TEST_F(RenderTargetTest, DestroyingTheActiveTargetFallsBackToTheBackBuffer)
     EXPECT_EQ(Rec().LinesStartingWith("glBindFramebuffer").back(), "glBindFramebuffer(0x8CA9, 0)");
 }
 
+// Activating no render texture sets null surfaces: they are the back buffer's, so a clear after it
+// clears the back buffer's colour in the back buffer's framebuffer (not in a new one without storage).
+TEST_F(RenderTargetTest, NullSurfacesAreTheBackBuffers)
+{
+    m_Device->SetRenderTargetsImpl(m_Setup);
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    RenderTargetSetup none = m_Setup;
+    none.color[0] = nullptr;
+    none.depth = nullptr;
+    none.cubemapFace = 0; // what a caller without a cubemap passes; the back buffer has none
+    none.depthSlice = 0;
+    m_Device->SetRenderTargetsImpl(none);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), &m_Device->Framebuffers().GetBackBufferColor());
+    EXPECT_EQ(m_Device->GetActiveRenderDepthSurface(), &m_Device->Framebuffers().GetBackBufferDepth());
+    Rec().log.clear();
+    m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
+    EXPECT_EQ(CountCalls("glClear("), 1u);
+    EXPECT_EQ(Rec().LinesStartingWith("glBindFramebuffer").back(), "glBindFramebuffer(0x8CA9, 0)");
+}
+
 class SurfaceStorageTest : public RecordingDeviceTest
 {
 protected:

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Graphics/Settings/QualitySettings.h"
+
 namespace
 {
 ForwardLightHooks s_Hooks;
@@ -47,7 +49,15 @@ ForwardLightsBlock* AppendForwardLightsBlock(ForwardLightData& lightData, const 
 
 ForwardQualityValues GetForwardQualityValues()
 {
-    return s_Hooks.currentQuality != nullptr ? s_Hooks.currentQuality() : ForwardQualityValues();
+    ForwardQualityValues values;
+    const QualitySettings* settings = TryGetQualitySettings();
+    if (settings == nullptr || settings->m_QualitySettings.empty())
+        return values;
+    const QualitySetting& level = settings->GetCurrent();
+    values.pixelLightCount = level.pixelLightCount;
+    values.softVegetation = level.softVegetation;
+    values.shadowmaskMode = level.shadowmaskMode;
+    return values;
 }
 
 void AssignForwardLights(const ForwardLightAssignment& input, ForwardLightData& lightData)

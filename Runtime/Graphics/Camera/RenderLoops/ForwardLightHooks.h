@@ -51,8 +51,6 @@ struct ForwardQualityValues
 
 struct ForwardLightHooks
 {
-    // The current quality level's values; unset: the values above.
-    ForwardQualityValues (*currentQuality)() = nullptr;
     // Appends the object's block (ForwardLightsBlock::GetSize bytes, at the buffer's end, which is
     // aligned for a block) to the light-data buffer.
     void (*assignLights)(const ForwardLightAssignment& input, ForwardLightData& lightData) = nullptr;
@@ -74,7 +72,7 @@ ForwardLightHooks SetForwardLightHooks(const ForwardLightHooks& hooks);
 ForwardLightsBlock* AppendForwardLightsBlock(ForwardLightData& lightData, const SphericalHarmonicsL2& sh,
                                              const ActiveLight* const* lights, int32_t addLightCount,
                                              int32_t vertexLightCount);
-// The installed quality values, or the defaults.
+// The current quality level's values, or the defaults without quality settings.
 ForwardQualityValues GetForwardQualityValues();
 // What the loop does per object: the hook's block, or an empty one.
 void AssignForwardLights(const ForwardLightAssignment& input, ForwardLightData& lightData);

@@ -42,19 +42,6 @@ enum
     kEventAfterForwardAlpha = 17,
 };
 
-// The context's count is bumped by each scratch for as long as the device may run it; the camera
-// holds its own reference until its render ends, so these never free the context.
-void RetainContext(RenderLoopContext* context)
-{
-    if (context != nullptr)
-        context->m_RefCount.fetch_add(1, std::memory_order_relaxed);
-}
-void ReleaseContext(RenderLoopContext* context)
-{
-    if (context != nullptr)
-        context->m_RefCount.fetch_sub(1, std::memory_order_acq_rel);
-}
-
 bool IsLightmapped(const RenderNode& node)
 {
     return (node.m_LightmapIndices & 0xFFFFu) < 0xFFFEu;
@@ -141,12 +128,14 @@ const ForwardLightsBlock* ForwardShaderRenderLoop::GetLightsBlock(uint32_t objec
 ForwardShaderRenderLoopScratch::ForwardShaderRenderLoopScratch(RenderLoopContext* loopContext)
     : GfxDeviceAsyncCommandScratch(kMemTempJobAlloc), context(loopContext)
 {
-    RetainContext(context);
+    // Held while the device may run the job: the camera's own reference may go first.
+    if (context != nullptr)
+        RetainRenderLoopContext(*context);
 }
 
 ForwardShaderRenderLoopScratch::~ForwardShaderRenderLoopScratch()
 {
-    ReleaseContext(context);
+    ReleaseRenderLoopContext(context);
 }
 
 bool IsForwardPassUsable(bool softVegetation, const RuntimePass& pass, bool lightmapped, bool rgbm, bool vertexLit,
@@ -509,6 +498,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
                                CullResults& results, bool opaque, bool disableDynamicBatching, bool clearCamera,
                                uint32_t extraFlags)
 {
+    // Nothing draws without a device (a camera rendered by a test or a tool without one).
+    if (!IsGfxDevicePresent())
+        return;
     JobFence sortFence;
     ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(context, objects, &results, opaque, sortFence);
     if (loop == nullptr)

@@ -13,9 +13,12 @@
 #include "Runtime/GfxDevice/CameraCulling.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderObjectData.h"
 
+class Behaviour;
 class Camera;
 class CullResultsSharedData;
 class RenderNodeQueue;
+class RenderTexture;
+class Shader;
 class ShadowMapCache;
 struct ImageFilterLists;
 
@@ -50,3 +53,43 @@ struct RenderLoopContext
     ReplacementShaderInfo m_Replacement;
     ImageFilterLists* m_Holder = nullptr;
 };
+
+// One image effect of a camera: the behaviour with its render callback, which draws the source into
+// the destination (null for either: the back buffer).
+struct ImageFilterEntry
+{
+    Behaviour* behaviour = nullptr;
+    void (*render)(Behaviour* behaviour, RenderTexture* source, RenderTexture* destination) = nullptr;
+    uint8_t transformsToLDR = 0;
+    uint8_t opaque = 0;
+};
+
+// The camera's holder, made with the camera and gone with it: the context of the render in
+// progress (null between renders) and the image effects that run after the opaque objects and at
+// the end of the render.
+struct ImageFilterLists
+{
+    explicit ImageFilterLists(Camera* camera, MemoryLabel label)
+        : m_Camera(camera), m_OpaqueFilters(label), m_FinalFilters(label)
+    {
+    }
+    ImageFilterLists(const ImageFilterLists&) = delete;
+    ImageFilterLists& operator=(const ImageFilterLists&) = delete;
+    // A holder still owning a context releases it.
+    ~ImageFilterLists();
+
+    Camera* m_Camera;
+    RenderLoopContext* m_Context = nullptr;
+    dynamic_array<ImageFilterEntry> m_OpaqueFilters;
+    dynamic_array<ImageFilterEntry> m_FinalFilters;
+};
+
+// A context for one render of the holder's camera over the shared render data (whose count it
+// raises), stored in the holder. A context the holder still had is released first.
+RenderLoopContext* CreateRenderLoopContext(Camera& camera, CullResultsSharedData* sharedData, ImageFilterLists& holder);
+// Another reference, for an async command that reads the context after the camera's render.
+void RetainRenderLoopContext(RenderLoopContext& context);
+// Drops one reference; the last one releases the shared render data and frees the context.
+void ReleaseRenderLoopContext(RenderLoopContext* context);
+// Drops the holder's reference and clears its pointer; nothing without a context.
+void ReleaseRenderLoopContext(ImageFilterLists& holder);

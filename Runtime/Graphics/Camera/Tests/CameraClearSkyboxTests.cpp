@@ -83,24 +83,18 @@ protected:
         s_ColorSpace = 0;
         m_PreviousTextureHooks = GetTextureHooks();
         GetTextureHooks().activeColorSpace = &TestColorSpace;
-        SetGfxDevice(&m_Device);
-        InitializeGlobalPassState();
+        StartDrawing(m_Device);
     }
     void TearDown() override
     {
         ReleaseSkyboxBuffers();
-        CleanupGlobalPassState();
-        SetGfxDevice(nullptr);
         GetTextureHooks() = m_PreviousTextureHooks;
-        ClearPendingShaderChanges();
-        CleanupShaderDefaults();
+        StopDrawing();
         CameraTest::TearDown();
     }
     void RegisterExtraClasses() override
     {
-        RegisterNamedObjectClass();
-        RegisterShaderClass();
-        RegisterMaterialClass();
+        RegisterDrawingClasses();
         RegisterSkyboxClass();
     }
 
@@ -114,19 +108,7 @@ protected:
         return camera;
     }
     // A material whose shader has one plain pass: the sky is drawn as a sphere with it.
-    Material* NewSkyMaterial()
-    {
-        Shader* shader = static_cast<Shader*>(Object::Produce(
-            Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        SerializedShader& form = shader->GetParsedForm();
-        form.m_Name = "Test/Sky";
-        SerializedSubShader subShader;
-        subShader.m_Passes.push_back(MaterialTestScope::Pass());
-        form.m_SubShaders.push_back(subShader);
-        shader->PrepareOnLoadThread();
-        shader->AwakeAfterLoad(0);
-        return Material::CreateMaterial(shader, 0);
-    }
+    Material* NewSkyMaterial() { return Material::CreateMaterial(NewOnePassShader("Test/Sky"), 0); }
     // An enabled skybox component with the material on the camera's game object.
     static Skybox* AddSkybox(Camera& camera, Material* material)
     {

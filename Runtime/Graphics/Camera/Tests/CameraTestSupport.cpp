@@ -1,6 +1,13 @@
 // The camera tests' fixture.
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -75,6 +82,54 @@ Camera* CameraTest::NewCameraOnGameObject(const Vector3f& position, const Quater
 Transform* CameraTest::TransformOf(Camera& camera)
 {
     return static_cast<Transform*>(camera.GetGameObject().GetTransformComponent());
+}
+
+Shader* CameraTest::NewOnePassShader(const char* name, const char* queue)
+{
+    ShaderTagList tags;
+    if (queue != nullptr)
+        tags.push_back({"Queue", queue});
+    return NewTaggedShader(name, {tags});
+}
+
+Shader* CameraTest::NewTaggedShader(const char* name, const std::vector<ShaderTagList>& subShaders)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+    SerializedShader& form = shader->GetParsedForm();
+    form.m_Name = name;
+    for (const ShaderTagList& tags : subShaders)
+    {
+        SerializedSubShader subShader;
+        for (const auto& [tag, value] : tags)
+            subShader.m_Tags.tags[GetShaderTagID(tag)] = GetShaderTagID(value);
+        subShader.m_Passes.push_back(MaterialTestScope::Pass());
+        form.m_SubShaders.push_back(subShader);
+    }
+    shader->PrepareOnLoadThread();
+    shader->AwakeAfterLoad(0);
+    return shader;
+}
+
+void CameraTest::RegisterDrawingClasses()
+{
+    RegisterNamedObjectClass();
+    RegisterShaderClass();
+    RegisterMaterialClass();
+}
+
+void CameraTest::StartDrawing(GfxDevice& device)
+{
+    SetGfxDevice(&device);
+    InitializeGlobalPassState();
+}
+
+void CameraTest::StopDrawing()
+{
+    CleanupGlobalPassState();
+    SetGfxDevice(nullptr);
+    ClearPendingShaderChanges();
+    CleanupShaderDefaults();
 }
 
 void CameraTest::Destroy(Object* object)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
@@ -11,6 +14,9 @@
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+
+class GfxDevice;
+class Shader;
 
 class CameraTest : public ::testing::Test
 {
@@ -29,6 +35,17 @@ protected:
     static Camera* NewCameraOnGameObject(const Vector3f& position = Vector3f::zero,
                                          const Quaternionf& rotation = Quaternionf::identity);
     static Transform* TransformOf(Camera& camera);
+    // A loaded shader of one sub-shader with one plain pass, its "Queue" tag set when one is given
+    // (the fixture registers the shader class).
+    static Shader* NewOnePassShader(const char* name, const char* queue = nullptr);
+    // The same with a sub-shader per tag list, each tag a (name, value) pair.
+    typedef std::vector<std::pair<const char*, const char*>> ShaderTagList;
+    static Shader* NewTaggedShader(const char* name, const std::vector<ShaderTagList>& subShaders);
+    // For fixtures that draw: the named object, shader and material classes (from
+    // RegisterExtraClasses), and the device with the global pass state around each test.
+    static void RegisterDrawingClasses();
+    static void StartDrawing(GfxDevice& device);
+    static void StopDrawing();
     static void Destroy(Object* object);
 
 public:

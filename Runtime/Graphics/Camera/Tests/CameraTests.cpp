@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Camera/CameraRenderManagerHooks.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
@@ -264,6 +265,38 @@ TEST_F(CameraComponentTest, RegisteringStartsTheViewProjectionHistoryAtTheCurren
     next.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
     camera->SetCurrentViewProjection(next);
     GetRenderManager()->StorePreviousMatrices();
+    ExpectMatrixNear(camera->GetPreviousViewProjection(), next);
+}
+
+// The per-frame camera step moves the motion history on only in frames in which an enabled camera
+// renders motion vectors: the renderers' frame counter advances and the previous view-projection
+// becomes the current one.
+TEST_F(CameraComponentTest, TheFrameStepAdvancesTheMotionHistoryOnlyForMotionVectors)
+{
+    RendererUpdateManager* renderers = RendererUpdateManager::Get();
+    ASSERT_NE(renderers, nullptr);
+    Camera* camera = NewCameraOnGameObject(Vector3f(0.0f, 0.0f, -5.0f));
+    camera->ResetViewProjectionHistory();
+    const Matrix4x4f first = camera->GetPreviousViewProjection();
+    Matrix4x4f next;
+    next.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    camera->SetCurrentViewProjection(next);
+    const int32_t frame = renderers->GetFrameCounter();
+
+    UpdateCamerasForFrame();
+    EXPECT_EQ(renderers->GetFrameCounter(), frame);
+    ExpectMatrixNear(camera->GetPreviousViewProjection(), first);
+
+    camera->SetDepthTextureMode(Camera::kDepthTextureDepth | Camera::kDepthTextureMotionVectors);
+    camera->SetEnabled(false);
+    UpdateCamerasForFrame();
+    EXPECT_EQ(renderers->GetFrameCounter(), frame);
+
+    // Enabling starts the history again at the current matrix.
+    camera->SetEnabled(true);
+    camera->SetCurrentViewProjection(next);
+    UpdateCamerasForFrame();
+    EXPECT_EQ(renderers->GetFrameCounter(), frame + 1);
     ExpectMatrixNear(camera->GetPreviousViewProjection(), next);
 }
 
