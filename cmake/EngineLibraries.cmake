@@ -42,6 +42,15 @@ engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting       
 # Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
 engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer
                                         DEPENDS Graphics Lighting)
+# The realtime GI kit stand-in: records instead of solving (StandIns/GIKit/GeoKit.h).
+engine_library(GIKit                    FOLDERS StandIns/GIKit                            DEPENDS Core)
+# Realtime GI over the kit: the GI data files and store, the update manager and its threads, the atlas
+# output textures and the manager that scenes reach through the IEnlighten module slot. A row above
+# Rendering, since its meta pass renders; its tests run the file system fixtures.
+engine_library(GI                       FOLDERS Runtime/GI                                DEPENDS Rendering GIKit Player
+                                        TESTS GIDataWriter)
+# Writes GI data folders through the GI data stream: tests, fuzz seeds and the command-line tool.
+engine_library(GIDataWriter             FOLDERS Tools/GIDataWriter                        DEPENDS GI)
 # The managed light and skybox API's internal calls. Its tests call them on the material tests' wrapper stand-in.
 engine_library(LightingBindings         FOLDERS Runtime/Graphics/Lighting/Bindings        DEPENDS Lighting Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
@@ -65,7 +74,8 @@ engine_library(Physics                  FOLDERS Modules/Physics                 
 engine_library(Physics2DSolver          FOLDERS Modules/Physics2D/Solver                  DEPENDS Core)
 # The 2D physics front end: components, settings and the manager over the solver; the sprite side
 # comes through the graphics library's renderer hooks, the loop steps and module slot from the player.
-engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Physics2DSolver Graphics Player)
+engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Physics2DSolver Graphics Player Scripting
+                                        TESTS ScriptingTestSupport)
 # The managed 2D physics API's internal calls. Its tests call them on the material tests' wrapper stand-in.
 engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings                DEPENDS Physics2D Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
@@ -91,6 +101,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
-                                                                                                  TextRendering Physics2D Physics2DBindings Physics ScreenCapture
+                                                                                                  TextRendering Physics2D Physics2DBindings Physics ScreenCapture GI
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

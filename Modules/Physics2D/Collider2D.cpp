@@ -72,6 +72,9 @@ Collider2D::Collider2D(MemoryLabel label, ObjectCreationMode mode)
 Collider2D::~Collider2D()
 {
     DestroyFixtures();
+    // Pairs hold pointers to their colliders: none may outlive it.
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->RemoveColliderContacts(*this);
 }
 
 void Collider2D::SetDefaultValues()
@@ -223,16 +226,38 @@ void Collider2D::DestroyFixtures()
 
 void Collider2D::RebuildShapes(int32_t mode, bool send)
 {
-    (void)send; // contact reports join with the contact tracking
+    PhysicsManager2D* manager = GetPhysicsManager2D();
     if (!m_Fixtures.empty())
     {
+        // Rebuilt in place: the pairs wait for the new shapes, so that a resize gives no Exit and Enter.
+        if (manager != nullptr && mode == kRebuildInPlace)
+            manager->MarkColliderContactsEnding(*this);
         DestroyFixtures();
-        if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        if (manager != nullptr)
             manager->DiscardContactsWhenNotPlaying();
     }
-    (void)mode;
+    if (manager != nullptr && mode != kRebuildInPlace)
+        EndContactsOfRemovedShapes(*manager, mode, send);
     m_ShapeStatus = kShapesBuilt;
     m_ColliderToBody.SetIdentity();
+}
+
+void Collider2D::EndContactsOfRemovedShapes(PhysicsManager2D& manager, int32_t mode, bool send)
+{
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    if (settings != nullptr && settings->m_CallbacksOnDisable)
+        manager.DispatchContacts(this, send);
+    else if (mode == kRebuildDeactivated || mode == kRebuildMovedBody)
+        manager.RemoveColliderContacts(*this);
+    // Disabled without callbacks: the pairs are delivered as Exit at the next step.
+}
+
+bool Collider2D::IsTouching(const Collider2D* other) const
+{
+    if (other == nullptr || other == this)
+        return false;
+    const PhysicsManager2D* manager = GetPhysicsManager2D();
+    return manager != nullptr && manager->IsTouching(this, other);
 }
 
 void Collider2D::RefreshShapes(Rigidbody2D* previousBody)

@@ -16,6 +16,7 @@
 class b2Body;
 class b2Fixture;
 class ColliderShapeList;
+class PhysicsManager2D;
 class PhysicsMaterial2D;
 class Polygon2D;
 class Rigidbody2D;
@@ -87,6 +88,8 @@ public:
     void ReevaluateAttachment();
     void GetBounds(Vector3f& centre, Vector3f& extents) const;
     bool OverlapPoint(const Vector2f& point) const;
+    // Whether the two colliders' pair is enabled and entering or staying; false for null or itself.
+    bool IsTouching(const Collider2D* other) const;
 
     float GetDensity() const { return m_Density; }
     void SetDensity(float density);
@@ -124,6 +127,8 @@ protected:
 
 private:
     void DestroyFixtures();
+    // The pairs of shapes that went for good: delivered now, dropped, or left for the next step.
+    void EndContactsOfRemovedShapes(PhysicsManager2D& manager, int32_t mode, bool send);
 
     dynamic_array<b2Fixture*> m_Fixtures;
     uint8_t m_ShapeStatus;

@@ -1,6 +1,7 @@
 // The 2D physics module's registration: its manager made and published when the engine initialises
 // its modules and freed at cleanup, and its two player-loop steps (the fixed step and the
 // interpolation after the fixed steps).
+#include "Modules/Physics2D/Physics2DQueryBindings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Player/Modules/ModuleLoopSteps.h"
@@ -32,6 +33,7 @@ void RegisterPhysics2DModule(ModuleRegistrar& registrar)
 {
     InstallLoopStep(registrar, kPlayerLoopStepPhysics2DSimulate, &Physics2DFixedStep);
     InstallLoopStep(registrar, kPlayerLoopStepPhysics2DAfterStep, &Physics2DAfterStep);
+    registrar.AddRegistrationStep(&RegisterPhysics2DQueryBindings);
     registrar.AddStartupStep(&Physics2DModule::Initialize);
     registrar.AddShutdownStep(&Physics2DModule::Cleanup);
 }

@@ -218,7 +218,7 @@ void PhysicsManager2D::CreateWorld(const b2Vec2& gravity)
         return;
     m_World = EngineNew<b2World>(m_Label, gravity);
     m_World->SetContactListener(this);
-    m_ContactFilter = EngineNew<b2ContactFilter>(m_Label);
+    m_ContactFilter = EngineNew<WorldContactFilter2D>(m_Label);
     m_World->SetContactFilter(m_ContactFilter);
     b2BodyDef ground;
     ground.type = b2_staticBody;
@@ -255,6 +255,7 @@ void PhysicsManager2D::DestroyWorld()
     }
     ClearInterpolated();
     UnregisterTransformSystems();
+    m_ContactPairs.clear();
     m_World->SetContactFilter(nullptr);
     EngineDelete(m_ContactFilter, m_Label);
     m_ContactFilter = nullptr;
@@ -491,6 +492,7 @@ bool PhysicsManager2D::Simulate(float step)
     m_RebuildInterpolated = false;
     DiscardTransformChanges();
     BreakOverloadedJoints(step);
+    DispatchContacts(nullptr, IsPlaying());
     m_Simulating = false;
     return true;
 }
@@ -578,7 +580,9 @@ void PhysicsManager2D::SyncTransforms()
 void PhysicsManager2D::SyncRigidbodies()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    if (dispatch == nullptr || m_RigidbodySystem < 0)
+    // Queries sync before every call: with nothing changed, the job arrays are not even made.
+    if (dispatch == nullptr || m_RigidbodySystem < 0 ||
+        (dispatch->GetCombinedChanged() & (uint64_t(1) << m_RigidbodySystem)) == 0)
         return;
     RigidbodySyncJobs jobs;
     dispatch->ProcessChangedTransforms(uint64_t(1) << m_RigidbodySystem, &CollectChangedRigidbodies, &jobs);
@@ -610,7 +614,8 @@ void PhysicsManager2D::SyncRigidbodies()
 void PhysicsManager2D::SyncColliders()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    if (dispatch == nullptr || m_ColliderSystem < 0)
+    if (dispatch == nullptr || m_ColliderSystem < 0 ||
+        (dispatch->GetCombinedChanged() & (uint64_t(1) << m_ColliderSystem)) == 0)
         return;
     ColliderSyncJobs jobs;
     dispatch->ProcessChangedTransforms(uint64_t(1) << m_ColliderSystem, &CollectChangedColliders, &jobs);

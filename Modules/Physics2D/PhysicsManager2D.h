@@ -1,13 +1,18 @@
 #pragma once
 // The owner of the 2D physics world: it creates the world with its static ground body, keeps the
 // bodies in per-depth lists, pushes script changes of transforms into the world, steps it in the
-// fixed step, writes the poses back parent before child and interpolates between steps.
+// fixed step, writes the poses back parent before child and interpolates between steps; it also
+// filters and tracks the world's contacts and delivers the collision and trigger messages.
 #include <cstdint>
+#include <map>
+#include <utility>
 
+#include "Modules/Physics2D/Physics2DContactTypes.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Player/Modules/IPhysics2D.h"
 
 class b2Body;
@@ -55,6 +60,91 @@ public:
     void SyncTransforms();
     bool IsSimulating() const { return m_Simulating; }
 
+    // Contacts (PhysicsContacts2D.cpp). Pairs of colliders are keyed by instance IDs, the smaller first,
+    // so that they are walked, and their messages delivered, in the same order on every run.
+    struct ShapeContact
+    {
+        uint8_t removed;
+        uint8_t enabled;
+        b2Fixture* fixtureA;
+        b2Fixture* fixtureB;
+        int32_t childIndexA;
+        int32_t childIndexB;
+        int32_t pointCount;
+        // World space; the normal points from collider B towards collider A, velocities are B's minus A's.
+        Vector2f normal;
+        Vector2f points[2];
+        Vector2f relativeVelocities[2];
+        float separations[2];
+        float normalImpulses[2];
+        float tangentImpulses[2];
+    };
+    enum ContactState : int32_t
+    {
+        kContactNone = 0,
+        kContactEnter = 1,
+        kContactExit = 2,
+        kContactEnterExit = 3,
+        kContactStay = 4,
+    };
+    struct ContactPair
+    {
+        dynamic_array<ShapeContact> shapeContacts{kMemPhysics2D};
+        int32_t state = kContactNone;
+        int32_t touchingCount = 0;
+        Rigidbody2D* rigidbodyA = nullptr;
+        Rigidbody2D* rigidbodyB = nullptr;
+        Collider2D* colliderA = nullptr;
+        Collider2D* colliderB = nullptr;
+        uint8_t enabled = 0;
+        uint8_t trigger = 0;
+        uint8_t recheck = 0;
+        // Only set on the copies that a delivery queues: the collider the message goes to.
+        Collider2D* receiver = nullptr;
+    };
+    typedef std::pair<int32_t, int32_t> ContactKey;
+    typedef std::map<ContactKey, ContactPair> ContactPairMap;
+
+    // Which shape pairs the world may collide: enabled colliders, at least one dynamic body (or a
+    // full-contacts kinematic body, or a trigger), layers that the settings let collide.
+    class WorldContactFilter2D : public b2ContactFilter
+    {
+    public:
+        bool AcceptPair(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+    };
+
+    // b2ContactListener: called by the world while it steps or destroys shapes.
+    void OnContactStart(b2Contact* contact) override;
+    void OnContactEnd(b2Contact* contact) override;
+    void OnContactBeforeSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    void OnContactAfterSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+
+    // Queues, advances and (when send) delivers the pairs of the collider, or all pairs for null.
+    void DispatchContacts(Collider2D* collider, bool send);
+    // The collider's shapes are about to be rebuilt: its pairs wait for the next delivery to decide.
+    void MarkColliderContactsEnding(Collider2D& collider);
+    // Forgets the collider's pairs without any message.
+    void RemoveColliderContacts(Collider2D& collider);
+    bool IsTouching(const Collider2D* collider, const Collider2D* other) const;
+    // The values of a managed Collision2D for the queued entry's receiver.
+    static Collision2DData GetCollision2DData(const ContactPair& entry);
+    // The managed Collision2D of a queued entry (a ContactPair), null when the runtime refuses;
+    // collision messages carry it beside the entry for the scripting bridge (Physics2DContactBindings.cpp).
+    static ScriptingObjectPtr CreateCollision2D(const void* entry);
+    // The contact points of the pair as the receiver (other) sees them, collider being the other object's;
+    // empty for no pair, a trigger pair, or a pair neither entering nor staying.
+    void GetCollisionContacts(const Collider2D* collider, const Collider2D* other, const Rigidbody2D* rigidbody,
+                              const Rigidbody2D* otherRigidbody, bool enabled,
+                              dynamic_array<ContactPoint2D>& points) const;
+    const ContactPairMap& GetContactPairs() const { return m_ContactPairs; }
+
+private:
+    ContactPair* FindContactPair(const b2Contact& contact, bool& fixtureAIsColliderA);
+    void DeliverContacts(dynamic_array<ContactPair>& queue);
+
+    ContactPairMap m_ContactPairs;
+
+public:
     // Registration by the components.
     void AddRigidbody(Rigidbody2D& body);
     void RemoveRigidbody(Rigidbody2D& body);

@@ -33,7 +33,9 @@ public:
     template <class... Registrations>
     explicit Physics2DTestWorld(Registrations... registrations)
         : m_World({&kLayersChangedMessage, &kSpriteTilingPropertyChangeMessage, &kSetPolygon2DMessage,
-                   &kAnimatorMoveBuiltinMessage, &kJointBreak2DMessage},
+                   &kAnimatorMoveBuiltinMessage, &kCollisionEnter2DMessage, &kCollisionExit2DMessage,
+                   &kCollisionStay2DMessage, &kTriggerEnter2DMessage, &kTriggerExit2DMessage, &kTriggerStay2DMessage,
+                   &kJointBreak2DMessage},
                   &Physics2DModule::Initialize, &RegisterNamedObjectClass, &RegisterBehaviourClass,
                   &RegisterPhysicsMaterial2DClass, &RegisterCollider2DClass, &RegisterBoxCollider2DClass,
                   &RegisterCircleCollider2DClass, &RegisterPolygonCollider2DClass, &RegisterPhysics2DSettingsClass,

@@ -172,15 +172,6 @@ template <class T> T* MakeDefaultElements(const char* name, T* texture, bool cre
     return texture;
 }
 
-float Attenuation(float d)
-{
-    const float kFadeStart = 0.64000005f;
-    if (d > 1.0f)
-        return 0.0f;
-    const float a = 1.0f / (1.0f + 25.0f * d);
-    return d < kFadeStart ? a : a * ((d - kFadeStart) / -0.35999995f + 1.0f);
-}
-
 // Byte j of the 4x4 tile: the published ordered-dither pattern.
 const uint8_t kDitherPattern[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
 
@@ -265,8 +256,9 @@ void InitializeBuiltinTextures()
                       }));
     const int lookupFormat = LookupFormat();
     ClampWrap(*Make2D("OrvixAttenuation", 1024, 1, lookupFormat, kHideAll, 0, false,
-                      [lookupFormat](uint8_t* p, int x, int, int w, int)
-                      { StoreAlpha(p, lookupFormat, x < w - 1 ? Attenuation(float(x) / float(w)) : 0.0f); }));
+                      [lookupFormat](uint8_t* p, int x, int, int w, int) {
+                          StoreAlpha(p, lookupFormat, x < w - 1 ? BuiltinLightAttenuation(float(x) / float(w)) : 0.0f);
+                      }));
     Cubemap* blackCube = MakeCube("OrvixBlackCube", 0);
     Texture2D* default2D = MakeColor("OrvixDefault2D", 1, false, 128, 128, 128, 128, 16);
     Texture3D* default3D = nullptr;
@@ -387,4 +379,13 @@ Texture* FindBuiltinTexture(const char* name)
 const StaticVertexFormat& GetBlitVertexFormat()
 {
     return s_BlitVertexFormat;
+}
+
+float BuiltinLightAttenuation(float d)
+{
+    const float kFadeStart = 0.64000005f;
+    if (d > 1.0f)
+        return 0.0f;
+    const float a = 1.0f / (1.0f + 25.0f * d);
+    return d < kFadeStart ? a : a * ((d - kFadeStart) / -0.35999995f + 1.0f);
 }

@@ -18,6 +18,9 @@ void CleanupBuiltinTextures();
 Texture2D* GetBuiltinWhiteTexture();
 Texture2D* GetBuiltinBlackTexture();
 Texture2D* GetBuiltinAttenuationTexture();
+// The curve that texture holds at x, the squared distance over the squared range: 1 / (1 + 25x),
+// faded out linearly from x = 0.64 to 0 at 1.
+float BuiltinLightAttenuation(float x);
 Texture2D* GetBuiltinHaloTexture();
 Cubemap* GetBuiltinBlackCubeTexture();
 TextureID GetBuiltinBlackTextureID();

@@ -218,7 +218,8 @@ void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, Mes
         ScriptingClassPtr expected = GetScriptingMethodParameterCount(method) == 1
                                          ? GetScriptingClassFromType(GetScriptingMethodParameterType(method, 0))
                                          : nullptr;
-        if (object != nullptr && expected != nullptr && !ScriptingClassIsSubclassOf(GetScriptingObjectClass(object), expected))
+        if (object != nullptr && expected != nullptr &&
+            !ScriptingClassIsSubclassOf(GetScriptingObjectClass(object), expected))
         {
             LogMessage(FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.",
                                     GetScriptingMethodName(method), GetScriptingClassName(expected),
@@ -229,9 +230,17 @@ void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, Mes
         }
         invocation.arguments.AddObject(object);
     }
-    else if (type != nullptr && type != &PseudoTypes::Collision && type != &PseudoTypes::Collision2D)
+    else if (type == &PseudoTypes::Collision2D)
+    {
+        // The 2D physics module sends its contact entry with the function that makes each script's
+        // own Collision2D from it (this layer cannot reach the module's interface).
+        typedef ScriptingObjectPtr (*CreateCollision2D)(const void* entry);
+        CreateCollision2D create = reinterpret_cast<CreateCollision2D>(data.extra);
+        invocation.arguments.AddObject(create != nullptr ? create(data.GetData<const void*>()) : nullptr);
+    }
+    else if (type != nullptr && type != &PseudoTypes::Collision)
         invocation.arguments.AddObject(GetOrCreateScriptingWrapper(data.GetData<Object*>()));
-    // Collisions need the physics modules, which are not part of this player.
+    // 3D collisions need the physics module, which is not part of this player.
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = invocation.Invoke(&exception);
     if (exception == nullptr && result != nullptr && behaviour.IsInstanceAlive())

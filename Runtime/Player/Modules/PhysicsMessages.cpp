@@ -21,3 +21,12 @@ MessageDescriptor kCollisionStayMessage("OnCollisionStay", 9, &PseudoTypes::Coll
 MessageDescriptor kJointBreakMessage("OnJointBreak", 1, &PseudoTypes::Float);
 MessageDescriptor kJointBreak2DMessage("OnJointBreak2D", 1);
 MessageDescriptor kDidVelocityChangeMessage("OnDidVelocityChange", 12, &PseudoTypes::Vector3f);
+// 2D collisions carry their native contact entry, which the scripting bridge turns into a
+// Collision2D; 2D triggers carry the other collider (typed by the sender, whose class this layer
+// cannot name).
+MessageDescriptor kCollisionEnter2DMessage("OnCollisionEnter2D", 9, &PseudoTypes::Collision2D);
+MessageDescriptor kCollisionExit2DMessage("OnCollisionExit2D", 9, &PseudoTypes::Collision2D);
+MessageDescriptor kCollisionStay2DMessage("OnCollisionStay2D", 9, &PseudoTypes::Collision2D);
+MessageDescriptor kTriggerEnter2DMessage("OnTriggerEnter2D", 1);
+MessageDescriptor kTriggerExit2DMessage("OnTriggerExit2D", 1);
+MessageDescriptor kTriggerStay2DMessage("OnTriggerStay2D", 1);

@@ -19,3 +19,10 @@ extern MessageDescriptor kJointBreakMessage;
 // the class initialises.
 extern MessageDescriptor kJointBreak2DMessage;
 extern MessageDescriptor kDidVelocityChangeMessage;
+// The 2D physics contact messages.
+extern MessageDescriptor kCollisionEnter2DMessage;
+extern MessageDescriptor kCollisionExit2DMessage;
+extern MessageDescriptor kCollisionStay2DMessage;
+extern MessageDescriptor kTriggerEnter2DMessage;
+extern MessageDescriptor kTriggerExit2DMessage;
+extern MessageDescriptor kTriggerStay2DMessage;

@@ -1,0 +1,445 @@
+// The contact side of the 2D physics manager: the world's contact filter, the contact reports the
+// world makes while it steps, one record per pair of touching colliders, and the collision and
+// trigger messages those records turn into after the step.
+#include <algorithm>
+
+#include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/Solver/Collision/b2Manifold.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
+
+namespace
+{
+Collider2D* ColliderOf(const b2Fixture* fixture)
+{
+    return static_cast<Collider2D*>(fixture->GetUserData());
+}
+
+// A kinematic body whose component asks for contacts with static and kinematic bodies too.
+bool HasFullKinematicContacts(const b2Body* body)
+{
+    if (body->GetType() != b2_kinematicBody)
+        return false;
+    const Rigidbody2D* rigidbody = static_cast<const Rigidbody2D*>(body->GetUserData());
+    return rigidbody != nullptr && rigidbody->GetUseFullKinematicContacts();
+}
+
+// The component of the body that carries the collider's first shape, when it has one.
+Rigidbody2D* FirstShapeRigidbody(const Collider2D& collider)
+{
+    const b2Body* body = collider.GetAttachedBody();
+    return body != nullptr ? static_cast<Rigidbody2D*>(body->GetUserData()) : nullptr;
+}
+
+bool IsAbsentOrAsleep(const Rigidbody2D* body)
+{
+    return body == nullptr || body->IsSleeping();
+}
+
+Vector2f ToVector(const b2Vec2& v)
+{
+    return Vector2f(v.x, v.y);
+}
+} // namespace
+
+bool PhysicsManager2D::WorldContactFilter2D::AcceptPair(b2Fixture* fixtureA, b2Fixture* fixtureB)
+{
+    const Collider2D* colliderA = ColliderOf(fixtureA);
+    const Collider2D* colliderB = ColliderOf(fixtureB);
+    // Shapes made straight on solver bodies belong to no component: the solver's own rule decides.
+    if (colliderA == nullptr || colliderB == nullptr)
+        return b2ContactFilter::AcceptPair(fixtureA, fixtureB);
+    if (!colliderA->GetEnabled() || !colliderB->GetEnabled())
+        return false;
+    const b2Body* bodyA = fixtureA->GetBody();
+    const b2Body* bodyB = fixtureB->GetBody();
+    if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody)
+    {
+        if (!HasFullKinematicContacts(bodyA) && !HasFullKinematicContacts(bodyB) && !fixtureA->IsSensor() &&
+            !fixtureB->IsSensor())
+            return false;
+    }
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const GameObject* gameObjectA = colliderA->GetGameObjectPtr();
+    const GameObject* gameObjectB = colliderB->GetGameObjectPtr();
+    if (settings != nullptr && gameObjectA != nullptr && gameObjectB != nullptr &&
+        settings->GetIgnoreLayerCollision(int32_t(gameObjectA->GetLayer()), int32_t(gameObjectB->GetLayer())))
+        return false;
+    return true;
+}
+
+PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(const b2Contact& contact, bool& fixtureAIsColliderA)
+{
+    const Collider2D* first = ColliderOf(contact.GetFixtureA());
+    const Collider2D* second = ColliderOf(contact.GetFixtureB());
+    if (first == nullptr || second == nullptr)
+        return nullptr;
+    fixtureAIsColliderA = first->GetInstanceID() <= second->GetInstanceID();
+    const ContactKey key = fixtureAIsColliderA ? ContactKey(first->GetInstanceID(), second->GetInstanceID())
+                                               : ContactKey(second->GetInstanceID(), first->GetInstanceID());
+    ContactPairMap::iterator found = m_ContactPairs.find(key);
+    return found != m_ContactPairs.end() ? &found->second : nullptr;
+}
+
+static PhysicsManager2D::ShapeContact* FindShapeContact(PhysicsManager2D::ContactPair& pair, const b2Fixture* fixtureA,
+                                                        const b2Fixture* fixtureB, int32_t childA, int32_t childB)
+{
+    for (PhysicsManager2D::ShapeContact& record : pair.shapeContacts)
+    {
+        if (record.fixtureA == fixtureA && record.fixtureB == fixtureB && record.childIndexA == childA &&
+            record.childIndexB == childB)
+            return &record;
+    }
+    return nullptr;
+}
+
+void PhysicsManager2D::OnContactStart(b2Contact* contact)
+{
+    Collider2D* colliderA = ColliderOf(contact->GetFixtureA());
+    Collider2D* colliderB = ColliderOf(contact->GetFixtureB());
+    if (colliderA == nullptr || colliderB == nullptr)
+        return;
+    if (colliderA->GetInstanceID() > colliderB->GetInstanceID())
+        std::swap(colliderA, colliderB);
+    const uint8_t enabled = contact->IsEnabled() ? 1 : 0;
+    const bool sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    const std::pair<ContactPairMap::iterator, bool> added =
+        m_ContactPairs.try_emplace(ContactKey(colliderA->GetInstanceID(), colliderB->GetInstanceID()));
+    ContactPair& pair = added.first->second;
+    pair.enabled = enabled;
+    if (sensor)
+        pair.trigger = 1;
+    if (!added.second)
+    {
+        ++pair.touchingCount;
+        if (pair.recheck == 0 && (pair.state == kContactExit || pair.state == kContactEnterExit))
+            pair.state = kContactEnter;
+        return;
+    }
+    pair.touchingCount = 1;
+    pair.state = kContactEnter;
+    pair.colliderA = colliderA;
+    pair.colliderB = colliderB;
+    pair.rigidbodyA = FirstShapeRigidbody(*colliderA);
+    pair.rigidbodyB = FirstShapeRigidbody(*colliderB);
+}
+
+void PhysicsManager2D::OnContactBeforeSolve(b2Contact* contact, const b2Manifold* oldManifold)
+{
+    (void)oldManifold;
+    bool fixtureAIsColliderA = true;
+    ContactPair* pair = FindContactPair(*contact, fixtureAIsColliderA);
+    if (pair == nullptr)
+        return;
+    b2Fixture* fixtureA = fixtureAIsColliderA ? contact->GetFixtureA() : contact->GetFixtureB();
+    b2Fixture* fixtureB = fixtureAIsColliderA ? contact->GetFixtureB() : contact->GetFixtureA();
+    const int32_t childA = fixtureAIsColliderA ? contact->GetChildIndexA() : contact->GetChildIndexB();
+    const int32_t childB = fixtureAIsColliderA ? contact->GetChildIndexB() : contact->GetChildIndexA();
+    ShapeContact* record = FindShapeContact(*pair, fixtureA, fixtureB, childA, childB);
+    if (record == nullptr)
+    {
+        ShapeContact added = {};
+        added.fixtureA = fixtureA;
+        added.fixtureB = fixtureB;
+        added.childIndexA = childA;
+        added.childIndexB = childB;
+        pair->shapeContacts.push_back(added);
+        record = &pair->shapeContacts.back();
+    }
+    const uint8_t enabled = contact->IsEnabled() ? 1 : 0;
+    pair->enabled = enabled;
+    record->enabled = enabled;
+
+    b2WorldManifold world;
+    contact->GetWorldManifold(&world);
+    // The world manifold's normal points from the contact's first fixture to its second.
+    const b2Vec2 normal = fixtureAIsColliderA ? -world.normal : world.normal;
+    record->normal = ToVector(normal);
+    const int32_t count = std::min<int32_t>(contact->GetManifold()->pointCount, 2);
+    record->pointCount = count;
+    const b2Body* bodyA = fixtureA->GetBody();
+    const b2Body* bodyB = fixtureB->GetBody();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const b2Vec2& point = world.points[i];
+        record->points[i] = ToVector(point);
+        record->separations[i] = world.separations[i];
+        record->relativeVelocities[i] =
+            ToVector(bodyB->GetLinearVelocityFromWorldPoint(point) - bodyA->GetLinearVelocityFromWorldPoint(point));
+    }
+}
+
+void PhysicsManager2D::OnContactAfterSolve(b2Contact* contact, const b2ContactImpulse* impulse)
+{
+    bool fixtureAIsColliderA = true;
+    ContactPair* pair = FindContactPair(*contact, fixtureAIsColliderA);
+    if (pair == nullptr || impulse == nullptr)
+        return;
+    const b2Fixture* fixtureA = fixtureAIsColliderA ? contact->GetFixtureA() : contact->GetFixtureB();
+    const b2Fixture* fixtureB = fixtureAIsColliderA ? contact->GetFixtureB() : contact->GetFixtureA();
+    const int32_t childA = fixtureAIsColliderA ? contact->GetChildIndexA() : contact->GetChildIndexB();
+    const int32_t childB = fixtureAIsColliderA ? contact->GetChildIndexB() : contact->GetChildIndexA();
+    ShapeContact* record = FindShapeContact(*pair, fixtureA, fixtureB, childA, childB);
+    if (record == nullptr)
+        return;
+    const int32_t count = std::min(record->pointCount, impulse->count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        record->normalImpulses[i] = impulse->normalImpulses[i];
+        record->tangentImpulses[i] = impulse->tangentImpulses[i];
+    }
+}
+
+void PhysicsManager2D::OnContactEnd(b2Contact* contact)
+{
+    contact->SetEnabled(true);
+    bool fixtureAIsColliderA = true;
+    ContactPair* pair = FindContactPair(*contact, fixtureAIsColliderA);
+    if (pair == nullptr)
+        return;
+    --pair->touchingCount;
+    if (pair->trigger == 0)
+    {
+        const b2Fixture* fixtureA = fixtureAIsColliderA ? contact->GetFixtureA() : contact->GetFixtureB();
+        const b2Fixture* fixtureB = fixtureAIsColliderA ? contact->GetFixtureB() : contact->GetFixtureA();
+        const int32_t childA = fixtureAIsColliderA ? contact->GetChildIndexA() : contact->GetChildIndexB();
+        const int32_t childB = fixtureAIsColliderA ? contact->GetChildIndexB() : contact->GetChildIndexA();
+        if (ShapeContact* record = FindShapeContact(*pair, fixtureA, fixtureB, childA, childB))
+        {
+            // An Enter not yet delivered still carries the points of the step it began in.
+            if (pair->state == kContactEnter || pair->state == kContactEnterExit)
+                record->removed = 1;
+            else
+            {
+                *record = pair->shapeContacts.back();
+                pair->shapeContacts.pop_back();
+            }
+        }
+    }
+    if (pair->touchingCount <= 0 && pair->recheck == 0)
+    {
+        if (pair->state == kContactStay)
+            pair->state = kContactExit;
+        else if (pair->state == kContactEnter)
+            pair->state = kContactEnterExit;
+    }
+}
+
+void PhysicsManager2D::MarkColliderContactsEnding(Collider2D& collider)
+{
+    for (ContactPairMap::value_type& entry : m_ContactPairs)
+    {
+        ContactPair& pair = entry.second;
+        if (pair.colliderA != &collider && pair.colliderB != &collider)
+            continue;
+        pair.recheck = 1;
+        pair.state = kContactStay;
+    }
+}
+
+void PhysicsManager2D::RemoveColliderContacts(Collider2D& collider)
+{
+    for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
+    {
+        if (it->second.colliderA == &collider || it->second.colliderB == &collider)
+            it = m_ContactPairs.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
+{
+    dynamic_array<ContactPair> queue(kMemTempAlloc);
+    for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
+    {
+        ContactPair& pair = it->second;
+        if (collider != nullptr && pair.colliderA != collider && pair.colliderB != collider)
+        {
+            ++it;
+            continue;
+        }
+        if (pair.recheck != 0)
+        {
+            pair.recheck = 0;
+            if (pair.touchingCount <= 0)
+                pair.state = kContactExit;
+        }
+        size_t queued = size_t(-1);
+        if (send &&
+            !(pair.state == kContactStay && IsAbsentOrAsleep(pair.rigidbodyA) && IsAbsentOrAsleep(pair.rigidbodyB)))
+        {
+            queued = queue.size();
+            queue.push_back(pair);
+        }
+        pair.shapeContacts.erase(std::remove_if(pair.shapeContacts.begin(), pair.shapeContacts.end(),
+                                                [](const ShapeContact& record) { return record.removed != 0; }),
+                                 pair.shapeContacts.end());
+        switch (pair.state)
+        {
+        case kContactEnter:
+            pair.state = kContactStay;
+            ++it;
+            break;
+        case kContactExit:
+            it = m_ContactPairs.erase(it);
+            break;
+        case kContactEnterExit:
+            if (queued != size_t(-1))
+            {
+                queue[queued].state = kContactEnter;
+                ContactPair exit = queue[queued];
+                exit.state = kContactExit;
+                exit.touchingCount = 0;
+                exit.shapeContacts.clear();
+                queue.push_back(exit);
+            }
+            it = m_ContactPairs.erase(it);
+            break;
+        default:
+            ++it;
+            break;
+        }
+    }
+    if (send && !queue.empty())
+        DeliverContacts(queue);
+}
+
+// The body that gets a message of its own: none when it sits on the collider's game object, which
+// the collider's message reaches already.
+static Rigidbody2D* SeparateBody(Rigidbody2D* body, const Collider2D* collider)
+{
+    if (body == nullptr || body->GetGameObjectPtr() == collider->GetGameObjectPtr())
+        return nullptr;
+    return body;
+}
+
+static void SendTo(Orvix::Component* receiver, const MessageDescriptor& message, MessageData& data)
+{
+    if (receiver != nullptr)
+        receiver->SendMessage(message, data);
+}
+
+void PhysicsManager2D::DeliverContacts(dynamic_array<ContactPair>& queue)
+{
+    DisallowImmediateDestroyScope noImmediateDestroy;
+    for (ContactPair& entry : queue)
+    {
+        if (entry.state == kContactNone)
+            continue;
+        Rigidbody2D* bodyA = SeparateBody(entry.rigidbodyA, entry.colliderA);
+        Rigidbody2D* bodyB = SeparateBody(entry.rigidbodyB, entry.colliderB);
+        if (entry.trigger != 0)
+        {
+            const MessageDescriptor& message = entry.state == kContactEnter  ? kTriggerEnter2DMessage
+                                               : entry.state == kContactExit ? kTriggerExit2DMessage
+                                                                             : kTriggerStay2DMessage;
+            MessageData otherB;
+            otherB.SetData<Object*>(entry.colliderB, Collider2D::GetClassTypeRecord());
+            SendTo(entry.colliderA, message, otherB);
+            SendTo(bodyA, message, otherB);
+            MessageData otherA;
+            otherA.SetData<Object*>(entry.colliderA, Collider2D::GetClassTypeRecord());
+            SendTo(entry.colliderB, message, otherA);
+            SendTo(bodyB, message, otherA);
+            continue;
+        }
+        const MessageDescriptor& message = entry.state == kContactEnter  ? kCollisionEnter2DMessage
+                                           : entry.state == kContactExit ? kCollisionExit2DMessage
+                                                                         : kCollisionStay2DMessage;
+        MessageData data;
+        data.SetData<const ContactPair*>(&entry, &PseudoTypes::Collision2D);
+        // The scripting bridge turns the entry into each script's own Collision2D with this.
+        data.extra = reinterpret_cast<uint64_t>(&PhysicsManager2D::CreateCollision2D);
+        entry.receiver = entry.colliderA;
+        SendTo(entry.colliderA, message, data);
+        SendTo(bodyA, message, data);
+        entry.receiver = entry.colliderB;
+        SendTo(entry.colliderB, message, data);
+        SendTo(bodyB, message, data);
+    }
+}
+
+bool PhysicsManager2D::IsTouching(const Collider2D* collider, const Collider2D* other) const
+{
+    if (collider == nullptr || other == nullptr || collider == other)
+        return false;
+    const int32_t a = collider->GetInstanceID();
+    const int32_t b = other->GetInstanceID();
+    ContactPairMap::const_iterator found = m_ContactPairs.find(a < b ? ContactKey(a, b) : ContactKey(b, a));
+    if (found == m_ContactPairs.end())
+        return false;
+    const ContactPair& pair = found->second;
+    return pair.enabled != 0 && (pair.state == kContactEnter || pair.state == kContactStay);
+}
+
+static int32_t InstanceIDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+Collision2DData PhysicsManager2D::GetCollision2DData(const ContactPair& entry)
+{
+    Collision2DData data = {};
+    const bool receiverIsA = entry.receiver == entry.colliderA;
+    data.collider = InstanceIDOf(receiverIsA ? entry.colliderA : entry.colliderB);
+    data.otherCollider = InstanceIDOf(receiverIsA ? entry.colliderB : entry.colliderA);
+    data.rigidbody = InstanceIDOf(receiverIsA ? entry.rigidbodyA : entry.rigidbodyB);
+    data.otherRigidbody = InstanceIDOf(receiverIsA ? entry.rigidbodyB : entry.rigidbodyA);
+    data.contacts = nullptr;
+    // Stored as B's velocity relative to A: the other's relative to the receiver when A receives.
+    Vector2f velocity(0.0f, 0.0f);
+    if (!entry.shapeContacts.empty())
+        velocity = entry.shapeContacts[0].relativeVelocities[0];
+    data.relativeVelocity = receiverIsA ? velocity : Vector2f(-velocity.x, -velocity.y);
+    data.enabled = entry.enabled;
+    return data;
+}
+
+void PhysicsManager2D::GetCollisionContacts(const Collider2D* collider, const Collider2D* other,
+                                            const Rigidbody2D* rigidbody, const Rigidbody2D* otherRigidbody,
+                                            bool enabled, dynamic_array<ContactPoint2D>& points) const
+{
+    points.clear();
+    if (collider == nullptr || other == nullptr || collider == other)
+        return;
+    const int32_t a = collider->GetInstanceID();
+    const int32_t b = other->GetInstanceID();
+    ContactPairMap::const_iterator found = m_ContactPairs.find(a < b ? ContactKey(a, b) : ContactKey(b, a));
+    if (found == m_ContactPairs.end())
+        return;
+    const ContactPair& pair = found->second;
+    if (pair.trigger != 0 || (pair.state != kContactEnter && pair.state != kContactStay))
+        return;
+    // Stored normals point towards collider A (the smaller ID) and velocities are B's minus A's;
+    // the receiver (other) wants them pointing at it and measured from it.
+    const bool flip = a <= b;
+    for (const ShapeContact& record : pair.shapeContacts)
+    {
+        for (int32_t i = 0; i < record.pointCount; ++i)
+        {
+            ContactPoint2D point;
+            point.point = record.points[i];
+            point.normal = flip ? -record.normal : record.normal;
+            point.relativeVelocity = flip ? -record.relativeVelocities[i] : record.relativeVelocities[i];
+            point.separation = record.separations[i];
+            point.normalImpulse = record.normalImpulses[i];
+            point.tangentImpulse = record.tangentImpulses[i];
+            point.otherCollider = collider->GetInstanceID();
+            point.collider = other->GetInstanceID();
+            point.otherRigidbody = InstanceIDOf(rigidbody);
+            point.rigidbody = InstanceIDOf(otherRigidbody);
+            point.enabled = enabled ? 1 : 0;
+            points.push_back(point);
+        }
+    }
+}

@@ -1,0 +1,422 @@
+// Contact tracking and the collision and trigger messages: which pairs collide, when Enter, Stay and
+// Exit are delivered and to whom, what IsTouching and the contact points say while they are.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Modules/Physics2D/Solver/Dynamics/b2World.h"
+#include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
+#include "Runtime/Player/Loading/TestSupport/SceneFileWriting.h"
+
+// Records the 2D contact messages its game object receives.
+class ContactRecorder2D : public Orvix::Component
+{
+    DECLARE_OBJECT_CLASS(ContactRecorder2D)
+public:
+    ContactRecorder2D(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
+};
+ObjectTypeInfo ContactRecorder2D::s_TypeRecord;
+
+namespace
+{
+std::vector<std::string> s_Events;
+
+std::string NameOf(const Orvix::Component* component)
+{
+    return component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName()
+                                                                            : "?";
+}
+
+// "<message> <receiver> <other>"; collisions add what the receiver can ask while the message runs:
+// T IsTouching, P the points the entry carries, C the contact points the managed side would get.
+void Record(Object* receiver, int32_t messageID, MessageData& data)
+{
+    const MessageDescriptor& message = MessageDispatchTable::GetDescriptor(messageID);
+    std::string event = std::string(message.messageName) + " " + NameOf(static_cast<Orvix::Component*>(receiver));
+    if (data.type == &PseudoTypes::Collision2D)
+    {
+        const PhysicsManager2D::ContactPair& entry = *data.GetData<const PhysicsManager2D::ContactPair*>();
+        const bool receiverIsA = entry.receiver == entry.colliderA;
+        const Collider2D* own = receiverIsA ? entry.colliderA : entry.colliderB;
+        const Collider2D* other = receiverIsA ? entry.colliderB : entry.colliderA;
+        int32_t points = 0;
+        for (const PhysicsManager2D::ShapeContact& record : entry.shapeContacts)
+            points += record.pointCount;
+        dynamic_array<ContactPoint2D> contacts(kMemTempAlloc);
+        GetPhysicsManager2D()->GetCollisionContacts(other, own, nullptr, nullptr, true, contacts);
+        EXPECT_NE(data.extra, 0u) << "the maker of the managed collision travels with the entry";
+        event += " " + NameOf(other) + " T" + std::to_string(own->IsTouching(other)) + " P" + std::to_string(points) +
+                 " C" + std::to_string(contacts.size());
+    }
+    else
+        event += " " + NameOf(data.GetData<Collider2D*>());
+    s_Events.push_back(event);
+}
+
+void RegisterRecorderCallbacks()
+{
+    for (const MessageDescriptor* message :
+         {&kCollisionEnter2DMessage, &kCollisionStay2DMessage, &kCollisionExit2DMessage, &kTriggerEnter2DMessage,
+          &kTriggerStay2DMessage, &kTriggerExit2DMessage})
+        GetMessageDispatchTable().RegisterMessageCallback(ContactRecorder2D::GetClassTypeRecord(), *message, &Record,
+                                                          nullptr);
+}
+
+void RegisterRecorderClass()
+{
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
+        ContactRecorder2D::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "ContactRecorder2D", "", 91401,
+        sizeof(ContactRecorder2D), &ProduceObjectOfClass<ContactRecorder2D>, false);
+    desc.initCallback = &RegisterRecorderCallbacks;
+    GetObjectTypeRegistry()->RegisterType(desc);
+}
+
+// A fresh 2D world per case, with helpers for listening game objects with box colliders.
+class ContactWorld
+{
+public:
+    ContactWorld() : m_World(&RegisterRecorderClass) { s_Events.clear(); }
+
+    Physics2DTestWorld& World() { return m_World; }
+    PhysicsManager2D& Manager() { return m_World.Manager(); }
+
+    static void Listen(GameObject* gameObject)
+    {
+        AddComponent(*gameObject, ContactRecorder2D::GetClassTypeRecord(), nullptr, nullptr);
+    }
+    static BoxCollider2D* AddBox(GameObject* gameObject, const Vector2f& size, bool trigger = false)
+    {
+        BoxCollider2D* box = static_cast<BoxCollider2D*>(
+            AddComponent(*gameObject, BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr));
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
+        return box;
+    }
+    // A listening 10 x 1 box round the origin without a body (its top at y = 0.5).
+    BoxCollider2D* Ground()
+    {
+        GameObject* ground = Physics2DTestWorld::NewGameObject("Ground");
+        Listen(ground);
+        return AddBox(ground, Vector2f(10.0f, 1.0f));
+    }
+    // A listening dynamic body with a unit box; at y = 1 it rests on the ground.
+    BoxCollider2D* Box(const char* name, const Vector3f& position, int32_t type = kRigidbodyTypeDynamic,
+                       bool trigger = false)
+    {
+        Rigidbody2D* body = Physics2DTestWorld::NewBody(name, position, type);
+        Listen(body->GetGameObjectPtr());
+        return AddBox(body->GetGameObjectPtr(), Vector2f(1.0f, 1.0f), trigger);
+    }
+    void Step(int32_t count = 1)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            Manager().Simulate(0.02f);
+    }
+
+private:
+    Physics2DTestWorld m_World;
+};
+
+struct ContactCase
+{
+    const char* name;
+    // Builds the scene and brings it to the moment of interest; the events so far are dropped.
+    std::function<void(ContactWorld&)> arrange;
+    // What happens while the messages are recorded.
+    std::function<void(ContactWorld&)> act;
+    std::vector<std::string> expected;
+};
+
+// The collider of the only body.
+BoxCollider2D* RestingBox(ContactWorld& w)
+{
+    return static_cast<BoxCollider2D*>(
+        w.Manager().GetDepthListHead(0)->GetGameObject().FindComponentOfType(BoxCollider2D::GetClassTypeRecord()));
+}
+
+// A box that landed on the ground in one step (its Enter delivered).
+void LandBox(ContactWorld& w, bool callbacksOnDisable)
+{
+    w.Ground();
+    w.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+    w.Step();
+    w.World().Settings().m_CallbacksOnDisable = callbacksOnDisable;
+}
+
+void DisableBoxThenStep(ContactWorld& w)
+{
+    RestingBox(w)->SetEnabled(false);
+    s_Events.push_back("-- step");
+    w.Step();
+}
+
+void MoveTo(Orvix::Component* component, const Vector3f& position)
+{
+    Physics2DTestWorld::TransformOf(component->GetGameObjectPtr())->SetPosition(position);
+}
+} // namespace
+
+// Pairs are keyed with the smaller instance ID first. Objects made at run time count their IDs
+// down, so within one delivery the collider made last hears first (the box before the ground, a
+// child collider and then its body before the ground), and the later box's pair comes first.
+TEST(PhysicsContacts2DTest, MessagesFollowThePairStates)
+{
+    const ContactCase cases[] = {
+        {"a pair that begins and ends before a delivery: Enter with the step's points, then Exit without",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             w.Box("Box", Vector3f(0.0f, 0.95f, 0.0f));
+         },
+         [](ContactWorld& w)
+         {
+             b2World& world = *w.Manager().GetWorld();
+             world.Step(0.02f, 8, 3);
+             Rigidbody2D* body = w.Manager().GetDepthListHead(0);
+             body->GetBody()->SetTransform(b2Vec2(0.0f, 20.0f), 0.0f);
+             world.Step(0.02f, 8, 3);
+             w.Manager().DispatchContacts(nullptr, true);
+         },
+         // The pair is gone by the time its messages run: neither touching nor contact points.
+         {"OnCollisionEnter2D Box Ground T0 P2 C0", "OnCollisionEnter2D Ground Box T0 P2 C0",
+          "OnCollisionExit2D Box Ground T0 P0 C0", "OnCollisionExit2D Ground Box T0 P0 C0"}},
+        {"a box landing: Enter, then Stay while it is awake",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             w.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+         },
+         [](ContactWorld& w) { w.Step(2); },
+         {"OnCollisionEnter2D Box Ground T1 P2 C2", "OnCollisionEnter2D Ground Box T1 P2 C2",
+          "OnCollisionStay2D Box Ground T1 P2 C2", "OnCollisionStay2D Ground Box T1 P2 C2"}},
+        {"no Stay while the body sleeps on a static collider",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             w.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+             w.Step(200);
+             ASSERT_TRUE(w.Manager().GetDepthListHead(0)->IsSleeping());
+         },
+         [](ContactWorld& w) { w.Step(3); },
+         {}},
+        {"a child collider hears first, then its body's game object",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             Rigidbody2D* body = Physics2DTestWorld::NewBody("Body", Vector3f(0.0f, 1.0f, 0.0f));
+             ContactWorld::Listen(body->GetGameObjectPtr());
+             GameObject* child = Physics2DTestWorld::NewGameObject("Child", body->GetGameObjectPtr());
+             ContactWorld::Listen(child);
+             ContactWorld::AddBox(child, Vector2f(1.0f, 1.0f));
+         },
+         [](ContactWorld& w) { w.Step(); },
+         {"OnCollisionEnter2D Child Ground T1 P2 C2", "OnCollisionEnter2D Body Ground T1 P2 C2",
+          "OnCollisionEnter2D Ground Child T1 P2 C2"}},
+        {"leaving: Exit while no longer touching, without contact points",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             w.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+             w.Step();
+         },
+         [](ContactWorld& w)
+         {
+             MoveTo(w.Manager().GetDepthListHead(0), Vector3f(0.0f, 20.0f, 0.0f));
+             w.Step();
+         },
+         {"OnCollisionExit2D Box Ground T0 P0 C0", "OnCollisionExit2D Ground Box T0 P0 C0"}},
+        {"resizing a resting collider rebuilds in place: neither Exit nor Enter",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             w.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+             w.Step(3);
+         },
+         [](ContactWorld& w)
+         {
+             RestingBox(w)->SetSize(Vector2f(1.02f, 1.02f));
+             w.Step();
+         },
+         {"OnCollisionStay2D Box Ground T1 P2 C2", "OnCollisionStay2D Ground Box T1 P2 C2"}},
+        {"disabling with callbacks on disable: Exit at once",
+         [](ContactWorld& w) { LandBox(w, true); },
+         &DisableBoxThenStep,
+         {"OnCollisionExit2D Box Ground T0 P0 C0", "OnCollisionExit2D Ground Box T0 P0 C0", "-- step"}},
+        {"disabling without callbacks on disable: Exit at the next step",
+         [](ContactWorld& w) { LandBox(w, false); },
+         &DisableBoxThenStep,
+         {"-- step", "OnCollisionExit2D Box Ground T0 P0 C0", "OnCollisionExit2D Ground Box T0 P0 C0"}},
+        {"two boxes on the ground: pairs in key order",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             w.Box("Left", Vector3f(-2.0f, 1.0f, 0.0f));
+             w.Box("Right", Vector3f(2.0f, 1.0f, 0.0f));
+         },
+         [](ContactWorld& w) { w.Step(); },
+         {"OnCollisionEnter2D Right Ground T1 P2 C2", "OnCollisionEnter2D Ground Right T1 P2 C2",
+          "OnCollisionEnter2D Left Ground T1 P2 C2", "OnCollisionEnter2D Ground Left T1 P2 C2"}},
+        {"a trigger overlapping the ground: trigger messages with the other collider",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             w.Box("Sensor", Vector3f(0.0f, 0.75f, 0.0f), kRigidbodyTypeKinematic, true);
+         },
+         [](ContactWorld& w) { w.Step(2); },
+         {"OnTriggerEnter2D Sensor Ground", "OnTriggerEnter2D Ground Sensor", "OnTriggerStay2D Sensor Ground",
+          "OnTriggerStay2D Ground Sensor"}},
+        {"static against kinematic without full kinematic contacts or triggers: no contact",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             w.Box("Kinematic", Vector3f(0.0f, 0.75f, 0.0f), kRigidbodyTypeKinematic);
+         },
+         [](ContactWorld& w) { w.Step(2); },
+         {}},
+        {"layers that ignore each other never collide",
+         [](ContactWorld& w)
+         {
+             w.Ground()->GetGameObject().SetLayer(8);
+             w.Box("Box", Vector3f(0.0f, 1.0f, 0.0f))->GetGameObject().SetLayer(9);
+             dynamic_array<uint32_t>& matrix = w.World().Settings().m_LayerCollisionMatrix;
+             ASSERT_GT(matrix.size(), 9u);
+             matrix[8] &= ~(1u << 9);
+             matrix[9] &= ~(1u << 8);
+         },
+         [](ContactWorld& w) { w.Step(2); },
+         {}},
+    };
+    for (const ContactCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ContactWorld world;
+        c.arrange(world);
+        s_Events.clear();
+        c.act(world);
+        EXPECT_EQ(s_Events, c.expected);
+    }
+}
+
+// The same scene twice: the same messages in the same order.
+TEST(PhysicsContacts2DTest, DeliveryOrderRepeatsFromRunToRun)
+{
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& run : runs)
+    {
+        ContactWorld world;
+        world.Ground();
+        for (int32_t i = 0; i < 5; ++i)
+            world.Box(("Box" + std::to_string(i)).c_str(),
+                      Vector3f(float(i) * 1.5f - 3.0f, 1.0f + float(i) * 0.5f, 0.0f));
+        world.Step(60);
+        run = s_Events;
+    }
+    EXPECT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+// The values a script's Collision2D and contact points get, seen from either collider.
+TEST(PhysicsContacts2DTest, CollisionValuesAreSeenFromTheReceiver)
+{
+    ContactWorld world;
+    BoxCollider2D* ground = world.Ground();
+    BoxCollider2D* box = world.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+    world.Step();
+    ASSERT_LT(box->GetInstanceID(), ground->GetInstanceID());
+    const PhysicsManager2D::ContactPair& pair = world.Manager().GetContactPairs().begin()->second;
+    ASSERT_EQ(pair.colliderA, box);
+    Rigidbody2D* body = box->GetAttachedRigidbody(false);
+
+    PhysicsManager2D::ContactPair entry = pair;
+    entry.receiver = box;
+    Collision2DData seenByBox = PhysicsManager2D::GetCollision2DData(entry);
+    EXPECT_EQ(seenByBox.collider, box->GetInstanceID());
+    EXPECT_EQ(seenByBox.otherCollider, ground->GetInstanceID());
+    EXPECT_EQ(seenByBox.rigidbody, body->GetInstanceID());
+    EXPECT_EQ(seenByBox.otherRigidbody, 0);
+    EXPECT_EQ(seenByBox.enabled, 1);
+    entry.receiver = ground;
+    Collision2DData seenByGround = PhysicsManager2D::GetCollision2DData(entry);
+    EXPECT_EQ(seenByGround.collider, ground->GetInstanceID());
+    EXPECT_EQ(seenByGround.rigidbody, 0);
+    EXPECT_EQ(seenByGround.otherRigidbody, body->GetInstanceID());
+    EXPECT_EQ(seenByGround.relativeVelocity, -seenByBox.relativeVelocity);
+
+    // Normals point at the receiver: up into the box, down into the ground.
+    dynamic_array<ContactPoint2D> points(kMemTempAlloc);
+    world.Manager().GetCollisionContacts(ground, box, nullptr, body, true, points);
+    ASSERT_EQ(points.size(), 2u);
+    for (const ContactPoint2D& point : points)
+    {
+        EXPECT_NEAR(point.normal.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(point.normal.y, 1.0f, 1e-6f);
+        EXPECT_NEAR(point.point.y, 0.5f, 0.01f);
+        EXPECT_EQ(point.collider, box->GetInstanceID());
+        EXPECT_EQ(point.otherCollider, ground->GetInstanceID());
+        EXPECT_EQ(point.rigidbody, body->GetInstanceID());
+        EXPECT_EQ(point.otherRigidbody, 0);
+        EXPECT_EQ(point.enabled, 1);
+        EXPECT_GT(point.normalImpulse, 0.0f);
+    }
+    world.Manager().GetCollisionContacts(box, ground, body, nullptr, false, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].normal.y, -1.0f, 1e-6f);
+    EXPECT_EQ(points[0].enabled, 0);
+
+    // Null, identical or unrelated colliders: no points, not touching.
+    world.Manager().GetCollisionContacts(box, box, nullptr, nullptr, true, points);
+    EXPECT_TRUE(points.empty());
+    world.Manager().GetCollisionContacts(nullptr, box, nullptr, nullptr, true, points);
+    EXPECT_TRUE(points.empty());
+    EXPECT_TRUE(box->IsTouching(ground));
+    EXPECT_TRUE(ground->IsTouching(box));
+    EXPECT_FALSE(box->IsTouching(nullptr));
+    EXPECT_FALSE(box->IsTouching(box));
+}
+
+// A collider destroyed while its pair is alive takes the pair with it.
+TEST(PhysicsContacts2DTest, DestroyedColliderLeavesNoPair)
+{
+    ContactWorld world;
+    world.Ground();
+    BoxCollider2D* box = world.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+    world.Step();
+    ASSERT_EQ(world.Manager().GetContactPairs().size(), 1u);
+    DestroyObjectImmediate(box, false);
+    EXPECT_TRUE(world.Manager().GetContactPairs().empty());
+    s_Events.clear();
+    world.Step();
+    EXPECT_TRUE(s_Events.empty());
+}
+
+// A body destroyed under a child collider that touches: its collider moves to the ground body, the
+// pair ends with an Exit at once (callbacks on disable), and nothing refers to the body afterwards.
+TEST(PhysicsContacts2DTest, DestroyedBodyEndsItsCollidersPairs)
+{
+    ContactWorld world;
+    world.Ground();
+    Rigidbody2D* body = Physics2DTestWorld::NewBody("Body", Vector3f(0.0f, 1.0f, 0.0f));
+    GameObject* child = Physics2DTestWorld::NewGameObject("Child", body->GetGameObjectPtr());
+    ContactWorld::Listen(child);
+    ContactWorld::AddBox(child, Vector2f(1.0f, 1.0f));
+    world.World().Settings().m_CallbacksOnDisable = true;
+    world.Step();
+    s_Events.clear();
+    DestroyObjectImmediate(body, false);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"OnCollisionExit2D Child Ground T0 P0 C0",
+                                                  "OnCollisionExit2D Ground Child T0 P0 C0"}));
+    for (const auto& entry : world.Manager().GetContactPairs())
+    {
+        EXPECT_NE(entry.second.rigidbodyA, body);
+        EXPECT_NE(entry.second.rigidbodyB, body);
+    }
+    // Now on the ground body, the collider and the ground are both static: no new pair.
+    s_Events.clear();
+    world.Step(2);
+    EXPECT_TRUE(s_Events.empty());
+}
