@@ -20,6 +20,7 @@
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/GameObjects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -42,6 +43,9 @@ public:
                   &RegisterRigidbody2DClass, &RegisterJoint2DClass, &RegisterAnchoredJoint2DClass,
                   &RegisterHingeJoint2DClass, &RegisterSpringJoint2DClass, registrations...)
     {
+        // The requirement map is indexed by runtime type index: one built for another world's classes
+        // would give this world's classes the requirements of others (a recorder requiring a body).
+        ClearComponentRequirementMap();
         m_Settings = ProduceManager<Physics2DSettings>();
         m_Settings->SetDefaultValues();
         SetManagerInTable(kPhysics2DSettingsSlot, m_Settings);
@@ -49,7 +53,11 @@ public:
     }
     // The game object world's end runs the class cleanup, which takes the 2D world (bodies still
     // alive forget theirs), then frees the objects; the module goes after it.
-    ~Physics2DTestWorld() { SetManagerInTable(kPhysics2DSettingsSlot, nullptr); }
+    ~Physics2DTestWorld()
+    {
+        SetManagerInTable(kPhysics2DSettingsSlot, nullptr);
+        ClearComponentRequirementMap();
+    }
     Physics2DTestWorld(const Physics2DTestWorld&) = delete;
     Physics2DTestWorld& operator=(const Physics2DTestWorld&) = delete;
 
