@@ -358,7 +358,8 @@ void AddFirstSceneCamera(DemoFile& file)
 // for the piece that hangs from it.
 Rigidbody2D* AddFirstSceneRope(DemoFile& file)
 {
-    const int64_t kFirstLocalID = 20;
+    // Clear of the local IDs of the scene's other objects.
+    const int64_t kFirstLocalID = 100;
     const Vector2f kFixedPoint(0.0f, 4.0f);
     Rigidbody2D* previous = nullptr;
     for (int link = 0; link < 3; ++link)
