@@ -110,29 +110,25 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
     // Last moved when the demo's first scene got its rope of three linked 2D bodies (each link a game
-    // object, its transform, body, disc collider and spring joint), which swings under the fixed
-    // steps, so the hash also covers the 2D simulation's written-back poses whatever the number of
-    // workers; before that when the quality settings (manager slot 11) got their fields: the demo's
-    // global managers now store six quality levels (the current one "Medium") instead of an empty
-    // record; before that when the 3D physics manager (manager slot 9) joined the player: the demo's global
-    // managers now carry its settings and the player loads them, one more live object; before that
-    // when the demo's first scene got its orthographic camera (a game object, its transform
-    // and the camera are three more live objects) and its render settings (manager slot 25, one more
-    // object per scene; the player now also makes the built-in textures), and the 2D physics settings
-    // (manager slot 16) got their class, so the loading of the global managers asks the file for
-    // that slot too; before that when the built-in resources got the
-    // engine logo sprite, which the splash loads at
-    // its start, and the splash began drawing through materials: the engine's default material comes
-    // with graphics start, the splash has its own GUI texture material and the demo's player settings
-    // a clamped background texture held by the global managers' assets (more live objects and a
-    // reference in the settings); before that when the demo's first scene began to carry its own
-    // lightmap settings (manager slot 26), read from the scene's file instead of made with defaults,
-    // and before that when the player got their class: the hash covers every live object's written
-    // form, and each scene's lightmap settings are one more object (before that, when graphics start
-    // began loading the error shader from the built-in resources and the graphics settings got their
-    // serialized fields, and before that when the shader list (manager slot 4) got its class and its
-    // references to the built-in shaders).
-    const std::string pinned = "093463afd7e70943";
+    // object, its transform, body, disc collider and spring joint), which its springs' bounce
+    // moves under the fixed steps, so the hash also covers the 2D simulation's written-back poses whatever the number
+    // of workers; before that when the quality settings (manager slot 11) got their fields: the demo's global managers
+    // now store six quality levels (the current one "Medium") instead of an empty record; before that when the 3D
+    // physics manager (manager slot 9) joined the player: the demo's global managers now carry its settings and the
+    // player loads them, one more live object; before that when the demo's first scene got its orthographic camera (a
+    // game object, its transform and the camera are three more live objects) and its render settings (manager slot 25,
+    // one more object per scene; the player now also makes the built-in textures), and the 2D physics settings (manager
+    // slot 16) got their class, so the loading of the global managers asks the file for that slot too; before that when
+    // the built-in resources got the engine logo sprite, which the splash loads at its start, and the splash began
+    // drawing through materials: the engine's default material comes with graphics start, the splash has its own GUI
+    // texture material and the demo's player settings a clamped background texture held by the global managers' assets
+    // (more live objects and a reference in the settings); before that when the demo's first scene began to carry its
+    // own lightmap settings (manager slot 26), read from the scene's file instead of made with defaults, and before
+    // that when the player got their class: the hash covers every live object's written form, and each scene's lightmap
+    // settings are one more object (before that, when graphics start began loading the error shader from the built-in
+    // resources and the graphics settings got their serialized fields, and before that when the shader list (manager
+    // slot 4) got its class and its references to the built-in shaders).
+    const std::string pinned = "ccb533a519842845";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -352,15 +352,16 @@ void AddFirstSceneCamera(DemoFile& file)
     file.Add(gameObject, kGameObjectLocalID);
 }
 
-// The rope: three links hung one after another from a fixed point at (0, 4), each a small disc with
-// a body and a spring to the link before it (the first to the fixed point, without connected body).
-// They start out along a slope a unit apart, so they swing down and hang. The last link is returned
-// for the piece that hangs from it.
+// The rope: three links hung one below another from a fixed point at (-2.5, 4), above where the
+// pentagon piece sits, 0.6 apart; each is a small disc with a body and a spring to the link above
+// (the first to the fixed point, without connected body). Gravity stretches the springs a little and
+// they settle, damped. The last link is returned for the piece that hangs from it.
 Rigidbody2D* AddFirstSceneRope(DemoFile& file)
 {
     // Clear of the local IDs of the scene's other objects.
     const int64_t kFirstLocalID = 100;
-    const Vector2f kFixedPoint(0.0f, 4.0f);
+    const Vector2f kFixedPoint(-2.5f, 4.0f);
+    const float kSpacing = 0.6f;
     Rigidbody2D* previous = nullptr;
     for (int link = 0; link < 3; ++link)
     {
@@ -368,17 +369,16 @@ Rigidbody2D* AddFirstSceneRope(DemoFile& file)
         // Set up detached: a collider or joint on an active game object would build solver objects.
         Transform* transform = Produce<Transform>();
         transform->SetDefaultValues();
-        const float step = float(link + 1);
-        transform->SetStagingValues(Vector3f(kFixedPoint.x + 0.8f * step, kFixedPoint.y - 0.6f * step, 0.0f),
+        transform->SetStagingValues(Vector3f(kFixedPoint.x, kFixedPoint.y - kSpacing * float(link + 1), 0.0f),
                                     Quaternionf::identity, Vector3f::one);
         Rigidbody2D* body = Produce<Rigidbody2D>();
         body->SetDefaultValues();
-        // Damped, so the swing dies down to a hang within a few seconds.
+        // Damped, so the springs' bounce dies down within a few seconds.
         body->SetLinearDrag(1.5f);
         body->SetAngularDrag(0.5f);
         CircleCollider2D* disc = Produce<CircleCollider2D>();
         disc->SetDefaultValues();
-        disc->SetRadius(0.25f);
+        disc->SetRadius(0.2f);
         SpringJoint2D* spring = Produce<SpringJoint2D>();
         spring->SetDefaultValues();
         spring->SetFrequency(4.0f);
