@@ -5,8 +5,13 @@
 // rebuild its shapes on a kinematic switch finds it.
 #include "Runtime/Objects/GameObjects/ListNode.h"
 
+struct ColliderShapeDescription;
 class PhysicsCollider;
 class Rigidbody;
+namespace physx
+{
+class PxShape;
+}
 typedef ListNode<PhysicsCollider> PhysicsColliderLink;
 
 class PhysicsCollider
@@ -24,11 +29,17 @@ public:
     // shape for the current kinematic state of the body it is attached to.
     virtual void ReattachToRigidbody(Rigidbody* body) = 0;
     virtual Rigidbody* GetAttachedRigidbody() const = 0;
+    // The collider's kit shape now; null while it has none.
+    virtual physx::PxShape* GetKitShape() const = 0;
     // Transform changes that reached the manager: the scale (or shape-changing) kind, and a move.
     virtual void OnTransformScaleChanged() = 0;
     virtual void OnTransformMoved(bool teleport) = 0;
     // The transform got another parent.
     virtual void OnTransformHierarchyChanged() = 0;
+    // The collider opted out of particle collisions.
+    virtual bool IgnoresParticleCollisions() const { return false; }
+    // The shape in world space, for colliders of the four described kinds; false leaves the record.
+    virtual bool DescribeShape(ColliderShapeDescription&) const { return false; }
 
     PhysicsColliderLink& GetRigidbodyLink() { return m_RigidbodyLink; }
 

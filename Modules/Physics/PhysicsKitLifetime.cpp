@@ -1,6 +1,7 @@
 // Start-up, scene building and shutdown of the kit, in the order the kit expects.
 #include "Modules/Physics/PhysicsKitLifetime.h"
 
+#include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsControllerManager.h"
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
@@ -74,6 +75,7 @@ void InitializePhysics()
         s_RenamesRegistered = true;
     }
 
+    InitializeRaycastInterface();
     PhysicsFoundationFactory create = s_FoundationFactory != nullptr ? s_FoundationFactory : &PxCreateFoundation;
     s_Foundation = create(PX_PHYSICS_VERSION, GetNovodexAllocator(), GetPhysicsErrorStream());
     if (s_Foundation == nullptr)
@@ -170,6 +172,7 @@ void ReleasePhysicsScene()
 void CleanupPhysics()
 {
     SetPhysicsInitialized(false);
+    CleanupRaycastInterface();
     GetGlobalCallbackRegistry().afterSceneUnload.Unregister(&RecreateSceneOfManager);
     if (s_Physics != nullptr)
     {

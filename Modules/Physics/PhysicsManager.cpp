@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Modules/Physics/CollisionMeshCooking.h"
 #include "Modules/Physics/PhysicsKitConversions.h"
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsTransformSync.h"
@@ -50,12 +51,14 @@ ObjectTypeInfo PhysicsManager::s_TypeRecord;
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_LayerCollisionMatrix(kMemPhysics), m_CachedDefaultMaterial(nullptr),
-      m_Interpolation(false), m_ErrorReport(true), m_InSimulation(false), m_LastStepTime(0.0), m_LastStepLength(0.0f)
+      m_Interpolation(false), m_ErrorReport(true), m_InSimulation(false), m_FastCooker(nullptr), m_LastStepTime(0.0),
+      m_LastStepLength(0.0f)
 {
     for (RigidbodyOrderNode& bucket : m_OrderBuckets)
         bucket.MakeEmptyHead();
     m_InterpolationList.MakeEmptyHead();
     ResetSettings();
+    m_FastCooker = CreateFastCooker(GetPxFoundation());
     if (GetPxPhysics() != nullptr)
     {
         ApplyDefaultMaterial();
@@ -68,7 +71,10 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     }
 }
 
-PhysicsManager::~PhysicsManager() = default;
+PhysicsManager::~PhysicsManager()
+{
+    ReleaseFastCooker(m_FastCooker);
+}
 
 void PhysicsManager::ResetSettings()
 {
@@ -109,6 +115,7 @@ void PhysicsManager::SetDefaultValues()
     m_LastStepTime = 0.0;
     m_LastStepLength = 0.0f;
     ApplyDefaultMaterial();
+    m_Reports.Clear();
 }
 
 void PhysicsManager::AwakeAfterLoad(int32_t mode)
@@ -179,6 +186,7 @@ void PhysicsManager::RecreateScene()
         scene->getNbActors(PxActorTypeSelectionFlag::eRIGID_STATIC) != 0)
         return;
     scene->setSimulationEventCallback(nullptr);
+    m_Reports.Clear();
     ReleasePhysicsScene();
     CreatePhysicsScene(m_EnableAdaptiveForce, m_EnablePCM);
     if (physx::PxScene* created = GetPxScene())
@@ -224,6 +232,8 @@ void PhysicsManager::Simulate(float step)
     }
     WriteBackPoses();
     DiscardPhysicsTransformChanges();
+    m_Reports.ProcessReports();
+    m_Reports.PurgeRemovedTriggerPairs();
     m_InSimulation = false;
 }
 
@@ -240,11 +250,21 @@ void PhysicsManager::InsertRigidbodyOrderNode(int32_t depth, RigidbodyOrderNode&
     node.InsertBefore(&m_OrderBuckets[depth]);
 }
 
-void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo*, physx::PxU32) {}
+void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo* constraints, physx::PxU32 count)
+{
+    m_Reports.OnConstraintBreak(constraints, count);
+}
 void PhysicsManager::onWake(physx::PxRigidActor**, physx::PxU32) {}
 void PhysicsManager::onSleep(physx::PxRigidActor**, physx::PxU32) {}
-void PhysicsManager::onContact(const physx::PxContactPairHeader&, const physx::PxContactPair*, physx::PxU32) {}
-void PhysicsManager::onTrigger(physx::PxTriggerPair*, physx::PxU32) {}
+void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
+                               physx::PxU32 count)
+{
+    m_Reports.OnContact(header, pairs, count);
+}
+void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
+{
+    m_Reports.OnTrigger(pairs, count);
+}
 
 template <class TransferFunction> void PhysicsManager::ReadSettings(TransferFunction& transfer)
 {

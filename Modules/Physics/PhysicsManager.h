@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Modules/Physics/PhysicsCompletionTask.h"
+#include "Modules/Physics/PhysicsReports.h"
 #include "Modules/Physics/RigidbodyInterpolationState.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -15,6 +16,10 @@
 
 class Rigidbody;
 typedef ListNode<Rigidbody> RigidbodyOrderNode;
+namespace physx
+{
+class PxCooking;
+}
 
 class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
 {
@@ -51,6 +56,8 @@ public:
     int32_t GetDefaultSolverVelocityIterations() const { return m_DefaultSolverVelocityIterations; }
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
+    void SetQueriesHitBackfaces(bool hit) { m_QueriesHitBackfaces = hit; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     bool GetEnablePCM() const { return m_EnablePCM; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }
@@ -59,6 +66,8 @@ public:
     void SetAutoSyncTransforms(bool sync) { m_AutoSyncTransforms = sync; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     bool IsErrorReportEnabled() const { return m_ErrorReport; }
+    // The second cooking object the manager keeps from construction to destruction; null without a kit.
+    physx::PxCooking* GetFastCooker() const { return m_FastCooker; }
     bool IsInterpolationEnabled() const { return m_Interpolation; }
 
     // One fixed step of the kit scene: pending transform changes in, the step (waited for while the
@@ -87,8 +96,10 @@ public:
     // After a scene load destroyed the previous scene's objects: an empty kit scene is built anew.
     void RecreateScene();
 
-    // The kit's simulation events. Collision, trigger and joint-break reports are not part of this
-    // front end yet: the events are accepted and dropped.
+    // The trigger, contact and joint-break reports of the steps (PhysicsReports.h).
+    PhysicsReports& GetReports() { return m_Reports; }
+
+    // The kit's simulation events: recorded, delivered after the step's write-back.
     void onConstraintBreak(physx::PxConstraintInfo* constraints, physx::PxU32 count) override;
     void onWake(physx::PxRigidActor** actors, physx::PxU32 count) override;
     void onSleep(physx::PxRigidActor** actors, physx::PxU32 count) override;
@@ -127,6 +138,8 @@ private:
     RigidbodyInterpolationList m_InterpolationList;
     CompletionTask m_CompletionTask;
     bool m_InSimulation;
+    PhysicsReports m_Reports;
+    physx::PxCooking* m_FastCooker;
     double m_LastStepTime;
     float m_LastStepLength;
 };

@@ -1,6 +1,8 @@
 // The 3D physics module's registration: its three player-loop steps (before the fixed steps, each
-// fixed step, after the fixed steps). The kit itself starts and stops with the manager's class.
+// fixed step, after the fixed steps) and its interface with the mesh hooks, made when the modules
+// start. The kit itself starts and stops with the manager's class.
 #include "Modules/Physics/PhysicsLoopSteps.h"
+#include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Player/Modules/ModuleLoopSteps.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
@@ -10,4 +12,6 @@ void RegisterPhysicsModule(ModuleRegistrar& registrar)
     InstallLoopStep(registrar, kPlayerLoopStepPhysicsPreStep, &PhysicsPreFixedUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepPhysicsSimulate, &PhysicsFixedUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepPhysicsAfterStep, &PhysicsAfterFixedUpdate);
+    registrar.AddStartupStep(&InitializePhysicsModuleInterface);
+    registrar.AddShutdownStep(&CleanupPhysicsModuleInterface);
 }

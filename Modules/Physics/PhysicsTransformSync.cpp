@@ -75,8 +75,7 @@ void OnTransformHierarchyChanged(const TransformElement* elements, uint32_t coun
             continue;
         ForEachCollider(*gameObject, [](PhysicsCollider& collider) { collider.OnTransformHierarchyChanged(); });
         // A body under another parent may have another depth: its bucket keeps parents written first.
-        Rigidbody* body =
-            static_cast<Rigidbody*>(gameObject->FindComponentOfType(Rigidbody::GetClassTypeRecord()));
+        Rigidbody* body = static_cast<Rigidbody*>(gameObject->FindComponentOfType(Rigidbody::GetClassTypeRecord()));
         if (body != nullptr && body->GetOrderNode().IsInList())
             body->RelinkByDepth();
     }
@@ -236,9 +235,10 @@ void PhysicsManager::SyncTransforms()
         {
             Transform* transform = TransformOfElement(changed[i]);
             GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-            Rigidbody* body = gameObject != nullptr ? static_cast<Rigidbody*>(gameObject->FindComponentOfType(
-                                                          Rigidbody::GetClassTypeRecord()))
-                                                    : nullptr;
+            Rigidbody* body =
+                gameObject != nullptr
+                    ? static_cast<Rigidbody*>(gameObject->FindComponentOfType(Rigidbody::GetClassTypeRecord()))
+                    : nullptr;
             if (body != nullptr)
                 body->TransformChanged((masks[i] & animated) == 0);
         }
@@ -290,8 +290,8 @@ void PhysicsManager::RecordPreviousPoses()
     const size_t bytes = sizeof(PoseRecording) + sizeof(RigidbodyInterpolationState*) * size_t(count);
     void* memory = ENGINE_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16);
     PoseRecording* recording = new (memory) PoseRecording();
-    recording->states = reinterpret_cast<RigidbodyInterpolationState**>(static_cast<char*>(memory) +
-                                                                        sizeof(PoseRecording));
+    recording->states =
+        reinterpret_cast<RigidbodyInterpolationState**>(static_cast<char*>(memory) + sizeof(PoseRecording));
     int index = 0;
     for (RigidbodyInterpolationList* node = m_InterpolationList.GetNext(); node != &m_InterpolationList;
          node = node->GetNext())
@@ -386,8 +386,8 @@ void PhysicsManager::InterpolateRigidbodies()
         {
             RigidbodyInterpolationState* state = node->GetOwner();
             Transform* transform = TransformOfComponent(*state->body);
-            entries[filled] =
-                InterpolationEntry{state, transform, transform != nullptr ? transform->GetDepth() : 0u, uint32_t(filled)};
+            entries[filled] = InterpolationEntry{state, transform, transform != nullptr ? transform->GetDepth() : 0u,
+                                                 uint32_t(filled)};
             ++filled;
         }
         // Parents first; bodies of one depth keep their list order, so every run writes alike.

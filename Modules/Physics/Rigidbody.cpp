@@ -6,8 +6,8 @@
 #include "Modules/Physics/PhysicsKitConversions.h"
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsTransformSync.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
@@ -193,8 +193,9 @@ void Rigidbody::ReleaseActorFor(bool reattachColliders, PxRigidDynamic* next, bo
         PxShape** shapes =
             onStack ? stackShapes : static_cast<PxShape**>(ENGINE_MALLOC(kMemTempAlloc, sizeof(PxShape*) * shapeCount));
         PhysicsCollider** colliders =
-            onStack ? stackColliders
-                    : static_cast<PhysicsCollider**>(ENGINE_MALLOC(kMemTempAlloc, sizeof(PhysicsCollider*) * shapeCount));
+            onStack
+                ? stackColliders
+                : static_cast<PhysicsCollider**>(ENGINE_MALLOC(kMemTempAlloc, sizeof(PhysicsCollider*) * shapeCount));
         const PxU32 count = m_Actor->getShapes(shapes, shapeCount);
         PxU32 colliderCount = 0;
         for (PxU32 i = 0; i < count; ++i)
@@ -374,6 +375,8 @@ void Rigidbody::RelinkByDepth()
 
 void Rigidbody::Deactivate(int32_t mode)
 {
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->GetReports().RemoveTriggerPairsOfRigidbody(*this);
     SetRigidbodyTransformInterest(*this, false);
     if (mode != 2)
         Create(false);
@@ -847,6 +850,9 @@ void Rigidbody::ApplyMessageMask(uint32_t mask)
         report = kReportStay;
     else if (MaskHolds(mask, kCollisionEnterMessage) || MaskHolds(mask, kCollisionExitMessage))
         report = kReportEnterExit;
+    if (MaskHolds(mask, kTriggerStayMessage))
+        if (PhysicsManager* manager = GetPhysicsManager())
+            manager->GetReports().EnableTriggerStayForRigidbody(*this);
     ForEachShape(*m_Actor,
                  [report](PxShape& shape)
                  {

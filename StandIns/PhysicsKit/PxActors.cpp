@@ -1,11 +1,14 @@
 // Materials, shapes and rigid actors over Bullet bodies with one compound shape each.
 #include "StandIns/PhysicsKit/PxActors.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 
+#include "StandIns/PhysicsKit/BulletShapes.h"
 #include "StandIns/PhysicsKit/KitReport.h"
+#include "StandIns/PhysicsKit/PxMeshes.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
 #include "StandIns/PhysicsKit/PxScene.h"
 
@@ -34,7 +37,9 @@ PxTransform FromBullet(const btTransform& t)
     return PxTransform(FromBullet(t.getOrigin()), PxQuat(q.x(), q.y(), q.z(), q.w()));
 }
 
-btCollisionShape* MakeBulletShape(const PxGeometry& geometry)
+} // namespace
+
+btCollisionShape* CreateBulletShape(const PxGeometry& geometry)
 {
     switch (geometry.type)
     {
@@ -46,11 +51,38 @@ btCollisionShape* MakeBulletShape(const PxGeometry& geometry)
         return new btCapsuleShapeX(geometry.radius, 2.0f * geometry.halfHeight);
     case PxGeometryType::ePLANE:
         return new btStaticPlaneShape(btVector3(1, 0, 0), 0);
+    case PxGeometryType::eTRIANGLEMESH:
+        return geometry.triangleMesh != nullptr
+                   ? new btScaledBvhTriangleMeshShape(geometry.triangleMesh->GetBulletShape(), ToBullet(geometry.scale))
+                   : nullptr;
+    case PxGeometryType::eCONVEXMESH:
+    {
+        if (geometry.convexMesh == nullptr)
+            return nullptr;
+        btConvexHullShape* hull =
+            new btConvexHullShape(&geometry.convexMesh->getVertices()->x,
+                                  static_cast<int>(geometry.convexMesh->getNbVertices()), sizeof(PxVec3));
+        hull->setLocalScaling(ToBullet(geometry.scale));
+        return hull;
+    }
+    case PxGeometryType::eHEIGHTFIELD:
+    {
+        const PxHeightField* field = geometry.heightField;
+        if (field == nullptr)
+            return nullptr;
+        btHeightfieldTerrainShape* terrain = new btHeightfieldTerrainShape(
+            static_cast<int>(field->getNbRows()), static_cast<int>(field->getNbColumns()), field->GetHeights(), 1.0f,
+            field->GetMinimum(), field->GetMaximum(), 1, PHY_FLOAT, false);
+        terrain->setLocalScaling(ToBullet(geometry.scale));
+        return terrain;
+    }
     default:
         return nullptr;
     }
 }
 
+namespace
+{
 // Volume and diagonal inertia per unit mass about the shape's own centre.
 void UnitMassProperties(const PxGeometry& geometry, float& volume, PxVec3& inertia)
 {
@@ -111,6 +143,33 @@ PxGeometry PxCapsuleGeometry(PxReal radius, PxReal halfHeight)
     return g;
 }
 
+PxGeometry PxTriangleMeshGeometry(PxTriangleMesh* mesh, const PxVec3& scale)
+{
+    PxGeometry g;
+    g.type = PxGeometryType::eTRIANGLEMESH;
+    g.triangleMesh = mesh;
+    g.scale = scale;
+    return g;
+}
+
+PxGeometry PxConvexMeshGeometry(PxConvexMesh* mesh, const PxVec3& scale)
+{
+    PxGeometry g;
+    g.type = PxGeometryType::eCONVEXMESH;
+    g.convexMesh = mesh;
+    g.scale = scale;
+    return g;
+}
+
+PxGeometry PxHeightFieldGeometry(PxHeightField* field, PxReal heightScale, PxReal rowScale, PxReal columnScale)
+{
+    PxGeometry g;
+    g.type = PxGeometryType::eHEIGHTFIELD;
+    g.heightField = field;
+    g.scale = PxVec3(rowScale, heightScale, columnScale);
+    return g;
+}
+
 PxGeometry PxPlaneGeometry()
 {
     PxGeometry g;
@@ -133,13 +192,25 @@ void PxMaterial::release()
 
 PxShape::PxShape(const PxGeometry& geometry, PxMaterial& material, PxU32 flags)
     : m_Geometry(geometry), m_Material(&material), m_Flags(flags), m_ContactOffset(0.02f), m_Actor(nullptr),
-      m_BulletShape(MakeBulletShape(geometry))
+      m_BulletShape(CreateBulletShape(geometry))
 {
+    if (geometry.triangleMesh != nullptr)
+        geometry.triangleMesh->AcquireReference();
+    if (geometry.convexMesh != nullptr)
+        geometry.convexMesh->AcquireReference();
+    if (geometry.heightField != nullptr)
+        geometry.heightField->AcquireReference();
 }
 
 PxShape::~PxShape()
 {
     delete m_BulletShape;
+    if (m_Geometry.triangleMesh != nullptr)
+        m_Geometry.triangleMesh->ReleaseReference();
+    if (m_Geometry.convexMesh != nullptr)
+        m_Geometry.convexMesh->ReleaseReference();
+    if (m_Geometry.heightField != nullptr)
+        m_Geometry.heightField->ReleaseReference();
 }
 
 void PxShape::release()
@@ -255,6 +326,8 @@ void PxRigidActor::detachShape(PxShape& shape, bool)
     auto it = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
     if (it == m_Shapes.end())
         return;
+    if (m_Scene != nullptr)
+        m_Scene->ForgetShape(shape, false);
     m_Shapes.erase(it);
     shape.m_Actor = nullptr;
     RefreshShapes();
@@ -323,6 +396,14 @@ void PxRigidActor::RefreshShapes()
     OnShapesChanged();
     if (m_Scene != nullptr)
         m_Scene->RefreshBody(*this);
+}
+
+void PxRigidActor::GetBulletShapeTransform(PxU32 index, float matrix[16]) const
+{
+    btTransform world = m_Object->getWorldTransform();
+    if (m_Object->getCollisionShape() == m_Compound && index < static_cast<PxU32>(m_Compound->getNumChildShapes()))
+        world = world * m_Compound->getChildTransform(static_cast<int>(index));
+    world.getOpenGLMatrix(matrix);
 }
 
 PxRigidStatic::PxRigidStatic(const PxTransform& pose) : PxRigidActor(PxActorType::eRIGID_STATIC, pose) {}

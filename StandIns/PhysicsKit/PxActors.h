@@ -59,23 +59,38 @@ struct PxGeometryType
         ePLANE = 1,
         eCAPSULE = 2,
         eBOX = 3,
+        eCONVEXMESH = 4,
+        eTRIANGLEMESH = 5,
+        eHEIGHTFIELD = 6,
         eINVALID = -1
     };
 };
 
+class PxConvexMesh;
+class PxHeightField;
+class PxTriangleMesh;
+
 // One description for the kinds this stand-in builds: box half extents, sphere radius, capsule
-// radius and half height (along X); a plane is the actor's X = 0 plane, facing +X.
+// radius and half height (along X); a plane is the actor's X = 0 plane, facing +X; meshes with
+// their scale. A shape holds a reference on its mesh.
 struct PxGeometry
 {
     PxGeometryType::Enum type = PxGeometryType::eINVALID;
     PxVec3 halfExtents;
     PxReal radius = 0.0f;
     PxReal halfHeight = 0.0f;
+    PxTriangleMesh* triangleMesh = nullptr;
+    PxConvexMesh* convexMesh = nullptr;
+    PxHeightField* heightField = nullptr;
+    PxVec3 scale = PxVec3(1.0f);
 };
 PxGeometry PxBoxGeometry(PxReal hx, PxReal hy, PxReal hz);
 PxGeometry PxSphereGeometry(PxReal radius);
 PxGeometry PxCapsuleGeometry(PxReal radius, PxReal halfHeight);
 PxGeometry PxPlaneGeometry();
+PxGeometry PxTriangleMeshGeometry(PxTriangleMesh* mesh, const PxVec3& scale = PxVec3(1.0f));
+PxGeometry PxConvexMeshGeometry(PxConvexMesh* mesh, const PxVec3& scale = PxVec3(1.0f));
+PxGeometry PxHeightFieldGeometry(PxHeightField* field, PxReal heightScale, PxReal rowScale, PxReal columnScale);
 
 struct PxShapeFlag
 {
@@ -172,6 +187,8 @@ public:
     PxU32 getActorFlags() const { return m_ActorFlags; }
 
     btCollisionObject* GetBulletObject() const { return m_Object; }
+    // Where Bullet has the shape at the index now (the object's transform times its child's).
+    void GetBulletShapeTransform(PxU32 index, float matrix[16]) const;
     // Rebuilds the compound's children (local poses relative to the centre of mass) and the pairs.
     void RefreshShapes();
     void SetScene(PxScene* scene) { m_Scene = scene; }

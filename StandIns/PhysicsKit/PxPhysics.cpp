@@ -75,7 +75,13 @@ PxShape* PxPhysics::createShape(const PxGeometry& geometry, PxMaterial& material
          geometry.halfExtents.z > 0.0f) ||
         (geometry.type == PxGeometryType::eSPHERE && geometry.radius > 0.0f) ||
         (geometry.type == PxGeometryType::eCAPSULE && geometry.radius > 0.0f && geometry.halfHeight >= 0.0f) ||
-        geometry.type == PxGeometryType::ePLANE;
+        geometry.type == PxGeometryType::ePLANE ||
+        (geometry.type == PxGeometryType::eTRIANGLEMESH && geometry.triangleMesh != nullptr &&
+         geometry.scale.isFinite() && !geometry.scale.isZero()) ||
+        (geometry.type == PxGeometryType::eCONVEXMESH && geometry.convexMesh != nullptr && geometry.scale.isFinite() &&
+         !geometry.scale.isZero()) ||
+        (geometry.type == PxGeometryType::eHEIGHTFIELD && geometry.heightField != nullptr &&
+         geometry.scale.isFinite() && !geometry.scale.isZero());
     if (!valid)
     {
         PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createShape: geometry is not valid.");
@@ -160,6 +166,45 @@ bool PxExtensionsInitialized()
 void PxCooking::release()
 {
     delete this;
+}
+
+bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const
+{
+    return CookTriangleMesh(desc, stream);
+}
+
+bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const
+{
+    return CookConvexMesh(desc, m_Params.skinWidth, stream);
+}
+
+PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
+{
+    PxTriangleMesh* mesh = ReadTriangleMesh(stream);
+    if (mesh == nullptr)
+        PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER,
+                     "PxPhysics::createTriangleMesh: the stream holds no triangle mesh.");
+    return mesh;
+}
+
+PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
+{
+    PxConvexMesh* mesh = ReadConvexMesh(stream);
+    if (mesh == nullptr)
+        PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createConvexMesh: the stream holds no convex mesh.");
+    return mesh;
+}
+
+PxHeightField* PxPhysics::createHeightField(const PxHeightFieldDesc& desc)
+{
+    const bool valid = desc.samples != nullptr && desc.nbRows >= 2 && desc.nbColumns >= 2 && desc.nbRows <= 4096 &&
+                       desc.nbColumns <= 4096;
+    if (!valid)
+    {
+        PX_KIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createHeightField: the description is not valid.");
+        return nullptr;
+    }
+    return new PxHeightField(desc);
 }
 
 PxCooking* PxCreateCooking(PxU32 version, PxFoundation&, const PxCookingParams& params)

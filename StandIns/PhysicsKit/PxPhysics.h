@@ -8,6 +8,7 @@
 
 #include "StandIns/PhysicsKit/PxActors.h"
 #include "StandIns/PhysicsKit/PxFoundation.h"
+#include "StandIns/PhysicsKit/PxMeshes.h"
 #include "StandIns/PhysicsKit/PxScene.h"
 
 namespace physx
@@ -34,6 +35,11 @@ public:
     PxU32 getNbMaterials() const { return static_cast<PxU32>(m_Materials.size()); }
     PxU32 getMaterials(PxMaterial** buffer, PxU32 bufferSize) const;
     PxU32 getNbScenes() const { return static_cast<PxU32>(m_Scenes.size()); }
+    // Meshes from cooked bytes (PxMeshes.h); null (reported) for bytes that are no such mesh.
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    // Null (reported) for a grid under 2 x 2 or over 4096 x 4096, or without samples.
+    PxHeightField* createHeightField(const PxHeightFieldDesc& desc);
 
     // The visual debugger is not available on this machine.
     PxVisualDebuggerConnectionManager* getPvdConnectionManager() const { return nullptr; }
@@ -82,19 +88,27 @@ struct PxCookingParams
     PxPlatform::Enum targetPlatform = PxPlatform::ePC;
     PxReal skinWidth = 0.0f;
     PxReal areaTestEpsilon = 0.0f;
+    bool suppressTriangleMeshRemapTable = false;
+    bool buildTriangleAdjacencies = false;
     PxTolerancesScale scale;
     PxReal meshSizePerformanceTradeoff = 0.0f;
     PxU32 meshPreprocessParams = 0;
     PxU32 meshCookingHint = 0;
+    PxReal meshWeldTolerance = 0.0f;
 };
 
-// Keeps its parameters; mesh cooking is the cooking work's own business.
+// Cooks meshes into the stand-in's format (PxMeshes.cpp). The target platform is recorded: every
+// platform gets the same bytes.
 class PxCooking
 {
 public:
     explicit PxCooking(const PxCookingParams& params) : m_Params(params) {}
     void release();
     const PxCookingParams& getParams() const { return m_Params; }
+    void setParams(const PxCookingParams& params) { m_Params = params; }
+    bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const;
+    // An inflated hull grows by the skin width.
+    bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const;
 
 private:
     ~PxCooking() = default;

@@ -9,6 +9,7 @@
 
 #include "StandIns/PhysicsKit/KitReport.h"
 #include "StandIns/PhysicsKit/PxController.h"
+#include "StandIns/PhysicsKit/PxJoint.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
 
 namespace physx
@@ -125,6 +126,9 @@ void PxScene::release()
         fetchResults(true);
     while (!m_ControllerManagers.empty())
         m_ControllerManagers.back()->DetachFromScene();
+    // Joints go before the bodies they hold.
+    while (!m_Joints.empty())
+        m_Joints.back()->release();
     while (!m_Actors.empty())
         removeActor(*m_Actors.back(), false);
     m_Physics.ForgetScene(this);
@@ -172,19 +176,83 @@ void PxScene::removeActor(PxRigidActor& actor, bool)
         return;
     }
     btCollisionObject* object = actor.GetBulletObject();
+    // A joint of the actor stops acting: Bullet must not step a constraint on a body it lost.
+    for (PxJoint* joint : m_Joints)
+        if (joint->IsInWorld() && (joint->getActor(0) == &actor || joint->getActor(1) == &actor))
+        {
+            m_World->world.removeConstraint(joint->GetBulletConstraint());
+            joint->Detach();
+        }
     if (actor.getType() == PxActorType::eRIGID_DYNAMIC)
         m_World->world.removeRigidBody(static_cast<btRigidBody*>(object));
     else
         m_World->world.removeCollisionObject(object);
     m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), &actor));
-    for (auto it = m_Touching.begin(); it != m_Touching.end();)
+    for (PxU32 i = 0; i < actor.getNbShapes(); ++i)
     {
-        if (it->first.first->getActor() == &actor || it->first.second->getActor() == &actor)
-            it = m_Touching.erase(it);
-        else
-            ++it;
+        PxShape* shape = nullptr;
+        actor.getShapes(&shape, 1, i);
+        ForgetShape(*shape, true);
     }
     actor.SetScene(nullptr);
+}
+
+void PxScene::AddJoint(PxJoint& joint)
+{
+    m_Joints.push_back(&joint);
+    m_World->world.addConstraint(joint.GetBulletConstraint(), true);
+}
+
+void PxScene::RemoveJoint(PxJoint& joint)
+{
+    auto it = std::find(m_Joints.begin(), m_Joints.end(), &joint);
+    if (it == m_Joints.end())
+        return;
+    m_Joints.erase(it);
+    if (joint.IsInWorld())
+        m_World->world.removeConstraint(joint.GetBulletConstraint());
+    for (auto report = m_BrokenJoints.begin(); report != m_BrokenJoints.end();)
+        report = report->externalReference == &joint ? m_BrokenJoints.erase(report) : report + 1;
+}
+
+void PxScene::ForgetShape(PxShape& shape, bool actorRemoved)
+{
+    for (auto it = m_Touching.begin(); it != m_Touching.end();)
+    {
+        PxShape* first = it->first.first;
+        PxShape* second = it->first.second;
+        if (first != &shape && second != &shape)
+        {
+            ++it;
+            continue;
+        }
+        const PxPairFlags flags = it->second;
+        it = m_Touching.erase(it);
+        if ((flags & PxPairFlag::eNOTIFY_TOUCH_LOST) == 0)
+            continue;
+        const bool firstTrigger = (first->getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0;
+        const bool secondTrigger = (second->getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0;
+        if (firstTrigger || secondTrigger)
+        {
+            PxTriggerPair pair;
+            pair.triggerShape = firstTrigger ? first : second;
+            pair.otherShape = firstTrigger ? second : first;
+            pair.status = PxPairFlag::eNOTIFY_TOUCH_LOST;
+            pair.flags = static_cast<PxU8>(pair.triggerShape == &shape ? 1 : 2);
+            m_TriggerEvents.push_back(pair);
+            continue;
+        }
+        ContactEvent contact;
+        contact.header.actors[0] = first->getActor();
+        contact.header.actors[1] = second->getActor();
+        const PxU16 side = static_cast<PxU16>(first == &shape ? 1 : 2);
+        contact.header.flags = actorRemoved ? side : 0;
+        contact.pair.shapes[0] = first;
+        contact.pair.shapes[1] = second;
+        contact.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+        contact.pair.flags = side;
+        m_ContactEvents.push_back(contact);
+    }
 }
 
 void PxScene::RefreshBody(PxRigidActor& actor)
@@ -337,8 +405,12 @@ bool PxScene::fetchResults(bool block)
     contacts.swap(m_ContactEvents);
     std::vector<PxTriggerPair> triggers;
     triggers.swap(m_TriggerEvents);
+    std::vector<PxConstraintInfo> broken;
+    broken.swap(m_BrokenJoints);
     if (m_Callback != nullptr)
     {
+        if (!broken.empty())
+            m_Callback->onConstraintBreak(broken.data(), static_cast<PxU32>(broken.size()));
         if (!triggers.empty())
             m_Callback->onTrigger(triggers.data(), static_cast<PxU32>(triggers.size()));
         for (const ContactEvent& event : contacts)
@@ -354,7 +426,12 @@ void PxScene::Step()
         if (actor->getType() == PxActorType::eRIGID_DYNAMIC)
             static_cast<PxRigidDynamic*>(actor)->ApplyKinematicTarget();
     }
+    for (PxJoint* joint : m_Joints)
+        joint->PrepareStep(m_StepLength);
     m_World->world.stepSimulation(m_StepLength, 0);
+    for (PxJoint* joint : m_Joints)
+        if (joint->CheckBroken())
+            m_BrokenJoints.push_back(PxConstraintInfo{joint});
     for (PxRigidActor* actor : m_Actors)
     {
         if (actor->getType() == PxActorType::eRIGID_DYNAMIC)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StandIns/PhysicsKit/PxActors.h"
+#include "StandIns/PhysicsKit/PxQuery.h"
 #include "StandIns/PhysicsKit/PxTask.h"
 
 class btDiscreteDynamicsWorld;
@@ -15,6 +16,7 @@ class btDiscreteDynamicsWorld;
 namespace physx
 {
 class PxControllerManager;
+class PxJoint;
 class PxPhysics;
 
 struct PxFilterFlag
@@ -93,7 +95,7 @@ struct PxTriggerPair
     PxShape* triggerShape;
     PxShape* otherShape;
     PxU32 status; // PxPairFlag::eNOTIFY_TOUCH_FOUND or eNOTIFY_TOUCH_LOST
-    PxU8 flags;
+    PxU8 flags;   // 1, 2: the trigger, other shape was removed (it may be gone: a key, never to be read)
 };
 
 struct PxConstraintInfo
@@ -220,15 +222,35 @@ public:
     bool fetchResults(bool block = false);
     bool IsSimulating() const { return m_Simulating; }
 
+    // Scene queries over Bullet's broad phase and its single-shape ray and pair tests (PxSceneQuery.cpp).
+    // Rays longer than the scene's extent are cut at its far side; every shape reports at most its
+    // closest hit; a ray that starts inside a box, sphere or capsule hits it at distance 0. True when
+    // anything was hit.
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hits,
+                 PxHitFlags hitFlags = PxHitFlag::eDEFAULT, const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr);
+    // Shapes whose Bullet pair test with the geometry at the pose finds contact.
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr);
+    // What the last ray cast was asked for, as the scene received it (for checking callers).
+    PxReal GetLastRaycastDistance() const { return m_LastRaycastDistance; }
+
     // The shader's verdict on a pair of actors, through their first shapes; pair flags out.
     bool FilterPair(const PxRigidActor& a, const PxRigidActor& b, PxPairFlags& pairFlags) const;
     void RefreshPairs(PxRigidActor& actor);
     // Puts a changed actor back into Bullet's world (broad-phase group and pairs anew).
     void RefreshBody(PxRigidActor& actor);
     void UpdateBounds(PxRigidActor& actor);
+    // The shape leaves the scene (its actor removed, or it detached): its touching pairs are
+    // reported lost at the next fetchResults, flagged as removed on its side.
+    void ForgetShape(PxShape& shape, bool actorRemoved);
     struct World;
     World& GetWorld() const { return *m_World; }
     btDiscreteDynamicsWorld& GetBulletWorld() const;
+    // Joints (PxJoint.h) in the scene's world; broken ones are reported at the next fetchResults.
+    void AddJoint(PxJoint& joint);
+    void RemoveJoint(PxJoint& joint);
     void AddControllerManager(PxControllerManager* manager) { m_ControllerManagers.push_back(manager); }
     void RemoveControllerManager(PxControllerManager* manager);
 
@@ -252,6 +274,7 @@ private:
     std::vector<PxRigidActor*> m_Actors;
     std::vector<PxControllerManager*> m_ControllerManagers;
     PxReal m_StepLength;
+    PxReal m_LastRaycastDistance = 0.0f;
     std::atomic<bool> m_Simulating;
     std::atomic<bool> m_StepDone;
     // Touching shape pairs of the last step (ordered by the first shape) with their pair flags.
@@ -263,5 +286,7 @@ private:
     };
     std::vector<ContactEvent> m_ContactEvents;
     std::vector<PxTriggerPair> m_TriggerEvents;
+    std::vector<PxJoint*> m_Joints;
+    std::vector<PxConstraintInfo> m_BrokenJoints;
 };
 } // namespace physx

@@ -10,6 +10,7 @@ typedef uint8_t PxU8;
 typedef uint16_t PxU16;
 typedef uint32_t PxU32;
 typedef int32_t PxI32;
+typedef int16_t PxI16;
 typedef uint64_t PxU64;
 typedef float PxReal;
 

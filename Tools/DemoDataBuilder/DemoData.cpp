@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/TextRendering/Font.h"
@@ -21,8 +23,11 @@
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Renderer/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -62,7 +67,12 @@ public:
     {
         for (Object* object : m_Objects)
             DestroyAndFreeObject(object);
+        for (Object* object : m_Helpers)
+            DestroyAndFreeObject(object);
     }
+
+    // An object the written ones need while they are written, not written itself.
+    void KeepUntilWritten(Object* object) { m_Helpers.push_back(object); }
 
     void Add(Object* object, int64_t localID)
     {
@@ -102,6 +112,7 @@ public:
 private:
     SerializedFileWriter m_Writer;
     std::vector<Object*> m_Objects;
+    std::vector<Object*> m_Helpers;
     int32_t m_ExternalCount = 0;
 };
 
@@ -139,6 +150,12 @@ public:
     void AddMade(const Object& object, int64_t localID)
     {
         m_References[object.GetInstanceID()] = LocalFileReference{0, localID};
+    }
+    // An object the tool made in place of one of another file (a built-in shader that a material of
+    // this file names): written as that file's object.
+    void AddStandIn(const Object& object, int32_t fileIndex, int64_t localID)
+    {
+        m_References[object.GetInstanceID()] = LocalFileReference{fileIndex, localID};
     }
 
 private:
@@ -352,28 +369,155 @@ void AddFirstSceneCamera(DemoFile& file)
     file.Add(gameObject, kGameObjectLocalID);
 }
 
-// The rope: three links hung one below another from a fixed point at (-2.5, 4), above where the
-// pentagon piece sits, 0.6 apart; each is a small disc with a body and a spring to the link above
-// (the first to the fixed point, without connected body). Gravity stretches the springs a little and
-// they settle, damped. The last link is returned for the piece that hangs from it.
-Rigidbody2D* AddFirstSceneRope(DemoFile& file)
+// A flat piece in the z = 0 plane, as a script that cuts pieces writes its mesh: vertices, then
+// triangles, then bounds.
+Mesh* MakePieceMesh(const char* name, const std::vector<Vector3f>& positions, const std::vector<int32_t>& triangles)
+{
+    Mesh* mesh = Produce<Mesh>();
+    mesh->SetName(name);
+    mesh->SetVertices(positions.data(), positions.size());
+    mesh->SetTriangles(0, triangles.data(), triangles.size());
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A regular pentagon of radius 1.5 round its centre, one corner up, as a fan of three triangles.
+// Triangles wind clockwise as a camera looking along +z sees them: their front faces.
+Mesh* MakePentagonMesh()
+{
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < 5; ++i)
+    {
+        const float angle = 1.5707964f + float(i) * 1.2566371f;
+        positions.push_back(Vector3f(1.5f * std::cos(angle), 1.5f * std::sin(angle), 0.0f));
+    }
+    return MakePieceMesh("Pentagon", positions, {0, 2, 1, 0, 3, 2, 0, 4, 3});
+}
+
+// A square of side 3 round its centre with a notch of 1 x 1 cut from the middle of its top edge:
+// the band below the notch and the two towers beside it, two triangles each, clockwise.
+Mesh* MakeNotchedSquareMesh()
+{
+    const std::vector<Vector3f> positions = {
+        {-1.5f, -1.5f, 0}, {1.5f, -1.5f, 0}, {1.5f, 0.5f, 0},  {-1.5f, 0.5f, 0}, // band
+        {-1.5f, 0.5f, 0},  {-0.5f, 0.5f, 0}, {-0.5f, 1.5f, 0}, {-1.5f, 1.5f, 0}, // left tower
+        {0.5f, 0.5f, 0},   {1.5f, 0.5f, 0},  {1.5f, 1.5f, 0},  {0.5f, 1.5f, 0},  // right tower
+    };
+    return MakePieceMesh("Notched Square", positions, {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6, 8, 10, 9, 8, 11, 10});
+}
+
+// The local IDs of one piece's objects in the first scene.
+struct PieceIDs
+{
+    int64_t gameObject, transform, filter, renderer, mesh, material;
+};
+
+// A piece: a game object at the position with a mesh filter showing the mesh and a mesh renderer
+// drawing it with an "Unlit/Color" material of the colour. The built-in shader is made here only to
+// give the material its properties; the material names the extra resources' shader. Extra
+// components, set up detached, join the game object before it is written; they are put in its list
+// without the awakening an addition brings (the player awakens them as it loads the scene).
+typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
+
+void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
+              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {})
+{
+    Material* material = Material::CreateMaterial(&unlitColor, 0);
+    material->SetName(name);
+    FastPropertyName colorName;
+    colorName.Init("_Color");
+    material->SetColor(colorName, color);
+
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->SetDefaultValues();
+    gameObject->SetName(name);
+    gameObject->SetSelfActiveForLoading(true);
+    Transform* transform = Produce<Transform>();
+    transform->SetDefaultValues();
+    transform->SetStagingValues(position, Quaternionf::identity, Vector3f::one);
+    gameObject->AddComponentInternal(transform);
+    MeshFilter* filter = Produce<MeshFilter>();
+    filter->SetDefaultValues();
+    gameObject->AddComponentInternal(filter);
+    filter->SetMeshPointer(mesh);
+    MeshRenderer* renderer = Produce<MeshRenderer>();
+    renderer->SetDefaultValues();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialID(0, material->GetInstanceID());
+    gameObject->AddComponentInternal(renderer);
+    for (const auto& extra : extras)
+        gameObject->AddComponentToList(extra.first);
+
+    std::vector<std::pair<Object*, int64_t>> objects = {
+        {renderer, ids.renderer}, {filter, ids.filter}, {transform, ids.transform}};
+    for (const auto& extra : extras)
+        objects.push_back(extra);
+    objects.insert(objects.end(), {{gameObject, ids.gameObject}, {mesh, ids.mesh}, {material, ids.material}});
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
+// Components set up detached, then put in the game object's list without the awakening an addition
+// brings (a collider or joint would try to build solver objects at once); the player awakens them
+// when it loads the scene.
+void AttachDetached(DemoFile& file, GameObject& gameObject,
+                    std::initializer_list<std::pair<Orvix::Component*, int64_t>> components)
+{
+    for (const auto& component : components)
+    {
+        gameObject.AddComponentToList(component.first);
+        s_FileReferences->AddMade(*component.first, component.second);
+        file.Add(component.first, component.second);
+    }
+}
+
+// The rope: three links hung one below another from a fixed point at (-2.5, 4), above the pentagon,
+// 0.6 apart; each a grey quad with a small disc collider, a body and a spring to the link above (the
+// first to the fixed point, without connected body), damped so that their bounce dies down. Returns
+// the last link, which the pentagon hangs from.
+Rigidbody2D* AddFirstSceneRope(DemoFile& file, Shader& unlitColor)
 {
     // Clear of the local IDs of the scene's other objects.
-    const int64_t kFirstLocalID = 100;
+    const int64_t kFirstLocalID = 100, kMeshLocalID = 140, kMaterialLocalID = 141;
     const Vector2f kFixedPoint(-2.5f, 4.0f);
-    const float kSpacing = 0.6f;
+    const float kSpacing = 0.6f, kHalfSide = 0.15f;
+    Mesh* quad = MakePieceMesh("Rope Link",
+                               {{-kHalfSide, -kHalfSide, 0},
+                                {kHalfSide, -kHalfSide, 0},
+                                {kHalfSide, kHalfSide, 0},
+                                {-kHalfSide, kHalfSide, 0}},
+                               {0, 2, 1, 0, 3, 2});
+    Material* grey = Material::CreateMaterial(&unlitColor, 0);
+    grey->SetName("Rope Link");
+    FastPropertyName colorName;
+    colorName.Init("_Color");
+    grey->SetColor(colorName, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    s_FileReferences->AddMade(*quad, kMeshLocalID);
+    s_FileReferences->AddMade(*grey, kMaterialLocalID);
     Rigidbody2D* previous = nullptr;
     for (int link = 0; link < 3; ++link)
     {
-        const int64_t id = kFirstLocalID + 5 * link;
-        // Set up detached: a collider or joint on an active game object would build solver objects.
+        const int64_t id = kFirstLocalID + 10 * link;
+        const std::string name = "Rope Link " + std::to_string(link + 1);
+        GameObject* gameObject = Produce<GameObject>();
+        gameObject->SetDefaultValues();
+        gameObject->SetName(name.c_str());
         Transform* transform = Produce<Transform>();
         transform->SetDefaultValues();
         transform->SetStagingValues(Vector3f(kFixedPoint.x, kFixedPoint.y - kSpacing * float(link + 1), 0.0f),
                                     Quaternionf::identity, Vector3f::one);
+        MeshFilter* filter = Produce<MeshFilter>();
+        filter->SetDefaultValues();
+        filter->SetMeshPointer(quad);
+        MeshRenderer* renderer = Produce<MeshRenderer>();
+        renderer->SetDefaultValues();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialID(0, grey->GetInstanceID());
         Rigidbody2D* body = Produce<Rigidbody2D>();
         body->SetDefaultValues();
-        // Damped, so the springs' bounce dies down within a few seconds.
         body->SetLinearDrag(1.5f);
         body->SetAngularDrag(0.5f);
         CircleCollider2D* disc = Produce<CircleCollider2D>();
@@ -387,32 +531,77 @@ Rigidbody2D* AddFirstSceneRope(DemoFile& file)
             spring->SetConnectedBody(PPtr<Rigidbody2D>(previous));
         else
             spring->SetConnectedAnchor(kFixedPoint);
-        GameObject* gameObject = Produce<GameObject>();
-        gameObject->SetDefaultValues();
-        const std::string name = "Rope Link " + std::to_string(link + 1);
-        gameObject->SetName(name.c_str());
-        gameObject->AddComponentInternal(transform);
-        gameObject->AddComponentInternal(body);
-        gameObject->AddComponentInternal(disc);
-        gameObject->AddComponentInternal(spring);
-        gameObject->SetSelfActiveForLoading(true);
         s_FileReferences->AddMade(*gameObject, id);
-        s_FileReferences->AddMade(*transform, id + 1);
-        s_FileReferences->AddMade(*body, id + 2);
-        s_FileReferences->AddMade(*disc, id + 3);
-        s_FileReferences->AddMade(*spring, id + 4);
-        file.Add(spring, id + 4);
-        file.Add(disc, id + 3);
-        file.Add(body, id + 2);
-        file.Add(transform, id + 1);
+        // Components go first: a game object's destruction leaves its components to their own.
+        AttachDetached(file, *gameObject,
+                       {{transform, id + 1},
+                        {filter, id + 2},
+                        {renderer, id + 3},
+                        {body, id + 4},
+                        {disc, id + 5},
+                        {spring, id + 6}});
+        gameObject->SetSelfActiveForLoading(true);
         file.Add(gameObject, id);
         previous = body;
     }
+    file.Add(quad, kMeshLocalID);
+    file.Add(grey, kMaterialLocalID);
     return previous;
 }
 
-// The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, and its
-// render settings: flat ambient light, no fog and no skybox, as nothing in it is lit yet.
+// What hangs the pentagon from the rope's last link by its top corner: a body, a polygon collider of
+// its outline and a spring to the link, which measures its length from where both start.
+ExtraComponents MakeHangingComponents(Rigidbody2D& lastLink)
+{
+    Rigidbody2D* body = Produce<Rigidbody2D>();
+    body->SetDefaultValues();
+    body->SetLinearDrag(1.5f);
+    body->SetAngularDrag(0.5f);
+    PolygonCollider2D* outline = Produce<PolygonCollider2D>();
+    outline->SetDefaultValues();
+    Vector2f corners[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        const float angle = 1.5707964f + float(i) * 1.2566371f;
+        corners[i] = Vector2f(1.5f * std::cos(angle), 1.5f * std::sin(angle));
+    }
+    outline->GetPolygonForEditing().SetPath(0, corners, 5);
+    SpringJoint2D* spring = Produce<SpringJoint2D>();
+    spring->SetDefaultValues();
+    spring->SetFrequency(4.0f);
+    spring->SetDampingRatio(0.3f);
+    spring->SetAnchor(Vector2f(0.0f, 1.5f));
+    spring->SetConnectedBody(PPtr<Rigidbody2D>(&lastLink));
+    return {{body, 26}, {outline, 27}, {spring, 28}};
+}
+
+// The two pieces in front of the camera: a red pentagon on the left, hanging from the rope, a blue
+// notched square on the right.
+void AddFirstScenePieces(DemoFile& file)
+{
+    const BuiltinShaderAsset* asset = nullptr;
+    for (const BuiltinShaderAsset& candidate : BuiltinShaders())
+        if (candidate.shader.name == "Unlit/Color")
+            asset = &candidate;
+    Shader* shader = asset != nullptr ? MakeBuiltinShader(*asset) : nullptr;
+    if (shader == nullptr)
+    {
+        PrintConsole("DemoDataBuilder: no Unlit/Color shader for the first scene's pieces\n");
+        return;
+    }
+    shader->AwakeAfterLoad(0);
+    s_FileReferences->AddStandIn(*shader, file.AddExternal(kExtraResourcesReference), asset->localID);
+    Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
+    AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
+             PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
+    AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
+             PieceIDs{30, 31, 32, 33, 34, 35}, *shader);
+    file.KeepUntilWritten(shader);
+}
+
+// The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
+// render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera
+// and two pieces.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -429,7 +618,7 @@ bool WriteFirstScene(const std::string& path)
     settings->m_SkyboxMaterial = PPtr<Object>();
     file.Add(settings, 6);
     AddFirstSceneCamera(file);
-    AddFirstSceneRope(file);
+    AddFirstScenePieces(file);
     return file.Write(path);
 }
 

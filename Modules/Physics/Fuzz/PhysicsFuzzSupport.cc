@@ -3,6 +3,7 @@
 
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
@@ -12,13 +13,25 @@
 namespace
 {
 ObjectRegistryTestScope* s_Registry = nullptr;
+
+bool Quiet(int, const char*, va_list)
+{
+    return false;
+}
 } // namespace
 
-PhysicsFuzzScope::PhysicsFuzzScope()
+void SilencePhysicsFuzzLog()
+{
+    SetConsoleHook(&Quiet);
+}
+
+PhysicsFuzzScope::PhysicsFuzzScope(void (*registerExtraClasses)())
 {
     s_Registry = new ObjectRegistryTestScope();
     RegisterGameManagerClasses();
     RegisterPhysicsManagerClass();
+    if (registerExtraClasses != nullptr)
+        registerExtraClasses();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
     InitializeManagerTypeTable();
     InitializePhysics();

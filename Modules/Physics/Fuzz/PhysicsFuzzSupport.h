@@ -3,10 +3,14 @@
 // classes and the kit started, and managers made the way loading makes them.
 class PhysicsManager;
 
+// Keeps the readers' refusals off the console while fuzzing.
+void SilencePhysicsFuzzLog();
+
 class PhysicsFuzzScope
 {
 public:
-    PhysicsFuzzScope();
+    // The extra registration (when given) adds classes before the registry numbers them.
+    explicit PhysicsFuzzScope(void (*registerExtraClasses)() = nullptr);
     ~PhysicsFuzzScope();
     PhysicsFuzzScope(const PhysicsFuzzScope&) = delete;
     PhysicsFuzzScope& operator=(const PhysicsFuzzScope&) = delete;

@@ -7,23 +7,14 @@
 #include "Modules/Physics/Fuzz/PhysicsFuzzSupport.h"
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsManager.h"
-#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
-
-namespace
-{
-bool Quiet(int, const char*, va_list)
-{
-    return false;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
     static PhysicsFuzzScope* scope = new PhysicsFuzzScope();
-    SetConsoleHook(&Quiet);
+    SilencePhysicsFuzzLog();
     // Bit 0: safe reader; bit 1: the other byte order.
     const uint8_t mode = data[0];
     const uint32_t flags = (mode & 2) ? 0x200u : 0u;

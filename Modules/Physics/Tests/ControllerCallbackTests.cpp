@@ -137,10 +137,11 @@ TEST_F(ControllerCallbackTest, TheManagerComesWithTheSceneAndFollowsARebuild)
     ASSERT_NE(GetControllerManager(), nullptr);
     EXPECT_EQ(GetControllerManager()->getScene(), GetPxScene());
     // A scene load leaves the kit scene empty: the scene and its controller manager are made anew.
-    PxScene* before = GetPxScene();
+    // The new scene may take the old one's address: the old one is marked instead.
+    GetPxScene()->setGravity(PxVec3(0.0f, 1.0f, 0.0f));
     m_Manager->RecreateScene();
     ASSERT_NE(GetPxScene(), nullptr);
-    EXPECT_NE(GetPxScene(), before);
+    EXPECT_EQ(-9.81f, GetPxScene()->getGravity().y);
     ASSERT_NE(GetControllerManager(), nullptr);
     EXPECT_EQ(GetControllerManager()->getScene(), GetPxScene());
     EXPECT_NE(AddController(0.0, nullptr), nullptr);

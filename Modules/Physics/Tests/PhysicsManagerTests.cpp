@@ -94,7 +94,11 @@ TEST_F(PhysicsManagerTest, WithoutAFoundationStartUpLogsAndGoesOn)
     SetPhysicsFoundationFactory(&NoFoundation);
     LogCapture log;
     PhysicsManager* manager = StartWithManager();
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Couldn't load physics"}));
+    // The manager's fast cooker needs the foundation too.
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::string>{"Couldn't load physics",
+                                        "Could not initialize FastCooker because PxFoundation is null."}));
+    EXPECT_EQ(manager->GetFastCooker(), nullptr);
     EXPECT_EQ(GetPxPhysics(), nullptr);
     EXPECT_EQ(GetPxScene(), nullptr);
     EXPECT_TRUE(IsPhysicsInitialized());

@@ -6,11 +6,13 @@
 // body of its game object the way a collider does.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Modules/Physics/PhysicsCollider.h"
 #include "Modules/Physics/PhysicsKitLifetime.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsReports.h"
 #include "Modules/Physics/PhysicsTransformSync.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
@@ -21,6 +23,11 @@
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
+#include "StandIns/PhysicsKit/PxJoint.h"
+
+// The report test components' registrations (PhysicsSceneTestSupport.cpp).
+void RegisterTestReportClasses();
+void RegisterTestRecorderMessages();
 
 class TestBoxCollider : public Orvix::Component, public PhysicsCollider
 {
@@ -48,6 +55,7 @@ public:
         }
     }
     physx::PxShape* GetShape() const { return m_Shape; }
+    physx::PxShape* GetKitShape() const override { return m_Shape; }
 
     // As a collider does: its shape leaves the body with the game object and comes back with it.
     void AwakeAfterLoad(int32_t mode) override
@@ -72,7 +80,10 @@ public:
         const int32_t id = kDidVelocityChangeMessage.messageID;
         return id >= 0 && id < 32 ? 1u << id : 0u;
     }
-    bool IsColliderActiveAndEnabled() const override { return GetGameObjectPtr() != nullptr && GetGameObject().IsActive(); }
+    bool IsColliderActiveAndEnabled() const override
+    {
+        return GetGameObjectPtr() != nullptr && GetGameObject().IsActive();
+    }
     void DetachFromRigidbody() override
     {
         if (m_Shape != nullptr && m_Shape->getActor() != nullptr)
@@ -115,11 +126,6 @@ private:
 };
 
 inline ObjectTypeInfo TestBoxCollider::s_TypeRecord;
-template <class TransferFunction> void TestBoxCollider::Transfer(TransferFunction& transfer)
-{
-    Orvix::Component::Transfer(transfer);
-}
-IMPLEMENT_OBJECT_SERIALIZE(TestBoxCollider)
 
 inline void RegisterTestBoxColliderClass()
 {
@@ -130,6 +136,7 @@ inline void RegisterTestBoxColliderClass()
 
 inline void RegisterTestBoxColliderMessages()
 {
+    RegisterTestRecorderMessages();
     GetMessageDispatchTable().RegisterMessageCallback(
         TestBoxCollider::GetClassTypeRecord(), kForceRecreateColliderMessage,
         [](Object* receiver, int32_t, MessageData&) { ++static_cast<TestBoxCollider*>(receiver)->recreateRequests; },
@@ -141,13 +148,86 @@ inline void RegisterTestBoxColliderMessages()
         &PseudoTypes::Vector3f);
 }
 
+// Records the physics messages its game object gets (name, argument, and for collisions the side it
+// was delivered to); handles "OnTriggerStay" only when made with stay on.
+class TestMessageRecorder : public Orvix::Component
+{
+    DECLARE_OBJECT_CLASS(TestMessageRecorder)
+public:
+    TestMessageRecorder(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
+
+    uint32_t GetSupportedMessages() override
+    {
+        const int32_t id = kTriggerStayMessage.messageID;
+        return s_HandleStay && id >= 0 && id < 32 ? 1u << id : 0u;
+    }
+    struct Entry
+    {
+        std::string name;
+        Object* argument;
+        int flipped;
+        float value;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Entry& e : entries)
+            names.push_back(e.name);
+        return names;
+    }
+    // Whether recorders made from now on handle "OnTriggerStay".
+    static inline bool s_HandleStay = false;
+};
+inline ObjectTypeInfo TestMessageRecorder::s_TypeRecord;
+
+// A joint component that names itself in its constraint's break reports.
+class TestJoint : public Orvix::Component, public PhysicsJoint
+{
+    DECLARE_OBJECT_CLASS(TestJoint)
+public:
+    TestJoint(MemoryLabel label, ObjectCreationMode mode) : Orvix::Component(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
+    int32_t GetJointInstanceID() const override { return GetInstanceID(); }
+    // The kit joint's force once it has one, else the fixed force.
+    Vector3f GetConstraintForce() const override
+    {
+        if (kitJoint == nullptr)
+            return force;
+        physx::PxVec3 linear, angular;
+        kitJoint->getConstraintForce(linear, angular);
+        return Vector3f(linear.x, linear.y, linear.z);
+    }
+    // Holds the body of its game object to the world with the break force.
+    void JoinToWorld(Rigidbody& body, float breakForce)
+    {
+        kitJoint = physx::PxFixedJointCreate(*GetPxPhysics(), body.GetActor(), physx::PxTransform(), nullptr,
+                                             body.GetActor()->getGlobalPose());
+        kitJoint->userData = static_cast<PhysicsJoint*>(this);
+        kitJoint->setBreakForce(breakForce, breakForce);
+    }
+    Vector3f force = Vector3f(3.0f, 4.0f, 0.0f);
+    physx::PxJoint* kitJoint = nullptr;
+
+protected:
+    ~TestJoint() override
+    {
+        if (kitJoint != nullptr)
+            kitJoint->release();
+    }
+};
+inline ObjectTypeInfo TestJoint::s_TypeRecord;
+
 class PhysicsScene
 {
 public:
     PhysicsScene()
-        : m_World({&kForceRecreateColliderMessage, &kDidVelocityChangeMessage, &kAnimatorMoveBuiltinMessage},
+        : m_World({&kForceRecreateColliderMessage, &kDidVelocityChangeMessage, &kAnimatorMoveBuiltinMessage,
+                   &kTriggerEnterMessage, &kTriggerExitMessage, &kTriggerStayMessage, &kCollisionEnterMessage,
+                   &kCollisionExitMessage, &kCollisionStayMessage, &kJointBreakMessage},
                   &RegisterTestBoxColliderMessages, &RegisterPhysicsManagerClass, &RegisterRigidbodyClass,
-                  &RegisterTestBoxColliderClass)
+                  &RegisterTestBoxColliderClass, &RegisterTestReportClasses)
     {
         m_Manager = ProduceManager<PhysicsManager>();
         SetManagerInTable(kPhysicsManagerSlot, m_Manager);

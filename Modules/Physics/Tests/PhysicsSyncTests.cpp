@@ -203,8 +203,8 @@ TEST_F(PhysicsSyncTest, TheFixedStepSimulatesOnlyWhilePlayingWithAutomaticSimula
         bool stepped;
         bool synchronised;
     };
-    for (const Case& c : {Case{true, true, true, true}, Case{true, false, false, false},
-                          Case{false, true, false, true}, Case{false, false, false, true}})
+    for (const Case& c : {Case{true, true, true, true}, Case{true, false, false, false}, Case{false, true, false, true},
+                          Case{false, false, false, true}})
     {
         SCOPED_TRACE(std::to_string(c.playing) + " " + std::to_string(c.autoSimulation));
         PlayerRuntimeState run;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/ModuleSlot.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -238,9 +240,14 @@ void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, Mes
         CreateCollision2D create = reinterpret_cast<CreateCollision2D>(data.extra);
         invocation.arguments.AddObject(create != nullptr ? create(data.GetData<const void*>()) : nullptr);
     }
-    else if (type != nullptr && type != &PseudoTypes::Collision)
+    else if (type == &PseudoTypes::Collision)
+    {
+        IPhysics* physics = ModuleSlot<IPhysics>::Get();
+        invocation.arguments.AddObject(physics != nullptr ? physics->CreateCollisionObject(data.GetData<const void*>())
+                                                          : nullptr);
+    }
+    else if (type != nullptr && type != &PseudoTypes::Collision && type != &PseudoTypes::Collision2D)
         invocation.arguments.AddObject(GetOrCreateScriptingWrapper(data.GetData<Object*>()));
-    // 3D collisions need the physics module, which is not part of this player.
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = invocation.Invoke(&exception);
     if (exception == nullptr && result != nullptr && behaviour.IsInstanceAlive())
