@@ -473,6 +473,44 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOp
     EXPECT_EQ(golden::Compare("pieces", rgba, 64, 64), "") << output.text;
 }
 
+// At frame 150 the pentagon hangs from the fixed point at (-2.5, 4) on the rope of three grey links,
+// 0.6 apart above its top corner; the springs have settled to within a fraction of a pixel of their
+// lengths. At 6.4 pixels a unit the links are centred on column 16 at rows 53.8, 49.9 and 46.1 (the
+// bottom link lower by the springs' stretch), 0.3 units (about two pixels) across. Compared with
+// the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("hanging", "150", rgba, output)) << output.text;
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    } probes[] = {
+        {"background above the fixed point", 16, 58, 49, 77, 121},
+        {"first link", 15, 53, 128, 128, 128},
+        {"between the first and second links", 15, 51, 49, 77, 121},
+        {"second link", 15, 49, 128, 128, 128},
+        {"third link", 15, 45, 128, 128, 128},
+        {"between the rope and the pentagon", 16, 42, 49, 77, 121},
+        {"pentagon centre", 16, 32, 255, 0, 0},
+        {"square, lower band", 48, 26, 0, 0, 255},
+    };
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* pixel = &rgba[4 * (probe.y * 64 + probe.x)];
+        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
+        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
+        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
+        EXPECT_EQ(pixel[3], 255) << probe.what;
+    }
+    EXPECT_EQ(golden::Compare("hanging", rgba, 64, 64), "") << output.text;
+}
+
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give
 // N files, 1 to N. The launch's own frames are not among them, and Metal's frames (completed on the
 // stand-in's own timeline, through a render thread or not) are the ones their numbers name.
