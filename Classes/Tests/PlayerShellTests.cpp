@@ -109,7 +109,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its two pieces (two game objects, each with a
+    // Last moved when the first scene's camera began forcing its frames through an intermediate
+    // render texture (its stored flag is set); before that when the demo's first scene got its
+    // two pieces (two game objects, each with a
     // transform, a mesh filter and a mesh renderer, their meshes and materials: twelve more live
     // objects); before that when the quality settings (manager slot 11) got their fields: the demo's global
     // managers now store six quality levels (the current one "Medium") instead of an empty record;
@@ -131,7 +133,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "2cdfea5131c1b13f";
+    const std::string pinned = "e5f8660b816c80cb";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
