@@ -77,7 +77,7 @@ engine_library(Physics2DSolver          FOLDERS Modules/Physics2D/Solver        
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Physics2DSolver Graphics Player Scripting
                                         TESTS ScriptingTestSupport)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
-engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
+engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
 # come from the player runtime. Its tests find system fonts through the platform's lookup and read

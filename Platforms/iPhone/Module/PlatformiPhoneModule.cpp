@@ -33,6 +33,18 @@ bool KitScreenSize(int32_t& width, int32_t& height)
     return true;
 }
 
+void SetMouseInsideScreen(bool inside)
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->SetCursorInsideWindow(inside);
+}
+
+bool ApplyScreenChanges()
+{
+    ScreenManager* screen = GetScreenManagerIfExists();
+    return screen != nullptr && screen->ApplyRequestedResolution();
+}
+
 // The crash record's session facts; no connect client runs here, so there is no cloud user ID.
 core::string BuildGUIDText()
 {
@@ -75,6 +87,8 @@ void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar)
     registrar.Set(startup.destroyScreenManager, &DestroyScreenManagerIPhone);
     registrar.Set(GetPlayerFrameServices().getScreenSize, &KitScreenSize);
     registrar.Set(GetSplashServices().getScreenSize, &KitScreenSize);
+    registrar.Set(GetPlayerFrameServices().setMouseInsideScreen, &SetMouseInsideScreen);
+    registrar.Set(GetPlayerFrameServices().applyScreenChanges, &ApplyScreenChanges);
 
     CrashReportServices& crash = GetCrashReportServices();
     registrar.Set(crash.buildGUID, &BuildGUIDText);
