@@ -8,6 +8,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Renderer/RendererTransformWalk.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
@@ -416,27 +417,16 @@ IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)
 namespace
 {
 void UpdateSpriteRendererTransforms(RendererUpdateContext* context, const TransformElement* transforms,
-                                    const uint64_t* masks, uint32_t count)
+                                    const uint64_t* /*masks*/, uint32_t count)
 {
-    (void)masks;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->m_Transforms[transforms[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        for (int32_t c = 0; c < gameObject->GetComponentCount(); ++c)
+    ForEachRendererOfTransforms<SpriteRenderer>(
+        transforms, count,
+        [context](SpriteRenderer& renderer, Transform& transform)
         {
-            Orvix::Component* component = gameObject->GetComponentAt(c);
-            if (component == nullptr || component->GetTypeRecord() != SpriteRenderer::GetClassTypeRecord())
-                continue;
-            SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(component);
-            const Matrix4x4f world = transform->GetLocalToWorldMatrix();
-            const float determinant = world.GetDeterminant();
-            renderer.StoreTransformInfo(*context, world, renderer.GetRendererData().m_LocalBounds,
-                                        determinant < 0.0f ? kTransformTypeOddNegativeScale : 0);
-        }
-    }
+            const Matrix4x4f world = transform.GetLocalToWorldMatrix();
+            const int32_t type = world.GetDeterminant() < 0.0f ? kTransformTypeOddNegativeScale : 0;
+            renderer.StoreTransformInfo(*context, world, renderer.GetRendererData().m_LocalBounds, type);
+        });
 }
 
 SpriteRenderer* FindSpriteRenderer(const GameObject& gameObject)
