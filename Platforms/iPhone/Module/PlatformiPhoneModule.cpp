@@ -39,6 +39,12 @@ void SetMouseInsideScreen(bool inside)
         screen->SetCursorInsideWindow(inside);
 }
 
+void CreateLowerResBlitTexture()
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->GetLowerResBlitTexture();
+}
+
 bool ApplyScreenChanges()
 {
     ScreenManager* screen = GetScreenManagerIfExists();
@@ -79,6 +85,7 @@ void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar)
     OrvixEntryServices& entry = GetOrvixEntryServices();
     registrar.Set(entry.resetInput, &ResetInput);
     registrar.Set(entry.startMotionSensors, &StartMotionSensors);
+    registrar.Set(entry.createLowerResBlitTexture, &CreateLowerResBlitTexture);
 
     PlayerStartupServices& startup = GetPlayerStartupServices();
     registrar.Set(startup.savePlayerPrefs, [] { PlayerPrefs::Save(); });

@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Renderer/RendererTransformWalk.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"

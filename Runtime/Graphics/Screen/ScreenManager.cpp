@@ -1,6 +1,8 @@
 // The screen manager's base behaviour and the one instance.
 #include "Runtime/Graphics/Screen/ScreenManager.h"
 
+#include "Runtime/Graphics/Screen/LowerResBlitTexture.h"
+
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
@@ -92,6 +94,22 @@ Rectf ScreenManager::GetDisplayRect(int32_t display) const
         height = GetHeight();
     }
     return Rectf(0.0f, 0.0f, float(width), float(height));
+}
+
+LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
+{
+    if (LowerResBlitTexture* existing = m_BlitTexture)
+        return existing;
+    const ObjectTypeInfo* type = LowerResBlitTexture::GetClassTypeRecord();
+    Object* object = Object::Produce(type, type, 0, MemoryLabel(51), kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    LowerResBlitTexture* texture = static_cast<LowerResBlitTexture*>(object);
+    texture->SetDefaultValues();
+    texture->AwakeAfterLoad(4);
+    texture->SetHideFlags(LowerResBlitTexture::kHideFlags);
+    m_BlitTexture = texture;
+    return texture;
 }
 
 void SetScreenManagerFactory(ScreenManagerFactory factory)

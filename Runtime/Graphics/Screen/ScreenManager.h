@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Objects/References/PPtr.h"
+
+class LowerResBlitTexture;
 
 struct ScreenResolution
 {
@@ -85,6 +88,9 @@ public:
     // main display's rectangle.
     Rectf GetDisplayRect(int32_t display) const;
 
+    // Made on first use (a hidden, never saved engine object) and the same one afterwards.
+    LowerResBlitTexture* GetLowerResBlitTexture();
+
     uint32_t GetAllowedOrientations() const { return m_AllowedOrientations; }
     int32_t GetRequestedOrientation() const { return m_RequestedOrientation; }
     bool GetCursorVisibleSetting() const { return m_CursorVisible; }
@@ -104,6 +110,7 @@ protected:
     int32_t m_RequestedOrientation = 0;
 
 private:
+    PPtr<LowerResBlitTexture> m_BlitTexture;
     ScreenResolution PendingOrCurrent(bool& fullScreen) const;
 };
 

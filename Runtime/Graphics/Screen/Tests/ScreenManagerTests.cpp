@@ -4,7 +4,11 @@
 
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Screen/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Screen/ScreenManager.h"
+#include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
 {
@@ -178,5 +182,31 @@ TEST(ScreenManagerTest, InitAndReleaseMakeAndDropTheInstance)
     ReleaseScreenManager();
     EXPECT_EQ(GetScreenManagerIfExists(), nullptr);
     SetScreenManagerFactory(nullptr);
+}
+} // namespace
+
+namespace
+{
+class BlitTextureTest : public TextureObjectTest<GfxDeviceNull>
+{
+protected:
+    void RegisterExtraClasses() override { RegisterLowerResBlitTextureClass(); }
+};
+
+TEST_F(BlitTextureTest, TheBlitTextureIsMadeOnceHiddenAndWithoutPixels)
+{
+    BareScreen screen;
+    LowerResBlitTexture* texture = screen.GetLowerResBlitTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(screen.GetLowerResBlitTexture(), texture);
+    EXPECT_EQ(texture->GetHideFlags(), 61u);
+    EXPECT_NE(texture->GetInstanceID(), 0);
+    EXPECT_EQ(texture->GetTypeRecord(), LowerResBlitTexture::GetClassTypeRecord());
+    EXPECT_EQ(texture->GetDataWidth(), 0);
+    texture->SetSize(64, 32);
+    EXPECT_EQ(texture->GetDataWidth(), 64);
+    EXPECT_EQ(texture->GetDataHeight(), 32);
+    EXPECT_EQ(texture->GetTextureDimension(), 2);
+    DestroyObjectImmediate(texture, false);
 }
 } // namespace
