@@ -26,8 +26,9 @@ engine_library(Player                   FOLDERS Runtime/Player                  
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
 # Its shader tests build program data with the authoring library's writer; the lighting data fuzz target
 # (Settings/Fuzz) reads the lighting library's records beside the graphics settings.
+# The sprite fuzz target reads sprite renderers beside the sprites.
 engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize
-                                        TESTS ShaderAuthoring Lighting)
+                                        TESTS ShaderAuthoring Lighting Rendering)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 # The managed material API's internal calls.
