@@ -7,6 +7,9 @@
 
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/GfxDevice/DynamicVBOMemory.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -225,5 +228,47 @@ TEST(SpriteRenderNodeTest, JobPhaseLeavesRenderersThatAreNotReadyToTheMainThread
     EXPECT_EQ(renderers[0].renderData.GetGeometry().GetRefCount(), 1);
     EXPECT_EQ(renderers[1].renderData.GetBuffers().GetRefCount(), 1);
     ClearRenderNodeCallbacks();
+}
+
+TEST(SpriteRenderNodeDrawTest, ARunDrawsOneChunkPerMaskInteractionWithTheTintInTheVertices)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    FakeSpriteRenderer renderers[3];
+    RenderNodeQueue queue(kMemRenderer);
+    std::vector<RenderNodeRunItem> items;
+    for (int i = 0; i < 3; ++i)
+    {
+        SpriteRenderData& data = renderers[i].renderData;
+        const int32_t index = queue.AddNode();
+        ASSERT_TRUE(FillSpriteRenderNode(renderers[i], data, data.AcquireGeometry(), queue.GetMainThreadScratch(),
+                                         queue.GetNode(index), 0.0f, false));
+        queue.GetNode(index).m_WorldMatrix.SetTranslate(Vector3f(float(10 * i), 0.0f, 0.0f));
+        items.push_back({index, 0});
+    }
+    // The third node masks otherwise: it starts a run of its own.
+    static_cast<SpriteRenderNodeData*>(queue.GetNode(2).m_CustomData)->maskInteraction = 1;
+    RenderNodeRun run;
+    run.items = items.data();
+    run.count = 3;
+    DrawSpriteRenderNodes(queue, run, int(kSpriteMask));
+
+    const auto& drawn = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO()).GetDrawnChunks();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].vertexCount, 8u);
+    EXPECT_EQ(drawn[0].indexCount, 12u);
+    EXPECT_EQ(drawn[1].vertexCount, 4u);
+    ASSERT_EQ(drawn[0].stride, 24u);
+    // The second sprite's first vertex: moved by its node, mirrored along y (its flip), tinted.
+    float position[3];
+    uint32_t color;
+    std::memcpy(position, drawn[0].vertices.data() + 4 * 24, 12);
+    std::memcpy(&color, drawn[0].vertices.data() + 4 * 24 + 12, 4);
+    EXPECT_EQ(position[0], 9.0f);
+    EXPECT_EQ(position[1], 1.0f);
+    EXPECT_EQ(color, SpriteColorToVertexColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f), false));
+    EXPECT_EQ(drawn[0].indices[6], 4);
+    queue.Cleanup();
+    SetGfxDevice(nullptr);
 }
 } // namespace
