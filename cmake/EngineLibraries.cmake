@@ -26,8 +26,9 @@ engine_library(Player                   FOLDERS Runtime/Player                  
 engine_library(GfxDevice                FOLDERS Runtime/GfxDevice                         DEPENDS Core Transfer)
 # Its shader tests build program data with the authoring library's writer; the lighting data fuzz target
 # (Settings/Fuzz) reads the lighting library's records beside the graphics settings.
+# The sprite fuzz target reads sprite renderers beside the sprites.
 engine_library(Graphics                 FOLDERS Runtime/Graphics                          DEPENDS GfxDevice Objects Serialize
-                                        TESTS ShaderAuthoring Lighting)
+                                        TESTS ShaderAuthoring Lighting Rendering)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 # The managed material API's internal calls.
@@ -83,7 +84,7 @@ engine_library(Physics2D                FOLDERS Modules/Physics2D               
 engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings                DEPENDS Physics2D Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
-engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
+engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
 # come from the player runtime. Its tests find system fonts through the platform's lookup and read

@@ -3,6 +3,7 @@
 
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Web/OpenURL.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
@@ -28,8 +29,47 @@ void Application_CUSTOM_OpenURL(ScriptingStringArg url)
     OpenURL(url.ToUTF8());
 }
 
+// Without a screen manager (before start, after shutdown) the screen reads as empty.
+int32_t Screen_Get_Custom_PropWidth()
+{
+    ScreenManager* screen = GetScreenManagerIfExists();
+    return screen != nullptr ? screen->GetWidth() : 0;
+}
+
+int32_t Screen_Get_Custom_PropHeight()
+{
+    ScreenManager* screen = GetScreenManagerIfExists();
+    return screen != nullptr ? screen->GetHeight() : 0;
+}
+
+float Screen_Get_Custom_PropDpi()
+{
+    ScreenManager* screen = GetScreenManagerIfExists();
+    return screen != nullptr ? screen->GetDPI() : 0.0f;
+}
+
+void Screen_Set_Custom_PropSleepTimeout(int32_t timeout)
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->SetSleepTimeout(timeout);
+}
+
+int32_t Cursor_Get_Custom_PropLockState()
+{
+    ScreenManager* screen = GetScreenManagerIfExists();
+    return screen != nullptr ? screen->GetCursorLockState() : 0;
+}
+
 void RegisterPlatformInternalCalls()
 {
+    RegisterInternalCall("OrvixEngine.Screen::get_width", reinterpret_cast<const void*>(&Screen_Get_Custom_PropWidth));
+    RegisterInternalCall("OrvixEngine.Screen::get_height",
+                         reinterpret_cast<const void*>(&Screen_Get_Custom_PropHeight));
+    RegisterInternalCall("OrvixEngine.Screen::get_dpi", reinterpret_cast<const void*>(&Screen_Get_Custom_PropDpi));
+    RegisterInternalCall("OrvixEngine.Screen::set_sleepTimeout",
+                         reinterpret_cast<const void*>(&Screen_Set_Custom_PropSleepTimeout));
+    RegisterInternalCall("OrvixEngine.Cursor::get_lockState",
+                         reinterpret_cast<const void*>(&Cursor_Get_Custom_PropLockState));
     RegisterInternalCall("OrvixEngine.PlayerPrefs::TrySetSetString",
                          reinterpret_cast<const void*>(&PlayerPrefs_CUSTOM_TrySetSetString));
     RegisterInternalCall("OrvixEngine.PlayerPrefs::GetString",

@@ -33,6 +33,24 @@ bool KitScreenSize(int32_t& width, int32_t& height)
     return true;
 }
 
+void SetMouseInsideScreen(bool inside)
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->SetCursorInsideWindow(inside);
+}
+
+void CreateLowerResBlitTexture()
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->GetLowerResBlitTexture();
+}
+
+bool ApplyScreenChanges()
+{
+    ScreenManager* screen = GetScreenManagerIfExists();
+    return screen != nullptr && screen->ApplyRequestedResolution();
+}
+
 // The crash record's session facts; no connect client runs here, so there is no cloud user ID.
 core::string BuildGUIDText()
 {
@@ -67,6 +85,7 @@ void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar)
     OrvixEntryServices& entry = GetOrvixEntryServices();
     registrar.Set(entry.resetInput, &ResetInput);
     registrar.Set(entry.startMotionSensors, &StartMotionSensors);
+    registrar.Set(entry.createLowerResBlitTexture, &CreateLowerResBlitTexture);
 
     PlayerStartupServices& startup = GetPlayerStartupServices();
     registrar.Set(startup.savePlayerPrefs, [] { PlayerPrefs::Save(); });
@@ -75,6 +94,8 @@ void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar)
     registrar.Set(startup.destroyScreenManager, &DestroyScreenManagerIPhone);
     registrar.Set(GetPlayerFrameServices().getScreenSize, &KitScreenSize);
     registrar.Set(GetSplashServices().getScreenSize, &KitScreenSize);
+    registrar.Set(GetPlayerFrameServices().setMouseInsideScreen, &SetMouseInsideScreen);
+    registrar.Set(GetPlayerFrameServices().applyScreenChanges, &ApplyScreenChanges);
 
     CrashReportServices& crash = GetCrashReportServices();
     registrar.Set(crash.buildGUID, &BuildGUIDText);

@@ -2,8 +2,6 @@
 // exists; the manager object only answers from it.
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 
-#include <memory>
-
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -41,7 +39,10 @@ ScreenServices s_Services;
 #define ENGINE_HOOK_TABLE_OBJECT s_Services
 #define ENGINE_HOOK_TABLE_LIST "Platforms/iPhone/Screen/ScreenServices.def"
 #include "Runtime/Core/Modules/HookTableDefinition.inc"
-std::unique_ptr<ScreenManagerIPhone> s_Manager;
+ScreenManager* MakeScreenManagerIPhone()
+{
+    return new ScreenManagerIPhone();
+}
 
 bool IsPortrait(int32_t orientation)
 {
@@ -65,13 +66,20 @@ void ApplyRequestedResolutionOrientation(int32_t orientation)
 }
 } // namespace
 
-void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t)
+void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate)
 {
-    m_FullScreen = fullScreen;
+    ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
+    if (fullScreen != -1)
+        m_FullScreen = fullScreen == 1;
     s_State.requestedWidth = width;
     s_State.requestedHeight = height;
     ApplyRequestedResolutionOrientation(s_State.orientationRequestPending ? s_State.requestedOrientation
                                                                           : s_State.currentOrientation);
+}
+
+ScreenResolution ScreenManagerIPhone::GetDisplayResolution() const
+{
+    return ScreenResolution{s_State.currentWidth, s_State.currentHeight, 60};
 }
 
 ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
@@ -104,8 +112,9 @@ float ScreenManagerIPhone::GetDPI() const
     return s_Services.deviceDPI;
 }
 
-void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
+void ScreenManagerIPhone::SetRequestedOrientation(int32_t orientation)
 {
+    ScreenManager::SetRequestedOrientation(orientation);
     s_State.requestedOrientation = orientation;
     s_State.autorotate = orientation == 5;
     s_State.orientationRequestPending = true;
@@ -124,17 +133,20 @@ void ScreenManagerIPhone::SetScreenOrientation(int32_t)
 
 ScreenManagerIPhone* GetScreenManagerIPhone()
 {
-    return s_Manager.get();
+    // The engine's one screen manager is this platform's whenever it exists.
+    return static_cast<ScreenManagerIPhone*>(GetScreenManagerIfExists());
 }
 
 void CreateScreenManagerIPhone()
 {
-    s_Manager = std::make_unique<ScreenManagerIPhone>();
+    ReleaseScreenManager();
+    SetScreenManagerFactory(&MakeScreenManagerIPhone);
+    InitScreenManager();
 }
 
 void DestroyScreenManagerIPhone()
 {
-    s_Manager.reset();
+    ReleaseScreenManager();
 }
 
 int32_t SetSystemScreenState(int32_t width, int32_t height, int32_t orientation)
@@ -290,5 +302,5 @@ void ResetScreenState()
 {
     s_State = ScreenState();
     s_Services = ScreenServices();
-    s_Manager.reset();
+    ReleaseScreenManager();
 }

@@ -3,33 +3,28 @@
 // the resolution and orientation scripts request; and the frame step that delivers, from inside the
 // player loop, the events the shell must not deliver in the middle of a platform callback.
 #include "Runtime/Core/Modules/HookCatalog.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include <cstdint>
 
-struct ScreenResolution
-{
-    int32_t width;
-    int32_t height;
-    int32_t refreshRate;
-};
-
-class ScreenManagerIPhone
+class ScreenManagerIPhone : public ScreenManager
 {
 public:
-    void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate);
-    ScreenResolution GetCurrentResolution() const;
-    int32_t GetSleepTimeout() const;
-    void SetSleepTimeout(int32_t timeout);
-    int32_t GetWidth() const;
-    int32_t GetHeight() const;
-    float GetDPI() const;
-    void RequestOrientation(int32_t orientation);
-    int32_t GetScreenOrientation() const;
+    ScreenManagerIPhone() { m_FullScreen = true; }
+    // Also records the size with the platform, swapped to suit the orientation.
+    void RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override;
+    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
+    ScreenResolution GetDisplayResolution() const override;
+    ScreenResolution GetCurrentResolution() const override;
+    int32_t GetSleepTimeout() const override;
+    void SetSleepTimeout(int32_t timeout) override;
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    float GetDPI() const override;
+    void SetRequestedOrientation(int32_t orientation) override;
+    void RequestOrientation(int32_t orientation) { SetRequestedOrientation(orientation); }
+    int32_t GetScreenOrientation() const override;
     // Refused: the orientation only changes through requests the shell carries out.
-    void SetScreenOrientation(int32_t orientation);
-    bool IsFullScreen() const { return m_FullScreen; }
-
-private:
-    bool m_FullScreen = true;
+    void SetScreenOrientation(int32_t orientation) override;
 };
 
 // The one instance, created at engine start; null before and after.

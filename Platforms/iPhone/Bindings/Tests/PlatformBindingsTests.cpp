@@ -6,6 +6,7 @@
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
@@ -83,5 +84,42 @@ TEST_F(PlatformBindingsTest, OpenURLForwardsToTheCheckedOpener)
     ShellLogRecord::Messages().clear();
     open(nullptr);
     EXPECT_TRUE(ShellLogRecord::Messages().empty()) << "a null URL opens nothing, silently";
+}
+} // namespace
+
+namespace
+{
+// A screen without a platform density.
+class PlainScreen : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return 320; }
+    int32_t GetHeight() const override { return 200; }
+};
+
+TEST_F(PlatformBindingsTest, ScreenCallsReadTheScreenManager)
+{
+    typedef int32_t (*IntCall)();
+    typedef float (*FloatCall)();
+    const IntCall width = Lookup<IntCall>("OrvixEngine.Screen::get_width");
+    const IntCall height = Lookup<IntCall>("OrvixEngine.Screen::get_height");
+    const FloatCall dpi = Lookup<FloatCall>("OrvixEngine.Screen::get_dpi");
+    const IntCall lockState = Lookup<IntCall>("OrvixEngine.Cursor::get_lockState");
+    ASSERT_NE(width, nullptr);
+    ASSERT_NE(height, nullptr);
+    ASSERT_NE(dpi, nullptr);
+    ASSERT_NE(lockState, nullptr);
+    ASSERT_NE(RuntimeLookupInternalCall("OrvixEngine.Screen::set_sleepTimeout"), nullptr);
+    // No screen manager yet: an empty screen.
+    EXPECT_EQ(width(), 0);
+    EXPECT_EQ(dpi(), 0.0f);
+    SetScreenManagerFactory([]() -> ScreenManager* { return new PlainScreen(); });
+    InitScreenManager();
+    EXPECT_EQ(width(), 320);
+    EXPECT_EQ(height(), 200);
+    EXPECT_EQ(dpi(), 0.0f);
+    EXPECT_EQ(lockState(), 0);
+    ReleaseScreenManager();
+    SetScreenManagerFactory(nullptr);
 }
 } // namespace

@@ -43,6 +43,24 @@ TEST_F(ScreenManagerIPhoneTest, ReportedSizeDecidesTheOrientation)
     }
 }
 
+TEST_F(ScreenManagerIPhoneTest, AsTheBaseScreenItAppliesRequestsAndAnswersTheDevicesValues)
+{
+    SetSystemScreenState(640, 480, 3);
+    ScreenManager& screen = Screen();
+    EXPECT_TRUE(screen.IsFullScreen());
+    EXPECT_EQ(screen.GetDisplayResolution().refreshRate, 60);
+    const Rectf rect = screen.GetDisplayRect(0);
+    EXPECT_EQ(rect.width, 640.0f);
+    EXPECT_EQ(rect.height, 480.0f);
+    EXPECT_FALSE(screen.ApplyRequestedResolution());
+    screen.RequestResolution(800, 600, 0, -1);
+    EXPECT_FALSE(screen.IsFullScreen());
+    EXPECT_TRUE(screen.ApplyRequestedResolution());
+    EXPECT_FALSE(screen.ApplyRequestedResolution());
+    screen.SetRequestedOrientation(5);
+    EXPECT_TRUE(IsAutorotating());
+}
+
 TEST_F(ScreenManagerIPhoneTest, OrientationZeroStoresTheSizeButChangesNothingElse)
 {
     SetSystemScreenState(640, 480, 3);

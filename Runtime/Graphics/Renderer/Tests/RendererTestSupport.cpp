@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Renderer/Tests/RendererTestSupport.h"
 
 #include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Renderer/RendererTransformWalk.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
@@ -45,22 +46,13 @@ void TestRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
                                     const uint64_t* masks, uint32_t count)
 {
     (void)masks;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->m_Transforms[transforms[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        for (int32_t c = 0; c < gameObject->GetComponentCount(); ++c)
-        {
-            Orvix::Component* component = gameObject->GetComponentAt(c);
-            if (component == nullptr || component->GetTypeRecord() != TestRenderer::GetClassTypeRecord())
-                continue;
-            TestRenderer& renderer = *static_cast<TestRenderer*>(component);
-            renderer.StoreTransformInfo(*context, transform->GetLocalToWorldMatrix(),
-                                        AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)), 0);
-        }
-    }
+    ForEachRendererOfTransforms<TestRenderer>(transforms, count,
+                                              [context](TestRenderer& renderer, Transform& transform)
+                                              {
+                                                  renderer.StoreTransformInfo(
+                                                      *context, transform.GetLocalToWorldMatrix(),
+                                                      AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)), 0);
+                                              });
 }
 
 void RendererTest::SetUp()
@@ -85,8 +77,8 @@ void RendererTest::SetUp()
         {
             table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameVisibleMessage, &RecordVisible,
                                           nullptr);
-            table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameInvisibleMessage,
-                                          &RecordInvisible, nullptr);
+            table.RegisterMessageCallback(TestRenderer::GetClassTypeRecord(), kBecameInvisibleMessage, &RecordInvisible,
+                                          nullptr);
         });
 }
 

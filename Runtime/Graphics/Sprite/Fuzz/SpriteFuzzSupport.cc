@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Sprite/SpriteAtlas.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
@@ -98,6 +99,9 @@ SpriteFuzzScope::SpriteFuzzScope()
     RegisterNamedObjectClass();
     RegisterSpriteClass();
     RegisterSpriteAtlasClass();
+    RegisterComponentClass();
+    RegisterRendererClass();
+    RegisterSpriteRendererClass();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
@@ -127,6 +131,27 @@ void SpriteFuzzScope::Destroy(SpriteAtlas* atlas)
     DestroyObjectImmediate(atlas, true);
 }
 
+SpriteRenderer* SpriteFuzzScope::NewSpriteRenderer()
+{
+    return static_cast<SpriteRenderer*>(ProduceFuzzObject(SpriteRenderer::GetClassTypeRecord()));
+}
+
+void SpriteFuzzScope::Destroy(SpriteRenderer* renderer)
+{
+    DestroyObjectImmediate(renderer, true);
+}
+
+void ReadSpriteRendererBytes(SpriteRenderer& renderer, const uint8_t* bytes, size_t size, uint8_t mode)
+{
+    const uint32_t flags = ((mode & 2) ? 0x200u : 0u) | ((mode & 4) ? 0x4000u : 0u);
+    ReadObjectBytes(renderer, bytes, size, (mode & 1) != 0, flags);
+}
+
+dynamic_array<uint8_t> WriteSpriteRendererBytes(SpriteRenderer& renderer)
+{
+    return WriteObjectBytes(renderer, 0);
+}
+
 void ReadAtlasBytes(SpriteAtlas& atlas, const uint8_t* bytes, size_t size, uint8_t mode)
 {
     const uint32_t flags = ((mode & 2) ? 0x200u : 0u) | ((mode & 4) ? 0x4000u : 0u);
@@ -142,7 +167,7 @@ void ReadSpriteBytes(Sprite& sprite, const uint8_t* bytes, size_t size, uint8_t 
 {
     const bool safe = (mode & 1) != 0;
     const uint32_t flags = ((mode & 2) ? 0x200u : 0u) | ((mode & 4) ? 0x4000u : 0u);
-    const uint8_t record = (mode >> 3) & 3;
+    const uint8_t record = SpriteFuzzRecordOf(mode);
     if (record != kFuzzRenderData && record != kFuzzOldRenderData)
     {
         ReadObjectBytes(sprite, bytes, size, safe, flags);

@@ -7,6 +7,7 @@
 
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite/Fuzz/SpriteFuzzSupport.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Sprite/SpriteAtlas.h"
@@ -53,6 +54,23 @@ float UseAtlas(SpriteFuzzScope& scope, const uint8_t* data, size_t size, uint8_t
     scope.Destroy(atlas);
     return sum;
 }
+// A renderer is used as drawing and the colliders use it after a load: its sprite resolved
+// (the reference may name the sprite made beside it), bounds in every draw mode, the tiling record.
+float UseSpriteRenderer(SpriteFuzzScope& scope, const uint8_t* data, size_t size, uint8_t mode)
+{
+    Sprite* sprite = scope.NewSprite();
+    SpriteRenderer* renderer = scope.NewSpriteRenderer();
+    ReadSpriteRendererBytes(*renderer, data, size, mode);
+    renderer->UpdateSprite(true);
+    float sum = renderer->GetSize().x + renderer->GetColor().a + float(renderer->GetDrawMode());
+    for (int32_t drawMode = 0; drawMode < 3; ++drawMode)
+        sum += renderer->ComputeLocalBounds(drawMode).GetExtent().y;
+    const SpriteTilingProperty tiling = renderer->MakeTilingProperty();
+    sum += tiling.border.x + tiling.newSize.y + float(renderer->GetSpriteMaskInteraction());
+    scope.Destroy(renderer);
+    scope.Destroy(sprite);
+    return sum;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -60,7 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     static SpriteFuzzScope* scope = new SpriteFuzzScope();
-    if (((data[0] >> 3) & 3) == kFuzzAtlas)
+    const SpriteFuzzRecord record = SpriteFuzzRecordOf(data[0]);
+    if (record > kFuzzSpriteRenderer)
+        return 0;
+    if (record == kFuzzSpriteRenderer)
+    {
+        volatile float sink = UseSpriteRenderer(*scope, data + 1, size - 1, data[0]);
+        (void)sink;
+        return 0;
+    }
+    if (record == kFuzzAtlas)
     {
         volatile float sink = UseAtlas(*scope, data + 1, size - 1, data[0]);
         (void)sink;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite/Fuzz/SpriteFuzzSupport.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Sprite/SpriteAtlas.h"
@@ -88,6 +89,17 @@ int main(int argc, char** argv)
     const dynamic_array<uint8_t> atlasBytes = WriteAtlasBytes(*atlas);
     WriteSeed(folder, "atlas-binary", SpriteFuzzMode(false, kFuzzAtlas), atlasBytes);
     WriteSeed(folder, "atlas-tree", SpriteFuzzMode(true, kFuzzAtlas), atlasBytes);
+    // A tinted, flipped nine-patch renderer of the sprite.
+    SpriteRenderer* renderer = scope.NewSpriteRenderer();
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->SetColor(ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+    renderer->SetFlipX(true);
+    renderer->SetDrawMode(kSpriteRendererDrawNinePatch);
+    renderer->SetMaskInteraction(1);
+    const dynamic_array<uint8_t> rendererBytes = WriteSpriteRendererBytes(*renderer);
+    WriteSeed(folder, "renderer-binary", SpriteFuzzMode(false, kFuzzSpriteRenderer), rendererBytes);
+    WriteSeed(folder, "renderer-tree", SpriteFuzzMode(true, kFuzzSpriteRenderer), rendererBytes);
+    scope.Destroy(renderer);
     scope.Destroy(atlas);
     scope.Destroy(other);
     scope.Destroy(sprite);

@@ -1,0 +1,458 @@
+// Sprite render nodes: preparation, drawing alone and in dynamic batches, clean-up.
+#include "Runtime/Graphics/Renderer/SpriteRenderNode.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Math/VertexTransformKernels.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Sprite/SpriteRenderData.h"
+#include "Runtime/Graphics/Sprite/SpriteVertexRoutines.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+
+namespace
+{
+const DeviceStencilState* s_MaskStates[3] = {nullptr, nullptr, nullptr};
+
+const uint32_t kNormalBit = 1u << kShaderChannelNormal;
+const uint32_t kTangentBit = 1u << kShaderChannelTangent;
+
+// A tangent needs the normal too: the copy kernels write both or neither.
+uint32_t DrawLayoutMask(uint32_t requested)
+{
+    if (requested & kTangentBit)
+        return requested | kNormalBit;
+    return requested;
+}
+
+bool HasSpriteLayout(const VertexData& vertices)
+{
+    const VertexChannel& position = vertices.GetChannel(kShaderChannelVertex);
+    const VertexChannel& uv = vertices.GetChannel(kShaderChannelTexCoord0);
+    const uint32_t sprite = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    return vertices.GetChannelMask() == sprite && position.stream == 0 && uv.stream == 0 && position.offset == 0 &&
+           position.dimension == 3 && position.format == kVertexFormatFloat32 && uv.offset == 12 && uv.dimension == 2 &&
+           uv.format == kVertexFormatFloat32 && vertices.GetStream(0).stride == kSpriteVertexStride &&
+           vertices.GetDataPtr() != nullptr;
+}
+
+const SpriteRenderNodeData& DataOf(const RenderNode& node)
+{
+    return *static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+}
+
+Matrix4x4f FlippedMatrix(const Matrix4x4f& world, const SpriteRenderNodeData& data)
+{
+    if (!data.flipX && !data.flipY)
+        return world;
+    Matrix4x4f flip = Matrix4x4f::identity;
+    flip.SetScale(Vector3f(data.flipX ? -1.0f : 1.0f, data.flipY ? -1.0f : 1.0f, 1.0f));
+    return world * flip;
+}
+
+void SetMaskState(GfxDevice& device, int32_t maskInteraction)
+{
+    if (maskInteraction > 0 && maskInteraction < 3 && s_MaskStates[maskInteraction] != nullptr)
+        device.SetStencilState(s_MaskStates[maskInteraction], 0);
+}
+
+SpriteBatchCandidate CandidateOf(const RenderNode& node)
+{
+    const SpriteRenderNodeData& data = DataOf(node);
+    const SharedGeometry& geometry = *data.geometry;
+    return {geometry.m_VertexData.GetVertexCount(), uint32_t(geometry.m_IndexBuffer.size()),
+            geometry.m_VertexData.GetChannelMask(), data.maskInteraction, HasSpriteLayout(geometry.m_VertexData)};
+}
+
+bool IsLinearColorSpace()
+{
+    return TextureHookActiveColorSpace() == 1;
+}
+
+// Draws the nodes of a batch in one dynamic chunk; false when no chunk was had or a node's layout
+// was not a sprite's (the caller draws them one by one then).
+bool DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRun& run, int first, int end,
+                     uint32_t totalVertices, uint32_t totalIndices, uint32_t requested)
+{
+    if (end <= first)
+        return true;
+    const uint32_t stride = GetSpriteDrawStride(requested);
+    const ChannelLayout& layout = GetSpriteVertexLayout(DrawLayoutMask(requested));
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(stride, totalVertices, totalIndices, kPrimitiveTriangles, chunk))
+        return false;
+    const bool linear = IsLinearColorSpace();
+    uint32_t vertices = 0, indices = 0;
+    for (int i = first; i < end; ++i)
+    {
+        const RenderNode& node = queue.GetNode(run.items[i].node);
+        const SpriteRenderNodeData& data = DataOf(node);
+        if (!WriteSpriteNodeVertices(data, FlippedMatrix(node.m_WorldMatrix, data), requested,
+                                     SpriteColorToVertexColor(data.color, linear),
+                                     chunk.vertices + size_t(vertices) * stride, chunk.indices + indices, vertices))
+        {
+            vbo.ReleaseChunk(chunk, 0, 0);
+            return false;
+        }
+        vertices += data.geometry->m_VertexData.GetVertexCount();
+        indices += uint32_t(data.geometry->m_IndexBuffer.size() / 2);
+    }
+    vbo.ReleaseChunk(chunk, vertices, indices);
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    uint32_t channels = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if (layout.channels[c].dimension != 0)
+            channels |= 1u << c;
+    vbo.DrawChunk(chunk, channels, device.GetVertexDeclaration(layout));
+    return true;
+}
+
+void SetNeutralRendererProperties(GfxDevice& device)
+{
+    static const int rendererColor = GetPropertyNameID("_RendererColor");
+    static const int flip = GetPropertyNameID("_Flip");
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetVector(rendererColor, Vector4f(1.0f, 1.0f, 1.0f, 1.0f), 0);
+    sheet.SetVector(flip, Vector4f(1.0f, 1.0f, 0.0f, 0.0f), 0);
+    device.SetShaderPropertiesCopied(sheet);
+}
+} // namespace
+
+void SetSpriteMaskStencilState(int maskInteraction, const DeviceStencilState* state)
+{
+    if (maskInteraction >= 0 && maskInteraction < 3)
+        s_MaskStates[maskInteraction] = state;
+}
+
+const DeviceStencilState* GetSpriteMaskStencilState(int maskInteraction)
+{
+    return maskInteraction >= 0 && maskInteraction < 3 ? s_MaskStates[maskInteraction] : nullptr;
+}
+
+SpriteGeometryCheck CheckSpriteGeometry(const SharedGeometry& geometry)
+{
+    if (geometry.m_SubMeshes.size() != 1 || geometry.m_IndexBuffer.size() < 2)
+    {
+        WarningString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
+        return kSpriteGeometryIncomplete;
+    }
+    if (geometry.m_VertexData.GetVertexCount() == 0)
+        return kSpriteGeometryEmpty;
+    return kSpriteGeometryDrawable;
+}
+
+bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& renderData, SharedGeometry* geometry,
+                          PagedList& scratch, RenderNode& node, float lodFade, bool checked)
+{
+    BaseRenderer& renderer = source.GetSpriteBaseRenderer();
+    BaseRenderer::InitRenderNode(renderer, node, lodFade);
+    BaseRenderer::PrepareRenderNodeTransform(renderer, node);
+    const bool materials = checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node)
+                                   : BaseRenderer::AddMaterialsToNode(renderer, scratch, node);
+    void* memory = materials ? scratch.Allocate(int32_t(sizeof(SpriteRenderNodeData))) : nullptr;
+    if (memory == nullptr)
+    {
+        // The node's own references (property block, materials) go with the node's release.
+        node.m_CustomData = nullptr;
+        node.m_DrawCallback = nullptr;
+        node.m_CleanupCallback = nullptr;
+        return false;
+    }
+    SpriteRenderNodeData* data = new (memory) SpriteRenderNodeData();
+    data->buffers = renderData.AcquireBuffers();
+    data->geometry = geometry;
+    data->color = source.GetSpriteColor();
+    data->flipX = source.GetSpriteFlipX() ? 1 : 0;
+    data->flipY = source.GetSpriteFlipY() ? 1 : 0;
+    data->maskInteraction = source.GetSpriteMaskInteraction();
+    node.m_InstanceID = renderer.GetRendererInstanceID();
+    node.m_BatchingKey[0] = uint32_t(source.GetSpriteRuntimeID()) << 1 | 1u;
+    node.m_BatchingKey[1] = 0;
+    node.m_TypeByte = uint8_t((node.m_TypeByte & ~kRenderNodeRendererTypeMask) | kRendererTypeSprite);
+    node.m_CustomData = data;
+    node.m_RenderCallback = nullptr;
+    node.m_DrawCallback = &DrawSpriteRenderNode;
+    node.m_AlternativeDrawCallback = nullptr;
+    node.m_BatchDrawCallback = &DrawSpriteRenderNodes;
+    node.m_CleanupCallback = &CleanupSpriteRenderNode;
+    return true;
+}
+
+namespace
+{
+// The geometry to draw with a reference the caller owns, or null (reported when incomplete).
+SharedGeometry* AcquireDrawableGeometry(SpriteRenderData& renderData)
+{
+    SharedGeometry* geometry = renderData.AcquireGeometry();
+    if (geometry == nullptr)
+        return nullptr;
+    if (CheckSpriteGeometry(*geometry) != kSpriteGeometryDrawable)
+    {
+        geometry->Release();
+        return nullptr;
+    }
+    return geometry;
+}
+} // namespace
+
+int32_t AddSpriteRenderNode(SpriteRenderNodeSource& source, RenderNodeQueue& queue, float lodFade)
+{
+    if (!source.HasSpriteToDraw() || !source.PrepareForRendering())
+        return -1;
+    SpriteRenderData* renderData = source.GetRenderDataForDrawing();
+    if (renderData == nullptr)
+        return -1;
+    SharedGeometry* geometry = AcquireDrawableGeometry(*renderData);
+    if (geometry == nullptr)
+        return -1;
+    const int32_t index = queue.AddNode();
+    if (index < 0)
+    {
+        geometry->Release();
+        return -1;
+    }
+    RenderNode& node = queue.GetNode(index);
+    if (!FillSpriteRenderNode(source, *renderData, geometry, queue.GetMainThreadScratch(), node, lodFade, false))
+    {
+        geometry->Release();
+        return index; // a node without sprite data draws nothing
+    }
+    return index;
+}
+
+void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
+                                     const SceneNode* nodes, const int32_t* indices, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const SceneNode& sceneNode = nodes[indices[i]];
+        if (sceneNode.IsPendingRemoval() || sceneNode.m_Renderer == nullptr)
+            continue;
+        SpriteRenderNodeSource* sprite = dynamic_cast<SpriteRenderNodeSource*>(sceneNode.m_Renderer);
+        if (sprite == nullptr)
+        {
+            block.AddPendingItem(sceneNode);
+            continue;
+        }
+        if (!sprite->HasSpriteToDraw())
+            continue;
+        // Never upload or regenerate here: what is not ready is prepared on the main thread.
+        SpriteRenderData* renderData = sprite->IsReadyForRendering() ? sprite->GetRenderDataForDrawing() : nullptr;
+        if (renderData == nullptr)
+        {
+            block.AddPendingItem(sceneNode);
+            continue;
+        }
+        SharedGeometry* geometry = AcquireDrawableGeometry(*renderData);
+        if (geometry == nullptr)
+            continue;
+        RenderNode* node = block.AddNode();
+        if (node == nullptr)
+        {
+            geometry->Release();
+            return;
+        }
+        if (!FillSpriteRenderNode(*sprite, *renderData, geometry, block.GetScratch(), *node,
+                                  source.GetLODFade(sceneNode), true))
+        {
+            geometry->Release();
+            block.AddPendingItem(sceneNode);
+        }
+    }
+}
+
+void RegisterSpriteRenderNodeCallbacks()
+{
+    // The main-thread phase is the default: each pending renderer flattens (and prepares) itself.
+    RegisterRenderNodeCallbacks(kRendererTypeSprite, &PrepareSpriteRenderNodesChecked, nullptr);
+}
+
+uint32_t SpriteColorToVertexColor(const ColorRGBA& color, bool linear)
+{
+    ColorRGBA c = color;
+    if (linear)
+    {
+        c.r = GammaToLinearSpaceForDecode(c.r);
+        c.g = GammaToLinearSpaceForDecode(c.g);
+        c.b = GammaToLinearSpaceForDecode(c.b);
+    }
+    return PackedColorRGBA::FromColorRGBA(c).AsUInt32();
+}
+
+uint32_t GetSpriteDrawStride(uint32_t requestedChannels)
+{
+    const uint32_t mask = DrawLayoutMask(requestedChannels);
+    if (mask & kTangentBit)
+        return 52;
+    return (mask & kNormalBit) ? 36 : 24;
+}
+
+bool WriteSpriteNodeVertices(const SpriteRenderNodeData& data, const Matrix4x4f& matrix, uint32_t requestedChannels,
+                             uint32_t packedColor, uint8_t* vertices, uint16_t* indices, uint32_t baseVertex)
+{
+    const SharedGeometry& geometry = *data.geometry;
+    const VertexData& source = geometry.m_VertexData;
+    if (!HasSpriteLayout(source))
+        return false;
+    const uint8_t* begin = source.GetDataPtr();
+    const uint8_t* end = begin + size_t(source.GetVertexCount()) * kSpriteVertexStride;
+    const uint32_t mask = DrawLayoutMask(requestedChannels);
+    if (mask & kTangentBit)
+        TransformSpriteVerticesNormalTangent(begin, end, matrix, vertices, packedColor);
+    else if (mask & kNormalBit)
+        TransformSpriteVerticesNormal(begin, end, matrix, vertices, packedColor);
+    else
+        TransformSpriteVertices(begin, end, matrix, vertices, packedColor);
+    const size_t indexCount = geometry.m_IndexBuffer.size() / 2;
+    const uint8_t* sourceIndices = geometry.m_IndexBuffer.data();
+    for (size_t i = 0; i < indexCount; ++i)
+    {
+        uint16_t index;
+        std::memcpy(&index, sourceIndices + i * 2, 2);
+        indices[i] = uint16_t(index + baseVertex);
+    }
+    return true;
+}
+
+bool CanStartSpriteBatch(const SpriteBatchCandidate& node, uint32_t requestedChannels)
+{
+    return node.batchableLayout && node.vertexCount <= kSpriteBatchMaxNodeVertices && node.indexBytes != 0 &&
+           node.indexBytes < kSpriteBatchMaxNodeIndexBytes &&
+           node.vertexCount * uint32_t(__builtin_popcount(requestedChannels)) <= kSpriteBatchMaxVertexChannelProduct;
+}
+
+int FindSpriteBatchEnd(const SpriteBatchCandidate* nodes, int count, int first, uint32_t requestedChannels)
+{
+    if (first >= count || !CanStartSpriteBatch(nodes[first], requestedChannels))
+        return first;
+    const SpriteBatchCandidate& head = nodes[first];
+    uint32_t vertices = head.vertexCount;
+    uint32_t indices = head.indexBytes / 2;
+    int end = first + 1;
+    for (; end < count; ++end)
+    {
+        const SpriteBatchCandidate& node = nodes[end];
+        // A node that could not start a batch could not join one either (a 301-vertex sprite is
+        // always drawn alone).
+        if (!CanStartSpriteBatch(node, requestedChannels) || node.maskInteraction != head.maskInteraction ||
+            vertices + node.vertexCount >= kSpriteBatchVertexLimit ||
+            indices + node.indexBytes / 2 > kSpriteBatchMaxIndices ||
+            (node.presentChannels & requestedChannels) != (head.presentChannels & requestedChannels))
+            break;
+        vertices += node.vertexCount;
+        indices += node.indexBytes / 2;
+    }
+    return end;
+}
+
+void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int channels, int32_t /*subMesh*/)
+{
+    const RenderNode& node = queue.GetNode(int32_t(nodeIndex));
+    if (node.m_CustomData == nullptr)
+        return;
+    const SpriteRenderNodeData& data = DataOf(node);
+    const SharedGeometry& geometry = *data.geometry;
+    if (!HasSpriteLayout(geometry.m_VertexData))
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t requested = uint32_t(channels);
+    const uint32_t vertexCount = geometry.m_VertexData.GetVertexCount();
+    const uint32_t indexCount = uint32_t(geometry.m_IndexBuffer.size() / 2);
+    const uint32_t stride = GetSpriteDrawStride(requested);
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
+        return;
+    // The caller set the world matrix; only the flips are applied here.
+    WriteSpriteNodeVertices(data, FlippedMatrix(Matrix4x4f::identity, data), requested,
+                            SpriteColorToVertexColor(data.color, IsLinearColorSpace()), chunk.vertices, chunk.indices,
+                            0);
+    vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+    if (node.m_CustomProperties != nullptr)
+        device.SetShaderPropertiesShared(*node.m_CustomProperties);
+    SetMaskState(device, data.maskInteraction);
+    const ChannelLayout& layout = GetSpriteVertexLayout(DrawLayoutMask(requested));
+    uint32_t drawChannels = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if (layout.channels[c].dimension != 0)
+            drawChannels |= 1u << c;
+    vbo.DrawChunk(chunk, drawChannels, device.GetVertexDeclaration(layout));
+}
+
+void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels)
+{
+    if (run.count <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const RenderNode& firstNode = queue.GetNode(run.items[0].node);
+    if (firstNode.m_CustomProperties != nullptr)
+        device.SetShaderPropertiesShared(*firstNode.m_CustomProperties);
+    // Colour and flips are in the vertices: the shader's own multipliers stay neutral.
+    SetNeutralRendererProperties(device);
+
+    const uint32_t requested = uint32_t(channels);
+    std::vector<SpriteBatchCandidate> candidates(size_t(run.count));
+    for (int i = 0; i < run.count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(run.items[i].node);
+        candidates[size_t(i)] = node.m_CustomData != nullptr ? CandidateOf(node) : SpriteBatchCandidate{};
+    }
+    int i = 0;
+    while (i < run.count)
+    {
+        const int end = run.dynamicBatchingAllowed && run.sharedBuffersAllowed
+                            ? FindSpriteBatchEnd(candidates.data(), run.count, i, requested)
+                            : i;
+        if (end > i)
+        {
+            uint32_t vertices = 0, indices = 0;
+            for (int k = i; k < end; ++k)
+            {
+                vertices += candidates[size_t(k)].vertexCount;
+                indices += candidates[size_t(k)].indexBytes / 2;
+            }
+            SetMaskState(device, candidates[size_t(i)].maskInteraction);
+            if (DrawSpriteBatch(device, queue, run, i, end, vertices, indices, requested))
+            {
+                i = end;
+                continue;
+            }
+        }
+        const int last = end > i ? end : i + 1;
+        for (; i < last; ++i)
+        {
+            const RenderNode& node = queue.GetNode(run.items[i].node);
+            device.SetWorldMatrixAndType(node.m_WorldMatrix, node.m_TransformType);
+            if (node.m_DrawCallback != nullptr)
+                node.m_DrawCallback(queue, uint32_t(run.items[i].node), channels, run.items[i].subMesh);
+        }
+    }
+}
+
+void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    RenderNode& node = queue.GetNode(int32_t(nodeIndex));
+    SpriteRenderNodeData* data = static_cast<SpriteRenderNodeData*>(node.m_CustomData);
+    if (data == nullptr)
+        return;
+    if (data->geometry != nullptr)
+        data->geometry->Release();
+    if (data->buffers != nullptr)
+        data->buffers->Release();
+    data->geometry = nullptr;
+    data->buffers = nullptr;
+    node.m_CustomData = nullptr;
+}

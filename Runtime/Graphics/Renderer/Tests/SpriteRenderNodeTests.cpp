@@ -1,0 +1,274 @@
+// Sprite render nodes: which runs batch, which geometry is refused, what the job phase leaves to the
+// main thread, and the vertices a node writes with its tint and flips baked in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Math/VertexTransformKernels.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/GfxDevice/DynamicVBOMemory.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderNode.h"
+#include "Runtime/Graphics/Sprite/SpriteRenderData.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteQuad.h"
+
+namespace
+{
+const uint32_t kSpriteMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+
+SpriteBatchCandidate Candidate(uint32_t vertices, uint32_t indexBytes, int32_t mask = 0)
+{
+    return {vertices, indexBytes, kSpriteMask, mask, true};
+}
+
+TEST(SpriteRenderNodeTest, BatchRunsFollowTheVertexIndexAndMaskLimits)
+{
+    const uint32_t twoChannels = 0x3, fiveChannels = 0x1F;
+    struct Case
+    {
+        const char* name;
+        std::vector<SpriteBatchCandidate> nodes;
+        uint32_t channels;
+        int expectedEnd; // of the run starting at node 0
+    };
+    std::vector<SpriteBatchCandidate> many(220, Candidate(300, 12));
+    std::vector<SpriteBatchCandidate> manyIndices(12, Candidate(100, 6000)); // 3000 indices each
+    const Case cases[] = {
+        {"two 200-vertex sprites, 2 channels: 400 <= 900", {Candidate(200, 600), Candidate(200, 600)}, twoChannels, 2},
+        {"two 200-vertex sprites, 5 channels: 1000 > 900", {Candidate(200, 600), Candidate(200, 600)}, fiveChannels, 0},
+        {"a 301-vertex sprite starts nothing", {Candidate(301, 12), Candidate(4, 12)}, twoChannels, 0},
+        {"a 301-vertex sprite joins nothing", {Candidate(4, 12), Candidate(301, 12), Candidate(4, 12)}, twoChannels, 1},
+        {"no index bytes", {Candidate(4, 0), Candidate(4, 12)}, twoChannels, 0},
+        {"a new mask interaction ends the run",
+         {Candidate(4, 12, 1), Candidate(4, 12, 1), Candidate(4, 12, 2), Candidate(4, 12, 1)},
+         twoChannels,
+         2},
+        {"a layout the device cannot batch", {Candidate(4, 12), {4, 12, kSpriteMask, 0, false}}, twoChannels, 1},
+        {"other present channels", {Candidate(4, 12), {4, 12, kSpriteMask | 0x4, 0, true}}, 0x7, 1},
+        // 218 * 300 = 65400; one more would reach 65700, not below 65536.
+        {"65536 vertices", many, twoChannels, 218},
+        // 10 * 3000 = 30000; the eleventh would pass 32000.
+        {"past 32000 indices", manyIndices, twoChannels, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindSpriteBatchEnd(c.nodes.data(), int(c.nodes.size()), 0, c.channels), c.expectedEnd);
+    }
+}
+
+// The quad with texture coordinates (i, 0.5) per corner i.
+void MakeQuad(SpriteRenderData& data)
+{
+    MakeSpriteQuad(data);
+    SharedGeometry* geometry = data.AcquireUniqueGeometry();
+    StrideIterator<Vector2f> uvs = GetChannelIterator<Vector2f>(geometry->m_VertexData, kShaderChannelTexCoord0);
+    for (int i = 0; i < 4; ++i)
+        uvs[i] = Vector2f(float(i), 0.5f);
+    geometry->Release();
+}
+
+TEST(SpriteRenderNodeTest, IncompleteGeometryIsReportedAtEveryCheckAndEmptyGeometryIsSilent)
+{
+    const char* kIncomplete = "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.";
+    struct Case
+    {
+        const char* name;
+        void (*breakIt)(SpriteRenderData& data);
+        SpriteGeometryCheck expected;
+    };
+    const Case cases[] = {
+        {"whole quad", [](SpriteRenderData&) {}, kSpriteGeometryDrawable},
+        {"two sub-meshes",
+         [](SpriteRenderData& data)
+         {
+             SharedGeometry* g = data.AcquireUniqueGeometry();
+             g->m_SubMeshes.push_back(SubMesh());
+             g->Release();
+         },
+         kSpriteGeometryIncomplete},
+        {"one index byte",
+         [](SpriteRenderData& data)
+         {
+             SharedGeometry* g = data.AcquireUniqueGeometry();
+             g->m_IndexBuffer.resize_initialized(1, 0);
+             g->Release();
+         },
+         kSpriteGeometryIncomplete},
+        {"no vertices", [](SpriteRenderData& data) { data.ResizeVertices(0); }, kSpriteGeometryEmpty},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteRenderData data;
+        MakeQuad(data);
+        c.breakIt(data);
+        LogRecorder log;
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_EQ(CheckSpriteGeometry(data.GetGeometry()), c.expected);
+        const size_t warnings = c.expected == kSpriteGeometryIncomplete ? 2 : 0;
+        ASSERT_EQ(log.Entries().size(), warnings);
+        for (const LogRecorder::Entry& entry : log.Entries())
+            EXPECT_EQ(entry.message, kIncomplete);
+    }
+}
+
+TEST(SpriteRenderNodeTest, WrittenVerticesCarryTheTintTheFlipsAndOffsetIndices)
+{
+    SpriteRenderData renderData;
+    MakeQuad(renderData);
+    SpriteRenderNodeData data{nullptr, renderData.AcquireGeometry(), ColorRGBA(1.0f, 0.0f, 0.5f, 1.0f), 1, 0, 0};
+    Matrix4x4f world = Matrix4x4f::identity;
+    world.SetTranslate(Vector3f(10.0f, 0.0f, 0.0f));
+    Matrix4x4f flip = Matrix4x4f::identity;
+    flip.SetScale(Vector3f(-1.0f, 1.0f, 1.0f));
+    const uint32_t color = SpriteColorToVertexColor(data.color, false);
+    // 0.5 packs to 128 (rounded half up).
+    EXPECT_EQ(color, 0xFF8000FFu);
+    ASSERT_EQ(GetSpriteDrawStride(kSpriteMask), 24u);
+    std::vector<uint8_t> vertices(4 * 24);
+    std::vector<uint16_t> indices(6);
+    ASSERT_TRUE(WriteSpriteNodeVertices(data, world * flip, kSpriteMask, color, vertices.data(), indices.data(), 8));
+    for (int v = 0; v < 4; ++v)
+    {
+        float position[3], uv[2];
+        uint32_t written;
+        std::memcpy(position, vertices.data() + v * 24, 12);
+        std::memcpy(&written, vertices.data() + v * 24 + 12, 4);
+        std::memcpy(uv, vertices.data() + v * 24 + 16, 8);
+        const float x = v == 1 || v == 2 ? 1.0f : -1.0f;
+        EXPECT_EQ(position[0], 10.0f - x) << v; // mirrored along x, then moved
+        EXPECT_EQ(written, color);
+        EXPECT_EQ(uv[0], float(v));
+    }
+    EXPECT_EQ(indices, (std::vector<uint16_t>{8, 9, 10, 8, 10, 11}));
+    data.geometry->Release();
+}
+
+// A sprite renderer as node preparation sees it: counts preparation, answers readiness as told.
+class FakeSpriteRenderer : public BaseRenderer, public SpriteRenderNodeSource
+{
+public:
+    FakeSpriteRenderer() : BaseRenderer(kRendererTypeSprite) { MakeQuad(renderData); }
+    int32_t AddToRendererRegistry() override { return -1; }
+    int32_t GetSceneHandle() const override { return -1; }
+    void SetSceneHandle(int32_t) override {}
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    int32_t GetMaterialID(int32_t) const override { return 0; }
+    int32_t FlattenToRenderNode(RenderNodeQueue& queue, float lodFade) override
+    {
+        return AddSpriteRenderNode(*this, queue, lodFade);
+    }
+
+    BaseRenderer& GetSpriteBaseRenderer() override { return *this; }
+    bool HasSpriteToDraw() const override { return true; }
+    bool IsReadyForRendering() const override { return ready; }
+    bool PrepareForRendering() override
+    {
+        ++prepared;
+        ready = true;
+        return true;
+    }
+    SpriteRenderData* GetRenderDataForDrawing() override { return &renderData; }
+    int32_t GetSpriteRuntimeID() const override { return 7; }
+    ColorRGBA GetSpriteColor() const override { return ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f); }
+    bool GetSpriteFlipX() const override { return false; }
+    bool GetSpriteFlipY() const override { return true; }
+    int32_t GetSpriteMaskInteraction() const override { return 2; }
+
+    SpriteRenderData renderData;
+    bool ready = false;
+    int prepared = 0;
+};
+
+TEST(SpriteRenderNodeTest, JobPhaseLeavesRenderersThatAreNotReadyToTheMainThread)
+{
+    ClearRenderNodeCallbacks();
+    RegisterSpriteRenderNodeCallbacks();
+    FakeSpriteRenderer renderers[2];
+    renderers[1].ready = true;
+    std::vector<SceneNode> nodes = {SceneNode(&renderers[0], 0), SceneNode(&renderers[1], 0)};
+    const int32_t indices[2] = {0, 1};
+    RenderNodeExtractionSource source;
+    source.lists[0] = VisibleRendererList{indices, 2, nodes.data()};
+
+    RenderNodeQueue queue(kMemRenderer);
+    EXPECT_TRUE(ExtractRenderNodes(source, 0, queue));
+    // Only the renderer that was not ready was prepared, and on the main thread.
+    EXPECT_EQ(renderers[0].prepared, 1);
+    EXPECT_EQ(renderers[1].prepared, 0);
+    ASSERT_EQ(queue.GetNodeCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        EXPECT_EQ(node.GetRendererType(), uint32_t(kRendererTypeSprite));
+        EXPECT_EQ(node.m_DrawCallback, &DrawSpriteRenderNode);
+        EXPECT_EQ(node.m_BatchDrawCallback, &DrawSpriteRenderNodes);
+        ASSERT_NE(node.m_CustomData, nullptr);
+        const SpriteRenderNodeData& data = *static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+        EXPECT_EQ(data.color.b, 0.75f);
+        EXPECT_EQ(data.flipX, 0);
+        EXPECT_EQ(data.flipY, 1);
+        EXPECT_EQ(data.maskInteraction, 2);
+    }
+    // Each node holds a reference on the geometry and on the buffer set; clean-up drops them.
+    EXPECT_EQ(renderers[0].renderData.GetGeometry().GetRefCount(), 2);
+    EXPECT_EQ(renderers[1].renderData.GetBuffers().GetRefCount(), 2);
+    queue.Cleanup();
+    EXPECT_EQ(renderers[0].renderData.GetGeometry().GetRefCount(), 1);
+    EXPECT_EQ(renderers[1].renderData.GetBuffers().GetRefCount(), 1);
+    ClearRenderNodeCallbacks();
+}
+
+TEST(SpriteRenderNodeDrawTest, ARunDrawsOneChunkPerMaskInteractionWithTheTintInTheVertices)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    FakeSpriteRenderer renderers[3];
+    RenderNodeQueue queue(kMemRenderer);
+    std::vector<RenderNodeRunItem> items;
+    for (int i = 0; i < 3; ++i)
+    {
+        SpriteRenderData& data = renderers[i].renderData;
+        const int32_t index = queue.AddNode();
+        ASSERT_TRUE(FillSpriteRenderNode(renderers[i], data, data.AcquireGeometry(), queue.GetMainThreadScratch(),
+                                         queue.GetNode(index), 0.0f, false));
+        queue.GetNode(index).m_WorldMatrix.SetTranslate(Vector3f(float(10 * i), 0.0f, 0.0f));
+        items.push_back({index, 0});
+    }
+    // The third node masks otherwise: it starts a run of its own.
+    static_cast<SpriteRenderNodeData*>(queue.GetNode(2).m_CustomData)->maskInteraction = 1;
+    RenderNodeRun run;
+    run.items = items.data();
+    run.count = 3;
+    DrawSpriteRenderNodes(queue, run, int(kSpriteMask));
+
+    const auto& drawn = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO()).GetDrawnChunks();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].vertexCount, 8u);
+    EXPECT_EQ(drawn[0].indexCount, 12u);
+    EXPECT_EQ(drawn[1].vertexCount, 4u);
+    ASSERT_EQ(drawn[0].stride, 24u);
+    // The second sprite's first vertex: moved by its node, mirrored along y (its flip), tinted.
+    float position[3];
+    uint32_t color;
+    std::memcpy(position, drawn[0].vertices.data() + 4 * 24, 12);
+    std::memcpy(&color, drawn[0].vertices.data() + 4 * 24 + 12, 4);
+    EXPECT_EQ(position[0], 9.0f);
+    EXPECT_EQ(position[1], 1.0f);
+    EXPECT_EQ(color, SpriteColorToVertexColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f), false));
+    EXPECT_EQ(drawn[0].indices[6], 4);
+    queue.Cleanup();
+    SetGfxDevice(nullptr);
+}
+} // namespace

@@ -1,0 +1,229 @@
+// The sprite renderer: its draw size taken from the first sprite, the colour setter, the material
+// check of its node, the tiling messages it sends and the scale kept across draw-mode changes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprite/SpriteRenderData.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
+#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
+#include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+
+namespace
+{
+class SpriteRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Tiling.clear();
+        m_World.SetUp(
+            []
+            {
+                RegisterNamedObjectClass();
+                RegisterGameObjectClass();
+                RegisterTransformClass();
+                RegisterRendererClass();
+                RegisterSpriteClass();
+                RegisterSpriteRendererClass();
+            },
+            []
+            {
+                for (MessageDescriptor* message :
+                     {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage,
+                      &kWillRenderObjectMessage, &kSpriteTilingPropertyChangeMessage})
+                    GetMessageDescriptorList().push_back(message);
+                AssignMessageIDs();
+            },
+            [](MessageDispatchTable& table)
+            {
+                table.RegisterMessageCallback(SpriteRenderer::GetClassTypeRecord(), kSpriteTilingPropertyChangeMessage,
+                                              &RecordTiling, nullptr);
+            });
+    }
+    void TearDown() override { m_World.TearDown(); }
+
+    static void RecordTiling(Object*, int32_t, MessageData& data)
+    {
+        s_Tiling.push_back(*data.GetData<const SpriteTilingProperty*>());
+    }
+
+    // A sprite of the given pixel size at 32 pixels per unit, pivot at its centre.
+    static Sprite* NewSprite(float width, float height)
+    {
+        Sprite* sprite = static_cast<Sprite*>(Object::Produce(
+            Sprite::GetClassTypeRecord(), Sprite::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        sprite->SetDefaultValues();
+        sprite->SetRect(Rectf(0.0f, 0.0f, width, height));
+        sprite->SetPixelsToUnits(32.0f);
+        sprite->SetPivot(Vector2f(0.5f, 0.5f));
+        return sprite;
+    }
+
+    static SpriteRenderer* NewRenderer()
+    {
+        GameObject* gameObject =
+            static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
+                                                     0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->SetDefaultValues();
+        gameObject->SetName("Hero");
+        Transform* transform = static_cast<Transform*>(Object::Produce(
+            Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        transform->SetDefaultValues();
+        gameObject->AddComponentInternal(transform);
+        SpriteRenderer* renderer = static_cast<SpriteRenderer*>(Object::Produce(SpriteRenderer::GetClassTypeRecord(),
+                                                                                SpriteRenderer::GetClassTypeRecord(), 0,
+                                                                                kMemBaseObject, kCreateObjectDefault));
+        renderer->SetDefaultValues();
+        gameObject->AddComponentInternal(renderer);
+        gameObject->Activate();
+        return renderer;
+    }
+    static Transform* TransformOf(SpriteRenderer* renderer)
+    {
+        return static_cast<Transform*>(renderer->GetGameObject().GetTransformComponent());
+    }
+    static void DestroyAll(SpriteRenderer* renderer, std::vector<Sprite*> sprites)
+    {
+        DestroyObjectImmediate(&renderer->GetGameObject(), true);
+        for (Sprite* sprite : sprites)
+            DestroyObjectImmediate(sprite, true);
+    }
+
+    static inline std::vector<SpriteTilingProperty> s_Tiling;
+
+private:
+    RenderingTestWorld m_World;
+};
+
+TEST_F(SpriteRendererTest, TheFirstSpriteSetsTheSizeAndASecondKeepsIt)
+{
+    SpriteRenderer* renderer = NewRenderer();
+    Sprite* first = NewSprite(64.0f, 32.0f);
+    Sprite* second = NewSprite(16.0f, 16.0f);
+    EXPECT_EQ(renderer->GetSize(), Vector2f(1.0f, 1.0f));
+    renderer->SetSprite(first->GetInstanceID());
+    EXPECT_EQ(renderer->GetSize(), Vector2f(2.0f, 1.0f));
+    EXPECT_EQ(renderer->GetSprite(), first);
+    EXPECT_TRUE(renderer->GetWasSpriteAssigned());
+    renderer->SetSprite(second->GetInstanceID());
+    EXPECT_EQ(renderer->GetSprite(), second);
+    EXPECT_EQ(renderer->GetSize(), Vector2f(2.0f, 1.0f));
+    DestroyAll(renderer, {first, second});
+}
+
+TEST_F(SpriteRendererTest, SettingTheColourChangesNothingElse)
+{
+    SpriteRenderer* renderer = NewRenderer();
+    Sprite* sprite = NewSprite(64.0f, 32.0f);
+    renderer->SetSprite(sprite->GetInstanceID());
+    const size_t messages = s_Tiling.size();
+    const AABB bounds = renderer->GetRendererData().m_LocalBounds;
+    const SharedGeometry* geometry = &renderer->GetNinePatchRenderData().GetGeometry();
+    renderer->SetColor(ColorRGBA(0.5f, 0.25f, 1.0f, 0.75f));
+    EXPECT_EQ(renderer->GetColor().g, 0.25f);
+    EXPECT_EQ(renderer->GetColor().a, 0.75f);
+    EXPECT_EQ(s_Tiling.size(), messages);
+    EXPECT_EQ(renderer->GetSize(), Vector2f(2.0f, 1.0f));
+    EXPECT_EQ(renderer->GetRendererData().m_LocalBounds.GetExtent(), bounds.GetExtent());
+    EXPECT_EQ(&renderer->GetNinePatchRenderData().GetGeometry(), geometry);
+    DestroyAll(renderer, {sprite});
+}
+
+TEST_F(SpriteRendererTest, TwoMaterialsMakeNoNodeAndWarnAtEveryBuild)
+{
+    SpriteRenderer* renderer = NewRenderer();
+    renderer->SetMaterialCount(2);
+    RenderNodeQueue queue(kMemRenderer);
+    LogRecorder log;
+    EXPECT_EQ(renderer->FlattenToRenderNode(queue, 0.0f), -1);
+    EXPECT_EQ(renderer->FlattenToRenderNode(queue, 0.0f), -1);
+    EXPECT_EQ(queue.GetNodeCount(), 0);
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "Hero has more than 1 material attached to its SpriteRenderer. Use Debug "
+                                        "Inspector to reset the SpriteRenderer's material list.");
+    DestroyAll(renderer, {});
+}
+
+TEST_F(SpriteRendererTest, WithoutASpriteOnlyTheSimpleModeSendsATilingMessage)
+{
+    SpriteRenderer* renderer = NewRenderer();
+    s_Tiling.clear();
+    renderer->SendTilingPropertyChange();
+    ASSERT_EQ(s_Tiling.size(), 1u);
+    EXPECT_EQ(s_Tiling[0].drawMode, 0);
+    EXPECT_EQ(s_Tiling[0].oldSize, Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(s_Tiling[0].newSize, Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(s_Tiling[0].border, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+
+    renderer->SetDrawMode(kSpriteRendererDrawNinePatch);
+    s_Tiling.clear();
+    renderer->SendTilingPropertyChange();
+    EXPECT_TRUE(s_Tiling.empty());
+    DestroyAll(renderer, {});
+}
+
+TEST_F(SpriteRendererTest, ADrawModeChangeKeepsTheDrawnSize)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2f size;
+        bool infiniteBounds;
+        Vector3f expectedScale;
+    };
+    // The 64 x 32 sprite is 2 x 1 units: simple bounds have extents (1, 0.5).
+    const Case cases[] = {
+        {"twice the natural size halves the scale", Vector2f(4.0f, 2.0f), false, Vector3f(0.5f, 0.5f, 1.0f)},
+        {"infinite bounds: no rescale", Vector2f(4.0f, 2.0f), true, Vector3f(1.0f, 1.0f, 1.0f)},
+        // The nine-patch box of a zero width has no x extent to divide by: x keeps its scale.
+        {"zero width keeps the x scale", Vector2f(0.0f, 4.0f), false, Vector3f(1.0f, 0.25f, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteRenderer* renderer = NewRenderer();
+        Sprite* sprite = NewSprite(64.0f, 32.0f);
+        renderer->SetSprite(sprite->GetInstanceID());
+        renderer->SetSize(c.size);
+        renderer->SetDrawMode(kSpriteRendererDrawSimple);
+        if (c.infiniteBounds)
+            renderer->GetRendererData().m_LocalBounds.SetCenterAndExtent(Vector3f::zero,
+                                                                         Vector3f(INFINITY, INFINITY, INFINITY));
+        renderer->SetDrawMode(kSpriteRendererDrawNinePatch);
+        EXPECT_EQ(TransformOf(renderer)->GetLocalScale(), c.expectedScale);
+        EXPECT_EQ(renderer->GetDrawMode(), kSpriteRendererDrawNinePatch);
+        DestroyAll(renderer, {sprite});
+    }
+}
+
+TEST_F(SpriteRendererTest, ANinePatchRecordInsertedTwiceIsReportedAndListedOnce)
+{
+    const size_t before = GetNinePatchRenderDataCount();
+    SpriteRenderData data;
+    InsertNinePatchRenderData(&data);
+    LogRecorder log;
+    InsertNinePatchRenderData(&data);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Attempt to insert 9Slice RenderData twice");
+    EXPECT_EQ(GetNinePatchRenderDataCount(), before + 1);
+    RemoveNinePatchRenderData(&data);
+    EXPECT_EQ(GetNinePatchRenderDataCount(), before);
+}
+
+TEST_F(SpriteRendererTest, EachRendererListsItsOwnNinePatchRecordUntilItGoes)
+{
+    const size_t before = GetNinePatchRenderDataCount();
+    SpriteRenderer* renderer = NewRenderer();
+    EXPECT_EQ(GetNinePatchRenderDataCount(), before + 1);
+    DestroyAll(renderer, {});
+    EXPECT_EQ(GetNinePatchRenderDataCount(), before);
+}
+} // namespace
