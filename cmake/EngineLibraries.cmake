@@ -40,7 +40,7 @@ engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice Graphics
                                         TESTS Serialize)
 # Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
-engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer
+engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer Runtime/Graphics/GUI
                                         DEPENDS Graphics Lighting)
 # The realtime GI kit stand-in: records instead of solving (StandIns/GIKit/GeoKit.h).
 engine_library(GIKit                    FOLDERS StandIns/GIKit                            DEPENDS Core)
