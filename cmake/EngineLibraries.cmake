@@ -82,7 +82,7 @@ engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
 # come from the player runtime. Its tests find system fonts through the platform's lookup and read
 # font textures back from the OpenGL ES device on Mesa.
-engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting
+engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting Rendering
                                         TESTS PlatformiPhone GfxDeviceGLES ScriptingTestSupport)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)

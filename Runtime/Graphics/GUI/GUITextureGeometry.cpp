@@ -59,21 +59,22 @@ void BuildBorderedGUITexture(const Rectf& rect, int left, int right, int top, in
     BuildGUITextureGrid(xs, ys, us, vs, color, mesh);
 }
 
-bool DrawGUITextureMesh(const GUITextureMesh& mesh, Material& material, int pass)
+bool DrawGUIGeometry(const GUITextureVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                     Material& material, int pass)
 {
     PassContext* context = GetGlobalPassContext();
     MeshVertexFormat* format = s_GUITextureFormat.GetVertexFormat();
-    if (context == nullptr || format == nullptr || !IsGfxDevicePresent() || mesh.vertexCount == 0)
+    if (context == nullptr || format == nullptr || !IsGfxDevicePresent() || vertexCount <= 0 || indexCount <= 0)
         return false;
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
-    if (!vbo.GetChunk(sizeof(GUITextureVertex), uint32_t(mesh.vertexCount), uint32_t(mesh.indexCount),
-                      kPrimitiveTriangles, chunk))
+    if (!vbo.GetChunk(sizeof(GUITextureVertex), uint32_t(vertexCount), uint32_t(indexCount), kPrimitiveTriangles,
+                      chunk))
         return false;
-    std::memcpy(chunk.vertices, mesh.vertices, sizeof(GUITextureVertex) * size_t(mesh.vertexCount));
-    std::memcpy(chunk.indices, mesh.indices, sizeof(uint16_t) * size_t(mesh.indexCount));
-    vbo.ReleaseChunk(chunk, uint32_t(mesh.vertexCount), uint32_t(mesh.indexCount));
+    std::memcpy(chunk.vertices, vertices, sizeof(GUITextureVertex) * size_t(vertexCount));
+    std::memcpy(chunk.indices, indices, sizeof(uint16_t) * size_t(indexCount));
+    vbo.ReleaseChunk(chunk, uint32_t(vertexCount), uint32_t(indexCount));
     bool drew = false;
     const int passCount = material.GetPassCount();
     for (int i = 0; i < passCount; ++i)

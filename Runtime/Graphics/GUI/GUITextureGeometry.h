@@ -42,9 +42,14 @@ void BuildGUITextureGrid(const float xs[4], const float ys[4], const float us[4]
 void BuildBorderedGUITexture(const Rectf& rect, int left, int right, int top, int bottom, int imageWidth,
                              int imageHeight, PackedColorRGBA color, GUITextureMesh& mesh);
 
-// Writes the mesh into the device's dynamic vertex buffer and draws it as triangles with every pass
-// (pass < 0) or just that pass of the material; false when nothing could be drawn.
-bool DrawGUITextureMesh(const GUITextureMesh& mesh, Material& material, int pass);
+// Writes the vertices and 16-bit triangle indices into the device's dynamic vertex buffer and draws
+// them with every pass (pass < 0) or just that pass of the material; false when nothing was drawn.
+bool DrawGUIGeometry(const GUITextureVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                     Material& material, int pass);
+inline bool DrawGUITextureMesh(const GUITextureMesh& mesh, Material& material, int pass)
+{
+    return DrawGUIGeometry(mesh.vertices, mesh.vertexCount, mesh.indices, mesh.indexCount, material, pass);
+}
 
 // The "_MainTex" scale that maps the image onto the part of a larger GPU copy it covers: (1, 1)
 // unless a two-dimensional image that is not a power of two was padded to one on the GPU.
