@@ -35,6 +35,9 @@ engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindi
 # The managed sprite API's internal calls. Its tests call them on the material tests' wrapper stand-in.
 engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
+# The managed mesh API's array calls. Its tests call them on the material tests' wrapper stand-in.
+engine_library(MeshBindings             FOLDERS Runtime/Graphics/Mesh/Bindings            DEPENDS Graphics Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
 # The render settings and the skybox write the global shader state and draw with materials.
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice Graphics
@@ -61,9 +64,9 @@ engine_library(Foundation               FOLDERS StandIns/Foundation             
 engine_library(EAGL                     FOLDERS StandIns/EAGL                             DEPENDS Core)
 # The backends' tests also run the device client over them; the OpenGL ES tests also compile the
 # built-in shader texts as the authoring library converts them, tint a material through its
-# managed API's call and draw a skybox with a material.
+# managed API's call, draw a skybox with a material and draw a camera's scene loop.
 engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
-                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings Lighting)
+                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings Lighting Rendering)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
 # Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
 # the OpenGL ES backend's declarations, and draw the authored built-in shaders' passes.
@@ -94,7 +97,7 @@ engine_library(ShellUI                  FOLDERS Classes/UI                      
 # Screenshots: read back through the device, super-sized by rendering the render manager's cameras
 # again; the OpenGL ES present asks it through the shell surface services.
 engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture                     DEPENDS Graphics Player Scripting Lighting Rendering GfxDeviceGLES)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings Lighting LightingBindings Rendering GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

@@ -1,6 +1,7 @@
-// The deferred geometry pass's sort: 100,000 render objects ordered with the geometry-pass
-// comparator (which looks up each object's node keys) beside std::sort of a precomputed 128-bit
-// key per object, the cheapest form such an order could take.
+// The deferred geometry pass's sort: 100,000 render objects ordered by the geometry-pass sort (its
+// fields packed into 64-bit keys) and by std::sort with its comparator (which looks up each
+// object's node keys), beside std::sort of a precomputed 128-bit and a 64-bit key per object
+// holding the order's leading fields, the cheapest forms such an order could take.
 #include "Runtime/Graphics/Camera/RenderLoops/GeometryPassOrder.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@ struct GeometryPassScene
     std::vector<GeometryPassNodeKeys> nodes;
     std::vector<RenderObjectData> objects;
     std::vector<unsigned __int128> keys;
+    std::vector<uint64_t> keys64;
 
     GeometryPassScene()
     {
@@ -64,6 +66,12 @@ struct GeometryPassScene
                 (node.lightmapIndices & 0x7F);
             const uint64_t low = uint64_t(object.sortKey) << 32 | ~distanceBits;
             keys[size_t(i)] = (unsigned __int128)(high) << 64 | low;
+            // The same fields in 64 bits: each in the bits this scene's values need, the distance's top.
+            keys64.push_back(
+                uint64_t(object.sortingKey & 1) << 63 | uint64_t(uint16_t(object.renderQueue ^ 0x8000) & 0xFFF) << 51 |
+                uint64_t(node.staticBatchKey == 0) << 50 | uint64_t(GetSortDistanceBucket(object.sortDistance)) << 42 |
+                uint64_t(node.lightmapIndices & 0x7F) << 35 | uint64_t(object.sortKey & 0xFF) << 27 |
+                uint64_t(~distanceBits >> 5));
         }
     }
 };
@@ -75,6 +83,23 @@ const GeometryPassScene& Scene()
 }
 
 void BM_SortGeometryPassOrder(benchmark::State& state)
+{
+    const GeometryPassScene& scene = Scene();
+    const GeometryPassSortSettings settings{true, scene.nodes.data()};
+    std::vector<RenderObjectData> objects;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        objects = scene.objects;
+        state.ResumeTiming();
+        SortGeometryPassOrder(settings, objects.data(), objects.size());
+        benchmark::DoNotOptimize(objects.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+}
+BENCHMARK(BM_SortGeometryPassOrder)->Unit(benchmark::kMillisecond);
+
+void BM_SortGeometryPassComparison(benchmark::State& state)
 {
     const GeometryPassScene& scene = Scene();
     const GeometryPassOrderLess less{GeometryPassSortSettings{true, scene.nodes.data()}};
@@ -89,11 +114,17 @@ void BM_SortGeometryPassOrder(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
-BENCHMARK(BM_SortGeometryPassOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortGeometryPassComparison)->Unit(benchmark::kMillisecond);
 
 void BM_SortPrecomputed128BitKey(benchmark::State& state)
 {
     RunKeySortBaseline(state, Scene().keys);
 }
 BENCHMARK(BM_SortPrecomputed128BitKey)->Unit(benchmark::kMillisecond);
+
+void BM_SortPrecomputed64BitKey_GeometryPass(benchmark::State& state)
+{
+    RunKeySortBaseline(state, Scene().keys64);
+}
+BENCHMARK(BM_SortPrecomputed64BitKey_GeometryPass)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -109,7 +109,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the quality settings (manager slot 11) got their fields: the demo's global
+    // Last moved when the demo's first scene got its two pieces (two game objects, each with a
+    // transform, a mesh filter and a mesh renderer, their meshes and materials: twelve more live
+    // objects); before that when the quality settings (manager slot 11) got their fields: the demo's global
     // managers now store six quality levels (the current one "Medium") instead of an empty record;
     // before that when the 3D physics manager (manager slot 9) joined the player: the demo's global
     // managers now carry its settings and the player loads them, one more live object; before that
@@ -129,7 +131,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "e5bb6f70e6df9861";
+    const std::string pinned = "2cdfea5131c1b13f";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -143,8 +145,8 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 }
 
 // The first scene's orthographic camera culls and renders every frame once the scene is in (within
-// the first 90 frames); its render loop clears by the camera's flags and draws no renderer yet, so
-// nothing is reported and the run ends cleanly, on the null device and on OpenGL ES.
+// the first 90 frames); its render loop clears by the camera's flags and draws the scene's two mesh
+// renderers, nothing is reported and the run ends cleanly, on the null device and on OpenGL ES.
 TEST_F(PlayerExecutableTest, FirstSceneCameraRendersNinetyFramesWithoutError)
 {
     std::vector<std::string> devices = {"-force-gfx-null "};
@@ -426,24 +428,48 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
 }
 
 // Once the splash has ended (by frame 90 of the simulated clock), the first scene's camera clears the
-// whole 64x64 screen by its clear flags to its background colour, the default background
-// (49, 77, 121); no renderer draws over it yet. Compared with the golden at 2/255 per channel.
-TEST_F(PlayerExecutableTest, FirstSceneCameraClearsTheScreenToItsBackgroundOnOpenGLES)
+// 64x64 screen by its clear flags to its background colour, the default background (49, 77, 121), and
+// its mesh renderers draw the two pieces over it with their "Unlit/Color" materials: a red pentagon of
+// radius 1.5 at (-2.5, 0) and a blue square of side 3 at (2.5, 0) with a 1 x 1 notch cut from the
+// middle of its top edge. The orthographic camera shows 10 x 10 units, 6.4 pixels a unit, so the
+// pentagon is centred on pixel (16, 32) and the square spans pixels 38.4 to 57.6 across and up.
+// Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
     RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("camera-clear", "90", rgba, output)) << output.text;
-    // Beside the golden, every pixel as the camera's default background defines it.
-    int off = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        if (std::abs(rgba[i] - 49) > 2 || std::abs(rgba[i + 1] - 77) > 2 || std::abs(rgba[i + 2] - 121) > 2 ||
-            rgba[i + 3] != 255)
-            ++off;
-    EXPECT_EQ(off, 0) << "first pixel " << int(rgba[0]) << ", " << int(rgba[1]) << ", " << int(rgba[2]) << ", "
-                      << int(rgba[3]);
-    EXPECT_EQ(golden::Compare("camera-clear", rgba, 64, 64), "") << output.text;
+    ASSERT_TRUE(ScreenshotOf64x64("pieces", "90", rgba, output)) << output.text;
+    // Beside the golden, pixels well inside or outside the shapes as the scene defines them (rows read
+    // back from the bottom).
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    } probes[] = {
+        {"background, bottom left", 0, 0, 49, 77, 121},
+        {"background, top right", 63, 63, 49, 77, 121},
+        {"background between the pieces", 32, 32, 49, 77, 121},
+        {"pentagon centre", 16, 32, 255, 0, 0},
+        {"pentagon below its top corner", 16, 39, 255, 0, 0},
+        {"background above the pentagon", 16, 44, 49, 77, 121},
+        {"square, lower band", 48, 26, 0, 0, 255},
+        {"square, left tower", 41, 38, 0, 0, 255},
+        {"square, right tower", 55, 38, 0, 0, 255},
+        {"the square's notch", 48, 39, 49, 77, 121},
+        {"background right of the square", 61, 32, 49, 77, 121},
+    };
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* pixel = &rgba[4 * (probe.y * 64 + probe.x)];
+        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
+        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
+        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
+        EXPECT_EQ(pixel[3], 255) << probe.what;
+    }
+    EXPECT_EQ(golden::Compare("pieces", rgba, 64, 64), "") << output.text;
 }
 
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give

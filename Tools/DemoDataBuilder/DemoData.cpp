@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,8 +19,11 @@
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Renderer/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -59,7 +63,12 @@ public:
     {
         for (Object* object : m_Objects)
             DestroyAndFreeObject(object);
+        for (Object* object : m_Helpers)
+            DestroyAndFreeObject(object);
     }
+
+    // An object the written ones need while they are written, not written itself.
+    void KeepUntilWritten(Object* object) { m_Helpers.push_back(object); }
 
     void Add(Object* object, int64_t localID)
     {
@@ -99,6 +108,7 @@ public:
 private:
     SerializedFileWriter m_Writer;
     std::vector<Object*> m_Objects;
+    std::vector<Object*> m_Helpers;
     int32_t m_ExternalCount = 0;
 };
 
@@ -136,6 +146,12 @@ public:
     void AddMade(const Object& object, int64_t localID)
     {
         m_References[object.GetInstanceID()] = LocalFileReference{0, localID};
+    }
+    // An object the tool made in place of one of another file (a built-in shader that a material of
+    // this file names): written as that file's object.
+    void AddStandIn(const Object& object, int32_t fileIndex, int64_t localID)
+    {
+        m_References[object.GetInstanceID()] = LocalFileReference{fileIndex, localID};
     }
 
 private:
@@ -349,8 +365,114 @@ void AddFirstSceneCamera(DemoFile& file)
     file.Add(gameObject, kGameObjectLocalID);
 }
 
-// The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, and its
-// render settings: flat ambient light, no fog and no skybox, as nothing in it is lit yet.
+// A flat piece in the z = 0 plane, as a script that cuts pieces writes its mesh: vertices, then
+// triangles, then bounds.
+Mesh* MakePieceMesh(const char* name, const std::vector<Vector3f>& positions, const std::vector<int32_t>& triangles)
+{
+    Mesh* mesh = Produce<Mesh>();
+    mesh->SetName(name);
+    mesh->SetVertices(positions.data(), positions.size());
+    mesh->SetTriangles(0, triangles.data(), triangles.size());
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A regular pentagon of radius 1.5 round its centre, one corner up, as a fan of three triangles.
+// Triangles wind clockwise as a camera looking along +z sees them: their front faces.
+Mesh* MakePentagonMesh()
+{
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < 5; ++i)
+    {
+        const float angle = 1.5707964f + float(i) * 1.2566371f;
+        positions.push_back(Vector3f(1.5f * std::cos(angle), 1.5f * std::sin(angle), 0.0f));
+    }
+    return MakePieceMesh("Pentagon", positions, {0, 2, 1, 0, 3, 2, 0, 4, 3});
+}
+
+// A square of side 3 round its centre with a notch of 1 x 1 cut from the middle of its top edge:
+// the band below the notch and the two towers beside it, two triangles each, clockwise.
+Mesh* MakeNotchedSquareMesh()
+{
+    const std::vector<Vector3f> positions = {
+        {-1.5f, -1.5f, 0}, {1.5f, -1.5f, 0}, {1.5f, 0.5f, 0},  {-1.5f, 0.5f, 0}, // band
+        {-1.5f, 0.5f, 0},  {-0.5f, 0.5f, 0}, {-0.5f, 1.5f, 0}, {-1.5f, 1.5f, 0}, // left tower
+        {0.5f, 0.5f, 0},   {1.5f, 0.5f, 0},  {1.5f, 1.5f, 0},  {0.5f, 1.5f, 0},  // right tower
+    };
+    return MakePieceMesh("Notched Square", positions, {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6, 8, 10, 9, 8, 11, 10});
+}
+
+// The local IDs of one piece's objects in the first scene.
+struct PieceIDs
+{
+    int64_t gameObject, transform, filter, renderer, mesh, material;
+};
+
+// A piece: a game object at the position with a mesh filter showing the mesh and a mesh renderer
+// drawing it with an "Unlit/Color" material of the colour. The built-in shader is made here only to
+// give the material its properties; the material names the extra resources' shader.
+void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
+              const PieceIDs& ids, Shader& unlitColor)
+{
+    Material* material = Material::CreateMaterial(&unlitColor, 0);
+    material->SetName(name);
+    FastPropertyName colorName;
+    colorName.Init("_Color");
+    material->SetColor(colorName, color);
+
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->SetDefaultValues();
+    gameObject->SetName(name);
+    gameObject->SetSelfActiveForLoading(true);
+    Transform* transform = Produce<Transform>();
+    transform->SetDefaultValues();
+    transform->SetStagingValues(position, Quaternionf::identity, Vector3f::one);
+    gameObject->AddComponentInternal(transform);
+    MeshFilter* filter = Produce<MeshFilter>();
+    filter->SetDefaultValues();
+    gameObject->AddComponentInternal(filter);
+    filter->SetMeshPointer(mesh);
+    MeshRenderer* renderer = Produce<MeshRenderer>();
+    renderer->SetDefaultValues();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialID(0, material->GetInstanceID());
+    gameObject->AddComponentInternal(renderer);
+
+    const std::pair<Object*, int64_t> objects[] = {{renderer, ids.renderer},   {filter, ids.filter},
+                                                   {transform, ids.transform}, {gameObject, ids.gameObject},
+                                                   {mesh, ids.mesh},           {material, ids.material}};
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
+// The two pieces in front of the camera: a red pentagon on the left, a blue notched square on the right.
+void AddFirstScenePieces(DemoFile& file)
+{
+    const BuiltinShaderAsset* asset = nullptr;
+    for (const BuiltinShaderAsset& candidate : BuiltinShaders())
+        if (candidate.shader.name == "Unlit/Color")
+            asset = &candidate;
+    Shader* shader = asset != nullptr ? MakeBuiltinShader(*asset) : nullptr;
+    if (shader == nullptr)
+    {
+        PrintConsole("DemoDataBuilder: no Unlit/Color shader for the first scene's pieces\n");
+        return;
+    }
+    shader->AwakeAfterLoad(0);
+    s_FileReferences->AddStandIn(*shader, file.AddExternal(kExtraResourcesReference), asset->localID);
+    AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
+             PieceIDs{20, 21, 22, 23, 24, 25}, *shader);
+    AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
+             PieceIDs{30, 31, 32, 33, 34, 35}, *shader);
+    file.KeepUntilWritten(shader);
+}
+
+// The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
+// render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera
+// and two pieces.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -367,6 +489,7 @@ bool WriteFirstScene(const std::string& path)
     settings->m_SkyboxMaterial = PPtr<Object>();
     file.Add(settings, 6);
     AddFirstSceneCamera(file);
+    AddFirstScenePieces(file);
     return file.Write(path);
 }
 

@@ -166,6 +166,11 @@ public:
     void GetUVs(int set, float* output, int dimension) const;
     void GetColors(ColorRGBA* output) const;
     void GetColors32(ColorRGBA32* output) const;
+    // Any channel as `dimension` floats per vertex, converted from its stored format; nothing for a
+    // channel outside 0-7 or a dimension outside 1-4.
+    void GetChannelAsFloats(int channel, float* output, int dimension) const;
+    // "vertices", "normals", "colors", "uv" ... "tangents"; "" outside 0-7.
+    static const char* GetChannelName(int channel);
 
     // Indices.
     void GetTriangles(int subMesh, std::vector<int32_t>& output) const;

@@ -202,6 +202,18 @@ void Mesh::GetUVs(int set, float* output, int dimension) const
     CopyChannelOut(GetVertexData(), kShaderChannelTexCoord0 + set, kVertexFormatFloat32, uint8_t(dimension), output);
 }
 
+void Mesh::GetChannelAsFloats(int channel, float* output, int dimension) const
+{
+    if (channel < 0 || channel >= kShaderChannelCount || dimension < 1 || dimension > 4)
+        return;
+    CopyChannelOut(GetVertexData(), channel, kVertexFormatFloat32, uint8_t(dimension), output);
+}
+
+const char* Mesh::GetChannelName(int channel)
+{
+    return channel >= 0 && channel < kShaderChannelCount ? kChannelNames[channel] : "";
+}
+
 void Mesh::GetColors(ColorRGBA* output) const
 {
     CopyChannelOut(GetVertexData(), kShaderChannelColor, kVertexFormatFloat32, 4, output);

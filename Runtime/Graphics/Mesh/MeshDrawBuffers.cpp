@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
 
 void AddDefaultStreams(GfxDevice& device, MeshDrawBuffers& buffers, uint32_t vertexCount, uint32_t requestedChannels,
@@ -30,4 +31,20 @@ void AddDefaultStreams(GfxDevice& device, MeshDrawBuffers& buffers, uint32_t ver
         stream.buffer = buffer;
         stream.stride = uint32_t(stride);
     }
+}
+
+int AppendMeshStreams(MeshDrawBuffers& buffers, const MeshBuffers& source)
+{
+    int copied = 0;
+    for (int s = 0; s < kMaxVertexStreams && source.vertexStreams[s].buffer != nullptr; ++s)
+    {
+        if (buffers.streamCount >= kMaxVertexStreams)
+        {
+            ErrorString("Mesh draw: more vertex streams than a draw can bind; the rest are left out");
+            break;
+        }
+        buffers.streams[buffers.streamCount++] = source.vertexStreams[s];
+        ++copied;
+    }
+    return copied;
 }

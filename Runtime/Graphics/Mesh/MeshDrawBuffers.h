@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 
 class GfxDevice;
+class MeshBuffers;
 
 struct MeshDrawBuffers
 {
@@ -18,3 +19,7 @@ struct MeshDrawBuffers
 // the mesh lacks, in the order vertex declarations number them.
 void AddDefaultStreams(GfxDevice& device, MeshDrawBuffers& buffers, uint32_t vertexCount, uint32_t requestedChannels,
                        uint32_t presentChannels);
+
+// Appends the record's streams up to its first empty slot; the draw record's four slots are never
+// written past (the rest are left out with an error). Returns how many were appended.
+int AppendMeshStreams(MeshDrawBuffers& buffers, const MeshBuffers& source);

@@ -6,5 +6,11 @@ namespace
 MeshDrawCaps g_MeshDrawCaps;
 }
 
-MeshDrawCaps& GetMeshDrawCaps() { return g_MeshDrawCaps; }
-void ResetMeshDrawCaps() { g_MeshDrawCaps = MeshDrawCaps(); }
+MeshDrawCaps& GetMeshDrawCaps()
+{
+    return g_MeshDrawCaps;
+}
+void ResetMeshDrawCaps()
+{
+    g_MeshDrawCaps = MeshDrawCaps();
+}

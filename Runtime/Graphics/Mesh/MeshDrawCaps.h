@@ -9,8 +9,7 @@ struct MeshDrawCaps
     uint32_t defaultChannelMask = 0; // channel bits bound to default-value streams
     bool hasNativeQuads = false;
     // Per vertex format, bit d set when the device reads d components of it.
-    uint8_t vertexFormatDimensions[13] = {0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E,
-                                          0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E};
+    uint8_t vertexFormatDimensions[13] = {0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E};
     bool hasTransformFeedbackSkinning = false;
 };
 

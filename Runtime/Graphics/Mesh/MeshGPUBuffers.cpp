@@ -139,8 +139,7 @@ void Mesh::UpdateGPUBuffers()
             const size_t count = convert ? scratch.size() : bytes.size() / 2;
             const void* data = convert ? static_cast<const void*>(scratch.data()) : bytes.data();
             m_MeshBuffers->SetIndexBuffer(
-                MakeBufferDesc(uint64_t(count) * 2, kGfxBufferTargetIndex, (m_StateFlags & kBufferHint) != 0, 0),
-                data);
+                MakeBufferDesc(uint64_t(count) * 2, kGfxBufferTargetIndex, (m_StateFlags & kBufferHint) != 0, 0), data);
             if (m_MeshBuffers->indexBuffer)
                 GetGfxDevice().SetBufferName(m_MeshBuffers->indexBuffer, GetName());
         }
@@ -166,24 +165,9 @@ bool Mesh::GetMeshBuffers(MeshDrawBuffers& buffers, uint32_t requestedChannels, 
     }
     uint32_t present = GetAvailableChannels();
     const MeshVertexFormat* extra = nullptr;
-    auto copyStreams = [&buffers](const MeshBuffers& source)
-    {
-        int copied = 0;
-        for (int s = 0; s < kMaxVertexStreams && source.vertexStreams[s].buffer; ++s)
-        {
-            if (buffers.streamCount >= kMaxVertexStreams)
-            {
-                ErrorString("Mesh draw: more vertex streams than a draw can bind; the rest are left out");
-                break;
-            }
-            buffers.streams[buffers.streamCount++] = source.vertexStreams[s];
-            ++copied;
-        }
-        return copied;
-    };
-    copyStreams(*m_MeshBuffers);
+    AppendMeshStreams(buffers, *m_MeshBuffers);
     if (additionalStreams && additionalStreams->m_MeshBuffers->vertexFormat &&
-        copyStreams(*additionalStreams->m_MeshBuffers) > 0)
+        AppendMeshStreams(buffers, *additionalStreams->m_MeshBuffers) > 0)
     {
         present |= additionalStreams->GetAvailableChannels();
         extra = additionalStreams->m_MeshBuffers->vertexFormat;

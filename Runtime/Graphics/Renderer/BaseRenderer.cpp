@@ -53,6 +53,8 @@ void SetEntry(RenderNodeMaterial& entry, Material* material, SharedMaterialData*
 {
     entry.m_Material = material;
     entry.m_MaterialData = data;
+    // The render loops choose passes by the entry's shader: the one the built data was built from.
+    entry.m_Shader = data != nullptr ? data->shader : nullptr;
     entry.m_CustomRenderQueue = queue;
 }
 

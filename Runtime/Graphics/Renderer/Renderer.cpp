@@ -82,11 +82,13 @@ void OnLayersChangedMessage(Object* receiver, int32_t, MessageData&)
     static_cast<Renderer*>(receiver)->OnLayersChanged();
 }
 
-// Bit 28 of the node word: a component of the game object receives the will-render message.
+// Bit 28 of the node word: a component of the game object receives the will-render message. A message
+// not numbered (a tool without the message table) has no bit in the mask.
 bool ReceivesWillRenderObject(uint32_t messageMask)
 {
-    return (kWillRenderObjectMessage.options & kUseMessageMask) != 0 &&
-           ((messageMask >> kWillRenderObjectMessage.messageID) & 1u) != 0;
+    const int32_t id = kWillRenderObjectMessage.messageID;
+    return (kWillRenderObjectMessage.options & kUseMessageMask) != 0 && id >= 0 && id < 32 &&
+           ((messageMask >> id) & 1u) != 0;
 }
 
 // The one-byte settings keep only the bits of their field when read.

@@ -357,8 +357,27 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
 
     ForwardDrawState previous;
     bool previousWasAdd = false;
+    // The items are in draw order, their objects and nodes scattered: fetch them ahead of the
+    // walk, the objects further ahead than the nodes that need them.
+    enum
+    {
+        kObjectsAhead = 16,
+        kNodesAhead = 8,
+    };
     for (uint32_t itemIndex = scratch.firstItem; itemIndex < scratch.endItem; ++itemIndex)
     {
+        if (itemIndex + kObjectsAhead < scratch.endItem)
+            __builtin_prefetch(&loop.objects[loop.items[itemIndex + kObjectsAhead].objectIndex]);
+        if (itemIndex + kNodesAhead < scratch.endItem)
+        {
+            const RenderObjectData& ahead = loop.objects[loop.items[itemIndex + kNodesAhead].objectIndex];
+            const char* node = reinterpret_cast<const char*>(&queue->GetNode(int32_t(ahead.nodeIndex)));
+            // The walk reads fields over the whole node.
+            for (size_t line = 0; line < sizeof(RenderNode); line += 64)
+                __builtin_prefetch(node + line);
+            if (const ForwardLightsBlock* block = loop.GetLightsBlock(loop.items[itemIndex + kNodesAhead].objectIndex))
+                __builtin_prefetch(block);
+        }
         const ForwardDrawItem& item = loop.items[itemIndex];
         const RenderObjectData& object = loop.objects[item.objectIndex];
         const RenderNode& node = queue->GetNode(int32_t(object.nodeIndex));

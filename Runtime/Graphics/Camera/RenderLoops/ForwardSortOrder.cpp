@@ -8,8 +8,11 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Graphics/Camera/RenderLoops/SortKeyPacking.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+
+using namespace sortkeys;
 
 namespace
 {
@@ -44,30 +47,6 @@ int CompareDistance(float a, float b, bool ascending)
     if (a == b)
         return 0;
     return (a < b) == ascending ? -1 : 1;
-}
-
-// The field in ascending unsigned order, as the sort keys use them.
-uint32_t SignedKey(int32_t value)
-{
-    return uint32_t(value) ^ 0x80000000u;
-}
-uint32_t QueueKey(int16_t queue)
-{
-    return uint32_t(uint16_t(queue) ^ 0x8000u);
-}
-uint32_t DistanceAscendingKey(float distance)
-{
-    if (IsNaN(distance))
-        return 0xFFFFFFFFu;
-    if (distance == 0.0f)
-        distance = 0.0f; // -0 and 0 are level
-    uint32_t bits;
-    std::memcpy(&bits, &distance, sizeof(bits));
-    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-}
-uint32_t DistanceDescendingKey(float distance)
-{
-    return IsNaN(distance) ? 0xFFFFFFFFu : ~DistanceAscendingKey(distance);
 }
 
 // Opaque fields, in the order's order: four shared, then those of batched items or of the others.
@@ -170,93 +149,6 @@ inline void ExtractOpaqueFields(const ForwardSortSource& source, const ForwardDr
     v[kFieldObjectIndex] = item.objectIndex;
     std::fill(v + kUnbatchedFieldCount, v + kFieldSlots, 0u);
 }
-
-// How a field goes into a key: minus the smallest value, shifted right past the low bits all
-// values share, in the bits the largest then needs.
-struct FieldStats
-{
-    uint32_t min = 0xFFFFFFFFu;
-    uint32_t max = 0;
-    uint32_t first = 0;
-    uint32_t differing = 0; // bits in which some value differs from the first
-
-    void Start(uint32_t value) { first = value; }
-    void Add(uint32_t value)
-    {
-        min = std::min(min, value);
-        max = std::max(max, value);
-        differing |= value ^ first;
-    }
-};
-
-struct FieldPacking
-{
-    uint32_t base = 0;
-    uint8_t shift = 0;
-    uint8_t width = 0;
-};
-
-FieldPacking MakePacking(const FieldStats& stats)
-{
-    FieldPacking packing;
-    if (stats.min > stats.max || stats.differing == 0)
-        return packing;
-    packing.base = stats.min;
-    packing.shift = uint8_t(std::countr_zero(stats.differing));
-    packing.width = uint8_t(std::bit_width((stats.max - stats.min) >> packing.shift));
-    return packing;
-}
-
-// The fields that go into a key, from the first while they fit: each minus its base, shifted
-// right past its shared low bits, then into its place; the field that no longer fits gives its
-// high bits (a negative place shifts right).
-struct KeyLayout
-{
-    struct Step
-    {
-        uint32_t base;
-        uint8_t field;
-        uint8_t shift;
-        uint8_t left;  // into its place
-        uint8_t right; // for the field that no longer fits: down to the bits left
-    };
-    Step steps[kMaxFieldCount];
-    int stepCount = 0;
-    int firstUnpacked = 0; // the first field not wholly in the key
-
-    KeyLayout(const FieldPacking* packings, int count, int keyBits = 64)
-    {
-        int bitsLeft = keyBits;
-        firstUnpacked = count;
-        for (int i = 0; i < count && bitsLeft > 0; ++i)
-        {
-            const FieldPacking& packing = packings[i];
-            if (packing.width == 0)
-                continue;
-            if (packing.width <= bitsLeft)
-            {
-                bitsLeft -= packing.width;
-                steps[stepCount++] = {packing.base, uint8_t(i), packing.shift, uint8_t(bitsLeft), 0};
-                continue;
-            }
-            steps[stepCount++] = {packing.base, uint8_t(i), packing.shift, 0, uint8_t(packing.width - bitsLeft)};
-            firstUnpacked = i;
-            bitsLeft = 0;
-        }
-    }
-
-    uint64_t Pack(const uint32_t* values) const
-    {
-        uint64_t key = 0;
-        for (int i = 0; i < stepCount; ++i)
-        {
-            const Step& step = steps[i];
-            const uint64_t value = uint64_t((values[step.field] - step.base) >> step.shift);
-            key |= value << step.left >> step.right;
-        }
-        return key;
-    }
-};
 
 // Moves a lightmap half's none values (0xFFFE, 0xFFFF) right after the largest index, so the
 // half keeps its order in a few bits.
@@ -403,12 +295,8 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
 {
     if (count < 2)
         return;
-    dynamic_array<SortFields> fields(kMemTempJobAlloc);
-    dynamic_array<uint64_t> keys(kMemTempJobAlloc);
-    dynamic_array<ForwardDrawItem> original(items, items + count, kMemTempJobAlloc);
-    fields.resize(count, true);
-    keys.resize(count, true);
-    if (fields.size() != count || keys.size() != count || original.size() != count)
+    PackedKeySort<SortFields, ForwardDrawItem> sort(items, count);
+    if (!sort.HasRoom())
     {
         // Without room for the keys: the same order, straight on the items.
         std::sort(items, items + count,
@@ -444,8 +332,8 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
             __builtin_prefetch(
                 ahead + (batched ? offsetof(RenderNode, m_BatchGroupKey) : offsetof(RenderNode, m_LightmapIndices)));
         }
-        uint32_t* v = fields[i].value;
-        ExtractOpaqueFields(source, items[i], fields[i]);
+        uint32_t* v = sort.GetFields(i).value;
+        ExtractOpaqueFields(source, items[i], sort.GetFields(i));
         const int kind = int(v[kFieldNotBatched]);
         stats[kind].Add(v);
         if (kind == 1)
@@ -513,53 +401,20 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
         packings[1][kFieldLightmapHigh + half] = {low, 0, uint8_t(std::bit_width(high - low))};
     }
 
-    // Keys of 64 bits: the packed fields above the item's index, sorted as bare integers. Items
-    // level in the packed fields then sit together in index order and are put in order by all
-    // their fields.
-    const int indexBits = std::max(1, int(std::bit_width(uint64_t(count - 1))));
-    const int keyBits = 64 - indexBits;
-    const KeyLayout layouts[2] = {KeyLayout(packings[0], kBatchedFieldCount, keyBits),
-                                  KeyLayout(packings[1], kUnbatchedFieldCount, keyBits)};
+    // The lightmap halves' none values after their largest index; then keys of 64 bits, the packed
+    // fields above the item's index, sorted as bare integers. Items level in the packed fields then
+    // sit together in index order and are put in order by all their fields.
     for (size_t i = 0; i < count; ++i)
     {
-        uint32_t* v = fields[i].value;
-        const int kind = int(v[kFieldNotBatched]);
-        if (kind == 1)
+        uint32_t* v = sort.GetFields(i).value;
+        if (v[kFieldNotBatched] == 1)
         {
             v[kFieldLightmapHigh] = CompactLightmapHalf(v[kFieldLightmapHigh], noneBase[0]);
             v[kFieldLightmapLow] = CompactLightmapHalf(v[kFieldLightmapLow], noneBase[1]);
         }
-        keys[i] = layouts[kind].Pack(v) << indexBits | uint64_t(i);
     }
-    std::sort(keys.begin(), keys.end());
-
-    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
-    const SortFields* allFields = fields.data();
-    auto levelLess = [&](uint64_t a, uint64_t b)
-    {
-        const uint32_t* va = allFields[a & indexMask].value;
-        const uint32_t* vb = allFields[b & indexMask].value;
-        for (int f = 0; f < kCommonFieldCount; ++f)
-            if (va[f] != vb[f])
-                return va[f] < vb[f];
-        const int fieldCount = va[kFieldNotBatched] == 1 ? int(kUnbatchedFieldCount) : int(kBatchedFieldCount);
-        for (int f = kCommonFieldCount; f < fieldCount; ++f)
-            if (va[f] != vb[f])
-                return va[f] < vb[f];
-        return a < b;
-    };
-    for (size_t runStart = 0; runStart < count;)
-    {
-        size_t runEnd = runStart + 1;
-        while (runEnd < count && ((keys[runEnd] ^ keys[runStart]) >> indexBits) == 0)
-            ++runEnd;
-        if (runEnd - runStart > 1)
-            std::sort(keys.begin() + runStart, keys.begin() + runEnd, levelLess);
-        runStart = runEnd;
-    }
-
-    for (size_t i = 0; i < count; ++i)
-        items[i] = original[keys[i] & indexMask];
+    const int fieldCount[2] = {kBatchedFieldCount, kUnbatchedFieldCount};
+    sort.Sort(packings, kCommonFieldCount, kFieldNotBatched, fieldCount, items);
 }
 
 void SortForwardTransparent(const ForwardSortSource& source, ForwardDrawItem* items, size_t count)
@@ -601,7 +456,7 @@ void SortForwardTransparent(const ForwardSortSource& source, ForwardDrawItem* it
     FieldPacking packings[kFieldCount];
     for (int f = 0; f < kFieldCount; ++f)
         packings[f] = MakePacking(stats[f]);
-    const KeyLayout layout(packings, kFieldCount);
+    const KeyLayout<kFieldCount> layout(packings, kFieldCount);
     for (size_t i = 0; i < count; ++i)
     {
         entries[i].key = layout.Pack(&fields[i * kFieldCount]);

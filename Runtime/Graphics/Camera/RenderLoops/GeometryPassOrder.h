@@ -2,6 +2,7 @@
 // The draw order of the deferred geometry pass: render objects by sorting layer and queue, static
 // batches first in batch order, the others by lightmap and material with the coarse distance first
 // when the camera sorts front to back. The sort job runs it on a worker; it only reads.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -96,3 +97,9 @@ struct GeometryPassOrderLess
         return CompareGeometryPassOrder(settings, a, b);
     }
 };
+
+// Sorts the objects in that order, keeping the given order among objects the order holds level (the
+// result is std::stable_sort's with CompareGeometryPassOrder): the order's fields are packed into
+// 64-bit keys that sort as bare integers, and keys level in their packed bits are finished by the
+// fields themselves. Falls back to the comparison sort when there is no room for the keys.
+void SortGeometryPassOrder(const GeometryPassSortSettings& settings, RenderObjectData* objects, size_t count);

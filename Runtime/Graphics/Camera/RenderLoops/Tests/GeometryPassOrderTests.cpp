@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <vector>
@@ -167,5 +168,68 @@ TEST(GeometryPassOrderTest, SortingWithNaNDistancesIsOrderedAndPutsNaNLastAmongE
             EXPECT_FALSE(std::isnan(a.sortDistance) && !std::isnan(b.sortDistance)) << i;
         }
     }
+}
+
+// Values spread over whole words, so that the order's fields need far more than 64 bits and the key
+// sort must finish its ties by the fields themselves; few distinct values, so ties are many.
+RandomSet WideSet(uint32_t seed, int nodeCount, int entryCount)
+{
+    RandomSet set(seed, nodeCount, entryCount);
+    std::mt19937 random(seed * 31u);
+    auto pickOf = [&](std::initializer_list<uint32_t> values) { return *(values.begin() + random() % values.size()); };
+    for (GeometryPassNodeKeys& node : set.nodes)
+    {
+        node.lightmapIndices = pickOf({0u, 0x7FFFFFFFu, 0xFFFFFFFFu});
+        if (node.staticBatchKey != 0)
+        {
+            node.staticBatchIndex = pickOf({0u, 0xFFFFFFFFu});
+            node.staticBatchOrder = uint16_t(pickOf({0u, 1u, 0xFFFFu}));
+        }
+    }
+    const float distances[] = {kNaN,
+                               -kNaN,
+                               1e30f,
+                               -1e30f,
+                               3.0f,
+                               0.0f,
+                               -0.0f,
+                               std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::denorm_min()};
+    for (RenderObjectData& entry : set.entries)
+    {
+        entry.sortingKey = pickOf({0u, 0xFFFFFFF0u, 0x80000000u});
+        entry.renderQueue = int16_t(pickOf({uint32_t(uint16_t(-32768)), 2000u, 32767u}));
+        entry.sortKey = pickOf({1u, 0x80000000u, 0xFFFFFFFFu});
+        entry.groupWord = pickOf({0u, 0xFFFFFFFFu});
+        entry.sortDistance = distances[random() % 9];
+    }
+    return set;
+}
+
+// The key sort gives exactly the comparison's order as std::stable_sort leaves it (objects the order
+// holds level keep their given order): on random sets with NaN distances, signed zeros and many
+// ties, whose fields fit the keys or far exceed them, in both distance modes.
+TEST(GeometryPassOrderTest, TheKeySortEqualsTheComparisonSortOnRandomSets)
+{
+    for (uint32_t seed = 1; seed <= 8; ++seed)
+        for (const bool wide : {false, true})
+            for (const int count : {2, 37, 3000})
+                for (const bool frontToBack : {false, true})
+                {
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << (wide ? " wide" : " narrow") << ", " << count
+                                                    << " objects, front to back " << frontToBack);
+                    RandomSet set = wide ? WideSet(seed, 16, count) : RandomSet(seed, 16, count);
+                    // The sub-mesh index is not read by the order: it names each object here.
+                    for (size_t i = 0; i < set.entries.size(); ++i)
+                        set.entries[i].subMeshIndex = uint16_t(i);
+                    const GeometryPassSortSettings settings{frontToBack, set.nodes.data()};
+                    std::vector<RenderObjectData> expected = set.entries;
+                    std::stable_sort(expected.begin(), expected.end(), GeometryPassOrderLess{settings});
+                    std::vector<RenderObjectData> sorted = set.entries;
+                    SortGeometryPassOrder(settings, sorted.data(), sorted.size());
+                    ASSERT_EQ(sorted.size(), expected.size());
+                    for (size_t i = 0; i < sorted.size(); ++i)
+                        ASSERT_EQ(sorted[i].subMeshIndex, expected[i].subMeshIndex) << "position " << i;
+                }
 }
 } // namespace

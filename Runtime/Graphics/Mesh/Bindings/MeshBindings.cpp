@@ -1,0 +1,129 @@
+// Each call finds the native mesh behind its wrapper (a null or dead one raises the managed
+// null-reference exception) and hands the array's element memory to the mesh side of the arrays.
+#include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
+
+#include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshScriptArrays.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+
+namespace
+{
+Mesh& Self(ScriptingObjectPtr self)
+{
+    Mesh* mesh = dynamic_object_cast<Mesh>(GetCachedPtrFromScriptingObject(self));
+    if (mesh == nullptr)
+        RaiseNullReferenceExceptionForObject(self);
+    return *mesh;
+}
+
+ScriptingClassPtr ElementClass(MeshScriptElement element)
+{
+    const CommonScriptingClasses& common = GetCommonScriptingClasses();
+    if (element == kMeshScriptInt32)
+        return common.int32;
+    static const char* const kNames[] = {"Color", "Color32", "Vector2", "Vector3", "Vector4"};
+    return common.engineCoreModuleImage != nullptr
+               ? GetScriptingClassFromImage(common.engineCoreModuleImage, "OrvixEngine", kNames[element])
+               : nullptr;
+}
+
+class ManagedArrays : public MeshScriptArrayFactory
+{
+public:
+    void* Create(MeshScriptElement element, uint32_t length) override
+    {
+        return CreateScriptingArray(ElementClass(element), GetMeshScriptElementSize(element), length);
+    }
+    void* GetElements(void* array) override
+    {
+        return GetScriptingArrayElementPtr(static_cast<ScriptingArrayPtr>(array), 0, 0);
+    }
+};
+
+MeshScriptArrayView ViewOf(ScriptingArrayPtr array)
+{
+    MeshScriptArrayView view;
+    if (array == nullptr)
+        return view;
+    view.elements = GetScriptingArrayElementPtr(array, 0, 0);
+    view.length = GetScriptingArrayLength(array);
+    view.elementSize =
+        GetScriptingArrayClassElementSize(GetScriptingObjectClass(reinterpret_cast<ScriptingObjectPtr>(array)));
+    return view;
+}
+} // namespace
+
+ScriptingArrayPtr Mesh_CUSTOM_GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel,
+                                                           int32_t channelType, int32_t dimension)
+{
+    ManagedArrays arrays;
+    return static_cast<ScriptingArrayPtr>(GetMeshChannelArray(Self(self), channel, channelType, dimension, arrays));
+}
+
+void Mesh_CUSTOM_SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t channelType,
+                                        int32_t dimension, ScriptingArrayPtr values, int32_t count)
+{
+    SetMeshChannelArray(Self(self), channel, channelType, dimension, ViewOf(values), count);
+}
+
+ScriptingArrayPtr Mesh_CUSTOM_GetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh)
+{
+    ManagedArrays arrays;
+    return static_cast<ScriptingArrayPtr>(GetMeshTrianglesArray(Self(self), subMesh, arrays));
+}
+
+ScriptingArrayPtr Mesh_CUSTOM_GetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh)
+{
+    ManagedArrays arrays;
+    return static_cast<ScriptingArrayPtr>(GetMeshIndicesArray(Self(self), subMesh, arrays));
+}
+
+bool Mesh_CUSTOM_SetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh, ScriptingArrayPtr triangles, int32_t count,
+                                  bool calculateBounds)
+{
+    return SetMeshTrianglesArray(Self(self), subMesh, ViewOf(triangles), count, calculateBounds);
+}
+
+void Mesh_CUSTOM_PrintErrorCantAccessChannel(ScriptingObjectPtr self, int32_t channel)
+{
+    PrintErrorCantAccessMeshChannel(Self(self), channel);
+}
+
+void RegisterMeshInternalCalls()
+{
+    const struct
+    {
+        const char* name;
+        const void* function;
+    } calls[] = {
+        {"OrvixEngine.Mesh::GetAllocArrayFromChannelImpl",
+         reinterpret_cast<const void*>(&Mesh_CUSTOM_GetAllocArrayFromChannelImpl)},
+        {"OrvixEngine.Mesh::SetArrayForChannelImpl",
+         reinterpret_cast<const void*>(&Mesh_CUSTOM_SetArrayForChannelImpl)},
+        {"OrvixEngine.Mesh::GetTrianglesImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_GetTrianglesImpl)},
+        {"OrvixEngine.Mesh::GetIndicesImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_GetIndicesImpl)},
+        {"OrvixEngine.Mesh::SetTrianglesImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_SetTrianglesImpl)},
+        {"OrvixEngine.Mesh::PrintErrorCantAccessChannel",
+         reinterpret_cast<const void*>(&Mesh_CUSTOM_PrintErrorCantAccessChannel)},
+    };
+    for (const auto& call : calls)
+        RegisterInternalCall(call.name, call.function);
+}
+
+void RegisterMeshBindings()
+{
+    CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
+    if (!registrations.IsRegistered(&RegisterMeshInternalCalls))
+        registrations.Register(&RegisterMeshInternalCalls);
+}
+
+void RegisterMeshBindingsModule(ModuleRegistrar& registrar)
+{
+    registrar.AddRegistrationStep(&RegisterMeshBindings);
+}

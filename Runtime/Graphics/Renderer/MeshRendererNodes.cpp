@@ -1,0 +1,293 @@
+// Mesh renderers as render nodes: the job and main-thread preparation, the node added on request,
+// and the node callbacks that draw from the node's mesh data and release it.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshDrawData.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+constexpr uint32_t kStaticBatchKey = 1;
+constexpr uint32_t kDynamicBatchKey = 3;
+
+bool NeedsUpload(const Mesh* mesh)
+{
+    return mesh != nullptr && (mesh->GetStateFlags() & (Mesh::kVertexDataChanged | Mesh::kIndexDataChanged)) != 0;
+}
+
+MeshRenderer& RendererOf(const SceneNode& node)
+{
+    return static_cast<MeshRenderer&>(*static_cast<BaseRenderer*>(node.m_Renderer));
+}
+
+// Drops what InitRenderNode and the material entries took for a node that is not emitted.
+void DropNodeReferences(RenderNode& node)
+{
+    if (node.m_CustomProperties != nullptr)
+        node.m_CustomProperties->Release();
+    node.m_CustomProperties = nullptr;
+    for (int32_t i = 0; i < node.m_MaterialCount; ++i)
+        if (node.m_Materials[i].m_MaterialData != nullptr)
+            node.m_Materials[i].m_MaterialData->Release();
+    node.m_MaterialCount = 0;
+}
+
+// One item of a batched run: the node's mesh as the device's batching reads it.
+struct BatchItemMesh
+{
+    RenderNodeMesh mesh;
+    MeshDrawBuffers buffers;
+    size_t firstSubMesh = 0;
+    const MeshDrawData* data = nullptr;
+    uint32_t channels = 0;
+};
+
+// One sub-mesh of a node's mesh data with the current pass; false when there is nothing to draw.
+bool DrawMeshDataSubMesh(const MeshDrawData& data, uint32_t channels, int32_t subMesh,
+                         const ShaderPropertySheet* properties)
+{
+    MeshDrawBuffers buffers;
+    MeshDrawRange range;
+    if (!MeshDrawData::GetSubMeshDrawRange(data, channels, subMesh, buffers, range, false))
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    if (properties != nullptr)
+        device.SetShaderPropertiesShared(*properties);
+    const DrawBuffersRange deviceRange = MakeDrawBuffersRange(range);
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &deviceRange, 1, buffers.declaration,
+                       1);
+    return true;
+}
+
+// A node of the run that the device's batching draws alone (its world matrix and the run's
+// properties are set already).
+void DrawBatchedNode(const RenderNodeView& view, int subMesh, void* userData)
+{
+    (void)view;
+    const BatchItemMesh& item = *static_cast<const BatchItemMesh*>(userData);
+    if (item.data != nullptr)
+        DrawMeshDataSubMesh(*item.data, item.channels, subMesh, nullptr);
+}
+} // namespace
+
+bool MeshRenderer::AttachMeshData(RenderNode& node, PagedList& scratch)
+{
+    void* memory = scratch.Allocate(int32_t(sizeof(MeshDrawData)));
+    if (memory == nullptr)
+        return false;
+    AttachMeshData(node, memory);
+    return true;
+}
+
+void MeshRenderer::AttachMeshData(RenderNode& node, void* memory)
+{
+    MeshDrawData* data = new (memory) MeshDrawData();
+    MeshDrawData::Create(*data, *m_CachedMesh, m_CachedAdditionalVertexStreams, GetInstanceID());
+    node.m_CustomData = data;
+    node.m_RenderCallback = nullptr;
+    node.m_DrawCallback = &DrawMeshRenderNode;
+    node.m_AlternativeDrawCallback = nullptr;
+    node.m_BatchDrawCallback = &DrawRenderNodeBatch;
+    node.m_CleanupCallback = &ReleaseMeshRenderNodeData;
+}
+
+void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
+                                         const SceneNode* nodes, const int32_t* indices, int32_t count)
+{
+    // What can fail is done before the node takes its slot of the block, so that a renderer left to
+    // the main thread leaves no empty node behind: the material entries go into this record first.
+    RenderNode materials;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const SceneNode& entry = nodes[indices[i]];
+        if (entry.IsPendingRemoval() || entry.m_Renderer == nullptr)
+            continue;
+        MeshRenderer& renderer = RendererOf(entry);
+        if (renderer.m_CachedMesh == nullptr)
+            continue;
+        // Uploads happen on the main thread only.
+        if (NeedsUpload(renderer.m_CachedMesh) || NeedsUpload(renderer.m_CachedAdditionalVertexStreams))
+        {
+            block.AddPendingItem(entry);
+            continue;
+        }
+        PagedList& scratch = block.GetScratch();
+        void* memory = AddMaterialsToNodeChecked(renderer, scratch, materials)
+                           ? scratch.Allocate(int32_t(sizeof(MeshDrawData)))
+                           : nullptr;
+        if (memory == nullptr)
+        {
+            DropNodeReferences(materials);
+            block.AddPendingItem(entry);
+            continue;
+        }
+        RenderNode* node = block.AddNode();
+        if (node == nullptr)
+        {
+            DropNodeReferences(materials);
+            return;
+        }
+        node->m_Materials = materials.m_Materials;
+        node->m_MaterialCount = materials.m_MaterialCount;
+        InitRenderNode(renderer, *node, source.GetLODFade(entry));
+        PrepareRenderNodeTransform(renderer, *node);
+        renderer.AttachMeshData(*node, memory);
+        node->m_BatchingKey[0] = node->m_SubMeshCount != 0 ? kStaticBatchKey : kDynamicBatchKey;
+    }
+}
+
+void MeshRenderer::PrepareRenderNodesMainThread(RenderNodeQueue& queue, const RenderNodeExtractionSource& source,
+                                                const RenderNodePendingItem* items, int32_t itemCount)
+{
+    for (int32_t i = 0; i < itemCount; ++i)
+    {
+        const SceneNode& entry = *items[i].node;
+        if (entry.m_Renderer == nullptr)
+            continue;
+        MeshRenderer& renderer = RendererOf(entry);
+        if (renderer.m_CachedMesh == nullptr)
+            continue;
+        if (NeedsUpload(renderer.m_CachedMesh))
+            renderer.m_CachedMesh->UpdateGPUBuffers();
+        if (NeedsUpload(renderer.m_CachedAdditionalVertexStreams))
+            renderer.m_CachedAdditionalVertexStreams->UpdateGPUBuffers();
+        const int32_t index = queue.AddNode();
+        if (index < 0)
+            return;
+        RenderNode& node = queue.GetNode(index);
+        InitRenderNode(renderer, node, source.GetLODFade(entry));
+        PrepareRenderNodeTransform(renderer, node);
+        PagedList& scratch = queue.GetMainThreadScratch();
+        if (!AddMaterialsToNode(renderer, scratch, node) || !renderer.AttachMeshData(node, scratch))
+        {
+            DropNodeReferences(node);
+            node = RenderNode();
+            queue.SetNodeCount(index);
+            continue;
+        }
+        node.m_BatchingKey[0] = node.m_SubMeshCount != 0 ? kStaticBatchKey : kDynamicBatchKey;
+    }
+}
+
+int32_t MeshRenderer::FlattenToRenderNode(RenderNodeQueue& queue, float lodFade)
+{
+    if (m_CachedMesh == nullptr)
+        return -1;
+    if (NeedsUpload(m_CachedMesh))
+        m_CachedMesh->UpdateGPUBuffers();
+    const int32_t index = Renderer::FlattenToRenderNode(queue, lodFade);
+    if (index < 0)
+        return -1;
+    RenderNode& node = queue.GetNode(index);
+    if (!AttachMeshData(node, queue.GetMainThreadScratch()))
+    {
+        DropNodeReferences(node);
+        node = RenderNode();
+        queue.SetNodeCount(index);
+        return -1;
+    }
+    return index;
+}
+
+void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int channels, int32_t subMeshIndex)
+{
+    const RenderNode& node = queue.GetNode(int32_t(nodeIndex));
+    if (const MeshDrawData* data = static_cast<const MeshDrawData*>(node.m_CustomData))
+        DrawMeshDataSubMesh(*data, uint32_t(channels), subMeshIndex, node.m_CustomProperties);
+}
+
+void DrawRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels)
+{
+    if (run.count <= 0 || run.items == nullptr)
+        return;
+    // The device's batching reads nodes through views numbered by the items' positions.
+    std::vector<BatchItemMesh> meshes(size_t(run.count));
+    std::vector<RenderNodeView> views(size_t(run.count));
+    std::vector<RenderNodeRunItem> items(size_t(run.count));
+    std::vector<RenderNodeSubMesh> subMeshes;
+    for (int i = 0; i < run.count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(run.items[i].node);
+        const MeshDrawData* data = static_cast<const MeshDrawData*>(node.m_CustomData);
+        BatchItemMesh& item = meshes[size_t(i)];
+        item.firstSubMesh = subMeshes.size();
+        items[size_t(i)] = RenderNodeRunItem{i, run.items[i].subMesh};
+        RenderNodeView& view = views[size_t(i)];
+        view.world = node.m_WorldMatrix;
+        view.transformType = node.m_TransformType;
+        view.customProperties = node.m_CustomProperties;
+        view.lodFade = node.m_LODFade;
+        view.propertyKey = node.m_InstancingPropertiesHash;
+        view.draw = &DrawBatchedNode;
+        view.userData = &item;
+        item.data = data;
+        item.channels = uint32_t(channels);
+        if (data == nullptr || !MeshDrawData::GetMeshBuffers(*data, uint32_t(channels), item.buffers, false))
+            continue;
+        const SharedGeometry& geometry = *data->geometry;
+        const size_t subMeshCount = geometry.m_SubMeshes.size();
+        if (subMeshCount == 0)
+            continue;
+        // An index past the last sub-mesh draws the last one, as a node drawn alone does.
+        if (uint32_t(items[size_t(i)].subMesh) >= subMeshCount)
+            items[size_t(i)].subMesh = int32_t(subMeshCount - 1);
+        for (const SubMesh& source : geometry.m_SubMeshes)
+        {
+            RenderNodeSubMesh sub;
+            sub.firstIndex = source.firstByte / 2;
+            sub.indexCount = source.indexCount;
+            sub.topology = GfxPrimitiveType(source.topology);
+            sub.firstVertex = source.firstVertex;
+            sub.vertexCount = source.vertexCount;
+            sub.triangleFirstIndex = source.triangleListFirstByte / 2;
+            sub.triangleIndexCount = source.triangleListIndexCount;
+            subMeshes.push_back(sub);
+        }
+        RenderNodeMesh& mesh = item.mesh;
+        const VertexData& vertices = geometry.m_VertexData;
+        mesh.vertices = vertices.GetDataPtr() != nullptr ? &vertices : nullptr;
+        mesh.indices =
+            geometry.m_IndexBuffer.empty() ? nullptr : reinterpret_cast<const uint16_t*>(geometry.m_IndexBuffer.data());
+        mesh.subMeshCount = int(subMeshCount);
+        mesh.hasVertexBuffer = data->buffers->vertexFormat != nullptr;
+        mesh.hasExtraStreams = data->additionalBuffers != nullptr;
+        mesh.indexBuffer = item.buffers.indexBuffer;
+        mesh.streams = item.buffers.streams;
+        mesh.streamCount = item.buffers.streamCount;
+        mesh.declaration = item.buffers.declaration;
+        view.mesh = &mesh;
+        view.staticBatch = node.m_SubMeshCount != 0;
+        // Static batches of one combined mesh share its buffers.
+        view.staticBatchIndex = int(reinterpret_cast<uintptr_t>(data->buffers) >> 4);
+        // Instanced draws share one mesh's geometry.
+        view.drawKey = uint32_t(reinterpret_cast<uintptr_t>(data->geometry) >> 4);
+    }
+    // The sub-mesh list is complete only now: point each mesh at its part.
+    for (BatchItemMesh& item : meshes)
+        if (item.mesh.subMeshCount > 0)
+            item.mesh.subMeshes = subMeshes.data() + item.firstSubMesh;
+    RenderNodeRun local = run;
+    local.items = items.data();
+    DrawRenderNodeRun(GetGfxDevice(), views.data(), local, uint32_t(channels));
+}
+
+void ReleaseMeshRenderNodeData(RenderNode& node)
+{
+    if (MeshDrawData* data = static_cast<MeshDrawData*>(node.m_CustomData))
+        MeshDrawData::Release(*data);
+    node.m_CustomData = nullptr;
+}
+
+void ReleaseMeshRenderNodeData(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    ReleaseMeshRenderNodeData(queue.GetNode(int32_t(nodeIndex)));
+}
