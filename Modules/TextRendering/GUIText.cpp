@@ -23,6 +23,7 @@
 #include "Runtime/Player/Resources/BuiltinResources.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
+#include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
 
 using TextRendering::Font;
