@@ -109,7 +109,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its two pieces (two game objects, each with a
+    // Last moved when the demo's first scene got its score line (a GUI layer on the camera, and two
+    // game objects with their transforms: a GUI texture with its panel texture and a GUI text, eight
+    // more live objects); before that when the demo's first scene got its two pieces (two game objects, each with a
     // transform, a mesh filter and a mesh renderer, their meshes and materials: twelve more live
     // objects); before that when the quality settings (manager slot 11) got their fields: the demo's global
     // managers now store six quality levels (the current one "Medium") instead of an empty record;
@@ -131,7 +133,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "2cdfea5131c1b13f";
+    const std::string pinned = "f28786a071feca69";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -433,14 +435,17 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
 // radius 1.5 at (-2.5, 0) and a blue square of side 3 at (2.5, 0) with a 1 x 1 notch cut from the
 // middle of its top edge. The orthographic camera shows 10 x 10 units, 6.4 pixels a unit, so the
 // pentagon is centred on pixel (16, 32) and the square spans pixels 38.4 to 57.6 across and up.
+// Then its GUI layer draws the score line: a 16 x 16 panel (a 3-pixel light frame (230, 200, 60) round
+// a dark middle) whose corner is 2 pixels in from the top right, pixels 46 to 61, and "Score 0" in
+// the built-in font at size 10 from 2 pixels in from the top left.
 // Compared with the golden at 2/255 per channel.
-TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOpenGLES)
+TEST_F(PlayerExecutableTest, FirstScenePiecesAndScoreLineAreDrawnOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
     RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("pieces", "90", rgba, output)) << output.text;
+    ASSERT_TRUE(ScreenshotOf64x64("gui-elements", "90", rgba, output)) << output.text;
     // Beside the golden, pixels well inside or outside the shapes as the scene defines them (rows read
     // back from the bottom).
     struct Probe
@@ -460,6 +465,10 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOp
         {"square, right tower", 55, 38, 0, 0, 255},
         {"the square's notch", 48, 39, 49, 77, 121},
         {"background right of the square", 61, 32, 49, 77, 121},
+        {"the panel's frame, bottom left", 47, 47, 230, 200, 60},
+        {"the panel's frame, top right", 60, 60, 230, 200, 60},
+        {"background right of the panel", 63, 54, 49, 77, 121},
+        {"background below the panel", 54, 44, 49, 77, 121},
     };
     for (const Probe& probe : probes)
     {
@@ -469,7 +478,7 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOp
         EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
         EXPECT_EQ(pixel[3], 255) << probe.what;
     }
-    EXPECT_EQ(golden::Compare("pieces", rgba, 64, 64), "") << output.text;
+    EXPECT_EQ(golden::Compare("gui-elements", rgba, 64, 64), "") << output.text;
 }
 
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give
