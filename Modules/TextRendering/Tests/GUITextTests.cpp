@@ -188,6 +188,18 @@ TEST_F(GUITextTest, PixelCorrectAtTheOriginHangsBelowTheBottomLeftPlusTheOffset)
     EXPECT_FLOAT_EQ(centred.y + centred.height, 54.0f);
 }
 
+TEST_F(GUITextTest, MiddleCentreAnchorCentresTheTextOnItsPosition)
+{
+    GUIText* text = NewText("ab ab", Vector3f(0.5f, 0.5f, 0.0f), m_Font);
+    text->m_Anchor = 4;
+    text->m_Alignment = 1;
+    const Rectf r = text->GetScreenRect(Rectf(0, 0, 1, 1));
+    ASSERT_GT(r.width, 0.0f);
+    // The offsets are whole pixels, so the centre is within half a pixel of (100, 50).
+    EXPECT_NEAR(r.x + r.width / 2.0f, 100.0f, 0.5f);
+    EXPECT_NEAR(r.y + r.height / 2.0f, 50.0f, 0.5f);
+}
+
 TEST_F(GUITextTest, InScreenUnitsALayoutPixelIsAFiftiethOfTheScreenTimesThePixelScale)
 {
     GUIText* text = NewText("ab", Vector3f(0.0f, 0.0f, 0.0f), m_Font);
