@@ -44,7 +44,7 @@ engine_library(MeshBindings             FOLDERS Runtime/Graphics/Mesh/Bindings  
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice Graphics
                                         TESTS Serialize)
 # Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
-engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer
+engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer Runtime/Graphics/GUI
                                         DEPENDS Graphics Lighting)
 # The realtime GI kit stand-in: records instead of solving (StandIns/GIKit/GeoKit.h).
 engine_library(GIKit                    FOLDERS StandIns/GIKit                            DEPENDS Core)
@@ -89,7 +89,7 @@ engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
 # come from the player runtime. Its tests find system fonts through the platform's lookup and read
 # font textures back from the OpenGL ES device on Mesa.
-engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting
+engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting Rendering
                                         TESTS PlatformiPhone GfxDeviceGLES ScriptingTestSupport)
 # The immediate-mode GUI: display states, clip stack, styles and the OnGUI dispatcher; styles draw
 # text through the text module and read the cameras' display sizes.

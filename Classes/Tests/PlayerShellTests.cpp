@@ -143,8 +143,12 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the first scene's camera began forcing its frames through an intermediate
-    // render texture (its stored flag is set); before that when the demo's first scene got its rope of three linked 2D bodies from which the
+    // Last moved when the demo's first scene got its score line (a GUI layer on the camera, and two
+    // game objects with their transforms: a GUI texture with its panel texture and a GUI text, eight
+    // more live objects) and the screen manager began making its lower-resolution blit texture at
+    // start-up (one more live object); before that when the first scene's camera began forcing its
+    // frames through an intermediate render texture (its stored flag is set); before that when the
+    // demo's first scene got its rope of three linked 2D bodies from which the
     // pentagon hangs (each link a game object with its transform, grey quad, body, disc collider and
     // spring joint; the pentagon's body, outline collider and spring), which the springs' bounce
     // moves under the fixed steps, so the hash also covers the 2D simulation's written-back poses
@@ -166,7 +170,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "d4a25eaa6660065e";
+    const std::string pinned = "4a89fcd75d953529";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -469,16 +473,39 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
 // middle of its top edge; the rope the pentagon hangs from shows its grey links above it. The
 // orthographic camera shows 10 x 10 units, 6.4 pixels a unit, so the pentagon is centred on pixel
 // (16, 32) and the square spans pixels 38.4 to 57.6 across and up.
+// Then its GUI layer draws the score line: "Score 0" in the built-in font at size 10, right-aligned
+// 2 pixels in from the top right corner, and a 16 x 16 panel (a 3-pixel light frame (230, 200, 60)
+// round a dark middle) 2 pixels in from the bottom right corner, pixels 46 to 61 across and 2 to 17 up.
 // Compared with the golden at 2/255 per channel.
-TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOpenGLES)
+TEST_F(PlayerExecutableTest, FirstScenePiecesAndScoreLineAreDrawnOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
     RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("pieces", "90", rgba, output)) << output.text;
+    ASSERT_TRUE(ScreenshotOf64x64("gui-elements", "90", rgba, output)) << output.text;
     ExpectFirstScenePieces(rgba, 1);
-    EXPECT_EQ(golden::Compare("pieces", rgba, 64, 64), "") << output.text;
+    // The score line's panel, bottom right (rows read back from the bottom).
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    } probes[] = {
+        {"the panel's frame, bottom left", 47, 3, 230, 200, 60},
+        {"the panel's frame, top right", 60, 16, 230, 200, 60},
+        {"background right of the panel", 63, 10, 49, 77, 121},
+        {"background above the panel", 54, 20, 49, 77, 121},
+    };
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* pixel = &rgba[4 * (probe.y * 64 + probe.x)];
+        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
+        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
+        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
+        EXPECT_EQ(pixel[3], 255) << probe.what;
+    }
+    EXPECT_EQ(golden::Compare("gui-elements", rgba, 64, 64), "") << output.text;
 }
 
 // At frame 150 the pentagon hangs from the fixed point at (-2.5, 4) on the rope of three grey links,

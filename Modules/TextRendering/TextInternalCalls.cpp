@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/NativeTextGenerator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -191,6 +193,16 @@ ScriptingObjectPtr Font_get_material(ScriptingObjectPtr self)
     return material != 0 ? GetScriptingWrapperForInstanceID(material) : nullptr;
 }
 
+// The element's own instance of its drawing material, made on the first call.
+ScriptingObjectPtr GUIText_get_material(ScriptingObjectPtr self)
+{
+    Object* native = GetCachedPtrFromScriptingObject(self);
+    if (native == nullptr)
+        RaiseNullReferenceExceptionForObject(self);
+    Material* instance = static_cast<TextRenderingPrivate::GUIText*>(native)->GetInstantiatedMaterial();
+    return instance != nullptr ? GetScriptingWrapperForInstanceID(instance->GetInstanceID()) : nullptr;
+}
+
 void RegisterCalls()
 {
     struct Call
@@ -217,6 +229,7 @@ void RegisterCalls()
         {"OrvixEngine.Font::get_dynamic", reinterpret_cast<const void*>(&Font_get_dynamic)},
         {"OrvixEngine.Font::get_fontSize", reinterpret_cast<const void*>(&Font_get_fontSize)},
         {"OrvixEngine.Font::get_material", reinterpret_cast<const void*>(&Font_get_material)},
+        {"OrvixEngine.GUIText::get_material", reinterpret_cast<const void*>(&GUIText_get_material)},
     };
     for (const Call& call : calls)
         RegisterInternalCall(call.name, call.function);

@@ -15,11 +15,14 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/GUIText.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/GUI/GUILayer.h"
+#include "Runtime/Graphics/GUI/GUITexture.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Materials/Material.h"
@@ -342,10 +345,11 @@ bool WriteGlobalManagerAssets(const std::string& path)
 }
 
 // The scene's camera: orthographic with a half height of 5 units, clearing to its background colour,
-// 10 units in front of the plane z = 0 and looking at it.
+// 10 units in front of the plane z = 0 and looking at it, with a GUI layer that draws the scene's
+// legacy GUI elements over its image.
 void AddFirstSceneCamera(DemoFile& file)
 {
-    const int64_t kGameObjectLocalID = 3, kTransformLocalID = 4, kCameraLocalID = 5;
+    const int64_t kGameObjectLocalID = 3, kTransformLocalID = 4, kCameraLocalID = 5, kGUILayerLocalID = 7;
     GameObject* gameObject = Produce<GameObject>();
     gameObject->SetDefaultValues();
     gameObject->SetName("Main Camera");
@@ -361,10 +365,15 @@ void AddFirstSceneCamera(DemoFile& file)
     camera->SetClearFlags(Camera::kClearSolidColor);
     camera->SetForceIntoRT(true); // frames pass an intermediate target and the final blit
     gameObject->AddComponentInternal(camera);
+    GUILayer* layer = Produce<GUILayer>();
+    layer->SetDefaultValues();
+    gameObject->AddComponentInternal(layer);
     s_FileReferences->AddMade(*gameObject, kGameObjectLocalID);
     s_FileReferences->AddMade(*transform, kTransformLocalID);
     s_FileReferences->AddMade(*camera, kCameraLocalID);
+    s_FileReferences->AddMade(*layer, kGUILayerLocalID);
     // Components go first: a game object's destruction leaves its components to their own.
+    file.Add(layer, kGUILayerLocalID);
     file.Add(camera, kCameraLocalID);
     file.Add(transform, kTransformLocalID);
     file.Add(gameObject, kGameObjectLocalID);
@@ -413,6 +422,23 @@ struct PieceIDs
     int64_t gameObject, transform, filter, renderer, mesh, material;
 };
 
+// An active game object at the position with its transform, then the component.
+GameObject* MakeSceneObject(const char* name, const Vector3f& position, const Vector3f& scale,
+                            Orvix::Component& element, Transform*& transformOut)
+{
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->SetDefaultValues();
+    gameObject->SetName(name);
+    gameObject->SetSelfActiveForLoading(true);
+    Transform* transform = Produce<Transform>();
+    transform->SetDefaultValues();
+    transform->SetStagingValues(position, Quaternionf::identity, scale);
+    gameObject->AddComponentInternal(transform);
+    gameObject->AddComponentInternal(&element);
+    transformOut = transform;
+    return gameObject;
+}
+
 // A piece: a game object at the position with a mesh filter showing the mesh and a mesh renderer
 // drawing it with an "Unlit/Color" material of the colour. The built-in shader is made here only to
 // give the material its properties; the material names the extra resources' shader. Extra
@@ -429,17 +455,10 @@ void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& col
     colorName.Init("_Color");
     material->SetColor(colorName, color);
 
-    GameObject* gameObject = Produce<GameObject>();
-    gameObject->SetDefaultValues();
-    gameObject->SetName(name);
-    gameObject->SetSelfActiveForLoading(true);
-    Transform* transform = Produce<Transform>();
-    transform->SetDefaultValues();
-    transform->SetStagingValues(position, Quaternionf::identity, Vector3f::one);
-    gameObject->AddComponentInternal(transform);
     MeshFilter* filter = Produce<MeshFilter>();
     filter->SetDefaultValues();
-    gameObject->AddComponentInternal(filter);
+    Transform* transform = nullptr;
+    GameObject* gameObject = MakeSceneObject(name, position, Vector3f::one, *filter, transform);
     filter->SetMeshPointer(mesh);
     MeshRenderer* renderer = Produce<MeshRenderer>();
     renderer->SetDefaultValues();
@@ -600,9 +619,75 @@ void AddFirstScenePieces(DemoFile& file)
     file.KeepUntilWritten(shader);
 }
 
+// A 16 x 16 panel: a 3-texel light frame round a dark, half-see-through middle.
+Texture2D* MakePanelTexture()
+{
+    const int size = 16, frame = 3;
+    Texture2D* texture = Produce<Texture2D>();
+    texture->SetName("Panel");
+    if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 1, 0))
+    {
+        DestroyAndFreeObject(texture);
+        return nullptr;
+    }
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->UnshareTextureData();
+    SharedTextureData* data = texture->GetTextureData();
+    uint8_t* pixels = data != nullptr ? data->GetImage(0) : nullptr;
+    for (int y = 0; pixels != nullptr && y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const bool edge = x < frame || y < frame || x >= size - frame || y >= size - frame;
+            uint8_t* pixel = pixels + 4 * (y * size + x);
+            pixel[0] = edge ? 230 : 20;
+            pixel[1] = edge ? 200 : 20;
+            pixel[2] = edge ? 60 : 40;
+            pixel[3] = edge ? 255 : 160;
+        }
+    return texture;
+}
+
+// The score line's legacy GUI: the text "Score 0" in whole screen pixels, right-aligned at the top
+// right in the built-in font at size 10, and a bordered 16 x 16 panel in the bottom right corner;
+// both clear of the rope that hangs at the top left.
+void AddFirstSceneGUI(DemoFile& file)
+{
+    Texture2D* panel = MakePanelTexture();
+    if (panel == nullptr)
+        return;
+    GUITexture* texture = Produce<GUITexture>();
+    texture->SetDefaultValues();
+    texture->m_Texture = PPtr<Object>(panel->GetInstanceID());
+    // No scale: the inset alone sizes it, 2 pixels in from the bottom right corner.
+    texture->m_PixelInset = Rectf(-18.0f, 2.0f, 16.0f, 16.0f);
+    texture->m_LeftBorder = texture->m_RightBorder = texture->m_TopBorder = texture->m_BottomBorder = 3;
+    Transform* panelTransform = nullptr;
+    GameObject* panelObject =
+        MakeSceneObject("Panel", Vector3f(1.0f, 0.0f, 0.0f), Vector3f::zero, *texture, panelTransform);
+
+    TextRenderingPrivate::GUIText* text = Produce<TextRenderingPrivate::GUIText>();
+    text->SetDefaultValues();
+    text->m_Text = "Score 0";
+    text->m_FontSize = 10;
+    // Upper right anchor, right-aligned: the text ends 2 pixels in from the corner.
+    text->m_Anchor = 2;
+    text->m_Alignment = 2;
+    text->m_PixelOffset = Vector2f(-2.0f, -2.0f);
+    Transform* textTransform = nullptr;
+    GameObject* textObject = MakeSceneObject("Score", Vector3f(1.0f, 1.0f, 1.0f), Vector3f::one, *text, textTransform);
+
+    const std::pair<Object*, int64_t> objects[] = {{texture, 42}, {panelTransform, 41}, {panelObject, 40}, {panel, 43},
+                                                   {text, 52},    {textTransform, 51},  {textObject, 50}};
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
-// render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera
-// and two pieces.
+// render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
+// two pieces and the score line's GUI elements.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -620,6 +705,7 @@ bool WriteFirstScene(const std::string& path)
     file.Add(settings, 6);
     AddFirstSceneCamera(file);
     AddFirstScenePieces(file);
+    AddFirstSceneGUI(file);
     return file.Write(path);
 }
 

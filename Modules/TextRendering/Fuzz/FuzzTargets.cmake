@@ -14,3 +14,12 @@ engine_add_fuzz_target(NAME RichText
   SEEDS RichTextSeeds.cc ../../../Runtime/Core/Config/Fuzz/ConfigFuzzSupport.cc
   LINK TextRendering
   MAX_LEN 16384)
+
+# The legacy GUI element readers (GUI texture, GUI text and GUI layer records, binary and through a
+# stored type tree), then the texture's rectangle and grid and the text's layout and rectangles over
+# a static font made in the fuzzer. Seeded by the elements' own writers.
+engine_add_fuzz_target(NAME GUIElementRead
+  FUZZER GUIElementReadFuzzer.cc GUIElementFuzzSupport.cc ../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS GUIElementReadSeeds.cc GUIElementFuzzSupport.cc ../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK TextRendering
+  MAX_LEN 16384)

@@ -1,7 +1,7 @@
 // Camera rendering: one culled camera through its messages, the render set-up, the render loop of a
 // perform function and what follows it, the camera's built-in shader values, clears and the sky,
-// standalone renders and velocity. Depth textures, stacks, image filters, flares, the GUI layer and
-// command buffers have no code yet: their steps do nothing.
+// standalone renders and velocity; the GUI layer draws through its hook. Depth textures, stacks,
+// image filters, flares and command buffers have no code yet: their steps do nothing.
 #include <cmath>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -182,6 +182,8 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
         if (results.m_ReplacementShader == nullptr)
             RenderFlaresAndObjects(*this, afterFlares, afterFlaresData);
         RenderImageEffectsForLoop(*m_ImageFilters, false);
+        if ((renderFlags & kRenderFlagReplacementShader) == 0 && GetCameraRenderHooks().renderGUILayer != nullptr)
+            GetCameraRenderHooks().renderGUILayer(*this);
     }
 
     if (!m_KeepTarget)

@@ -1,5 +1,5 @@
 // What a camera render asks of the layers above the renderers: the frame time, the managed camera
-// callbacks and the renderers' per-frame refresh. The player installs them; unset ones do nothing.
+// callbacks, the GUI layer and the renderers' per-frame refresh. The player installs them; unset ones do nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ struct CameraRenderHooks
     float (*frameDeltaTime)() = nullptr;
     // The managed static camera callback of that kind, when the scripting runtime runs.
     void (*invokeManagedCallback)(Camera& camera, int32_t kind) = nullptr;
+    // Draws the legacy GUI elements of the camera's GUI layer over its image; the GUI layer class
+    // installs it while it exists.
+    void (*renderGUILayer)(Camera& camera) = nullptr;
 };
 
 CameraRenderHooks& GetCameraRenderHooks();

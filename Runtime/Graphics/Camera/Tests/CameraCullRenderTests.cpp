@@ -1,7 +1,7 @@
 // A camera's cull and render without a device: the order of the script messages and the managed
 // callbacks, the two recursion reports with their guards cleared on every way out, cameras that
 // cannot render, a camera disabled by its pre-cull script, the perform function's call and the
-// clear colour in linear space.
+// clear colour in linear space, and the GUI layer drawn last.
 #include "Runtime/Core/Math/FloatUtility.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +114,7 @@ protected:
     void TearDown() override
     {
         GetCameraRenderHooks().invokeManagedCallback = nullptr;
+        GetCameraRenderHooks().renderGUILayer = nullptr;
         s_ManagedCamera = nullptr;
         m_Listener.GetRenderObjectNode().RemoveFromList();
         s_OnPreCull = nullptr;
@@ -189,6 +191,31 @@ TEST_F(CameraCullRenderTest, ScriptMessagesComeInRenderOrder)
     ASSERT_NE(nullptr, perform.m_Results);
     // The registry is unlocked once the results are cleaned up.
     EXPECT_FALSE(GetRendererRegistry()->IsLocked());
+}
+
+// The GUI layer draws over everything else of the render, once, and not in a replacement-shader
+// render, which sends no camera messages either.
+TEST_F(CameraCullRenderTest, GUILayerHookRunsLastAndNotForReplacementShaderRenders)
+{
+    Camera* camera = NewScriptedCamera();
+    GetCameraRenderHooks().renderGUILayer = [](Camera& rendered)
+    {
+        s_Heard.push_back("gui layer");
+        s_ManagedCamera = &rendered;
+    };
+    CullAndRender(*camera);
+    ASSERT_FALSE(s_Heard.empty());
+    EXPECT_EQ(s_Heard.back(), "gui layer");
+    EXPECT_EQ(std::count(s_Heard.begin(), s_Heard.end(), "gui layer"), 1);
+    EXPECT_EQ(s_ManagedCamera, camera);
+
+    s_Heard.clear();
+    CullResults results;
+    camera->Cull(results);
+    camera->Render(results, m_PassContext, Camera::kRenderFlagReplacementShader,
+                   Camera::DefaultPerformRenderFunction::Instance());
+    EXPECT_EQ(std::count(s_Heard.begin(), s_Heard.end(), "gui layer"), 0);
+    GetCameraRenderHooks().renderGUILayer = nullptr;
 }
 
 TEST_F(CameraCullRenderTest, CulledResultsHoldTheVisibleRendererAndItsNode)

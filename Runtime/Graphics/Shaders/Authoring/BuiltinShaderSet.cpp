@@ -111,6 +111,9 @@ const BuiltinShaderTraits kBuiltinShaders[] = {
     {"UI/Default", kBuiltinShaderExtraResources, 5, "UI-Default.shader", true, true},
     {"Unlit/Color", kBuiltinShaderExtraResources, 6, "Unlit-Color.shader", true, false},
     {"Unlit/Texture", kBuiltinShaderExtraResources, 7, "Unlit-Texture.shader", false, true},
+    {"Hidden/Internal-GUITextureClip", kBuiltinShaderExtraResources, 8, "Internal-GUITextureClip.shader", false, true},
+    {"Hidden/Internal-GUITextureClipText", kBuiltinShaderExtraResources, 9, "Internal-GUITextureClipText.shader", true,
+     true},
 };
 
 SerializedShaderState PassState(const std::string& shader, size_t pass)
@@ -119,7 +122,8 @@ SerializedShaderState PassState(const std::string& shader, size_t pass)
         return ClearState(int(pass));
     if (shader == "Hidden/Internal-Colored" || shader == "GUI/Font" || shader == "UI/Default")
         return BlendedState(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kCompareLessEqual);
-    if (shader == "Hidden/Internal-GUITexture")
+    if (shader == "Hidden/Internal-GUITexture" || shader == "Hidden/Internal-GUITextureClip" ||
+        shader == "Hidden/Internal-GUITextureClipText")
         return BlendedState(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kCompareAlways);
     if (shader == "Sprites/Default")
         return BlendedState(kBlendOne, kBlendOneMinusSrcAlpha, kCompareLessEqual);

@@ -44,7 +44,8 @@ TEST(BuiltinShaderList, TheFolderListsEveryTextAndEveryBuiltinName)
     }
 
     // The names other code looks up through the script mapper.
-    for (const char* name : {"Hidden/Internal-GUITexture", "Hidden/BlitCopy", "Hidden/Internal-StencilWrite",
+    for (const char* name : {"Hidden/Internal-GUITexture", "Hidden/Internal-GUITextureClip",
+                             "Hidden/Internal-GUITextureClipText", "Hidden/BlitCopy", "Hidden/Internal-StencilWrite",
                              "Sprites/Default", "UI/Default", "Unlit/Color", "Unlit/Texture"})
         EXPECT_EQ(names.count(name), 1u) << name;
     for (const BuiltinShaderSource& shader : shaders)
