@@ -109,7 +109,11 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its two pieces (two game objects, each with a
+    // Last moved when the demo's first scene got its label (a game object with a transform, a mesh
+    // renderer and a text mesh: four more live objects; the label's reference loads the built-in
+    // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
+    // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
+    // first scene got its two pieces (two game objects, each with a
     // transform, a mesh filter and a mesh renderer, their meshes and materials: twelve more live
     // objects); before that when the quality settings (manager slot 11) got their fields: the demo's global
     // managers now store six quality levels (the current one "Medium") instead of an empty record;
@@ -131,7 +135,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // began loading the error shader from the built-in resources and the graphics settings got their
     // serialized fields, and before that when the shader list (manager slot 4) got its class and its
     // references to the built-in shaders).
-    const std::string pinned = "2cdfea5131c1b13f";
+    const std::string pinned = "3f07479c1245787b";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -433,7 +437,8 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
 // radius 1.5 at (-2.5, 0) and a blue square of side 3 at (2.5, 0) with a 1 x 1 notch cut from the
 // middle of its top edge. The orthographic camera shows 10 x 10 units, 6.4 pixels a unit, so the
 // pentagon is centred on pixel (16, 32) and the square spans pixels 38.4 to 57.6 across and up.
-// Compared with the golden at 2/255 per channel.
+// Compared with the golden at 2/255 per channel (which also shows the label above the pieces, the
+// next test's subject).
 TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
@@ -470,6 +475,46 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOp
         EXPECT_EQ(pixel[3], 255) << probe.what;
     }
     EXPECT_EQ(golden::Compare("pieces", rgba, 64, 64), "") << output.text;
+}
+
+// By frame 90 the first scene's label shows above the pieces: a text mesh "<b>Level</b> 1 ★" in the
+// built-in font (dynamic, "Arial", size 16, its glyphs from the system's DejaVu Sans faces), centred
+// on its game object at (0, 3.6) and drawn white through the font's material. The layout is 16 pixels
+// of the font a line at the font's 0.1 units a pixel, so the line is 1.6 units (about 10 screen
+// pixels) high round row 32 + 3.6 x 6.4 = 55. Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnAboveThePiecesOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("label", "90", rgba, output)) << output.text;
+    const auto pixel = [&](int x, int y) { return &rgba[4 * (y * 64 + x)]; };
+    // Beside the golden: the text's pixels lie in its line's band, centred across the screen; above
+    // and below the band, and at the screen's sides, only the background shows.
+    int lit = 0, left = 64, right = -1;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const uint8_t* p = pixel(x, y);
+            const bool white = p[0] > 160 && p[1] > 160 && p[2] > 160;
+            if (!white)
+                continue;
+            EXPECT_TRUE(y >= 49 && y <= 61) << "text outside its line at " << x << ", " << y;
+            ++lit;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    EXPECT_GT(lit, 40) << "the label is drawn";
+    EXPECT_NEAR(left + right, 63, 4) << "centred: " << left << " to " << right;
+    for (const int y : {46, 63})
+    {
+        const uint8_t* p = pixel(32, y);
+        EXPECT_NEAR(p[0], 49, 2) << y;
+        EXPECT_NEAR(p[1], 77, 2) << y;
+        EXPECT_NEAR(p[2], 121, 2) << y;
+    }
+    EXPECT_EQ(golden::Compare("label", rgba, 64, 64), "") << output.text;
 }
 
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give

@@ -96,6 +96,11 @@ Mesh* TextMesh::GetMesh()
     return m_Mesh;
 }
 
+void TextMesh::SetStoredText(const core::string& text)
+{
+    m_Text = text;
+}
+
 void TextMesh::SetText(const core::string& text)
 {
     if (text == m_Text)
@@ -172,6 +177,15 @@ void TextMesh::SetupMeshRenderer()
     if (renderer->GetMaterialCount() > 0 && renderer->GetMaterialID(0) == 0)
         if (Font* font = GetFont())
             renderer->SetMaterialID(0, font->GetMaterial().instanceID);
+}
+
+void RefreshTextMeshes()
+{
+    FlushTextMeshCache();
+    dynamic_array<Object*> labels(kMemTempAlloc);
+    Object::FindObjectsOfType(TextMesh::GetClassTypeRecord(), labels, false);
+    for (Object* label : labels)
+        static_cast<TextMesh*>(label)->ApplyToMesh();
 }
 
 template <class TransferFunction> void TextMesh::Transfer(TransferFunction& transfer)

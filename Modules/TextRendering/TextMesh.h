@@ -37,6 +37,8 @@ public:
     // Regenerates only when the text changes.
     void SetText(const core::string& text);
     const core::string& GetText() const { return m_Text; }
+    // Only the stored field, for tools that write text meshes without laying them out.
+    void SetStoredText(const core::string& text);
     // Lays the text out again and shows it; draws nothing when there is no font at all.
     void ApplyToMesh();
     // Gives an active game object's mesh renderer the text's mesh, and the font's material when
@@ -77,3 +79,6 @@ private:
 };
 
 void RegisterTextMeshClass();
+// After a font texture was rebuilt: the cache goes and every text mesh is laid out again with the
+// glyphs' new places.
+void RefreshTextMeshes();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -470,9 +471,55 @@ void AddFirstScenePieces(DemoFile& file)
     file.KeepUntilWritten(shader);
 }
 
+// The built-in font's local IDs: its material, the material's shader, the font and its texture.
+const int64_t kBuiltinFontMaterialLocalID = 10100;
+const int64_t kBuiltinFontShaderLocalID = 10101;
+const int64_t kBuiltinFontLocalID = 10102;
+const int64_t kBuiltinFontTextureLocalID = 10103;
+
+// The label above the pieces: a text mesh in the built-in font, centred on its game object at
+// (0, 3.6), drawn by a mesh renderer with the font's material. Its bold word and its star (which
+// the system's fallback faces give) are laid out when the scene loads.
+void AddFirstSceneLabel(DemoFile& file)
+{
+    const int64_t kGameObjectLocalID = 40, kTransformLocalID = 41, kTextMeshLocalID = 42, kRendererLocalID = 43;
+    const int32_t builtinFile = file.AddExternal(kDefaultResourcesReference);
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->SetDefaultValues();
+    gameObject->SetName("Level Label");
+    gameObject->SetSelfActiveForLoading(true);
+    Transform* transform = Produce<Transform>();
+    transform->SetDefaultValues();
+    transform->SetStagingValues(Vector3f(0, 3.6f, 0), Quaternionf::identity, Vector3f::one);
+    gameObject->AddComponentInternal(transform);
+    MeshRenderer* renderer = Produce<MeshRenderer>();
+    renderer->SetDefaultValues();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialID(0, s_FileReferences->Add(builtinFile, kBuiltinFontMaterialLocalID));
+    gameObject->AddComponentInternal(renderer);
+    TextMesh* label = Produce<TextMesh>();
+    label->SetDefaultValues();
+    // The star, U+2605, in UTF-8.
+    label->SetStoredText("<b>Level</b> 1 \xE2\x98\x85");
+    label->SetFont(s_FileReferences->Add(builtinFile, kBuiltinFontLocalID));
+    label->m_Anchor = 4;
+    label->m_Alignment = 1;
+    gameObject->AddComponentInternal(label);
+
+    const std::pair<Object*, int64_t> objects[] = {{label, kTextMeshLocalID},
+                                                   {renderer, kRendererLocalID},
+                                                   {transform, kTransformLocalID},
+                                                   {gameObject, kGameObjectLocalID}};
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
-// render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera
-// and two pieces.
+// render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
+// two pieces and a label.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -490,6 +537,7 @@ bool WriteFirstScene(const std::string& path)
     file.Add(settings, 6);
     AddFirstSceneCamera(file);
     AddFirstScenePieces(file);
+    AddFirstSceneLabel(file);
     return file.Write(path);
 }
 
@@ -543,12 +591,6 @@ Sprite* MakeWholeTextureSprite(const char* name, int64_t textureLocalID)
     geometry->Release();
     return sprite;
 }
-
-// The built-in font's local IDs: its material, the material's shader, the font and its texture.
-const int64_t kBuiltinFontMaterialLocalID = 10100;
-const int64_t kBuiltinFontShaderLocalID = 10101;
-const int64_t kBuiltinFontLocalID = 10102;
-const int64_t kBuiltinFontTextureLocalID = 10103;
 
 // The built-in "Arial.ttf": a dynamic font of no bytes of its own, so its glyphs come from the
 // system's faces for "Arial"; it draws with its material, whose "_MainTex" is the font texture.

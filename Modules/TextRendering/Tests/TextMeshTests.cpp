@@ -210,6 +210,22 @@ TEST_F(TextMeshTest, TheSameTextAgainDoesNotRegenerate)
     DestroyObjectImmediate(&label->GetGameObject(), true);
 }
 
+// A rebuilt font texture moves the glyphs: the old layouts go and every label is laid out again.
+TEST_F(TextMeshTest, ARefreshLaysEveryLabelOutAgain)
+{
+    TextMesh* first = NewLabel("ab");
+    TextMesh* second = NewLabel("ba");
+    const float width = first->GetMesh()->GetLocalAABB().GetExtent().x;
+    const float secondWidth = second->GetMesh()->GetLocalAABB().GetExtent().x;
+    m_Font->GetImpl().m_PixelScale = 0.2f;
+    RefreshTextMeshes();
+    EXPECT_FLOAT_EQ(2.0f * width, first->GetMesh()->GetLocalAABB().GetExtent().x);
+    EXPECT_FLOAT_EQ(2.0f * secondWidth, second->GetMesh()->GetLocalAABB().GetExtent().x);
+    EXPECT_EQ(2u, GetTextMeshCacheSize()) << "one fresh entry per label";
+    DestroyObjectImmediate(&first->GetGameObject(), true);
+    DestroyObjectImmediate(&second->GetGameObject(), true);
+}
+
 TEST_F(TextMeshTest, TheRendererGetsTheFontMaterialOnlyInAnEmptyFirstSlot)
 {
     struct Case
