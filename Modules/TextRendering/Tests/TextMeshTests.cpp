@@ -3,6 +3,7 @@
 // changed text, no font at all, its own mesh's life and its stored form.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,41 @@ TEST_F(TextMeshTest, CharacterSizeAndPixelScaleScaleTheMesh)
     EXPECT_FLOAT_EQ(1.5f, lo.z);
     EXPECT_FLOAT_EQ(1.5f, hi.z);
     DestroyObjectImmediate(&label->GetGameObject(), true);
+}
+
+// Stored values the component never writes itself still lay out without a fault (the sanitizers
+// watch); anchors outside the grid place the text at the origin.
+TEST_F(TextMeshTest, OutOfRangeStoredValuesLayOutWithoutFault)
+{
+    struct Case
+    {
+        const char* what;
+        int16_t anchor, alignment;
+        float characterSize, lineSpacing, tabSize;
+        int32_t fontSize, fontStyle;
+    } cases[] = {
+        {"anchor and alignment off the grid", 77, -3, 1.0f, 1.0f, 4.0f, 0, 0},
+        {"anchor 9, alignment 3", 9, 3, 1.0f, 1.0f, 4.0f, 0, 0},
+        {"negative sizes and style", -1, 7, -2.0f, -1.0f, -4.0f, -5, -1},
+        {"not finite", 0, 0, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+         std::numeric_limits<float>::quiet_NaN(), 1 << 30, 1 << 30},
+        {"tab size 0", 0, 0, 1.0f, 1.0f, 0.0f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TextMesh* label = NewLabel("a\tb\nab");
+        label->m_Anchor = c.anchor;
+        label->m_Alignment = c.alignment;
+        label->m_CharacterSize = c.characterSize;
+        label->m_LineSpacing = c.lineSpacing;
+        label->m_TabSize = c.tabSize;
+        label->m_FontSize = c.fontSize;
+        label->m_FontStyle = c.fontStyle;
+        label->ApplyToMesh();
+        EXPECT_EQ(28u, label->GetMesh()->GetVertexCount());
+        DestroyObjectImmediate(&label->GetGameObject(), true);
+    }
 }
 
 TEST_F(TextMeshTest, TheSameTextAgainDoesNotRegenerate)
