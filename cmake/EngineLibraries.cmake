@@ -79,6 +79,9 @@ engine_library(Physics2DSolver          FOLDERS Modules/Physics2D/Solver        
 # comes through the graphics library's renderer hooks, the loop steps and module slot from the player.
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Physics2DSolver Graphics Player Scripting
                                         TESTS ScriptingTestSupport)
+# The managed 2D physics API's internal calls. Its tests call them on the material tests' wrapper stand-in.
+engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings                DEPENDS Physics2D Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
@@ -87,6 +90,10 @@ engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                
 # font textures back from the OpenGL ES device on Mesa.
 engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting Rendering
                                         TESTS PlatformiPhone GfxDeviceGLES ScriptingTestSupport)
+# The immediate-mode GUI: display states, clip stack, styles and the OnGUI dispatcher; styles draw
+# text through the text module and read the cameras' display sizes.
+engine_library(IMGUI                    FOLDERS Modules/IMGUI                             DEPENDS TextRendering Rendering
+                                        TESTS ScriptingTestSupport)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
@@ -101,6 +108,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
-                                                                                                  TextRendering Physics2D Physics ScreenCapture GI
+                                                                                                  TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -9,6 +9,7 @@
 #include "Classes/Orvix/CameraFrameServices.h"
 #include "Classes/Orvix/CameraServices.h"
 #include "Classes/Orvix/MaterialServices.h"
+#include "Classes/Orvix/RenderTextureServices.h"
 #include "Classes/Orvix/SplashDrawing.h"
 #include "Classes/Orvix/SpriteServices.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
@@ -163,6 +164,7 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     CreateCustomRenderTextureManager();
     registrar.Set(frame.updateTextureState, &UpdateCustomRenderTextures);
     registrar.AtRemoval([] { DestroyCustomRenderTextureManager(); });
+    InstallRenderTextureServices(registrar);
 
     SplashServices& splash = GetSplashServices();
     registrar.Set(splash.isDeviceValid, &DeviceValid);

@@ -113,29 +113,29 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // renderer and a text mesh: four more live objects; the label's reference loads the built-in
     // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
     // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
-    // first scene got its two pieces (two game objects, each with a
-    // transform, a mesh filter and a mesh renderer, their meshes and materials: twelve more live
-    // objects); before that when the quality settings (manager slot 11) got their fields: the demo's global
-    // managers now store six quality levels (the current one "Medium") instead of an empty record;
-    // before that when the 3D physics manager (manager slot 9) joined the player: the demo's global
-    // managers now carry its settings and the player loads them, one more live object; before that
-    // when the demo's first scene got its orthographic camera (a game object, its transform
-    // and the camera are three more live objects) and its render settings (manager slot 25, one more
-    // object per scene; the player now also makes the built-in textures), and the 2D physics settings
-    // (manager slot 16) got their class, so the loading of the global managers asks the file for
-    // that slot too; before that when the built-in resources got the
-    // engine logo sprite, which the splash loads at
-    // its start, and the splash began drawing through materials: the engine's default material comes
-    // with graphics start, the splash has its own GUI texture material and the demo's player settings
-    // a clamped background texture held by the global managers' assets (more live objects and a
-    // reference in the settings); before that when the demo's first scene began to carry its own
-    // lightmap settings (manager slot 26), read from the scene's file instead of made with defaults,
-    // and before that when the player got their class: the hash covers every live object's written
-    // form, and each scene's lightmap settings are one more object (before that, when graphics start
-    // began loading the error shader from the built-in resources and the graphics settings got their
-    // serialized fields, and before that when the shader list (manager slot 4) got its class and its
-    // references to the built-in shaders).
-    const std::string pinned = "3f07479c1245787b";
+    // first scene got its rope of three linked 2D bodies from which the
+    // pentagon hangs (each link a game object with its transform, grey quad, body, disc collider and
+    // spring joint; the pentagon's body, outline collider and spring), which the springs' bounce
+    // moves under the fixed steps, so the hash also covers the 2D simulation's written-back poses
+    // whatever the number of workers; before that when the demo's first scene got its two pieces (two game objects,
+    // each with a transform, a mesh filter and a mesh renderer, their meshes and materials: twelve more live objects);
+    // before that when the quality settings (manager slot 11) got their fields: the demo's global managers now store
+    // six quality levels (the current one "Medium") instead of an empty record; before that when the 3D physics manager
+    // (manager slot 9) joined the player: the demo's global managers now carry its settings and the player loads them,
+    // one more live object; before that when the demo's first scene got its orthographic camera (a game object, its
+    // transform and the camera are three more live objects) and its render settings (manager slot 25, one more object
+    // per scene; the player now also makes the built-in textures), and the 2D physics settings (manager slot 16) got
+    // their class, so the loading of the global managers asks the file for that slot too; before that when the built-in
+    // resources got the engine logo sprite, which the splash loads at its start, and the splash began drawing through
+    // materials: the engine's default material comes with graphics start, the splash has its own GUI texture material
+    // and the demo's player settings a clamped background texture held by the global managers' assets (more live
+    // objects and a reference in the settings); before that when the demo's first scene began to carry its own lightmap
+    // settings (manager slot 26), read from the scene's file instead of made with defaults, and before that when the
+    // player got their class: the hash covers every live object's written form, and each scene's lightmap settings are
+    // one more object (before that, when graphics start began loading the error shader from the built-in resources and
+    // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
+    // class and its references to the built-in shaders).
+    const std::string pinned = "47d5ac84800a1365";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -435,10 +435,11 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
 // 64x64 screen by its clear flags to its background colour, the default background (49, 77, 121), and
 // its mesh renderers draw the two pieces over it with their "Unlit/Color" materials: a red pentagon of
 // radius 1.5 at (-2.5, 0) and a blue square of side 3 at (2.5, 0) with a 1 x 1 notch cut from the
-// middle of its top edge. The orthographic camera shows 10 x 10 units, 6.4 pixels a unit, so the
-// pentagon is centred on pixel (16, 32) and the square spans pixels 38.4 to 57.6 across and up.
-// Compared with the golden at 2/255 per channel (which also shows the label above the pieces, the
-// next test's subject).
+// middle of its top edge; the rope the pentagon hangs from shows its grey links above it. The
+// orthographic camera shows 10 x 10 units, 6.4 pixels a unit, so the pentagon is centred on pixel
+// (16, 32) and the square spans pixels 38.4 to 57.6 across and up.
+// Compared with the golden at 2/255 per channel (which also shows the label below the pieces, the
+// subject of a test of its own).
 TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
@@ -459,7 +460,7 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOp
         {"background between the pieces", 32, 32, 49, 77, 121},
         {"pentagon centre", 16, 32, 255, 0, 0},
         {"pentagon below its top corner", 16, 39, 255, 0, 0},
-        {"background above the pentagon", 16, 44, 49, 77, 121},
+        {"background above the pentagon, below the rope", 16, 42, 49, 77, 121},
         {"square, lower band", 48, 26, 0, 0, 255},
         {"square, left tower", 41, 38, 0, 0, 255},
         {"square, right tower", 55, 38, 0, 0, 255},
@@ -477,12 +478,50 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOp
     EXPECT_EQ(golden::Compare("pieces", rgba, 64, 64), "") << output.text;
 }
 
-// By frame 90 the first scene's label shows above the pieces: a text mesh "<b>Level</b> 1 ★" in the
+// At frame 150 the pentagon hangs from the fixed point at (-2.5, 4) on the rope of three grey links,
+// 0.6 apart above its top corner; the springs have settled to within a fraction of a pixel of their
+// lengths. At 6.4 pixels a unit the links are centred on column 16 at rows 53.8, 49.9 and 46.1 (the
+// bottom link lower by the springs' stretch), 0.3 units (about two pixels) across. Compared with
+// the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("hanging", "150", rgba, output)) << output.text;
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    } probes[] = {
+        {"background above the fixed point", 16, 58, 49, 77, 121},
+        {"first link", 15, 53, 128, 128, 128},
+        {"between the first and second links", 15, 51, 49, 77, 121},
+        {"second link", 15, 49, 128, 128, 128},
+        {"third link", 15, 45, 128, 128, 128},
+        {"between the rope and the pentagon", 16, 42, 49, 77, 121},
+        {"pentagon centre", 16, 32, 255, 0, 0},
+        {"square, lower band", 48, 26, 0, 0, 255},
+    };
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* pixel = &rgba[4 * (probe.y * 64 + probe.x)];
+        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
+        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
+        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
+        EXPECT_EQ(pixel[3], 255) << probe.what;
+    }
+    EXPECT_EQ(golden::Compare("hanging", rgba, 64, 64), "") << output.text;
+}
+
+// By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
 // built-in font (dynamic, "Arial", size 16, its glyphs from the system's DejaVu Sans faces), centred
-// on its game object at (0, 3.6) and drawn white through the font's material. The layout is 16 pixels
+// on its game object at (0, -3.4) and drawn white through the font's material. The layout is 16 pixels
 // of the font a line at the font's 0.1 units a pixel, so the line is 1.6 units (about 10 screen
-// pixels) high round row 32 + 3.6 x 6.4 = 55. Compared with the golden at 2/255 per channel.
-TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnAboveThePiecesOnOpenGLES)
+// pixels) high round row 32 - 3.4 x 6.4 = 10.2. Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnBelowThePiecesOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
@@ -500,14 +539,14 @@ TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnAboveThePiecesOnOpenGLES)
             const bool white = p[0] > 160 && p[1] > 160 && p[2] > 160;
             if (!white)
                 continue;
-            EXPECT_TRUE(y >= 49 && y <= 61) << "text outside its line at " << x << ", " << y;
+            EXPECT_TRUE(y >= 3 && y <= 17) << "text outside its line at " << x << ", " << y;
             ++lit;
             left = std::min(left, x);
             right = std::max(right, x);
         }
     EXPECT_GT(lit, 40) << "the label is drawn";
     EXPECT_NEAR(left + right, 63, 4) << "centred: " << left << " to " << right;
-    for (const int y : {46, 63})
+    for (const int y : {0, 19})
     {
         const uint8_t* p = pixel(32, y);
         EXPECT_NEAR(p[0], 49, 2) << y;

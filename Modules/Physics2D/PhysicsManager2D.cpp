@@ -243,6 +243,7 @@ void PhysicsManager2D::DestroyWorld()
     }
     for (Collider2D* collider : colliders)
         collider->ForgetDestroyedFixtures();
+    ForgetJointsOfWorld();
     for (DepthList& list : m_DepthLists)
     {
         while (Rigidbody2D* body = list.head)
@@ -490,6 +491,7 @@ bool PhysicsManager2D::Simulate(float step)
     WriteBack();
     m_RebuildInterpolated = false;
     DiscardTransformChanges();
+    BreakOverloadedJoints(step);
     DispatchContacts(nullptr, IsPlaying());
     m_Simulating = false;
     return true;

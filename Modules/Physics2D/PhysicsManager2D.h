@@ -18,6 +18,7 @@
 class b2Body;
 class b2World;
 class Collider2D;
+class Joint2D;
 
 class PhysicsManager2D : public IPhysics2D, public b2ContactListener
 {
@@ -152,6 +153,12 @@ public:
     // Destroys every contact when the player is not playing and simulation is automatic.
     void DiscardContactsWhenNotPlaying();
 
+    // The joints with a finite break force or torque, in the order they became breakable (joints
+    // chain through Joint2D::m_BreakableNext). Adding a listed joint moves it to the end.
+    void AddBreakableJoint(Joint2D& joint);
+    void RemoveBreakableJoint(Joint2D& joint);
+    Joint2D* GetBreakableJointsHead() const { return m_BreakableHead; }
+
     // The first body of a depth list (bodies chain through Rigidbody2D::m_DepthNext).
     Rigidbody2D* GetDepthListHead(int32_t depth) const { return m_DepthLists[depth].head; }
     double GetLastStepTime() const { return m_LastStepTime; }
@@ -178,6 +185,10 @@ private:
     void DiscardTransformChanges();
     void RegisterTransformSystems();
     void UnregisterTransformSystems();
+    // After a step: the overloaded joints get "OnJointBreak2D" and are destroyed.
+    void BreakOverloadedJoints(float step);
+    // The world is going: the joint components still holding solver joints forget them.
+    void ForgetJointsOfWorld();
 
     MemoryLabel m_Label;
     b2World* m_World;
@@ -195,6 +206,8 @@ private:
     int32_t m_RigidbodyHierarchySystem;
     int32_t m_ColliderHierarchySystem;
     dynamic_array<ColliderUse> m_ColliderUses;
+    Joint2D* m_BreakableHead = nullptr;
+    Joint2D* m_BreakableTail = nullptr;
 };
 
 // The module's manager; null while the 2D physics module is not initialised.

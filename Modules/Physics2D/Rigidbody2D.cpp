@@ -2,15 +2,18 @@
 // property setters that keep the solver body in step, velocities, forces and the freeze joints.
 #include "Modules/Physics2D/Rigidbody2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Physics2DClamp.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DTransformPose.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/RootMotionData.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2Joint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2WheelJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
@@ -26,6 +29,7 @@
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Modules/PhysicsMessages.h"
+#include "Runtime/Player/Platform/PlayerPlatformQueries.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 
@@ -56,6 +60,18 @@ Transform* TransformOf(const Rigidbody2D& body)
 Rigidbody2D* BodyOn(const GameObject& gameObject)
 {
     return static_cast<Rigidbody2D*>(gameObject.FindComponentOfType(Rigidbody2D::GetClassTypeRecord()));
+}
+
+// The joint components whose solver joints hold the body, once each (the freeze joints have no
+// component).
+void CollectAttachedJoints(b2Body& body, dynamic_array<Joint2D*>& joints)
+{
+    for (b2JointEdge* edge = body.GetJointList(); edge != nullptr; edge = edge->next)
+    {
+        Joint2D* joint = static_cast<Joint2D*>(edge->joint->GetUserData());
+        if (joint != nullptr && std::find(joints.begin(), joints.end(), joint) == joints.end())
+            joints.push_back(joint);
+    }
 }
 
 float FixedDeltaTime()
@@ -363,6 +379,11 @@ void Rigidbody2D::DestroyBody(int32_t mode)
         }
     }
     ApplyConstraints(true);
+    // The world would take the joints with the body; their components must let go first.
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    CollectAttachedJoints(*m_Body, joints);
+    for (Joint2D* joint : joints)
+        joint->DestroySolverJoint(mode == 1 || mode == 2);
     PhysicsManager2D* manager = GetPhysicsManager2D();
     b2World* world = m_Body->GetWorld();
     if (world != nullptr)
@@ -759,8 +780,14 @@ void Rigidbody2D::ResetNonFiniteBody()
 
 void Rigidbody2D::RebuildAttachedJoints()
 {
-    // The joint components are not part of this front end yet: the only joints on a body are its
-    // own freeze joints, which ApplyConstraints rebuilds.
+    if (m_Body == nullptr)
+        return;
+    // Outside play a rebuild measures the joints afresh from the current poses.
+    const bool reset = !IsPlaying();
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    CollectAttachedJoints(*m_Body, joints);
+    for (Joint2D* joint : joints)
+        joint->RecreateJoint(reset);
 }
 
 void Rigidbody2D::RefreshColliderFilters()

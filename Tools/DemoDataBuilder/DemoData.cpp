@@ -10,6 +10,10 @@
 #include <map>
 #include <vector>
 
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -411,9 +415,13 @@ struct PieceIDs
 
 // A piece: a game object at the position with a mesh filter showing the mesh and a mesh renderer
 // drawing it with an "Unlit/Color" material of the colour. The built-in shader is made here only to
-// give the material its properties; the material names the extra resources' shader.
+// give the material its properties; the material names the extra resources' shader. Extra
+// components, set up detached, join the game object before it is written; they are put in its list
+// without the awakening an addition brings (the player awakens them as it loads the scene).
+typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
+
 void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
-              const PieceIDs& ids, Shader& unlitColor)
+              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {})
 {
     Material* material = Material::CreateMaterial(&unlitColor, 0);
     material->SetName(name);
@@ -438,10 +446,14 @@ void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& col
     renderer->SetMaterialCount(1);
     renderer->SetMaterialID(0, material->GetInstanceID());
     gameObject->AddComponentInternal(renderer);
+    for (const auto& extra : extras)
+        gameObject->AddComponentToList(extra.first);
 
-    const std::pair<Object*, int64_t> objects[] = {{renderer, ids.renderer},   {filter, ids.filter},
-                                                   {transform, ids.transform}, {gameObject, ids.gameObject},
-                                                   {mesh, ids.mesh},           {material, ids.material}};
+    std::vector<std::pair<Object*, int64_t>> objects = {
+        {renderer, ids.renderer}, {filter, ids.filter}, {transform, ids.transform}};
+    for (const auto& extra : extras)
+        objects.push_back(extra);
+    objects.insert(objects.end(), {{gameObject, ids.gameObject}, {mesh, ids.mesh}, {material, ids.material}});
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
     // Components go first: a game object's destruction leaves its components to their own.
@@ -449,7 +461,123 @@ void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& col
         file.Add(object.first, object.second);
 }
 
-// The two pieces in front of the camera: a red pentagon on the left, a blue notched square on the right.
+// Components set up detached, then put in the game object's list without the awakening an addition
+// brings (a collider or joint would try to build solver objects at once); the player awakens them
+// when it loads the scene.
+void AttachDetached(DemoFile& file, GameObject& gameObject,
+                    std::initializer_list<std::pair<Orvix::Component*, int64_t>> components)
+{
+    for (const auto& component : components)
+    {
+        gameObject.AddComponentToList(component.first);
+        s_FileReferences->AddMade(*component.first, component.second);
+        file.Add(component.first, component.second);
+    }
+}
+
+// The rope: three links hung one below another from a fixed point at (-2.5, 4), above the pentagon,
+// 0.6 apart; each a grey quad with a small disc collider, a body and a spring to the link above (the
+// first to the fixed point, without connected body), damped so that their bounce dies down. Returns
+// the last link, which the pentagon hangs from.
+Rigidbody2D* AddFirstSceneRope(DemoFile& file, Shader& unlitColor)
+{
+    // Clear of the local IDs of the scene's other objects.
+    const int64_t kFirstLocalID = 100, kMeshLocalID = 140, kMaterialLocalID = 141;
+    const Vector2f kFixedPoint(-2.5f, 4.0f);
+    const float kSpacing = 0.6f, kHalfSide = 0.15f;
+    Mesh* quad = MakePieceMesh("Rope Link",
+                               {{-kHalfSide, -kHalfSide, 0},
+                                {kHalfSide, -kHalfSide, 0},
+                                {kHalfSide, kHalfSide, 0},
+                                {-kHalfSide, kHalfSide, 0}},
+                               {0, 2, 1, 0, 3, 2});
+    Material* grey = Material::CreateMaterial(&unlitColor, 0);
+    grey->SetName("Rope Link");
+    FastPropertyName colorName;
+    colorName.Init("_Color");
+    grey->SetColor(colorName, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    s_FileReferences->AddMade(*quad, kMeshLocalID);
+    s_FileReferences->AddMade(*grey, kMaterialLocalID);
+    Rigidbody2D* previous = nullptr;
+    for (int link = 0; link < 3; ++link)
+    {
+        const int64_t id = kFirstLocalID + 10 * link;
+        const std::string name = "Rope Link " + std::to_string(link + 1);
+        GameObject* gameObject = Produce<GameObject>();
+        gameObject->SetDefaultValues();
+        gameObject->SetName(name.c_str());
+        Transform* transform = Produce<Transform>();
+        transform->SetDefaultValues();
+        transform->SetStagingValues(Vector3f(kFixedPoint.x, kFixedPoint.y - kSpacing * float(link + 1), 0.0f),
+                                    Quaternionf::identity, Vector3f::one);
+        MeshFilter* filter = Produce<MeshFilter>();
+        filter->SetDefaultValues();
+        filter->SetMeshPointer(quad);
+        MeshRenderer* renderer = Produce<MeshRenderer>();
+        renderer->SetDefaultValues();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialID(0, grey->GetInstanceID());
+        Rigidbody2D* body = Produce<Rigidbody2D>();
+        body->SetDefaultValues();
+        body->SetLinearDrag(1.5f);
+        body->SetAngularDrag(0.5f);
+        CircleCollider2D* disc = Produce<CircleCollider2D>();
+        disc->SetDefaultValues();
+        disc->SetRadius(0.2f);
+        SpringJoint2D* spring = Produce<SpringJoint2D>();
+        spring->SetDefaultValues();
+        spring->SetFrequency(4.0f);
+        spring->SetDampingRatio(0.3f);
+        if (previous != nullptr)
+            spring->SetConnectedBody(PPtr<Rigidbody2D>(previous));
+        else
+            spring->SetConnectedAnchor(kFixedPoint);
+        s_FileReferences->AddMade(*gameObject, id);
+        // Components go first: a game object's destruction leaves its components to their own.
+        AttachDetached(file, *gameObject,
+                       {{transform, id + 1},
+                        {filter, id + 2},
+                        {renderer, id + 3},
+                        {body, id + 4},
+                        {disc, id + 5},
+                        {spring, id + 6}});
+        gameObject->SetSelfActiveForLoading(true);
+        file.Add(gameObject, id);
+        previous = body;
+    }
+    file.Add(quad, kMeshLocalID);
+    file.Add(grey, kMaterialLocalID);
+    return previous;
+}
+
+// What hangs the pentagon from the rope's last link by its top corner: a body, a polygon collider of
+// its outline and a spring to the link, which measures its length from where both start.
+ExtraComponents MakeHangingComponents(Rigidbody2D& lastLink)
+{
+    Rigidbody2D* body = Produce<Rigidbody2D>();
+    body->SetDefaultValues();
+    body->SetLinearDrag(1.5f);
+    body->SetAngularDrag(0.5f);
+    PolygonCollider2D* outline = Produce<PolygonCollider2D>();
+    outline->SetDefaultValues();
+    Vector2f corners[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        const float angle = 1.5707964f + float(i) * 1.2566371f;
+        corners[i] = Vector2f(1.5f * std::cos(angle), 1.5f * std::sin(angle));
+    }
+    outline->GetPolygonForEditing().SetPath(0, corners, 5);
+    SpringJoint2D* spring = Produce<SpringJoint2D>();
+    spring->SetDefaultValues();
+    spring->SetFrequency(4.0f);
+    spring->SetDampingRatio(0.3f);
+    spring->SetAnchor(Vector2f(0.0f, 1.5f));
+    spring->SetConnectedBody(PPtr<Rigidbody2D>(&lastLink));
+    return {{body, 26}, {outline, 27}, {spring, 28}};
+}
+
+// The two pieces in front of the camera: a red pentagon on the left, hanging from the rope, a blue
+// notched square on the right.
 void AddFirstScenePieces(DemoFile& file)
 {
     const BuiltinShaderAsset* asset = nullptr;
@@ -464,8 +592,9 @@ void AddFirstScenePieces(DemoFile& file)
     }
     shader->AwakeAfterLoad(0);
     s_FileReferences->AddStandIn(*shader, file.AddExternal(kExtraResourcesReference), asset->localID);
+    Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
     AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
-             PieceIDs{20, 21, 22, 23, 24, 25}, *shader);
+             PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
              PieceIDs{30, 31, 32, 33, 34, 35}, *shader);
     file.KeepUntilWritten(shader);
@@ -477,8 +606,8 @@ const int64_t kBuiltinFontShaderLocalID = 10101;
 const int64_t kBuiltinFontLocalID = 10102;
 const int64_t kBuiltinFontTextureLocalID = 10103;
 
-// The label above the pieces: a text mesh in the built-in font, centred on its game object at
-// (0, 3.6), drawn by a mesh renderer with the font's material. Its bold word and its star (which
+// The label below the pieces: a text mesh in the built-in font, centred on its game object at
+// (0, -3.4), drawn by a mesh renderer with the font's material. Its bold word and its star (which
 // the system's fallback faces give) are laid out when the scene loads.
 void AddFirstSceneLabel(DemoFile& file)
 {
@@ -490,7 +619,7 @@ void AddFirstSceneLabel(DemoFile& file)
     gameObject->SetSelfActiveForLoading(true);
     Transform* transform = Produce<Transform>();
     transform->SetDefaultValues();
-    transform->SetStagingValues(Vector3f(0, 3.6f, 0), Quaternionf::identity, Vector3f::one);
+    transform->SetStagingValues(Vector3f(0, -3.4f, 0), Quaternionf::identity, Vector3f::one);
     gameObject->AddComponentInternal(transform);
     MeshRenderer* renderer = Produce<MeshRenderer>();
     renderer->SetDefaultValues();

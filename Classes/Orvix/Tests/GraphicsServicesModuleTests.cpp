@@ -31,6 +31,7 @@
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
+#include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -394,4 +395,42 @@ TEST_F(GraphicsServicesModuleTest, TextureFrameStepsComeAndGoWithTheModule)
     EXPECT_EQ(frame.setBackBufferTarget, nullptr);
     EXPECT_EQ(frame.updateTextureState, nullptr);
     EXPECT_EQ(GetCustomRenderTextureManager(), nullptr);
+}
+
+// The temporary pool lives from the start-up step to the shutdown step; each frame and each scene
+// load advance its clean-up; streamed uploads read the settings step's values; the pipeline's
+// shadow distance is 0 without quality settings.
+TEST_F(GraphicsServicesModuleTest, RenderTextureServicesComeAndGoWithTheModule)
+{
+    const PlayerFrameServices& frame = GetPlayerFrameServices();
+    const PlayerStartupServices& startup = GetPlayerStartupServices();
+    ASSERT_NE(startup.createTemporaryRenderTexturePool, nullptr);
+    ASSERT_NE(startup.applyGraphicsTierSettings, nullptr);
+    ASSERT_NE(GetRenderPipelineBridge().releaseTemporaryTexture, nullptr);
+    EXPECT_EQ(TryGetTemporaryRenderTexturePool(), nullptr);
+    startup.createTemporaryRenderTexturePool();
+    TemporaryRenderTexturePool* pool = TryGetTemporaryRenderTexturePool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(frame.releaseUnusedTemporaries(), 0);
+    EXPECT_EQ(pool->GetCleanupTick(), 1);
+    GetGlobalCallbackRegistry().levelLoaded.Invoke();
+    EXPECT_EQ(pool->GetCleanupTick(), 2);
+    startup.releaseAllTemporaryRenderTextures();
+    startup.destroyTemporaryRenderTexturePool();
+    EXPECT_EQ(TryGetTemporaryRenderTexturePool(), nullptr);
+
+    frame.applyAsyncUploadSettings();
+    EXPECT_EQ(TextureHookAsyncUploadTimeSlice(), 2);
+    EXPECT_EQ(TextureHookAsyncUploadBufferSize(), 4);
+    EXPECT_EQ(GetRenderPipelineBridge().currentShadowDistance(), 0.0f);
+    // Without graphics settings the device's tier is left as it is.
+    GetGraphicsCaps().activeTier = 7;
+    startup.applyGraphicsTierSettings();
+    EXPECT_EQ(GetGraphicsCaps().activeTier, 7);
+
+    m_Host.Remove();
+    EXPECT_EQ(frame.releaseUnusedTemporaries, nullptr);
+    EXPECT_EQ(startup.createTemporaryRenderTexturePool, nullptr);
+    EXPECT_EQ(GetTextureHooks().asyncUploadTimeSlice, nullptr);
+    EXPECT_EQ(GetRenderPipelineBridge().currentShadowDistance, nullptr);
 }

@@ -3,10 +3,12 @@
 
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
 
 namespace
@@ -39,6 +41,10 @@ const ObjectTypeInfo* Physics2DFuzzScope::RecordType(uint8_t record)
         return Rigidbody2D::GetClassTypeRecord();
     case kFuzzPhysics2DSettings:
         return Physics2DSettings::GetClassTypeRecord();
+    case kFuzzHingeJoint2D:
+        return HingeJoint2D::GetClassTypeRecord();
+    case kFuzzSpringJoint2D:
+        return SpringJoint2D::GetClassTypeRecord();
     default:
         return PhysicsMaterial2D::GetClassTypeRecord();
     }

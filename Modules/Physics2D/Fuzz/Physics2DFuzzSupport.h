@@ -15,7 +15,9 @@ enum Physics2DFuzzRecord : uint8_t
     kFuzzPolygonCollider2D = 3,
     kFuzzRigidbody2D = 4,
     kFuzzPhysics2DSettings = 5,
-    kFuzzRecordCount = 6,
+    kFuzzHingeJoint2D = 6,
+    kFuzzSpringJoint2D = 7,
+    kFuzzRecordCount = 8,
 };
 
 inline uint8_t Physics2DFuzzMode(Physics2DFuzzRecord record, bool safe)

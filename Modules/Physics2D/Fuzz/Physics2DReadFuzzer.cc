@@ -2,7 +2,9 @@
 // follow loading, then uses the record as the engine would: a collider attaches to a body beside a
 // ground box, makes its solver shapes (tiling and tessellation included) and takes a step; a body
 // joins a game object with a collider and is stepped, moved and retyped; settings are installed,
-// pushed into the solver and the world, and a small scene is stepped with them.
+// pushed into the solver and the world, and a small scene is stepped with them; a joint joins a body
+// to a second one (or the world), is stepped until it may break, re-anchored, re-connected, toggled
+// and left by its connected body.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,11 +12,14 @@
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Fuzz/Physics2DFuzzSupport.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
+#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
+#include "Modules/Physics2D/SpringJoint2D.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -96,6 +101,59 @@ void BuildBody(Rigidbody2D& body)
     DestroyObjectImmediate(ground, true);
 }
 
+// The joint joins a fresh body with a disc; the stored connected body names nothing of this world,
+// so the data's first byte picks a second body or the world. It is stepped (breaking included),
+// re-anchored, toggled, re-connected and left by its connected body before it goes.
+void BuildJoint(Joint2D& joint, uint8_t choice)
+{
+    PhysicsManager2D& manager = *GetPhysicsManager2D();
+    GameObject* ground = NewGround();
+    GameObject* gameObject = NewGameObjectAbove("fuzzed");
+    Rigidbody2D* body =
+        static_cast<Rigidbody2D*>(AddComponentUnchecked(*gameObject, Rigidbody2D::GetClassTypeRecord()));
+    AddComponentUnchecked(*gameObject, CircleCollider2D::GetClassTypeRecord());
+    GameObject* otherObject = GameObjectWorld::NewGameObject("other");
+    GameObjectWorld::TransformOf(otherObject)->SetPosition(Vector3f(1.0f, 2.0f, 0.0f));
+    Rigidbody2D* other =
+        static_cast<Rigidbody2D*>(AddComponentUnchecked(*otherObject, Rigidbody2D::GetClassTypeRecord()));
+    other->SetBodyType(int32_t(choice % 3));
+    joint.SetGameObjectInternal(nullptr);
+    joint.SetConnectedBody(PPtr<Rigidbody2D>());
+    gameObject->AddComponentInternal(&joint);
+    const int32_t id = joint.GetInstanceID();
+    joint.AwakeAfterLoad(4 | 16);
+    if ((choice & 4) != 0)
+        joint.SetConnectedBody(PPtr<Rigidbody2D>(other));
+    if ((choice & 8) != 0)
+        joint.SetConnectedBody(PPtr<Rigidbody2D>(body));
+    for (int i = 0; i < 3; ++i)
+        manager.Simulate(kStep);
+    // Breaking may have destroyed it.
+    if (Object::IDToPointer(id) == &joint)
+    {
+        if (AnchoredJoint2D* anchored = dynamic_object_cast<AnchoredJoint2D>(&joint))
+        {
+            anchored->SetAnchor(Vector2f(0.25f, -0.5f));
+            anchored->SetConnectedAnchor(Vector2f(-1.0f, 3.0f));
+        }
+        if (SpringJoint2D* spring = dynamic_object_cast<SpringJoint2D>(&joint))
+            spring->SetDistance(spring->GetDistance() * 0.5f);
+        joint.SetEnabled(false);
+        joint.SetEnabled(true);
+        joint.GetReactionForce(kStep);
+        joint.GetReactionTorque(kStep);
+        GameObjectWorld::TransformOf(gameObject)->SetPosition(Vector3f(-1.0f, 1.0f, 0.0f));
+        manager.Simulate(kStep);
+        DestroyObjectImmediate(otherObject, true);
+        otherObject = nullptr;
+        manager.Simulate(kStep);
+    }
+    if (otherObject != nullptr)
+        DestroyObjectImmediate(otherObject, true);
+    DestroyObjectImmediate(gameObject, true);
+    DestroyObjectImmediate(ground, true);
+}
+
 // Installed as the loaded settings, which pushes their tuning into the solver and their gravity
 // into the world; a body falls onto the ground with them. The world's own settings come back after.
 void ApplySettings(Physics2DSettings& settings)
@@ -141,6 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Rigidbody2D* body = dynamic_object_cast<Rigidbody2D>(object))
     {
         BuildBody(*body);
+        return 0;
+    }
+    if (Joint2D* joint = dynamic_object_cast<Joint2D>(object))
+    {
+        BuildJoint(*joint, size > 1 ? data[1] : 0);
         return 0;
     }
     if (Physics2DSettings* settings = dynamic_object_cast<Physics2DSettings>(object))

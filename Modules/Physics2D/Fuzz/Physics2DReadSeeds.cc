@@ -1,16 +1,19 @@
 // Writes the 2D physics reader fuzzer's seed corpus with the records' own writers: a material,
 // plain, rounded and tiled boxes, a circle, polygons with a hole, a far point and a sliver, bodies
-// of each type and settings, each under both readers. Usage: Physics2DReadSeeds <folder>.
+// of each type, settings, and hinges and springs (breakable, motored, limited, rigid), each under
+// both readers. Usage: Physics2DReadSeeds <folder>.
 #include <cstdio>
 #include <string>
 
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Fuzz/Physics2DFuzzSupport.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/SpringJoint2D.h"
 #include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
 #include "Runtime/Graphics/Sprite/NinePatchGeometry.h"
 #include "Runtime/Graphics/Sprite/TestSupport/SpriteTilingTestSupport.h"
@@ -115,10 +118,10 @@ int main(int argc, char** argv)
     frozen->SetSleepingMode(kSleepModeStartAsleep);
     frozen->SetConstraints(kFreezePositionX | kFreezePositionY);
     WriteSeeds(folder, "body-frozen", kFuzzRigidbody2D, *frozen);
-    Rigidbody2D* automatic = Make<Rigidbody2D>();
-    automatic->SetUseAutoMass(true);
-    automatic->SetBodyType(kRigidbodyTypeStatic);
-    WriteSeeds(folder, "body-static-auto-mass", kFuzzRigidbody2D, *automatic);
+    Rigidbody2D* autoMass = Make<Rigidbody2D>();
+    autoMass->SetUseAutoMass(true);
+    autoMass->SetBodyType(kRigidbodyTypeStatic);
+    WriteSeeds(folder, "body-static-auto-mass", kFuzzRigidbody2D, *autoMass);
 
     WriteSeeds(folder, "settings", kFuzzPhysics2DSettings, *Make<Physics2DSettings>());
     Physics2DSettings* tuned = Make<Physics2DSettings>();
@@ -136,5 +139,34 @@ int main(int argc, char** argv)
     shortMatrix->m_Gravity = Vector2f(0.0f, 0.0f);
     shortMatrix->m_LayerCollisionMatrix.resize(3);
     WriteSeeds(folder, "settings-short-matrix", kFuzzPhysics2DSettings, *shortMatrix);
+
+    WriteSeeds(folder, "hinge", kFuzzHingeJoint2D, *Make<HingeJoint2D>());
+    HingeJoint2D* motored = Make<HingeJoint2D>();
+    JointMotor2D motor;
+    motor.m_MotorSpeed = -720.0f;
+    motor.m_MaximumMotorForce = 50.0f;
+    motored->SetMotor(motor);
+    JointAngleLimits2D limits;
+    limits.m_LowerAngle = 45.0f;
+    limits.m_UpperAngle = -10.0f;
+    motored->SetLimits(limits);
+    motored->SetBreakTorque(5.0f);
+    motored->SetAnchor(Vector2f(0.5f, 0.0f));
+    motored->SetEnableCollision(true);
+    WriteSeeds(folder, "hinge-motor-limits-breakable", kFuzzHingeJoint2D, *motored);
+    WriteSeeds(folder, "spring", kFuzzSpringJoint2D, *Make<SpringJoint2D>());
+    SpringJoint2D* rod = Make<SpringJoint2D>();
+    rod->SetAutoConfigureDistance(false);
+    rod->SetDistance(0.75f);
+    rod->SetFrequency(0.0f);
+    rod->SetDampingRatio(0.5f);
+    rod->SetBreakForce(0.0f);
+    rod->SetConnectedAnchor(Vector2f(0.0f, 3.0f));
+    WriteSeeds(folder, "spring-rod-breaking", kFuzzSpringJoint2D, *rod);
+    SpringJoint2D* automatic = Make<SpringJoint2D>();
+    automatic->SetAutoConfigureConnectedAnchor(true);
+    automatic->SetFrequency(4.0f);
+    automatic->SetBreakForce(1.0f);
+    WriteSeeds(folder, "spring-auto-anchor", kFuzzSpringJoint2D, *automatic);
     return 0;
 }

@@ -5,6 +5,7 @@
 // through the same component addition the player uses.
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsMaterial2D.h"
@@ -14,10 +15,12 @@
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Modules/Physics2D/SpringJoint2D.h"
 #include "Runtime/Graphics/Sprite/SpriteTilingProperty.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/GameObjects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -32,12 +35,17 @@ public:
     explicit Physics2DTestWorld(Registrations... registrations)
         : m_World({&kLayersChangedMessage, &kSpriteTilingPropertyChangeMessage, &kSetPolygon2DMessage,
                    &kAnimatorMoveBuiltinMessage, &kCollisionEnter2DMessage, &kCollisionExit2DMessage,
-                   &kCollisionStay2DMessage, &kTriggerEnter2DMessage, &kTriggerExit2DMessage, &kTriggerStay2DMessage},
+                   &kCollisionStay2DMessage, &kTriggerEnter2DMessage, &kTriggerExit2DMessage, &kTriggerStay2DMessage,
+                   &kJointBreak2DMessage},
                   &Physics2DModule::Initialize, &RegisterNamedObjectClass, &RegisterBehaviourClass,
                   &RegisterPhysicsMaterial2DClass, &RegisterCollider2DClass, &RegisterBoxCollider2DClass,
                   &RegisterCircleCollider2DClass, &RegisterPolygonCollider2DClass, &RegisterPhysics2DSettingsClass,
-                  &RegisterRigidbody2DClass, registrations...)
+                  &RegisterRigidbody2DClass, &RegisterJoint2DClass, &RegisterAnchoredJoint2DClass,
+                  &RegisterHingeJoint2DClass, &RegisterSpringJoint2DClass, registrations...)
     {
+        // The requirement map is indexed by runtime type index: one built for another world's classes
+        // would give this world's classes the requirements of others (a recorder requiring a body).
+        ClearComponentRequirementMap();
         m_Settings = ProduceManager<Physics2DSettings>();
         m_Settings->SetDefaultValues();
         SetManagerInTable(kPhysics2DSettingsSlot, m_Settings);
@@ -45,7 +53,11 @@ public:
     }
     // The game object world's end runs the class cleanup, which takes the 2D world (bodies still
     // alive forget theirs), then frees the objects; the module goes after it.
-    ~Physics2DTestWorld() { SetManagerInTable(kPhysics2DSettingsSlot, nullptr); }
+    ~Physics2DTestWorld()
+    {
+        SetManagerInTable(kPhysics2DSettingsSlot, nullptr);
+        ClearComponentRequirementMap();
+    }
     Physics2DTestWorld(const Physics2DTestWorld&) = delete;
     Physics2DTestWorld& operator=(const Physics2DTestWorld&) = delete;
 

@@ -83,6 +83,10 @@ static void InitializeMetalCaps(MTLDevice& device)
     caps.driverVersionString = "Metal";
     caps.versionString = caps.driverVersionString;
     caps.usesReverseZ = true;
+    // The sizes the devices of this backend's feature set allow.
+    caps.maxTextureSize = 16384;
+    caps.maxCubeMapSize = 16384;
+    caps.maxRenderTextureSize = 16384;
     caps.hasNativeRenderPass = true;
     caps.shaderCaps = 0xCFF7; // with compute (0x4000) and random write (0x8000)
     caps.glesLevel = 0;

@@ -447,4 +447,8 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     caps.glMinorVersion = g.minorVersion;
     caps.hasLinearRendering = g.hasSRGBReadWrite;
     caps.maxRenderTargets = g.maxRenderTargets;
+    // Render textures are bounded by both the renderbuffer and the texture limit.
+    caps.maxTextureSize = g.maxTextureSize;
+    caps.maxCubeMapSize = g.maxCubemapSize;
+    caps.maxRenderTextureSize = std::min(g.maxRenderbufferSize, g.maxTextureSize);
 }

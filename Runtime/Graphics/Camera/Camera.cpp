@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Lighting/Scene/CameraData.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
@@ -334,7 +335,59 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
+    const int32_t newID = texture != nullptr ? texture->GetInstanceID() : 0;
+    if (newID == m_TargetTexture.GetInstanceID())
+        return;
+    if (texture != nullptr)
+        texture->Create();
+    RenderManager* manager = IsAddedToManager() ? GetRenderManager() : nullptr;
+    const bool wasCurrent = manager != nullptr && manager->GetCurrentCamera() == this;
+    const bool renderedToScreen = GetTargetTexture() == nullptr;
     m_TargetTexture = texture;
+    m_CurrentTargetTexture = texture;
+    if (m_ImplicitAspect)
+        ResetAspect();
+    if (manager == nullptr)
+        return;
+    // A script moving the camera's output mid-render only changes where its stack draws; otherwise
+    // the camera moves between the manager's screen and off-screen lists.
+    CameraStackRenderingState* stack = GetCurrentCameraStack();
+    if (wasCurrent && m_IsRendering && !renderedToScreen && texture != nullptr && stack != nullptr)
+    {
+        stack->SetTargetTexture(texture);
+        return;
+    }
+    manager->RemoveCamera(GetInstanceID());
+    manager->AddCamera(GetInstanceID());
+}
+
+void Camera::CheckReleasedTargetTexture(RenderTexture& texture)
+{
+    if (s_AllCameras == nullptr)
+        return;
+    const int32_t id = texture.GetInstanceID();
+    // A copy: resetting a target re-sorts the manager, never this list, but stay safe.
+    dynamic_array<Camera*> cameras(*s_AllCameras);
+    for (Camera* camera : cameras)
+    {
+        if (camera->m_CurrentTargetTexture == &texture)
+            camera->m_CurrentTargetTexture = nullptr;
+        if (camera->m_TargetTexture.GetInstanceID() != id)
+            continue;
+        camera->SetTargetTexture(nullptr);
+        if (camera->GetEnabled())
+            ErrorStringObject("Releasing render texture that is set as Camera.targetTexture!", camera->GetInstanceID());
+    }
+}
+
+void Camera::CheckReleasedRenderBuffer(RenderSurfaceHandle surface)
+{
+    if (s_AllCameras == nullptr || surface == nullptr)
+        return;
+    RenderTexture* owner = RenderTexture::FindBySurface(surface);
+    for (Camera* camera : *s_AllCameras)
+        if (owner != nullptr && camera->m_CurrentTargetTexture == owner)
+            camera->m_CurrentTargetTexture = nullptr;
 }
 
 Shader* Camera::GetReplacementShader() const

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/CameraCulling.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
@@ -160,6 +161,7 @@ public:
     void SetHDR(bool on) { m_HDR = on; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    void SetForceIntoRT(bool on) { m_ForceIntoRT = on; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     int32_t GetCameraType() const { return m_CameraType; }
@@ -179,7 +181,12 @@ public:
 
     PPtr<RenderTexture> GetTargetTexturePPtr() const { return m_TargetTexture; }
     RenderTexture* GetTargetTexture() const;
+    // Creates the texture when needed; a registered camera moves between the manager's lists.
     void SetTargetTexture(RenderTexture* texture);
+    // The render-texture code's release checks: cameras drawing into a texture or surface being
+    // destroyed let it go (a camera whose target texture it is reports it when enabled).
+    static void CheckReleasedTargetTexture(RenderTexture& texture);
+    static void CheckReleasedRenderBuffer(RenderSurfaceHandle surface);
     Shader* GetReplacementShader() const;
     void SetReplacementShader(Shader* shader, const core::string& tag);
     const core::string& GetReplacementTag() const { return m_ReplacementTag; }

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Camera/CameraRenderState.h"
+#include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
@@ -159,7 +160,14 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
     }
 
     RefreshRendererStateForFrame();
-    m_CurrentTargetTexture = GetTargetTexture();
+    // Inside a stack the stack decides where the camera draws.
+    if (CameraStackRenderingState* stack = GetCurrentCameraStack())
+    {
+        stack->SetCurrentCamera(this);
+        m_CurrentTargetTexture = stack->GetTargetTexture();
+    }
+    else
+        m_CurrentTargetTexture = GetTargetTexture();
     results.BuildRenderNodeQueue();
     ApplyRenderState(passContext, GetRenderState(), renderFlags);
 

@@ -1,10 +1,12 @@
-// The render manager's camera hooks. Stacks, stereo eyes, custom pipelines and deferred targets
-// keep their "none" answers (null hooks) until their code exists.
+// The render manager's camera hooks, with the camera stacks and image-effect steps. Stereo eyes,
+// custom pipelines and deferred targets keep their "none" answers (null hooks) until their code exists.
 #include "Runtime/Graphics/Camera/CameraRenderManagerHooks.h"
 
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Camera/CameraStack.h"
+#include "Runtime/Graphics/Camera/ImageEffects.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
@@ -171,4 +173,6 @@ void InstallCameraRenderManagerHooks()
 {
     if (RenderManager* manager = GetRenderManager())
         manager->SetCameraHooks(MakeCameraRenderManagerHooks());
+    InstallCameraStackHooks();
+    InstallImageEffectSteps();
 }

@@ -1,9 +1,12 @@
 // The render texture's texture interface, its stored form (three flag bits stored as bools), its
-// secondary texture ID, and target activation over the render-targets layer's hooks.
+// secondary texture ID, the list of loaded render textures and the load and destruction steps.
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/Texture/RenderTextureRegistry.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
@@ -13,15 +16,7 @@ ObjectTypeInfo RenderTexture::s_TypeRecord;
 
 namespace
 {
-enum : int32_t
-{
-    kDimension3D = 3,
-    kDimensionCube = 4,
-    kDimension2DArray = 5,
-    kDimensionCubeArray = 6,
-};
-
-void SetFlag(uint32_t& flags, uint32_t bit, bool on)
+void SetRenderTextureFlag(uint32_t& flags, uint32_t bit, bool on)
 {
     flags = on ? (flags | bit) : (flags & ~bit);
 }
@@ -29,6 +24,7 @@ void SetFlag(uint32_t& flags, uint32_t bit, bool on)
 
 RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
+    m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = 1;
     if (GfxDevice* device = GetBackendGfxDevicePointer())
         m_SecondaryTexID = device->CreateTextureID();
 }
@@ -44,107 +40,58 @@ RenderTexture::~RenderTexture()
 
 void RenderTexture::CleanupBeforeDestroy()
 {
-    if (GfxDevice* device = GetGfxDevicePointer())
+    Release();
+    if (GetTextureHooks().checkReleasedTargetTexture != nullptr)
+        GetTextureHooks().checkReleasedTargetTexture(*this);
+    if (m_InLoadedList)
     {
-        for (RenderSurfaceHandle* handle : {&m_ColorHandle, &m_ResolvedColorHandle, &m_DepthHandle})
-            if (*handle != nullptr)
-                device->DestroyRenderSurface(*handle);
+        RenderTextureRegistry::RemoveLoaded(this);
+        m_InLoadedList = false;
     }
-    m_ColorHandle = m_ResolvedColorHandle = m_DepthHandle = nullptr;
     if (m_SecondaryTexID != 0)
         UnregisterTextureIDOf(m_SecondaryTexID);
     Texture::CleanupBeforeDestroy();
+}
+
+void RenderTexture::AwakeAfterLoad(int32_t mode)
+{
+    Texture::AwakeAfterLoad(mode);
+    m_Desc.width = std::max(m_Desc.width, 1);
+    m_Desc.height = std::max(m_Desc.height, 1);
+    m_Desc.volumeDepth = std::max(m_Desc.volumeDepth, 1);
+    m_Desc.antiAliasing = std::clamp(m_Desc.antiAliasing, 1, 32);
+    if (HasDepthFormat())
+    {
+        m_Desc.flags &= ~RenderTextureDesc::kFlagMipMap;
+        m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = 1;
+    }
+    if (m_Desc.dimension == kRTDimensionCube)
+        m_Desc.height = m_Desc.width;
+    if (m_InLoadedList)
+        RenderTextureRegistry::RemoveLoaded(this);
+    RenderTextureRegistry::AddLoadedFront(this);
+    m_InLoadedList = true;
+    UpdateTexelSize((m_Desc.flags & RenderTextureDesc::kFlagMipMap) != 0);
+}
+
+int RenderTexture::GetLoadedCount()
+{
+    return RenderTextureRegistry::GetLoadedCount();
 }
 
 int RenderTexture::GetImageCount() const
 {
     switch (m_Desc.dimension)
     {
-    case kDimension3D:
-    case kDimension2DArray:
-    case kDimensionCubeArray:
+    case kRTDimension3D:
+    case kRTDimension2DArray:
+    case kRTDimensionCubeArray:
         return m_Desc.volumeDepth;
-    case kDimensionCube:
+    case kRTDimensionCube:
         return 6;
     default:
         return 1;
     }
-}
-
-void RenderTexture::SetSurfaceHandles(RenderSurfaceHandle color, RenderSurfaceHandle resolvedColor,
-                                      RenderSurfaceHandle depth)
-{
-    m_ColorHandle = color;
-    m_ResolvedColorHandle = resolvedColor;
-    m_DepthHandle = depth;
-}
-
-bool RenderTexture::Create()
-{
-    const TextureHooks& hooks = GetTextureHooks();
-    return hooks.createRenderTextureSurfaces != nullptr && hooks.createRenderTextureSurfaces(*this);
-}
-
-void RenderTexture::ReleaseSurfaceHints()
-{
-    if (GetTextureHooks().releaseRenderTextureSurfaceHints != nullptr)
-        GetTextureHooks().releaseRenderTextureSurfaceHints(*this);
-}
-
-void RenderTexture::ActivateAsTarget(RenderTexture* texture, int mipLevel, int cubeFace, int depthLayer, uint32_t flags)
-{
-    if (texture != nullptr && !texture->EnsureCreated())
-        texture = nullptr;
-    GfxDevice* device = GetGfxDevicePointer();
-    RenderSurfaceHandle color = nullptr;
-    RenderSurfaceHandle depth = nullptr;
-    if (texture != nullptr)
-    {
-        color = texture->m_ColorHandle;
-        depth = texture->m_DepthHandle;
-        if (!texture->HasMipMaps())
-            mipLevel = 0;
-    }
-    else
-    {
-        if (device != nullptr)
-        {
-            color = device->GetBackBufferColorSurface();
-            depth = device->GetBackBufferDepthSurface();
-        }
-        mipLevel = 0;
-    }
-    const TextureHooks& hooks = GetTextureHooks();
-    if (hooks.setRenderTargetSurfaces != nullptr)
-    {
-        hooks.setRenderTargetSurfaces(color, depth, texture, mipLevel, cubeFace, depthLayer, flags);
-        return;
-    }
-    if (device == nullptr)
-        return;
-    RenderTargetSetup setup = MakeSingleTargetSetup(color, depth);
-    setup.mipLevel = mipLevel;
-    setup.cubemapFace = cubeFace;
-    setup.depthSlice = depthLayer;
-    setup.flags = flags;
-    SetRenderTargets(*device, setup);
-}
-
-RenderTexture* RenderTexture::FindBySurface(RenderSurfaceHandle surface)
-{
-    const TextureHooks& hooks = GetTextureHooks();
-    return surface != nullptr && hooks.findRenderTextureBySurface != nullptr ? hooks.findRenderTextureBySurface(surface)
-                                                                             : nullptr;
-}
-
-RenderTexture* GetRenderTextureFromSurface(int colorIndex)
-{
-    GfxDevice* device = GetGfxDevicePointer();
-    if (device == nullptr)
-        return nullptr;
-    if (RenderSurfaceHandle color = device->GetActiveRenderColorSurface(colorIndex))
-        return RenderTexture::FindBySurface(color);
-    return RenderTexture::FindBySurface(device->GetActiveRenderDepthSurface());
 }
 
 template <class TransferFunction> void RenderTexture::Transfer(TransferFunction& transfer)
@@ -170,9 +117,9 @@ template <class TransferFunction> void RenderTexture::Transfer(TransferFunction&
     {
         m_Desc.depthFormat = depthFormat;
         m_Desc.colorFormat = colorFormat;
-        SetFlag(m_Desc.flags, RenderTextureDesc::kFlagMipMap, mipMap);
-        SetFlag(m_Desc.flags, RenderTextureDesc::kFlagGenerateMips, generateMips);
-        SetFlag(m_Desc.flags, RenderTextureDesc::kFlagSRGB, sRGB);
+        SetRenderTextureFlag(m_Desc.flags, RenderTextureDesc::kFlagMipMap, mipMap);
+        SetRenderTextureFlag(m_Desc.flags, RenderTextureDesc::kFlagGenerateMips, generateMips);
+        SetRenderTextureFlag(m_Desc.flags, RenderTextureDesc::kFlagSRGB, sRGB);
     }
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_Desc.dimension, "m_Dimension");

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/Core/Utilities/RectInt.h"
 
 #include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"

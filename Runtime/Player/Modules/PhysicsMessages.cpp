@@ -19,6 +19,7 @@ MessageDescriptor kCollisionEnterMessage("OnCollisionEnter", 9, &PseudoTypes::Co
 MessageDescriptor kCollisionExitMessage("OnCollisionExit", 9, &PseudoTypes::Collision);
 MessageDescriptor kCollisionStayMessage("OnCollisionStay", 9, &PseudoTypes::Collision);
 MessageDescriptor kJointBreakMessage("OnJointBreak", 1, &PseudoTypes::Float);
+MessageDescriptor kJointBreak2DMessage("OnJointBreak2D", 1);
 MessageDescriptor kDidVelocityChangeMessage("OnDidVelocityChange", 12, &PseudoTypes::Vector3f);
 // 2D collisions carry their native contact entry, which the scripting bridge turns into a
 // Collision2D; 2D triggers carry the other collider (typed by the sender, whose class this layer

@@ -15,6 +15,9 @@ extern MessageDescriptor kCollisionEnterMessage;
 extern MessageDescriptor kCollisionExitMessage;
 extern MessageDescriptor kCollisionStayMessage;
 extern MessageDescriptor kJointBreakMessage;
+// Carries the breaking 2D joint; the 2D physics module names the joint class as its parameter when
+// the class initialises.
+extern MessageDescriptor kJointBreak2DMessage;
 extern MessageDescriptor kDidVelocityChangeMessage;
 // The 2D physics contact messages.
 extern MessageDescriptor kCollisionEnter2DMessage;

@@ -115,6 +115,26 @@ TEST_F(ScriptedDriverTest, LimitsAreBounded)
     EXPECT_TRUE(GetGraphicsCaps().SupportsGpuProgramType(4));
 }
 
+// Render textures are held to the smaller of the renderbuffer and texture limits the driver gives.
+TEST_F(ScriptedDriverTest, SizeLimitsReachTheEngineCaps)
+{
+    const struct
+    {
+        int textureSize, renderbufferSize, expectedRenderTexture;
+    } cases[] = {{4096, 8192, 4096}, {8192, 2048, 2048}, {16384, 16384, 16384}};
+    for (const auto& c : cases)
+    {
+        RecordingGL::Get().integers[GL_MAX_TEXTURE_SIZE] = c.textureSize;
+        RecordingGL::Get().integers[GL_MAX_RENDERBUFFER_SIZE] = c.renderbufferSize;
+        RecordingGL::Get().integers[GL_MAX_CUBE_MAP_TEXTURE_SIZE] = c.textureSize / 2;
+        Detect(kGLContextLevelES30, "OpenGL ES 3.0", 3, 0);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_EQ(caps.maxTextureSize, c.textureSize);
+        EXPECT_EQ(caps.maxCubeMapSize, c.textureSize / 2);
+        EXPECT_EQ(caps.maxRenderTextureSize, c.expectedRenderTexture);
+    }
+}
+
 TEST_F(ScriptedDriverTest, BlendCapabilitiesFollowTheLevel)
 {
     // Min and max are core from OpenGL ES 3.0, blend states per draw buffer from OpenGL 4.0 on;

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Texture/CustomRenderTexture.h"
 #include "Runtime/Graphics/Texture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TestSupport/RenderTextureTestSupport.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/Objects/BaseClasses/NewObjectOfClass.h"
@@ -75,15 +76,7 @@ protected:
         SetBackendGfxDevice(&m_Device);
         InitializeGlobalPassState();
         m_PreviousClock = SetFrameClock(&m_Clock);
-        // Stands in for the render-targets layer: every render texture gets a colour surface.
-        GetTextureHooks().createRenderTextureSurfaces = [](RenderTexture& texture)
-        {
-            const RenderTextureDesc& d = texture.GetDesc();
-            texture.SetSurfaceHandles(GetGfxDevice().CreateRenderColorSurface(texture.GetTextureID(), d.width, d.height,
-                                                                              1, 1, d.dimension, d.colorFormat, 0),
-                                      nullptr, nullptr);
-            return true;
-        };
+        EnableRenderTextures();
         m_Shader = m_Scope.MakeShader("Test/Zones",
                                       {{"_T0", kMaterialTestTexture, {}},
                                        {"_T1", kMaterialTestTexture, {}},
@@ -99,6 +92,7 @@ protected:
         for (RenderTexture* texture : m_Textures)
             m_Scope.Destroy(texture);
         ResetTextureHooks();
+        ResetGraphicsCaps();
         SetFrameClock(m_PreviousClock);
         CleanupGlobalPassState();
         SetGfxDevice(nullptr);

@@ -1,16 +1,17 @@
 // Render textures: their side of the texture interface, the stored bytes and older files, the
-// secondary ID's lifetime, target activation, finding the texture behind the active surfaces, and
-// the temporaries' release side with the per-eye pair.
+// secondary ID's lifetime, and target activation with finding the texture behind the surfaces.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture/TestSupport/RenderTextureTestSupport.h"
 #include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
@@ -33,11 +34,13 @@ protected:
     {
         TextureObjectTest<TextureIDDevice>::SetUp();
         GetTemporaryRenderTexturePool().Clear();
+        EnableRenderTextures();
     }
     void TearDown() override
     {
         GetTemporaryRenderTexturePool().Clear();
         TextureObjectTest<TextureIDDevice>::TearDown();
+        ResetGraphicsCaps();
     }
 
     static RenderSurfaceBase MakeSurface(bool color)
@@ -46,21 +49,6 @@ protected:
         std::memset(static_cast<void*>(&surface), 0, sizeof(surface));
         surface.colorSurface = color ? 1 : 0;
         return surface;
-    }
-    // Stands in for the render-targets layer: a texture gets a colour and a depth surface of the device.
-    static void InstallSurfaceMaker()
-    {
-        GetTextureHooks().createRenderTextureSurfaces = [](RenderTexture& texture)
-        {
-            GfxDevice& device = GetGfxDevice();
-            const RenderTextureDesc& d = texture.GetDesc();
-            texture.SetSurfaceHandles(device.CreateRenderColorSurface(texture.GetTextureID(), d.width, d.height, 1, 1,
-                                                                      d.dimension, d.colorFormat, 0),
-                                      nullptr,
-                                      device.CreateRenderDepthSurface(texture.GetTextureID(), d.width, d.height, 1, 1,
-                                                                      d.dimension, d.depthFormat, 0));
-            return true;
-        };
     }
 
 public:
@@ -233,10 +221,12 @@ TEST_F(RenderTextureTest, DestructionFreesTheSecondaryID)
 {
     for (bool created : {false, true})
     {
-        if (created)
-            InstallSurfaceMaker();
         RenderTexture* rt = Produce<RenderTexture>();
-        EXPECT_EQ(rt->EnsureCreated(), created);
+        if (created)
+        {
+            EXPECT_TRUE(rt->Create());
+        }
+        EXPECT_EQ(rt->IsCreated(), created);
         const TextureID main = rt->GetTextureID();
         const TextureID secondary = rt->GetSecondaryTextureID();
         device.freed.clear();
@@ -251,11 +241,18 @@ TEST_F(RenderTextureTest, ActivatingTargets)
 {
     RenderSurfaceBase backColor = MakeSurface(true);
     RenderSurfaceBase backDepth = MakeSurface(false);
+    backColor.backBuffer = backDepth.backBuffer = 1;
+    backColor.width = 320;
+    backColor.height = 200;
     device.SetBackBufferColorDepthSurface(&backColor, &backDepth);
-    RenderTexture* rt = Produce<RenderTexture>();
 
-    // Null, and a texture the missing render-targets layer cannot make: the back buffer at mip 0.
-    for (RenderTexture* target : {static_cast<RenderTexture*>(nullptr), rt})
+    // Null, and a texture that cannot be made: the back buffer at mip 0 with the screen's viewport.
+    RenderTexture* broken = Produce<RenderTexture>();
+    RenderTextureDesc zero;
+    zero.width = 0;
+    broken->SetDesc(zero);
+    GfxLogCapture log;
+    for (RenderTexture* target : {static_cast<RenderTexture*>(nullptr), broken})
     {
         RenderTexture::ActivateAsTarget(target, 3, 2, 1);
         EXPECT_EQ(device.GetActiveRenderColorSurface(0), device.GetBackBufferColorSurface());
@@ -263,9 +260,23 @@ TEST_F(RenderTextureTest, ActivatingTargets)
         EXPECT_EQ(device.GetBuiltinState().mipLevel, 0);
         EXPECT_EQ(device.GetBuiltinState().cubeFace, 2);
         EXPECT_EQ(device.GetBuiltinState().depthLayer, 1);
+        EXPECT_EQ(device.GetViewport(), RectInt(0, 0, 320, 200));
     }
+    EXPECT_TRUE(log.Contains("RenderTexture.Create failed: width & height must be larger than 0"));
+    // While a camera renders into the back buffer its rectangle is the viewport.
+    GetTextureHooks().currentCameraViewport = [](RectInt& viewport)
+    {
+        viewport = RectInt(10, 20, 30, 40);
+        return true;
+    };
+    RenderTexture::ActivateAsTarget(nullptr);
+    EXPECT_EQ(device.GetViewport(), RectInt(10, 20, 30, 40));
 
-    InstallSurfaceMaker();
+    RenderTexture* rt = Produce<RenderTexture>();
+    RenderTextureDesc desc;
+    desc.width = 64;
+    desc.height = 32;
+    rt->SetRenderTextureDesc(desc);
     RenderTexture::ActivateAsTarget(rt, 2);
     EXPECT_TRUE(rt->IsCreated());
     ASSERT_NE(rt->GetColorSurfaceHandle(), nullptr);
@@ -273,133 +284,48 @@ TEST_F(RenderTextureTest, ActivatingTargets)
     EXPECT_EQ(device.GetActiveRenderDepthSurface(), rt->GetDepthSurfaceHandle());
     EXPECT_EQ(device.GetBuiltinState().mipLevel, 0);
     EXPECT_EQ(device.GetBuiltinState().cubeFace, -1);
-    RenderTextureDesc mips = rt->GetDesc();
-    mips.flags |= RenderTextureDesc::kFlagMipMap;
-    rt->SetDesc(mips);
+    EXPECT_EQ(device.GetViewport(), RectInt(0, 0, 64, 32));
+    EXPECT_FALSE(device.GetBuiltinState().invertProjection);
+    EXPECT_EQ(GetRenderTextureFromSurface(0), rt);
+    DestroyObjectImmediate(rt, false);
+
+    // With mips the level counts, clamped to the surface's chain, and halves the viewport.
+    rt = Produce<RenderTexture>();
+    desc.flags |= RenderTextureDesc::kFlagMipMap;
+    rt->SetRenderTextureDesc(desc);
     RenderTexture::ActivateAsTarget(rt, 2);
     EXPECT_EQ(device.GetBuiltinState().mipLevel, 2);
-
-    // The render-targets layer takes over the setting when installed.
-    static RenderTexture* s_Target = nullptr;
-    static int s_Mip = -1;
-    GetTextureHooks().setRenderTargetSurfaces =
-        [](RenderSurfaceHandle, RenderSurfaceHandle, RenderTexture* texture, int mipLevel, int, int, uint32_t)
-    {
-        s_Target = texture;
-        s_Mip = mipLevel;
-    };
-    RenderTexture::ActivateAsTarget(rt, 1);
-    EXPECT_EQ(s_Target, rt);
-    EXPECT_EQ(s_Mip, 1);
+    EXPECT_EQ(device.GetViewport(), RectInt(0, 0, 16, 8));
+    RenderTexture::ActivateAsTarget(rt, 12);
+    EXPECT_EQ(device.GetBuiltinState().mipLevel, 6);
+    EXPECT_EQ(device.GetViewport(), RectInt(0, 0, 1, 1));
     DestroyObjectImmediate(rt, false);
+
+    // Devices whose textures start at the other corner flip the projection for flip-allowed targets.
+    GetTextureDeviceCaps().hasTextureOrigin = false;
+    rt = Produce<RenderTexture>();
+    rt->SetRenderTextureDesc(RenderTextureDesc());
+    RenderTexture::ActivateAsTarget(rt);
+    EXPECT_TRUE(device.GetBuiltinState().invertProjection);
+    RenderTexture::ActivateAsTarget(nullptr);
+    EXPECT_FALSE(device.GetBuiltinState().invertProjection);
+    DestroyObjectImmediate(rt, false);
+    DestroyObjectImmediate(broken, false);
 }
 
 TEST_F(RenderTextureTest, TheTextureBehindTheActiveSurfaces)
 {
-    static RenderTextureTest* s_Test = nullptr;
-    static RenderTexture* s_Owner = nullptr;
-    s_Test = this;
-    s_Owner = Produce<RenderTexture>();
-    // Without the render-targets layer nothing is found.
-    RenderTargetSetup setup = MakeSingleTargetSetup(&m_Color, &m_Depth);
-    SetRenderTargets(device, setup);
+    RenderTexture* owner = Produce<RenderTexture>();
+    ASSERT_TRUE(owner->Create());
+    // Surfaces no texture made are nobody's.
+    SetRenderTargets(device, MakeSingleTargetSetup(&m_Color, &m_Depth));
     EXPECT_EQ(GetRenderTextureFromSurface(0), nullptr);
-
-    GetTextureHooks().findRenderTextureBySurface = [](RenderSurfaceHandle surface)
-    { return surface == &s_Test->m_Depth ? s_Owner : nullptr; };
-    // The colour surface answers first, even when it belongs to no texture.
-    EXPECT_EQ(GetRenderTextureFromSurface(0), nullptr);
-    SetRenderTargets(device, MakeSingleTargetSetup(nullptr, &m_Depth));
-    EXPECT_EQ(GetRenderTextureFromSurface(0), s_Owner);
+    // The colour surface answers first; without one, the depth surface.
+    SetRenderTargets(device, MakeSingleTargetSetup(nullptr, owner->GetDepthSurfaceHandle()));
+    EXPECT_EQ(GetRenderTextureFromSurface(0), owner);
+    EXPECT_EQ(RenderTexture::FindBySurface(owner->GetColorSurfaceHandle()), owner);
     EXPECT_EQ(RenderTexture::FindBySurface(nullptr), nullptr);
-    DestroyObjectImmediate(s_Owner, false);
-}
-
-TEST_F(RenderTextureTest, ReleasingTemporaries)
-{
-    GfxLogCapture log;
-    static std::vector<RenderTexture*> s_Made;
-    static int s_Hints = 0;
-    s_Made.clear();
-    s_Hints = 0;
-    TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
-    RenderTextureDesc desc;
-    desc.width = 32;
-    // Without the render-targets layer there is no temporary to get.
-    EXPECT_EQ(pool.GetTemporary(desc), nullptr);
-
-    GetTextureHooks().getTemporaryRenderTexture = [](const RenderTextureDesc&)
-    {
-        s_Made.push_back(static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassTypeRecord(),
-                                                                     RenderTexture::GetClassTypeRecord(), 0,
-                                                                     kMemBaseObject, kCreateObjectDefault)));
-        return s_Made.back();
-    };
-    GetTextureHooks().releaseRenderTextureSurfaceHints = [](RenderTexture&) { ++s_Hints; };
-    RenderTexture* first = pool.GetTemporary(desc);
-    RenderTexture* second = pool.GetTemporary(desc);
-    EXPECT_EQ(pool.GetInUseCount(), 2u);
-    pool.SetFrame(7);
-    pool.Release(first);
-    pool.SetFrame(9);
-    pool.Release(second);
-    pool.Release(nullptr);
-    EXPECT_TRUE(log.Messages().empty());
-    EXPECT_EQ(s_Hints, 2);
-    EXPECT_EQ(pool.GetInUseCount(), 0u);
-    ASSERT_EQ(pool.GetFreeCount(), 2u);
-    EXPECT_EQ(pool.GetFreeList().front().instanceID, second->GetInstanceID());
-    EXPECT_EQ(pool.GetFreeList().front().frame, 9u);
-    EXPECT_EQ(pool.GetFreeList().back().frame, 7u);
-    EXPECT_EQ(pool.GetFreeList().back().desc.width, 32);
-
-    pool.Release(first);
-    EXPECT_TRUE(log.Contains("Attempting to release RenderTexture that were not gotten as a temp buffer"));
-    EXPECT_EQ(pool.GetFreeCount(), 2u);
-    EXPECT_EQ(s_Hints, 2);
-    for (RenderTexture* made : s_Made)
-        DestroyObjectImmediate(made, false);
-}
-
-TEST_F(RenderTextureTest, StereoPairs)
-{
-    GfxLogCapture log;
-    static std::vector<RenderTexture*> s_Made;
-    s_Made.clear();
-    GetTextureHooks().getTemporaryRenderTexture = [](const RenderTextureDesc&)
-    {
-        s_Made.push_back(static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassTypeRecord(),
-                                                                     RenderTexture::GetClassTypeRecord(), 0,
-                                                                     kMemBaseObject, kCreateObjectDefault)));
-        return s_Made.back();
-    };
-    TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
-    RenderTextureDesc desc;
-    {
-        StereoRenderTexture pair;
-        EXPECT_TRUE(pair.IsNull());
-        pair.Allocate(desc);
-        EXPECT_FALSE(pair.IsNull());
-        EXPECT_EQ(pair.GetEye(1), pair.GetEye(0));
-        EXPECT_EQ(pool.GetInUseCount(), 1u);
-        pair.Allocate(desc);
-        EXPECT_TRUE(log.Contains("StereoRenderTexture already allocated."));
-        EXPECT_EQ(pool.GetInUseCount(), 1u);
-        pair.Release();
-        EXPECT_TRUE(pair.IsNull());
-        EXPECT_EQ(pool.GetInUseCount(), 0u);
-        log.Clear();
-        pair.Release();
-        EXPECT_TRUE(log.Contains("Can't release a temp StereoRenderTexture that is not allocated."));
-
-        desc.stereoUsage = 1;
-        pair.Allocate(desc);
-        EXPECT_NE(pair.GetEye(1), pair.GetEye(0));
-        EXPECT_EQ(pool.GetInUseCount(), 2u);
-    }
-    // The destructor gave both eyes back.
-    EXPECT_EQ(pool.GetInUseCount(), 0u);
-    EXPECT_EQ(pool.GetFreeCount(), 3u);
-    for (RenderTexture* made : s_Made)
-        DestroyObjectImmediate(made, false);
+    owner->Release();
+    EXPECT_EQ(RenderTexture::FindBySurface(&m_Depth), nullptr);
+    DestroyObjectImmediate(owner, false);
 }

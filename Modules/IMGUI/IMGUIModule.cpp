@@ -1,0 +1,348 @@
+// The OnGUI dispatcher (see IMGUIModule.h).
+#include "Modules/IMGUI/IMGUIModule.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingExceptionLog.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingModuleCalls.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
+#include "Runtime/Objects/Registry/ObjectRegistry.h"
+#include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
+
+namespace
+{
+IMGUIModule* s_Module = nullptr;
+
+// The live behaviour of the instance ID, or null once it is gone.
+MonoBehaviour* FindLiveBehaviour(int32_t instanceID)
+{
+    InstanceIDMap* map = GetInstanceIDMap();
+    Object* object = map != nullptr ? map->Find(instanceID) : nullptr;
+    if (object == nullptr || !object->IsDerivedFrom(MonoBehaviour::GetClassTypeRecord()))
+        return nullptr;
+    return static_cast<MonoBehaviour*>(object);
+}
+
+bool CallGUI(int32_t instanceID, int32_t useLayout, int32_t display)
+{
+    MonoBehaviour* behaviour = FindLiveBehaviour(instanceID);
+    return behaviour != nullptr && behaviour->DoGUI(useLayout, nullptr, display);
+}
+} // namespace
+
+IMGUIModule::IMGUIModule()
+{
+    m_Behaviours.MakeEmptyHead();
+    for (int32_t i = 0; i < kGUIDisplayCount; ++i)
+        m_DisplayEvents[i] = InputEvent(i);
+}
+
+IMGUIModule::~IMGUIModule()
+{
+    m_Behaviours.DetachAll();
+}
+
+void IMGUIModule::AddGUIBehaviour(BehaviourListNode& node)
+{
+    node.RemoveFromList();
+    node.InsertBefore(&m_Behaviours);
+}
+
+int32_t IMGUIModule::GetGUIBehaviourCount() const
+{
+    int32_t count = 0;
+    for (const BehaviourListNode* node = m_Behaviours.GetNext(); node != &m_Behaviours; node = node->GetNext())
+        ++count;
+    return count;
+}
+
+int32_t IMGUIModule::GetTargetDisplayMask(ScriptingClassPtr klass)
+{
+    ScriptingMethodPtr method = GetIMGUIScriptingClasses().guiTargetAttributeGetGUITargetAttrValue;
+    if (klass == nullptr || method == nullptr)
+        return 1;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddObject(GetScriptingSystemTypeOfClass(klass));
+    invocation.arguments.AddString("OnGUI");
+    invocation.logException = false;
+    ScriptingExceptionPtr exception = nullptr;
+    const int32_t value = invocation.InvokeReturnInt(&exception);
+    return exception != nullptr || value == -1 ? 1 : value;
+}
+
+GUIObjectState& IMGUIModule::GetContainerState(int32_t instanceID)
+{
+    return m_Containers[instanceID];
+}
+
+GUIObjectState* IMGUIModule::FindContainerState(int32_t instanceID)
+{
+    auto found = m_Containers.find(instanceID);
+    return found != m_Containers.end() ? &found->second : nullptr;
+}
+
+bool IMGUIModule::DoBehaviourGUI(int32_t display, MonoBehaviour& behaviour, int32_t useLayout, ScriptingObjectPtr,
+                                 ScriptingMethodPtr onGUI, int32_t instanceID)
+{
+    GUIDisplayState* state = GetGUIDisplayState(display);
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    if (state == nullptr || instance == nullptr)
+        return false;
+    GUIObjectState& container = GetContainerState(instanceID);
+    state->clipStack.BeginClip(state->GetEvent());
+    state->BeginContainer(container);
+
+    ScriptingExceptionPtr exception = nullptr;
+    GUIUtilityBeginGUI(0, instanceID, useLayout, &exception);
+    if (exception == nullptr)
+    {
+        ScriptingInvocation invocation(instance, onGUI);
+        invocation.logException = false;
+        invocation.Invoke(&exception);
+    }
+    if (exception != nullptr)
+    {
+        const bool handled = GUIUtilityEndGUIFromException(exception);
+        state->clipStack.ClearClips();
+        state->EndContainer();
+        if (!handled)
+        {
+            LogManagedException(exception, instanceID, nullptr);
+            return false;
+        }
+    }
+    else
+    {
+        GUIUtilityEndGUI(useLayout);
+        state->EndContainer();
+        state->clipStack.EndClip(state->GetEvent());
+    }
+    return state->GetEvent().type == kGUIEventUsed;
+}
+
+void IMGUIModule::ProcessInputEvents(GUIEventManager& queue)
+{
+    for (int32_t display = 0; display < kGUIDisplayCount; ++display)
+        if (const InputEvent* latest = queue.FindLastEventForDisplay(display))
+            m_DisplayEvents[display] = *latest;
+    std::vector<int32_t> used;
+    for (int32_t j = 0; j < queue.GetEventCount(); ++j)
+    {
+        InputEvent copy = queue.GetEvent(j);
+        if (copy.type == kInputEventMouseMove)
+            continue;
+        Dispatch(copy, false);
+        if (copy.type == kGUIEventUsed)
+            used.push_back(j);
+    }
+    // GUI code may pop events while it runs: an index the queue no longer holds removes nothing.
+    std::sort(used.begin(), used.end());
+    for (auto it = used.rbegin(); it != used.rend(); ++it)
+        if (*it < queue.GetEventCount())
+            queue.RemoveEvent(*it);
+}
+
+void IMGUIModule::RepaintDisplay(int32_t display)
+{
+    if (display < 0 || display >= kGUIDisplayCount)
+    {
+        ErrorString("GUI display index is outside 0 to 7");
+        return;
+    }
+    if (InputManager* input = GetInputManager())
+        input->SetInputResetRequest(false);
+    // Once a frame the records of behaviours destroyed since are dropped.
+    if (display == 0)
+        for (auto it = m_Containers.begin(); it != m_Containers.end();)
+            it = FindLiveBehaviour(it->first) == nullptr ? m_Containers.erase(it) : std::next(it);
+    InputEvent repaint = m_DisplayEvents[display];
+    repaint.type = kGUIEventRepaint;
+    repaint.displayIndex = display;
+    Dispatch(repaint, true);
+}
+
+void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
+{
+    const int32_t display = event.displayIndex;
+    GUIDisplayState* state = GetGUIDisplayState(display);
+    if (state == nullptr)
+        return;
+    // Without behaviours no GUI code runs, so the managed side (absent from a player without OnGUI
+    // scripts) is not asked to make its event current.
+    if (!m_Behaviours.IsEmptyHead())
+        GUIEventMakeMasterEventCurrent(display);
+    state->SetEvent(event);
+    PushCurrentGUIDisplay(display);
+    SavedDisplay& saved = m_Saved[display];
+    state->keyboardControl = saved.keyboardControl;
+    state->keyboardFocusHere = saved.keyboardFocusHere;
+    state->windows = saved.windows;
+    state->containerStates = saved.containerStates;
+    state->pixelsPerPoint = 1.0f;
+    auto storeBack = [&]
+    {
+        saved.keyboardControl = state->keyboardControl;
+        saved.keyboardFocusHere = state->keyboardFocusHere;
+        saved.windows = state->windows;
+        saved.containerStates = state->containerStates;
+    };
+    if (m_Behaviours.IsEmptyHead())
+    {
+        storeBack();
+        m_MouseUsedLast = 0;
+        PopCurrentGUIDisplay();
+        return;
+    }
+    const int32_t type = event.type;
+    int32_t tab = 0;
+    if (type == kGUIEventKeyDown && (event.character == 9 || event.character == 25))
+        tab = (event.modifiers & 1) != 0 ? -1 : 1;
+
+    // The walk runs over a copy: GUI code may add, remove or destroy behaviours.
+    std::vector<int32_t> behaviours;
+    for (BehaviourListNode* node = m_Behaviours.GetNext(); node != &m_Behaviours; node = node->GetNext())
+        behaviours.push_back(node->GetOwner()->GetInstanceID());
+    std::vector<int32_t> layout;
+    bool used = false;
+    for (int32_t instanceID : behaviours)
+    {
+        MonoBehaviour* behaviour = FindLiveBehaviour(instanceID);
+        if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << display)) == 0)
+            continue;
+        if (behaviour->GetUseGUILayout() == 0)
+        {
+            if (!used)
+                used = behaviour->DoGUI(0, nullptr, display);
+        }
+        else
+            layout.push_back(instanceID);
+    }
+
+    m_DepthList.clear();
+    if (!layout.empty())
+    {
+        InputEvent& current = state->GetEvent();
+        const int32_t savedType = current.type;
+        current.type = kGUIEventLayout;
+        for (int32_t instanceID : layout)
+        {
+            CallGUI(instanceID, 1, display);
+            m_DepthList.push_back({state->depth, instanceID});
+        }
+        state->clipStack.BeginClip(state->GetEvent());
+        state->clipStack.EndClip(state->GetEvent());
+        std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
+                         [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; });
+        state->GetEvent().type = savedType;
+    }
+
+    if (!repaint)
+    {
+        state->mouseUsed = m_MouseUsedLast;
+        if (!used)
+            for (const DepthNode& node : m_DepthList)
+                if ((used = CallGUI(node.instanceID, 1, display)))
+                    break;
+        if (type == kInputEventMouseDown && !used)
+            state->keyboardControl = 0;
+        if (type == kInputEventMouseDown || type == kInputEventMouseUp)
+            state->mouseUsed = state->mouseUsed || used;
+    }
+    else
+    {
+        state->mouseUsed = 0;
+        m_MouseUsedLast = 0;
+        bool clipped = false;
+        for (size_t i = m_DepthList.size(); i-- > 0;)
+        {
+            CallGUI(m_DepthList[i].instanceID, 1, display);
+            if (!clipped && (i == 0 || m_DepthList[i - 1].depth < 1))
+            {
+                state->clipStack.BeginClip(state->GetEvent());
+                state->clipStack.EndClip(state->GetEvent());
+                clipped = true;
+            }
+        }
+    }
+
+    if (tab != 0 && !used && !m_DepthList.empty())
+    {
+        std::vector<const GUIObjectState*> states;
+        for (const DepthNode& node : m_DepthList)
+            states.push_back(&GetContainerState(node.instanceID));
+        state->keyboardControl = FindNextKeyboardControl(states, tab);
+    }
+
+    storeBack();
+    m_MouseUsedLast = state->mouseUsed != 0;
+    if (m_MouseUsedLast)
+        SendMouseEventsSetMouseMoved();
+    event.type = used ? kGUIEventUsed : state->GetEvent().type;
+    PopCurrentGUIDisplay();
+}
+
+int32_t FindNextKeyboardControl(const std::vector<const GUIObjectState*>& states, int32_t direction)
+{
+    const int32_t count = int32_t(states.size());
+    int32_t focused = -1;
+    for (int32_t i = 0; i < count && focused < 0; ++i)
+        if (states[i]->hasKeyboardControl)
+            focused = i;
+    if (count == 0)
+        return 0;
+    if (direction > 0)
+    {
+        if (focused >= 0 && states[focused]->nextKeyboardControl != -1)
+            return states[focused]->nextKeyboardControl;
+        const int32_t start = focused >= 0 ? focused + 1 : 0;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const GUIObjectState* s = states[(start + k) % count];
+            if (s->firstKeyboardControl != -1)
+                return s->firstKeyboardControl;
+        }
+        return 0;
+    }
+    if (focused >= 0 && states[focused]->previousKeyboardControl != -1)
+        return states[focused]->previousKeyboardControl;
+    const int32_t start = focused >= 0 ? focused - 1 + count : count - 1;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const GUIObjectState* s = states[(start - k + count * 2) % count];
+        if (s->lastKeyboardControl != -1)
+            return s->lastKeyboardControl;
+    }
+    return 0;
+}
+
+IMGUIModule* GetIMGUIModule()
+{
+    return s_Module;
+}
+
+void CreateIMGUIModule()
+{
+    if (s_Module != nullptr)
+        return;
+    CreateGUIDisplayStates();
+    s_Module = new IMGUIModule();
+    SetIIMGUI(s_Module);
+}
+
+void DestroyIMGUIModule()
+{
+    if (s_Module == nullptr)
+        return;
+    SetIIMGUI(nullptr);
+    delete s_Module;
+    s_Module = nullptr;
+    DestroyGUIDisplayStates();
+}

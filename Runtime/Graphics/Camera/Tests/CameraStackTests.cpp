@@ -1,0 +1,241 @@
+// Camera stacks and blits: grouping by target, the target kinds, the intermediate texture sized
+// from the camera, temporary built-in textures per stack, the release checks of destroyed targets,
+// and the material blit's pass check and pass count.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/Graphics/Camera/CameraStack.h"
+#include "Runtime/Graphics/Camera/ImageEffects.h"
+#include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
+#include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture/TestSupport/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+
+namespace
+{
+class CameraStackTest : public CameraTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterDrawingClasses();
+        RegisterTextureClass();
+        RegisterRenderTextureClass();
+    }
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        Texture::InitializeClass();
+        EnableRenderTextures();
+        TemporaryRenderTexturePool::Create();
+        InstallCameraStackHooks();
+        StartDrawing(m_Device);
+        InitializeStaticVertexFormats();
+    }
+    void TearDown() override
+    {
+        GetTemporaryRenderTexturePool().DestroyAll();
+        TemporaryRenderTexturePool::Destroy();
+        StopDrawing();
+        ResetTextureHooks();
+        Texture::CleanupClass();
+        CameraTest::TearDown();
+        ResetGraphicsCaps();
+    }
+    static RenderTexture* NewTarget(int width, int height)
+    {
+        RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassTypeRecord(),
+                                                                             RenderTexture::GetClassTypeRecord(), 0,
+                                                                             kMemBaseObject, kCreateObjectDefault));
+        RenderTextureDesc desc;
+        desc.width = width;
+        desc.height = height;
+        texture->SetRenderTextureDesc(desc);
+        return texture;
+    }
+    static Shader* NewShaderOfPasses(const char* name, int passes)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(
+            Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        SerializedShader& form = shader->GetParsedForm();
+        form.m_Name = name;
+        SerializedSubShader subShader;
+        for (int i = 0; i < passes; ++i)
+            subShader.m_Passes.push_back(MaterialTestScope::Pass());
+        form.m_SubShaders.push_back(subShader);
+        shader->PrepareOnLoadThread();
+        shader->AwakeAfterLoad(0);
+        return shader;
+    }
+
+    GfxDeviceNull m_Device;
+};
+} // namespace
+
+// Neighbours with equal targets share a stack: screen, texture, screen is three stacks; two screen
+// cameras in a row are one.
+TEST_F(CameraStackTest, CamerasGroupByTargetInOrder)
+{
+    Camera* a = NewCameraOnGameObject();
+    Camera* b = NewCameraOnGameObject();
+    Camera* c = NewCameraOnGameObject();
+    RenderTexture* texture = NewTarget(64, 64);
+    b->SetTargetTexture(texture);
+    const int32_t ids[] = {a->GetInstanceID(), b->GetInstanceID(), c->GetInstanceID()};
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(ids, 3, stacks);
+    ASSERT_EQ(stacks.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(stacks[i].first, i);
+        EXPECT_EQ(stacks[i].count, 1u);
+    }
+    EXPECT_EQ(stacks[1].desc.targetTexture, texture);
+
+    const int32_t screens[] = {a->GetInstanceID(), c->GetInstanceID(), b->GetInstanceID()};
+    BuildCameraStacks(screens, 3, stacks);
+    ASSERT_EQ(stacks.size(), 2u);
+    EXPECT_EQ(stacks[0].count, 2u);
+    EXPECT_EQ(stacks[1].first, 2u);
+    // A camera forcing its own texture marks its stack as needing the intermediate.
+    c->SetForceIntoRT(true);
+    BuildCameraStacks(screens, 3, stacks);
+    EXPECT_TRUE(stacks[0].needsIntermediate);
+    EXPECT_FALSE(stacks[1].needsIntermediate);
+    b->SetTargetTexture(nullptr);
+    Destroy(texture);
+}
+
+TEST_F(CameraStackTest, TargetKindsAndTheIntermediateTexture)
+{
+    s_ScreenSize = Vector2f(1334.0f, 750.0f);
+    Camera* camera = NewCameraOnGameObject();
+    struct Case
+    {
+        bool forceIntoRT;
+        bool withTexture;
+        CameraTargetKind kind;
+    };
+    const Case cases[] = {{true, false, kCameraTargetIntermediate},
+                          {false, false, kCameraTargetBackBuffer},
+                          {false, true, kCameraTargetTexture},
+                          {true, true, kCameraTargetTexture}};
+    RenderTexture* texture = NewTarget(32, 32);
+    for (const Case& c : cases)
+    {
+        camera->SetForceIntoRT(c.forceIntoRT);
+        camera->SetTargetTexture(c.withTexture ? texture : nullptr);
+        CameraTargetScope scope(*camera);
+        CameraStackRenderingState* stack = GetCurrentCameraStack();
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(stack->GetTargetKind(), c.kind) << c.forceIntoRT << c.withTexture;
+        RenderTexture* target = stack->GetTargetTexture();
+        switch (c.kind)
+        {
+        case kCameraTargetIntermediate:
+            // Sized from the camera's pixels, drawn into by the camera; its output goes to the screen.
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(target->GetDataWidth(), 1334);
+            EXPECT_EQ(target->GetDataHeight(), 750);
+            EXPECT_TRUE(GetTemporaryRenderTexturePool().IsInUse(target->GetInstanceID()));
+            EXPECT_EQ(camera->GetCurrentTargetTexture(), target);
+            EXPECT_EQ(stack->GetTarget(true), target);
+            EXPECT_EQ(stack->GetTarget(false), nullptr);
+            EXPECT_EQ(stack->GetFinalTargetTexture(), nullptr);
+            break;
+        case kCameraTargetTexture:
+            EXPECT_EQ(target, texture);
+            break;
+        case kCameraTargetBackBuffer:
+            EXPECT_EQ(target, nullptr);
+            break;
+        }
+    }
+    // The scope gave the intermediate back.
+    EXPECT_EQ(GetTemporaryRenderTexturePool().GetInUseCount(), 0u);
+    EXPECT_EQ(GetCurrentCameraStack(), nullptr);
+    camera->SetTargetTexture(nullptr);
+    Destroy(texture);
+    s_ScreenSize = Vector2f(100.0f, 100.0f);
+}
+
+TEST_F(CameraStackTest, TemporaryBuiltinsLastOneStack)
+{
+    Camera* camera = NewCameraOnGameObject();
+    RenderTexture* first = nullptr;
+    {
+        CameraTargetScope scope(*camera);
+        CameraStackRenderingState* stack = GetCurrentCameraStack();
+        first = stack->GetTemporaryBuiltin(5, 64, 32, 0, 0, 0, 1, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(stack->GetTemporaryBuiltin(5, 64, 32, 0, 0, 0, 1, 0), first);
+        GfxLogCapture log;
+        EXPECT_EQ(stack->GetTemporaryBuiltin(6, 64, 32, 0, 0, 0, 0, 0), nullptr);
+        EXPECT_TRUE(log.Contains(
+            "Failed to create temporary builtin render texture (type 6 size 64x32 color format 0 depth format 0)"));
+    }
+    EXPECT_FALSE(GetTemporaryRenderTexturePool().IsInUse(first->GetInstanceID()));
+    EXPECT_EQ(GetTemporaryRenderTexturePool().GetFreeCount(), 1u);
+}
+
+TEST_F(CameraStackTest, ADestroyedTargetTextureLeavesItsCameras)
+{
+    Camera* camera = NewCameraOnGameObject();
+    Camera* disabled = NewCameraOnGameObject();
+    disabled->SetEnabled(false);
+    RenderTexture* texture = NewTarget(64, 64);
+    camera->SetTargetTexture(texture);
+    disabled->SetTargetTexture(texture);
+    ASSERT_EQ(camera->GetTargetTexture(), texture);
+    EXPECT_TRUE(texture->IsCreated());
+    GfxLogCapture log;
+    Destroy(texture);
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(disabled->GetTargetTexture(), nullptr);
+    // Reported once, for the enabled camera only.
+    int reports = 0;
+    for (const std::string& message : log.Messages())
+        reports += message.find("Releasing render texture that is set as Camera.targetTexture!") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(CameraStackTest, MaterialBlitPasses)
+{
+    Shader* shader = NewShaderOfPasses("Test/ThreePasses", 3);
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetName("Three");
+    RenderTexture* destination = NewTarget(16, 16);
+    GfxLogCapture log;
+    EXPECT_EQ(BlitTextureWithMaterial(nullptr, destination, *material, 3, kBlitSetTarget), 0);
+    EXPECT_TRUE(log.Contains("Invalid pass number (3) for Graphics.Blit (Material \"Three\" with 3 passes)"));
+    // Nothing was touched: the destination was not even made.
+    EXPECT_FALSE(destination->IsCreated());
+    EXPECT_EQ(BlitTextureWithMaterial(nullptr, destination, *material, -2, kBlitSetTarget), 0);
+    EXPECT_TRUE(log.Contains("Invalid pass number (-2) for Graphics.Blit (Material \"Three\" with 3 passes)"));
+
+    // Every pass: three quads into the destination; one pass: one.
+    EXPECT_EQ(BlitTextureWithMaterial(nullptr, destination, *material, -1, kBlitSetTarget), 3);
+    EXPECT_EQ(m_Device.GetActiveRenderColorSurface(0), destination->GetColorSurfaceHandle());
+    EXPECT_EQ(BlitTextureWithMaterial(nullptr, destination, *material, 2, kBlitSetTarget), 1);
+    // Without the built-in copy shader a plain blit reports it and draws nothing.
+    log.Clear();
+    RenderTexture* other = NewTarget(16, 16);
+    BlitTexture(other, destination, false);
+    EXPECT_TRUE(log.Contains("Unable to blit. Shader is not yet initialized!"));
+    Destroy(other);
+    Destroy(destination);
+    Destroy(material);
+    Destroy(shader);
+}
