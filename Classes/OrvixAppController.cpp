@@ -10,6 +10,7 @@
 #include "Classes/Orvix/RenderPluginDelegate.h"
 #include "Classes/PlayerHookCheck.h"
 #include "Classes/ShellParts.h"
+#include "Modules/ScreenCapture/ScreenCapture.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/SensorInput.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
@@ -331,6 +332,12 @@ void OrvixAppController::Paste(const std::string& text)
 {
     if (!Ignored())
         ShellPartsPaste(text);
+}
+
+void OrvixAppController::Capture(const std::string& fileName, int32_t superSize)
+{
+    if (!Ignored())
+        RequestScreenshot(core::string(fileName.c_str()), superSize);
 }
 
 void OrvixAppController::WindowResized(int32_t width, int32_t height)

@@ -124,6 +124,8 @@ void DisplayConnection::InitRendering()
     if (m_Surface == nullptr)
         return;
     m_Surface->api = api;
+    // Screenshots are of the main screen: only its present reads the frame for a waiting capture.
+    m_Surface->allowScreenshot = m_Screen == GetScreenList().MainScreen() ? 1 : 0;
     kind->SetWindow(m_Surface, m_Window);
 }
 

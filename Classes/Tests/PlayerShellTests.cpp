@@ -69,6 +69,40 @@ std::string HashOf(const RunOutput& output)
     return at == std::string::npos ? std::string() : output.text.substr(at + 12, 16);
 }
 
+// Beside the goldens of the first scene: pixels well inside or outside its pieces as the scene defines
+// them on a 64x64 screen (rows read back from the bottom), in a picture `scale` times that size.
+void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
+{
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    } probes[] = {
+        {"background, bottom left", 0, 0, 49, 77, 121},
+        {"background, top right", 63, 63, 49, 77, 121},
+        {"background between the pieces", 32, 32, 49, 77, 121},
+        {"pentagon centre", 16, 32, 255, 0, 0},
+        {"pentagon below its top corner", 16, 39, 255, 0, 0},
+        {"background above the pentagon, below the rope", 16, 42, 49, 77, 121},
+        {"square, lower band", 48, 26, 0, 0, 255},
+        {"square, left tower", 41, 38, 0, 0, 255},
+        {"square, right tower", 55, 38, 0, 0, 255},
+        {"the square's notch", 48, 39, 49, 77, 121},
+        {"background right of the square", 61, 32, 49, 77, 121},
+    };
+    const int width = 64 * scale;
+    ASSERT_EQ(rgba.size(), size_t(width) * size_t(width) * 4);
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* pixel = &rgba[4 * (probe.y * scale * width + probe.x * scale)];
+        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
+        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
+        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
+        EXPECT_EQ(pixel[3], 255) << probe.what;
+    }
+}
+
 class PlayerExecutableTest : public ::testing::Test
 {
 protected:
@@ -112,8 +146,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // Last moved when the demo's first scene got its label (a game object with a transform, a mesh
     // renderer and a text mesh: four more live objects; the label's reference loads the built-in
     // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
-    // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
-    // first scene got its rope of three linked 2D bodies from which the
+    // two hidden meshes, the text mesh cache's and the label's own); before that when the first
+    // scene's camera began forcing its frames through an intermediate render texture (its stored flag
+    // is set); before that when the demo's first scene got its rope of three linked 2D bodies from which the
     // pentagon hangs (each link a game object with its transform, grey quad, body, disc collider and
     // spring joint; the pentagon's body, outline collider and spring), which the springs' bounce
     // moves under the fixed steps, so the hash also covers the 2D simulation's written-back poses
@@ -135,7 +170,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "47d5ac84800a1365";
+    const std::string pinned = "35e054ad5aedbb58";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -447,34 +482,7 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAreDrawnOverTheCameraBackgroundOnOp
     std::vector<uint8_t> rgba;
     RunOutput output;
     ASSERT_TRUE(ScreenshotOf64x64("pieces", "90", rgba, output)) << output.text;
-    // Beside the golden, pixels well inside or outside the shapes as the scene defines them (rows read
-    // back from the bottom).
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        int r, g, b;
-    } probes[] = {
-        {"background, bottom left", 0, 0, 49, 77, 121},
-        {"background, top right", 63, 63, 49, 77, 121},
-        {"background between the pieces", 32, 32, 49, 77, 121},
-        {"pentagon centre", 16, 32, 255, 0, 0},
-        {"pentagon below its top corner", 16, 39, 255, 0, 0},
-        {"background above the pentagon, below the rope", 16, 42, 49, 77, 121},
-        {"square, lower band", 48, 26, 0, 0, 255},
-        {"square, left tower", 41, 38, 0, 0, 255},
-        {"square, right tower", 55, 38, 0, 0, 255},
-        {"the square's notch", 48, 39, 49, 77, 121},
-        {"background right of the square", 61, 32, 49, 77, 121},
-    };
-    for (const Probe& probe : probes)
-    {
-        const uint8_t* pixel = &rgba[4 * (probe.y * 64 + probe.x)];
-        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
-        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
-        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
-        EXPECT_EQ(pixel[3], 255) << probe.what;
-    }
+    ExpectFirstScenePieces(rgba, 1);
     EXPECT_EQ(golden::Compare("pieces", rgba, 64, 64), "") << output.text;
 }
 
@@ -554,6 +562,42 @@ TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnBelowThePiecesOnOpenGLES)
         EXPECT_NEAR(p[2], 121, 2) << y;
     }
     EXPECT_EQ(golden::Compare("label", rgba, 64, 64), "") << output.text;
+}
+
+// An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of
+// its time: the display link fires every second refresh of the simulated 60 Hz clock, so frame 90 of
+// the run comes at 89/30 s and a line at 2.96 s is delivered just before it. The capture is written
+// under the persistent data folder, which the XDG data folder of the run's environment holds (a
+// scratch folder here). At twice 64x64 the first scene's two pieces (and the rope and the label) come
+// out as on the 64x64 screen with every length doubled (12.8 pixels a unit); compared with the golden
+// at 2/255 per channel.
+TEST_F(PlayerExecutableTest, ScriptedCaptureAtFrameNinetyWritesTheSceneAtTwiceTheScreenSize)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    const std::string data = s_Bundle + "/xdg-data";
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(std::filesystem::create_directories(data));
+    const std::string script = s_Bundle + "/capture.script";
+    ASSERT_TRUE(WriteTextFile(script, "2.96 capture shot.png 2\n"));
+    const RunOutput output = RunCommand("XDG_DATA_HOME='" + data + "' " + ENGINE_PLAYER_PATH + " " + s_Bundle +
+                                        " -headless -screen 64x64 -frames 90 -input-script " + script);
+    ASSERT_EQ(output.status, 0) << output.text;
+    // One file, in the application's own folder of the data folder.
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        if (entry.is_regular_file())
+            written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u) << output.text;
+    EXPECT_EQ(written[0].filename(), "shot.png");
+    EXPECT_NE(written[0].parent_path(), std::filesystem::path(data));
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(written[0].string(), rgba, width, height));
+    ASSERT_EQ(width, 128);
+    ASSERT_EQ(height, 128);
+    ExpectFirstScenePieces(rgba, 2);
+    EXPECT_EQ(golden::Compare("capture-x2", rgba, 128, 128), "") << output.text;
 }
 
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give

@@ -19,6 +19,9 @@ struct EventName
     int numbers; // numbers after the name (a touch's id counts as one)
 };
 
+// The largest super size a capture takes.
+const int kMaxCaptureSuperSize = 16;
+
 const EventName kEventNames[] = {
     {"touch-down", ScriptEventKind::TouchDown, 3},
     {"touch-move", ScriptEventKind::TouchMove, 3},
@@ -31,6 +34,7 @@ const EventName kEventNames[] = {
     {"memory-warning", ScriptEventKind::MemoryWarning, 0},
     {"accel", ScriptEventKind::Accel, 3},
     {"text", ScriptEventKind::Text, 0},
+    {"capture", ScriptEventKind::Capture, 1},
     {"quit", ScriptEventKind::Quit, 0},
 };
 
@@ -96,6 +100,17 @@ bool ParseLine(const std::string& line, ScriptEvent& event, std::string& reason)
         }
         return true;
     }
+    if (found->kind == ScriptEventKind::Capture)
+    {
+        // A plain file name: the capture is written inside the persistent data folder only.
+        in >> event.text;
+        if (event.text.empty() || event.text == "." || event.text == ".." ||
+            event.text.find_first_of("/\\") != std::string::npos)
+        {
+            reason = "capture needs a file name (no folders) and a super size";
+            return false;
+        }
+    }
     std::vector<double> numbers;
     std::string token;
     while (in >> token)
@@ -111,6 +126,12 @@ bool ParseLine(const std::string& line, ScriptEvent& event, std::string& reason)
     if (static_cast<int>(numbers.size()) != found->numbers)
     {
         reason = name + " needs " + std::to_string(found->numbers) + " numbers, not " + std::to_string(numbers.size());
+        return false;
+    }
+    if (found->kind == ScriptEventKind::Capture &&
+        (numbers[0] < 0.0 || numbers[0] > kMaxCaptureSuperSize || numbers[0] != std::floor(numbers[0])))
+    {
+        reason = "a capture's super size is a whole number from 0 to " + std::to_string(kMaxCaptureSuperSize);
         return false;
     }
     size_t first = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The headless screen's input: one event a line, "<seconds> <event> [args]", in time order.
 // Events: touch-down, touch-move, touch-up, touch-cancel (id x y), focus-out, focus-in, background,
-// foreground, memory-warning, accel (x y z), text ("quoted"), quit. "#" starts a comment line.
+// foreground, memory-warning, accel (x y z), text ("quoted"), capture (file-name super-size: a
+// screenshot of that frame under the persistent data folder), quit. "#" starts a comment line.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ enum class ScriptEventKind
     MemoryWarning,
     Accel,
     Text,
+    Capture, // text: the file name, values[0]: the super size
     Quit,
     // From the window only (no script line gives them): the Return and Escape keys, text pasted
     // with Ctrl+V (in text), and a new window size (values[0] by values[1]).

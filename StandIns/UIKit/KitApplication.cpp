@@ -223,6 +223,9 @@ void KitApplication::Deliver(const ScriptEvent& event)
     case ScriptEventKind::Text:
         m_Delegate->Text(event.text);
         break;
+    case ScriptEventKind::Capture:
+        m_Delegate->Capture(event.text, static_cast<int32_t>(event.values[0]));
+        break;
     case ScriptEventKind::Quit:
         Terminate();
         break;

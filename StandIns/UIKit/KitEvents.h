@@ -45,4 +45,6 @@ public:
     virtual void KeyEscape() {}
     virtual void Paste(const std::string&) {}
     virtual void WindowResized(int32_t, int32_t) {}
+    // A script's screenshot request for this frame: the file name and the super size.
+    virtual void Capture(const std::string&, int32_t) {}
 };

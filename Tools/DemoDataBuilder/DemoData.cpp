@@ -360,6 +360,7 @@ void AddFirstSceneCamera(DemoFile& file)
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(5.0f);
     camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetForceIntoRT(true); // frames pass an intermediate target and the final blit
     gameObject->AddComponentInternal(camera);
     s_FileReferences->AddMade(*gameObject, kGameObjectLocalID);
     s_FileReferences->AddMade(*transform, kTransformLocalID);

@@ -179,11 +179,10 @@ void DrawBlitQuad(GfxDevice& device, const DynamicVBOChunkHandle& chunk, int ver
     MeshVertexFormat* format = s_BlitQuadFormat.GetVertexFormat();
     if (format == nullptr || vertexCount <= 0)
         return;
-    DynamicVBODrawRange range;
-    range.stride = sizeof(BlitQuadVertex);
-    range.vertexCount = uint32_t(vertexCount);
+    // The whole chunk, as its release left it: where the device has no quads the chunk's quad became
+    // two indexed triangles, which a range counted in quad vertices (and no indices) would not draw.
     device.GetDynamicVBO().DrawChunk(chunk, kBlitQuadChannels, format->GetAvailableChannels(),
-                                     format->GetVertexDeclaration(kBlitQuadChannels), &range, 1);
+                                     format->GetVertexDeclaration(kBlitQuadChannels), nullptr, 0);
 }
 
 void SetColorAndDepthTargets(GfxDevice& device, int colorCount, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,

@@ -36,6 +36,17 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
         {"0 text \"open\n", "s:1: text needs one \"quoted\" argument"},
         {"0 accel 1 nan 0\n", "s:1: 'nan' is not a number"},
         {"0\n", "s:1: an event name is missing"},
+        {"1.5 capture shot.png 2\n0 quit\n", "s:2: times must not go backwards"},
+        {"0 capture shot.png 0\n0 capture shot.png 16\n", ""},
+        {"0 capture shot.png\n", "s:1: capture needs 1 numbers, not 0"},
+        {"0 capture\n", "s:1: capture needs a file name (no folders) and a super size"},
+        {"0 capture ../shot.png 1\n", "s:1: capture needs a file name (no folders) and a super size"},
+        {"0 capture shots/a.png 1\n", "s:1: capture needs a file name (no folders) and a super size"},
+        {"0 capture .. 1\n", "s:1: capture needs a file name (no folders) and a super size"},
+        {"0 capture shot.png 17\n", "s:1: a capture's super size is a whole number from 0 to 16"},
+        {"0 capture shot.png -1\n", "s:1: a capture's super size is a whole number from 0 to 16"},
+        {"0 capture shot.png 1.5\n", "s:1: a capture's super size is a whole number from 0 to 16"},
+        {"0 capture shot.png 2 3\n", "s:1: capture needs 1 numbers, not 2"},
     };
     for (const Case& c : cases)
     {
@@ -55,6 +66,11 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
     EXPECT_EQ(events[0].kind, ScriptEventKind::Accel);
     EXPECT_FLOAT_EQ(events[0].values[1], -1.0f);
     EXPECT_EQ(events[1].text, "a \"b\"");
+    ASSERT_TRUE(ParseInputScript("1.5 capture shot.png 2\n", "s", events, error));
+    EXPECT_EQ(events[0].kind, ScriptEventKind::Capture);
+    EXPECT_EQ(events[0].seconds, 1.5);
+    EXPECT_EQ(events[0].text, "shot.png");
+    EXPECT_EQ(events[0].values[0], 2.0f);
     EXPECT_FALSE(LoadInputScript("/nonexistent/script", events, error));
     EXPECT_EQ(error, "cannot read the input script /nonexistent/script");
     // A folder is refused the same way, not read as an empty script.
@@ -90,6 +106,10 @@ public:
     }
     void Acceleration(float, float, float) override { Log("accel"); }
     void Text(const std::string& text) override { Log("text:" + text); }
+    void Capture(const std::string& name, int32_t superSize) override
+    {
+        Log("capture:" + name + "x" + std::to_string(superSize));
+    }
 
     void Log(const std::string& what) { m_Events.push_back(what + "@" + std::to_string(m_App.LinkFirings())); }
     std::string Events() const
@@ -136,9 +156,9 @@ TEST(KitApplication, RunLoopOrdersEventsQueueAndLinkOnTheSimulatedClock)
 TEST(KitApplication, BackgroundAndForegroundPassThroughTheInactiveState)
 {
     EXPECT_EQ(RunScript("0 background\n0 foreground\n0 focus-out\n0 focus-out\n0 focus-in\n0 memory-warning\n"
-                        "0 accel 0 0 1\n0 text \"hi\"\n0 quit\n"),
+                        "0 accel 0 0 1\n0 text \"hi\"\n0 capture shot.png 2\n0 quit\n"),
               "launch@0 active@0 start@0 resign@0 background@0 foreground@0 active@0 resign@0 active@0 memory@0 "
-              "accel@0 text:hi@0 terminate@0");
+              "accel@0 text:hi@0 capture:shot.pngx2@0 terminate@0");
 }
 
 TEST(KitApplication, WindowRequestWithoutADisplayRunsHeadless)

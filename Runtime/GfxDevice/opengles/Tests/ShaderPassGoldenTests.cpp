@@ -1,7 +1,8 @@
 // Shader passes drawn for real on Mesa through the GLES device at both levels (ES 2 and ES 3):
 // shaders authored from the built-in texts, their variants chosen by keyword, the error shader
 // standing in for one that cannot run, a grab sampled by the next pass, materials setting their
-// passes (also after a stored round trip) and a six-pass material drawing the skybox's faces; read
+// passes (also after a stored round trip), a blit material over the blit quad and a six-pass material
+// drawing the skybox's faces; read
 // back and compared with goldens in Goldens/.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
@@ -22,6 +24,9 @@
 #include "Runtime/Graphics/Materials/Bindings/TestSupport/WrapperStandIn.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
@@ -37,6 +42,7 @@
 #include "Runtime/Graphics/Shaders/SubProgramCreation.h"
 #include "Runtime/Graphics/Shaders/TestSupport/DeviceGrabServices.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
+#include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
@@ -290,6 +296,20 @@ protected:
         return texture;
     }
     static Material* MaterialOf(Shader* shader) { return Material::CreateMaterial(shader, 0); }
+    // The authored shader loaded on this level, as a material sampling the checker (made here);
+    // null when the shader does not load or cannot run.
+    Material* CheckerMaterialOf(const AuthoredShader& desc, Texture2D*& checker)
+    {
+        Shader* shader = LoadAuthored(desc);
+        EXPECT_NE(shader, nullptr);
+        EXPECT_TRUE(shader != nullptr && shader->IsSupported());
+        if (shader == nullptr || !shader->IsSupported())
+            return nullptr;
+        checker = MakeCheckerTexture();
+        Material* material = MaterialOf(shader);
+        material->SetTexture(Name("_MainTex"), checker);
+        return material;
+    }
     static FastPropertyName Name(const char* text)
     {
         FastPropertyName name;
@@ -464,12 +484,10 @@ TEST_F(ShaderPassGoldenTest, AMaterialDrawsTheTexturedQuadAlsoAfterARoundTrip)
     {
         SCOPED_TRACE(level.name);
         ASSERT_TRUE(CreateLevel(level));
-        Shader* shader = LoadAuthored(desc);
-        ASSERT_NE(shader, nullptr);
-        ASSERT_TRUE(shader->IsSupported());
-        Texture2D* checker = MakeCheckerTexture();
-        Material* material = MaterialOf(shader);
-        material->SetTexture(Name("_MainTex"), checker);
+        Texture2D* checker = nullptr;
+        Material* material = CheckerMaterialOf(desc, checker);
+        ASSERT_NE(material, nullptr);
+        Shader* shader = material->GetShader();
 
         const std::vector<uint8_t> pixels = DrawMaterial(*material);
         EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("MaterialPass", "", 0));
@@ -509,6 +527,51 @@ TEST_F(ShaderPassGoldenTest, AMaterialDrawsTheTexturedQuadAlsoAfterARoundTrip)
         DestroyObjectImmediate(material, true);
         DestroyObjectImmediate(checker, true);
     }
+}
+
+// A blit's quad as the camera's final blit and the image effects draw it: the blit material's pass
+// over the dynamic vertex buffer's quad chunk, which this device draws as two indexed triangles,
+// under the full-target orthographic projection. The copy is the checker (drawn from a range counted
+// in quad vertices, the chunk drew nothing and the target kept its clear).
+TEST_F(ShaderPassGoldenTest, TheBlitQuadCopiesATextureThroughTheBlitMaterial)
+{
+    const AuthoredShader& desc = Asset("Hidden/BlitCopy");
+    // The player's dynamic vertex buffer, over the device's own buffers.
+    InstallGenericDynamicVBOCreation();
+    for (const Level& level : kPassLevels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(CreateLevel(level));
+        // The blit quad's vertex layout, as graphics start makes it; its declarations are this
+        // device's, so the formats go with the level.
+        CleanupMeshVertexFormatManager();
+        InitializeStaticVertexFormats();
+        Texture2D* checker = nullptr;
+        Material* material = CheckerMaterialOf(desc, checker);
+        ASSERT_NE(material, nullptr);
+
+        BeginScene();
+        m_Context.keywords = ShaderKeywordSet();
+        PushTransformState();
+        LoadOrthoFullTarget();
+        EXPECT_NE(material->SetPass(0, m_Context) & 1, 0) << "position is read";
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(FillBlitQuad(*m_Device, false, Rectf(0.0f, 0.0f, 1.0f, 1.0f), chunk));
+        const int64_t drawsBefore = m_Device->GetFrameStats().draws.drawCalls;
+        const int64_t trianglesBefore = m_Device->GetFrameStats().draws.triangles;
+        DrawBlitQuad(*m_Device, chunk, 4);
+        EXPECT_EQ(m_Device->GetFrameStats().draws.drawCalls - drawsBefore, 1);
+        EXPECT_EQ(m_Device->GetFrameStats().draws.triangles - trianglesBefore, 2);
+        PopTransformState();
+        const std::vector<uint8_t> pixels = EndScene();
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("BlitQuad", "", 0));
+        ExpectChecker(pixels);
+
+        DestroyObjectImmediate(material, true);
+        DestroyObjectImmediate(checker, true);
+        CleanupMeshVertexFormatManager();
+    }
+    GetGfxDeviceHooks().createDynamicVBO = nullptr;
 }
 
 TEST_F(ShaderPassGoldenTest, TheManagedColourCallTintsAMaterial)
