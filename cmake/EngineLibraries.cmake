@@ -87,7 +87,7 @@ engine_library(UIKit                    FOLDERS StandIns/UIKit                  
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
-# come from the player runtime. Its tests find system fonts through the platform's lookup and read
+# come from the player runtime; the text mesh component draws through the mesh renderer. Its tests find system fonts through the platform's lookup and read
 # font textures back from the OpenGL ES device on Mesa.
 engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting Rendering
                                         TESTS PlatformiPhone GfxDeviceGLES ScriptingTestSupport)

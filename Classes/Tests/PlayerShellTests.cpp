@@ -143,12 +143,16 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its score line (a GUI layer on the camera, and two
-    // game objects with their transforms: a GUI texture with its panel texture and a GUI text, eight
-    // more live objects) and the screen manager began making its lower-resolution blit texture at
-    // start-up (one more live object); before that when the first scene's camera began forcing its
-    // frames through an intermediate render texture (its stored flag is set); before that when the
-    // demo's first scene got its rope of three linked 2D bodies from which the
+    // Last moved when the demo's first scene got its label (a game object with a transform, a mesh
+    // renderer and a text mesh: four more live objects; the label's reference loads the built-in
+    // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
+    // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
+    // first scene got its score line (a GUI layer on the camera, and two game objects with their
+    // transforms: a GUI texture with its panel texture and a GUI text, eight more live objects) and
+    // the screen manager began making its lower-resolution blit texture at start-up (one more live
+    // object); before that when the first scene's camera began forcing its frames through an
+    // intermediate render texture (its stored flag is set); before that when the demo's first scene
+    // got its rope of three linked 2D bodies from which the
     // pentagon hangs (each link a game object with its transform, grey quad, body, disc collider and
     // spring joint; the pentagon's body, outline collider and spring), which the springs' bounce
     // moves under the fixed steps, so the hash also covers the 2D simulation's written-back poses
@@ -170,7 +174,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "4a89fcd75d953529";
+    const std::string pinned = "5e62f2547845aa1a";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -476,7 +480,8 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
 // Then its GUI layer draws the score line: "Score 0" in the built-in font at size 10, right-aligned
 // 2 pixels in from the top right corner, and a 16 x 16 panel (a 3-pixel light frame (230, 200, 60)
 // round a dark middle) 2 pixels in from the bottom right corner, pixels 46 to 61 across and 2 to 17 up.
-// Compared with the golden at 2/255 per channel.
+// Compared with the golden at 2/255 per channel (which also shows the label below the pieces, the
+// subject of a test of its own).
 TEST_F(PlayerExecutableTest, FirstScenePiecesAndScoreLineAreDrawnOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
@@ -546,12 +551,56 @@ TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
     EXPECT_EQ(golden::Compare("hanging", rgba, 64, 64), "") << output.text;
 }
 
+// By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
+// built-in font (dynamic, "Arial", size 16, its glyphs from the system's DejaVu Sans faces), centred
+// on its game object at (-1.3, -3.4), at 0.7 of the font's size, and drawn white through the font's
+// material. The layout is 16 pixels of the font a line at the font's 0.1 units a pixel, so the line
+// is 1.12 units (about 7 screen pixels) high round row 32 - 3.4 x 6.4 = 10.2, centred on column
+// 32 - 1.3 x 6.4 = 23.7, clear of the score line's panel in the bottom right corner. Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnBelowThePiecesOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("label", "90", rgba, output)) << output.text;
+    const auto pixel = [&](int x, int y) { return &rgba[4 * (y * 64 + x)]; };
+    // Beside the golden: the text's pixels lie in its line's band, centred across the screen; above
+    // and below the band, and at the screen's sides, only the background shows.
+    // The score line's white text sits in the top rows: only the lower half is the label's.
+    int lit = 0, left = 64, right = -1;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const uint8_t* p = pixel(x, y);
+            const bool white = p[0] > 160 && p[1] > 160 && p[2] > 160;
+            if (!white)
+                continue;
+            EXPECT_TRUE(y >= 3 && y <= 17) << "text outside its line at " << x << ", " << y;
+            ++lit;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    EXPECT_GT(lit, 40) << "the label is drawn";
+    EXPECT_NEAR(left + right, 47, 4) << "centred on column 23.7: " << left << " to " << right;
+    EXPECT_LT(right, 46) << "left of the panel";
+    for (const int y : {0, 19})
+    {
+        const uint8_t* p = pixel(32, y);
+        EXPECT_NEAR(p[0], 49, 2) << y;
+        EXPECT_NEAR(p[1], 77, 2) << y;
+        EXPECT_NEAR(p[2], 121, 2) << y;
+    }
+    EXPECT_EQ(golden::Compare("label", rgba, 64, 64), "") << output.text;
+}
+
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of
 // its time: the display link fires every second refresh of the simulated 60 Hz clock, so frame 90 of
 // the run comes at 89/30 s and a line at 2.96 s is delivered just before it. The capture is written
 // under the persistent data folder, which the XDG data folder of the run's environment holds (a
-// scratch folder here). At twice 64x64 the first scene's two pieces come out as on the 64x64 screen
-// with every length doubled (12.8 pixels a unit); compared with the golden at 2/255 per channel.
+// scratch folder here). At twice 64x64 the first scene's two pieces (and the rope and the label) come
+// out as on the 64x64 screen with every length doubled (12.8 pixels a unit); compared with the golden
+// at 2/255 per channel.
 TEST_F(PlayerExecutableTest, ScriptedCaptureAtFrameNinetyWritesTheSceneAtTwiceTheScreenSize)
 {
     if (!CanCreateGLESContext(3))

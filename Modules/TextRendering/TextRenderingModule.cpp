@@ -5,6 +5,7 @@
 
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextInternalCalls.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -113,9 +114,9 @@ void CreateTextRenderingModule()
     s_Module = EngineNew<TextRenderingModule>(kMemFont);
     SetITextRendering(s_Module);
     GetGlobalCallbackRegistry().levelLoaded.Register(&FlushTextMeshCache);
-    // A font whose texture was rebuilt drops the meshes made from the old one; the next requests
-    // generate them again.
-    SetTextMeshRefreshFunction(&FlushTextMeshCache);
+    // A font whose texture was rebuilt drops the meshes made from the old one; text meshes are laid
+    // out again at once, the other requests generate theirs on their next call.
+    SetTextMeshRefreshFunction(&RefreshTextMeshes);
     SetFontTextureRebuiltFunction(&InvokeManagedTextureRebuilt);
     SetFontMaterialTextureQuery(&MaterialMainTextureInstanceID);
     // Textures re-created by the device lose the glyphs: every dynamic font starts a new texture,

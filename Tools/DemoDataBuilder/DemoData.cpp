@@ -16,6 +16,7 @@
 #include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -685,9 +686,57 @@ void AddFirstSceneGUI(DemoFile& file)
         file.Add(object.first, object.second);
 }
 
+// The built-in font's local IDs: its material, the material's shader, the font and its texture.
+const int64_t kBuiltinFontMaterialLocalID = 10100;
+const int64_t kBuiltinFontShaderLocalID = 10101;
+const int64_t kBuiltinFontLocalID = 10102;
+const int64_t kBuiltinFontTextureLocalID = 10103;
+
+// The label below the pieces: a text mesh in the built-in font at 0.7 of its size, centred on its
+// game object at (-1.3, -3.4), drawn by a mesh renderer with the font's material. Its bold word and its star (which
+// the system's fallback faces give) are laid out when the scene loads.
+void AddFirstSceneLabel(DemoFile& file)
+{
+    const int64_t kGameObjectLocalID = 60, kTransformLocalID = 61, kTextMeshLocalID = 62, kRendererLocalID = 63;
+    const int32_t builtinFile = file.AddExternal(kDefaultResourcesReference);
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->SetDefaultValues();
+    gameObject->SetName("Level Label");
+    gameObject->SetSelfActiveForLoading(true);
+    Transform* transform = Produce<Transform>();
+    transform->SetDefaultValues();
+    transform->SetStagingValues(Vector3f(-1.3f, -3.4f, 0), Quaternionf::identity, Vector3f::one);
+    gameObject->AddComponentInternal(transform);
+    MeshRenderer* renderer = Produce<MeshRenderer>();
+    renderer->SetDefaultValues();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialID(0, s_FileReferences->Add(builtinFile, kBuiltinFontMaterialLocalID));
+    gameObject->AddComponentInternal(renderer);
+    TextMesh* label = Produce<TextMesh>();
+    label->SetDefaultValues();
+    // The star, U+2605, in UTF-8.
+    label->SetStoredText("<b>Level</b> 1 \xE2\x98\x85");
+    label->SetFont(s_FileReferences->Add(builtinFile, kBuiltinFontLocalID));
+    // Smaller than the font's own size and left of centre, clear of the score line's panel.
+    label->m_CharacterSize = 0.7f;
+    label->m_Anchor = 4;
+    label->m_Alignment = 1;
+    gameObject->AddComponentInternal(label);
+
+    const std::pair<Object*, int64_t> objects[] = {{label, kTextMeshLocalID},
+                                                   {renderer, kRendererLocalID},
+                                                   {transform, kTransformLocalID},
+                                                   {gameObject, kGameObjectLocalID}};
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
 // render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
-// two pieces and the score line's GUI elements.
+// two pieces, the score line's GUI elements and a label.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -706,6 +755,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneCamera(file);
     AddFirstScenePieces(file);
     AddFirstSceneGUI(file);
+    AddFirstSceneLabel(file);
     return file.Write(path);
 }
 
@@ -759,12 +809,6 @@ Sprite* MakeWholeTextureSprite(const char* name, int64_t textureLocalID)
     geometry->Release();
     return sprite;
 }
-
-// The built-in font's local IDs: its material, the material's shader, the font and its texture.
-const int64_t kBuiltinFontMaterialLocalID = 10100;
-const int64_t kBuiltinFontShaderLocalID = 10101;
-const int64_t kBuiltinFontLocalID = 10102;
-const int64_t kBuiltinFontTextureLocalID = 10103;
 
 // The built-in "Arial.ttf": a dynamic font of no bytes of its own, so its glyphs come from the
 // system's faces for "Arial"; it draws with its material, whose "_MainTex" is the font texture.

@@ -56,6 +56,11 @@ void TextTest::TearDown()
 
 Font* TextTest::NewStaticFont(const char* name)
 {
+    return NewTestStaticFont(name);
+}
+
+Font* NewTestStaticFont(const char* name)
+{
     Font* font = static_cast<Font*>(
         Object::Produce(Font::GetClassTypeRecord(), Font::GetClassTypeRecord(), 0, kMemFont, kCreateObjectDefault));
     font->SetDefaultValues();

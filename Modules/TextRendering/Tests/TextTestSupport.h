@@ -27,6 +27,8 @@ struct TestFontGlyph
     bool flipped;
 };
 extern const TestFontGlyph kTestFontGlyphs[4];
+// The hand-made font, for fixtures that set up their own object world.
+TextRendering::Font* NewTestStaticFont(const char* name = "Static");
 
 class TextTest : public ::testing::Test
 {
