@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -376,9 +377,18 @@ void AppendListOrders(const b2World& world, const std::vector<Rigidbody2D*>& bod
     }
 }
 
+// The collection jobs call it from their workers at once.
+struct JobIndices
+{
+    std::mutex mutex;
+    std::set<uint32_t> indices;
+};
+
 void CountJobIndex(void* userData, uint32_t jobIndex, const TransformElement*, const uint64_t*, uint32_t)
 {
-    static_cast<std::set<uint32_t>*>(userData)->insert(jobIndex);
+    JobIndices& seen = *static_cast<JobIndices*>(userData);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    seen.indices.insert(jobIndex);
 }
 
 struct SceneRun
@@ -458,9 +468,9 @@ SceneRun RunSyncScene(int workers)
         }
         if (step == 0)
         {
-            std::set<uint32_t> jobIndices;
+            JobIndices jobIndices;
             dispatch.ProcessChangedTransforms(uint64_t(1) << probe, &CountJobIndex, &jobIndices);
-            run.collectionJobs = jobIndices.size();
+            run.collectionJobs = jobIndices.indices.size();
             dispatch.UnregisterSystem(&probe);
         }
         world.Manager().Simulate(0.02f);
