@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -69,31 +70,20 @@ std::string HashOf(const RunOutput& output)
     return at == std::string::npos ? std::string() : output.text.substr(at + 12, 16);
 }
 
-// Beside the goldens of the first scene: pixels well inside or outside its pieces as the scene defines
-// them on a 64x64 screen (rows read back from the bottom), in a picture `scale` times that size.
-void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
+// A pixel of a 64x64 screen (rows read back from the bottom) and the colour expected there.
+struct PixelProbe
 {
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        int r, g, b;
-    } probes[] = {
-        {"background, bottom left", 0, 0, 49, 77, 121},
-        {"background, top right", 63, 63, 49, 77, 121},
-        {"background between the pieces", 32, 32, 49, 77, 121},
-        {"pentagon centre", 16, 32, 255, 0, 0},
-        {"pentagon below its top corner", 16, 39, 255, 0, 0},
-        {"background above the pentagon, below the rope", 16, 42, 49, 77, 121},
-        {"square, lower band", 48, 26, 0, 0, 255},
-        {"square, left tower", 41, 38, 0, 0, 255},
-        {"square, right tower", 55, 38, 0, 0, 255},
-        {"the square's notch", 48, 39, 49, 77, 121},
-        {"background right of the square", 61, 32, 49, 77, 121},
-    };
+    const char* what;
+    int x, y;
+    int r, g, b;
+};
+
+// Each probe's pixel, in a square picture `scale` times 64x64, within 2 of its colour and opaque.
+void ExpectPixelProbes(const std::vector<uint8_t>& rgba, std::initializer_list<PixelProbe> probes, int scale = 1)
+{
     const int width = 64 * scale;
     ASSERT_EQ(rgba.size(), size_t(width) * size_t(width) * 4);
-    for (const Probe& probe : probes)
+    for (const PixelProbe& probe : probes)
     {
         const uint8_t* pixel = &rgba[4 * (probe.y * scale * width + probe.x * scale)];
         EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
@@ -101,6 +91,27 @@ void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
         EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
         EXPECT_EQ(pixel[3], 255) << probe.what;
     }
+}
+
+// Beside the goldens of the first scene: pixels well inside or outside its pieces as the scene defines
+// them on a 64x64 screen, in a picture `scale` times that size.
+void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
+{
+    ExpectPixelProbes(rgba,
+                      {
+                          {"background, bottom left", 0, 0, 49, 77, 121},
+                          {"background, top right", 63, 63, 49, 77, 121},
+                          {"background between the pieces", 32, 32, 49, 77, 121},
+                          {"pentagon centre", 16, 32, 255, 0, 0},
+                          {"pentagon below its top corner", 16, 39, 255, 0, 0},
+                          {"background above the pentagon, below the rope", 16, 42, 49, 77, 121},
+                          {"square, lower band", 48, 26, 0, 0, 255},
+                          {"square, left tower", 41, 38, 0, 0, 255},
+                          {"square, right tower", 55, 38, 0, 0, 255},
+                          {"the square's notch", 48, 39, 49, 77, 121},
+                          {"background right of the square", 61, 32, 49, 77, 121},
+                      },
+                      scale);
 }
 
 class PlayerExecutableTest : public ::testing::Test
@@ -491,25 +502,12 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAndScoreLineAreDrawnOnOpenGLES)
     ASSERT_TRUE(ScreenshotOf64x64("gui-elements", "90", rgba, output)) << output.text;
     ExpectFirstScenePieces(rgba, 1);
     // The score line's panel, bottom right (rows read back from the bottom).
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        int r, g, b;
-    } probes[] = {
-        {"the panel's frame, bottom left", 47, 3, 230, 200, 60},
-        {"the panel's frame, top right", 60, 16, 230, 200, 60},
-        {"background right of the panel", 63, 10, 49, 77, 121},
-        {"background above the panel", 54, 20, 49, 77, 121},
-    };
-    for (const Probe& probe : probes)
-    {
-        const uint8_t* pixel = &rgba[4 * (probe.y * 64 + probe.x)];
-        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
-        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
-        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
-        EXPECT_EQ(pixel[3], 255) << probe.what;
-    }
+    ExpectPixelProbes(rgba, {
+                                {"the panel's frame, bottom left", 47, 3, 230, 200, 60},
+                                {"the panel's frame, top right", 60, 16, 230, 200, 60},
+                                {"background right of the panel", 63, 10, 49, 77, 121},
+                                {"background above the panel", 54, 20, 49, 77, 121},
+                            });
     EXPECT_EQ(golden::Compare("gui-elements", rgba, 64, 64), "") << output.text;
 }
 
@@ -525,29 +523,16 @@ TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
     std::vector<uint8_t> rgba;
     RunOutput output;
     ASSERT_TRUE(ScreenshotOf64x64("hanging", "150", rgba, output)) << output.text;
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        int r, g, b;
-    } probes[] = {
-        {"background above the fixed point", 16, 58, 49, 77, 121},
-        {"first link", 15, 53, 128, 128, 128},
-        {"between the first and second links", 15, 51, 49, 77, 121},
-        {"second link", 15, 49, 128, 128, 128},
-        {"third link", 15, 45, 128, 128, 128},
-        {"between the rope and the pentagon", 16, 42, 49, 77, 121},
-        {"pentagon centre", 16, 32, 255, 0, 0},
-        {"square, lower band", 48, 26, 0, 0, 255},
-    };
-    for (const Probe& probe : probes)
-    {
-        const uint8_t* pixel = &rgba[4 * (probe.y * 64 + probe.x)];
-        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
-        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
-        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
-        EXPECT_EQ(pixel[3], 255) << probe.what;
-    }
+    ExpectPixelProbes(rgba, {
+                                {"background above the fixed point", 16, 58, 49, 77, 121},
+                                {"first link", 15, 53, 128, 128, 128},
+                                {"between the first and second links", 15, 51, 49, 77, 121},
+                                {"second link", 15, 49, 128, 128, 128},
+                                {"third link", 15, 45, 128, 128, 128},
+                                {"between the rope and the pentagon", 16, 42, 49, 77, 121},
+                                {"pentagon centre", 16, 32, 255, 0, 0},
+                                {"square, lower band", 48, 26, 0, 0, 255},
+                            });
     EXPECT_EQ(golden::Compare("hanging", rgba, 64, 64), "") << output.text;
 }
 
@@ -556,7 +541,8 @@ TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
 // on its game object at (-1.3, -3.4), at 0.7 of the font's size, and drawn white through the font's
 // material. The layout is 16 pixels of the font a line at the font's 0.1 units a pixel, so the line
 // is 1.12 units (about 7 screen pixels) high round row 32 - 3.4 x 6.4 = 10.2, centred on column
-// 32 - 1.3 x 6.4 = 23.7, clear of the score line's panel in the bottom right corner. Compared with the golden at 2/255 per channel.
+// 32 - 1.3 x 6.4 = 23.7, clear of the score line's panel in the bottom right corner. Compared with the golden at 2/255
+// per channel.
 TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnBelowThePiecesOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
