@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <csignal>
 #include <mutex>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -107,6 +108,12 @@ void KestromEnsureCollector()
                        // Nothing is on the heap yet: a collection now would only scan the data of
                        // every loaded library, page by page.
                        GC_set_dont_precollect(1);
+#if defined(__SANITIZE_THREAD__)
+                       // ThreadSanitizer delivers an asynchronous signal only inside a call it
+                       // intercepts, so a thread spinning on atomics never sees the default suspend
+                       // signal; it delivers SIGSYS at once.
+                       GC_set_suspend_signal(SIGSYS);
+#endif
                        GC_INIT();
                        GC_allow_register_threads();
                        // Finalisers run where the engine expects them: on the main thread.
