@@ -13,7 +13,14 @@ public:
 
     // The scene's task manager, one reference (the caller's), no continuation, not done.
     void Initialize(physx::PxScene& scene);
-    void run() override { m_Done = true; }
+    void run() override {}
+    // The thread that ran the task touches it last here: done is set after the release, so the
+    // waiting thread cannot set the task up for the next step while that thread still reads it.
+    void release() override
+    {
+        physx::PxLightCpuTask::release();
+        m_Done.store(true, std::memory_order_release);
+    }
     const char* getName() const override { return "Completion Task"; }
     // Returns once the task ran; never sleeps.
     void WaitUntilDone();

@@ -166,7 +166,9 @@ TEST(PhysicsCompletionTask, TheWaitSpinsWithoutAJobSystem)
         [&task]
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // As the kit's task manager runs a task: run, then release.
             task.run();
+            task.release();
         });
     task.WaitUntilDone();
     EXPECT_TRUE(task.IsDone());
@@ -181,7 +183,14 @@ TEST(PhysicsCompletionTask, TheWaitRunsQueuedJobs)
     CompletionTask task;
     JobFence fence;
     ScheduleJob(
-        fence, [](void* data) { static_cast<CompletionTask*>(data)->run(); }, &task);
+        fence,
+        [](void* data)
+        {
+            CompletionTask* completion = static_cast<CompletionTask*>(data);
+            completion->run();
+            completion->release();
+        },
+        &task);
     task.WaitUntilDone();
     EXPECT_TRUE(task.IsDone());
     CleanupJobSystem();
