@@ -13,6 +13,8 @@
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
+#include "Runtime/Objects/Registry/ObjectRegistry.h"
 
 const char kErrorShaderResourceName[] = "Internal-ErrorShader.shader";
 const char kClearShaderResourceName[] = "Internal-Clear.shader";
@@ -365,7 +367,12 @@ Shader* GetErrorShader()
 
 Shader* GetErrorShaderCached()
 {
-    return ResolveShader(s_ErrorShaderID);
+    // Only the live one, never loaded again: at teardown the shader may be gone already, and a load
+    // then would take the loader's lock under the registry's, the other way round from a load.
+    if (s_ErrorShaderID == 0)
+        return nullptr;
+    const InstanceIDMap* map = GetInstanceIDMap();
+    return map != nullptr ? dynamic_cast<Shader*>(map->Find(s_ErrorShaderID)) : nullptr;
 }
 
 Shader* GetClearShader()
