@@ -72,9 +72,15 @@ Collider2D::Collider2D(MemoryLabel label, ObjectCreationMode mode)
 Collider2D::~Collider2D()
 {
     DestroyFixtures();
-    // Pairs hold pointers to their colliders: none may outlive it.
+}
+
+void Collider2D::CleanupBeforeDestroy()
+{
+    // Pairs hold pointers to their colliders: none may outlive it. Here, on the main thread: the
+    // memory itself may be freed later on the batch-delete thread, while the manager runs on.
     if (PhysicsManager2D* manager = GetPhysicsManager2D())
         manager->RemoveColliderContacts(*this);
+    Behaviour::CleanupBeforeDestroy();
 }
 
 void Collider2D::SetDefaultValues()

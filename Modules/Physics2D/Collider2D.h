@@ -61,6 +61,7 @@ public:
     void CheckConsistency() override;
     void SetDefaultValues() override;
     void Deactivate(int32_t mode) override;
+    void CleanupBeforeDestroy() override;
     void SetEnabled(bool enabled) override;
 
     // Destroys the fixtures; the mode says why, send whether ending contacts are reported.

@@ -61,9 +61,17 @@ Joint2D::Joint2D(MemoryLabel label, ObjectCreationMode mode)
 
 Joint2D::~Joint2D()
 {
+    DestroySolverJoint(true);
+}
+
+void Joint2D::CleanupBeforeDestroy()
+{
+    // Here, on the main thread: the memory itself may be freed later on the batch-delete thread,
+    // while the manager runs on (or is gone).
     if (PhysicsManager2D* manager = GetPhysicsManager2D())
         manager->RemoveBreakableJoint(*this);
     DestroySolverJoint(true);
+    Behaviour::CleanupBeforeDestroy();
 }
 
 template <class V> void Joint2D::Transfer(V& transfer)

@@ -31,6 +31,7 @@ public:
     void CheckConsistency() override;
     void SetDefaultValues() override;
     void Deactivate(int32_t mode) override;
+    void CleanupBeforeDestroy() override;
 
     // Destroys the solver joint (reset says whether a remembered relation is dropped), then
     // creates it again when the joint is enabled on an active game object.
