@@ -92,9 +92,10 @@ engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                
 engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting Rendering
                                         TESTS PlatformiPhone GfxDeviceGLES ScriptingTestSupport)
 # The immediate-mode GUI: display states, clip stack, styles and the OnGUI dispatcher; styles draw
-# text through the text module and read the cameras' display sizes.
+# text through the text module and read the cameras' display sizes. Its tests also draw styles on
+# the OpenGL ES device over Mesa with the authored built-in GUI shaders.
 engine_library(IMGUI                    FOLDERS Modules/IMGUI                             DEPENDS TextRendering Rendering
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport GfxDeviceGLES ShaderAuthoring)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
