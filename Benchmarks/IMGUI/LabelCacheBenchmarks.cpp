@@ -4,7 +4,6 @@
 // text drawing. The labels' text is DejaVu Sans (fonts-dejavu-core).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/FontFaces.h"
 #include "Modules/TextRendering/TextMeshCache.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -43,19 +43,6 @@ bool Quiet(int, const char*, va_list)
 void RegisterFontClass()
 {
     TextRendering::RegisterFontClass();
-}
-
-std::vector<char> ReadFile(const char* path)
-{
-    std::vector<char> bytes;
-    if (FILE* file = fopen(path, "rb"))
-    {
-        char buffer[4096];
-        for (size_t read; (read = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + read);
-        fclose(file);
-    }
-    return bytes;
 }
 
 // The labels' rectangles: ten columns of 100 rows on a 1000 x 1000 display.
@@ -153,22 +140,8 @@ private:
 
     TextRendering::Font* MakeFont()
     {
-        const std::vector<char> bytes = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        if (bytes.empty())
-            return nullptr;
-        TextRendering::Font* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetClassTypeRecord(), TextRendering::Font::GetClassTypeRecord(), 0,
-                            kMemFont, kCreateObjectDefault));
-        font->SetDefaultValues();
-        font->SetTexture(PPtr<Texture>(m_Scope.MakeTexture()));
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        font->SetFontSize(12);
-        for (char c : bytes)
-            impl.m_FontData.push_back(c);
-        impl.m_FontNames.push_back(core::string("DejaVu Sans"));
-        font->AwakeAfterLoad(0);
-        return font;
+        return MakeDynamicFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, m_Scope.MakeTexture(),
+                                       "DejaVu Sans");
     }
 
     struct Statics

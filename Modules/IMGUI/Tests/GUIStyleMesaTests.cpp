@@ -15,6 +15,7 @@
 #include "Modules/IMGUI/Tests/IMGUITestSupport.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/FontFaces.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
@@ -46,20 +47,6 @@ bool GoldenTargetSize(int32_t, float& width, float& height)
 void RegisterFontClass()
 {
     TextRendering::RegisterFontClass();
-}
-
-// Bytes of a file; empty when it cannot be read.
-std::vector<char> ReadFile(const std::string& path)
-{
-    std::vector<char> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb"))
-    {
-        char buffer[4096];
-        for (size_t read; (read = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + read);
-        fclose(file);
-    }
-    return bytes;
 }
 
 // RGBA bytes of one pixel of a bottom-up read-back, x and y counted from the top-left as the GUI does.
@@ -163,26 +150,13 @@ protected:
     // A dynamic DejaVu Sans font of that size with its own texture; null when the font file is missing.
     TextRendering::Font* MakeFont(int32_t size)
     {
-        const std::vector<char> bytes = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        if (bytes.empty())
-            return nullptr;
-        TextRendering::Font* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetClassTypeRecord(), TextRendering::Font::GetClassTypeRecord(), 0,
-                            kMemFont, kCreateObjectDefault));
-        font->SetDefaultValues();
-        font->SetName("DejaVu Sans");
         Texture2D* texture = static_cast<Texture2D*>(Object::Produce(
             Texture2D::GetClassTypeRecord(), Texture2D::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->SetTexture(PPtr<Texture>(texture));
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        font->SetFontSize(size);
-        for (char c : bytes)
-            impl.m_FontData.push_back(c);
-        impl.m_FontNames.push_back(core::string("DejaVu Sans"));
-        font->AwakeAfterLoad(0);
-        m_Made.push_back(font);
         m_Made.push_back(texture);
+        TextRendering::Font* font =
+            MakeDynamicFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", size, texture, "DejaVu Sans");
+        if (font != nullptr)
+            m_Made.insert(m_Made.begin(), font);
         return font;
     }
 
