@@ -58,6 +58,10 @@ engine_library(GIDataWriter             FOLDERS Tools/GIDataWriter              
 # The managed light and skybox API's internal calls. Its tests call them on the material tests' wrapper stand-in.
 engine_library(LightingBindings         FOLDERS Runtime/Graphics/Lighting/Bindings        DEPENDS Lighting Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
+# The managed legacy GUI API's calls (GUI layer hit test, GUI texture); its tests use the material
+# tests' wrapper stand-in.
+engine_library(GUIBindings              FOLDERS Runtime/Graphics/GUI/Bindings             DEPENDS Rendering Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
 engine_library(Foundation               FOLDERS StandIns/Foundation                       DEPENDS Core
@@ -106,7 +110,7 @@ engine_library(ShellUI                  FOLDERS Classes/UI                      
 # Screenshots: read back through the device, super-sized by rendering the render manager's cameras
 # again; the OpenGL ES present asks it through the shell surface services.
 engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture                     DEPENDS Graphics Player Scripting Lighting Rendering GfxDeviceGLES)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
