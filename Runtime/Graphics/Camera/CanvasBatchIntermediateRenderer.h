@@ -113,7 +113,7 @@ public:
 
 private:
     CanvasBatchIntermediateRenderer();
-    static void* operator new(size_t size, void* block) { return block; }
+    static void* operator new(size_t, void* block) { return block; }
     static void operator delete(void* block, void* place) { (void)block, (void)place; }
 
     AssetUserNode m_AssetUser;

@@ -146,7 +146,10 @@ bool StepAnimatedCrossFade(uint32_t fadeWord, uint32_t b, uint8_t& mask, float& 
     return false;
 }
 
-void SelectGroupLOD(const LODGroupRecord& record, int32_t a, uint32_t b, uint8_t& mask, float& fade, float c, float d)
+namespace
+{
+inline void SelectGroupLODInline(const LODGroupRecord& record, int32_t a, uint32_t b, uint8_t& mask, float& fade,
+                                 float c, float d)
 {
     if (record.forcedMask != 0)
     {
@@ -227,6 +230,22 @@ void SelectGroupLOD(const LODGroupRecord& record, int32_t a, uint32_t b, uint8_t
     }
     mask = 0;
     fade = 0.0f;
+}
+} // namespace
+
+void SelectGroupLOD(const LODGroupRecord& record, int32_t a, uint32_t b, uint8_t& mask, float& fade, float c, float d)
+{
+    SelectGroupLODInline(record, a, b, mask, fade, c, d);
+}
+
+void SelectGroupLODs(const LODGroupRecord* records, size_t first, size_t count, const Vector3f& camera,
+                     bool orthographic, float k, int32_t a, uint32_t b, uint8_t* masks, float* fades, float d)
+{
+    for (size_t g = first; g < count; ++g)
+    {
+        const float c = orthographic ? k : k * Magnitude(camera - records[g].referencePoint);
+        SelectGroupLODInline(records[g], a, b, masks[g], fades[g], c, d);
+    }
 }
 
 float CalculateLODFade(uint32_t rendererMask, uint32_t groupMask, float groupFade)

@@ -2,6 +2,7 @@
 // LOD choice for one group as one camera sees it: the group's record (switch values and fade words,
 // refreshed when its transform changes), the per-group selection of the LODs to draw with their
 // fade, the animated cross-fade step, and a renderer's own fade value from its group's.
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -79,6 +80,10 @@ void ComputeLODGroupRecord(LODGroupRecord& record, const LODGroupDescription& gr
 // distance value, d the fade step of this computation. The mask and fade hold the previous
 // computation's values on entry (animated cross-fades continue from them).
 void SelectGroupLOD(const LODGroupRecord& record, int32_t a, uint32_t b, uint8_t& mask, float& fade, float c, float d);
+// SelectGroupLOD for the groups from first to count, with the distance value k (orthographic) or k
+// times the distance from the camera to each group's reference point.
+void SelectGroupLODs(const LODGroupRecord* records, size_t first, size_t count, const Vector3f& camera,
+                     bool orthographic, float k, int32_t a, uint32_t b, uint8_t* masks, float* fades, float d);
 // One step of an animated cross-fade towards bit b; false when the caller should switch at once.
 bool StepAnimatedCrossFade(uint32_t fadeWord, uint32_t b, uint8_t& mask, float& fade, float d);
 

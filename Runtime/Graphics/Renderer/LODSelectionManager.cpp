@@ -144,14 +144,8 @@ void LODSelectionManager::ComputeLODs(const CameraLODParameters& parameters, flo
     uint8_t* masks = state.masks.data();
     float* fades = state.fades.data();
     fades[0] = 0.0f;
-    const LODGroupRecord* records = m_Records.data();
-    const size_t count = m_Records.size();
-    const Vector3f camera = parameters.cameraPosition;
-    for (size_t g = 1; g < count; ++g)
-    {
-        const float c = orthographic ? k : k * Magnitude(camera - records[g].referencePoint);
-        SelectGroupLOD(records[g], a, b, masks[g], fades[g], c, d);
-    }
+    SelectGroupLODs(m_Records.data(), 1, m_Records.size(), parameters.cameraPosition, orthographic, k, a, b, masks,
+                    fades, d);
 }
 
 CameraLODResult LODSelectionManager::ComputeCameraLODs(int32_t cameraID, const CameraLODParameters& parameters,
