@@ -9,11 +9,13 @@
 #include "Modules/Wind/WindModule.h"
 #include "Modules/Wind/WindZone.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Utilities/FixedSizeBlockPool.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
 
 namespace
 {
@@ -359,4 +361,19 @@ TEST_F(WindTest, PropertyTemplatesHoldTheirNames)
     ShutdownTreeWindModule();
     EXPECT_EQ(GetTreeWindTemplateLayoutHash(0), 0u);
     PlayerLoopTreeWind(); // without a manager: nothing to do
+}
+
+TEST(WindModuleTest, RegistrationFillsTheWindStepAndTheManagersLife)
+{
+    ModuleHost host;
+    const EngineModule modules[] = {{"Wind", &RegisterWindModule}};
+    ASSERT_TRUE(host.Install(EngineModuleList{modules, 1}));
+    EXPECT_EQ(GetPlayerLoopCallbacks().steps[59], &PlayerLoopTreeWind);
+    ASSERT_EQ(host.StartupSteps().size(), 1u);
+    host.StartupSteps()[0]();
+    EXPECT_NE(GetTreeWindManager(), nullptr);
+    host.ShutdownSteps()[0]();
+    EXPECT_EQ(GetTreeWindManager(), nullptr);
+    host.Remove();
+    EXPECT_EQ(GetPlayerLoopCallbacks().steps[59], nullptr) << "the slot is given back";
 }
