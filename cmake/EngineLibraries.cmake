@@ -100,9 +100,16 @@ engine_library(TextRendering            FOLDERS Modules/TextRendering           
 # the OpenGL ES device over Mesa with the authored built-in GUI shaders.
 engine_library(IMGUI                    FOLDERS Modules/IMGUI                             DEPENDS TextRendering Rendering
                                         TESTS ScriptingTestSupport GfxDeviceGLES ShaderAuthoring)
+# Wind zones and tree wind: the zone list, the tree-wind simulation and its manager's loop step.
+engine_library(Wind                     FOLDERS Modules/Wind                              DEPENDS Rendering Player)
+# Video audio output: per-track outputs that feed the audio system's sample providers.
+engine_library(Video                    FOLDERS Modules/Video                             DEPENDS Rendering)
+# The terrain and tilemap modules' registrations: shader names, messages, pools and records.
+engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)
+engine_library(Tilemap                  FOLDERS Modules/Tilemap                           DEPENDS Rendering Player)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
-engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
+engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone Video)
 engine_library(ShellDisplay             FOLDERS Classes/Orvix                             DEPENDS PlatformiPhone GfxDeviceGLES GfxDeviceMetal Rendering)
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
@@ -115,5 +122,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
+                                                                                                  Wind Video Terrain Tilemap
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)
