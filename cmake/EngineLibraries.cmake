@@ -33,9 +33,6 @@ engine_library(Graphics                 FOLDERS Runtime/Graphics                
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 # The managed material API's internal calls.
 engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
-# The managed sprite API's internal calls. Its tests call them on the material tests' wrapper stand-in.
-engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Scripting
-                                        TESTS MaterialBindings ScriptingTestSupport)
 # The managed mesh API's array calls. Its tests call them on the material tests' wrapper stand-in.
 engine_library(MeshBindings             FOLDERS Runtime/Graphics/Mesh/Bindings            DEPENDS Graphics Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
@@ -46,6 +43,10 @@ engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting       
 # Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
 engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer Runtime/Graphics/GUI
                                         DEPENDS Graphics Lighting)
+# The managed sprite and sprite renderer API's internal calls. Its tests call them on the material
+# tests' wrapper stand-in.
+engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Rendering Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
 # The realtime GI kit stand-in: records instead of solving (StandIns/GIKit/GeoKit.h).
 engine_library(GIKit                    FOLDERS StandIns/GIKit                            DEPENDS Core)
 # Realtime GI over the kit: the GI data files and store, the update manager and its threads, the atlas
