@@ -466,6 +466,9 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
             current.state |= kForwardStateFlipped;
         if (node.m_LODFade != 0.0f)
             current.state |= kForwardStateLODFade | (node.m_LODFade < 0.0f ? kForwardStateLODFadeNegative : 0u);
+        // A receiver and a non-receiver of one material apply the pass apart: their shadows differ.
+        if (shadowedLights && (node.m_RendererFlags & kRendererReceiveShadows) != 0)
+            current.state |= kForwardStateShadowReceiver;
         current.lightmapIndices = node.m_LightmapIndices;
         current.lights = block;
         uint32_t batchingKey = node.m_BatchingKey[0];
@@ -511,7 +514,7 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
                 if (lights.setAdditionalLight != nullptr && block->GetLights()[light] != nullptr)
                     lights.setAdditionalLight(device, context, *block->GetLights()[light], fade, scratch.shadowMaskOff);
                 if (shadowedLights)
-                    applyShadows(block->GetLights()[light], (node.m_RendererFlags & kRendererReceiveShadows) != 0);
+                    applyShadows(block->GetLights()[light], (current.state & kForwardStateShadowReceiver) != 0);
                 batcher.DrawSingleNode(context, selection, object.nodeIndex, object.subMeshIndex, false);
             }
             continue;
@@ -525,7 +528,7 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
                     lights.setMainLight(device, context, *block);
                 if (shadowedLights)
                     applyShadows(block != nullptr ? block->mainLight : nullptr,
-                                 (node.m_RendererFlags & kRendererReceiveShadows) != 0);
+                                 (current.state & kForwardStateShadowReceiver) != 0);
                 if (block == nullptr || block->mainLight == nullptr)
                     context.keywords.Disable(15); // SHADOWS_SHADOWMASK
                 break;

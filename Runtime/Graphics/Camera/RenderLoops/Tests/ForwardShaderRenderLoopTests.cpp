@@ -25,6 +25,9 @@
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Shaders/Serialized/TestSupport/ShaderSamples.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -417,10 +420,11 @@ void* CullEveryCaster(RenderLoopContext&, const ActiveLight&, const AABB&)
 {
     return &s_ShadowMapsRendered;
 }
+RenderTexture* s_ShadowMap = nullptr;
 RenderTexture* CountShadowMap(RenderLoopContext&, const ActiveLight&, void*, CachedShadowMap&)
 {
     ++s_ShadowMapsRendered;
-    return nullptr;
+    return s_ShadowMap;
 }
 
 class ForwardLoopShadowTest : public ForwardShaderRenderLoopTest
@@ -431,6 +435,8 @@ protected:
         ForwardShaderRenderLoopTest::RegisterExtraClasses();
         RegisterGameManagerClasses();
         RegisterQualitySettingsClass();
+        RegisterTextureClass();
+        RegisterRenderTextureClass();
     }
     void SetUp() override
     {
@@ -460,6 +466,10 @@ protected:
     void TearDown() override
     {
         SetForwardShadowHooks(m_PreviousShadowHooks);
+        s_ShadowMap = nullptr;
+        GetTemporaryRenderTexturePool().Clear();
+        if (m_Map != nullptr)
+            DestroyObjectImmediate(m_Map, true);
         SetManagerInTable(kQualitySettingsSlot, nullptr);
         DestroyObjectImmediate(m_Quality, true);
         ForwardShaderRenderLoopTest::TearDown();
@@ -473,7 +483,21 @@ protected:
         return loop;
     }
 
+    // A 256 x 128 map handed out as a temporary, as the lighting side's would be.
+    RenderTexture* MakeShadowMap()
+    {
+        m_Map = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassTypeRecord(),
+                                                            RenderTexture::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                            kCreateObjectDefault));
+        m_Map->SetDefaultValues();
+        m_Map->SetWidth(256);
+        m_Map->SetHeight(128);
+        GetTemporaryRenderTexturePool().MarkInUse(*m_Map, m_Map->GetDesc());
+        return m_Map;
+    }
+
     QualitySettings* m_Quality = nullptr;
+    RenderTexture* m_Map = nullptr;
     ActiveLight m_Light;
     ForwardShadowHooks m_PreviousShadowHooks;
 };
@@ -512,6 +536,23 @@ TEST_F(ForwardLoopShadowTest, ATransparentCallHasNoEntriesAndRendersNoShadowMaps
     ForwardShaderRenderLoop* unshadowed = Prepare(true);
     EXPECT_FALSE(unshadowed->shadows.HasShadowedLights());
     m_Device.ReleaseAsyncCommandArg(unshadowed);
+}
+
+// With a map, the jobs set the main light's shadow values for receiving nodes (here the texel
+// offsets of the 256 x 128 map); the map, kept by no cache, goes back to the pool at the end.
+TEST_F(ForwardLoopShadowTest, ReceiversDrawWithTheirLightsShadowValues)
+{
+    Shader* shader = MakeShader({"ForwardBase"});
+    Material* material = MakeMaterial(shader);
+    AddObject(material, 1, -1.0f);
+    m_Queue.GetNode(0).m_RendererFlags |= kRendererReceiveShadows;
+    s_ShadowMap = MakeShadowMap();
+    m_Device.GetBuiltinState().vectors[50] = Vector4f(0, 0, 0, 0);
+    Render(true);
+    EXPECT_EQ(1, s_ShadowMapsRendered);
+    EXPECT_EQ(Vector4f(0.5f / 256.0f, 0.5f / 128.0f, 0, 0), m_Device.GetBuiltinState().vectors[50]); // _ShadowOffsets3
+    EXPECT_FALSE(GetTemporaryRenderTexturePool().IsInUse(m_Map->GetInstanceID()));
+    EXPECT_EQ(Draws({"s0"}), s_Draws);
 }
 
 TEST(ForwardDrawStateTest, CausesInTheirOrder)
