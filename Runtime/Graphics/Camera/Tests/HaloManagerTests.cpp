@@ -11,6 +11,8 @@
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Lights/LightEffectHooks.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
+#include "Runtime/Objects/Managers/GameManager.h"
 
 namespace
 {
@@ -275,4 +277,22 @@ TEST_F(HaloManagerSceneTest, CreatingTheManagerInstallsTheLightAndSceneHooks)
     DestroyHaloManager();
     EXPECT_EQ(nullptr, GetLightEffectHooks().addHalo);
     EXPECT_EQ(nullptr, GetSceneRenderLoopSteps().hasHalos);
+}
+
+// The graphics settings' class start-up brings the manager up with its hooks.
+class HaloManagerSettingsClassTest : public CameraTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterGameManagerClasses();
+        RegisterGraphicsSettingsClass();
+    }
+};
+
+TEST_F(HaloManagerSettingsClassTest, TheSettingsClassStartMakesTheManager)
+{
+    ASSERT_NE(nullptr, GetHaloManager());
+    EXPECT_NE(nullptr, GetLightEffectHooks().addHalo);
+    EXPECT_NE(nullptr, GetSceneRenderLoopSteps().renderHalos);
 }
