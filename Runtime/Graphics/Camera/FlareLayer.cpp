@@ -27,14 +27,16 @@ FlareLayer::FlareLayer(MemoryLabel label, ObjectCreationMode mode) : Behaviour(l
 
 void FlareLayer::RegisterWithManager()
 {
-    if (Camera* camera = CameraOf(*this))
-        FlareManager::Get().AddCamera(*camera);
+    m_RegisteredCamera = CameraOf(*this);
+    if (m_RegisteredCamera != nullptr)
+        FlareManager::Get().AddCamera(*m_RegisteredCamera);
 }
 
 void FlareLayer::UnregisterFromManager()
 {
-    if (Camera* camera = CameraOf(*this))
-        FlareManager::Get().RemoveCamera(*camera);
+    if (m_RegisteredCamera != nullptr)
+        FlareManager::Get().RemoveCamera(*m_RegisteredCamera);
+    m_RegisteredCamera = nullptr;
 }
 
 void RenderCameraFlareLayer(Camera& camera, const Matrix4x4f& view)

@@ -17,6 +17,10 @@ protected:
 
     void RegisterWithManager() override;
     void UnregisterFromManager() override;
+
+private:
+    // The camera whose entry this layer made: removed by it even when the camera went first.
+    Camera* m_RegisteredCamera = nullptr;
 };
 
 // What a camera draws after its image: the flares of its enabled flare layer, with the view.

@@ -90,9 +90,9 @@ void FlareManager::DeleteFlare(int32_t slot)
         m_Slots[size_t(slot)].used = 0;
 }
 
-const dynamic_array<float>* FlareManager::GetBrightness(const Camera& camera) const
+const dynamic_array<float>* FlareManager::GetBrightness(const Camera* camera) const
 {
-    const auto found = m_Cameras.find(&camera);
+    const auto found = m_Cameras.find(camera);
     return found != m_Cameras.end() ? &found->second : nullptr;
 }
 
@@ -114,7 +114,7 @@ void FlareManager::RenderFlares(const Matrix4x4f& view)
     m_MaterialID = material->GetInstanceID();
     RenderManager* renderManager = GetRenderManager();
     Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
-    if (camera == nullptr || !HasCamera(*camera))
+    if (camera == nullptr || !HasCamera(camera))
         return;
     ++m_DrawnCameras;
     // Every slot would be drawn here; without a flare asset type no light ever fills one.

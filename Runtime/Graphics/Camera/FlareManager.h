@@ -41,6 +41,7 @@ public:
 
     // The camera's brightness array becomes one 0 per slot (an existing entry is reset).
     void AddCamera(Camera& camera);
+    // Only the key is used: the camera may be gone already.
     void RemoveCamera(Camera& camera);
     // The first unused slot, or a new one; every camera's brightness for it is 0.
     int32_t AddFlare();
@@ -53,9 +54,9 @@ public:
     // Prepares the lens-flare material and draws the current camera's flares (there are none).
     void RenderFlares(const Matrix4x4f& view);
 
-    bool HasCamera(const Camera& camera) const { return m_Cameras.count(&camera) != 0; }
+    bool HasCamera(const Camera* camera) const { return m_Cameras.count(camera) != 0; }
     // Null without an entry.
-    const dynamic_array<float>* GetBrightness(const Camera& camera) const;
+    const dynamic_array<float>* GetBrightness(const Camera* camera) const;
     const dynamic_array<FlareSlot>& GetSlots() const { return m_Slots; }
     // The material once a render prepared it.
     Material* GetMaterial() const;

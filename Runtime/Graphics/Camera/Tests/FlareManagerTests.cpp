@@ -56,13 +56,13 @@ TEST_F(FlareManagerTest, ADisabledLayerHasNoEntryAndEnablingAddsOneZeroPerSlot)
     Camera* camera = NewCameraOnGameObject();
     FlareLayer* layer = AddFlareLayer(*camera);
     ASSERT_NE(nullptr, layer);
-    ASSERT_TRUE(manager.HasCamera(*camera));
+    ASSERT_TRUE(manager.HasCamera(camera));
     layer->SetEnabled(false);
-    EXPECT_FALSE(manager.HasCamera(*camera));
-    EXPECT_EQ(nullptr, manager.GetBrightness(*camera));
+    EXPECT_FALSE(manager.HasCamera(camera));
+    EXPECT_EQ(nullptr, manager.GetBrightness(camera));
 
     layer->SetEnabled(true);
-    const dynamic_array<float>* brightness = manager.GetBrightness(*camera);
+    const dynamic_array<float>* brightness = manager.GetBrightness(camera);
     ASSERT_NE(nullptr, brightness);
     ASSERT_EQ(2u, brightness->size());
     EXPECT_EQ(0.0f, (*brightness)[0]);
@@ -70,9 +70,9 @@ TEST_F(FlareManagerTest, ADisabledLayerHasNoEntryAndEnablingAddsOneZeroPerSlot)
 
     // A later slot appends a 0 to every registered camera.
     manager.AddFlare();
-    EXPECT_EQ(3u, manager.GetBrightness(*camera)->size());
+    EXPECT_EQ(3u, manager.GetBrightness(camera)->size());
     Destroy(camera->GetGameObjectPtr());
-    EXPECT_FALSE(manager.HasCamera(*camera));
+    EXPECT_FALSE(manager.HasCamera(camera));
 }
 
 TEST_F(FlareManagerTest, ADeletedSlotIsReusedWithTheDefaultsKeptForNewSlots)
@@ -106,6 +106,20 @@ TEST_F(FlareManagerTest, ADeletedSlotIsReusedWithTheDefaultsKeptForNewSlots)
     EXPECT_EQ(2.0f, updated.fadeSpeed);
 }
 
+// A camera destroyed before its flare layer leaves no entry behind once the layer goes.
+TEST_F(FlareManagerTest, ACameraGoneBeforeItsLayerLeavesNoEntry)
+{
+    Camera* camera = NewCameraOnGameObject();
+    FlareLayer* layer = AddFlareLayer(*camera);
+    const Camera* address = camera;
+    ASSERT_TRUE(FlareManager::Get().HasCamera(address));
+    GameObject* gameObject = camera->GetGameObjectPtr();
+    Destroy(camera);
+    layer->SetEnabled(false);
+    EXPECT_FALSE(FlareManager::Get().HasCamera(address));
+    Destroy(gameObject);
+}
+
 // Reusing a slot sets every camera's brightness for it back to 0.
 TEST_F(FlareManagerTest, AReusedSlotStartsDarkForEveryCamera)
 {
@@ -113,10 +127,10 @@ TEST_F(FlareManagerTest, AReusedSlotStartsDarkForEveryCamera)
     manager.AddFlare();
     Camera* camera = NewCameraOnGameObject();
     AddFlareLayer(*camera);
-    const_cast<dynamic_array<float>*>(manager.GetBrightness(*camera))->operator[](0) = 0.75f;
+    const_cast<dynamic_array<float>*>(manager.GetBrightness(camera))->operator[](0) = 0.75f;
     manager.DeleteFlare(0);
     EXPECT_EQ(0, manager.AddFlare());
-    EXPECT_EQ(0.0f, (*manager.GetBrightness(*camera))[0]);
+    EXPECT_EQ(0.0f, (*manager.GetBrightness(camera))[0]);
     Destroy(camera->GetGameObjectPtr());
 }
 
