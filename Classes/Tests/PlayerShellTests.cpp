@@ -154,7 +154,10 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its label (a game object with a transform, a mesh
+    // Last moved when the demo's first scene got its halo light (a game object with a transform and a
+    // yellow point light that draws its halo: three more live objects) and the graphics settings began
+    // naming the built-in halo shader (one more reference in their written form); before that when the
+    // demo's first scene got its label (a game object with a transform, a mesh
     // renderer and a text mesh: four more live objects; the label's reference loads the built-in
     // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
     // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
@@ -185,7 +188,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "5e62f2547845aa1a";
+    const std::string pinned = "448ba0f6c1dafeee";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -578,6 +581,32 @@ TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnBelowThePiecesOnOpenGLES)
         EXPECT_NEAR(p[2], 121, 2) << y;
     }
     EXPECT_EQ(golden::Compare("label", rgba, 64, 64), "") << output.text;
+}
+
+// By frame 90 the first scene's yellow point light at (0, 2), range 2, shows its halo: drawn after
+// the opaque pieces with the built-in "Hidden/Internal-Halo" shader that the graphics settings name,
+// of size 0.5 (the default halo strength) x 2 = 1 unit, 6.4 pixels, round pixel (32, 44.8), in the
+// light's yellow scaled by the strength and faded by the built-in falloff, added over the background.
+// Beside the golden: at the centre red and green rise well above the background while blue stays;
+// a unit and a half away the background shows. Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneLightShowsItsHaloOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("halo", "90", rgba, output)) << output.text;
+    const uint8_t* centre = &rgba[4 * (44 * 64 + 32)];
+    EXPECT_GT(centre[0], 49 + 60) << "red rises";
+    EXPECT_GT(centre[1], 77 + 60) << "green rises";
+    EXPECT_NEAR(centre[2], 121, 2) << "no blue in yellow";
+    ExpectPixelProbes(rgba, {
+                                {"background above the halo, below the score line", 32, 52, 49, 77, 121},
+                                {"background left of the halo", 22, 44, 49, 77, 121},
+                                {"background right of the halo", 42, 44, 49, 77, 121},
+                                {"background between the pieces", 32, 32, 49, 77, 121},
+                            });
+    EXPECT_EQ(golden::Compare("halo", rgba, 64, 64), "") << output.text;
 }
 
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of

@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/GUI/GUILayer.h"
 #include "Runtime/Graphics/GUI/GUITexture.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/Lights/Light.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Renderer/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -261,6 +263,15 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
     }
 }
 
+// Light halos draw with the built-in halo shader of the extra resources.
+void SetBuiltinHaloShader(GraphicsSettings& settings, DemoFile& file)
+{
+    const int32_t extraFile = file.AddExternal(kExtraResourcesReference);
+    for (const BuiltinShaderAsset& asset : BuiltinShaders())
+        if (asset.shader.name == "Hidden/Internal-Halo")
+            settings.m_LightHalo.m_Shader = PPtr<Shader>(s_FileReferences->Add(extraFile, asset.localID));
+}
+
 // Every project-wide manager this player has a class for, at local ID slot + 1, except the
 // scripting manager: the demo has no managed assemblies, and a scripting manager without them
 // only reports, at every start, each engine class it cannot find. The shader list names the
@@ -282,6 +293,8 @@ bool WriteGlobalManagers(const std::string& path)
         ApplyDemoSettings(slot, *manager, splashBackgroundID);
         if (slot == kScriptMapperSlot)
             AddBuiltinShaderNames(static_cast<ScriptMapper&>(*manager), file);
+        if (slot == kGraphicsSettingsSlot)
+            SetBuiltinHaloShader(static_cast<GraphicsSettings&>(*manager), file);
         file.Add(manager, slot + 1);
     }
     return file.Write(path);
@@ -686,6 +699,29 @@ void AddFirstSceneGUI(DemoFile& file)
         file.Add(object.first, object.second);
 }
 
+// A yellow point light of range 2 above the pieces, between them and below the score line, drawing
+// its halo (the pieces are unlit, so the glow is all it shows).
+void AddFirstSceneLight(DemoFile& file)
+{
+    const int64_t kGameObjectLocalID = 80, kTransformLocalID = 81, kLightLocalID = 82;
+    Light* light = Produce<Light>();
+    light->SetDefaultValues();
+    light->SetType(kLightPoint);
+    light->SetColor(ColorRGBA(1.0f, 1.0f, 0.0f, 1.0f));
+    light->SetRange(2.0f);
+    light->SetDrawHalo(true);
+    Transform* transform = nullptr;
+    GameObject* gameObject =
+        MakeSceneObject("Halo Light", Vector3f(0.0f, 2.0f, 0.0f), Vector3f::one, *light, transform);
+    const std::pair<Object*, int64_t> objects[] = {
+        {light, kLightLocalID}, {transform, kTransformLocalID}, {gameObject, kGameObjectLocalID}};
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
 // The built-in font's local IDs: its material, the material's shader, the font and its texture.
 const int64_t kBuiltinFontMaterialLocalID = 10100;
 const int64_t kBuiltinFontShaderLocalID = 10101;
@@ -736,7 +772,7 @@ void AddFirstSceneLabel(DemoFile& file)
 
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
 // render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
-// two pieces, the score line's GUI elements and a label.
+// two pieces, the score line's GUI elements, a label and a light that shows only its halo.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -756,6 +792,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstScenePieces(file);
     AddFirstSceneGUI(file);
     AddFirstSceneLabel(file);
+    AddFirstSceneLight(file);
     return file.Write(path);
 }
 

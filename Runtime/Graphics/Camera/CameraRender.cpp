@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Camera/CameraRenderState.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/FlareLayer.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
@@ -64,10 +65,11 @@ void SendPreRender(Camera& camera)
         registry->Lock(false);
 }
 
-// What follows the loop for an explicit render or an enabled camera: lens flares (none yet), the
-// caller's callback, then every render-object listener.
+// What follows the loop for an explicit render or an enabled camera: the flare layer's lens flares,
+// the caller's callback, then every render-object listener.
 void RenderFlaresAndObjects(Camera& camera, Camera::AfterFlaresCallback afterFlares, void* afterFlaresData)
 {
+    RenderCameraFlareLayer(camera, camera.GetWorldToCameraMatrix());
     if (afterFlares != nullptr)
         afterFlares(camera, afterFlaresData);
     if (RenderManager* manager = GetRenderManager())

@@ -209,11 +209,36 @@ template <class V> void GraphicsSettings::Transfer(V& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 
+namespace
+{
+GraphicsSettingsClassHooks s_ClassHooks;
+
+void InitializeGraphicsSettingsClass()
+{
+    if (s_ClassHooks.createHaloManager != nullptr)
+        s_ClassHooks.createHaloManager();
+}
+
+void CleanupGraphicsSettingsClass()
+{
+    if (s_ClassHooks.destroyHaloManager != nullptr)
+        s_ClassHooks.destroyHaloManager();
+}
+} // namespace
+
+GraphicsSettingsClassHooks& GetGraphicsSettingsClassHooks()
+{
+    return s_ClassHooks;
+}
+
 void RegisterGraphicsSettingsClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
         GraphicsSettings::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "GraphicsSettings", "",
-        kClassIDGraphicsSettings, sizeof(GraphicsSettings), &ProduceObjectOfClass<GraphicsSettings>, false, true));
+        kClassIDGraphicsSettings, sizeof(GraphicsSettings), &ProduceObjectOfClass<GraphicsSettings>, false, true);
+    desc.initCallback = &InitializeGraphicsSettingsClass;
+    desc.cleanupCallback = &CleanupGraphicsSettingsClass;
+    GetObjectTypeRegistry()->RegisterType(desc);
 }
 
 static ClassRegistrar s_GraphicsSettingsRegistrar(&RegisterGraphicsSettingsClass);

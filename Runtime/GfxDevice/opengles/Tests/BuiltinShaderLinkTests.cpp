@@ -35,7 +35,7 @@ TEST_F(BuiltinShaderLinkTest, EveryTextLinksAsES100AndES300)
         GfxLogCapture log;
         ASSERT_TRUE(ReadBuiltinShaderList(Folder(), shaders)) << (log.Messages().empty() ? "" : log.Messages()[0]);
     }
-    ASSERT_EQ(shaders.size(), 13u);
+    ASSERT_EQ(shaders.size(), 14u);
 
     struct Target
     {

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LODFadeState.h"
@@ -16,8 +17,12 @@
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SHState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/WorldTransformSign.h"
+#include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
+#include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
@@ -41,6 +46,16 @@ enum
     kEventBeforeForwardAlpha = 16,
     kEventAfterForwardAlpha = 17,
 };
+
+// The active tier's cascaded-shadow switch.
+bool UseCascadedShadowMaps()
+{
+    const GraphicsSettings* settings = TryGetGraphicsSettings();
+    if (settings == nullptr)
+        return false;
+    const int tier = std::clamp(int(GetGraphicsCaps().activeTier), 0, int(GraphicsSettings::kTierCount) - 1);
+    return settings->m_TierSettings[tier].useCascadedShadowMaps;
+}
 
 bool IsLightmapped(const RenderNode& node)
 {
@@ -101,6 +116,33 @@ void AppendDrawItems(ForwardShaderRenderLoop& loop, uint32_t objectIndex, const 
             loop.flags |= kForwardLoopGrabPass; // its grab texture is not prepared: drawn without bit 26
         first = false;
         loop.items.push_back(item);
+    }
+}
+
+bool CastsShadows(const ActiveLight* light)
+{
+    return light != nullptr && light->light != nullptr && light->light->m_Shadows.m_Type != 0;
+}
+
+// A receiving node's shadow-casting lights: the first main light met becomes the loop's main
+// shadow light; other lights keep entries with the bounds of their receivers.
+void CollectForwardShadowReceivers(ForwardShaderRenderLoop& loop, const RenderNode& node,
+                                   const ForwardLightsBlock& block, float shadowDistance)
+{
+    if ((node.m_RendererFlags & kRendererReceiveShadows) == 0)
+        return;
+    const Matrix4x4f& view = loop.context->m_WorldToCamera;
+    if (CastsShadows(block.mainLight))
+    {
+        if (loop.shadows.main.light == nullptr)
+            loop.shadows.main.light = block.mainLight;
+        CollectShadowReceiverBounds(loop.shadows, node.m_WorldBounds, *block.mainLight, view, shadowDistance);
+    }
+    for (int32_t i = 0; i < block.addLightCount; ++i)
+    {
+        const ActiveLight* light = block.GetLights()[i];
+        if (CastsShadows(light) && light != loop.shadows.main.light)
+            CollectShadowReceiverBounds(loop.shadows, node.m_WorldBounds, *light, view, shadowDistance);
     }
 }
 
@@ -206,7 +248,6 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
                                                         dynamic_array<RenderObjectData>& objects, CullResults* results,
                                                         bool opaque, JobFence& sortFence)
 {
-    (void)opaque; // shadow receivers are collected for opaque calls once shadows render
     ForwardShaderRenderLoop* loop = EngineNew<ForwardShaderRenderLoop>(kMemTempJobAlloc);
     if (loop == nullptr)
     {
@@ -222,6 +263,13 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
 
     const ForwardQualityValues quality = GetForwardQualityValues();
     const bool forceVertexLit = results == nullptr || !results->m_NeedsLighting;
+    const ForwardShadowQuality shadowQuality = GetForwardShadowQuality();
+    // Only opaque calls collect shadows.
+    const bool shadowsOn = opaque && !forceVertexLit && shadowQuality.shadowsOn;
+    loop->shadowProjection = shadowQuality.shadowProjection;
+    loop->shadows.shadowProjection = shadowQuality.shadowProjection;
+    loop->shadows.cache = context.m_ShadowMapCache;
+    loop->shadows.stereo = context.m_Camera != nullptr && context.m_Camera->IsStereoEnabled();
     const RenderNodeQueue* queue = NodeQueueOf(&context);
     // Arrays that could not be had leave the objects past them undrawn.
     const size_t prepared = std::min(loop->objects.size(), loop->lightOffsets.size());
@@ -273,9 +321,14 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
             loop->lightOffsets[i] = uint32_t(offset);
             additionalLights = loop->GetLightsBlock(uint32_t(i))->addLightCount > 0;
         }
+        if (shadowsOn && loop->lightOffsets[i] != ForwardShaderRenderLoop::kNoLightsBlock)
+            CollectForwardShadowReceivers(*loop, node, *loop->GetLightsBlock(uint32_t(i)),
+                                          shadowQuality.shadowDistance);
         AppendDrawItems(*loop, uint32_t(i), subShader, MaterialOf(node, object.materialIndex), lightingFlags,
                         additionalLights, quality.softVegetation);
     }
+    if (shadowsOn)
+        loop->mainShadowLight = PrepareShadowedLights(loop->shadows, context);
 
     // Front-to-back buckets: mode 1, or mode 0 (the default) on a device that does not remove
     // hidden surfaces itself, which is every device here.
@@ -357,6 +410,21 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
 
     ForwardDrawState previous;
     bool previousWasAdd = false;
+    bool shadowsActive = false;
+    const bool shadowedLights = (loop.flags & kForwardLoopShadowedLights) != 0;
+    // The light's shadows for a receiving node, or none; active values not renewed are cleared.
+    auto applyShadows = [&](const ActiveLight* light, bool receives)
+    {
+        const ShadowedLightEntry* entry = receives ? loop.shadows.Find(light) : nullptr;
+        if (entry != nullptr && entry->shadowMap != nullptr)
+            shadowsActive = ApplyLightShadows(loop.shadows, entry, device, context,
+                                              light->light != nullptr && light->light->m_Type == kLightDirectional);
+        else if (shadowsActive)
+        {
+            context.ClearShadowKeywords();
+            shadowsActive = false;
+        }
+    };
     // The items are in draw order, their objects and nodes scattered: fetch them ahead of the
     // walk, the objects further ahead than the nodes that need them.
     enum
@@ -398,6 +466,9 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
             current.state |= kForwardStateFlipped;
         if (node.m_LODFade != 0.0f)
             current.state |= kForwardStateLODFade | (node.m_LODFade < 0.0f ? kForwardStateLODFadeNegative : 0u);
+        // A receiver and a non-receiver of one material apply the pass apart: their shadows differ.
+        if (shadowedLights && (node.m_RendererFlags & kRendererReceiveShadows) != 0)
+            current.state |= kForwardStateShadowReceiver;
         current.lightmapIndices = node.m_LightmapIndices;
         current.lights = block;
         uint32_t batchingKey = node.m_BatchingKey[0];
@@ -442,6 +513,8 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
                     fade *= block->lastAddLightFade;
                 if (lights.setAdditionalLight != nullptr && block->GetLights()[light] != nullptr)
                     lights.setAdditionalLight(device, context, *block->GetLights()[light], fade, scratch.shadowMaskOff);
+                if (shadowedLights)
+                    applyShadows(block->GetLights()[light], (current.state & kForwardStateShadowReceiver) != 0);
                 batcher.DrawSingleNode(context, selection, object.nodeIndex, object.subMeshIndex, false);
             }
             continue;
@@ -453,6 +526,9 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
             case kPassLightModeForwardBase:
                 if (block != nullptr && lights.setMainLight != nullptr)
                     lights.setMainLight(device, context, *block);
+                if (shadowedLights)
+                    applyShadows(block != nullptr ? block->mainLight : nullptr,
+                                 (current.state & kForwardStateShadowReceiver) != 0);
                 if (block == nullptr || block->mainLight == nullptr)
                     context.keywords.Disable(15); // SHADOWS_SHADOWMASK
                 break;
@@ -477,6 +553,8 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
     }
 
     batcher.End();
+    if (shadowsActive)
+        context.ClearShadowKeywords();
     context.keywords.Disable(kInstancingOnKeyword);
     if (scissorEnabled)
         device.SetScissorRect(scissor);
@@ -487,10 +565,24 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
 void RenderForwardObjects(ForwardShaderRenderLoop& loop, const JobFence& sortFence, bool opaque,
                           bool disableDynamicBatching, bool clearCamera, uint32_t extraFlags)
 {
-    (void)extraFlags; // goes to the camera's render-state step once shadow maps render first
     GfxDevice& device = GetGfxDevice();
     RenderLoopContext& context = *loop.context;
     Camera* camera = context.m_Camera;
+    PassContext* global = GetGlobalPassContext();
+    PassContext fallback(kMemTempJobAlloc);
+    PassContext& passContext = global != nullptr ? *global : fallback;
+
+    if (loop.shadows.HasShadowedLights())
+    {
+        RenderForwardShadows(loop.shadows, context, passContext, UseCascadedShadowMaps());
+        loop.flags |= kForwardLoopShadowedLights;
+        if (loop.shadows.softShadows)
+            loop.flags |= kForwardLoopSoftShadows;
+        // The shadow maps left their own targets and matrices.
+        if (camera != nullptr)
+            camera->SetupRenderState(passContext, extraFlags + 4);
+        passContext.ClearShadowKeywords();
+    }
 
     device.SetViewMatrix(context.m_WorldToCamera);
     if (clearCamera && camera != nullptr)
@@ -498,9 +590,6 @@ void RenderForwardObjects(ForwardShaderRenderLoop& loop, const JobFence& sortFen
     if (camera != nullptr)
         camera->InvokeRenderEventCallbacks(opaque ? kEventBeforeForwardOpaque : kEventBeforeForwardAlpha);
 
-    PassContext* global = GetGlobalPassContext();
-    PassContext fallback(kMemTempJobAlloc);
-    const PassContext& passContext = global != nullptr ? *global : fallback;
     loop.flags |= kForwardLoopInstancing;
     if (!disableDynamicBatching && passContext.jobifiedRendering == 0)
         loop.flags |= kForwardLoopDynamicBatching;
@@ -510,6 +599,7 @@ void RenderForwardObjects(ForwardShaderRenderLoop& loop, const JobFence& sortFen
     device.SetViewMatrix(context.m_WorldToCamera);
     if (camera != nullptr)
         camera->InvokeRenderEventCallbacks(opaque ? kEventAfterForwardOpaque : kEventAfterForwardAlpha);
+    ReleaseForwardShadows(loop.shadows);
     device.ReleaseAsyncCommandArg(&loop);
 }
 

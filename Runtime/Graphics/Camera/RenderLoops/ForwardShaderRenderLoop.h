@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardDrawItem.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardLightHooks.h"
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardSortOrder.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
@@ -47,7 +48,8 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommandArg
     dynamic_array<ForwardDrawItem> items;
     LightingEnvironment environment;
     int32_t shadowProjection = 0;
-    uint8_t flags = 0; // ForwardLoopFlags
+    ForwardShadowData shadows; // filled by an opaque call's preparation, read by the jobs
+    uint8_t flags = 0;         // ForwardLoopFlags
     ForwardSortJobData sortData;
 
     enum : uint32_t

@@ -114,6 +114,7 @@ const BuiltinShaderTraits kBuiltinShaders[] = {
     {"Hidden/Internal-GUITextureClip", kBuiltinShaderExtraResources, 8, "Internal-GUITextureClip.shader", false, true},
     {"Hidden/Internal-GUITextureClipText", kBuiltinShaderExtraResources, 9, "Internal-GUITextureClipText.shader", true,
      true},
+    {"Hidden/Internal-Halo", kBuiltinShaderExtraResources, 20, "Internal-Halo.shader", false, false},
 };
 
 SerializedShaderState PassState(const std::string& shader, size_t pass)
@@ -127,6 +128,8 @@ SerializedShaderState PassState(const std::string& shader, size_t pass)
         return BlendedState(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kCompareAlways);
     if (shader == "Sprites/Default")
         return BlendedState(kBlendOne, kBlendOneMinusSrcAlpha, kCompareLessEqual);
+    if (shader == "Hidden/Internal-Halo")
+        return BlendedState(kBlendOne, kBlendOne, kCompareLessEqual);
     if (shader == "Hidden/BlitCopy")
         return BlendedState(kBlendOne, kBlendZero, kCompareAlways);
     if (shader == "Hidden/Internal-StencilWrite")

@@ -13,15 +13,24 @@
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
+#include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Shaders/Serialized/TestSupport/ShaderSamples.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
 
 namespace
 {
@@ -66,7 +75,8 @@ void RecordEvent(void*, int32_t kind)
 
 // Additional per-pixel lights: node index -> count, handed out by the assignment hook.
 std::vector<int> s_AddLights;
-char s_LightRecords[4];
+// Records that are never read, only told apart (real records: the loop binds references to them).
+ActiveLight s_LightRecords[4];
 std::vector<std::pair<const ActiveLight*, float>> s_LightsSet;
 
 void AssignTestLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
@@ -75,7 +85,7 @@ void AssignTestLights(const ForwardLightAssignment& input, ForwardLightData& lig
     const int count = node < s_AddLights.size() ? s_AddLights[node] : 0;
     const ActiveLight* lights[4];
     for (int i = 0; i < count; ++i)
-        lights[i] = reinterpret_cast<const ActiveLight*>(&s_LightRecords[i]);
+        lights[i] = &s_LightRecords[i];
     ForwardLightsBlock* block = AppendForwardLightsBlock(lightData, input.environment->ambient, lights, count, 0);
     if (block != nullptr)
         block->lastAddLightFade = 0.5f;
@@ -294,7 +304,7 @@ TEST_F(ForwardShaderRenderLoopTest, AddPassesOnlyForObjectsWithAdditionalLights)
     // Object 1's lights differ from its neighbours', so the base passes do not batch across it.
     EXPECT_EQ(Draws({"s0", "s1", "s2", "s1", "s1"}), s_Draws);
     ASSERT_EQ(2u, s_LightsSet.size());
-    EXPECT_EQ(reinterpret_cast<const ActiveLight*>(&s_LightRecords[0]), s_LightsSet[0].first);
+    EXPECT_EQ(&s_LightRecords[0], s_LightsSet[0].first);
     EXPECT_FLOAT_EQ(1.0f, s_LightsSet[0].second);
     EXPECT_FLOAT_EQ(0.5f, s_LightsSet[1].second);
 }
@@ -391,6 +401,158 @@ TEST_F(ForwardPassFilterTest, DisabledPassesOfTheMaterialAreRefused)
     EXPECT_TRUE(IsForwardPassUsable(true, base, false, false, false, false, &material));
     material.disabledPasses.push_back(GetShaderTagID("FORWARDBASE").id);
     EXPECT_FALSE(IsForwardPassUsable(true, base, false, false, false, false, &material));
+}
+
+namespace
+{
+// Every object's main light: one directional light casting hard shadows.
+ActiveLight* s_ShadowLight = nullptr;
+int s_ShadowMapsRendered = 0;
+std::vector<int> s_ShadowKeywordsAtDraw;
+
+void AssignShadowedMainLight(const ForwardLightAssignment& input, ForwardLightData& lightData)
+{
+    ForwardLightsBlock* block = AppendForwardLightsBlock(lightData, input.environment->ambient, nullptr, 0, 0);
+    if (block != nullptr)
+        block->mainLight = s_ShadowLight;
+}
+void* CullEveryCaster(RenderLoopContext&, const ActiveLight&, const AABB&)
+{
+    return &s_ShadowMapsRendered;
+}
+RenderTexture* s_ShadowMap = nullptr;
+RenderTexture* CountShadowMap(RenderLoopContext&, const ActiveLight&, void*, CachedShadowMap&)
+{
+    ++s_ShadowMapsRendered;
+    return s_ShadowMap;
+}
+
+class ForwardLoopShadowTest : public ForwardShaderRenderLoopTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        ForwardShaderRenderLoopTest::RegisterExtraClasses();
+        RegisterGameManagerClasses();
+        RegisterQualitySettingsClass();
+        RegisterTextureClass();
+        RegisterRenderTextureClass();
+    }
+    void SetUp() override
+    {
+        ForwardShaderRenderLoopTest::SetUp();
+        m_Quality = static_cast<QualitySettings*>(Object::Produce(QualitySettings::GetClassTypeRecord(),
+                                                                  QualitySettings::GetClassTypeRecord(), 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
+        QualitySetting level;
+        level.shadows = 1;
+        level.shadowDistance = 40.0f;
+        m_Quality->m_QualitySettings.push_back(level);
+        SetManagerInTable(kQualitySettingsSlot, m_Quality);
+        m_Light.light = EngineNew<SharedLightData>(kMemDefault, kMemDefault);
+        m_Light.light->m_Type = kLightDirectional;
+        m_Light.light->m_Shadows.m_Type = 1;
+        m_Light.type = kLightDirectional;
+        s_ShadowLight = &m_Light;
+        s_ShadowMapsRendered = 0;
+        ForwardLightHooks lights;
+        lights.assignLights = &AssignShadowedMainLight;
+        SetForwardLightHooks(lights);
+        ForwardShadowHooks shadows;
+        shadows.cullShadowCasters = &CullEveryCaster;
+        shadows.renderShadowMap = &CountShadowMap;
+        m_PreviousShadowHooks = SetForwardShadowHooks(shadows);
+    }
+    void TearDown() override
+    {
+        SetForwardShadowHooks(m_PreviousShadowHooks);
+        s_ShadowMap = nullptr;
+        GetTemporaryRenderTexturePool().Clear();
+        if (m_Map != nullptr)
+            DestroyObjectImmediate(m_Map, true);
+        SetManagerInTable(kQualitySettingsSlot, nullptr);
+        DestroyObjectImmediate(m_Quality, true);
+        ForwardShaderRenderLoopTest::TearDown();
+    }
+    // The prepared loop's shadow entries for the objects, opaque or transparent.
+    ForwardShaderRenderLoop* Prepare(bool opaque)
+    {
+        JobFence fence;
+        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, opaque, fence);
+        WaitForJobFence(fence);
+        return loop;
+    }
+
+    // A 256 x 128 map handed out as a temporary, as the lighting side's would be.
+    RenderTexture* MakeShadowMap()
+    {
+        m_Map = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassTypeRecord(),
+                                                            RenderTexture::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                            kCreateObjectDefault));
+        m_Map->SetDefaultValues();
+        m_Map->SetWidth(256);
+        m_Map->SetHeight(128);
+        GetTemporaryRenderTexturePool().MarkInUse(*m_Map, m_Map->GetDesc());
+        return m_Map;
+    }
+
+    QualitySettings* m_Quality = nullptr;
+    RenderTexture* m_Map = nullptr;
+    ActiveLight m_Light;
+    ForwardShadowHooks m_PreviousShadowHooks;
+};
+} // namespace
+
+// Receivers of a shadow-casting main light: an opaque call collects the light as its main shadow
+// light and renders its map before drawing; a transparent call collects nothing and renders no map.
+TEST_F(ForwardLoopShadowTest, ATransparentCallHasNoEntriesAndRendersNoShadowMaps)
+{
+    Shader* shader = MakeShader({"ForwardBase"});
+    Material* material = MakeMaterial(shader);
+    for (int i = 0; i < 3; ++i)
+    {
+        AddObject(material, 1, -float(i), 3000);
+        m_Queue.GetNode(i).m_RendererFlags |= kRendererReceiveShadows;
+    }
+    ForwardShaderRenderLoop* transparent = Prepare(false);
+    ASSERT_NE(nullptr, transparent);
+    EXPECT_FALSE(transparent->shadows.HasShadowedLights());
+    EXPECT_EQ(nullptr, transparent->mainShadowLight);
+    m_Device.ReleaseAsyncCommandArg(transparent);
+    Render(false);
+    EXPECT_EQ(0, s_ShadowMapsRendered);
+
+    ForwardShaderRenderLoop* opaque = Prepare(true);
+    ASSERT_NE(nullptr, opaque);
+    EXPECT_EQ(&m_Light, opaque->mainShadowLight);
+    EXPECT_TRUE(opaque->shadows.main.HasReceivers());
+    m_Device.ReleaseAsyncCommandArg(opaque);
+    Render(true);
+    EXPECT_EQ(1, s_ShadowMapsRendered);
+
+    // Nodes that do not receive shadows collect none.
+    for (int i = 0; i < 3; ++i)
+        m_Queue.GetNode(i).m_RendererFlags &= ~kRendererReceiveShadows;
+    ForwardShaderRenderLoop* unshadowed = Prepare(true);
+    EXPECT_FALSE(unshadowed->shadows.HasShadowedLights());
+    m_Device.ReleaseAsyncCommandArg(unshadowed);
+}
+
+// With a map, the jobs set the main light's shadow values for receiving nodes (here the texel
+// offsets of the 256 x 128 map); the map, kept by no cache, goes back to the pool at the end.
+TEST_F(ForwardLoopShadowTest, ReceiversDrawWithTheirLightsShadowValues)
+{
+    Shader* shader = MakeShader({"ForwardBase"});
+    Material* material = MakeMaterial(shader);
+    AddObject(material, 1, -1.0f);
+    m_Queue.GetNode(0).m_RendererFlags |= kRendererReceiveShadows;
+    s_ShadowMap = MakeShadowMap();
+    m_Device.GetBuiltinState().vectors[50] = Vector4f(0, 0, 0, 0);
+    Render(true);
+    EXPECT_EQ(1, s_ShadowMapsRendered);
+    EXPECT_EQ(Vector4f(0.5f / 256.0f, 0.5f / 128.0f, 0, 0), m_Device.GetBuiltinState().vectors[50]); // _ShadowOffsets3
+    EXPECT_FALSE(GetTemporaryRenderTexturePool().IsInUse(m_Map->GetInstanceID()));
+    EXPECT_EQ(Draws({"s0"}), s_Draws);
 }
 
 TEST(ForwardDrawStateTest, CausesInTheirOrder)
