@@ -355,15 +355,6 @@ LineDrawGeometry GeometryOf(const LineRenderNodePayload& payload)
     return geometry;
 }
 
-void CountLineDraw(GfxDevice& device, int64_t vertices)
-{
-    GfxDeviceCounters& counters = device.GetFrameStats().draws;
-    counters.drawCalls += 1;
-    counters.batches += 1;
-    counters.vertices += vertices;
-    counters.triangles += vertices > 2 ? vertices - 2 : 0;
-}
-
 void DrawLineRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int channels, int32_t /*subMesh*/)
 {
     const RenderNode& node = queue.GetNode(int32_t(nodeIndex));
@@ -371,7 +362,6 @@ void DrawLineRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int ch
         return;
     const LineDrawGeometry geometry = GeometryOf(PayloadOf(node));
     DrawLineGeometry(&geometry, node.m_CustomProperties, uint32_t(channels));
-    CountLineDraw(GetGfxDevice(), geometry.vertexCount);
 }
 
 // Runs of nodes whose vertices share a chunk go to the device as one draw of several ranges.
@@ -391,7 +381,6 @@ void DrawLineRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& run,
         geometries.push_back(GeometryOf(PayloadOf(node)));
         properties.push_back(node.m_CustomProperties);
     }
-    GfxDevice& device = GetGfxDevice();
     std::vector<const LineDrawGeometry*> pointers;
     size_t first = 0;
     while (first < geometries.size())
@@ -401,14 +390,9 @@ void DrawLineRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& run,
                geometries[end].chunk.frame == geometries[first].chunk.frame)
             ++end;
         pointers.clear();
-        int64_t vertices = 0;
         for (size_t k = first; k < end; ++k)
-        {
             pointers.push_back(&geometries[k]);
-            vertices += geometries[k].vertexCount;
-        }
         DrawLineGeometryBatch(pointers.data(), properties.data() + first, int(end - first), uint32_t(channels));
-        CountLineDraw(device, vertices);
         first = end;
     }
 }

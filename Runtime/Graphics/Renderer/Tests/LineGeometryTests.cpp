@@ -256,6 +256,9 @@ TEST_F(LineRendererTest, LocalSpaceLineIsBuiltAtItsTransform)
     EXPECT_FLOAT_EQ(v[3].position[0], 2.0f);
     EXPECT_FLOAT_EQ(std::fabs(v[0].position[1] - 3.0f), 0.5f);
     EXPECT_FLOAT_EQ(v[0].position[1] + v[1].position[1], 6.0f);
+    // The default gradient: opaque white.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(v[i].color.AsUInt32(), 0xFFFFFFFFu) << i;
     DestroyLine(line);
 }
 
