@@ -3,6 +3,7 @@
 // bounds from the points in world and local space, and the render node with its payload.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -95,6 +96,30 @@ TEST(LineGeometryTest, BuilderWritesExactlyTheCountedVertices)
         for (int g = 0; g < kGuard; ++g)
             ASSERT_EQ(buffer[size_t(vertices) * stride + size_t(g)], 0xA5) << "guard byte " << g;
     }
+}
+
+// Points that are not finite (a stored NaN, a script's infinity) still give exactly the counted
+// vertices, through the rounded corners and caps too (the fuzzer's finding: a NaN turn angle).
+TEST(LineGeometryTest, PointsThatAreNotFiniteStillGiveTheCountedVertices)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Vector3f cases[][3] = {
+        {{0, 0, 0}, {nan, 0, 0}, {1, 1, 0}},
+        {{0, 0, 0}, {1, 0, 0}, {infinity, -infinity, 0}},
+        {{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}},
+    };
+    for (const auto& points : cases)
+        for (bool loop : {false, true})
+        {
+            const LineParameters p = Rounding(5, 3);
+            const int64_t vertices = CalculateLineVertexCount(p, 3, loop);
+            std::vector<uint8_t> buffer(size_t(vertices) * kLineVertexStride + 16, 0xA5);
+            uint8_t* cursor = buffer.data();
+            LineBuilder::BuildLine(cursor, p, Matrix4x4f::identity, Matrix4x4f::identity, points, loop ? 4 : 3, loop);
+            EXPECT_EQ(cursor - buffer.data(), ptrdiff_t(size_t(vertices) * kLineVertexStride));
+            EXPECT_EQ(buffer[size_t(vertices) * kLineVertexStride], 0xA5);
+        }
 }
 
 TEST(LineGeometryTest, RobustInverseFallsBackToThePseudoInverseAndToZero)
