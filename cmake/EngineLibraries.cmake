@@ -33,9 +33,6 @@ engine_library(Graphics                 FOLDERS Runtime/Graphics                
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 # The managed material API's internal calls.
 engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
-# The managed sprite API's internal calls. Its tests call them on the material tests' wrapper stand-in.
-engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Scripting
-                                        TESTS MaterialBindings ScriptingTestSupport)
 # The managed mesh API's array calls. Its tests call them on the material tests' wrapper stand-in.
 engine_library(MeshBindings             FOLDERS Runtime/Graphics/Mesh/Bindings            DEPENDS Graphics Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
@@ -46,6 +43,10 @@ engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting       
 # Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
 engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer Runtime/Graphics/GUI
                                         DEPENDS Graphics Lighting)
+# The managed sprite and sprite renderer API's internal calls. Its tests call them on the material
+# tests' wrapper stand-in.
+engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Rendering Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
 # The realtime GI kit stand-in: records instead of solving (StandIns/GIKit/GeoKit.h).
 engine_library(GIKit                    FOLDERS StandIns/GIKit                            DEPENDS Core)
 # Realtime GI over the kit: the GI data files and store, the update manager and its threads, the atlas
@@ -57,6 +58,10 @@ engine_library(GI                       FOLDERS Runtime/GI                      
 engine_library(GIDataWriter             FOLDERS Tools/GIDataWriter                        DEPENDS GI)
 # The managed light and skybox API's internal calls. Its tests call them on the material tests' wrapper stand-in.
 engine_library(LightingBindings         FOLDERS Runtime/Graphics/Lighting/Bindings        DEPENDS Lighting Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
+# The managed legacy GUI API's calls (GUI layer hit test, GUI texture); its tests use the material
+# tests' wrapper stand-in.
+engine_library(GUIBindings              FOLDERS Runtime/Graphics/GUI/Bindings             DEPENDS Rendering Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
 engine_library(GfxDeviceThreaded        FOLDERS Runtime/GfxDevice/threaded                DEPENDS GfxDevice Graphics)
 # Its tests borrow the device tests' log capture (GfxDeviceTestSupport.h).
@@ -92,12 +97,20 @@ engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                
 engine_library(TextRendering            FOLDERS Modules/TextRendering                     DEPENDS Graphics Player Scripting Rendering
                                         TESTS PlatformiPhone GfxDeviceGLES ScriptingTestSupport)
 # The immediate-mode GUI: display states, clip stack, styles and the OnGUI dispatcher; styles draw
-# text through the text module and read the cameras' display sizes.
+# text through the text module and read the cameras' display sizes. Its tests also draw styles on
+# the OpenGL ES device over Mesa with the authored built-in GUI shaders.
 engine_library(IMGUI                    FOLDERS Modules/IMGUI                             DEPENDS TextRendering Rendering
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport GfxDeviceGLES ShaderAuthoring)
+# Wind zones and tree wind: the zone list, the tree-wind simulation and its manager's loop step.
+engine_library(Wind                     FOLDERS Modules/Wind                              DEPENDS Rendering Player)
+# Video audio output: per-track outputs that feed the audio system's sample providers.
+engine_library(Video                    FOLDERS Modules/Video                             DEPENDS Rendering)
+# The terrain and tilemap modules' registrations: shader names, messages, pools and records.
+engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)
+engine_library(Tilemap                  FOLDERS Modules/Tilemap                           DEPENDS Rendering Player)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
-engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone)
+engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone Video)
 engine_library(ShellDisplay             FOLDERS Classes/Orvix                             DEPENDS PlatformiPhone GfxDeviceGLES GfxDeviceMetal Rendering)
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
@@ -105,10 +118,11 @@ engine_library(ShellUI                  FOLDERS Classes/UI                      
 # Screenshots: read back through the device, super-sized by rendering the render manager's cameras
 # again; the OpenGL ES present asks it through the shell surface services.
 engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture                     DEPENDS Graphics Player Scripting Lighting Rendering GfxDeviceGLES)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
+                                                                                                  Wind Video Terrain Tilemap
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -1,7 +1,9 @@
 // An input event and a repaint delivered to 100 OnGUI behaviours that draw a label each, beside a
-// loop that draws the same 100 labels on the same display state without the dispatcher. The labels
-// have no background and no text module draws their text here, so both sides measure the GUI's own
-// work: state selection, layout and tooltips against that plus the dispatch.
+// loop that draws the same 100 labels on the same display state without the dispatcher. Each label
+// lays out its text through the text module (DejaVu Sans, a hit in the text mesh cache after the
+// first repaint); no material reaches the null device here, so neither side draws the meshes, and
+// both measure the GUI's own work: state selection, layout, the cache and tooltips against that
+// plus the dispatch.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,7 +11,10 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
@@ -33,6 +38,16 @@ void LabelOnGUI(KestromObject* self)
     DrawLabel(ManagedFieldOf<int32_t>(self, "index"));
 }
 
+TextRendering::Font* s_Font = nullptr;
+
+void RegisterTextClasses()
+{
+    RegisterTextureClass();
+    RegisterTexture2DClass();
+    RegisterMeshClass();
+    TextRendering::RegisterFontClass();
+}
+
 bool Quiet(int, const char*, va_list)
 {
     return true;
@@ -47,7 +62,17 @@ struct World : ScriptLifecycleWorld
         KestromClass* label = KestromDefineClass(game, "Game", "Label", Classes().monoBehaviour);
         KestromAddField(label, "index", &KestromCorlib().int32Class->type);
         KestromAddMethod(label, "OnGUI", &KestromCorlib().voidClass->type, {}, 0, KestromInstanceThunk<&LabelOnGUI>);
-        Start();
+        Start(&RegisterTextClasses);
+        Texture::InitializeClass();
+        TextRendering::InitializeFontEngine();
+        TextRendering::CreateTextRenderingModule();
+        s_Font = MakeDynamicFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12,
+                                         static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassTypeRecord(),
+                                                                                 Texture2D::GetClassTypeRecord(), 0,
+                                                                                 kMemBaseObject,
+                                                                                 kCreateObjectDefault)),
+                                         "DejaVu Sans");
+        s_Style.font = s_Font != nullptr ? s_Font->GetInstanceID() : 0;
         CreateIMGUIModule();
         for (int i = 0; i < kBehaviours; ++i)
         {
@@ -55,6 +80,7 @@ struct World : ScriptLifecycleWorld
             ManagedFieldOf<int32_t>(static_cast<KestromObject*>(behaviour->GetInstance()), "index") = i;
         }
         s_Content.tooltip = u"tip";
+        s_Content.text = u"Label text";
     }
 };
 
@@ -64,9 +90,19 @@ World& GetWorld()
     return *world;
 }
 
-void BM_EventAndRepaintThroughDispatcher(benchmark::State& state)
+bool Ready(benchmark::State& state)
 {
     GetWorld();
+    if (s_Font != nullptr)
+        return true;
+    state.SkipWithError("DejaVu Sans is not installed");
+    return false;
+}
+
+void BM_EventAndRepaintThroughDispatcher(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
     IMGUIModule& module = *GetIMGUIModule();
     for (auto _ : state)
     {
@@ -83,7 +119,8 @@ BENCHMARK(BM_EventAndRepaintThroughDispatcher);
 
 void BM_LabelsInALoop(benchmark::State& state)
 {
-    GetWorld();
+    if (!Ready(state))
+        return;
     GUIDisplayState& display = *GetGUIDisplayState(0);
     for (auto _ : state)
     {

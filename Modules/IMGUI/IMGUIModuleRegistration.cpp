@@ -1,10 +1,11 @@
 // The immediate-mode GUI module's registration: the managed calls, the frame's input step (every
 // queued event to the GUI), the render step's repaint hook per display, and the module made at
-// start-up and destroyed at shutdown.
+// start-up (with the styles' device drawing) and destroyed at shutdown.
 #include "Modules/IMGUI/IMGUIModuleRegistration.h"
 
 #include "Modules/IMGUI/EventBindings.h"
 #include "Modules/IMGUI/GUIStyleBindings.h"
+#include "Modules/IMGUI/GUIStyleDrawing.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
@@ -27,6 +28,19 @@ void RepaintGUIDisplay(int32_t display)
         module->RepaintDisplay(display);
 }
 
+// Styles draw on the device once the module runs; without it they decide and draw nothing.
+void CreateIMGUI()
+{
+    SetGUIStyleDrawHooks(GetGUIStyleDeviceDrawHooks());
+    CreateIMGUIModule();
+}
+
+void DestroyIMGUI()
+{
+    DestroyIMGUIModule();
+    SetGUIStyleDrawHooks(GUIStyleDrawHooks());
+}
+
 void RegisterCalls()
 {
     RegisterIMGUIInternalCalls();
@@ -39,6 +53,6 @@ void RegisterIMGUIModule(ModuleRegistrar& registrar)
     InstallLoopStep(registrar, kPlayerLoopStepImmediateModeGUIUpdate, &ProcessGUIInputEvents);
     registrar.Set(GetPlayerLoopCallbacks().drawImmediateGUI, &RepaintGUIDisplay);
     registrar.AddRegistrationStep(&RegisterCalls);
-    registrar.AddStartupStep(&CreateIMGUIModule);
-    registrar.AddShutdownStep(&DestroyIMGUIModule);
+    registrar.AddStartupStep(&CreateIMGUI);
+    registrar.AddShutdownStep(&DestroyIMGUI);
 }

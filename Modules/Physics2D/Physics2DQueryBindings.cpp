@@ -17,6 +17,7 @@
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingSelf.h"
 #include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -33,13 +34,6 @@ template <class T> T* NativeOf(ScriptingObjectPtr object)
     return dynamic_cast<T*>(GetCachedPtrFromScriptingObject(object));
 }
 
-template <class T> T& Self(ScriptingObjectPtr self)
-{
-    T* native = NativeOf<T>(self);
-    if (native == nullptr)
-        RaiseNullReferenceExceptionForObject(self);
-    return *native;
-}
 
 ScriptingObjectPtr WrapperOf(Object* object)
 {
@@ -149,7 +143,7 @@ ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_Internal_OverlapAreaAll(const V
 
 bool Collider2D_CUSTOM_IsTouching(ScriptingObjectPtr self, ScriptingObjectPtr collider)
 {
-    const Collider2D& own = Self<Collider2D>(self);
+    const Collider2D& own = GetNativeOrRaise<Collider2D>(self);
     return own.IsTouching(NativeOf<Collider2D>(collider));
 }
 

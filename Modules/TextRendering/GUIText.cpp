@@ -6,14 +6,13 @@
 
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshCache.h"
+#include "Modules/TextRendering/TextMeshDrawing.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/UTF8.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/DeviceMatrices.h"
-#include "Runtime/Graphics/GUI/GUITextureGeometry.h"
 #include "Runtime/Graphics/Materials/Material.h"
-#include "Runtime/Graphics/Mesh/ColorRGBA32.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/Transform.h"
@@ -91,33 +90,6 @@ Vector2f UnitScale(const Orvix::Component& component, const Font& font)
     return Vector2f(s.x * ps * 0.05f, s.y * ps * -0.05f);
 }
 
-// Draws the mesh's triangles (every sub-mesh) with every pass of the material.
-void DrawTextMesh(const Mesh& mesh, Material& material)
-{
-    const uint32_t count = mesh.GetVertexCount();
-    if (count == 0)
-        return;
-    std::vector<Vector3f> positions(count);
-    std::vector<ColorRGBA32> colors(count);
-    std::vector<Vector2f> uvs(count);
-    mesh.GetVertices(positions.data());
-    mesh.GetColors32(colors.data());
-    mesh.GetUVs(0, &uvs.data()->x, 2);
-    std::vector<GUITextureVertex> vertices(count);
-    for (uint32_t i = 0; i < count; ++i)
-        vertices[i] =
-            GUITextureVertex{positions[i], PackedColorRGBA(colors[i].r, colors[i].g, colors[i].b, colors[i].a), uvs[i]};
-    std::vector<uint16_t> indices;
-    std::vector<int32_t> subMeshIndices;
-    for (size_t subMesh = 0; subMesh < mesh.GetSubMeshCount(); ++subMesh)
-    {
-        mesh.GetIndices(int(subMesh), subMeshIndices);
-        for (int32_t index : subMeshIndices)
-            if (index >= 0 && uint32_t(index) < count)
-                indices.push_back(uint16_t(index));
-    }
-    DrawGUIGeometry(vertices.data(), int(count), indices.data(), int(indices.size()), material, -1);
-}
 } // namespace
 
 void ResetGUITextBuiltinFont()
@@ -324,7 +296,7 @@ void GUIText::Render(const Rectf& screenRect, uint32_t)
         world = translate * scaling;
     }
     device.SetWorldMatrix(world);
-    DrawTextMesh(*cached->GetMesh(), *material);
+    DrawTextMeshGeometry(*cached->GetMesh(), *material);
 }
 } // namespace TextRenderingPrivate
 

@@ -6,9 +6,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Runtime/Core/Hashing/CityHash.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -29,14 +32,32 @@ const uint32_t kMaxMeshVertices = 65532;
 // Hidden and never saved.
 const uint32_t kHiddenMeshFlags = 61;
 
-// Made on first use and freed by a flush, so that no static outlives the memory manager.
-dynamic_array<CachedTextMesh*>* s_Entries = nullptr;
+// The entries in the order they were made, and an index from their key to the entries of that key
+// in the same order: a lookup walks only the entries that can match and finds the one the walk over
+// all entries would find first. Made on first use and freed by a flush, so that no static outlives
+// the memory manager.
+struct TextMeshCacheEntries
+{
+    dynamic_array<CachedTextMesh*> entries{kMemFont};
+    std::unordered_map<uint64_t, std::vector<CachedTextMesh*>> byKey;
+};
+TextMeshCacheEntries* s_Entries = nullptr;
 
-dynamic_array<CachedTextMesh*>& Entries()
+TextMeshCacheEntries& Entries()
 {
     if (s_Entries == nullptr)
-        s_Entries = EngineNew<dynamic_array<CachedTextMesh*>>(kMemFont, kMemFont);
+        s_Entries = EngineNew<TextMeshCacheEntries>(kMemFont);
     return *s_Entries;
+}
+
+// Floats as Matches compares them: both zeros alike. A NaN matches nothing either way.
+uint32_t FloatBits(float value)
+{
+    if (value == 0.0f)
+        value = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
 }
 
 int32_t s_BuiltinFontID = 0;
@@ -82,6 +103,23 @@ CachedTextMesh::CachedTextMesh(const TextMeshRequest& request, int32_t fontID)
 {
     if (request.length > 0)
         m_Text.assign(request.text, request.text + request.length);
+    m_Key = KeyOf(request, fontID);
+}
+
+uint64_t CachedTextMesh::KeyOf(const TextMeshRequest& request, int32_t fontID)
+{
+    const uint32_t settings[] = {uint32_t(fontID),
+                                 FloatBits(request.wrapWidth),
+                                 FloatBits(request.tabSize),
+                                 FloatBits(request.lineSpacing),
+                                 uint32_t(request.fontSize),
+                                 FloatBits(request.pixelGrid),
+                                 uint32_t(request.fontStyle),
+                                 uint32_t(request.richText) | uint32_t(request.pixelCorrect) << 1,
+                                 uint32_t(request.color.r) | uint32_t(request.color.g) << 8 |
+                                     uint32_t(request.color.b) << 16 | uint32_t(request.color.a) << 24};
+    const uint64_t text = request.length > 0 ? CityHash64(request.text, size_t(request.length) * 2) : 0;
+    return CityHash64(settings, sizeof(settings)) ^ (text * 0x9E3779B97F4A7C15ull);
 }
 
 CachedTextMesh::~CachedTextMesh()
@@ -286,12 +324,18 @@ CachedTextMesh* GetTextMeshGenerator(const TextMeshRequest& asked)
         request.alignment = request.anchor % 3;
 
     const int32_t fontID = font->GetInstanceID();
-    for (CachedTextMesh* entry : Entries())
+    TextMeshCacheEntries& cache = Entries();
+    const uint64_t key = CachedTextMesh::KeyOf(request, fontID);
+    auto bucket = cache.byKey.find(key);
+    if (bucket != cache.byKey.end())
     {
-        if (entry->Matches(request, fontID))
+        for (CachedTextMesh* entry : bucket->second)
         {
-            entry->Touch(CurrentFrame());
-            return entry;
+            if (entry->Matches(request, fontID))
+            {
+                entry->Touch(CurrentFrame());
+                return entry;
+            }
         }
     }
     if (overridden)
@@ -299,7 +343,8 @@ CachedTextMesh* GetTextMeshGenerator(const TextMeshRequest& asked)
     CachedTextMesh* entry = EngineNew<CachedTextMesh>(kMemFont, request, fontID);
     entry->Generate(*font);
     entry->Touch(CurrentFrame());
-    Entries().push_back(entry);
+    cache.entries.push_back(entry);
+    cache.byKey[key].push_back(entry);
     return entry;
 }
 
@@ -307,15 +352,23 @@ void SweepTextMeshCache()
 {
     if (s_Entries == nullptr)
         return;
-    dynamic_array<CachedTextMesh*>& entries = *s_Entries;
+    dynamic_array<CachedTextMesh*>& entries = s_Entries->entries;
     const int32_t frame = CurrentFrame();
     for (size_t k = entries.size(); k-- > 0;)
     {
-        if (frame - entries[k]->GetLastUsedFrame() > kFramesKept)
+        CachedTextMesh* entry = entries[k];
+        if (frame - entry->GetLastUsedFrame() <= kFramesKept)
+            continue;
+        auto bucket = s_Entries->byKey.find(entry->GetKey());
+        if (bucket != s_Entries->byKey.end())
         {
-            EngineDelete(entries[k], kMemFont);
-            entries.erase(entries.begin() + k);
+            std::vector<CachedTextMesh*>& same = bucket->second;
+            same.erase(std::find(same.begin(), same.end(), entry));
+            if (same.empty())
+                s_Entries->byKey.erase(bucket);
         }
+        EngineDelete(entry, kMemFont);
+        entries.erase(entries.begin() + k);
     }
 }
 
@@ -323,7 +376,7 @@ void FlushTextMeshCache()
 {
     if (s_Entries == nullptr)
         return;
-    for (CachedTextMesh* entry : *s_Entries)
+    for (CachedTextMesh* entry : s_Entries->entries)
         EngineDelete(entry, kMemFont);
     EngineDelete(s_Entries, kMemFont);
     s_Entries = nullptr;
@@ -331,5 +384,5 @@ void FlushTextMeshCache()
 
 size_t GetTextMeshCacheSize()
 {
-    return s_Entries != nullptr ? s_Entries->size() : 0;
+    return s_Entries != nullptr ? s_Entries->entries.size() : 0;
 }

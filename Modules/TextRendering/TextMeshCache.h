@@ -58,6 +58,10 @@ public:
     // The cache's own steps: whether a (normalised) request is this entry, and its layout.
     CachedTextMesh(const TextMeshRequest& request, int32_t fontID);
     bool Matches(const TextMeshRequest& request, int32_t fontID) const;
+    // The hash of every setting Matches compares exactly (anchor and alignment left out, since a
+    // request may take any): equal for an entry and every request it matches.
+    uint64_t GetKey() const { return m_Key; }
+    static uint64_t KeyOf(const TextMeshRequest& request, int32_t fontID);
     void Generate(TextRendering::Font& font);
     void Touch(int32_t frame) { m_LastUsedFrame = frame; }
 
@@ -82,6 +86,7 @@ private:
     dynamic_array<uint16_t> m_Text;
     dynamic_array<Vector2f> m_CursorPositions;
     int32_t m_LastUsedFrame = 0;
+    uint64_t m_Key = 0;
 };
 
 // The entry for the request, generated on a miss; null when there is no font at all (neither the

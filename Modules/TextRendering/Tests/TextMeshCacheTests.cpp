@@ -69,6 +69,40 @@ TEST_F(TextMeshCacheTest, AnyAnchorMatchesTheFirstEntryWithTheSameSettings)
     EXPECT_EQ(GetTextMeshGenerator(any), entry);
 }
 
+// Lookups go through an index by the exactly compared settings: among entries of one key the
+// first made still answers, and answers again once an earlier one is swept away.
+TEST_F(TextMeshCacheTest, TheFirstOfSeveralMatchingEntriesAnswersBeforeAndAfterASweep)
+{
+    m_Texts.reserve(16);
+    m_Clock.frame = 1;
+    TextMeshRequest first = Request(u"ab");
+    first.anchor = 4;
+    CachedTextMesh* older = GetTextMeshGenerator(first);
+    m_Clock.frame = 5;
+    TextMeshRequest second = Request(u"ab");
+    second.anchor = 2;
+    second.alignment = 2;
+    CachedTextMesh* newer = GetTextMeshGenerator(second);
+    ASSERT_NE(older, newer);
+    TextMeshRequest any = Request(u"ab");
+    any.anchor = kTextAnchorAny;
+    EXPECT_EQ(GetTextMeshGenerator(any), older);
+    // Entry "ab"/4 was last used on frame 5 by the lookup above; frame 11 drops it, not "ab"/2.
+    m_Clock.frame = 8;
+    EXPECT_EQ(GetTextMeshGenerator(second), newer);
+    m_Clock.frame = 11;
+    SweepTextMeshCache();
+    EXPECT_EQ(GetTextMeshCacheSize(), 1u);
+    EXPECT_EQ(GetTextMeshGenerator(any), newer);
+
+    // Both zeros of a setting are one setting.
+    TextMeshRequest positive = Request(u"zero");
+    positive.wrapWidth = 0.0f;
+    TextMeshRequest negative = Request(u"zero");
+    negative.wrapWidth = -0.0f;
+    EXPECT_EQ(GetTextMeshGenerator(negative), GetTextMeshGenerator(positive));
+}
+
 TEST_F(TextMeshCacheTest, AlignmentFromAnchorTakesTheAnchorsColumn)
 {
     TextMeshRequest request = Request(u"ab");

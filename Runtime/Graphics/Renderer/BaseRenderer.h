@@ -15,6 +15,7 @@ class GameObject;
 class PagedList;
 class RenderNodeQueue;
 class ShaderPropertySheet;
+class SpriteRenderNodeSource;
 class Transform;
 struct RenderNode;
 
@@ -113,6 +114,9 @@ public:
     virtual int32_t GetRendererInstanceID() const { return 0; }
     // The probe anchor's transform when it is in memory; null without one.
     virtual Transform* GetProbeAnchorTransform() const { return nullptr; }
+    // What sprite node preparation asks of a sprite renderer; null for every other kind (a virtual
+    // call where the extraction jobs would otherwise cross-cast every renderer).
+    virtual SpriteRenderNodeSource* GetSpriteRenderNodeSource() { return nullptr; }
 
     virtual int32_t GetSortingGroupCount() const { return 1; }
     virtual uint32_t GetSortingGroupID(int32_t index) const;

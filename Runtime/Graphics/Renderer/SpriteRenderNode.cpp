@@ -81,8 +81,59 @@ bool IsLinearColorSpace()
     return TextureHookActiveColorSpace() == 1;
 }
 
-// Draws the nodes of a batch in one dynamic chunk; false when no chunk was had or a node's layout
-// was not a sprite's (the caller draws them one by one then).
+typedef void (*SpriteVertexKernel)(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out,
+                                   uint32_t packedColor);
+SpriteVertexKernel KernelFor(uint32_t requested)
+{
+    const uint32_t mask = DrawLayoutMask(requested);
+    if (mask & kTangentBit)
+        return &TransformSpriteVerticesNormalTangent;
+    return (mask & kNormalBit) ? &TransformSpriteVerticesNormal : &TransformSpriteVertices;
+}
+
+// One node's vertices through the kernel and its indices offset by baseVertex; the layout is known
+// to be a sprite's.
+void WriteSpriteGeometry(const SharedGeometry& geometry, const Matrix4x4f& matrix, SpriteVertexKernel kernel,
+                         uint32_t packedColor, uint8_t* vertices, uint16_t* indices, uint32_t baseVertex)
+{
+    const VertexData& source = geometry.m_VertexData;
+    const uint8_t* begin = source.GetDataPtr();
+    kernel(begin, begin + size_t(source.GetVertexCount()) * kSpriteVertexStride, matrix, vertices, packedColor);
+    const size_t indexCount = geometry.m_IndexBuffer.size() / 2;
+    const uint8_t* sourceIndices = geometry.m_IndexBuffer.data();
+    for (size_t i = 0; i < indexCount; ++i)
+    {
+        uint16_t index;
+        std::memcpy(&index, sourceIndices + i * 2, 2);
+        indices[i] = uint16_t(index + baseVertex);
+    }
+}
+
+// Tints packed with the last one remembered: the sprites of a run mostly share one.
+class TintPacker
+{
+public:
+    explicit TintPacker(bool linear) : m_Linear(linear) {}
+    uint32_t Pack(const ColorRGBA& color)
+    {
+        if (!m_Valid || std::memcmp(&color, &m_Last, sizeof(color)) != 0)
+        {
+            m_Last = color;
+            m_Packed = SpriteColorToVertexColor(color, m_Linear);
+            m_Valid = true;
+        }
+        return m_Packed;
+    }
+
+private:
+    bool m_Linear;
+    bool m_Valid = false;
+    ColorRGBA m_Last;
+    uint32_t m_Packed = 0;
+};
+
+// Draws the nodes of a batch in one dynamic chunk; false when no chunk was had (the caller draws
+// them one by one then). The batch's candidates were all found to have a sprite's layout.
 bool DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRun& run, int first, int end,
                      uint32_t totalVertices, uint32_t totalIndices, uint32_t requested)
 {
@@ -94,21 +145,18 @@ bool DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
     DynamicVBOChunkHandle chunk;
     if (!vbo.GetChunk(stride, totalVertices, totalIndices, kPrimitiveTriangles, chunk))
         return false;
-    const bool linear = IsLinearColorSpace();
+    const SpriteVertexKernel kernel = KernelFor(requested);
+    TintPacker tints(IsLinearColorSpace());
     uint32_t vertices = 0, indices = 0;
     for (int i = first; i < end; ++i)
     {
         const RenderNode& node = queue.GetNode(run.items[i].node);
         const SpriteRenderNodeData& data = DataOf(node);
-        if (!WriteSpriteNodeVertices(data, FlippedMatrix(node.m_WorldMatrix, data), requested,
-                                     SpriteColorToVertexColor(data.color, linear),
-                                     chunk.vertices + size_t(vertices) * stride, chunk.indices + indices, vertices))
-        {
-            vbo.ReleaseChunk(chunk, 0, 0);
-            return false;
-        }
-        vertices += data.geometry->m_VertexData.GetVertexCount();
-        indices += uint32_t(data.geometry->m_IndexBuffer.size() / 2);
+        const SharedGeometry& geometry = *data.geometry;
+        WriteSpriteGeometry(geometry, FlippedMatrix(node.m_WorldMatrix, data), kernel, tints.Pack(data.color),
+                            chunk.vertices + size_t(vertices) * stride, chunk.indices + indices, vertices);
+        vertices += geometry.m_VertexData.GetVertexCount();
+        indices += uint32_t(geometry.m_IndexBuffer.size() / 2);
     }
     vbo.ReleaseChunk(chunk, vertices, indices);
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
@@ -241,7 +289,8 @@ void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const Ren
         const SceneNode& sceneNode = nodes[indices[i]];
         if (sceneNode.IsPendingRemoval() || sceneNode.m_Renderer == nullptr)
             continue;
-        SpriteRenderNodeSource* sprite = dynamic_cast<SpriteRenderNodeSource*>(sceneNode.m_Renderer);
+        // The phase runs for the sprite renderer type, whose renderers are base renderers.
+        SpriteRenderNodeSource* sprite = static_cast<BaseRenderer*>(sceneNode.m_Renderer)->GetSpriteRenderNodeSource();
         if (sprite == nullptr)
         {
             block.AddPendingItem(sceneNode);
@@ -304,26 +353,9 @@ bool WriteSpriteNodeVertices(const SpriteRenderNodeData& data, const Matrix4x4f&
                              uint32_t packedColor, uint8_t* vertices, uint16_t* indices, uint32_t baseVertex)
 {
     const SharedGeometry& geometry = *data.geometry;
-    const VertexData& source = geometry.m_VertexData;
-    if (!HasSpriteLayout(source))
+    if (!HasSpriteLayout(geometry.m_VertexData))
         return false;
-    const uint8_t* begin = source.GetDataPtr();
-    const uint8_t* end = begin + size_t(source.GetVertexCount()) * kSpriteVertexStride;
-    const uint32_t mask = DrawLayoutMask(requestedChannels);
-    if (mask & kTangentBit)
-        TransformSpriteVerticesNormalTangent(begin, end, matrix, vertices, packedColor);
-    else if (mask & kNormalBit)
-        TransformSpriteVerticesNormal(begin, end, matrix, vertices, packedColor);
-    else
-        TransformSpriteVertices(begin, end, matrix, vertices, packedColor);
-    const size_t indexCount = geometry.m_IndexBuffer.size() / 2;
-    const uint8_t* sourceIndices = geometry.m_IndexBuffer.data();
-    for (size_t i = 0; i < indexCount; ++i)
-    {
-        uint16_t index;
-        std::memcpy(&index, sourceIndices + i * 2, 2);
-        indices[i] = uint16_t(index + baseVertex);
-    }
+    WriteSpriteGeometry(geometry, matrix, KernelFor(requestedChannels), packedColor, vertices, indices, baseVertex);
     return true;
 }
 
@@ -404,7 +436,9 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
     SetNeutralRendererProperties(device);
 
     const uint32_t requested = uint32_t(channels);
-    std::vector<SpriteBatchCandidate> candidates(size_t(run.count));
+    // Kept per thread (render jobs draw runs in parallel): a frame of runs allocates nothing.
+    thread_local std::vector<SpriteBatchCandidate> candidates;
+    candidates.resize(size_t(run.count));
     for (int i = 0; i < run.count; ++i)
     {
         const RenderNode& node = queue.GetNode(run.items[i].node);

@@ -324,9 +324,10 @@ void SpriteRenderer::SendTilingPropertyChange()
 
 void SpriteRenderer::SetupMaterialProperties()
 {
-    if (m_CachedSprite == nullptr && static_cast<Sprite*>(m_Sprite) == nullptr)
-        return;
+    // Nothing without a sprite that resolves: one cleared while the old one is still cached is none.
     Sprite* sprite = m_Sprite;
+    if (sprite == nullptr)
+        return;
     static const int mainTex = GetPropertyNameID("_MainTex");
     static const int texelSize = GetPropertyNameID("_MainTex_TexelSize");
     static const int maskEnabled = GetPropertyNameID("_MaskInteractionEnabled");

@@ -51,6 +51,7 @@ public:
 
     // SpriteRenderNodeSource.
     BaseRenderer& GetSpriteBaseRenderer() override { return *this; }
+    SpriteRenderNodeSource* GetSpriteRenderNodeSource() override { return this; }
     bool HasSpriteToDraw() const override { return m_CachedSprite != nullptr; }
     bool IsReadyForRendering() const override;
     bool PrepareForRendering() override;

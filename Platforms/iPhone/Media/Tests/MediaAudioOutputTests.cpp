@@ -9,6 +9,7 @@
 #include "Platforms/iPhone/Media/AVFoundationMediaLoader.h"
 #include "Platforms/iPhone/Media/AVFoundationVideoPlayback.h"
 #include "Platforms/iPhone/Media/MediaMainQueue.h"
+#include "Platforms/iPhone/Media/Tests/MediaClipTestSupport.h"
 #include "Platforms/iPhone/Media/VideoAudioTap.h"
 #include "Platforms/iPhone/Media/VideoDataBufferPool.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
@@ -48,43 +49,12 @@ public:
     }
 };
 
-class MediaAudioOutputTest : public ::testing::Test
+class MediaAudioOutputTest : public MediaClipTest
 {
 protected:
-    void SetUp() override
-    {
-        SetMediaMainThreadToCurrent();
-        InitializeVideoDataBufferPool();
-        priv.playback = &playback;
-        loader = AVFoundationMediaLoader::Create(&priv, false);
-    }
-    void TearDown() override
-    {
-        loader.reset();
-        DrainMediaMainQueue();
-        CleanupVideoDataBufferPool();
-    }
-    void OpenClip(int audioTracks)
-    {
-        ClipDescription clip;
-        clip.frameCount = 10;
-        clip.audioTracks = audioTracks;
-        std::string path = folder.Path() + "/audio" + std::to_string(audioTracks) + ".mov";
-        ASSERT_TRUE(AuthorClip(path, clip));
-        ASSERT_TRUE(loader->OpenWithFile(path.c_str(), 0, 0));
-        for (int i = 0; i < 10; ++i)
-        {
-            loader->WaitForKeyLoading();
-            if (DrainMediaMainQueue() == 0)
-                break;
-        }
-        ASSERT_TRUE(loader->IsReady());
-    }
+    void SetUp() override { StartLoader(&playback); }
 
-    ScopedTempFolder folder;
     RecordingPlayback playback;
-    PlayerPriv priv{};
-    std::shared_ptr<AVFoundationMediaLoader> loader;
 };
 
 TEST_F(MediaAudioOutputTest, ATrackWithATargetReachesTheEngineExactlyInterleaved)

@@ -8,33 +8,22 @@
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingSelf.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
-
-namespace
-{
-template <class T> T& Self(ScriptingObjectPtr self)
-{
-    T* object = dynamic_object_cast<T>(GetCachedPtrFromScriptingObject(self));
-    if (object == nullptr)
-        RaiseNullReferenceExceptionForObject(self);
-    return *object;
-}
-} // namespace
 
 void Light_CUSTOM_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBA* value)
 {
-    *value = Self<Light>(self).GetColor();
+    *value = GetNativeOrRaise<Light>(self).GetColor();
 }
 
 void Light_CUSTOM_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBA* value)
 {
-    Self<Light>(self).SetColor(*value);
+    GetNativeOrRaise<Light>(self).SetColor(*value);
 }
 
 void Skybox_Set_Custom_PropMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
-    Self<Skybox>(self).SetMaterial(dynamic_object_cast<Material>(GetCachedPtrFromScriptingObject(material)));
+    GetNativeOrRaise<Skybox>(self).SetMaterial(dynamic_object_cast<Material>(GetCachedPtrFromScriptingObject(material)));
 }
 
 void RegisterLightingInternalCalls()

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderNode.h"
+#include "Runtime/Graphics/Renderer/TestSupport/TestSpriteRenderer.h"
 #include "Runtime/Graphics/Sprite/SpriteRenderData.h"
 #include "Runtime/Graphics/Sprite/TestSupport/SpriteQuad.h"
 
@@ -154,41 +155,19 @@ TEST(SpriteRenderNodeTest, WrittenVerticesCarryTheTintTheFlipsAndOffsetIndices)
     data.geometry->Release();
 }
 
-// A sprite renderer as node preparation sees it: counts preparation, answers readiness as told.
-class FakeSpriteRenderer : public BaseRenderer, public SpriteRenderNodeSource
+// The sprite renderer of these tests: tinted, flipped along y, masked outside, its quad's texture
+// coordinates (i, 0.5) per corner i.
+class FakeSpriteRenderer : public TestSpriteRenderer
 {
 public:
-    FakeSpriteRenderer() : BaseRenderer(kRendererTypeSprite) { MakeQuad(renderData); }
-    int32_t AddToRendererRegistry() override { return -1; }
-    int32_t GetSceneHandle() const override { return -1; }
-    void SetSceneHandle(int32_t) override {}
-    int32_t GetLayer() const override { return 0; }
-    int32_t GetMaterialCount() const override { return 0; }
-    int32_t GetMaterialID(int32_t) const override { return 0; }
-    int32_t FlattenToRenderNode(RenderNodeQueue& queue, float lodFade) override
+    FakeSpriteRenderer()
     {
-        return AddSpriteRenderNode(*this, queue, lodFade);
+        MakeQuad(renderData);
+        color = ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f);
+        flipY = true;
+        maskInteraction = 2;
+        runtimeID = 7;
     }
-
-    BaseRenderer& GetSpriteBaseRenderer() override { return *this; }
-    bool HasSpriteToDraw() const override { return true; }
-    bool IsReadyForRendering() const override { return ready; }
-    bool PrepareForRendering() override
-    {
-        ++prepared;
-        ready = true;
-        return true;
-    }
-    SpriteRenderData* GetRenderDataForDrawing() override { return &renderData; }
-    int32_t GetSpriteRuntimeID() const override { return 7; }
-    ColorRGBA GetSpriteColor() const override { return ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f); }
-    bool GetSpriteFlipX() const override { return false; }
-    bool GetSpriteFlipY() const override { return true; }
-    int32_t GetSpriteMaskInteraction() const override { return 2; }
-
-    SpriteRenderData renderData;
-    bool ready = false;
-    int prepared = 0;
 };
 
 TEST(SpriteRenderNodeTest, JobPhaseLeavesRenderersThatAreNotReadyToTheMainThread)
@@ -268,6 +247,40 @@ TEST(SpriteRenderNodeDrawTest, ARunDrawsOneChunkPerMaskInteractionWithTheTintInT
     EXPECT_EQ(position[1], 1.0f);
     EXPECT_EQ(color, SpriteColorToVertexColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f), false));
     EXPECT_EQ(drawn[0].indices[6], 4);
+    queue.Cleanup();
+    SetGfxDevice(nullptr);
+}
+// Tints are packed once per change along a batch: each sprite still carries its own.
+TEST(SpriteRenderNodeDrawTest, EachSpriteOfABatchKeepsItsOwnTint)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    FakeSpriteRenderer renderers[3];
+    RenderNodeQueue queue(kMemRenderer);
+    std::vector<RenderNodeRunItem> items;
+    const ColorRGBA tints[3] = {ColorRGBA(1, 0, 0, 1), ColorRGBA(1, 0, 0, 1), ColorRGBA(0, 0, 1, 0.5f)};
+    for (int i = 0; i < 3; ++i)
+    {
+        SpriteRenderData& data = renderers[i].renderData;
+        const int32_t index = queue.AddNode();
+        ASSERT_TRUE(FillSpriteRenderNode(renderers[i], data, data.AcquireGeometry(), queue.GetMainThreadScratch(),
+                                         queue.GetNode(index), 0.0f, false));
+        static_cast<SpriteRenderNodeData*>(queue.GetNode(index).m_CustomData)->color = tints[i];
+        items.push_back({index, 0});
+    }
+    RenderNodeRun run;
+    run.items = items.data();
+    run.count = 3;
+    DrawSpriteRenderNodes(queue, run, int(kSpriteMask));
+    const auto& drawn = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO()).GetDrawnChunks();
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].vertexCount, 12u);
+    for (int v = 0; v < 12; ++v)
+    {
+        uint32_t color;
+        std::memcpy(&color, drawn[0].vertices.data() + size_t(v) * 24 + 12, 4);
+        EXPECT_EQ(color, SpriteColorToVertexColor(tints[v / 4], false)) << v;
+    }
     queue.Cleanup();
     SetGfxDevice(nullptr);
 }

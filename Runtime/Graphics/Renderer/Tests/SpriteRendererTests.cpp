@@ -119,6 +119,20 @@ TEST_F(SpriteRendererTest, TheFirstSpriteSetsTheSizeAndASecondKeepsIt)
     DestroyAll(renderer, {first, second});
 }
 
+// A cleared sprite is no sprite: nothing to draw, the size kept (the properties were read through
+// the cleared reference before).
+TEST_F(SpriteRendererTest, ClearingTheSpriteLeavesNothingToDraw)
+{
+    SpriteRenderer* renderer = NewRenderer();
+    Sprite* sprite = NewSprite(64.0f, 32.0f);
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->SetSprite(0);
+    EXPECT_EQ(renderer->GetSprite(), nullptr);
+    EXPECT_FALSE(renderer->HasSpriteToDraw());
+    EXPECT_EQ(renderer->GetSize(), Vector2f(2.0f, 1.0f));
+    DestroyAll(renderer, {sprite});
+}
+
 TEST_F(SpriteRendererTest, SettingTheColourChangesNothingElse)
 {
     SpriteRenderer* renderer = NewRenderer();

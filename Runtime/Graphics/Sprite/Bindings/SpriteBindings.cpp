@@ -2,6 +2,8 @@
 // null-reference exception) and answers from it.
 #include "Runtime/Graphics/Sprite/Bindings/SpriteBindings.h"
 
+#include "Runtime/Graphics/Sprite/Bindings/SpriteRendererBindings.h"
+
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -118,6 +120,7 @@ void RegisterSpriteInternalCalls()
     };
     for (const auto& call : calls)
         RegisterInternalCall(call.name, call.function);
+    RegisterSpriteRendererInternalCalls();
 }
 
 void RegisterSpriteBindings()

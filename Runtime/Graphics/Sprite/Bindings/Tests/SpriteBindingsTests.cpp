@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "Runtime/Graphics/Materials/Bindings/TestSupport/WrapperStandIn.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite/Bindings/SpriteBindings.h"
+#include "Runtime/Graphics/Sprite/Bindings/SpriteRendererBindings.h"
 #include "Runtime/Graphics/Sprite/TestSupport/SpriteTestSupport.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Services/ScriptingGCHandle.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
@@ -235,4 +241,74 @@ TEST_F(SpriteBindingsTest, AWrapperWithoutASpriteRaisesNullReference)
                   "NullReferenceException");
     }
     Destroy(texture);
+}
+
+namespace
+{
+// The sprite renderer's calls, on a renderer without a game object.
+class SpriteRendererBindingsTest : public SpriteBindingsTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        SpriteBindingsTest::RegisterExtraClasses();
+        RegisterGameObjectClass();
+        RegisterComponentClass();
+        RegisterTransformClass();
+        RegisterRendererClass();
+        RegisterSpriteRendererClass();
+    }
+    void SetUp() override
+    {
+        SpriteBindingsTest::SetUp();
+        m_Renderer = Produce<SpriteRenderer>();
+    }
+    void TearDown() override
+    {
+        Destroy(m_Renderer);
+        SpriteBindingsTest::TearDown();
+    }
+    SpriteRenderer* m_Renderer = nullptr;
+};
+} // namespace
+
+TEST_F(SpriteRendererBindingsTest, SpriteGoesInAndComesBackAsItsManagedObject)
+{
+    RegisterSpriteInternalCalls();
+    for (const char* name : {"OrvixEngine.SpriteRenderer::GetSprite_INTERNAL",
+                             "OrvixEngine.SpriteRenderer::SetSprite_INTERNAL",
+                             "OrvixEngine.SpriteRenderer::INTERNAL_set_color"})
+        EXPECT_NE(RuntimeLookupInternalCall(name), nullptr) << name;
+
+    WrapperStandIn self(m_Renderer);
+    EXPECT_EQ(SpriteRenderer_CUSTOM_GetSprite_INTERNAL(self.Get()), nullptr);
+    ScriptingObjectPtr managedSprite = NewManagedTexture();
+    BindScriptingWrapperToObject(managedSprite, m_Sprite);
+    SpriteRenderer_CUSTOM_SetSprite_INTERNAL(self.Get(), managedSprite);
+    EXPECT_EQ(m_Renderer->GetSpriteInstanceID(), m_Sprite->GetInstanceID());
+    EXPECT_EQ(SpriteRenderer_CUSTOM_GetSprite_INTERNAL(self.Get()), managedSprite);
+    // Null, or an object that is no sprite, clears it.
+    WrapperStandIn notASprite(m_Renderer);
+    SpriteRenderer_CUSTOM_SetSprite_INTERNAL(self.Get(), notASprite.Get());
+    EXPECT_EQ(m_Renderer->GetSpriteInstanceID(), 0);
+    SpriteRenderer_CUSTOM_SetSprite_INTERNAL(self.Get(), managedSprite);
+    SpriteRenderer_CUSTOM_SetSprite_INTERNAL(self.Get(), nullptr);
+    EXPECT_EQ(SpriteRenderer_CUSTOM_GetSprite_INTERNAL(self.Get()), nullptr);
+}
+
+TEST_F(SpriteRendererBindingsTest, ColourIsStoredAsGivenAndMissingRenderersRaise)
+{
+    WrapperStandIn self(m_Renderer);
+    const ColorRGBA colour(0.25f, 2.0f, 0.5f, 0.75f);
+    SpriteRenderer_CUSTOM_INTERNAL_set_color(self.Get(), &colour);
+    EXPECT_EQ(m_Renderer->GetColor(), colour);
+
+    WrapperStandIn sprite(m_Sprite);
+    for (ScriptingObjectPtr receiver : {ScriptingObjectPtr(nullptr), sprite.Get()})
+    {
+        EXPECT_EQ(CatchRaised([&] { SpriteRenderer_CUSTOM_INTERNAL_set_color(receiver, &colour); }).className,
+                  "NullReferenceException");
+        EXPECT_EQ(CatchRaised([&] { SpriteRenderer_CUSTOM_GetSprite_INTERNAL(receiver); }).className,
+                  "NullReferenceException");
+    }
 }
