@@ -84,6 +84,8 @@ const PlayerSwitch kPlayerSwitches[] = {
      [](const char* v, PlayerOptions& o) { return ParseCount(v, 0, 128, o.jobWorkerCount); }},
     {"state-hash", SwitchValue::kNone, "", "", "print a hash of every live object and the clocks at the end",
      [](const char*, PlayerOptions& o) { return o.printStateHash = true; }},
+    {"frame-stats", SwitchValue::kNone, "", "", "print the last presented frame's draw calls and batches at the end",
+     [](const char*, PlayerOptions& o) { return o.printFrameStats = true; }},
     {"headless", SwitchValue::kNone, "", "", "no window, even with a display",
      [](const char*, PlayerOptions& o) { return o.headless = true; }},
     {"screen", SwitchValue::kRequired, "WxH", "a size WxH, each side from 1 to 16384",

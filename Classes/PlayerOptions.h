@@ -14,6 +14,7 @@ struct PlayerOptions
     int32_t framesEvery = 30;
     int32_t jobWorkerCount = -1;
     bool printStateHash = false;
+    bool printFrameStats = false;
     bool headless = false;
     bool verbose = false;
     int32_t screenWidth = 1280;

@@ -69,6 +69,9 @@ struct PlayerRun
     bool framesFailed = false;
     // A graphics backend (not the null device) was started.
     bool backendDevice = false;
+    // "-frame-stats": the device's draw counters (which only grow) at the last two presents.
+    GfxDeviceCounters drawsAtPresent;
+    GfxDeviceCounters drawsAtPreviousPresent;
     // The player runtime's loop flags, pause state and splash for this run.
     PlayerRuntimeState runtime;
     // The OpenGL ES display while an OpenGL ES device runs.
@@ -105,9 +108,15 @@ double HeadlessTime()
 
 void PresentIfShown()
 {
+    GfxDevice& device = GetGfxDevice();
+    if (s_CurrentRun != nullptr)
+    {
+        s_CurrentRun->drawsAtPreviousPresent = s_CurrentRun->drawsAtPresent;
+        s_CurrentRun->drawsAtPresent = device.GetFrameStats().draws;
+    }
     const OrvixAppController* controller = OrvixAppController::Current();
     if (controller == nullptr || controller->ShouldPresent())
-        GetGfxDevice().PresentFrame();
+        device.PresentFrame();
 }
 
 void AnnounceDevice(const char* device, const char* drawing)
@@ -343,7 +352,8 @@ void TimedPlayerLoop()
     }
 }
 
-// The last look at the engine before cleanup: the state hash and the screenshot request.
+// The last look at the engine before cleanup: the state hash, the frame stats and the screenshot
+// request.
 void BeforeCleanup()
 {
     PlayerRun& run = Run();
@@ -365,6 +375,10 @@ void BeforeCleanup()
     result.stateHash = ComputePlayerStateHash();
     if (options.printStateHash)
         PrintConsole("state hash: %016llx\n", static_cast<unsigned long long>(result.stateHash));
+    if (options.printFrameStats)
+        PrintConsole("frame stats: %lld draw calls, %lld batches\n",
+                     static_cast<long long>(run.drawsAtPresent.drawCalls - run.drawsAtPreviousPresent.drawCalls),
+                     static_cast<long long>(run.drawsAtPresent.batches - run.drawsAtPreviousPresent.batches));
     // The displays go with the shell's parts, and with them the targets the device may still be
     // writing: Metal completes its command buffers (the frames' clears among them) on a timeline of
     // its own.

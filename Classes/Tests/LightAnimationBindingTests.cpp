@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/PlayerRuntimeSeams.h"
+#include "Classes/TestSupport/RecordingAnimation.h"
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
 #include "Runtime/Graphics/Lighting/Lights/TestSupport/LightWorld.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
@@ -16,27 +17,6 @@
 
 namespace
 {
-// An animation module that only records what it is given.
-class RecordingAnimation : public IAnimation
-{
-public:
-    struct Registration
-    {
-        const ObjectTypeInfo* type;
-        int32_t bindingID;
-        IAnimationBinding* binding;
-    };
-
-    void RegisterGenericBinding(const ObjectTypeInfo* type, int32_t bindingID, IAnimationBinding* binding) override
-    {
-        registered.push_back(Registration{type, bindingID, binding});
-    }
-    void UnregisterGenericBinding(int32_t bindingID) override { unregistered.push_back(bindingID); }
-
-    std::vector<Registration> registered;
-    std::vector<int32_t> unregistered;
-};
-
 class LightAnimationBindingTest : public ::testing::Test
 {
 protected:
@@ -79,11 +59,9 @@ TEST_F(LightAnimationBindingTest, TheShellRegistersTheLightsPropertiesAndTakesTh
 {
     SetIAnimation(&m_Animation);
     Install();
-    ASSERT_EQ(m_Animation.registered.size(), 1u);
-    const RecordingAnimation::Registration& registration = m_Animation.registered[0];
-    EXPECT_EQ(registration.type, Light::GetClassTypeRecord());
-    EXPECT_EQ(registration.bindingID, 25);
-    const GenericPropertyBinding* generic = dynamic_cast<const GenericPropertyBinding*>(registration.binding);
+    ASSERT_EQ(m_Animation.ids, std::vector<int32_t>{25});
+    EXPECT_EQ(m_Animation.types[0], Light::GetClassTypeRecord());
+    const GenericPropertyBinding* generic = dynamic_cast<const GenericPropertyBinding*>(m_Animation.bindings[0]);
     ASSERT_NE(generic, nullptr);
     const IAnimationBinding& binding = *generic;
 
@@ -147,7 +125,7 @@ TEST_F(LightAnimationBindingTest, WithoutAnAnimationModuleNothingIsRegistered)
     // A module that arrives afterwards was never given the binding, so it is not asked to drop it.
     SetIAnimation(&m_Animation);
     Uninstall();
-    EXPECT_TRUE(m_Animation.registered.empty());
+    EXPECT_TRUE(m_Animation.ids.empty());
     EXPECT_TRUE(m_Animation.unregistered.empty());
 }
 } // namespace

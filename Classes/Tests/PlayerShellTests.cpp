@@ -154,10 +154,13 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its halo light (a game object with a transform and a
-    // yellow point light that draws its halo: three more live objects) and the graphics settings began
-    // naming the built-in halo shader (one more reference in their written form); before that when the
-    // demo's first scene got its label (a game object with a transform, a mesh
+    // Last moved when the demo's first scene got both its rope line (a game object with a transform
+    // and a line renderer of three points, its material, which loads the "Sprites/Default" shader
+    // from the extra resources, and the material's white texture) and its halo light (a game object
+    // with a transform and a yellow point light that draws its halo: three more live objects), and
+    // the graphics settings began naming the built-in halo shader (one more reference in their
+    // written form); before that when the demo's first scene got its label (a game object with a
+    // transform, a mesh
     // renderer and a text mesh: four more live objects; the label's reference loads the built-in
     // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
     // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
@@ -188,7 +191,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "448ba0f6c1dafeee";
+    const std::string pinned = "4ebb10143908d817";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -516,7 +519,7 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAndScoreLineAreDrawnOnOpenGLES)
 
 // At frame 150 the pentagon hangs from the fixed point at (-2.5, 4) on the rope of three grey links,
 // 0.6 apart above its top corner; the springs have settled to within a fraction of a pixel of their
-// lengths. At 6.4 pixels a unit the links are centred on column 16 at rows 53.8, 49.9 and 46.1 (the
+// lengths. Between the links the rope's line shows (the test below). At 6.4 pixels a unit the links are centred on column 16 at rows 53.8, 49.9 and 46.1 (the
 // bottom link lower by the springs' stretch), 0.3 units (about two pixels) across. Compared with
 // the golden at 2/255 per channel.
 TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
@@ -529,7 +532,7 @@ TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
     ExpectPixelProbes(rgba, {
                                 {"background above the fixed point", 16, 58, 49, 77, 121},
                                 {"first link", 15, 53, 128, 128, 128},
-                                {"between the first and second links", 15, 51, 49, 77, 121},
+                                {"the rope line between the first and second links", 15, 51, 255, 255, 120},
                                 {"second link", 15, 49, 128, 128, 128},
                                 {"third link", 15, 45, 128, 128, 128},
                                 {"between the rope and the pentagon", 16, 42, 49, 77, 121},
@@ -537,6 +540,39 @@ TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
                                 {"square, lower band", 48, 26, 0, 0, 255},
                             });
     EXPECT_EQ(golden::Compare("hanging", rgba, 64, 64), "") << output.text;
+}
+
+// By frame 90 the rope's line renderer shows along its links: a world-space line 0.2 units (about
+// 1.3 pixels, columns 15 and 16) wide from the fixed point at (-2.5, 4) through the middle link at
+// (-2.5, 2.8) to the last one at (-2.5, 2.2), rows 57.6 down to 46.1, in the "Sprites/Default"
+// material over a white texture, its vertex colours going from white at the top to yellow at the
+// bottom (blue falls with the length along the line: about 2/3 left at row 55, 1/2 at 51, 1/8 at
+// 47); the grey links, drawn after it, cover it where they are. Its draw is one more draw call and
+// batch than the scene had without it: 9 of each in the frame, the halo light's glow among them.
+// Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("rope", "90", rgba, output)) << output.text;
+    ExpectPixelProbes(rgba, {
+                                {"background above the fixed point", 16, 58, 49, 77, 121},
+                                {"the line's top, white", 16, 57, 255, 255, 253},
+                                {"the line above the first link", 15, 55, 255, 255, 209},
+                                {"the first link over the line", 15, 53, 128, 128, 128},
+                                {"the line between the first and second links", 16, 51, 255, 255, 120},
+                                {"the line between the second and third links", 16, 47, 255, 255, 31},
+                                {"background left of the line", 14, 55, 49, 77, 121},
+                                {"background right of the line", 17, 55, 49, 77, 121},
+                                {"background below the rope", 16, 42, 49, 77, 121},
+                            });
+    EXPECT_EQ(golden::Compare("rope", rgba, 64, 64), "") << output.text;
+
+    const RunOutput stats = Player("-headless -screen 64x64 -frames 90 -frame-stats");
+    EXPECT_EQ(stats.status, 0) << stats.text;
+    EXPECT_NE(stats.text.find("frame stats: 9 draw calls, 9 batches\n"), std::string::npos) << stats.text;
 }
 
 // By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the

@@ -5,29 +5,13 @@
 #include <vector>
 
 #include "Classes/SpriteRendererAnimationBinding.h"
+#include "Classes/TestSupport/RecordingAnimation.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Player/Animation/IAnimation.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 
 namespace
 {
-class RecordingAnimation : public IAnimation
-{
-public:
-    void RegisterGenericBinding(const ObjectTypeInfo* type, int32_t bindingID, IAnimationBinding* binding) override
-    {
-        types.push_back(type);
-        ids.push_back(bindingID);
-        bindings.push_back(binding);
-    }
-    void UnregisterGenericBinding(int32_t bindingID) override { unregistered.push_back(bindingID); }
-
-    std::vector<const ObjectTypeInfo*> types;
-    std::vector<int32_t> ids;
-    std::vector<IAnimationBinding*> bindings;
-    std::vector<int32_t> unregistered;
-};
-
 TEST(SpriteRendererAnimationBindingTest, IsRegisteredAsBinding23OfTheSpriteRendererAndTakenBack)
 {
     IAnimation* previous = GetIAnimation();

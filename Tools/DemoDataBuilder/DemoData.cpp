@@ -31,6 +31,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
+#include "Runtime/Graphics/Renderer/LineRenderer.h"
 #include "Runtime/Graphics/Renderer/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
@@ -609,27 +610,110 @@ ExtraComponents MakeHangingComponents(Rigidbody2D& lastLink)
     return {{body, 26}, {outline, 27}, {spring, 28}};
 }
 
-// The two pieces in front of the camera: a red pentagon on the left, hanging from the rope, a blue
-// notched square on the right.
-void AddFirstScenePieces(DemoFile& file)
+// A built-in shader of the extra resources, made here to give materials its properties; the file
+// refers to the extra resources' own. Null (reported) when the list has none of that name.
+Shader* MakeExtraResourcesShader(DemoFile& file, const char* name, const char* user)
 {
     const BuiltinShaderAsset* asset = nullptr;
     for (const BuiltinShaderAsset& candidate : BuiltinShaders())
-        if (candidate.shader.name == "Unlit/Color")
+        if (candidate.shader.name == name)
             asset = &candidate;
     Shader* shader = asset != nullptr ? MakeBuiltinShader(*asset) : nullptr;
     if (shader == nullptr)
     {
-        PrintConsole("DemoDataBuilder: no Unlit/Color shader for the first scene's pieces\n");
-        return;
+        PrintConsole("DemoDataBuilder: no %s shader for %s\n", name, user);
+        return nullptr;
     }
     shader->AwakeAfterLoad(0);
     s_FileReferences->AddStandIn(*shader, file.AddExternal(kExtraResourcesReference), asset->localID);
+    return shader;
+}
+
+// The two pieces in front of the camera: a red pentagon on the left, hanging from the rope, a blue
+// notched square on the right.
+void AddFirstScenePieces(DemoFile& file)
+{
+    Shader* shader = MakeExtraResourcesShader(file, "Unlit/Color", "the first scene's pieces");
+    if (shader == nullptr)
+        return;
     Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
     AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
              PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
              PieceIDs{30, 31, 32, 33, 34, 35}, *shader);
+    file.KeepUntilWritten(shader);
+}
+
+// A 4 x 4 opaque white texture.
+Texture2D* MakeWhiteTexture()
+{
+    const int size = 4;
+    Texture2D* texture = Produce<Texture2D>();
+    texture->SetName("White");
+    if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 1, 0))
+    {
+        DestroyAndFreeObject(texture);
+        return nullptr;
+    }
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->UnshareTextureData();
+    SharedTextureData* data = texture->GetTextureData();
+    if (uint8_t* pixels = data != nullptr ? data->GetImage(0) : nullptr)
+        std::memset(pixels, 0xFF, size_t(4 * size * size));
+    return texture;
+}
+
+// The rope drawn as a line along its links: a world-space line renderer through the fixed point at
+// (-2.5, 4), the middle link and the last link as they rest, 0.2 wide, white at the fixed point to
+// yellow at the last link, with two corner vertices at its joint, drawn with the "Sprites/Default"
+// material.
+void AddFirstSceneRopeLine(DemoFile& file)
+{
+    const int64_t kGameObjectLocalID = 150, kTransformLocalID = 151, kRendererLocalID = 152, kMaterialLocalID = 153,
+                  kTextureLocalID = 154;
+    Shader* shader = MakeExtraResourcesShader(file, "Sprites/Default", "the first scene's rope line");
+    if (shader == nullptr)
+        return;
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetName("Rope Line");
+    // The line's colours come from its vertices; the material's texture is plain white (the
+    // shader's "white" default is not bound on every device).
+    Texture2D* white = MakeWhiteTexture();
+    if (white != nullptr)
+    {
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->SetTexture(mainTex, white);
+    }
+
+    LineRenderer* line = Produce<LineRenderer>();
+    line->SetDefaultValues();
+    const Vector3f points[3] = {{-2.5f, 4.0f, 0.0f}, {-2.5f, 2.8f, 0.0f}, {-2.5f, 2.2f, 0.0f}};
+    line->SetPositions(points, 3);
+    LineParameters& parameters = line->EditParameters();
+    parameters.widthMultiplier = 0.2f;
+    parameters.numCornerVertices = 2;
+    const GradientColorKey colors[2] = {{ColorRGBA(1, 1, 1, 1), 0.0f}, {ColorRGBA(1, 1, 0, 1), 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {1.0f, 1.0f}};
+    parameters.colorGradient.SetColorKeys(colors, 2);
+    parameters.colorGradient.SetAlphaKeys(alphas, 2);
+    line->SetMaterialCount(1);
+    line->SetMaterialID(0, material->GetInstanceID());
+    Transform* transform = nullptr;
+    GameObject* gameObject = MakeSceneObject("Rope Line", Vector3f::zero, Vector3f::one, *line, transform);
+
+    const std::pair<Object*, int64_t> objects[] = {{line, kRendererLocalID},
+                                                   {transform, kTransformLocalID},
+                                                   {gameObject, kGameObjectLocalID},
+                                                   {material, kMaterialLocalID},
+                                                   {white, kTextureLocalID}};
+    for (const auto& object : objects)
+        if (object.first != nullptr)
+            s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        if (object.first != nullptr)
+            file.Add(object.first, object.second);
     file.KeepUntilWritten(shader);
 }
 
@@ -793,6 +877,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneGUI(file);
     AddFirstSceneLabel(file);
     AddFirstSceneLight(file);
+    AddFirstSceneRopeLine(file);
     return file.Write(path);
 }
 

@@ -76,7 +76,9 @@ void FinishCulling(CullResults& results)
     {
         const dynamic_array<ISceneRenderer*>& visible = results.m_VisibleByType[type];
         if (!visible.empty())
-            callbacks.rendererVisibility[type].Invoke();
+            callbacks.rendererVisibility[type].Invoke(visible.data(), int32_t(visible.size()),
+                                                      results.m_SceneCullingParameters,
+                                                      results.m_SceneCullingParameters.worldToCamera);
     }
 }
 } // namespace

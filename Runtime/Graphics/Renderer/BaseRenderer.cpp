@@ -293,3 +293,14 @@ void DisableRenderNodeProbes(RenderNode& node)
     node.m_LightProbeProxyVolumeIndex = 0xFFFF;
     node.m_ReflectionProbeIndex = 0xFFFF;
 }
+
+void BaseRenderer::DropNodeReferences(RenderNode& node)
+{
+    if (node.m_CustomProperties != nullptr)
+        node.m_CustomProperties->Release();
+    node.m_CustomProperties = nullptr;
+    for (int32_t i = 0; i < node.m_MaterialCount; ++i)
+        if (node.m_Materials[i].m_MaterialData != nullptr)
+            node.m_Materials[i].m_MaterialData->Release();
+    node.m_MaterialCount = 0;
+}

@@ -157,6 +157,8 @@ public:
     // Any thread: the same without loading or building; a slot that names a material not in memory or
     // not built makes it fail, with the references taken for the node dropped again.
     static bool AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node);
+    // Drops what InitRenderNode and the material entries took for a node that is not emitted.
+    static void DropNodeReferences(RenderNode& node);
 
 protected:
     int32_t m_LastTransformUpdateFrame;

@@ -61,3 +61,13 @@ void SetLineWidthsFromEnds(LineParameters& parameters, float startWidth, float e
                               Keyframe(1.0f, endWidth / parameters.widthMultiplier)};
     parameters.widthCurve.Assign(keys, keys + 2);
 }
+
+void SetLineColorsFromEnds(LineParameters& parameters, PackedColorRGBA startColor, PackedColorRGBA endColor)
+{
+    const auto unit = [](const PackedColorRGBA& c)
+    { return ColorRGBA(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); };
+    const GradientColorKey colors[2] = {{unit(startColor), 0.0f}, {unit(endColor), 1.0f}};
+    const GradientAlphaKey alphas[2] = {{startColor.a / 255.0f, 0.0f}, {endColor.a / 255.0f, 1.0f}};
+    parameters.colorGradient.SetColorKeys(colors, 2);
+    parameters.colorGradient.SetAlphaKeys(alphas, 2);
+}

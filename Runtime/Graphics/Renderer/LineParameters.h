@@ -35,3 +35,7 @@ void CheckLineParametersConsistency(LineParameters& parameters);
 // The width settings of data that stored a start and an end width: the multiplier is the larger
 // width when that exceeds 1, else 1, and the curve goes from start to end divided by it.
 void SetLineWidthsFromEnds(LineParameters& parameters, float startWidth, float endWidth);
+
+// The colour settings of data that stored a start and an end colour: colour and alpha keys at 0 and 1,
+// each channel the byte divided by 255.
+void SetLineColorsFromEnds(LineParameters& parameters, PackedColorRGBA startColor, PackedColorRGBA endColor);

@@ -29,18 +29,6 @@ MeshRenderer& RendererOf(const SceneNode& node)
     return static_cast<MeshRenderer&>(*static_cast<BaseRenderer*>(node.m_Renderer));
 }
 
-// Drops what InitRenderNode and the material entries took for a node that is not emitted.
-void DropNodeReferences(RenderNode& node)
-{
-    if (node.m_CustomProperties != nullptr)
-        node.m_CustomProperties->Release();
-    node.m_CustomProperties = nullptr;
-    for (int32_t i = 0; i < node.m_MaterialCount; ++i)
-        if (node.m_Materials[i].m_MaterialData != nullptr)
-            node.m_Materials[i].m_MaterialData->Release();
-    node.m_MaterialCount = 0;
-}
-
 // One item of a batched run: the node's mesh as the device's batching reads it.
 struct BatchItemMesh
 {
@@ -126,14 +114,14 @@ void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const
                            : nullptr;
         if (memory == nullptr)
         {
-            DropNodeReferences(materials);
+            BaseRenderer::DropNodeReferences(materials);
             block.AddPendingItem(entry);
             continue;
         }
         RenderNode* node = block.AddNode();
         if (node == nullptr)
         {
-            DropNodeReferences(materials);
+            BaseRenderer::DropNodeReferences(materials);
             return;
         }
         node->m_Materials = materials.m_Materials;
@@ -169,7 +157,7 @@ void MeshRenderer::PrepareRenderNodesMainThread(RenderNodeQueue& queue, const Re
         PagedList& scratch = queue.GetMainThreadScratch();
         if (!AddMaterialsToNode(renderer, scratch, node) || !renderer.AttachMeshData(node, scratch))
         {
-            DropNodeReferences(node);
+            BaseRenderer::DropNodeReferences(node);
             node = RenderNode();
             queue.SetNodeCount(index);
             continue;
@@ -190,7 +178,7 @@ int32_t MeshRenderer::FlattenToRenderNode(RenderNodeQueue& queue, float lodFade)
     RenderNode& node = queue.GetNode(index);
     if (!AttachMeshData(node, queue.GetMainThreadScratch()))
     {
-        DropNodeReferences(node);
+        BaseRenderer::DropNodeReferences(node);
         node = RenderNode();
         queue.SetNodeCount(index);
         return -1;

@@ -9,6 +9,9 @@
 #include "Runtime/Core/Log/LogMessage.h"
 
 class Camera;
+class ISceneRenderer;
+class Matrix4x4f;
+struct CameraCullingParameters;
 struct CullResults;
 
 struct GlobalCallbackRegistry
@@ -87,8 +90,11 @@ struct GlobalCallbackRegistry
     CallbackArray<void(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
                        int32_t dynamicCount)>
         visibleLists;
-    // 42-53: one array per renderer type, run with each type's visible renderers.
-    CallbackArray<void()> rendererVisibility[12];
+    // 42-53: one array per renderer type, run with each type's visible renderers, the culling
+    // parameters they were found with and the view (world-to-camera) matrix to build them for.
+    CallbackArray<void(ISceneRenderer* const* renderers, int32_t count, const CameraCullingParameters& parameters,
+                       const Matrix4x4f& worldToCamera)>
+        rendererVisibility[12];
     // 54: a camera's culling is done: its results hold the visible node lists.
     CallbackArray<void(CullResults& results)> afterCameraCulling;
     // 55: lights of other systems for a camera's light culling; while it has entries, light culling

@@ -106,7 +106,7 @@ void CullAndList(CullResults& results)
     results.CompleteVisibilityLists();
 }
 
-void NoVisibilityCallback() {}
+void NoVisibilityCallback(ISceneRenderer* const*, int32_t, const CameraCullingParameters&, const Matrix4x4f&) {}
 
 class CullResultsTest : public ::testing::Test
 {

@@ -163,6 +163,14 @@ struct VectorKernel
     static void SinCos(float angle, float& sine, float& cosine)
     {
         const float magnitude = std::fabs(angle);
+        // A turn from points that are not finite (stored or set by a script) is no turn; the octant
+        // below would convert NaN or a huge value to an integer.
+        if (!(magnitude < 1.0e6f))
+        {
+            sine = 0.0f;
+            cosine = 1.0f;
+            return;
+        }
         int octant = int(magnitude * 1.27323954473516f);
         octant = (octant + 1) & ~1;
         const float y = float(octant);

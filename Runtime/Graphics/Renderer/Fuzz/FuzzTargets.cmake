@@ -5,3 +5,10 @@ engine_add_fuzz_target(NAME MeshRendererRead
   SEEDS MeshRendererReadSeeds.cc MeshRendererFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   LINK Rendering
   MAX_LEN 1024)
+# The line renderer's readers (binary and through its stored type tree), then its strip built into
+# exactly the counted vertices, seeded by its own writer.
+engine_add_fuzz_target(NAME LineRendererRead
+  FUZZER LineRendererReadFuzzer.cc LineRendererFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS LineRendererReadSeeds.cc LineRendererFuzzSupport.cc ../../../Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK Rendering
+  MAX_LEN 2048)
