@@ -172,6 +172,11 @@ private:
     int32_t m_Type;
     uint16_t m_Flags;
     int32_t m_IslandIndex;
+    // Slot in the world's awake set; -1 while asleep or static.
+    int32_t m_AwakeIndex;
+    // Creation order within the world: the body list runs from the highest to the lowest,
+    // and the step visits awake bodies in that same order.
+    uint32_t m_Serial;
 
     b2Transform m_Xf;
     b2Sweep m_Sweep;

@@ -35,6 +35,8 @@ void b2ContactManager::Destroy(b2Contact* c)
     if (m_ContactListener != nullptr && c->IsTouching())
         m_ContactListener->OnContactEnd(c);
 
+    RemoveAwakeContact(c);
+
     // Remove from the world.
     if (c->m_Prev != nullptr)
         c->m_Prev->m_Next = c->m_Next;
@@ -63,11 +65,38 @@ static bool IsActiveForCollide(const b2Body* body)
     return body->IsAwake() && body->GetType() != b2_staticBody;
 }
 
+void b2ContactManager::AddAwakeContact(b2Contact* c)
+{
+    if (c->m_AwakeIndex >= 0)
+        return;
+    c->m_AwakeIndex = static_cast<int32_t>(m_AwakeContacts.size());
+    m_AwakeContacts.push_back(c);
+    c->m_Flags &= ~b2Contact::e_toiFlag;
+    c->m_ToiCount = 0;
+    c->m_Toi = 1.0f;
+}
+
+void b2ContactManager::RemoveAwakeContact(b2Contact* c)
+{
+    const int32_t index = c->m_AwakeIndex;
+    if (index < 0)
+        return;
+    b2Contact* last = m_AwakeContacts.back();
+    m_AwakeContacts[static_cast<size_t>(index)] = last;
+    last->m_AwakeIndex = index;
+    m_AwakeContacts.pop_back();
+    c->m_AwakeIndex = -1;
+}
+
 void b2ContactManager::Collide()
 {
-    b2Contact* c = m_ContactList;
-    while (c != nullptr)
+    // Destroying or dropping a contact moves the last one into its slot, which is then
+    // visited next; contacts that join the set meanwhile (bodies woken by an update) are
+    // visited in this pass too.
+    size_t slot = 0;
+    while (slot < m_AwakeContacts.size())
     {
+        b2Contact* c = m_AwakeContacts[slot];
         b2Fixture* fixtureA = c->GetFixtureA();
         b2Fixture* fixtureB = c->GetFixtureB();
         const int32_t indexA = c->GetChildIndexA();
@@ -80,18 +109,16 @@ void b2ContactManager::Collide()
             if (!bodyB->ShouldCollide(bodyA) ||
                 (m_ContactFilter != nullptr && !m_ContactFilter->AcceptPair(fixtureA, fixtureB)))
             {
-                b2Contact* doomed = c;
-                c = doomed->GetNext();
-                Destroy(doomed);
+                Destroy(c);
                 continue;
             }
             c->m_Flags &= ~b2Contact::e_filterFlag;
         }
 
-        // Contacts between sleeping or static bodies are kept as they are.
+        // Contacts between sleeping or static bodies are kept as they are, outside the set.
         if (!IsActiveForCollide(bodyA) && !IsActiveForCollide(bodyB))
         {
-            c = c->GetNext();
+            RemoveAwakeContact(c);
             continue;
         }
 
@@ -99,14 +126,12 @@ void b2ContactManager::Collide()
         const int32_t proxyIdB = fixtureB->m_Proxies[indexB].proxyId;
         if (!m_BroadPhase.TestOverlap(proxyIdA, proxyIdB))
         {
-            b2Contact* doomed = c;
-            c = doomed->GetNext();
-            Destroy(doomed);
+            Destroy(c);
             continue;
         }
 
         c->Update(m_ContactListener);
-        c = c->GetNext();
+        ++slot;
     }
 }
 
@@ -162,6 +187,7 @@ void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
     bodyA = fixtureA->GetBody();
     bodyB = fixtureB->GetBody();
 
+    c->m_Serial = m_NextSerial++;
     c->m_Prev = nullptr;
     c->m_Next = m_ContactList;
     if (m_ContactList != nullptr)
@@ -186,6 +212,9 @@ void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
         bodyA->SetAwake(true);
         bodyB->SetAwake(true);
     }
+    // A new pair is collided at the next pass whatever its bodies' state; the pass drops
+    // it again when both sleep.
+    AddAwakeContact(c);
 
     ++m_ContactCount;
 }

@@ -2,6 +2,7 @@
 // Creates contacts from new broad-phase pairs, updates them once per step and
 // destroys them when their boxes part or their filter refuses them.
 #include <cstdint>
+#include <vector>
 
 #include "Modules/Physics2D/Solver/Collision/b2BroadPhase.h"
 
@@ -26,10 +27,24 @@ public:
     // Clears the move buffer, then destroys every contact.
     void DestroyAllContacts();
 
+    // The awake set: the contacts the per-step passes visit, so that sleeping pairs cost
+    // nothing. It holds every contact with an awake non-static body or a pending filter,
+    // and may still hold some whose bodies have all fallen asleep since (the collide
+    // pass drops those). Entering it resets the contact's time-of-impact state, which
+    // is stale after a sleep.
+    void AddAwakeContact(b2Contact* contact);
+    void RemoveAwakeContact(b2Contact* contact);
+    int32_t GetAwakeContactCount() const { return static_cast<int32_t>(m_AwakeContacts.size()); }
+    b2Contact* GetAwakeContact(int32_t index) const { return m_AwakeContacts[static_cast<size_t>(index)]; }
+
     b2BroadPhase m_BroadPhase;
     b2Contact* m_ContactList = nullptr;
     int32_t m_ContactCount = 0;
     b2ContactFilter* m_ContactFilter = nullptr;
     b2ContactListener* m_ContactListener = nullptr;
     b2BlockAllocator* m_Allocator = nullptr;
+
+private:
+    std::vector<b2Contact*> m_AwakeContacts;
+    uint32_t m_NextSerial = 0;
 };

@@ -1,5 +1,7 @@
 // The world step: collide, build and solve islands, continuous collision, and the
 // closing sensor pass.
+#include <algorithm>
+
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2Joint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
@@ -45,7 +47,8 @@ void b2World::Step(float dt, int32_t velocityIterations, int32_t positionIterati
 
     if (m_Flags & e_clearForces)
     {
-        for (b2Body* body = m_BodyList; body != nullptr; body = body->GetNext())
+        // Sleeping and static bodies hold no forces (falling asleep clears them).
+        for (b2Body* body : m_AwakeBodies)
         {
             body->m_Force.SetZero();
             body->m_Torque = 0.0f;
@@ -63,8 +66,9 @@ void b2World::UpdateSensorContacts()
     if (m_SensorCount == 0)
         return;
 
-    for (b2Contact* c = m_ContactManager.m_ContactList; c != nullptr; c = c->GetNext())
+    for (int32_t slot = 0; slot < m_ContactManager.GetAwakeContactCount(); ++slot)
     {
+        b2Contact* c = m_ContactManager.GetAwakeContact(slot);
         if (!c->IsEnabled())
             continue;
 
@@ -86,22 +90,33 @@ void b2World::UpdateSensorContacts()
 
 void b2World::Solve(const b2TimeStep& step)
 {
+    SortAwakeBodies();
+    const int32_t seedCount = GetAwakeBodyCount();
+    if (seedCount == 0)
+    {
+        m_ContactManager.FindNewContacts();
+        return;
+    }
+
     b2Island island(m_BodyCount, m_ContactManager.m_ContactCount, m_JointCount, &m_StackAllocator,
                     m_ContactManager.m_ContactListener);
 
-    for (b2Body* b = m_BodyList; b != nullptr; b = b->m_Next)
-        b->m_Flags &= ~b2Body::e_islandFlag;
-    for (b2Contact* c = m_ContactManager.m_ContactList; c != nullptr; c = c->m_Next)
-        c->m_Flags &= ~b2Contact::e_islandFlag;
-    for (b2Joint* j = m_JointList; j != nullptr; j = j->m_Next)
-        j->m_IslandFlag = false;
+    // Island flags are clear outside this pass: each island clears those of its contacts
+    // and joints once solved, and the bodies' are cleared at the end, so that no pass over
+    // sleeping objects is needed to reset them.
+    const int32_t bodyBytes = m_BodyCount * static_cast<int32_t>(sizeof(b2Body*));
+    // The seeds are a copy: an island that falls asleep leaves the awake set at once.
+    b2Body** seeds =
+        static_cast<b2Body**>(m_StackAllocator.Allocate(seedCount * static_cast<int32_t>(sizeof(b2Body*))));
+    for (int32_t i = 0; i < seedCount; ++i)
+        seeds[i] = m_AwakeBodies[static_cast<size_t>(i)];
+    b2Body** stack = static_cast<b2Body**>(m_StackAllocator.Allocate(bodyBytes));
+    b2Body** solved = static_cast<b2Body**>(m_StackAllocator.Allocate(bodyBytes));
+    int32_t solvedCount = 0;
 
-    const int32_t stackSize = m_BodyCount;
-    b2Body** stack =
-        static_cast<b2Body**>(m_StackAllocator.Allocate(stackSize * static_cast<int32_t>(sizeof(b2Body*))));
-
-    for (b2Body* seed = m_BodyList; seed != nullptr; seed = seed->m_Next)
+    for (int32_t seedIndex = 0; seedIndex < seedCount; ++seedIndex)
     {
+        b2Body* seed = seeds[seedIndex];
         if (seed->m_Flags & b2Body::e_islandFlag)
             continue;
         if (!seed->IsAwake() || !seed->IsActive())
@@ -173,25 +188,33 @@ void b2World::Solve(const b2TimeStep& step)
 
         island.Solve(step, m_Gravity, true);
 
-        // Static bodies may join other islands.
+        // Static bodies may join other islands; a contact or joint belongs to one island only.
         for (int32_t i = 0; i < island.m_BodyCount; ++i)
         {
             b2Body* b = island.m_Bodies[i];
             if (b->GetType() == b2_staticBody)
                 b->m_Flags &= ~b2Body::e_islandFlag;
+            else
+                solved[solvedCount++] = b;
         }
+        for (int32_t i = 0; i < island.m_ContactCount; ++i)
+            island.m_Contacts[i]->m_Flags &= ~b2Contact::e_islandFlag;
+        for (int32_t i = 0; i < island.m_JointCount; ++i)
+            island.m_Joints[i]->m_IslandFlag = false;
     }
 
-    m_StackAllocator.Free(stack);
-
-    for (b2Body* b = m_BodyList; b != nullptr; b = b->GetNext())
+    // The broad phase sees the moved bodies in body-list order, whatever the islands' order,
+    // so that new pairs (and so new contacts) come in the same order.
+    std::sort(solved, solved + solvedCount, [](const b2Body* a, const b2Body* b) { return a->m_Serial > b->m_Serial; });
+    for (int32_t i = 0; i < solvedCount; ++i)
     {
-        if ((b->m_Flags & b2Body::e_islandFlag) == 0)
-            continue;
-        if (b->GetType() == b2_staticBody)
-            continue;
-        b->SynchronizeFixtures();
+        solved[i]->m_Flags &= ~b2Body::e_islandFlag;
+        solved[i]->SynchronizeFixtures();
     }
+
+    m_StackAllocator.Free(solved);
+    m_StackAllocator.Free(stack);
+    m_StackAllocator.Free(seeds);
 
     m_ContactManager.FindNewContacts();
 }

@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/Solver/Collision/b2Distance.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ShapeContacts.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
 
 namespace
@@ -126,6 +127,8 @@ b2Contact::b2Contact(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, i
 
     m_ToiCount = 0;
     m_Toi = 1.0f;
+    m_AwakeIndex = -1;
+    m_Serial = 0;
 
     m_Friction = b2MixFriction(fixtureA->m_Friction, fixtureB->m_Friction);
     m_Restitution = b2MixRestitution(fixtureA->m_Restitution, fixtureB->m_Restitution);
@@ -133,6 +136,14 @@ b2Contact::b2Contact(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, i
 
     m_RadiusA = fixtureA->GetShape()->m_Radius;
     m_RadiusB = fixtureB->GetShape()->m_Radius;
+}
+
+void b2Contact::FlagForFiltering()
+{
+    m_Flags |= e_filterFlag;
+    b2World* world = m_FixtureA->GetBody()->GetWorld();
+    if (world != nullptr)
+        world->GetContactManager().AddAwakeContact(this);
 }
 
 void b2Contact::SetEnabled(bool flag)

@@ -81,8 +81,9 @@ public:
     float GetRadiusA() const { return m_RadiusA; }
     float GetRadiusB() const { return m_RadiusB; }
 
-    // Re-run the contact filter at the next collide.
-    void FlagForFiltering() { m_Flags |= e_filterFlag; }
+    // Re-run the contact filter at the next collide (which visits the contact even when
+    // both bodies sleep).
+    void FlagForFiltering();
 
     virtual void Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB) = 0;
 
@@ -123,6 +124,11 @@ protected:
 
     int32_t m_ToiCount;
     float m_Toi;
+
+    // Slot in the contact manager's awake set; -1 outside it.
+    int32_t m_AwakeIndex;
+    // Creation order: the contact list runs from the highest to the lowest.
+    uint32_t m_Serial;
 
     float m_Friction;
     float m_Restitution;
