@@ -9,6 +9,7 @@
 #include "Benchmarks/Physics2D/ReferenceApi.h"
 #include "Benchmarks/Physics2D/SceneLayout.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 
 namespace
 {
@@ -84,8 +85,10 @@ bool IsSleepingScene(SceneKind kind)
     return kind == kSleeping500 || kind == kSleeping5000;
 }
 
-void EngineStep(benchmark::State& state, SceneKind kind, int steps)
+// The engine's step with that many job workers (0: no job system, everything on this thread).
+void EngineStep(benchmark::State& state, SceneKind kind, int steps, int workers)
 {
+    JobWorkersTestScope jobs(workers);
     physbench::ApplyReferenceTuning();
     const physbench::SceneLayout layout = MakeScene(kind);
     int awake = 0;
@@ -169,14 +172,18 @@ void ReferenceStep(benchmark::State& state, SceneKind kind, int steps)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(EngineStep, Pyramid40Rows, kPyramid40, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Pyramid40Rows, kPyramid40, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Pyramid40Rows_3Workers, kPyramid40, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Pyramid40Rows, kPyramid40, 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineStep, Rain1000, kRain1000, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Rain1000, kRain1000, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Rain1000_3Workers, kRain1000, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Rain1000, kRain1000, 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineStep, JointGrid50x50, kJointGrid50, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, JointGrid50x50, kJointGrid50, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, JointGrid50x50_3Workers, kJointGrid50, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, JointGrid50x50, kJointGrid50, 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineStep, Sleeping500, kSleeping500, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Sleeping500, kSleeping500, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Sleeping500_3Workers, kSleeping500, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Sleeping500, kSleeping500, 256)->Unit(benchmark::kMillisecond);
 // Ten times the sleeping bodies: an all-asleep step should cost the same.
-BENCHMARK_CAPTURE(EngineStep, Sleeping5000, kSleeping5000, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Sleeping5000, kSleeping5000, 256, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Sleeping5000, kSleeping5000, 256)->Unit(benchmark::kMillisecond);

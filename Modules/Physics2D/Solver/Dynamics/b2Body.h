@@ -143,6 +143,9 @@ public:
     const b2World* GetWorld() const { return m_World; }
     int32_t GetIslandIndex() const { return m_IslandIndex; }
 
+    // Orders bodies as the body list does: the newest first.
+    static bool IsNewer(const b2Body* a, const b2Body* b) { return a->m_Serial > b->m_Serial; }
+
     // False when both bodies are static or a joint between them forbids collision.
     bool ShouldCollide(const b2Body* other) const;
 

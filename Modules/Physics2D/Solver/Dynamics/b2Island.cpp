@@ -28,6 +28,7 @@ b2Island::b2Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointC
     m_Allocator = allocator;
     m_Listener = listener;
 
+    m_OwnsLists = true;
     m_Bodies = AllocateArray<b2Body*>(allocator, bodyCapacity);
     m_Contacts = AllocateArray<b2Contact*>(allocator, contactCapacity);
     m_Joints = AllocateArray<b2Joint*>(allocator, jointCapacity);
@@ -35,14 +36,50 @@ b2Island::b2Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointC
     m_Positions = AllocateArray<b2Position>(allocator, bodyCapacity);
 }
 
+b2Island::b2Island(b2Body** bodies, int32_t bodyCount, b2Contact** contacts, int32_t contactCount, b2Joint** joints,
+                   int32_t jointCount, b2StackAllocator* allocator)
+{
+    m_BodyCapacity = bodyCount;
+    m_ContactCapacity = contactCount;
+    m_JointCapacity = jointCount;
+    m_BodyCount = bodyCount;
+    m_ContactCount = contactCount;
+    m_JointCount = jointCount;
+
+    m_Allocator = allocator;
+    m_Listener = nullptr;
+
+    m_OwnsLists = false;
+    m_Bodies = bodies;
+    m_Contacts = contacts;
+    m_Joints = joints;
+    m_Velocities = AllocateArray<b2Velocity>(allocator, bodyCount);
+    m_Positions = AllocateArray<b2Position>(allocator, bodyCount);
+}
+
 b2Island::~b2Island()
 {
     // Reverse order of allocation.
     m_Allocator->Free(m_Positions);
     m_Allocator->Free(m_Velocities);
+    if (!m_OwnsLists)
+        return;
     m_Allocator->Free(m_Joints);
     m_Allocator->Free(m_Contacts);
     m_Allocator->Free(m_Bodies);
+}
+
+void b2Island::CaptureIslandIndices(b2Contact* const* contacts, int32_t contactCount, b2Joint* const* joints,
+                                    int32_t jointCount)
+{
+    for (int32_t i = 0; i < contactCount; ++i)
+    {
+        b2Contact* c = contacts[i];
+        c->m_IslandIndexA = c->GetFixtureA()->GetBody()->GetIslandIndex();
+        c->m_IslandIndexB = c->GetFixtureB()->GetBody()->GetIslandIndex();
+    }
+    for (int32_t i = 0; i < jointCount; ++i)
+        joints[i]->CaptureIslandIndices();
 }
 
 void b2Island::Add(b2Body* body)
@@ -116,7 +153,7 @@ void b2Island::StoreBodyStates()
     }
 }
 
-void b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep)
+bool b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity)
 {
     const float h = step.dt;
 
@@ -130,8 +167,12 @@ void b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSl
         b2Vec2 v = b->m_LinearVelocity;
         float w = b->m_AngularVelocity;
 
-        b->m_Sweep.c0 = b->m_Sweep.c;
-        b->m_Sweep.a0 = b->m_Sweep.a;
+        // A static body's sweep never moves (its start is its end), and other islands read it meanwhile.
+        if (b->GetType() != b2_staticBody)
+        {
+            b->m_Sweep.c0 = b->m_Sweep.c;
+            b->m_Sweep.a0 = b->m_Sweep.a;
+        }
 
         if (b->GetType() == b2_dynamicBody)
         {
@@ -202,11 +243,6 @@ void b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSl
 
     StoreBodyStates();
 
-    Report(contactSolver.m_VelocityConstraints);
-
-    if (!allowSleep)
-        return;
-
     float minSleepTime = b2_maxFloat;
     const float linTolSqr = b2_linearSleepTolerance * b2_linearSleepTolerance;
     const float angTolSqr = b2_angularSleepTolerance * b2_angularSleepTolerance;
@@ -230,11 +266,7 @@ void b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSl
         }
     }
 
-    if (minSleepTime >= b2_timeToSleep && positionSolved)
-    {
-        for (int32_t i = 0; i < m_BodyCount; ++i)
-            m_Bodies[i]->SetAwake(false);
-    }
+    return minSleepTime >= b2_timeToSleep && positionSolved;
 }
 
 void b2Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB)
@@ -280,6 +312,28 @@ void b2Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t to
     StoreBodyStates();
 
     Report(contactSolver.m_VelocityConstraints);
+}
+
+void b2Island::ReportSolved(b2Contact* const* contacts, int32_t count, b2ContactListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    // The solve stored the final impulses into the manifolds: they are the constraints' own.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        b2Contact* c = contacts[i];
+        const b2Manifold* manifold = c->GetManifold();
+
+        b2ContactImpulse impulse;
+        impulse.count = manifold->pointCount;
+        for (int32_t j = 0; j < b2_maxManifoldPoints; ++j)
+        {
+            impulse.normalImpulses[j] = j < manifold->pointCount ? manifold->points[j].normalImpulse : 0.0f;
+            impulse.tangentImpulses[j] = j < manifold->pointCount ? manifold->points[j].tangentImpulse : 0.0f;
+        }
+        listener->OnContactAfterSolve(c, &impulse);
+    }
 }
 
 void b2Island::Report(const b2ContactVelocityConstraint* constraints)

@@ -15,11 +15,31 @@ class b2Joint;
 class b2StackAllocator;
 struct b2ContactVelocityConstraint;
 
+// One island of a step, as the world records it while building them all: ranges in
+// the world's island lists, and whether the solve found it ready to sleep.
+struct b2IslandRecord
+{
+    int32_t firstBody;
+    int32_t bodyCount;
+    int32_t firstContact;
+    int32_t contactCount;
+    int32_t firstJoint;
+    int32_t jointCount;
+    bool readyToSleep;
+};
+
 class b2Island
 {
 public:
+    // An island that owns its lists, filled with Add (the continuous pass).
     b2Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointCapacity, b2StackAllocator* allocator,
              b2ContactListener* listener);
+    // An island over lists the caller owns (the world's island lists), whose contacts and
+    // joints have captured their island indices. Only the solver state is allocated, so
+    // islands on different threads touch nothing in common but static bodies, which they
+    // only read.
+    b2Island(b2Body** bodies, int32_t bodyCount, b2Contact** contacts, int32_t contactCount, b2Joint** joints,
+             int32_t jointCount, b2StackAllocator* allocator);
     ~b2Island();
     b2Island(const b2Island&) = delete;
     b2Island& operator=(const b2Island&) = delete;
@@ -31,13 +51,21 @@ public:
         m_JointCount = 0;
     }
 
-    void Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep);
+    // Solves one step and updates the bodies' sleep times; true when the island may fall
+    // asleep. The contact events and the sleep itself are the caller's, on its thread.
+    bool Solve(const b2TimeStep& step, const b2Vec2& gravity);
     // One time-of-impact event: toiIndexA and toiIndexB are the event's two bodies.
     void SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB);
 
     void Add(b2Body* body);
     void Add(b2Contact* contact) { m_Contacts[m_ContactCount++] = contact; }
     void Add(b2Joint* joint) { m_Joints[m_JointCount++] = joint; }
+
+    // Has the contacts and joints record their bodies' current island indices.
+    static void CaptureIslandIndices(b2Contact* const* contacts, int32_t contactCount, b2Joint* const* joints,
+                                     int32_t jointCount);
+    // The after-solve events of solved contacts, from the impulses stored in their manifolds.
+    static void ReportSolved(b2Contact* const* contacts, int32_t count, b2ContactListener* listener);
 
     void Report(const b2ContactVelocityConstraint* constraints);
 
@@ -65,4 +93,6 @@ private:
     // Writes the solved state back into the non-static bodies; a body whose state
     // became non-finite is put back at its step start, at rest.
     void StoreBodyStates();
+
+    bool m_OwnsLists;
 };

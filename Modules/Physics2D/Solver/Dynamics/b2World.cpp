@@ -161,8 +161,7 @@ void b2World::SortAwakeBodies()
 {
     if (m_AwakeBodiesSorted)
         return;
-    std::sort(m_AwakeBodies.begin(), m_AwakeBodies.end(),
-              [](const b2Body* a, const b2Body* b) { return a->m_Serial > b->m_Serial; });
+    std::sort(m_AwakeBodies.begin(), m_AwakeBodies.end(), b2Body::IsNewer);
     for (size_t i = 0; i < m_AwakeBodies.size(); ++i)
         m_AwakeBodies[i]->m_AwakeIndex = static_cast<int32_t>(i);
     m_AwakeBodiesSorted = true;

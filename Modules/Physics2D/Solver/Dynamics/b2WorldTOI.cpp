@@ -242,6 +242,7 @@ void b2World::SolveTOI(const b2TimeStep& step)
         subStep.positionIterations = 20;
         subStep.velocityIterations = step.velocityIterations;
         subStep.warmStarting = false;
+        b2Island::CaptureIslandIndices(island.m_Contacts, island.m_ContactCount, nullptr, 0);
         island.SolveTOI(subStep, bodyA->m_IslandIndex, bodyB->m_IslandIndex);
 
         // Reset the island flags and synchronise the broad phase.

@@ -127,6 +127,8 @@ b2Contact::b2Contact(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, i
 
     m_ToiCount = 0;
     m_Toi = 1.0f;
+    m_IslandIndexA = 0;
+    m_IslandIndexB = 0;
     m_AwakeIndex = -1;
     m_Serial = 0;
 

@@ -95,6 +95,7 @@ public:
 
 protected:
     friend class b2ContactManager;
+    friend class b2Island;
     friend class b2World;
     friend class b2ContactSolver;
     friend class b2Body;
@@ -125,6 +126,9 @@ protected:
     int32_t m_ToiCount;
     float m_Toi;
 
+    // The bodies' indices in the island being solved, captured when it was built.
+    int32_t m_IslandIndexA;
+    int32_t m_IslandIndexB;
     // Slot in the contact manager's awake set; -1 outside it.
     int32_t m_AwakeIndex;
     // Creation order: the contact list runs from the highest to the lowest.

@@ -39,8 +39,8 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
         vc->friction = contact->m_Friction;
         vc->restitution = contact->m_Restitution;
         vc->tangentSpeed = contact->m_TangentSpeed;
-        vc->indexA = bodyA->m_IslandIndex;
-        vc->indexB = bodyB->m_IslandIndex;
+        vc->indexA = contact->m_IslandIndexA;
+        vc->indexB = contact->m_IslandIndexB;
         vc->invMassA = bodyA->m_InvMass;
         vc->invMassB = bodyB->m_InvMass;
         vc->invIA = bodyA->m_InvI;
@@ -51,8 +51,8 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
         vc->normalMass.SetZero();
 
         b2ContactPositionConstraint* pc = m_PositionConstraints + i;
-        pc->indexA = bodyA->m_IslandIndex;
-        pc->indexB = bodyB->m_IslandIndex;
+        pc->indexA = contact->m_IslandIndexA;
+        pc->indexB = contact->m_IslandIndexB;
         pc->invMassA = bodyA->m_InvMass;
         pc->invMassB = bodyB->m_InvMass;
         pc->localCenterA = bodyA->m_Sweep.localCenter;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <vector>
 
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2CapsuleShape.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2GearJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Tests/b2TestScenes.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 
 using namespace b2Test;
 
@@ -60,7 +63,57 @@ void BuildMixedScene(b2World& world)
     jd.Initialize(ground, bob, b2Vec2(6.0f, 6.0f));
     world.CreateJoint(&jd);
 }
+// Many islands of different sizes, so that they are spread over several jobs: the mixed
+// scene, separate stacks that fall asleep at different times, and a pair of geared wheels.
+void BuildManyIslandScene(b2World& world)
+{
+    BuildMixedScene(world);
+    b2Body* floor = CreateGround(world, 60.0f, -10.0f);
+    for (int stack = 0; stack < 24; ++stack)
+    {
+        for (int level = 0; level <= stack % 5; ++level)
+            CreateBox(world, b2Vec2(-50.0f + 4.0f * stack, -9.5f + 1.05f * level + 0.02f * stack), 0.5f, 0.5f);
+    }
+
+    b2Body* wheelA = CreateCircle(world, b2Vec2(30.0f, 5.0f), 1.0f);
+    b2Body* wheelB = CreateCircle(world, b2Vec2(33.0f, 5.0f), 1.0f);
+    b2RevoluteJointDef r1;
+    r1.Initialize(floor, wheelA, wheelA->GetPosition());
+    b2RevoluteJointDef r2;
+    r2.Initialize(floor, wheelB, wheelB->GetPosition());
+    b2GearJointDef gd;
+    gd.joint1 = world.CreateJoint(&r1);
+    gd.joint2 = world.CreateJoint(&r2);
+    gd.ratio = 2.0f;
+    world.CreateJoint(&gd);
+    wheelA->SetAngularVelocity(3.0f);
+    wheelA->SetSleepingAllowed(false);
+}
 } // namespace
+
+TEST_F(SolverDeterminism, StateHashIsTheSameForAnyNumberOfJobWorkers)
+{
+    // Per-step hashes of the run without workers; every other run must match them all.
+    std::vector<uint64_t> reference;
+    for (int workers : {0, 1, 3, 7, 0})
+    {
+        SCOPED_TRACE(workers);
+        RunWithJobWorkers(workers, [&] {
+            b2World world(b2Vec2(0.0f, -10.0f));
+            BuildManyIslandScene(world);
+            std::vector<uint64_t> hashes;
+            for (int step = 0; step < 240; ++step)
+            {
+                world.Step(kTimeStep, 8, 3);
+                hashes.push_back(HashWorldState(world));
+            }
+            if (reference.empty())
+                reference = hashes;
+            for (size_t i = 0; i < hashes.size(); ++i)
+                ASSERT_EQ(hashes[i], reference[i]) << "step " << i;
+        });
+    }
+}
 
 TEST_F(SolverDeterminism, SameSceneSteppedTwiceIsBitIdentical)
 {
