@@ -90,7 +90,12 @@ void b2Island::Add(b2Body* body)
 
 void b2Island::IntegratePositions(float h)
 {
-    for (int32_t i = 0; i < m_BodyCount; ++i)
+    IntegratePositions(h, 0, m_BodyCount);
+}
+
+void b2Island::IntegratePositions(float h, int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         b2Vec2 c = m_Positions[i].c;
         float a = m_Positions[i].a;
@@ -153,56 +158,27 @@ void b2Island::StoreBodyStates()
     }
 }
 
-bool b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity)
+b2ContactSolverDef b2Island::ContactSolverDef(const b2TimeStep& step, b2Contact** contacts) const
+{
+    b2ContactSolverDef def;
+    def.step = step;
+    def.contacts = contacts;
+    def.count = m_ContactCount;
+    def.positions = m_Positions;
+    def.velocities = m_Velocities;
+    def.allocator = m_Allocator;
+    return def;
+}
+
+bool b2Island::SolveConstraints(const b2TimeStep& step)
 {
     const float h = step.dt;
-
-    // Integrate velocities and apply damping.
-    for (int32_t i = 0; i < m_BodyCount; ++i)
-    {
-        b2Body* b = m_Bodies[i];
-
-        const b2Vec2 c = b->m_Sweep.c;
-        const float a = b->m_Sweep.a;
-        b2Vec2 v = b->m_LinearVelocity;
-        float w = b->m_AngularVelocity;
-
-        // A static body's sweep never moves (its start is its end), and other islands read it meanwhile.
-        if (b->GetType() != b2_staticBody)
-        {
-            b->m_Sweep.c0 = b->m_Sweep.c;
-            b->m_Sweep.a0 = b->m_Sweep.a;
-        }
-
-        if (b->GetType() == b2_dynamicBody)
-        {
-            v += h * (b->m_GravityScale * gravity + b->m_InvMass * b->m_Force);
-            w += h * b->m_InvI * b->m_Torque;
-
-            // Pade approximation of exp(-h * damping): stable for any step and damping.
-            v *= 1.0f / (1.0f + h * b->m_LinearDamping);
-            w *= 1.0f / (1.0f + h * b->m_AngularDamping);
-        }
-
-        m_Positions[i].c = c;
-        m_Positions[i].a = a;
-        m_Velocities[i].v = v;
-        m_Velocities[i].w = w;
-    }
-
     b2SolverData solverData;
     solverData.step = step;
     solverData.positions = m_Positions;
     solverData.velocities = m_Velocities;
 
-    b2ContactSolverDef contactSolverDef;
-    contactSolverDef.step = step;
-    contactSolverDef.contacts = m_Contacts;
-    contactSolverDef.count = m_ContactCount;
-    contactSolverDef.positions = m_Positions;
-    contactSolverDef.velocities = m_Velocities;
-    contactSolverDef.allocator = m_Allocator;
-
+    const b2ContactSolverDef contactSolverDef = ContactSolverDef(step, m_Contacts);
     b2ContactSolver contactSolver(&contactSolverDef);
     contactSolver.InitializeVelocityConstraints();
     if (step.warmStarting)
@@ -240,6 +216,50 @@ bool b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity)
             break;
         }
     }
+
+    return positionSolved;
+}
+
+bool b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity)
+{
+    const float h = step.dt;
+
+    // Integrate velocities and apply damping.
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        b2Body* b = m_Bodies[i];
+
+        const b2Vec2 c = b->m_Sweep.c;
+        const float a = b->m_Sweep.a;
+        b2Vec2 v = b->m_LinearVelocity;
+        float w = b->m_AngularVelocity;
+
+        // A static body's sweep never moves (its start is its end), and other islands read it meanwhile.
+        if (b->GetType() != b2_staticBody)
+        {
+            b->m_Sweep.c0 = b->m_Sweep.c;
+            b->m_Sweep.a0 = b->m_Sweep.a;
+        }
+
+        if (b->GetType() == b2_dynamicBody)
+        {
+            v += h * (b->m_GravityScale * gravity + b->m_InvMass * b->m_Force);
+            w += h * b->m_InvI * b->m_Torque;
+
+            // Pade approximation of exp(-h * damping): stable for any step and damping.
+            v *= 1.0f / (1.0f + h * b->m_LinearDamping);
+            w *= 1.0f / (1.0f + h * b->m_AngularDamping);
+        }
+
+        m_Positions[i].c = c;
+        m_Positions[i].a = a;
+        m_Velocities[i].v = v;
+        m_Velocities[i].w = w;
+    }
+
+    const bool positionSolved = m_ContactCount + m_JointCount >= kColoredSolveMinConstraints
+                                    ? SolveConstraintsInColors(step)
+                                    : SolveConstraints(step);
 
     StoreBodyStates();
 
@@ -280,13 +300,7 @@ void b2Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t to
         m_Velocities[i].w = b->m_AngularVelocity;
     }
 
-    b2ContactSolverDef contactSolverDef;
-    contactSolverDef.contacts = m_Contacts;
-    contactSolverDef.count = m_ContactCount;
-    contactSolverDef.allocator = m_Allocator;
-    contactSolverDef.step = subStep;
-    contactSolverDef.positions = m_Positions;
-    contactSolverDef.velocities = m_Velocities;
+    const b2ContactSolverDef contactSolverDef = ContactSolverDef(subStep, m_Contacts);
     b2ContactSolver contactSolver(&contactSolverDef);
 
     // Move the event bodies out of overlap before solving velocities.

@@ -13,6 +13,7 @@ class b2Contact;
 class b2ContactListener;
 class b2Joint;
 class b2StackAllocator;
+struct b2ContactSolverDef;
 struct b2ContactVelocityConstraint;
 
 // One island of a step, as the world records it while building them all: ranges in
@@ -87,9 +88,24 @@ public:
     int32_t m_ContactCapacity;
     int32_t m_JointCapacity;
 
+    // From this many constraints on, an island is solved in colours: constraints that
+    // share no movable body, solved side by side on several threads (see
+    // b2IslandColors.cpp). The choice depends on the island alone, never on the threads.
+    static constexpr int32_t kColoredSolveMinConstraints = 64;
+
 private:
+    friend struct b2ColoredSolve;
+
+    // The contact solver's definition over this island's state, for the contacts given
+    // (the island's own, or the same in another order).
+    b2ContactSolverDef ContactSolverDef(const b2TimeStep& step, b2Contact** contacts) const;
+    // The constraint passes in island order; true when the positions were solved.
+    bool SolveConstraints(const b2TimeStep& step);
+    // The same passes with the constraints in colours.
+    bool SolveConstraintsInColors(const b2TimeStep& step);
     // Integrates positions under the per-step displacement and rotation limits.
     void IntegratePositions(float h);
+    void IntegratePositions(float h, int32_t begin, int32_t end);
     // Writes the solved state back into the non-static bodies; a body whose state
     // became non-finite is put back at its step start, at rest.
     void StoreBodyStates();

@@ -91,27 +91,42 @@ void BuildManyIslandScene(b2World& world)
 }
 } // namespace
 
+// A large island, solved in colours on every thread there is: a knocked pyramid with a
+// kinematic pusher (an immovable body that many contacts of one colour share).
+void BuildLargeIslandScene(b2World& world)
+{
+    BuildPyramid(world, 16);
+    CreateCircle(world, b2Vec2(-14.0f, 3.0f), 0.5f)->SetLinearVelocity(b2Vec2(25.0f, 0.0f));
+    b2Body* pusher = CreateBox(world, b2Vec2(12.0f, 1.0f), 0.5f, 1.0f, b2_kinematicBody);
+    pusher->SetLinearVelocity(b2Vec2(-2.0f, 0.0f));
+}
+
 TEST_F(SolverDeterminism, StateHashIsTheSameForAnyNumberOfJobWorkers)
 {
-    // Per-step hashes of the run without workers; every other run must match them all.
-    std::vector<uint64_t> reference;
-    for (int workers : {0, 1, 3, 7, 0})
+    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene})
     {
-        SCOPED_TRACE(workers);
-        RunWithJobWorkers(workers, [&] {
-            b2World world(b2Vec2(0.0f, -10.0f));
-            BuildManyIslandScene(world);
-            std::vector<uint64_t> hashes;
-            for (int step = 0; step < 240; ++step)
-            {
-                world.Step(kTimeStep, 8, 3);
-                hashes.push_back(HashWorldState(world));
-            }
-            if (reference.empty())
-                reference = hashes;
-            for (size_t i = 0; i < hashes.size(); ++i)
-                ASSERT_EQ(hashes[i], reference[i]) << "step " << i;
-        });
+        // Per-step hashes of the run without workers; every other run must match them all.
+        std::vector<uint64_t> reference;
+        for (int workers : {0, 1, 3, 7, 0})
+        {
+            SCOPED_TRACE(workers);
+            RunWithJobWorkers(workers,
+                              [&]
+                              {
+                                  b2World world(b2Vec2(0.0f, -10.0f));
+                                  build(world);
+                                  std::vector<uint64_t> hashes;
+                                  for (int step = 0; step < 240; ++step)
+                                  {
+                                      world.Step(kTimeStep, 8, 3);
+                                      hashes.push_back(HashWorldState(world));
+                                  }
+                                  if (reference.empty())
+                                      reference = hashes;
+                                  for (size_t i = 0; i < hashes.size(); ++i)
+                                      ASSERT_EQ(hashes[i], reference[i]) << "step " << i;
+                              });
+        }
     }
 }
 
@@ -142,5 +157,8 @@ TEST_F(SolverDeterminism, PyramidStateHashIsPinned)
 
     const uint64_t hash = HashWorldState(world);
     std::printf("pyramid state hash: 0x%016" PRIx64 "\n", hash);
-    EXPECT_EQ(hash, UINT64_C(0x4c331243d92491ac));
+    // No outside reference: a regression pin of this solver's own output. It moved once, from
+    // 0x4c331243d92491ac, when the contacts of large islands came to be solved in colours
+    // (another Gauss-Seidel order, so other round-off) instead of island order.
+    EXPECT_EQ(hash, UINT64_C(0xd4f7efc8f6e57011));
 }
