@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "Modules/Physics2D/Solver/Collision/b2BroadPhase.h"
+#include "Modules/Physics2D/Solver/Collision/b2Manifold.h"
 
 class b2BlockAllocator;
 class b2Contact;
 class b2ContactFilter;
 class b2ContactListener;
+struct b2SolverStage;
 
 class b2ContactManager : public b2PairCallback
 {
@@ -45,6 +47,15 @@ public:
     b2BlockAllocator* m_Allocator = nullptr;
 
 private:
+    // Evaluates the contacts in m_Updates (on several threads when there are workers and
+    // enough of them), then finishes their updates in order on this thread.
+    void UpdateContacts();
+    static void EvaluateBlock(void* context, const b2SolverStage& stage, int32_t begin, int32_t end);
+
     std::vector<b2Contact*> m_AwakeContacts;
+    // The collide pass's contacts to update, with their previous manifolds and results.
+    std::vector<b2Contact*> m_Updates;
+    std::vector<b2Manifold> m_UpdateOldManifolds;
+    std::vector<uint8_t> m_UpdateTouching;
     uint32_t m_NextSerial = 0;
 };

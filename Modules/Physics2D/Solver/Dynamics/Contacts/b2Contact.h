@@ -106,6 +106,13 @@ protected:
 
     // Evaluates the manifold at the current transforms and raises the events.
     void Update(b2ContactListener* listener);
+    // The update in two halves. The first evaluates the manifold (keeping the previous
+    // one) and returns whether the shapes touch; it reads the bodies' transforms and
+    // writes only this contact, so contacts may be evaluated on several threads at once.
+    // The second, on the world's thread, wakes the bodies, sets the flags and raises the
+    // events.
+    bool EvaluateUpdate(b2Manifold* oldManifold);
+    void FinishUpdate(const b2Manifold& oldManifold, bool touching, b2ContactListener* listener);
 
     uint32_t m_Flags;
 

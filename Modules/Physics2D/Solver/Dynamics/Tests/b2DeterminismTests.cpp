@@ -7,6 +7,7 @@
 
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2CapsuleShape.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2GearJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Tests/b2TestScenes.h"
@@ -89,7 +90,6 @@ void BuildManyIslandScene(b2World& world)
     wheelA->SetAngularVelocity(3.0f);
     wheelA->SetSleepingAllowed(false);
 }
-} // namespace
 
 // A large island, solved in colours on every thread there is: a knocked pyramid with a
 // kinematic pusher (an immovable body that many contacts of one colour share).
@@ -101,31 +101,71 @@ void BuildLargeIslandScene(b2World& world)
     pusher->SetLinearVelocity(b2Vec2(-2.0f, 0.0f));
 }
 
-TEST_F(SolverDeterminism, StateHashIsTheSameForAnyNumberOfJobWorkers)
+// Records the contact events as (kind, body number A, body number B), the numbers being
+// the bodies' places in the body list, kept in their user data.
+class EventLog : public b2ContactListener
+{
+public:
+    void OnContactStart(b2Contact* contact) override { Record(1, contact); }
+    void OnContactEnd(b2Contact* contact) override { Record(2, contact); }
+    void OnContactBeforeSolve(b2Contact* contact, const b2Manifold*) override { Record(3, contact); }
+    void OnContactAfterSolve(b2Contact* contact, const b2ContactImpulse*) override { Record(4, contact); }
+
+    std::vector<uintptr_t> events;
+
+private:
+    void Record(uintptr_t kind, b2Contact* contact)
+    {
+        events.push_back(kind);
+        events.push_back(reinterpret_cast<uintptr_t>(contact->GetFixtureA()->GetBody()->GetUserData()));
+        events.push_back(reinterpret_cast<uintptr_t>(contact->GetFixtureB()->GetBody()->GetUserData()));
+    }
+};
+
+struct SceneRun
+{
+    std::vector<uint64_t> hashes; // one per step
+    std::vector<uintptr_t> events;
+};
+
+SceneRun RunScene(void (*build)(b2World&), int workers)
+{
+    JobWorkersTestScope jobs(workers);
+    b2World world(b2Vec2(0.0f, -10.0f));
+    build(world);
+    uintptr_t number = 1;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        body->SetUserData(reinterpret_cast<void*>(number++));
+    EventLog log;
+    world.SetContactListener(&log);
+
+    SceneRun run;
+    for (int step = 0; step < 240; ++step)
+    {
+        world.Step(kTimeStep, 8, 3);
+        run.hashes.push_back(HashWorldState(world));
+    }
+    world.SetContactListener(nullptr);
+    run.events = log.events;
+    return run;
+}
+
+} // namespace
+
+TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
 {
     for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene})
     {
-        // Per-step hashes of the run without workers; every other run must match them all.
-        std::vector<uint64_t> reference;
-        for (int workers : {0, 1, 3, 7, 0})
+        // Every run must match the run without workers at every step, event for event.
+        const SceneRun reference = RunScene(build, 0);
+        ASSERT_FALSE(reference.events.empty());
+        for (int workers : {1, 3, 7, 0})
         {
             SCOPED_TRACE(workers);
-            RunWithJobWorkers(workers,
-                              [&]
-                              {
-                                  b2World world(b2Vec2(0.0f, -10.0f));
-                                  build(world);
-                                  std::vector<uint64_t> hashes;
-                                  for (int step = 0; step < 240; ++step)
-                                  {
-                                      world.Step(kTimeStep, 8, 3);
-                                      hashes.push_back(HashWorldState(world));
-                                  }
-                                  if (reference.empty())
-                                      reference = hashes;
-                                  for (size_t i = 0; i < hashes.size(); ++i)
-                                      ASSERT_EQ(hashes[i], reference[i]) << "step " << i;
-                              });
+            const SceneRun run = RunScene(build, workers);
+            for (size_t i = 0; i < run.hashes.size(); ++i)
+                ASSERT_EQ(run.hashes[i], reference.hashes[i]) << "step " << i;
+            EXPECT_TRUE(run.events == reference.events);
         }
     }
 }
