@@ -36,7 +36,9 @@ enum StageKind : int32_t
     kContactPosition,
     kJointPosition,
     // Flag on the last stage of a position iteration.
-    kEndOfPositionIteration = 0x100
+    kEndOfPositionIteration = 0x100,
+    // Flag on the stages of the serial colour, whose constraints may share bodies.
+    kSerialColor = 0x200
 };
 
 // The lowest colour whose bit is clear in the mask, or the serial colour.
@@ -109,7 +111,10 @@ struct b2ColoredSolve
                 solve.joints[i]->SolveVelocityConstraints(solve.data);
             break;
         case kContactVelocity:
-            solve.contacts->SolveVelocityConstraints(begin, end);
+            if (stage.kind & kSerialColor)
+                solve.contacts->SolveVelocityConstraints(begin, end);
+            else
+                solve.contacts->SolveVelocityConstraintsWide(begin, end);
             break;
         case kStoreImpulses:
             solve.contacts->StoreImpulses(begin, end);
@@ -174,8 +179,9 @@ struct StageList
 
     void AddColors(int32_t kind, const int32_t* starts)
     {
-        for (int32_t c = 0; c < kRangeCount; ++c)
-            Add(kind, starts[c], starts[c + 1], c == kColorCount);
+        for (int32_t c = 0; c < kColorCount; ++c)
+            Add(kind, starts[c], starts[c + 1], false);
+        Add(kind | kSerialColor, starts[kColorCount], starts[kRangeCount], true);
     }
 };
 } // namespace

@@ -89,6 +89,9 @@ public:
     void InitializeVelocityConstraints(int32_t begin, int32_t end);
     void WarmStart(int32_t begin, int32_t end);
     void SolveVelocityConstraints(int32_t begin, int32_t end);
+    // The same, four contacts at a time where the processor allows (the same result, bit for
+    // bit); only for contacts that share no body they write.
+    void SolveVelocityConstraintsWide(int32_t begin, int32_t end);
     void StoreImpulses(int32_t begin, int32_t end);
     // Returns the smallest separation seen (at most zero).
     float SolvePositionConstraints(int32_t begin, int32_t end);

@@ -202,3 +202,27 @@ TEST_F(SolverDeterminism, PyramidStateHashIsPinned)
     // (another Gauss-Seidel order, so other round-off) instead of island order.
     EXPECT_EQ(hash, UINT64_C(0xd4f7efc8f6e57011));
 }
+
+// Circles (one-point manifolds) and boxes (two-point ones) in one large island, so that
+// groups of four contacts of a colour mix both kinds: the four-wide velocity pass must
+// give what the one-at-a-time pass gives, which the pin was taken from.
+TEST_F(SolverDeterminism, MixedPileStateHashIsPinned)
+{
+    b2World world(b2Vec2(0.0f, -10.0f));
+    CreateGround(world, 10.0f);
+    for (int i = 0; i < 90; ++i)
+    {
+        const b2Vec2 p(-4.0f + 0.9f * (i % 10), 0.5f + 0.95f * (i / 10));
+        if ((i * 7) % 3 == 0)
+            CreateCircle(world, p, 0.4f);
+        else
+            CreateBox(world, p, 0.4f, 0.4f);
+    }
+
+    StepWorld(world, 180);
+
+    const uint64_t hash = HashWorldState(world);
+    std::printf("mixed pile state hash: 0x%016" PRIx64 "\n", hash);
+    // No outside reference: the one-at-a-time pass's own output.
+    EXPECT_EQ(hash, UINT64_C(0x257c64479e40008f));
+}
