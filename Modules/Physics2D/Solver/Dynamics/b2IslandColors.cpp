@@ -23,6 +23,8 @@ namespace
 constexpr int32_t kColorCount = 24;
 constexpr int32_t kRangeCount = kColorCount + 1;
 constexpr int32_t kMinimumBlockSize = 8;
+// From this many constraints on, helper jobs join the island's solve.
+constexpr int32_t kHelpedSolveMinConstraints = 256;
 
 enum StageKind : int32_t
 {
@@ -188,7 +190,8 @@ struct StageList
 
 bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
 {
-    const int32_t workers = GetJobQueueWorkerCount();
+    // Helpers cost more than they save on a small island; the colours are the same either way.
+    const int32_t workers = m_ContactCount + m_JointCount >= kHelpedSolveMinConstraints ? GetJobQueueWorkerCount() : 0;
     const int32_t threads = workers + 1;
 
     // Colours of the joints, then of the contacts, with a mask of used colours per body.

@@ -91,11 +91,11 @@ void BuildManyIslandScene(b2World& world)
     wheelA->SetSleepingAllowed(false);
 }
 
-// A large island, solved in colours on every thread there is: a knocked pyramid with a
+// A large island, solved in colours on every thread there is (some 400 contacts): a knocked pyramid with a
 // kinematic pusher (an immovable body that many contacts of one colour share).
 void BuildLargeIslandScene(b2World& world)
 {
-    BuildPyramid(world, 16);
+    BuildPyramid(world, 20);
     CreateCircle(world, b2Vec2(-14.0f, 3.0f), 0.5f)->SetLinearVelocity(b2Vec2(25.0f, 0.0f));
     b2Body* pusher = CreateBox(world, b2Vec2(12.0f, 1.0f), 0.5f, 1.0f, b2_kinematicBody);
     pusher->SetLinearVelocity(b2Vec2(-2.0f, 0.0f));
