@@ -9,6 +9,7 @@
 #include "Benchmarks/Physics2D/ReferenceApi.h"
 #include "Benchmarks/Physics2D/SceneLayout.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 
 namespace
 {
@@ -21,7 +22,8 @@ enum SceneKind
     kPyramid40,
     kRain1000,
     kJointGrid50,
-    kSleeping500
+    kSleeping500,
+    kSleeping5000
 };
 
 physbench::SceneLayout MakeScene(SceneKind kind)
@@ -34,6 +36,8 @@ physbench::SceneLayout MakeScene(SceneKind kind)
         return physbench::MakeRain(1000);
     case kJointGrid50:
         return physbench::MakeJointGrid(50);
+    case kSleeping5000:
+        return physbench::MakeSleepingStacks(5000);
     default:
         return physbench::MakeSleepingStacks(500);
     }
@@ -76,11 +80,34 @@ void ReportSteps(benchmark::State& state, int steps, int awake)
     state.counters["awake"] = awake;
 }
 
-void EngineStep(benchmark::State& state, SceneKind kind, int steps)
+bool IsSleepingScene(SceneKind kind)
 {
+    return kind == kSleeping500 || kind == kSleeping5000;
+}
+
+// The engine's step with that many job workers (0: no job system, everything on this thread).
+void EngineStep(benchmark::State& state, SceneKind kind, int steps, int workers)
+{
+    JobWorkersTestScope jobs(workers);
     physbench::ApplyReferenceTuning();
     const physbench::SceneLayout layout = MakeScene(kind);
     int awake = 0;
+    if (IsSleepingScene(kind))
+    {
+        // Stepping a world that sleeps throughout leaves it as it was: one build serves every iteration.
+        b2World* world = physbench::CreateEngineWorld(layout);
+        for (int i = 0; i < layout.warmupSteps; ++i)
+            world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+        for (auto _ : state)
+        {
+            for (int i = 0; i < steps; ++i)
+                world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+        }
+        awake = physbench::CountAwakeBodies(*world);
+        physbench::DestroyEngineWorld(world);
+        ReportSteps(state, steps, awake);
+        return;
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -110,6 +137,21 @@ void ReferenceStep(benchmark::State& state, SceneKind kind, int steps)
     }
     const physbench::SceneLayout layout = MakeScene(kind);
     int awake = 0;
+    if (IsSleepingScene(kind))
+    {
+        ReferenceWorld* world = reference.create(&layout);
+        for (int i = 0; i < layout.warmupSteps; ++i)
+            reference.step(world, kTimeStep, kVelocityIterations, kPositionIterations);
+        for (auto _ : state)
+        {
+            for (int i = 0; i < steps; ++i)
+                reference.step(world, kTimeStep, kVelocityIterations, kPositionIterations);
+        }
+        awake = reference.awakeCount(world);
+        reference.destroy(world);
+        ReportSteps(state, steps, awake);
+        return;
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -130,11 +172,18 @@ void ReferenceStep(benchmark::State& state, SceneKind kind, int steps)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(EngineStep, Pyramid40Rows, kPyramid40, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Pyramid40Rows, kPyramid40, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Pyramid40Rows_3Workers, kPyramid40, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Pyramid40Rows, kPyramid40, 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineStep, Rain1000, kRain1000, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Rain1000, kRain1000, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Rain1000_3Workers, kRain1000, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Rain1000, kRain1000, 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineStep, JointGrid50x50, kJointGrid50, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, JointGrid50x50, kJointGrid50, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, JointGrid50x50_3Workers, kJointGrid50, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, JointGrid50x50, kJointGrid50, 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineStep, Sleeping500, kSleeping500, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Sleeping500, kSleeping500, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineStep, Sleeping500_3Workers, kSleeping500, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Sleeping500, kSleeping500, 256)->Unit(benchmark::kMillisecond);
+// Ten times the sleeping bodies: an all-asleep step should cost the same.
+BENCHMARK_CAPTURE(EngineStep, Sleeping5000, kSleeping5000, 256, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReferenceStep, Sleeping5000, kSleeping5000, 256)->Unit(benchmark::kMillisecond);

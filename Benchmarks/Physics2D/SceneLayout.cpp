@@ -1,6 +1,7 @@
 // The benchmark scene descriptions.
 #include "Benchmarks/Physics2D/SceneLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace physbench
@@ -145,9 +146,10 @@ SceneLayout MakeJointGrid(int n)
 SceneLayout MakeSleepingStacks(int count)
 {
     SceneLayout layout;
-    AddStaticBox(layout, 0.0f, -1.0f, 80.0f, 1.0f);
     const int height = 5;
     const int stacks = (count + height - 1) / height;
+    // Wide enough for every stack (the 500-body scene keeps its original ground).
+    AddStaticBox(layout, 0.0f, -1.0f, std::max(80.0f, 0.75f * stacks + 2.0f), 1.0f);
     SceneShape box;
     for (int i = 0; i < count; ++i)
     {

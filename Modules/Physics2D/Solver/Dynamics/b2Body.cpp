@@ -25,6 +25,8 @@ b2Body::b2Body(const b2BodyDef* def, b2World* world)
 
     m_World = world;
     m_IslandIndex = 0;
+    m_AwakeIndex = -1;
+    m_Serial = 0;
 
     m_Xf.p = def->position;
     m_Xf.q.Set(def->angle);
@@ -309,10 +311,13 @@ void b2Body::SetType(b2BodyType type)
 
 void b2Body::SetBullet(bool flag)
 {
+    if (flag == IsBullet())
+        return;
     if (flag)
         m_Flags |= e_bulletFlag;
     else
         m_Flags &= ~e_bulletFlag;
+    m_World->m_BulletCount += flag ? 1 : -1;
 }
 
 void b2Body::SetSleepingAllowed(bool flag)
@@ -337,6 +342,7 @@ void b2Body::SetAwake(bool flag)
             m_Flags |= e_awakeFlag;
             m_SleepTime = 0.0f;
         }
+        m_World->UpdateAwakeSet(this);
         return;
     }
 
@@ -347,6 +353,7 @@ void b2Body::SetAwake(bool flag)
     m_AngularVelocity = 0.0f;
     m_Force.SetZero();
     m_Torque = 0.0f;
+    m_World->UpdateAwakeSet(this);
 }
 
 void b2Body::SetActive(bool flag)

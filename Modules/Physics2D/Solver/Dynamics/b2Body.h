@@ -143,6 +143,9 @@ public:
     const b2World* GetWorld() const { return m_World; }
     int32_t GetIslandIndex() const { return m_IslandIndex; }
 
+    // Orders bodies as the body list does: the newest first.
+    static bool IsNewer(const b2Body* a, const b2Body* b) { return a->m_Serial > b->m_Serial; }
+
     // False when both bodies are static or a joint between them forbids collision.
     bool ShouldCollide(const b2Body* other) const;
 
@@ -172,6 +175,11 @@ private:
     int32_t m_Type;
     uint16_t m_Flags;
     int32_t m_IslandIndex;
+    // Slot in the world's awake set; -1 while asleep or static.
+    int32_t m_AwakeIndex;
+    // Creation order within the world: the body list runs from the highest to the lowest,
+    // and the step visits awake bodies in that same order.
+    uint32_t m_Serial;
 
     b2Transform m_Xf;
     b2Sweep m_Sweep;

@@ -4,7 +4,9 @@
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2SolverStages.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 
 static void LinkEdge(b2ContactEdge* edge, b2ContactEdge** list)
 {
@@ -35,6 +37,8 @@ void b2ContactManager::Destroy(b2Contact* c)
     if (m_ContactListener != nullptr && c->IsTouching())
         m_ContactListener->OnContactEnd(c);
 
+    RemoveAwakeContact(c);
+
     // Remove from the world.
     if (c->m_Prev != nullptr)
         c->m_Prev->m_Next = c->m_Next;
@@ -63,50 +67,130 @@ static bool IsActiveForCollide(const b2Body* body)
     return body->IsAwake() && body->GetType() != b2_staticBody;
 }
 
+void b2ContactManager::AddAwakeContact(b2Contact* c)
+{
+    if (c->m_AwakeIndex >= 0)
+        return;
+    c->m_AwakeIndex = static_cast<int32_t>(m_AwakeContacts.size());
+    m_AwakeContacts.push_back(c);
+    c->m_Flags &= ~b2Contact::e_toiFlag;
+    c->m_ToiCount = 0;
+    c->m_Toi = 1.0f;
+}
+
+void b2ContactManager::RemoveAwakeContact(b2Contact* c)
+{
+    const int32_t index = c->m_AwakeIndex;
+    if (index < 0)
+        return;
+    b2Contact* last = m_AwakeContacts.back();
+    m_AwakeContacts[static_cast<size_t>(index)] = last;
+    last->m_AwakeIndex = index;
+    m_AwakeContacts.pop_back();
+    c->m_AwakeIndex = -1;
+}
+
+namespace
+{
+struct UpdateContext
+{
+    b2Contact* const* contacts;
+    b2Manifold* oldManifolds;
+    uint8_t* touching;
+};
+
+// Below this many contacts one thread evaluates them all.
+constexpr int32_t kParallelUpdateMinContacts = 64;
+constexpr int32_t kUpdateBlockSize = 16;
+} // namespace
+
+void b2ContactManager::EvaluateBlock(void* context, const b2SolverStage&, int32_t begin, int32_t end)
+{
+    const UpdateContext& update = *static_cast<const UpdateContext*>(context);
+    for (int32_t i = begin; i < end; ++i)
+        update.touching[i] = update.contacts[i]->EvaluateUpdate(&update.oldManifolds[i]) ? 1 : 0;
+}
+
+void b2ContactManager::UpdateContacts()
+{
+    const int32_t count = static_cast<int32_t>(m_Updates.size());
+    m_UpdateOldManifolds.resize(m_Updates.size());
+    m_UpdateTouching.resize(m_Updates.size());
+    UpdateContext context = {m_Updates.data(), m_UpdateOldManifolds.data(), m_UpdateTouching.data()};
+
+    const int32_t workers = GetJobQueueWorkerCount();
+    if (workers > 0 && count >= kParallelUpdateMinContacts)
+    {
+        b2SolverStage stage;
+        b2SolverStageRunner::Configure(stage, 0, 0, count, workers + 1, kUpdateBlockSize);
+        b2SolverStageRunner::Run(&stage, 1, workers, &EvaluateBlock, nullptr, &context);
+    }
+    else
+    {
+        b2SolverStage stage;
+        b2SolverStageRunner::Configure(stage, 0, 0, count, 1, count);
+        EvaluateBlock(&context, stage, 0, count);
+    }
+
+    // Events in the order of the set, on this thread.
+    for (int32_t i = 0; i < count; ++i)
+        m_Updates[static_cast<size_t>(i)]->FinishUpdate(m_UpdateOldManifolds[static_cast<size_t>(i)],
+                                                        m_UpdateTouching[static_cast<size_t>(i)] != 0,
+                                                        m_ContactListener);
+}
+
 void b2ContactManager::Collide()
 {
-    b2Contact* c = m_ContactList;
-    while (c != nullptr)
+    // Destroying or dropping a contact moves the last one into its slot, which is then
+    // visited next. The contacts that remain are updated together: their manifolds on
+    // any thread, then their events in order here. Contacts that join the set meanwhile
+    // (bodies woken by an update) are visited in a further round.
+    size_t slot = 0;
+    for (;;)
     {
-        b2Fixture* fixtureA = c->GetFixtureA();
-        b2Fixture* fixtureB = c->GetFixtureB();
-        const int32_t indexA = c->GetChildIndexA();
-        const int32_t indexB = c->GetChildIndexB();
-        b2Body* bodyA = fixtureA->GetBody();
-        b2Body* bodyB = fixtureB->GetBody();
-
-        if (c->m_Flags & b2Contact::e_filterFlag)
+        m_Updates.clear();
+        while (slot < m_AwakeContacts.size())
         {
-            if (!bodyB->ShouldCollide(bodyA) ||
-                (m_ContactFilter != nullptr && !m_ContactFilter->AcceptPair(fixtureA, fixtureB)))
+            b2Contact* c = m_AwakeContacts[slot];
+            b2Fixture* fixtureA = c->GetFixtureA();
+            b2Fixture* fixtureB = c->GetFixtureB();
+            const int32_t indexA = c->GetChildIndexA();
+            const int32_t indexB = c->GetChildIndexB();
+            b2Body* bodyA = fixtureA->GetBody();
+            b2Body* bodyB = fixtureB->GetBody();
+
+            if (c->m_Flags & b2Contact::e_filterFlag)
             {
-                b2Contact* doomed = c;
-                c = doomed->GetNext();
-                Destroy(doomed);
+                if (!bodyB->ShouldCollide(bodyA) ||
+                    (m_ContactFilter != nullptr && !m_ContactFilter->AcceptPair(fixtureA, fixtureB)))
+                {
+                    Destroy(c);
+                    continue;
+                }
+                c->m_Flags &= ~b2Contact::e_filterFlag;
+            }
+
+            // Contacts between sleeping or static bodies are kept as they are, outside the set.
+            if (!IsActiveForCollide(bodyA) && !IsActiveForCollide(bodyB))
+            {
+                RemoveAwakeContact(c);
                 continue;
             }
-            c->m_Flags &= ~b2Contact::e_filterFlag;
-        }
 
-        // Contacts between sleeping or static bodies are kept as they are.
-        if (!IsActiveForCollide(bodyA) && !IsActiveForCollide(bodyB))
-        {
-            c = c->GetNext();
-            continue;
-        }
+            const int32_t proxyIdA = fixtureA->m_Proxies[indexA].proxyId;
+            const int32_t proxyIdB = fixtureB->m_Proxies[indexB].proxyId;
+            if (!m_BroadPhase.TestOverlap(proxyIdA, proxyIdB))
+            {
+                Destroy(c);
+                continue;
+            }
 
-        const int32_t proxyIdA = fixtureA->m_Proxies[indexA].proxyId;
-        const int32_t proxyIdB = fixtureB->m_Proxies[indexB].proxyId;
-        if (!m_BroadPhase.TestOverlap(proxyIdA, proxyIdB))
-        {
-            b2Contact* doomed = c;
-            c = doomed->GetNext();
-            Destroy(doomed);
-            continue;
+            m_Updates.push_back(c);
+            ++slot;
         }
-
-        c->Update(m_ContactListener);
-        c = c->GetNext();
+        if (m_Updates.empty())
+            return;
+        UpdateContacts();
     }
 }
 
@@ -162,6 +246,7 @@ void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
     bodyA = fixtureA->GetBody();
     bodyB = fixtureB->GetBody();
 
+    c->m_Serial = m_NextSerial++;
     c->m_Prev = nullptr;
     c->m_Next = m_ContactList;
     if (m_ContactList != nullptr)
@@ -186,6 +271,9 @@ void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
         bodyA->SetAwake(true);
         bodyB->SetAwake(true);
     }
+    // A new pair is collided at the next pass whatever its bodies' state; the pass drops
+    // it again when both sleep.
+    AddAwakeContact(c);
 
     ++m_ContactCount;
 }

@@ -28,6 +28,7 @@ b2Island::b2Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointC
     m_Allocator = allocator;
     m_Listener = listener;
 
+    m_OwnsLists = true;
     m_Bodies = AllocateArray<b2Body*>(allocator, bodyCapacity);
     m_Contacts = AllocateArray<b2Contact*>(allocator, contactCapacity);
     m_Joints = AllocateArray<b2Joint*>(allocator, jointCapacity);
@@ -35,14 +36,50 @@ b2Island::b2Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointC
     m_Positions = AllocateArray<b2Position>(allocator, bodyCapacity);
 }
 
+b2Island::b2Island(b2Body** bodies, int32_t bodyCount, b2Contact** contacts, int32_t contactCount, b2Joint** joints,
+                   int32_t jointCount, b2StackAllocator* allocator)
+{
+    m_BodyCapacity = bodyCount;
+    m_ContactCapacity = contactCount;
+    m_JointCapacity = jointCount;
+    m_BodyCount = bodyCount;
+    m_ContactCount = contactCount;
+    m_JointCount = jointCount;
+
+    m_Allocator = allocator;
+    m_Listener = nullptr;
+
+    m_OwnsLists = false;
+    m_Bodies = bodies;
+    m_Contacts = contacts;
+    m_Joints = joints;
+    m_Velocities = AllocateArray<b2Velocity>(allocator, bodyCount);
+    m_Positions = AllocateArray<b2Position>(allocator, bodyCount);
+}
+
 b2Island::~b2Island()
 {
     // Reverse order of allocation.
     m_Allocator->Free(m_Positions);
     m_Allocator->Free(m_Velocities);
+    if (!m_OwnsLists)
+        return;
     m_Allocator->Free(m_Joints);
     m_Allocator->Free(m_Contacts);
     m_Allocator->Free(m_Bodies);
+}
+
+void b2Island::CaptureIslandIndices(b2Contact* const* contacts, int32_t contactCount, b2Joint* const* joints,
+                                    int32_t jointCount)
+{
+    for (int32_t i = 0; i < contactCount; ++i)
+    {
+        b2Contact* c = contacts[i];
+        c->m_IslandIndexA = c->GetFixtureA()->GetBody()->GetIslandIndex();
+        c->m_IslandIndexB = c->GetFixtureB()->GetBody()->GetIslandIndex();
+    }
+    for (int32_t i = 0; i < jointCount; ++i)
+        joints[i]->CaptureIslandIndices();
 }
 
 void b2Island::Add(b2Body* body)
@@ -53,7 +90,12 @@ void b2Island::Add(b2Body* body)
 
 void b2Island::IntegratePositions(float h)
 {
-    for (int32_t i = 0; i < m_BodyCount; ++i)
+    IntegratePositions(h, 0, m_BodyCount);
+}
+
+void b2Island::IntegratePositions(float h, int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         b2Vec2 c = m_Positions[i].c;
         float a = m_Positions[i].a;
@@ -116,52 +158,27 @@ void b2Island::StoreBodyStates()
     }
 }
 
-void b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep)
+b2ContactSolverDef b2Island::ContactSolverDef(const b2TimeStep& step, b2Contact** contacts) const
+{
+    b2ContactSolverDef def;
+    def.step = step;
+    def.contacts = contacts;
+    def.count = m_ContactCount;
+    def.positions = m_Positions;
+    def.velocities = m_Velocities;
+    def.allocator = m_Allocator;
+    return def;
+}
+
+bool b2Island::SolveConstraints(const b2TimeStep& step)
 {
     const float h = step.dt;
-
-    // Integrate velocities and apply damping.
-    for (int32_t i = 0; i < m_BodyCount; ++i)
-    {
-        b2Body* b = m_Bodies[i];
-
-        const b2Vec2 c = b->m_Sweep.c;
-        const float a = b->m_Sweep.a;
-        b2Vec2 v = b->m_LinearVelocity;
-        float w = b->m_AngularVelocity;
-
-        b->m_Sweep.c0 = b->m_Sweep.c;
-        b->m_Sweep.a0 = b->m_Sweep.a;
-
-        if (b->GetType() == b2_dynamicBody)
-        {
-            v += h * (b->m_GravityScale * gravity + b->m_InvMass * b->m_Force);
-            w += h * b->m_InvI * b->m_Torque;
-
-            // Pade approximation of exp(-h * damping): stable for any step and damping.
-            v *= 1.0f / (1.0f + h * b->m_LinearDamping);
-            w *= 1.0f / (1.0f + h * b->m_AngularDamping);
-        }
-
-        m_Positions[i].c = c;
-        m_Positions[i].a = a;
-        m_Velocities[i].v = v;
-        m_Velocities[i].w = w;
-    }
-
     b2SolverData solverData;
     solverData.step = step;
     solverData.positions = m_Positions;
     solverData.velocities = m_Velocities;
 
-    b2ContactSolverDef contactSolverDef;
-    contactSolverDef.step = step;
-    contactSolverDef.contacts = m_Contacts;
-    contactSolverDef.count = m_ContactCount;
-    contactSolverDef.positions = m_Positions;
-    contactSolverDef.velocities = m_Velocities;
-    contactSolverDef.allocator = m_Allocator;
-
+    const b2ContactSolverDef contactSolverDef = ContactSolverDef(step, m_Contacts);
     b2ContactSolver contactSolver(&contactSolverDef);
     contactSolver.InitializeVelocityConstraints();
     if (step.warmStarting)
@@ -200,12 +217,51 @@ void b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSl
         }
     }
 
+    return positionSolved;
+}
+
+bool b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity)
+{
+    const float h = step.dt;
+
+    // Integrate velocities and apply damping.
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        b2Body* b = m_Bodies[i];
+
+        const b2Vec2 c = b->m_Sweep.c;
+        const float a = b->m_Sweep.a;
+        b2Vec2 v = b->m_LinearVelocity;
+        float w = b->m_AngularVelocity;
+
+        // A static body's sweep never moves (its start is its end), and other islands read it meanwhile.
+        if (b->GetType() != b2_staticBody)
+        {
+            b->m_Sweep.c0 = b->m_Sweep.c;
+            b->m_Sweep.a0 = b->m_Sweep.a;
+        }
+
+        if (b->GetType() == b2_dynamicBody)
+        {
+            v += h * (b->m_GravityScale * gravity + b->m_InvMass * b->m_Force);
+            w += h * b->m_InvI * b->m_Torque;
+
+            // Pade approximation of exp(-h * damping): stable for any step and damping.
+            v *= 1.0f / (1.0f + h * b->m_LinearDamping);
+            w *= 1.0f / (1.0f + h * b->m_AngularDamping);
+        }
+
+        m_Positions[i].c = c;
+        m_Positions[i].a = a;
+        m_Velocities[i].v = v;
+        m_Velocities[i].w = w;
+    }
+
+    const bool positionSolved = m_ContactCount + m_JointCount >= kColoredSolveMinConstraints
+                                    ? SolveConstraintsInColors(step)
+                                    : SolveConstraints(step);
+
     StoreBodyStates();
-
-    Report(contactSolver.m_VelocityConstraints);
-
-    if (!allowSleep)
-        return;
 
     float minSleepTime = b2_maxFloat;
     const float linTolSqr = b2_linearSleepTolerance * b2_linearSleepTolerance;
@@ -230,11 +286,7 @@ void b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSl
         }
     }
 
-    if (minSleepTime >= b2_timeToSleep && positionSolved)
-    {
-        for (int32_t i = 0; i < m_BodyCount; ++i)
-            m_Bodies[i]->SetAwake(false);
-    }
+    return minSleepTime >= b2_timeToSleep && positionSolved;
 }
 
 void b2Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB)
@@ -248,13 +300,7 @@ void b2Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t to
         m_Velocities[i].w = b->m_AngularVelocity;
     }
 
-    b2ContactSolverDef contactSolverDef;
-    contactSolverDef.contacts = m_Contacts;
-    contactSolverDef.count = m_ContactCount;
-    contactSolverDef.allocator = m_Allocator;
-    contactSolverDef.step = subStep;
-    contactSolverDef.positions = m_Positions;
-    contactSolverDef.velocities = m_Velocities;
+    const b2ContactSolverDef contactSolverDef = ContactSolverDef(subStep, m_Contacts);
     b2ContactSolver contactSolver(&contactSolverDef);
 
     // Move the event bodies out of overlap before solving velocities.
@@ -280,6 +326,28 @@ void b2Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t to
     StoreBodyStates();
 
     Report(contactSolver.m_VelocityConstraints);
+}
+
+void b2Island::ReportSolved(b2Contact* const* contacts, int32_t count, b2ContactListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    // The solve stored the final impulses into the manifolds: they are the constraints' own.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        b2Contact* c = contacts[i];
+        const b2Manifold* manifold = c->GetManifold();
+
+        b2ContactImpulse impulse;
+        impulse.count = manifold->pointCount;
+        for (int32_t j = 0; j < b2_maxManifoldPoints; ++j)
+        {
+            impulse.normalImpulses[j] = j < manifold->pointCount ? manifold->points[j].normalImpulse : 0.0f;
+            impulse.tangentImpulses[j] = j < manifold->pointCount ? manifold->points[j].tangentImpulse : 0.0f;
+        }
+        listener->OnContactAfterSolve(c, &impulse);
+    }
 }
 
 void b2Island::Report(const b2ContactVelocityConstraint* constraints)

@@ -1,6 +1,7 @@
 // World life cycle, body and joint creation and destruction, and spatial queries.
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 
+#include <algorithm>
 #include <new>
 
 #include "Modules/Physics2D/Solver/Collision/b2FixtureProxy.h"
@@ -19,6 +20,9 @@ b2World::b2World(const b2Vec2& gravity)
     m_BodyCount = 0;
     m_JointCount = 0;
     m_SensorCount = 0;
+    m_BulletCount = 0;
+    m_AwakeBodiesSorted = true;
+    m_NextBodySerial = 0;
 
     m_Gravity = gravity.IsValid() ? gravity : b2Vec2(0.0f, 0.0f);
     m_InvDt0 = 0.0f;
@@ -114,14 +118,53 @@ b2Body* b2World::CreateBody(const b2BodyDef* def)
     void* memory = m_BlockAllocator.Allocate(sizeof(b2Body));
     b2Body* b = new (memory) b2Body(&safeDef, this);
 
+    b->m_Serial = m_NextBodySerial++;
     b->m_Prev = nullptr;
     b->m_Next = m_BodyList;
     if (m_BodyList != nullptr)
         m_BodyList->m_Prev = b;
     m_BodyList = b;
     ++m_BodyCount;
+    if (b->IsBullet())
+        ++m_BulletCount;
+    UpdateAwakeSet(b);
 
     return b;
+}
+
+void b2World::UpdateAwakeSet(b2Body* b)
+{
+    const bool awake = (b->m_Flags & b2Body::e_awakeFlag) != 0 && b->m_Type != b2_staticBody;
+    if (awake == (b->m_AwakeIndex >= 0))
+        return;
+
+    m_AwakeBodiesSorted = false;
+    if (awake)
+    {
+        b->m_AwakeIndex = static_cast<int32_t>(m_AwakeBodies.size());
+        m_AwakeBodies.push_back(b);
+        for (b2ContactEdge* ce = b->m_ContactList; ce != nullptr; ce = ce->next)
+            m_ContactManager.AddAwakeContact(ce->contact);
+        return;
+    }
+
+    // The body's contacts stay in the contact set until the collide pass finds both
+    // sides asleep: a sleeping island drops its contacts once, not at every body.
+    b2Body* last = m_AwakeBodies.back();
+    m_AwakeBodies[static_cast<size_t>(b->m_AwakeIndex)] = last;
+    last->m_AwakeIndex = b->m_AwakeIndex;
+    m_AwakeBodies.pop_back();
+    b->m_AwakeIndex = -1;
+}
+
+void b2World::SortAwakeBodies()
+{
+    if (m_AwakeBodiesSorted)
+        return;
+    std::sort(m_AwakeBodies.begin(), m_AwakeBodies.end(), b2Body::IsNewer);
+    for (size_t i = 0; i < m_AwakeBodies.size(); ++i)
+        m_AwakeBodies[i]->m_AwakeIndex = static_cast<int32_t>(i);
+    m_AwakeBodiesSorted = true;
 }
 
 void b2World::DestroyBody(b2Body* b)
@@ -174,6 +217,10 @@ void b2World::DestroyBody(b2Body* b)
         m_BodyList = b->m_Next;
 
     --m_BodyCount;
+    if (b->IsBullet())
+        --m_BulletCount;
+    b->m_Flags &= ~b2Body::e_awakeFlag;
+    UpdateAwakeSet(b);
     b->~b2Body();
     m_BlockAllocator.Free(b, sizeof(b2Body));
 }

@@ -4,6 +4,8 @@
 // Structural changes are refused while it is locked (inside Step, where the contact
 // callbacks run, and while contacts are being destroyed with end events).
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Modules/Physics2D/Solver/Collision/b2QueryCallbacks.h"
 #include "Modules/Physics2D/Solver/Common/b2BlockAllocator.h"
@@ -11,6 +13,7 @@
 #include "Modules/Physics2D/Solver/Common/b2StackAllocator.h"
 #include "Modules/Physics2D/Solver/Common/b2TimeStep.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2ContactManager.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Island.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
 
 class b2Body;
@@ -79,6 +82,10 @@ public:
     // Destroys every contact (end events for touching ones); refused while locked.
     void DestroyAllContacts();
 
+    // Awake non-static bodies: what a step visits. Sleeping bodies, and the contacts and
+    // joints among them, cost a step nothing.
+    int32_t GetAwakeBodyCount() const { return static_cast<int32_t>(m_AwakeBodies.size()); }
+
 private:
     friend class b2Body;
     friend class b2Fixture;
@@ -105,12 +112,28 @@ private:
         bool m_WasLocked;
     };
 
+    // Worker counts above this still split the islands into at most 4 x (this + 1) jobs.
+    static constexpr int32_t kMaxJobWorkersForIslands = 15;
+    struct IslandSolveContext;
+
     void Solve(const b2TimeStep& step);
+    void BuildIslands();
+    void SolveIslands(const b2TimeStep& step);
+    void SolveIslandRange(int32_t firstIsland, int32_t islandCount, const b2TimeStep& step,
+                          b2StackAllocator* allocator);
+    static void SolveIslandBatchJob(void* userData, unsigned index);
     void SolveTOI(const b2TimeStep& step);
     // Finds the earliest time-of-impact event; null when none.
     b2Contact* FindEarliestTOIContact(float* alpha);
+    void ResetSweepFractions();
     void UpdateSensorContacts();
     void DestroyJointUnlocked(b2Joint* joint);
+    // Puts the body into the awake set or takes it out to match its state; a body that
+    // joins brings its contacts into the contact manager's awake set.
+    void UpdateAwakeSet(b2Body* body);
+    // Orders the awake set as the body list is ordered (newest first), which is the order
+    // islands are seeded in.
+    void SortAwakeBodies();
 
     b2BlockAllocator m_BlockAllocator;
     b2StackAllocator m_StackAllocator;
@@ -127,6 +150,22 @@ private:
     int32_t m_JointCount;
     // Sensor fixtures in the world; without any the closing sensor pass is skipped.
     int32_t m_SensorCount;
+    // Bodies flagged as bullets; without any the continuous pass has nothing to look for.
+    int32_t m_BulletCount;
+
+    // The islands of the current step, one after another (a static body once per island
+    // it touches), and the depth-first stack that builds them.
+    std::vector<b2Body*> m_IslandBodies;
+    std::vector<b2Contact*> m_IslandContacts;
+    std::vector<b2Joint*> m_IslandJoints;
+    std::vector<b2IslandRecord> m_IslandRecords;
+    std::vector<b2Body*> m_IslandStack;
+    // Scratch memory of the island jobs, one per batch, kept from step to step.
+    std::vector<std::unique_ptr<b2StackAllocator>> m_JobAllocators;
+
+    std::vector<b2Body*> m_AwakeBodies;
+    bool m_AwakeBodiesSorted;
+    uint32_t m_NextBodySerial;
 
     b2Vec2 m_Gravity;
     // Inverse time step of the previous step, for warm-start scaling.

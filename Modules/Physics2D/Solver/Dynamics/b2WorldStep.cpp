@@ -1,11 +1,16 @@
 // The world step: collide, build and solve islands, continuous collision, and the
 // closing sensor pass.
+#include <algorithm>
+#include <memory>
+
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2Joint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Island.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 
 void b2World::Step(float dt, int32_t velocityIterations, int32_t positionIterations)
 {
@@ -45,7 +50,8 @@ void b2World::Step(float dt, int32_t velocityIterations, int32_t positionIterati
 
     if (m_Flags & e_clearForces)
     {
-        for (b2Body* body = m_BodyList; body != nullptr; body = body->GetNext())
+        // Sleeping and static bodies hold no forces (falling asleep clears them).
+        for (b2Body* body : m_AwakeBodies)
         {
             body->m_Force.SetZero();
             body->m_Torque = 0.0f;
@@ -63,8 +69,9 @@ void b2World::UpdateSensorContacts()
     if (m_SensorCount == 0)
         return;
 
-    for (b2Contact* c = m_ContactManager.m_ContactList; c != nullptr; c = c->GetNext())
+    for (int32_t slot = 0; slot < m_ContactManager.GetAwakeContactCount(); ++slot)
     {
+        b2Contact* c = m_ContactManager.GetAwakeContact(slot);
         if (!c->IsEnabled())
             continue;
 
@@ -84,24 +91,24 @@ void b2World::UpdateSensorContacts()
     }
 }
 
-void b2World::Solve(const b2TimeStep& step)
+// Builds every island of the step into the world's island lists, depth first over the
+// constraint graph from the awake bodies in body-list order. Island flags are clear
+// outside the solve pass: static bodies' are cleared as each island is complete (they
+// may join other islands), the others' once all islands are solved, so that no pass
+// over sleeping objects is needed to reset them.
+void b2World::BuildIslands()
 {
-    b2Island island(m_BodyCount, m_ContactManager.m_ContactCount, m_JointCount, &m_StackAllocator,
-                    m_ContactManager.m_ContactListener);
+    m_IslandBodies.clear();
+    m_IslandContacts.clear();
+    m_IslandJoints.clear();
+    m_IslandRecords.clear();
 
-    for (b2Body* b = m_BodyList; b != nullptr; b = b->m_Next)
-        b->m_Flags &= ~b2Body::e_islandFlag;
-    for (b2Contact* c = m_ContactManager.m_ContactList; c != nullptr; c = c->m_Next)
-        c->m_Flags &= ~b2Contact::e_islandFlag;
-    for (b2Joint* j = m_JointList; j != nullptr; j = j->m_Next)
-        j->m_IslandFlag = false;
-
-    const int32_t stackSize = m_BodyCount;
-    b2Body** stack =
-        static_cast<b2Body**>(m_StackAllocator.Allocate(stackSize * static_cast<int32_t>(sizeof(b2Body*))));
-
-    for (b2Body* seed = m_BodyList; seed != nullptr; seed = seed->m_Next)
+    // Building wakes the sleeping bodies an island reaches, which join the awake set
+    // behind the seeds; they are in an island by then.
+    const size_t seedCount = m_AwakeBodies.size();
+    for (size_t seedIndex = 0; seedIndex < seedCount; ++seedIndex)
     {
+        b2Body* seed = m_AwakeBodies[seedIndex];
         if (seed->m_Flags & b2Body::e_islandFlag)
             continue;
         if (!seed->IsAwake() || !seed->IsActive())
@@ -109,25 +116,26 @@ void b2World::Solve(const b2TimeStep& step)
         if (seed->GetType() == b2_staticBody)
             continue;
 
-        island.Clear();
-        int32_t stackCount = 0;
-        stack[stackCount++] = seed;
+        b2IslandRecord record = {};
+        record.firstBody = static_cast<int32_t>(m_IslandBodies.size());
+        record.firstContact = static_cast<int32_t>(m_IslandContacts.size());
+        record.firstJoint = static_cast<int32_t>(m_IslandJoints.size());
+
+        m_IslandStack.clear();
+        m_IslandStack.push_back(seed);
         seed->m_Flags |= b2Body::e_islandFlag;
 
-        // Depth first over the constraint graph.
-        while (stackCount > 0)
+        while (!m_IslandStack.empty())
         {
-            b2Body* b = stack[--stackCount];
-            island.Add(b);
-
-            // Static bodies sit at the island's edge: they don't carry it further.
-            if (b->GetType() == b2_staticBody)
-            {
-                b->SetAwake(true);
-                continue;
-            }
+            b2Body* b = m_IslandStack.back();
+            m_IslandStack.pop_back();
+            b->m_IslandIndex = static_cast<int32_t>(m_IslandBodies.size()) - record.firstBody;
+            m_IslandBodies.push_back(b);
 
             b->SetAwake(true);
+            // Static bodies sit at the island's edge: they don't carry it further.
+            if (b->GetType() == b2_staticBody)
+                continue;
 
             for (b2ContactEdge* ce = b->m_ContactList; ce != nullptr; ce = ce->next)
             {
@@ -143,53 +151,195 @@ void b2World::Solve(const b2TimeStep& step)
                 if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody)
                     continue;
 
-                island.Add(contact);
+                m_IslandContacts.push_back(contact);
                 contact->m_Flags |= b2Contact::e_islandFlag;
 
                 b2Body* other = ce->other;
                 if (other->m_Flags & b2Body::e_islandFlag)
                     continue;
-                stack[stackCount++] = other;
+                m_IslandStack.push_back(other);
                 other->m_Flags |= b2Body::e_islandFlag;
             }
 
             for (b2JointEdge* je = b->m_JointList; je != nullptr; je = je->next)
             {
-                if (je->joint->m_IslandFlag)
+                b2Joint* joint = je->joint;
+                if (joint->m_IslandFlag)
                     continue;
                 b2Body* other = je->other;
                 if (!other->IsActive())
                     continue;
 
-                island.Add(je->joint);
-                je->joint->m_IslandFlag = true;
+                m_IslandJoints.push_back(joint);
+                joint->m_IslandFlag = true;
+
+                // A joint that moves more bodies than its two brings them into the island,
+                // which then owns every body its constraints write.
+                b2Body* extra[2];
+                const int32_t extraCount = joint->GetExtraBodies(extra);
+                for (int32_t i = 0; i < extraCount; ++i)
+                {
+                    if ((extra[i]->m_Flags & b2Body::e_islandFlag) || !extra[i]->IsActive())
+                        continue;
+                    m_IslandStack.push_back(extra[i]);
+                    extra[i]->m_Flags |= b2Body::e_islandFlag;
+                }
 
                 if (other->m_Flags & b2Body::e_islandFlag)
                     continue;
-                stack[stackCount++] = other;
+                m_IslandStack.push_back(other);
                 other->m_Flags |= b2Body::e_islandFlag;
             }
         }
 
-        island.Solve(step, m_Gravity, true);
-
-        // Static bodies may join other islands.
-        for (int32_t i = 0; i < island.m_BodyCount; ++i)
+        record.bodyCount = static_cast<int32_t>(m_IslandBodies.size()) - record.firstBody;
+        record.contactCount = static_cast<int32_t>(m_IslandContacts.size()) - record.firstContact;
+        record.jointCount = static_cast<int32_t>(m_IslandJoints.size()) - record.firstJoint;
+        b2Island::CaptureIslandIndices(m_IslandContacts.data() + record.firstContact, record.contactCount,
+                                       m_IslandJoints.data() + record.firstJoint, record.jointCount);
+        for (int32_t i = 0; i < record.bodyCount; ++i)
         {
-            b2Body* b = island.m_Bodies[i];
+            b2Body* b = m_IslandBodies[static_cast<size_t>(record.firstBody + i)];
             if (b->GetType() == b2_staticBody)
                 b->m_Flags &= ~b2Body::e_islandFlag;
         }
+        m_IslandRecords.push_back(record);
+    }
+}
+
+namespace
+{
+// A contiguous run of islands solved by one job, with a scratch allocator of its own.
+struct IslandBatch
+{
+    int32_t firstIsland;
+    int32_t islandCount;
+    b2StackAllocator* allocator;
+};
+
+// Rough cost of an island's solve: constraints dominate.
+int64_t IslandCost(const b2IslandRecord& record)
+{
+    return record.bodyCount + 4 * static_cast<int64_t>(record.contactCount + record.jointCount);
+}
+} // namespace
+
+struct b2World::IslandSolveContext
+{
+    b2World* world;
+    const b2TimeStep* step;
+    const IslandBatch* batches;
+};
+
+void b2World::SolveIslandRange(int32_t firstIsland, int32_t islandCount, const b2TimeStep& step,
+                               b2StackAllocator* allocator)
+{
+    for (int32_t k = firstIsland; k < firstIsland + islandCount; ++k)
+    {
+        b2IslandRecord& record = m_IslandRecords[static_cast<size_t>(k)];
+        b2Island island(m_IslandBodies.data() + record.firstBody, record.bodyCount,
+                        m_IslandContacts.data() + record.firstContact, record.contactCount,
+                        m_IslandJoints.data() + record.firstJoint, record.jointCount, allocator);
+        record.readyToSleep = island.Solve(step, m_Gravity);
+    }
+}
+
+void b2World::SolveIslandBatchJob(void* userData, unsigned index)
+{
+    const IslandSolveContext* context = static_cast<const IslandSolveContext*>(userData);
+    const IslandBatch& batch = context->batches[index];
+    context->world->SolveIslandRange(batch.firstIsland, batch.islandCount, *context->step, batch.allocator);
+}
+
+// Islands share no body that they write (static bodies are only read), so they are
+// solved as jobs in contiguous batches of similar cost. What a batch computes does not
+// depend on the batch it is in, so the result is the same for any number of workers.
+void b2World::SolveIslands(const b2TimeStep& step)
+{
+    const int32_t islandCount = static_cast<int32_t>(m_IslandRecords.size());
+    const int32_t workers = GetJobQueueWorkerCount();
+    if (workers <= 0 || islandCount < 2)
+    {
+        SolveIslandRange(0, islandCount, step, &m_StackAllocator);
+        return;
     }
 
-    m_StackAllocator.Free(stack);
+    int64_t totalCost = 0;
+    for (const b2IslandRecord& record : m_IslandRecords)
+        totalCost += IslandCost(record);
+    // A few batches per thread even out islands of different sizes.
+    const int32_t wanted = b2Min(islandCount, 4 * (workers + 1));
+    const int64_t target = (totalCost + wanted - 1) / wanted;
 
-    for (b2Body* b = m_BodyList; b != nullptr; b = b->GetNext())
+    IslandBatch batches[4 * (kMaxJobWorkersForIslands + 1)];
+    const int32_t maxBatches = static_cast<int32_t>(sizeof(batches) / sizeof(batches[0]));
+    int32_t batchCount = 0;
+    int64_t cost = 0;
+    for (int32_t k = 0; k < islandCount; ++k)
     {
-        if ((b->m_Flags & b2Body::e_islandFlag) == 0)
+        if (batchCount == 0 || (cost >= target && batchCount < maxBatches))
+        {
+            batches[batchCount].firstIsland = k;
+            batches[batchCount].islandCount = 0;
+            ++batchCount;
+            cost = 0;
+        }
+        ++batches[batchCount - 1].islandCount;
+        cost += IslandCost(m_IslandRecords[static_cast<size_t>(k)]);
+    }
+
+    while (static_cast<int32_t>(m_JobAllocators.size()) < batchCount)
+        m_JobAllocators.push_back(std::make_unique<b2StackAllocator>());
+    for (int32_t i = 0; i < batchCount; ++i)
+        batches[i].allocator = m_JobAllocators[static_cast<size_t>(i)].get();
+
+    IslandSolveContext context = {this, &step, batches};
+    JobFence fence;
+    ScheduleJobForEach(fence, &b2World::SolveIslandBatchJob, &context, batchCount, nullptr,
+                       kJobScheduleNoDefaultDependency);
+    WaitForJobFence(fence);
+}
+
+void b2World::Solve(const b2TimeStep& step)
+{
+    SortAwakeBodies();
+    if (m_AwakeBodies.empty())
+    {
+        m_ContactManager.FindNewContacts();
+        return;
+    }
+
+    BuildIslands();
+    SolveIslands(step);
+
+    // Events and sleep on this thread, island by island as the islands were built.
+    for (const b2IslandRecord& record : m_IslandRecords)
+    {
+        b2Island::ReportSolved(m_IslandContacts.data() + record.firstContact, record.contactCount,
+                               m_ContactManager.m_ContactListener);
+        if (!record.readyToSleep)
             continue;
-        if (b->GetType() == b2_staticBody)
-            continue;
+        for (int32_t i = 0; i < record.bodyCount; ++i)
+            m_IslandBodies[static_cast<size_t>(record.firstBody + i)]->SetAwake(false);
+    }
+
+    for (b2Contact* contact : m_IslandContacts)
+        contact->m_Flags &= ~b2Contact::e_islandFlag;
+    for (b2Joint* joint : m_IslandJoints)
+        joint->m_IslandFlag = false;
+
+    // The broad phase sees the moved bodies in body-list order, whatever the islands' order,
+    // so that new pairs (and so new contacts) come in the same order.
+    m_IslandStack.clear();
+    for (b2Body* b : m_IslandBodies)
+    {
+        if (b->GetType() != b2_staticBody)
+            m_IslandStack.push_back(b);
+    }
+    std::sort(m_IslandStack.begin(), m_IslandStack.end(), b2Body::IsNewer);
+    for (b2Body* b : m_IslandStack)
+    {
+        b->m_Flags &= ~b2Body::e_islandFlag;
         b->SynchronizeFixtures();
     }
 

@@ -18,8 +18,12 @@ b2Contact* b2World::FindEarliestTOIContact(float* alpha)
     b2Contact* minContact = nullptr;
     float minAlpha = 1.0f;
 
-    for (b2Contact* c = m_ContactManager.m_ContactList; c != nullptr; c = c->m_Next)
+    // Only the awake set can hold an event: every other contact is between sleeping or
+    // static bodies.
+    const int32_t count = m_ContactManager.GetAwakeContactCount();
+    for (int32_t slot = 0; slot < count; ++slot)
     {
+        b2Contact* c = m_ContactManager.GetAwakeContact(slot);
         if (!c->IsEnabled())
             continue;
         // Too many events for this contact in one step: let it be.
@@ -81,7 +85,9 @@ b2Contact* b2World::FindEarliestTOIContact(float* alpha)
             c->m_Flags |= b2Contact::e_toiFlag;
         }
 
-        if (contactAlpha < minAlpha)
+        // Ties go to the newest contact, the one the contact list holds first.
+        if (contactAlpha < minAlpha ||
+            (minContact != nullptr && contactAlpha == minAlpha && c->m_Serial > minContact->m_Serial))
         {
             minContact = c;
             minAlpha = contactAlpha;
@@ -92,22 +98,31 @@ b2Contact* b2World::FindEarliestTOIContact(float* alpha)
     return minContact;
 }
 
+// Every sweep the pass advanced belongs to a body of a contact in the awake set (the
+// set only grows during the pass): they all start the next step at fraction zero.
+void b2World::ResetSweepFractions()
+{
+    const int32_t count = m_ContactManager.GetAwakeContactCount();
+    for (int32_t slot = 0; slot < count; ++slot)
+    {
+        b2Contact* c = m_ContactManager.GetAwakeContact(slot);
+        c->GetFixtureA()->GetBody()->m_Sweep.alpha0 = 0.0f;
+        c->GetFixtureB()->GetBody()->m_Sweep.alpha0 = 0.0f;
+    }
+}
+
 void b2World::SolveTOI(const b2TimeStep& step)
 {
     if (m_StepComplete)
     {
-        bool hasBullet = false;
-        for (b2Body* b = m_BodyList; b != nullptr; b = b->m_Next)
-        {
-            b->m_Flags &= ~b2Body::e_islandFlag;
-            b->m_Sweep.alpha0 = 0.0f;
-            hasBullet = hasBullet || (b->m_Flags & b2Body::e_bulletFlag) != 0;
-        }
         // Every event needs a bullet: without one there is nothing to look for.
-        if (!hasBullet)
+        if (m_BulletCount == 0)
             return;
-        for (b2Contact* c = m_ContactManager.m_ContactList; c != nullptr; c = c->m_Next)
+        // Contacts outside the awake set get the same reset when they enter it.
+        const int32_t count = m_ContactManager.GetAwakeContactCount();
+        for (int32_t slot = 0; slot < count; ++slot)
         {
+            b2Contact* c = m_ContactManager.GetAwakeContact(slot);
             c->m_Flags &= ~(b2Contact::e_toiFlag | b2Contact::e_islandFlag);
             c->m_ToiCount = 0;
             c->m_Toi = 1.0f;
@@ -124,6 +139,7 @@ void b2World::SolveTOI(const b2TimeStep& step)
         if (minContact == nullptr || 1.0f - 10.0f * b2_epsilon < minAlpha)
         {
             m_StepComplete = true;
+            ResetSweepFractions();
             break;
         }
 
@@ -226,6 +242,7 @@ void b2World::SolveTOI(const b2TimeStep& step)
         subStep.positionIterations = 20;
         subStep.velocityIterations = step.velocityIterations;
         subStep.warmStarting = false;
+        b2Island::CaptureIslandIndices(island.m_Contacts, island.m_ContactCount, nullptr, 0);
         island.SolveTOI(subStep, bodyA->m_IslandIndex, bodyB->m_IslandIndex);
 
         // Reset the island flags and synchronise the broad phase.

@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/Solver/Collision/b2Distance.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ShapeContacts.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
 
 namespace
@@ -126,6 +127,10 @@ b2Contact::b2Contact(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, i
 
     m_ToiCount = 0;
     m_Toi = 1.0f;
+    m_IslandIndexA = 0;
+    m_IslandIndexB = 0;
+    m_AwakeIndex = -1;
+    m_Serial = 0;
 
     m_Friction = b2MixFriction(fixtureA->m_Friction, fixtureB->m_Friction);
     m_Restitution = b2MixRestitution(fixtureA->m_Restitution, fixtureB->m_Restitution);
@@ -133,6 +138,14 @@ b2Contact::b2Contact(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, i
 
     m_RadiusA = fixtureA->GetShape()->m_Radius;
     m_RadiusB = fixtureB->GetShape()->m_Radius;
+}
+
+void b2Contact::FlagForFiltering()
+{
+    m_Flags |= e_filterFlag;
+    b2World* world = m_FixtureA->GetBody()->GetWorld();
+    if (world != nullptr)
+        world->GetContactManager().AddAwakeContact(this);
 }
 
 void b2Contact::SetEnabled(bool flag)
@@ -152,63 +165,68 @@ void b2Contact::GetWorldManifold(b2WorldManifold* worldManifold) const
 
 void b2Contact::Update(b2ContactListener* listener)
 {
-    const b2Manifold oldManifold = m_Manifold;
+    b2Manifold oldManifold;
+    const bool touching = EvaluateUpdate(&oldManifold);
+    FinishUpdate(oldManifold, touching, listener);
+}
 
-    m_Flags |= e_enabledFlag;
+bool b2Contact::EvaluateUpdate(b2Manifold* oldManifold)
+{
+    *oldManifold = m_Manifold;
 
-    const bool wasTouching = (m_Flags & e_touchingFlag) != 0;
-    bool touching = false;
-
-    const bool sensor = m_FixtureA->IsSensor() || m_FixtureB->IsSensor();
-
-    b2Body* bodyA = m_FixtureA->GetBody();
-    b2Body* bodyB = m_FixtureB->GetBody();
+    const b2Body* bodyA = m_FixtureA->GetBody();
+    const b2Body* bodyB = m_FixtureB->GetBody();
     const b2Transform& xfA = bodyA->GetTransform();
     const b2Transform& xfB = bodyB->GetTransform();
 
-    if (sensor)
+    if (m_FixtureA->IsSensor() || m_FixtureB->IsSensor())
     {
         const b2Shape* shapeA = m_FixtureA->GetShape();
         const b2Shape* shapeB = m_FixtureB->GetShape();
-        touching = b2TestOverlap(shapeA, m_IndexA, shapeB, m_IndexB, xfA, xfB);
-
         // Sensors don't generate manifolds.
         m_Manifold.pointCount = 0;
+        return b2TestOverlap(shapeA, m_IndexA, shapeB, m_IndexB, xfA, xfB);
     }
-    else
+
+    m_RadiusA = m_FixtureA->GetShape()->m_Radius;
+    m_RadiusB = m_FixtureB->GetShape()->m_Radius;
+
+    Evaluate(&m_Manifold, xfA, xfB);
+
+    // Match the new points to the old ones by feature key so warm starting finds
+    // last step's impulses again.
+    for (int32_t i = 0; i < m_Manifold.pointCount; ++i)
     {
-        m_RadiusA = m_FixtureA->GetShape()->m_Radius;
-        m_RadiusB = m_FixtureB->GetShape()->m_Radius;
+        b2ManifoldPoint* mp2 = m_Manifold.points + i;
+        mp2->normalImpulse = 0.0f;
+        mp2->tangentImpulse = 0.0f;
+        const uint32_t id2 = mp2->id.key;
 
-        Evaluate(&m_Manifold, xfA, xfB);
-        touching = m_Manifold.pointCount > 0;
-
-        // Match the new points to the old ones by feature key so warm starting finds
-        // last step's impulses again.
-        for (int32_t i = 0; i < m_Manifold.pointCount; ++i)
+        for (int32_t j = 0; j < oldManifold->pointCount; ++j)
         {
-            b2ManifoldPoint* mp2 = m_Manifold.points + i;
-            mp2->normalImpulse = 0.0f;
-            mp2->tangentImpulse = 0.0f;
-            const uint32_t id2 = mp2->id.key;
-
-            for (int32_t j = 0; j < oldManifold.pointCount; ++j)
+            const b2ManifoldPoint* mp1 = oldManifold->points + j;
+            if (mp1->id.key == id2)
             {
-                const b2ManifoldPoint* mp1 = oldManifold.points + j;
-                if (mp1->id.key == id2)
-                {
-                    mp2->normalImpulse = mp1->normalImpulse;
-                    mp2->tangentImpulse = mp1->tangentImpulse;
-                    break;
-                }
+                mp2->normalImpulse = mp1->normalImpulse;
+                mp2->tangentImpulse = mp1->tangentImpulse;
+                break;
             }
         }
+    }
+    return m_Manifold.pointCount > 0;
+}
 
-        if (touching != wasTouching)
-        {
-            bodyA->SetAwake(true);
-            bodyB->SetAwake(true);
-        }
+void b2Contact::FinishUpdate(const b2Manifold& oldManifold, bool touching, b2ContactListener* listener)
+{
+    m_Flags |= e_enabledFlag;
+
+    const bool wasTouching = (m_Flags & e_touchingFlag) != 0;
+    const bool sensor = m_FixtureA->IsSensor() || m_FixtureB->IsSensor();
+
+    if (!sensor && touching != wasTouching)
+    {
+        m_FixtureA->GetBody()->SetAwake(true);
+        m_FixtureB->GetBody()->SetAwake(true);
     }
 
     if (touching)

@@ -81,8 +81,9 @@ public:
     float GetRadiusA() const { return m_RadiusA; }
     float GetRadiusB() const { return m_RadiusB; }
 
-    // Re-run the contact filter at the next collide.
-    void FlagForFiltering() { m_Flags |= e_filterFlag; }
+    // Re-run the contact filter at the next collide (which visits the contact even when
+    // both bodies sleep).
+    void FlagForFiltering();
 
     virtual void Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB) = 0;
 
@@ -94,6 +95,7 @@ public:
 
 protected:
     friend class b2ContactManager;
+    friend class b2Island;
     friend class b2World;
     friend class b2ContactSolver;
     friend class b2Body;
@@ -104,6 +106,13 @@ protected:
 
     // Evaluates the manifold at the current transforms and raises the events.
     void Update(b2ContactListener* listener);
+    // The update in two halves. The first evaluates the manifold (keeping the previous
+    // one) and returns whether the shapes touch; it reads the bodies' transforms and
+    // writes only this contact, so contacts may be evaluated on several threads at once.
+    // The second, on the world's thread, wakes the bodies, sets the flags and raises the
+    // events.
+    bool EvaluateUpdate(b2Manifold* oldManifold);
+    void FinishUpdate(const b2Manifold& oldManifold, bool touching, b2ContactListener* listener);
 
     uint32_t m_Flags;
 
@@ -123,6 +132,14 @@ protected:
 
     int32_t m_ToiCount;
     float m_Toi;
+
+    // The bodies' indices in the island being solved, captured when it was built.
+    int32_t m_IslandIndexA;
+    int32_t m_IslandIndexB;
+    // Slot in the contact manager's awake set; -1 outside it.
+    int32_t m_AwakeIndex;
+    // Creation order: the contact list runs from the highest to the lowest.
+    uint32_t m_Serial;
 
     float m_Friction;
     float m_Restitution;

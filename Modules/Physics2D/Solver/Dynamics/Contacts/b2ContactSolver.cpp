@@ -39,8 +39,8 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
         vc->friction = contact->m_Friction;
         vc->restitution = contact->m_Restitution;
         vc->tangentSpeed = contact->m_TangentSpeed;
-        vc->indexA = bodyA->m_IslandIndex;
-        vc->indexB = bodyB->m_IslandIndex;
+        vc->indexA = contact->m_IslandIndexA;
+        vc->indexB = contact->m_IslandIndexB;
         vc->invMassA = bodyA->m_InvMass;
         vc->invMassB = bodyB->m_InvMass;
         vc->invIA = bodyA->m_InvI;
@@ -51,8 +51,8 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
         vc->normalMass.SetZero();
 
         b2ContactPositionConstraint* pc = m_PositionConstraints + i;
-        pc->indexA = bodyA->m_IslandIndex;
-        pc->indexB = bodyB->m_IslandIndex;
+        pc->indexA = contact->m_IslandIndexA;
+        pc->indexB = contact->m_IslandIndexB;
         pc->invMassA = bodyA->m_InvMass;
         pc->invMassB = bodyB->m_InvMass;
         pc->localCenterA = bodyA->m_Sweep.localCenter;
@@ -109,7 +109,12 @@ static b2Transform TransformFromPosition(const b2Position& position, const b2Vec
 
 void b2ContactSolver::InitializeVelocityConstraints()
 {
-    for (int32_t i = 0; i < m_Count; ++i)
+    InitializeVelocityConstraints(0, m_Count);
+}
+
+void b2ContactSolver::InitializeVelocityConstraints(int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
         const b2ContactPositionConstraint* pc = m_PositionConstraints + i;
@@ -224,12 +229,19 @@ struct ContactBodies
         return vB + b2Cross(wB, rB) - vA - b2Cross(wA, rA);
     }
 
+    // An immovable side is left alone (other threads may be reading it).
     void Store(const b2ContactVelocityConstraint* vc, b2Velocity* velocities) const
     {
-        velocities[vc->indexA].v = vA;
-        velocities[vc->indexA].w = wA;
-        velocities[vc->indexB].v = vB;
-        velocities[vc->indexB].w = wB;
+        if (mA != 0.0f || iA != 0.0f)
+        {
+            velocities[vc->indexA].v = vA;
+            velocities[vc->indexA].w = wA;
+        }
+        if (mB != 0.0f || iB != 0.0f)
+        {
+            velocities[vc->indexB].v = vB;
+            velocities[vc->indexB].w = wB;
+        }
     }
 
     const float mA, iA, mB, iB;
@@ -244,7 +256,12 @@ static void SolveBlock(b2ContactVelocityConstraint* vc, ContactBodies* bodies);
 
 void b2ContactSolver::WarmStart()
 {
-    for (int32_t i = 0; i < m_Count; ++i)
+    WarmStart(0, m_Count);
+}
+
+void b2ContactSolver::WarmStart(int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         const b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
         ContactBodies bodies(vc, m_Velocities);
@@ -263,7 +280,12 @@ void b2ContactSolver::WarmStart()
 
 void b2ContactSolver::SolveVelocityConstraints()
 {
-    for (int32_t i = 0; i < m_Count; ++i)
+    SolveVelocityConstraints(0, m_Count);
+}
+
+void b2ContactSolver::SolveVelocityConstraints(int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
         ContactBodies bodies(vc, m_Velocities);
@@ -382,7 +404,12 @@ static void SolveBlock(b2ContactVelocityConstraint* vc, ContactBodies* bodies)
 
 void b2ContactSolver::StoreImpulses()
 {
-    for (int32_t i = 0; i < m_Count; ++i)
+    StoreImpulses(0, m_Count);
+}
+
+void b2ContactSolver::StoreImpulses(int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         const b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
         b2Manifold* manifold = m_Contacts[vc->contactIndex]->GetManifold();
@@ -444,12 +471,12 @@ struct PositionSolverManifold
 };
 } // namespace
 
-bool b2ContactSolver::SolvePositions(float baumgarte, float minSeparationGoal, int32_t toiIndexA, int32_t toiIndexB,
-                                     bool toiOnly)
+float b2ContactSolver::SolvePositions(int32_t begin, int32_t end, float baumgarte, int32_t toiIndexA, int32_t toiIndexB,
+                                      bool toiOnly)
 {
     float minSeparation = 0.0f;
 
-    for (int32_t i = 0; i < m_Count; ++i)
+    for (int32_t i = begin; i < end; ++i)
     {
         const b2ContactPositionConstraint* pc = m_PositionConstraints + i;
 
@@ -518,21 +545,39 @@ bool b2ContactSolver::SolvePositions(float baumgarte, float minSeparationGoal, i
             aB += iB * b2Cross(rB, P);
         }
 
-        m_Positions[indexA].c = cA;
-        m_Positions[indexA].a = aA;
-        m_Positions[indexB].c = cB;
-        m_Positions[indexB].a = aB;
+        // An immovable side is left alone (other threads may be reading it).
+        if (mA != 0.0f || iA != 0.0f)
+        {
+            m_Positions[indexA].c = cA;
+            m_Positions[indexA].a = aA;
+        }
+        if (mB != 0.0f || iB != 0.0f)
+        {
+            m_Positions[indexB].c = cB;
+            m_Positions[indexB].a = aB;
+        }
     }
 
-    return minSeparation >= minSeparationGoal;
+    return minSeparation;
+}
+
+float b2ContactSolver::MinPositionSeparation()
+{
+    return -3.0f * b2_linearSlop;
 }
 
 bool b2ContactSolver::SolvePositionConstraints()
 {
-    return SolvePositions(b2_baumgarteScale, -3.0f * b2_linearSlop, -1, -1, false);
+    return SolvePositionConstraints(0, m_Count) >= MinPositionSeparation();
+}
+
+float b2ContactSolver::SolvePositionConstraints(int32_t begin, int32_t end)
+{
+    return SolvePositions(begin, end, b2_baumgarteScale, -1, -1, false);
 }
 
 bool b2ContactSolver::SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIndexB)
 {
-    return SolvePositions(b2_baumgarteTimeOfImpactScale, -1.5f * b2_linearSlop, toiIndexA, toiIndexB, true);
+    return SolvePositions(0, m_Count, b2_baumgarteTimeOfImpactScale, toiIndexA, toiIndexB, true) >=
+           -1.5f * b2_linearSlop;
 }

@@ -78,10 +78,26 @@ public:
     void SolveVelocityConstraints();
     // Writes the accumulated impulses back into the manifolds for warm starting.
     void StoreImpulses();
-    // True when the smallest separation is at least -3 linear slops.
+    // True when the smallest separation is at least MinPositionSeparation().
     bool SolvePositionConstraints();
     // Only the two event bodies move; true at a smallest separation of at least -1.5 linear slops.
     bool SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIndexB);
+
+    // The same passes over the constraints begin..end only, for solving a range of
+    // constraints that share no movable body with the ones solved meanwhile. A side
+    // whose body is immovable (zero inverse mass and inertia) is read, never written.
+    void InitializeVelocityConstraints(int32_t begin, int32_t end);
+    void WarmStart(int32_t begin, int32_t end);
+    void SolveVelocityConstraints(int32_t begin, int32_t end);
+    // The same, four contacts at a time where the processor allows (the same result, bit for
+    // bit); only for contacts that share no body they write.
+    void SolveVelocityConstraintsWide(int32_t begin, int32_t end);
+    void StoreImpulses(int32_t begin, int32_t end);
+    // Returns the smallest separation seen (at most zero).
+    float SolvePositionConstraints(int32_t begin, int32_t end);
+
+    // Position correction counts as done at this separation: three linear slops of overlap.
+    static float MinPositionSeparation();
 
     b2TimeStep m_Step;
     b2Position* m_Positions;
@@ -93,5 +109,6 @@ public:
     int32_t m_Count;
 
 private:
-    bool SolvePositions(float baumgarte, float minSeparationGoal, int32_t toiIndexA, int32_t toiIndexB, bool toiOnly);
+    float SolvePositions(int32_t begin, int32_t end, float baumgarte, int32_t toiIndexA, int32_t toiIndexB,
+                         bool toiOnly);
 };

@@ -97,11 +97,23 @@ b2GearJoint::SideJacobian b2GearJoint::ComputeJacobian(const Side& side, float r
     return J;
 }
 
+void b2GearJoint::CaptureIslandIndices()
+{
+    b2Joint::CaptureIslandIndices();
+    m_IndexC = m_BodyC->GetIslandIndex();
+    m_IndexD = m_BodyD->GetIslandIndex();
+}
+
+int32_t b2GearJoint::GetExtraBodies(b2Body** bodies) const
+{
+    bodies[0] = m_BodyC;
+    bodies[1] = m_BodyD;
+    return 2;
+}
+
 void b2GearJoint::InitVelocityConstraints(const b2SolverData& data)
 {
     PrepareBodies();
-    m_IndexC = m_BodyC->GetIslandIndex();
-    m_IndexD = m_BodyD->GetIslandIndex();
     m_LcC = m_BodyC->GetLocalCenter();
     m_LcD = m_BodyD->GetLocalCenter();
     m_MC = m_BodyC->GetInvMass();

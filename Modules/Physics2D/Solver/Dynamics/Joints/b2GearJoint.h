@@ -29,6 +29,8 @@ public:
     void SetRatio(float ratio) { m_Ratio = ratio; }
     float GetRatio() const { return m_Ratio; }
 
+    void CaptureIslandIndices() override;
+    int32_t GetExtraBodies(b2Body** bodies) const override;
     void InitVelocityConstraints(const b2SolverData& data) override;
     void SolveVelocityConstraints(const b2SolverData& data) override;
     bool SolvePositionConstraints(const b2SolverData& data) override;

@@ -54,10 +54,14 @@ bool b2Joint::IsActive() const
     return m_BodyA->IsActive() && m_BodyB->IsActive();
 }
 
-void b2Joint::PrepareBodies()
+void b2Joint::CaptureIslandIndices()
 {
     m_IndexA = m_BodyA->GetIslandIndex();
     m_IndexB = m_BodyB->GetIslandIndex();
+}
+
+void b2Joint::PrepareBodies()
+{
     m_LocalCenterA = m_BodyA->GetLocalCenter();
     m_LocalCenterB = m_BodyB->GetLocalCenter();
     m_InvMassA = m_BodyA->GetInvMass();

@@ -102,8 +102,19 @@ public:
     // Moves world-space data by -newOrigin.
     virtual void ShiftOrigin(const b2Vec2& newOrigin) { (void)newOrigin; }
 
-    // The solve cycle, driven by the island once per step. The bodies' island
-    // indices must be set (the island does that when it adds them).
+    // Records the bodies' indices within the island just built. Islands are solved
+    // after all are built, when a static body's own index names its last island only.
+    virtual void CaptureIslandIndices();
+    // Bodies besides A and B that the constraint moves (the gear joint's two base
+    // bodies); the island takes them in with the joint. Returns their count.
+    virtual int32_t GetExtraBodies(b2Body** bodies) const
+    {
+        (void)bodies;
+        return 0;
+    }
+
+    // The solve cycle, driven by the island once per step. The island indices must
+    // have been captured (CaptureIslandIndices) once the island was complete.
     virtual void InitVelocityConstraints(const b2SolverData& data) = 0;
     virtual void SolveVelocityConstraints(const b2SolverData& data) = 0;
     // True when within tolerance.
@@ -125,7 +136,7 @@ protected:
     explicit b2Joint(const b2JointDef* def);
     virtual ~b2Joint() = default;
 
-    // Records both bodies' island indices, local centres, inverse masses and inertias for this step.
+    // Records both bodies' local centres, inverse masses and inertias for this step.
     void PrepareBodies();
     // Wakes both bodies (setters that change the constraint).
     void WakeBodies();
@@ -234,7 +245,7 @@ protected:
     b2Vec2 m_LocalAnchorA = b2Vec2(0.0f, 0.0f);
     b2Vec2 m_LocalAnchorB = b2Vec2(0.0f, 0.0f);
 
-    // Per step, from PrepareBodies.
+    // Per step, from CaptureIslandIndices and PrepareBodies.
     int32_t m_IndexA;
     int32_t m_IndexB;
     b2Vec2 m_LocalCenterA;

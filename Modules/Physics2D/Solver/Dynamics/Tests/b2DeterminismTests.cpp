@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <vector>
 
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2CapsuleShape.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2GearJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Tests/b2TestScenes.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 
 using namespace b2Test;
 
@@ -60,7 +64,111 @@ void BuildMixedScene(b2World& world)
     jd.Initialize(ground, bob, b2Vec2(6.0f, 6.0f));
     world.CreateJoint(&jd);
 }
+// Many islands of different sizes, so that they are spread over several jobs: the mixed
+// scene, separate stacks that fall asleep at different times, and a pair of geared wheels.
+void BuildManyIslandScene(b2World& world)
+{
+    BuildMixedScene(world);
+    b2Body* floor = CreateGround(world, 60.0f, -10.0f);
+    for (int stack = 0; stack < 24; ++stack)
+    {
+        for (int level = 0; level <= stack % 5; ++level)
+            CreateBox(world, b2Vec2(-50.0f + 4.0f * stack, -9.5f + 1.05f * level + 0.02f * stack), 0.5f, 0.5f);
+    }
+
+    b2Body* wheelA = CreateCircle(world, b2Vec2(30.0f, 5.0f), 1.0f);
+    b2Body* wheelB = CreateCircle(world, b2Vec2(33.0f, 5.0f), 1.0f);
+    b2RevoluteJointDef r1;
+    r1.Initialize(floor, wheelA, wheelA->GetPosition());
+    b2RevoluteJointDef r2;
+    r2.Initialize(floor, wheelB, wheelB->GetPosition());
+    b2GearJointDef gd;
+    gd.joint1 = world.CreateJoint(&r1);
+    gd.joint2 = world.CreateJoint(&r2);
+    gd.ratio = 2.0f;
+    world.CreateJoint(&gd);
+    wheelA->SetAngularVelocity(3.0f);
+    wheelA->SetSleepingAllowed(false);
+}
+
+// A large island, solved in colours on every thread there is (some 400 contacts): a knocked pyramid with a
+// kinematic pusher (an immovable body that many contacts of one colour share).
+void BuildLargeIslandScene(b2World& world)
+{
+    BuildPyramid(world, 20);
+    CreateCircle(world, b2Vec2(-14.0f, 3.0f), 0.5f)->SetLinearVelocity(b2Vec2(25.0f, 0.0f));
+    b2Body* pusher = CreateBox(world, b2Vec2(12.0f, 1.0f), 0.5f, 1.0f, b2_kinematicBody);
+    pusher->SetLinearVelocity(b2Vec2(-2.0f, 0.0f));
+}
+
+// Records the contact events as (kind, body number A, body number B), the numbers being
+// the bodies' places in the body list, kept in their user data.
+class EventLog : public b2ContactListener
+{
+public:
+    void OnContactStart(b2Contact* contact) override { Record(1, contact); }
+    void OnContactEnd(b2Contact* contact) override { Record(2, contact); }
+    void OnContactBeforeSolve(b2Contact* contact, const b2Manifold*) override { Record(3, contact); }
+    void OnContactAfterSolve(b2Contact* contact, const b2ContactImpulse*) override { Record(4, contact); }
+
+    std::vector<uintptr_t> events;
+
+private:
+    void Record(uintptr_t kind, b2Contact* contact)
+    {
+        events.push_back(kind);
+        events.push_back(reinterpret_cast<uintptr_t>(contact->GetFixtureA()->GetBody()->GetUserData()));
+        events.push_back(reinterpret_cast<uintptr_t>(contact->GetFixtureB()->GetBody()->GetUserData()));
+    }
+};
+
+struct SceneRun
+{
+    std::vector<uint64_t> hashes; // one per step
+    std::vector<uintptr_t> events;
+};
+
+SceneRun RunScene(void (*build)(b2World&), int workers)
+{
+    JobWorkersTestScope jobs(workers);
+    b2World world(b2Vec2(0.0f, -10.0f));
+    build(world);
+    uintptr_t number = 1;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        body->SetUserData(reinterpret_cast<void*>(number++));
+    EventLog log;
+    world.SetContactListener(&log);
+
+    SceneRun run;
+    for (int step = 0; step < 240; ++step)
+    {
+        world.Step(kTimeStep, 8, 3);
+        run.hashes.push_back(HashWorldState(world));
+    }
+    world.SetContactListener(nullptr);
+    run.events = log.events;
+    return run;
+}
+
 } // namespace
+
+TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
+{
+    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene})
+    {
+        // Every run must match the run without workers at every step, event for event.
+        const SceneRun reference = RunScene(build, 0);
+        ASSERT_FALSE(reference.events.empty());
+        for (int workers : {1, 3, 7, 0})
+        {
+            SCOPED_TRACE(workers);
+            const SceneRun run = RunScene(build, workers);
+            for (size_t i = 0; i < run.hashes.size(); ++i)
+                ASSERT_EQ(run.hashes[i], reference.hashes[i]) << "step " << i;
+            EXPECT_TRUE(run.events == reference.events);
+        }
+    }
+}
 
 TEST_F(SolverDeterminism, SameSceneSteppedTwiceIsBitIdentical)
 {
@@ -89,5 +197,32 @@ TEST_F(SolverDeterminism, PyramidStateHashIsPinned)
 
     const uint64_t hash = HashWorldState(world);
     std::printf("pyramid state hash: 0x%016" PRIx64 "\n", hash);
-    EXPECT_EQ(hash, UINT64_C(0x4c331243d92491ac));
+    // No outside reference: a regression pin of this solver's own output. It moved once, from
+    // 0x4c331243d92491ac, when the contacts of large islands came to be solved in colours
+    // (another Gauss-Seidel order, so other round-off) instead of island order.
+    EXPECT_EQ(hash, UINT64_C(0xd4f7efc8f6e57011));
+}
+
+// Circles (one-point manifolds) and boxes (two-point ones) in one large island, so that
+// groups of four contacts of a colour mix both kinds: the four-wide velocity pass must
+// give what the one-at-a-time pass gives, which the pin was taken from.
+TEST_F(SolverDeterminism, MixedPileStateHashIsPinned)
+{
+    b2World world(b2Vec2(0.0f, -10.0f));
+    CreateGround(world, 10.0f);
+    for (int i = 0; i < 90; ++i)
+    {
+        const b2Vec2 p(-4.0f + 0.9f * (i % 10), 0.5f + 0.95f * (i / 10));
+        if ((i * 7) % 3 == 0)
+            CreateCircle(world, p, 0.4f);
+        else
+            CreateBox(world, p, 0.4f, 0.4f);
+    }
+
+    StepWorld(world, 180);
+
+    const uint64_t hash = HashWorldState(world);
+    std::printf("mixed pile state hash: 0x%016" PRIx64 "\n", hash);
+    // No outside reference: the one-at-a-time pass's own output.
+    EXPECT_EQ(hash, UINT64_C(0x257c64479e40008f));
 }

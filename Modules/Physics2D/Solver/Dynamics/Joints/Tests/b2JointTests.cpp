@@ -56,6 +56,13 @@ struct DirectSolve
         data.velocities = island.m_Velocities;
     }
 
+    // The island's set-up of one joint: its bodies' indices, then its constraints.
+    void Init(b2Joint* joint)
+    {
+        joint->CaptureIslandIndices();
+        joint->InitVelocityConstraints(data);
+    }
+
     b2StackAllocator stack;
     b2Island island;
     b2SolverData data;
@@ -389,7 +396,7 @@ TEST_F(SolverJoint, RigidDistanceCorrectsAtMostTheLinearLimitPerPassAndSpringsNe
         b2Joint* joint = world.CreateJoint(&jd);
 
         DirectSolve solve({a, b});
-        joint->InitVelocityConstraints(solve.data);
+        solve.Init(joint);
         EXPECT_EQ(joint->SolvePositionConstraints(solve.data), c.withinTolerance);
         const float gap = b2Distance(solve.data.positions[0].c, solve.data.positions[1].c);
         EXPECT_NEAR(gap, c.expectedGap, 1e-5f) << c.frequencyHz;
@@ -419,7 +426,7 @@ TEST_F(SolverJoint, PlainWheelJointStartsEveryStepFromZeroImpulses)
 
         DirectSolve solve({ground, body}, true);
         const b2Vec2 before = solve.data.velocities[1].v;
-        joint->InitVelocityConstraints(solve.data);
+        solve.Init(joint);
         const bool kept = joint->GetReactionForce(60.0f).Length() > 0.0f;
         EXPECT_EQ(kept, c.keepsImpulses) << c.frequencyHz;
         EXPECT_EQ(solve.data.velocities[1].v != before, c.keepsImpulses) << c.frequencyHz;
@@ -478,7 +485,7 @@ TEST_F(SolverJoint, MouseJointAtZeroFrequencyActsAsTheMinimumAndNeverCorrectsPos
         results[i] = body->GetPosition();
 
         DirectSolve solve({ground, body});
-        joint->InitVelocityConstraints(solve.data);
+        solve.Init(joint);
         const b2Vec2 before = solve.data.positions[1].c;
         EXPECT_TRUE(joint->SolvePositionConstraints(solve.data));
         EXPECT_EQ(solve.data.positions[1].c, before);
@@ -511,7 +518,7 @@ TEST_F(SolverJoint, GearPositionPassAlwaysReportsWithinTolerance)
     // Far off its constant, the gear still never holds the iterations back.
     a->SetTransform(a->GetPosition(), 2.0f);
     DirectSolve solve({ground, a, b});
-    gear->InitVelocityConstraints(solve.data);
+    solve.Init(gear);
     EXPECT_TRUE(gear->SolvePositionConstraints(solve.data));
 }
 
@@ -542,7 +549,7 @@ TEST_F(SolverJoint, RopePullsOnlyWhenStretchedAndCorrectsAtMostTheLinearLimit)
     b->SetTransform(b2Vec2(3.0f, 0.0f), 0.0f);
     a->SetTransform(b2Vec2(0.0f, 0.0f), 0.0f);
     DirectSolve solve({a, b});
-    rope->InitVelocityConstraints(solve.data);
+    solve.Init(rope);
     EXPECT_EQ(rope->GetLimitState(), e_atUpperLimit);
     EXPECT_FALSE(rope->SolvePositionConstraints(solve.data));
     EXPECT_NEAR(b2Distance(solve.data.positions[0].c, solve.data.positions[1].c), 2.8f, 1e-5f);

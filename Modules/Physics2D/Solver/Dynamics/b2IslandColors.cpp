@@ -1,0 +1,292 @@
+// The constraint passes of a large island in colours. Each contact gets the lowest
+// colour that none of its bodies has yet (island order, greedy), so the contacts of one
+// colour share no body they write and can be solved at the same time in any order; the
+// colours follow each other. A contact never writes an immovable body (static,
+// kinematic), so such bodies do not count. Contacts that find no free colour, and all
+// joints, go into a last colour that one thread solves in island order. The colours
+// depend on the island alone, so the result is the same on any number of threads.
+#include <cstring>
+#include <memory>
+
+#include "Modules/Physics2D/Solver/Common/b2StackAllocator.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2Joint.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Island.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2SolverStages.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+
+namespace
+{
+// Colours that may run on several threads; colour kColorCount is the serial one.
+constexpr int32_t kColorCount = 24;
+constexpr int32_t kRangeCount = kColorCount + 1;
+constexpr int32_t kMinimumBlockSize = 8;
+// From this many constraints on, helper jobs join the island's solve.
+constexpr int32_t kHelpedSolveMinConstraints = 256;
+
+enum StageKind : int32_t
+{
+    kContactInit,
+    kContactWarmStart,
+    kJointInit,
+    kJointVelocity,
+    kContactVelocity,
+    kStoreImpulses,
+    kIntegratePositions,
+    kContactPosition,
+    kJointPosition,
+    // Flag on the last stage of a position iteration.
+    kEndOfPositionIteration = 0x100,
+    // Flag on the stages of the serial colour, whose constraints may share bodies.
+    kSerialColor = 0x200
+};
+
+// The lowest colour whose bit is clear in the mask, or the serial colour.
+int32_t FirstFreeColor(uint32_t used)
+{
+    const uint32_t free = ~used & ((1u << kColorCount) - 1u);
+    return free == 0 ? kColorCount : __builtin_ctz(free);
+}
+
+template <typename T> T* Allocate(b2StackAllocator* allocator, int32_t count)
+{
+    return static_cast<T*>(allocator->Allocate(count * static_cast<int32_t>(sizeof(T))));
+}
+
+// Orders items by colour (stable) and returns the start of each colour's range in
+// starts[0..kRangeCount] (starts[kRangeCount] is the total).
+template <typename T>
+void OrderByColor(T* const* items, const int32_t* colors, int32_t count, T** ordered, int32_t* starts)
+{
+    int32_t counts[kRangeCount] = {};
+    for (int32_t i = 0; i < count; ++i)
+        ++counts[colors[i]];
+    starts[0] = 0;
+    for (int32_t c = 0; c < kRangeCount; ++c)
+        starts[c + 1] = starts[c] + counts[c];
+    int32_t fill[kRangeCount];
+    std::memcpy(fill, starts, sizeof(fill));
+    for (int32_t i = 0; i < count; ++i)
+        ordered[fill[colors[i]]++] = items[i];
+}
+
+bool IsImmovable(const b2Body* body)
+{
+    return body->GetInvMass() == 0.0f && body->GetInvInertia() == 0.0f;
+}
+} // namespace
+
+// What the stage blocks need; a friend of the island for its integration.
+struct b2ColoredSolve
+{
+    b2Island* island;
+    b2ContactSolver* contacts;
+    b2Joint** joints;
+    const b2SolverStage* stages;
+    b2SolverData data;
+    float h;
+    float minSeparationGoal;
+    // Set by any block of the current position iteration that is not within tolerance.
+    std::atomic<int32_t> positionFailed;
+    int32_t afterPositionIterations;
+    bool positionSolved;
+
+    static void Block(void* context, const b2SolverStage& stage, int32_t begin, int32_t end)
+    {
+        b2ColoredSolve& solve = *static_cast<b2ColoredSolve*>(context);
+        switch (stage.kind & 0xff)
+        {
+        case kContactInit:
+            solve.contacts->InitializeVelocityConstraints(begin, end);
+            break;
+        case kContactWarmStart:
+            solve.contacts->WarmStart(begin, end);
+            break;
+        case kJointInit:
+            for (int32_t i = begin; i < end; ++i)
+                solve.joints[i]->InitVelocityConstraints(solve.data);
+            break;
+        case kJointVelocity:
+            for (int32_t i = begin; i < end; ++i)
+                solve.joints[i]->SolveVelocityConstraints(solve.data);
+            break;
+        case kContactVelocity:
+            if (stage.kind & kSerialColor)
+                solve.contacts->SolveVelocityConstraints(begin, end);
+            else
+                solve.contacts->SolveVelocityConstraintsWide(begin, end);
+            break;
+        case kStoreImpulses:
+            solve.contacts->StoreImpulses(begin, end);
+            break;
+        case kIntegratePositions:
+            solve.island->IntegratePositions(solve.h, begin, end);
+            break;
+        case kContactPosition:
+            if (solve.contacts->SolvePositionConstraints(begin, end) < solve.minSeparationGoal)
+                solve.positionFailed.store(1, std::memory_order_relaxed);
+            break;
+        case kJointPosition:
+        {
+            bool okay = true;
+            for (int32_t i = begin; i < end; ++i)
+            {
+                const bool jointOkay = solve.joints[i]->SolvePositionConstraints(solve.data);
+                okay = okay && jointOkay;
+            }
+            if (!okay)
+                solve.positionFailed.store(1, std::memory_order_relaxed);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    static int32_t StageDone(void* context, int32_t stageIndex);
+};
+
+// Stages are built up front; this only decides whether the position iterations can stop,
+// as the island-order solve stops once every contact and joint is within tolerance.
+int32_t b2ColoredSolve::StageDone(void* context, int32_t stageIndex)
+{
+    b2ColoredSolve& solve = *static_cast<b2ColoredSolve*>(context);
+    if ((solve.stages[stageIndex].kind & kEndOfPositionIteration) == 0)
+        return stageIndex + 1;
+    // The blocks' stores come before their completion, which the runner has waited for.
+    const bool failed = solve.positionFailed.load(std::memory_order_relaxed) != 0;
+    solve.positionFailed.store(0, std::memory_order_relaxed);
+    if (failed)
+        return stageIndex + 1;
+    solve.positionSolved = true;
+    return solve.afterPositionIterations;
+}
+
+namespace
+{
+struct StageList
+{
+    b2SolverStage* stages;
+    int32_t count;
+    int32_t threads;
+
+    void Add(int32_t kind, int32_t begin, int32_t end, bool serial)
+    {
+        if (end <= begin)
+            return;
+        b2SolverStageRunner::Configure(stages[count++], kind, begin, end, serial ? 1 : threads, kMinimumBlockSize);
+    }
+
+    void AddColors(int32_t kind, const int32_t* starts)
+    {
+        for (int32_t c = 0; c < kColorCount; ++c)
+            Add(kind, starts[c], starts[c + 1], false);
+        Add(kind | kSerialColor, starts[kColorCount], starts[kRangeCount], true);
+    }
+};
+} // namespace
+
+bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
+{
+    // Helpers cost more than they save on a small island; the colours are the same either way.
+    const int32_t workers = m_ContactCount + m_JointCount >= kHelpedSolveMinConstraints ? GetJobQueueWorkerCount() : 0;
+    const int32_t threads = workers + 1;
+
+    // Colours of the joints, then of the contacts, with a mask of used colours per body.
+    uint32_t* used = Allocate<uint32_t>(m_Allocator, m_BodyCount);
+    int32_t* jointColors = Allocate<int32_t>(m_Allocator, m_JointCount);
+    int32_t* contactColors = Allocate<int32_t>(m_Allocator, m_ContactCount);
+    b2Joint** orderedJoints = Allocate<b2Joint*>(m_Allocator, m_JointCount);
+    b2Contact** orderedContacts = Allocate<b2Contact*>(m_Allocator, m_ContactCount);
+
+    // Joints keep island order, on one thread: chains of joints (ropes, grids) stiffen
+    // within one sweep in that order, where colours would pass a pull on by one link per
+    // sweep and leave them visibly softer.
+    for (int32_t i = 0; i < m_JointCount; ++i)
+        jointColors[i] = kColorCount;
+
+    std::memset(used, 0, sizeof(uint32_t) * static_cast<size_t>(m_BodyCount));
+    for (int32_t i = 0; i < m_ContactCount; ++i)
+    {
+        const b2Contact* contact = m_Contacts[i];
+        const int32_t indexA = contact->m_IslandIndexA;
+        const int32_t indexB = contact->m_IslandIndexB;
+        const bool movableA = !IsImmovable(m_Bodies[indexA]);
+        const bool movableB = !IsImmovable(m_Bodies[indexB]);
+        const uint32_t mask = (movableA ? used[indexA] : 0u) | (movableB ? used[indexB] : 0u);
+        const int32_t color = FirstFreeColor(mask);
+        contactColors[i] = color;
+        if (color < kColorCount)
+        {
+            if (movableA)
+                used[indexA] |= 1u << color;
+            if (movableB)
+                used[indexB] |= 1u << color;
+        }
+    }
+
+    int32_t jointStarts[kRangeCount + 1];
+    int32_t contactStarts[kRangeCount + 1];
+    OrderByColor(m_Joints, jointColors, m_JointCount, orderedJoints, jointStarts);
+    OrderByColor(m_Contacts, contactColors, m_ContactCount, orderedContacts, contactStarts);
+
+    bool positionSolved = false;
+    {
+        const b2ContactSolverDef contactSolverDef = ContactSolverDef(step, orderedContacts);
+        b2ContactSolver contactSolver(&contactSolverDef);
+
+        b2ColoredSolve solve;
+        solve.island = this;
+        solve.contacts = &contactSolver;
+        solve.joints = orderedJoints;
+        solve.data.step = step;
+        solve.data.positions = m_Positions;
+        solve.data.velocities = m_Velocities;
+        solve.h = step.dt;
+        solve.minSeparationGoal = b2ContactSolver::MinPositionSeparation();
+        solve.positionFailed.store(0, std::memory_order_relaxed);
+        solve.positionSolved = false;
+
+        // The passes of the island-order solve, each colour a stage of its own.
+        const int32_t perIteration = 2 * kRangeCount;
+        const int32_t capacity =
+            3 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
+        std::unique_ptr<b2SolverStage[]> stages(new b2SolverStage[static_cast<size_t>(capacity)]);
+        StageList list = {stages.get(), 0, threads};
+
+        list.Add(kContactInit, 0, m_ContactCount, false);
+        if (step.warmStarting)
+            list.AddColors(kContactWarmStart, contactStarts);
+        list.AddColors(kJointInit, jointStarts);
+        for (int32_t iteration = 0; iteration < step.velocityIterations; ++iteration)
+        {
+            list.AddColors(kJointVelocity, jointStarts);
+            list.AddColors(kContactVelocity, contactStarts);
+        }
+        list.Add(kStoreImpulses, 0, m_ContactCount, false);
+        list.Add(kIntegratePositions, 0, m_BodyCount, false);
+        for (int32_t iteration = 0; iteration < step.positionIterations; ++iteration)
+        {
+            const int32_t first = list.count;
+            list.AddColors(kContactPosition, contactStarts);
+            list.AddColors(kJointPosition, jointStarts);
+            if (list.count > first)
+                list.stages[list.count - 1].kind |= kEndOfPositionIteration;
+        }
+        solve.afterPositionIterations = list.count;
+        solve.stages = list.stages;
+
+        b2SolverStageRunner::Run(list.stages, list.count, workers, &b2ColoredSolve::Block, &b2ColoredSolve::StageDone,
+                                 &solve);
+        positionSolved = solve.positionSolved;
+    }
+
+    m_Allocator->Free(orderedContacts);
+    m_Allocator->Free(orderedJoints);
+    m_Allocator->Free(contactColors);
+    m_Allocator->Free(jointColors);
+    m_Allocator->Free(used);
+    return positionSolved;
+}

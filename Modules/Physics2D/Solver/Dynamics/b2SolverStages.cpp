@@ -1,0 +1,131 @@
+// The solver's stage runner: one driving thread publishes the stages one by one, and
+// every participating thread claims blocks of the published stage until none is left.
+#include "Modules/Physics2D/Solver/Dynamics/b2SolverStages.h"
+
+#include <thread>
+
+#include "Runtime/Core/Jobs/Jobs.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+// The stage index the helpers see once the sequence is over.
+constexpr int32_t kStagesDone = -2;
+
+struct RunState
+{
+    b2SolverStage* stages;
+    b2SolverStageRunner::BlockFunction* block;
+    void* context;
+    // The stage being run; -1 before the first, kStagesDone after the last.
+    std::atomic<int32_t> current;
+};
+
+void Pause(int32_t spins)
+{
+    // Short waits spin; long ones (the driver in a serial part) give the core away.
+    if (spins < 1024)
+    {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+        return;
+    }
+    std::this_thread::yield();
+}
+
+void WorkOnStage(RunState& state, int32_t stageIndex)
+{
+    b2SolverStage& stage = state.stages[stageIndex];
+    for (;;)
+    {
+        const int32_t block = stage.nextBlock.fetch_add(1, std::memory_order_relaxed);
+        if (block >= stage.blockCount)
+            return;
+        const int32_t begin = stage.begin + block * stage.blockSize;
+        const int32_t end = begin + stage.blockSize < stage.end ? begin + stage.blockSize : stage.end;
+        state.block(state.context, stage, begin, end);
+        stage.doneBlocks.fetch_add(1, std::memory_order_release);
+    }
+}
+
+void HelperJob(void* userData, unsigned)
+{
+    RunState& state = *static_cast<RunState*>(userData);
+    int32_t lastStage = -1;
+    int32_t spins = 0;
+    for (;;)
+    {
+        const int32_t current = state.current.load(std::memory_order_acquire);
+        if (current == kStagesDone)
+            return;
+        if (current == lastStage || current < 0)
+        {
+            Pause(spins++);
+            continue;
+        }
+        WorkOnStage(state, current);
+        lastStage = current;
+        spins = 0;
+    }
+}
+} // namespace
+
+void b2SolverStageRunner::Configure(b2SolverStage& stage, int32_t kind, int32_t begin, int32_t end, int32_t threadCount,
+                                    int32_t minimumBlockSize)
+{
+    const int32_t count = end > begin ? end - begin : 0;
+    int32_t blockSize = count;
+    if (threadCount > 1)
+    {
+        // Four blocks per thread even out blocks of different cost.
+        const int32_t wanted = 4 * threadCount;
+        blockSize = (count + wanted - 1) / wanted;
+        if (blockSize < minimumBlockSize)
+            blockSize = minimumBlockSize;
+    }
+    if (blockSize < 1)
+        blockSize = 1;
+    stage.kind = kind;
+    stage.begin = begin;
+    stage.end = begin + count;
+    stage.blockSize = blockSize;
+    stage.blockCount = (count + blockSize - 1) / blockSize;
+    stage.nextBlock.store(0, std::memory_order_relaxed);
+    stage.doneBlocks.store(0, std::memory_order_relaxed);
+}
+
+void b2SolverStageRunner::Run(b2SolverStage* stages, int32_t stageCount, int32_t helperCount, BlockFunction* block,
+                              StageDoneFunction* stageDone, void* context)
+{
+    RunState state;
+    state.stages = stages;
+    state.block = block;
+    state.context = context;
+    state.current.store(-1, std::memory_order_relaxed);
+
+    JobFence fence;
+    if (helperCount > 0)
+        ScheduleJobForEach(fence, &HelperJob, &state, helperCount, nullptr, kJobScheduleNoDefaultDependency);
+
+    int32_t stageIndex = 0;
+    while (stageIndex < stageCount)
+    {
+        b2SolverStage& stage = stages[stageIndex];
+        if (stage.blockCount > 0)
+        {
+            state.current.store(stageIndex, std::memory_order_release);
+            WorkOnStage(state, stageIndex);
+            int32_t spins = 0;
+            while (stage.doneBlocks.load(std::memory_order_acquire) < stage.blockCount)
+                Pause(spins++);
+        }
+        stageIndex = stageDone != nullptr ? stageDone(context, stageIndex) : stageIndex + 1;
+    }
+
+    state.current.store(kStagesDone, std::memory_order_release);
+    WaitForJobFence(fence);
+}
