@@ -22,7 +22,7 @@ struct KitState
     int calls[kKitCallCount] = {};
     SubstanceLinkerOutputChannels lastChannels = {};
     SubstanceHardResources lastHard = {};
-    int hardCalls = 0;
+    std::vector<uint64_t> budgets;
 };
 KitState& State()
 {
@@ -339,7 +339,14 @@ uint32_t substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const uint8_t*
         return kProceduralKitErrorInvalidArgument;
     if (const uint32_t code = Enter(kKitLink))
         return code;
+    // Nothing selected links every output.
+    std::set<uint32_t> all;
     if (handle->selected.empty())
+        for (const KitGraph& graph : handle->graphs)
+            for (const KitOutput& output : graph.outputs)
+                all.insert(output.uid);
+    const std::set<uint32_t>& chosen = handle->selected.empty() ? all : handle->selected;
+    if (chosen.empty())
         return kProceduralKitErrorNothingSelected;
     std::vector<uint8_t>& out = handle->linked;
     out.clear();
@@ -347,7 +354,7 @@ uint32_t substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const uint8_t*
     std::vector<const KitGraph*> graphs;
     for (const KitGraph& graph : handle->graphs)
         for (const KitOutput& output : graph.outputs)
-            if (handle->selected.count(output.uid) != 0)
+            if (chosen.count(output.uid) != 0)
             {
                 graphs.push_back(&graph);
                 break;
@@ -371,10 +378,10 @@ uint32_t substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const uint8_t*
             }
         uint32_t selected = 0;
         for (const KitOutput& output : graph->outputs)
-            selected += handle->selected.count(output.uid) != 0 ? 1 : 0;
+            selected += chosen.count(output.uid) != 0 ? 1 : 0;
         Put32(out, selected);
         for (const KitOutput& output : graph->outputs)
-            if (handle->selected.count(output.uid) != 0)
+            if (chosen.count(output.uid) != 0)
                 for (uint32_t field :
                      {output.uid, output.log2Width, output.log2Height, output.format, output.mipmaps, output.source})
                     Put32(out, field);
@@ -610,7 +617,7 @@ uint32_t substanceHandleSwitchHard(SubstanceHandle* handle, uint32_t flags, cons
     KitState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.lastHard = *resources;
-    ++state.hardCalls;
+    state.budgets.push_back(resources->systemMemoryBudget);
     return 0;
 }
 
@@ -634,7 +641,7 @@ void ProceduralKitReset()
     }
     state.lastChannels = {};
     state.lastHard = {};
-    state.hardCalls = 0;
+    state.budgets.clear();
 }
 
 int ProceduralKitCallCount(ProceduralKitCall call)
@@ -658,9 +665,9 @@ SubstanceHardResources ProceduralKitLastHardResources()
     return state.lastHard;
 }
 
-int ProceduralKitHardResourceCalls()
+std::vector<uint64_t> ProceduralKitBudgetHistory()
 {
     KitState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    return state.hardCalls;
+    return state.budgets;
 }

@@ -9,6 +9,7 @@
 // with a code of its choice (ProceduralKitFailCall).
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum : uint32_t
 {
@@ -119,7 +120,8 @@ uint32_t substanceLinkerHandleSetOutputFormat(SubstanceLinkerHandle* handle, uin
 // Fixes an input at link time; it leaves the linked data's inputs.
 uint32_t substanceLinkerHandleSetConstValue(SubstanceLinkerHandle* handle, uint32_t inputUID, const int32_t value[4]);
 uint32_t substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, uint32_t mode, uint32_t outputUID);
-// The linked data stays owned by the handle until the next link or its release.
+// Links the selected outputs (every output when none is selected). The linked data stays owned by
+// the handle until the next link or its release.
 uint32_t substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const uint8_t** data, size_t* size);
 
 // Engine.
@@ -171,5 +173,5 @@ int ProceduralKitCallCount(ProceduralKitCall call);
 // The channels of the last output-format override and the last hard-resources record.
 SubstanceLinkerOutputChannels ProceduralKitLastOutputChannels();
 SubstanceHardResources ProceduralKitLastHardResources();
-// How many hard-resources settings succeeded.
-int ProceduralKitHardResourceCalls();
+// The memory budgets of the hard-resources settings that succeeded, in call order.
+std::vector<uint64_t> ProceduralKitBudgetHistory();
