@@ -61,6 +61,7 @@ struct KitOutput
     uint32_t format = 0;
     uint32_t mipmaps = 1;
     uint32_t source; // the assembly output the pattern follows
+    uint32_t parent = 0; // the output an override derives from
 };
 struct KitGraph
 {
@@ -284,6 +285,7 @@ uint32_t substanceLinkerHandleSetOutputFormat(SubstanceLinkerHandle* handle, uin
     if (source == nullptr)
         return kProceduralKitErrorUnknownUID;
     KitOutput derived = *source;
+    derived.parent = source->uid;
     derived.uid = handle->NextUID();
     derived.format = pixelFormat;
     derived.mipmaps = mipmaps;
@@ -345,7 +347,12 @@ uint32_t substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const uint8_t*
         for (const KitGraph& graph : handle->graphs)
             for (const KitOutput& output : graph.outputs)
                 all.insert(output.uid);
-    const std::set<uint32_t>& chosen = handle->selected.empty() ? all : handle->selected;
+    // Selecting an output selects the overrides made from it.
+    std::set<uint32_t> chosen = handle->selected.empty() ? all : handle->selected;
+    for (const KitGraph& graph : handle->graphs)
+        for (const KitOutput& output : graph.outputs)
+            if (output.parent != 0 && chosen.count(output.parent) != 0)
+                chosen.insert(output.uid);
     if (chosen.empty())
         return kProceduralKitErrorNothingSelected;
     std::vector<uint8_t>& out = handle->linked;
