@@ -2,11 +2,38 @@
 #include "Runtime/Graphics/Procedural/TestSupport/ProceduralTestFactory.h"
 
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Procedural/ProceduralMaterial.h"
+#include "Runtime/Graphics/Procedural/ProceduralTexture.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Player/Loading/ProceduralLoading.h"
+
+namespace
+{
+void InstallHooks()
+{
+    ProceduralLoadingHooks loading;
+    loading.addLoad = [] { GetSubstanceProcessor()->AddLoad(); };
+    loading.isBusy = [] { return GetSubstanceProcessor()->IsBusy(); };
+    loading.update = [](bool blocking) { GetSubstanceProcessor()->Update(blocking); };
+    loading.waitForAll = [] { GetSubstanceProcessor()->WaitForAll(nullptr); };
+    SetProceduralLoadingHooks(loading);
+    GetTextureHooks().isProceduralTexture = [](const Texture& texture) { return texture.Is<ProceduralTexture>(); };
+    GetTextureHooks().reloadProceduralMaterials = &ProceduralMaterial::ReloadAll;
+}
+
+void RemoveHooks()
+{
+    ResetProceduralLoadingHooks();
+    GetTextureHooks().isProceduralTexture = nullptr;
+    GetTextureHooks().reloadProceduralMaterials = nullptr;
+}
+} // namespace
 
 ProceduralTestProcessor::ProceduralTestProcessor(bool withWorkerThread) : m_System(new SubstanceSystem())
 {
     m_System->SetReady(1);
     SetSubstanceProcessor(m_System);
+    InstallHooks();
     if (withWorkerThread)
     {
         Thread* thread = new Thread();
@@ -25,6 +52,7 @@ ProceduralTestProcessor::~ProceduralTestProcessor()
         thread->WaitForExit();
         delete thread;
     }
+    RemoveHooks();
     SetSubstanceProcessor(nullptr);
     delete m_System;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Tests only (the player makes no processor): a processor installed for the entry points to find,
 // ready to generate, with its worker on a thread of its own or run by the test on its own thread.
+// It also fills the seams only tests fill: loading's processor hooks and the texture hooks that
+// tell procedural textures and reload procedural materials.
 #include "Runtime/Graphics/Procedural/SubstanceSystem.h"
 
 class ProceduralTestProcessor

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Procedural/SubstanceWorkItems.h"
 #include "Runtime/Graphics/Procedural/TestSupport/ProceduralTestFactory.h"
 #include "Runtime/Graphics/Procedural/Tests/ProceduralTestScope.h"
+#include "Runtime/Player/Loading/ProceduralLoading.h"
 
 namespace
 {
@@ -206,4 +207,28 @@ TEST_F(SubstanceSystemTest, AThousandGenerationsOnTheWorker)
     EXPECT_TRUE(processor.RunUntilIdle(100000));
     EXPECT_EQ(material->GetPendingGenerations(), 0);
     EXPECT_FALSE(material->IsBroken());
+}
+
+TEST_F(SubstanceSystemTest, TheSeamsOnlyTestsFillReachTheProcessor)
+{
+    ProceduralMaterial* material = MakeMaterial(AddPackage(BrickAssembly()), "Brick", {{"d", 20, 1}}, {}, 0);
+    EXPECT_FALSE(TextureHookIsProcedural(*static_cast<ProceduralTexture*>(material->GetTextures()[0])));
+    EXPECT_FALSE(ProceduralLoadingIsBusy());
+    {
+        ProceduralTestProcessor processor(false);
+        EXPECT_TRUE(TextureHookIsProcedural(*static_cast<ProceduralTexture*>(material->GetTextures()[0])));
+        EXPECT_FALSE(TextureHookIsProcedural(*m_Scope.MakeTexture()));
+        ProceduralLoadingCountLoad();
+        EXPECT_EQ(processor.System().GetLoadCounter(), 1);
+        SubstanceCommand nothing;
+        processor.System().PostToWorker(nothing);
+        EXPECT_TRUE(ProceduralLoadingIsBusy());
+        EXPECT_FALSE(ProceduralLoadingDone(true));
+        ProceduralLoadingUpdateIfBusy(true);
+        EXPECT_TRUE(processor.RunHandedOverBatch());
+        EXPECT_TRUE(ProceduralLoadingDone(true));
+        TextureHookReloadProceduralMaterials(false, false);
+        EXPECT_TRUE(material->GetData().Has(kProceduralReloaded));
+    }
+    EXPECT_FALSE(TextureHookIsProcedural(*static_cast<ProceduralTexture*>(material->GetTextures()[0])));
 }
