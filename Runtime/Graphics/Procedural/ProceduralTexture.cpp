@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Procedural/ProceduralMaterial.h"
+#include "Runtime/Graphics/Procedural/SubstanceCache.h"
 #include "Runtime/Graphics/Procedural/SubstanceSystem.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
@@ -164,8 +165,11 @@ void ProceduralTexture::UploadBakedData()
     m_TexelSizeX = 1.0f / float(m_BakedParameters.width);
     m_TexelSizeY = 1.0f / float(std::max(m_BakedParameters.height, 1));
     // The stored bytes may be fewer than the parameters claim: never read past them.
-    const int64_t size = GetTextureMipChainSize(m_BakedParameters.width, m_BakedParameters.height,
-                                                m_BakedParameters.textureFormat, m_BakedParameters.mipLevels);
+    // Sizes from the file are checked before the int size rules see them.
+    const int64_t size = m_BakedParameters.mipLevels > 0
+                             ? ComputeCacheDataSize(m_BakedParameters.width, m_BakedParameters.height,
+                                                    m_BakedParameters.textureFormat, m_BakedParameters.mipLevels)
+                             : -1;
     if (size > 0 && uint64_t(size) <= m_BakedData.size())
         UploadPixels(m_BakedData.data(), size_t(size), m_BakedParameters);
     else
@@ -200,7 +204,7 @@ void ProceduralTexture::UploadResult(SubstanceResult result)
     const TextureParameters parameters = {result.level0Width, result.level0Height, result.mipmapCount, format};
     if (!HasGeneratedData() || !(parameters == m_TextureParameters))
         ReleaseGpuTexture();
-    const int64_t size = GetTextureMipChainSize(parameters.width, parameters.height, format, parameters.mipLevels);
+    const int64_t size = ComputeCacheDataSize(parameters.width, parameters.height, format, parameters.mipLevels);
     m_TexelSizeX = 1.0f / float(std::max(parameters.width, 1));
     m_TexelSizeY = 1.0f / float(std::max(parameters.height, 1));
     if (result.buffer != nullptr && size > 0)

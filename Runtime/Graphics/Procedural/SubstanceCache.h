@@ -28,7 +28,8 @@ core::string GetCacheFolder(const SubstanceWorkItem& item);
 // "<folder>/<package UID>.cache".
 core::string GetCacheFilePath(const core::string& folder, const ProceduralOutput& output);
 // The bytes of a texture of that size, format and mip count (0: the full chain); -1 for a mip
-// count beyond the full chain or a level 0 of more than 2^26 pixels.
+// count beyond the full chain or a level 0 of more than 2^26 pixels. Safe for any values read from
+// a file (the texture size rules alone overflow int on large sizes).
 int64_t ComputeCacheDataSize(int32_t width, int32_t height, int32_t format, int32_t mipCount);
 
 // Checks a whole file's bytes; unless checking only, decodes its pixels into a buffer from the

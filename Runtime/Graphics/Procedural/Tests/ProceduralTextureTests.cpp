@@ -141,3 +141,15 @@ TEST_F(ProceduralTextureTest, OnlyFourBytePixelsOfAReadableMaterialCanBeRead)
         EXPECT_TRUE(log.Contains("The isReadable property of Substance Brick should be set to true"));
     }
 }
+
+TEST_F(ProceduralTextureTest, MendedHugeBakedParametersAreRefusedWithoutOverflow)
+{
+    // Found by the record fuzzer: sizes from the file went into the int size rules.
+    ProceduralTexture* texture = Produce<ProceduralTexture>();
+    texture->GetBakedParameters() = {364904449, 366335446, 1, 4};
+    texture->GetBakedData().assign(16, 7);
+    LogCapture log;
+    texture->AwakeAfterLoad(0);
+    EXPECT_TRUE(m_Device.uploads.empty());
+    EXPECT_TRUE(log.Contains("Baked procedural texture data is smaller than its parameters"));
+}
