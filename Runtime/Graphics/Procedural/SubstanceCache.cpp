@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -42,24 +48,47 @@ int32_t FullChain(int32_t width, int32_t height)
     return count;
 }
 
-bool ReadWholeFile(const core::string& path, std::vector<uint8_t>& bytes)
+// A cache file mapped for reading (decoded straight from the page cache, without a copy).
+class MappedFile
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(file) : -1;
-    // Larger than any valid file: the header's sizes are 32-bit.
-    ok = ok && length >= 0 && uint64_t(length) <= uint64_t(kSubstanceCacheHeaderSize) + 0xFFFFFFFFull &&
-         std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok)
+public:
+    explicit MappedFile(const core::string& path)
     {
-        bytes.resize(size_t(length));
-        ok = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return;
+        struct stat info;
+        // Larger than any valid file: the header's sizes are 32-bit.
+        if (::fstat(file, &info) == 0 && info.st_size >= 0 &&
+            uint64_t(info.st_size) <= uint64_t(kSubstanceCacheHeaderSize) + 0xFFFFFFFFull)
+        {
+            m_Size = size_t(info.st_size);
+            m_Opened = true;
+            if (m_Size > 0)
+            {
+                void* mapped = ::mmap(nullptr, m_Size, PROT_READ, MAP_PRIVATE, file, 0);
+                m_Data = mapped != MAP_FAILED ? static_cast<const uint8_t*>(mapped) : nullptr;
+                m_Opened = m_Data != nullptr;
+            }
+        }
+        ::close(file);
     }
-    std::fclose(file);
-    return ok;
-}
+    ~MappedFile()
+    {
+        if (m_Data != nullptr)
+            ::munmap(const_cast<uint8_t*>(m_Data), m_Size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool IsOpen() const { return m_Opened; }
+    const uint8_t* Data() const { return m_Data; }
+    size_t Size() const { return m_Size; }
+
+private:
+    const uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    bool m_Opened = false;
+};
 
 void RemovePath(CacheFileList& files, const core::string& path)
 {
@@ -168,11 +197,12 @@ bool ReadCacheFile(const SubstanceWorkItem&, core::string& path, std::map<int32_
                    const core::string& folder, const ProceduralOutput& output, bool checkOnly)
 {
     path = GetCacheFilePath(folder, output);
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    const MappedFile file(path);
+    if (!file.IsOpen())
         return false;
+    static const uint8_t kEmpty = 0;
     SubstanceResult result = {};
-    if (!DecodeCacheFile(bytes.data(), bytes.size(), output, checkOnly, result))
+    if (!DecodeCacheFile(file.Data() != nullptr ? file.Data() : &kEmpty, file.Size(), output, checkOnly, result))
         return false;
     if (checkOnly)
         return true;
@@ -238,8 +268,10 @@ bool WriteCacheFile(const SubstanceWorkItem&, core::string& path, const core::st
                                                   result.mipmapCount) ||
         result.buffer == nullptr)
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    // A new file in place of an old one: file systems may flush a truncated-and-rewritten file on close.
+    ::unlink(path.c_str());
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0)
         return false;
     Lz4Compressor compressor;
     const size_t bound = compressor.GetCompressBound(size_t(size));
@@ -269,14 +301,20 @@ bool WriteCacheFile(const SubstanceWorkItem&, core::string& path, const core::st
             Put32(temporary + 12, uint32_t(compressed));
             Put32(temporary + 16, uint32_t(size));
             const size_t total = compressed + kSubstanceCacheHeaderSize;
-            ok = compressed != 0 && std::fwrite(temporary, 1, total, file) == total;
+            ok = compressed != 0;
+            for (size_t done = 0; ok && done < total;)
+            {
+                const ssize_t wrote = ::write(file, temporary + done, total - done);
+                ok = wrote > 0;
+                done += ok ? size_t(wrote) : 0;
+            }
             if (!ok)
                 ErrorString("Error while writing compressed cache data");
         }
     }
     if (temporary != nullptr)
         ENGINE_FREE(kMemTempAlloc, temporary);
-    ok = std::fclose(file) == 0 && ok;
+    ok = ::close(file) == 0 && ok;
     SetExcludedFromBackup(path.c_str(), true);
     return ok;
 }
