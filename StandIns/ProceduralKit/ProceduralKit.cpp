@@ -19,6 +19,7 @@ struct KitState
     std::mutex lock;
     uint32_t failCode[kKitCallCount] = {};
     int failSkip[kKitCallCount] = {};
+    int failTimes[kKitCallCount] = {};
     int calls[kKitCallCount] = {};
     SubstanceLinkerOutputChannels lastChannels = {};
     SubstanceHardResources lastHard = {};
@@ -43,7 +44,10 @@ uint32_t Enter(ProceduralKitCall call)
         --state.failSkip[call];
         return 0;
     }
-    return state.failCode[call];
+    const uint32_t code = state.failCode[call];
+    if (state.failTimes[call] > 0 && --state.failTimes[call] == 0)
+        state.failCode[call] = 0;
+    return code;
 }
 
 struct KitInput
@@ -628,12 +632,13 @@ uint32_t substanceHandleSwitchHard(SubstanceHandle* handle, uint32_t flags, cons
     return 0;
 }
 
-void ProceduralKitFailCall(ProceduralKitCall call, uint32_t code, int skip)
+void ProceduralKitFailCall(ProceduralKitCall call, uint32_t code, int skip, int times)
 {
     KitState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.failCode[call] = code;
     state.failSkip[call] = skip;
+    state.failTimes[call] = times;
 }
 
 void ProceduralKitReset()
@@ -644,6 +649,7 @@ void ProceduralKitReset()
     {
         state.failCode[i] = 0;
         state.failSkip[i] = 0;
+        state.failTimes[i] = 0;
         state.calls[i] = 0;
     }
     state.lastChannels = {};

@@ -165,8 +165,9 @@ enum ProceduralKitCall
     kKitSwitchHard,
     kKitCallCount
 };
-// The call fails with the code after `skip` further successful calls (code 0 stops failing).
-void ProceduralKitFailCall(ProceduralKitCall call, uint32_t code, int skip = 0);
+// The call fails with the code after `skip` further successful calls, `times` times (negative:
+// from then on); code 0 stops failing.
+void ProceduralKitFailCall(ProceduralKitCall call, uint32_t code, int skip = 0, int times = -1);
 // Forgets injected failures and what was seen.
 void ProceduralKitReset();
 int ProceduralKitCallCount(ProceduralKitCall call);

@@ -165,6 +165,10 @@ TEST_F(ProceduralKitTest, AnInjectedCodeComesBackAfterTheSkippedCalls)
     EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(m_Linker, assembly.data(), assembly.size()), 0u);
     EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(m_Linker, assembly.data(), assembly.size()), 77u);
     EXPECT_EQ(ProceduralKitCallCount(kKitPushAssembly), 2);
+    EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(m_Linker, assembly.data(), assembly.size()), 77u);
     ProceduralKitFailCall(kKitPushAssembly, 0);
+    EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(m_Linker, assembly.data(), assembly.size()), 0u);
+    ProceduralKitFailCall(kKitPushAssembly, 78, 0, 1);
+    EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(m_Linker, assembly.data(), assembly.size()), 78u);
     EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(m_Linker, assembly.data(), assembly.size()), 0u);
 }

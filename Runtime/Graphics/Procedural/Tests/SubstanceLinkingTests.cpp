@@ -1,6 +1,7 @@
 // Linking and generation: pushes per prototype, a lone clone from the package's saved linked data,
 // the channel order of an alpha-first format, a clean generation that computes nothing, the per-core
 // codes of the processor usages and the budget hand-over between packages.
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Graphics/Procedural/SubstanceGeneration.h"
@@ -183,4 +184,66 @@ TEST_F(SubstanceLinkingTest, TheOldPackageGoesIdleBeforeTheNewOneIsActive)
     processor.System().MakePackageCurrent(b->GetData().linked);
     // Idle level 4: one byte; active level 0: 64 MiB.
     EXPECT_EQ(ProceduralKitBudgetHistory(), (std::vector<uint64_t>{1, 0x4000000}));
+}
+
+TEST_F(SubstanceLinkingTest, AnAssemblyNotOfTheKitsFormatBreaksItsMaterial)
+{
+    ProceduralTestProcessor processor(false);
+    ProceduralMaterial* real = Material(AddPackage("a real package, which this kit cannot read"), "Brick");
+    ProceduralMaterial* ours = Material(AddPackage(BrickAssembly()), "Brick");
+    LogCapture log;
+    Pack(processor, {real, ours});
+    EXPECT_TRUE(real->IsBroken());
+    EXPECT_FALSE(ours->IsBroken());
+    EXPECT_TRUE(log.Contains("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"));
+    EXPECT_EQ(real->GetTextures()[0]->GetOutput().uploadState, kUploadPlaceholder) << "it keeps what it had";
+    EXPECT_EQ(ours->GetTextures()[0]->GetOutput().uploadState, kUploadGenerated);
+}
+
+TEST_F(SubstanceLinkingTest, InjectedLinkerFailuresBreakWhatTheyReach)
+{
+    const struct
+    {
+        ProceduralKitCall call;
+        const char* message;
+        bool firstBroken, secondBroken;
+    } cases[] = {
+        {kKitLinkerContextInit, "Failed to initialize substance linker", true, true},
+        {kKitSetOutputFormat, "Failed to pack substance (ShuffleOutputs, 42)", true, false},
+        {kKitSelectOutputs, "Failed to pack substances (substanceLinkerHandleSelectOutputs)", true, true},
+        // Selection runs from the last material to the first: the first call is the second material's.
+        {kKitSelectOne, "Failed to pack substance (Substance_Linker_Select_Select, 42)", false, true},
+        {kKitLink, "Failed to pack substances (substanceLinkerHandleLink)", true, true},
+        {kKitHandleInit, "Failed to pack substances (substanceHandleInit)", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        ProceduralKitReset();
+        ProceduralTestProcessor processor(false);
+        const int32_t package = AddPackage(BrickAssembly());
+        ProceduralMaterial* first = Material(package, "Brick");
+        ProceduralMaterial* second = Material(package, "Tile");
+        ProceduralKitFailCall(c.call, 42, 0, 1);
+        LogCapture log;
+        Pack(processor, {first, second});
+        EXPECT_TRUE(log.Contains(c.message));
+        EXPECT_EQ(first->IsBroken(), c.firstBroken);
+        EXPECT_EQ(second->IsBroken(), c.secondBroken);
+        ProceduralKitReset();
+    }
+}
+
+TEST_F(SubstanceLinkingTest, AMissingConstantInputIsNoError)
+{
+    ProceduralTestProcessor processor(false);
+    ProceduralMaterial* material = Material(AddPackage(BrickAssembly()), "Brick");
+    material->GetData().flags |= kProceduralConstants;
+    material->GetData().inputs[1].value.scalar[0] = std::nanf(""); // converted saturating, to 0
+    LogCapture log;
+    Pack(processor, {material});
+    EXPECT_FALSE(material->IsBroken());
+    EXPECT_FALSE(log.Contains("SubstanceInputDesc"));
+    EXPECT_EQ(material->GetData().inputs[1].internalIndex, uint32_t(-1)) << "fixed at link time, so not described";
+    EXPECT_EQ(material->GetTextures()[0]->GetTextureParameters().width, 1) << "the constant 2^0";
 }
