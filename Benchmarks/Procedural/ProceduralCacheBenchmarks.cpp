@@ -19,7 +19,8 @@ const int kSide = 1024;
 // A gradient with a little texture: compresses like a generated image, not like zeros.
 const std::vector<uint8_t>& Pixels()
 {
-    static const std::vector<uint8_t> pixels = [] {
+    static const std::vector<uint8_t> pixels = []
+    {
         const int64_t size = ComputeCacheDataSize(kSide, kSide, 4, 0);
         std::vector<uint8_t> out(static_cast<size_t>(size));
         for (size_t i = 0; i < out.size(); ++i)
@@ -40,7 +41,8 @@ struct CacheFolder
         root = mkdtemp(pattern);
         SetCacheLibraryFolder(root);
         CreateDirectoryRecursive(root + "/OrvixCache/Shared");
-        folder = CachingManager::Get().GetCurrentCache() != nullptr ? root + "/OrvixCache/Shared/entry" : core::string();
+        folder =
+            CachingManager::Get().GetCurrentCache() != nullptr ? root + "/OrvixCache/Shared/entry" : core::string();
         CreateDirectoryRecursive(folder);
     }
     ~CacheFolder()

@@ -92,19 +92,21 @@ struct LockedQueue
 void BM_MutexQueuePairRoundTrip(benchmark::State& state)
 {
     LockedQueue toWorker, toMain;
-    std::thread worker([&] {
-        for (;;)
+    std::thread worker(
+        [&]
         {
-            SubstanceCommand command = toWorker.Pop();
-            if (command.kind == kCommandNothing)
-                return;
-            SubstanceCommand answer;
-            answer.kind = kCommandGenerationSkipped;
-            answer.materialID = command.workItem->instanceID;
-            DestroyWorkItem(command.workItem);
-            toMain.Push(answer);
-        }
-    });
+            for (;;)
+            {
+                SubstanceCommand command = toWorker.Pop();
+                if (command.kind == kCommandNothing)
+                    return;
+                SubstanceCommand answer;
+                answer.kind = kCommandGenerationSkipped;
+                answer.materialID = command.workItem->instanceID;
+                DestroyWorkItem(command.workItem);
+                toMain.Push(answer);
+            }
+        });
     int64_t answered = 0;
     for (auto _ : state)
     {

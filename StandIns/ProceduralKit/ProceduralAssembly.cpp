@@ -16,8 +16,8 @@ std::string WriteProceduralAssembly(const std::vector<ProceduralAssemblyGraph>& 
         for (const ProceduralAssemblyInput& input : graph.inputs)
             text << "input " << input.uid << " " << input.type << " " << input.name << "\n";
         for (const ProceduralAssemblyOutput& output : graph.outputs)
-            text << "output " << output.uid << " " << output.log2Width << " " << output.log2Height << " "
-                 << output.name << "\n";
+            text << "output " << output.uid << " " << output.log2Width << " " << output.log2Height << " " << output.name
+                 << "\n";
     }
     return text.str();
 }

@@ -64,7 +64,7 @@ struct KitOutput
     uint32_t log2Height;
     uint32_t format = 0;
     uint32_t mipmaps = 1;
-    uint32_t source; // the assembly output the pattern follows
+    uint32_t source;     // the assembly output the pattern follows
     uint32_t parent = 0; // the output an override derives from
 };
 struct KitGraph
@@ -244,7 +244,8 @@ uint32_t substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, 
     if (!ReadProceduralAssembly(data, size, graphs))
         return kProceduralKitErrorInvalidAssembly;
     // A UID already in the handle (the same assembly pushed again) is replaced and reported.
-    auto take = [handle](uint32_t uid, uint32_t kind) {
+    auto take = [handle](uint32_t uid, uint32_t kind)
+    {
         if (handle->used.count(uid) != 0)
         {
             const uint32_t replaced = handle->NextUID();
@@ -259,7 +260,8 @@ uint32_t substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, 
     {
         KitGraph kit;
         for (const ProceduralAssemblyInput& input : graph.inputs)
-            kit.inputs.push_back(KitInput{take(input.uid, Substance_Linker_UIDCollision_Input), input.type, input.name});
+            kit.inputs.push_back(
+                KitInput{take(input.uid, Substance_Linker_UIDCollision_Input), input.type, input.name});
         for (const ProceduralAssemblyOutput& output : graph.outputs)
         {
             const uint32_t uid = take(output.uid, Substance_Linker_UIDCollision_Output);
@@ -516,8 +518,7 @@ uint32_t substanceHandlePushSetInput(SubstanceHandle* handle, uint32_t flags, ui
     return 0;
 }
 
-uint32_t substanceHandlePushOutputs(SubstanceHandle* handle, uint32_t flags, const uint32_t* outputUIDs,
-                                    uint32_t count)
+uint32_t substanceHandlePushOutputs(SubstanceHandle* handle, uint32_t flags, const uint32_t* outputUIDs, uint32_t count)
 {
     if (handle == nullptr || (outputUIDs == nullptr && count != 0))
         return kProceduralKitErrorInvalidArgument;
@@ -558,7 +559,8 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t flags)
         if (output == nullptr)
             continue;
         // The size: the graph's "$outputsize" value when pushed, else the linked constant, else the output's own.
-        int32_t log2Width = handle->fixedSizes[output->graph * 2], log2Height = handle->fixedSizes[output->graph * 2 + 1];
+        int32_t log2Width = handle->fixedSizes[output->graph * 2],
+                log2Height = handle->fixedSizes[output->graph * 2 + 1];
         uint32_t seed = 2166136261u ^ output->source;
         for (const EngineInput& input : handle->inputs)
         {
@@ -597,8 +599,8 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t flags)
             const uint32_t x = seed + uint32_t(k / 16) * 2654435761u;
             buffer[k] = uint8_t(x ^ (x >> 11) ^ (x >> 24));
         }
-        const SubstanceTexture result{buffer, uint16_t(width), uint16_t(height), uint8_t(output->format), 0,
-                                      uint8_t(mips), 0};
+        const SubstanceTexture result{
+            buffer, uint16_t(width), uint16_t(height), uint8_t(output->format), 0, uint8_t(mips), 0};
         if (handle->context->outputCompleted != nullptr)
             handle->context->outputCompleted(handle, uid, result, handle->context->userData);
         else

@@ -171,9 +171,8 @@ bool DecodeCacheFile(const uint8_t* bytes, size_t size, const ProceduralOutput& 
     // The size the upload will read must be the size the header claims, in both formats.
     const int64_t expected =
         ComputeCacheDataSize(read.level0Width, read.level0Height, output.generationFormat, read.mipmapCount);
-    const int64_t uploaded = ComputeCacheDataSize(read.level0Width, read.level0Height,
-                                                  TextureFormatFromResultCode(read.pixelFormat, false),
-                                                  read.mipmapCount);
+    const int64_t uploaded = ComputeCacheDataSize(
+        read.level0Width, read.level0Height, TextureFormatFromResultCode(read.pixelFormat, false), read.mipmapCount);
     if (expected <= 0 || expected != int64_t(uncompressed) || uploaded != expected)
         return false;
     void* pixels = SubstanceSystem::OnMalloc(uncompressed, 16);
@@ -263,9 +262,9 @@ bool WriteCacheFile(const SubstanceWorkItem&, core::string& path, const core::st
     // The result's buffer holds its own format's bytes; a size the two formats disagree on is not written.
     const int64_t size =
         ComputeCacheDataSize(result.level0Width, result.level0Height, output.generationFormat, result.mipmapCount);
-    if (size <= 0 || size != ComputeCacheDataSize(result.level0Width, result.level0Height,
-                                                  TextureFormatFromResultCode(result.pixelFormat, false),
-                                                  result.mipmapCount) ||
+    if (size <= 0 ||
+        size != ComputeCacheDataSize(result.level0Width, result.level0Height,
+                                     TextureFormatFromResultCode(result.pixelFormat, false), result.mipmapCount) ||
         result.buffer == nullptr)
         return false;
     // A new file in place of an old one: file systems may flush a truncated-and-rewritten file on close.

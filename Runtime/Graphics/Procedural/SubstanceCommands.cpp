@@ -15,8 +15,8 @@ void SubstanceCommandQueue::Push(const SubstanceCommand& command)
     if (m_Count == m_Capacity)
     {
         const uint32_t capacity = m_Capacity == 0 ? 1 : m_Capacity * 2;
-        m_Data = static_cast<SubstanceCommand*>(
-            ENGINE_REALLOC(kMemSubstance, m_Data, sizeof(SubstanceCommand) * capacity));
+        m_Data =
+            static_cast<SubstanceCommand*>(ENGINE_REALLOC(kMemSubstance, m_Data, sizeof(SubstanceCommand) * capacity));
         m_Capacity = capacity;
     }
     m_Data[m_Count++] = command;

@@ -101,9 +101,9 @@ void ApplyInputs(SubstanceSystem& system, SubstanceWorkItem& item, bool& anyChan
             if ((input.flags & (kInputChanged | kInputHintRequested)) != 0)
             {
                 if ((input.flags & kInputNoHint) == 0)
-                    if (const uint32_t code = substanceHandlePushSetInput(handle, Substance_PushOpt_HintOnly,
-                                                                          input.internalIndex,
-                                                                          uint32_t(input.internalType), nullptr, nullptr))
+                    if (const uint32_t code =
+                            substanceHandlePushSetInput(handle, Substance_PushOpt_HintOnly, input.internalIndex,
+                                                        uint32_t(input.internalType), nullptr, nullptr))
                         PostError(system, item, "Failed to apply substance input as hint", code);
                 anyChange = true;
                 input.flags &= ~kInputChanged;
@@ -191,8 +191,8 @@ void RequestOutputs(SubstanceSystem& system, SubstanceWorkItem& item, bool& anyC
         anyChange = false;
         return;
     }
-    const uint32_t flags = pass == 0 ? Substance_PushOpt_OutputsRequest
-                                     : (Substance_PushOpt_HintOnly | Substance_PushOpt_OutputsRequest);
+    const uint32_t flags =
+        pass == 0 ? Substance_PushOpt_OutputsRequest : (Substance_PushOpt_HintOnly | Substance_PushOpt_OutputsRequest);
     if (const uint32_t code =
             substanceHandlePushOutputs(HandleOf(item), flags, requests.data(), uint32_t(requests.size())))
         PostError(system, item, "Failed to apply substance texture outputs", code);

@@ -204,7 +204,8 @@ uint32_t ShuffleOutputs(SubstanceLinkerHandle* linker, std::vector<ProceduralOut
     {
         output.selectionUID = output.LinkedUID();
         const uint32_t own = output.LinkedUID();
-        SubstanceLinkerChannel red = {own, 0, 0, 1}, green = {own, 1, 0, 1}, blue = {own, 2, 0, 1}, alpha = {own, 0, 0, 1};
+        SubstanceLinkerChannel red = {own, 0, 0, 1}, green = {own, 1, 0, 1}, blue = {own, 2, 0, 1},
+                               alpha = {own, 0, 0, 1};
         uint32_t remap = 0;
         if (output.lightmapFormat == 3)
         {
@@ -334,7 +335,8 @@ void PackSubstances(SubstanceSystem& system, std::vector<SubstanceWorkItem*>& it
     }
     s_CurrentMaterial = nullptr;
 
-    auto finish = [&]() {
+    auto finish = [&]()
+    {
         for (SubstanceWorkItem* item : items)
             if (item->package != nullptr)
             {
@@ -361,7 +363,8 @@ void PackSubstances(SubstanceSystem& system, std::vector<SubstanceWorkItem*>& it
                 if (code != 0)
                 {
                     ErrorStringObject(
-                        FormatString("Failed to pack substance (Substance_Linker_Select_Select, %d)", int(code)).c_str(),
+                        FormatString("Failed to pack substance (Substance_Linker_Select_Select, %d)", int(code))
+                            .c_str(),
                         selected[i]->instanceID);
                     SetBroken(*selected[i]);
                     selected.erase(selected.begin() + std::ptrdiff_t(i));

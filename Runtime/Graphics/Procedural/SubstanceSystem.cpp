@@ -314,8 +314,8 @@ void SubstanceSystem::ExecuteCommand(SubstanceCommand& command)
     {
         Object* material = FindLiveObject(command.materialID);
         const char* name = material != nullptr ? material->GetName() : "INVALID";
-        ErrorStringObject(FormatString("%s Material(%s) Error Code (%u)", command.text != nullptr ? command.text : "", name,
-                                 command.code)
+        ErrorStringObject(FormatString("%s Material(%s) Error Code (%u)", command.text != nullptr ? command.text : "",
+                                       name, command.code)
                               .c_str(),
                           material != nullptr ? command.materialID : 0);
         break;
@@ -559,14 +559,14 @@ void SubstanceSystem::ServeTextureInputRequest()
         }
         Object* material = FindLiveObject(request.materialID);
         const char* name = material != nullptr ? material->GetName() : "";
-        ErrorStringObject(
-            FormatString(texture->IsReadable() ? "ProceduralMaterial(%s): Texture input is compressed in undecompressable "
-                                           "format, you should switch it to RAW, then reimport the material"
-                                         : "ProceduralMaterial(%s): Unexpected error (Texture input is not in RAM), "
-                                           "try a reimport",
-                   name)
-                .c_str(),
-            texture->GetInstanceID());
+        ErrorStringObject(FormatString(texture->IsReadable()
+                                           ? "ProceduralMaterial(%s): Texture input is compressed in undecompressable "
+                                             "format, you should switch it to RAW, then reimport the material"
+                                           : "ProceduralMaterial(%s): Unexpected error (Texture input is not in RAM), "
+                                             "try a reimport",
+                                       name)
+                              .c_str(),
+                          texture->GetInstanceID());
     }
     for (size_t i = 0; i < request.pixels.size(); i += 4)
     {

@@ -93,10 +93,7 @@ public:
     std::map<int32_t, SubstanceResult>& GetCurrentResults() { return m_CurrentResults; }
     // Appends a delivered result as command 12 does.
     void DeliverResult(int32_t materialID, int32_t textureID, const SubstanceResult& result);
-    std::map<int32_t, std::vector<std::pair<int32_t, SubstanceResult>>>& GetDeliveredResults()
-    {
-        return m_Delivered;
-    }
+    std::map<int32_t, std::vector<std::pair<int32_t, SubstanceResult>>>& GetDeliveredResults() { return m_Delivered; }
 
     // The generation in progress (worker).
     SubstanceWorkItem* GetGenerating() const { return m_Generating; }

@@ -14,7 +14,8 @@ namespace
 {
 std::string OneGraph()
 {
-    return WriteProceduralAssembly({{"Brick", {{10, 0, "roughness"}, {11, 8, "$outputsize"}}, {{20, 2, 1, "diffuse"}}}});
+    return WriteProceduralAssembly(
+        {{"Brick", {{10, 0, "roughness"}, {11, 8, "$outputsize"}}, {{20, 2, 1, "diffuse"}}}});
 }
 
 struct Collision
@@ -44,8 +45,8 @@ void Free(void* memory)
 }
 void OnOutput(SubstanceHandle*, uint32_t uid, const SubstanceTexture& texture, void*)
 {
-    const uint64_t size = ProceduralKitOutputBytes(texture.pixelFormat, texture.level0Width, texture.level0Height,
-                                                   texture.mipmapCount);
+    const uint64_t size =
+        ProceduralKitOutputBytes(texture.pixelFormat, texture.level0Width, texture.level0Height, texture.mipmapCount);
     const uint8_t* bytes = static_cast<const uint8_t*>(texture.buffer);
     g_Computed.push_back({uid, texture, std::vector<uint8_t>(bytes, bytes + size)});
     std::free(texture.buffer);
@@ -102,9 +103,15 @@ protected:
 
 TEST_F(ProceduralKitTest, OnlyItsOwnAssembliesPush)
 {
-    const char* others[] = {"", "PKA2\ngraph a\n", "PKA1\n", "PKA1\ninput 1 0 x\n", "PKA1\ngraph a\noutput 0 1 1 o\n",
-                            "PKA1\ngraph a\ninput 1 11 x\n", "PKA1\ngraph a\ninput 1 0 x\noutput 1 1 1 o\n",
-                            "PKA1\ngraph a\noutput 2 13 1 o\n", "\x89PNG binary package"};
+    const char* others[] = {"",
+                            "PKA2\ngraph a\n",
+                            "PKA1\n",
+                            "PKA1\ninput 1 0 x\n",
+                            "PKA1\ngraph a\noutput 0 1 1 o\n",
+                            "PKA1\ngraph a\ninput 1 11 x\n",
+                            "PKA1\ngraph a\ninput 1 0 x\noutput 1 1 1 o\n",
+                            "PKA1\ngraph a\noutput 2 13 1 o\n",
+                            "\x89PNG binary package"};
     for (const char* text : others)
     {
         SCOPED_TRACE(text);
@@ -150,7 +157,8 @@ TEST_F(ProceduralKitTest, LinkedDataIsChecked)
     substanceContextInit(&context, &Allocate, &Free, &OnOutput, nullptr);
     SubstanceHandle* handle = nullptr;
     const char bad[] = "PKL1\x05\0\0\0";
-    EXPECT_EQ(substanceHandleInit(&handle, context, bad, sizeof(bad) - 1, nullptr), kProceduralKitErrorInvalidLinkedData);
+    EXPECT_EQ(substanceHandleInit(&handle, context, bad, sizeof(bad) - 1, nullptr),
+              kProceduralKitErrorInvalidLinkedData);
     EXPECT_EQ(handle, nullptr);
     const uint8_t* linked = nullptr;
     size_t size = 0;

@@ -32,7 +32,8 @@ std::vector<uint8_t> MakeProceduralCacheFile(uint16_t width, uint16_t height, ui
     size_t compressed = block.size();
     compressor.Compress(pixels.data(), pixels.size(), block.data(), &compressed);
     std::vector<uint8_t> file;
-    auto put32 = [&file](uint32_t value) {
+    auto put32 = [&file](uint32_t value)
+    {
         for (int i = 0; i < 4; ++i)
             file.push_back(uint8_t(value >> (8 * i)));
     };

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ShaderFuzzScope* scope = new ShaderFuzzScope(&RegisterProceduralClassesForFuzzing);
     const ShaderFuzzMode mode = DecodeShaderFuzzMode(data[0]);
     scope->UseRendererKind(mode.rendererKind);
-    const ObjectTypeInfo* type = (data[0] & 0x10) != 0 ? ProceduralTexture::GetClassTypeRecord()
-                                                        : ProceduralMaterial::GetClassTypeRecord();
+    const ObjectTypeInfo* type =
+        (data[0] & 0x10) != 0 ? ProceduralTexture::GetClassTypeRecord() : ProceduralMaterial::GetClassTypeRecord();
     Object* object = ProduceFuzzObject(type);
     ReadObjectBytes(*object, data + 1, size - 1, mode.safe, mode.flags);
 

@@ -38,10 +38,12 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     ShaderFuzzScope scope(&RegisterProceduralClassesForFuzzing);
 
-    ProceduralMaterial* empty = static_cast<ProceduralMaterial*>(ProduceFuzzObject(ProceduralMaterial::GetClassTypeRecord()));
+    ProceduralMaterial* empty =
+        static_cast<ProceduralMaterial*>(ProduceFuzzObject(ProceduralMaterial::GetClassTypeRecord()));
     WriteSeeds(folder, "empty", *empty, 0);
 
-    ProceduralMaterial* full = static_cast<ProceduralMaterial*>(ProduceFuzzObject(ProceduralMaterial::GetClassTypeRecord()));
+    ProceduralMaterial* full =
+        static_cast<ProceduralMaterial*>(ProduceFuzzObject(ProceduralMaterial::GetClassTypeRecord()));
     full->SetName("Full");
     full->GetData().flags = 0x21025;
     full->GetData().prototypeName = "Brick";
@@ -68,7 +70,8 @@ int main(int argc, char** argv)
     }
     WriteSeeds(folder, "full", *full, 0);
 
-    ProceduralTexture* texture = static_cast<ProceduralTexture*>(ProduceFuzzObject(ProceduralTexture::GetClassTypeRecord()));
+    ProceduralTexture* texture =
+        static_cast<ProceduralTexture*>(ProduceFuzzObject(ProceduralTexture::GetClassTypeRecord()));
     texture->SetName("Baked");
     texture->GetOutput().format = 1;
     texture->GetOutput().substanceTextureUID = uint64_t(20) << 32 | 20;

@@ -15,8 +15,8 @@ class ProceduralMaterialTest : public ProceduralTest
 protected:
     ProceduralMaterial* Brick(int32_t loadingBehavior)
     {
-        return MakeMaterial(AddPackage(BrickAssembly()), "Brick", {{"diffuse", 20, 1}, {"normal", 21, 1}}, BrickInputs(),
-                            loadingBehavior);
+        return MakeMaterial(AddPackage(BrickAssembly()), "Brick", {{"diffuse", 20, 1}, {"normal", 21, 1}},
+                            BrickInputs(), loadingBehavior);
     }
     static SubstanceValue Scalars(float x, float y = 0, float z = 0, float w = 0)
     {

@@ -110,7 +110,8 @@ protected:
         return texture;
     }
     // A material of the package's graph with these outputs and inputs, not yet woken.
-    ProceduralMaterial* NewMaterial(int32_t package, const char* prototype, const std::vector<ProceduralTestOutput>& outputs,
+    ProceduralMaterial* NewMaterial(int32_t package, const char* prototype,
+                                    const std::vector<ProceduralTestOutput>& outputs,
                                     const std::vector<SubstanceInput>& inputs, int32_t loadingBehavior)
     {
         ProceduralMaterial* material = Produce<ProceduralMaterial>();
@@ -151,9 +152,9 @@ protected:
     // The kit's graph "Brick": a float input 10, an int2 "$outputsize" 11 and outputs 20 and 21.
     static std::string BrickAssembly()
     {
-        return WriteProceduralAssembly({{"Brick", {{10, 0, "roughness"}, {11, 8, "$outputsize"}},
-                                         {{20, 2, 2, "diffuse"}, {21, 1, 1, "normal"}}},
-                                        {"Tile", {{30, 0, "gap"}}, {{40, 1, 1, "diffuse"}}}});
+        return WriteProceduralAssembly(
+            {{"Brick", {{10, 0, "roughness"}, {11, 8, "$outputsize"}}, {{20, 2, 2, "diffuse"}, {21, 1, 1, "normal"}}},
+             {"Tile", {{30, 0, "gap"}}, {{40, 1, 1, "diffuse"}}}});
     }
     static std::vector<SubstanceInput> BrickInputs()
     {

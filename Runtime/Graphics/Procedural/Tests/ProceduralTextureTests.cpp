@@ -43,7 +43,8 @@ TEST_F(ProceduralTextureTest, BakedDataUploadsOnceThenEmptiesAndReloadsFromItsFi
 {
     static int s_Reloads;
     s_Reloads = 0;
-    GetTextureHooks().reloadObjectFromDisk = [](Object&) {
+    GetTextureHooks().reloadObjectFromDisk = [](Object&)
+    {
         ++s_Reloads;
         return true;
     };
@@ -80,8 +81,8 @@ TEST_F(ProceduralTextureTest, ResultsUploadInTheFormatTheirCodeNames)
         uint8_t code;
         int format;
         bool reported;
-    } cases[] = {{0, 4, false}, {1, 10, false}, {17, 12, false}, {64, 20, false}, {80, 19, false}, {11, 34, false},
-                 {7, 33, false}, {99, 4, true}};
+    } cases[] = {{0, 4, false},   {1, 10, false},  {17, 12, false}, {64, 20, false},
+                 {80, 19, false}, {11, 34, false}, {7, 33, false},  {99, 4, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(int(c.code));

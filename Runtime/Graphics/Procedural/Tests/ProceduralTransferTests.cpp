@@ -84,37 +84,37 @@ TEST_F(ProceduralTransferTest, GoldenBytesOfAMaterialAfterItsMaterialPart)
     const std::vector<uint8_t> prefix = Bytes(WriteObjectBytes(*plain));
 
     std::vector<uint8_t> expected = prefix;
-    Put32(expected, 9);          // m_Width
-    Put32(expected, 9);          // m_Height
-    Put32(expected, 1);          // m_GenerateMipmaps and its padding
-    Put32(expected, 0);          // m_Textures
-    Put32(expected, 0x20004);    // m_Flags as held, bit 17 included
-    Put32(expected, 1);          // m_LoadingBehavior
+    Put32(expected, 9);                     // m_Width
+    Put32(expected, 9);                     // m_Height
+    Put32(expected, 1);                     // m_GenerateMipmaps and its padding
+    Put32(expected, 0);                     // m_Textures
+    Put32(expected, 0x20004);               // m_Flags as held, bit 17 included
+    Put32(expected, 1);                     // m_LoadingBehavior
     expected.insert(expected.end(), 12, 0); // m_SubstancePackage: none
-    Put32(expected, 1);          // m_Inputs
+    Put32(expected, 1);                     // m_Inputs
     PutString(expected, "roughness");
-    PutString(expected, "");     // label
-    PutString(expected, "");     // group
-    PutString(expected, "");     // visibleIf
-    Put32(expected, 0);          // type
+    PutString(expected, ""); // label
+    PutString(expected, ""); // group
+    PutString(expected, ""); // visibleIf
+    Put32(expected, 0);      // type
     for (int i = 0; i < 4; ++i)
-        PutFloat(expected, 0);   // scalar[0..3]
+        PutFloat(expected, 0);              // scalar[0..3]
     expected.insert(expected.end(), 12, 0); // texture
-    PutString(expected, "");     // stringvalue
-    Put32(expected, 0);          // internalType
-    Put32(expected, 0);          // internalIndex
-    Put32(expected, 10);         // internalIdentifier
-    Put32(expected, 0);          // componentLabels
+    PutString(expected, "");                // stringvalue
+    Put32(expected, 0);                     // internalType
+    Put32(expected, 0);                     // internalIndex
+    Put32(expected, 10);                    // internalIdentifier
+    Put32(expected, 0);                     // componentLabels
     PutFloat(expected, -FLT_MAX);
     PutFloat(expected, FLT_MAX);
-    PutFloat(expected, 0);       // step
-    Put32(expected, 8);          // flags
-    Put32(expected, 1);          // alteredTexturesUID
+    PutFloat(expected, 0); // step
+    Put32(expected, 8);    // flags
+    Put32(expected, 1);    // alteredTexturesUID
     Put32(expected, 20);
-    Put32(expected, 0);          // enumValues
+    Put32(expected, 0); // enumValues
     // m_PrototypeName: written as held (empty); the object's name fills it in after its turn.
     PutString(expected, "");
-    Put32(expected, 42);         // m_AnimationUpdateRate
+    Put32(expected, 42); // m_AnimationUpdateRate
     for (int i = 0; i < 16; ++i)
         expected.push_back(uint8_t(i));
 
@@ -143,23 +143,23 @@ TEST_F(ProceduralTransferTest, GoldenBytesOfATexture)
     PutString(expected, "T");
     expected.insert(expected.end(), 12, 0); // m_SubstanceMaterial
     Put32(expected, 5);
-    Put32(expected, 7);                     // m_SubstanceTextureUID
-    Put32(expected, 2);                     // Type
-    Put32(expected, 1);                     // AlphaSource
+    Put32(expected, 7); // m_SubstanceTextureUID
+    Put32(expected, 2); // Type
+    Put32(expected, 1); // AlphaSource
     Put32(expected, 0);
-    Put32(expected, 3);                     // m_AlphaSourceUID
+    Put32(expected, 3);                            // m_AlphaSourceUID
     expected.insert(expected.end(), {1, 0, 0, 0}); // the two bools, aligned
-    Put32(expected, 4);                     // m_Mipmaps
-    Put32(expected, 1);                     // Format
+    Put32(expected, 4);                            // m_Mipmaps
+    Put32(expected, 1);                            // Format
     const ByteArray settings = WriteToBytes(texture->GetSettingsForWrite());
     expected.insert(expected.end(), settings.begin(), settings.end());
     ASSERT_EQ(settings.size(), 24u);
     Put32(expected, 3);
     expected.insert(expected.end(), {1, 2, 3, 0}); // m_BakedData, aligned
     for (int32_t v : {4, 2, 1, 4})
-        Put32(expected, uint32_t(v));       // m_BakedParameters
+        Put32(expected, uint32_t(v)); // m_BakedParameters
     for (int i = 0; i < 4; ++i)
-        Put32(expected, 0);                 // m_TextureParameters
+        Put32(expected, 0); // m_TextureParameters
     Put32(expected, uint32_t(texture->GetUsageMode()));
     Put32(expected, uint32_t(texture->GetStoredColorSpace()));
     EXPECT_EQ(Bytes(WriteObjectBytes(*texture)), expected);

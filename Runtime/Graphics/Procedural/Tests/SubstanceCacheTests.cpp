@@ -100,8 +100,8 @@ std::vector<uint8_t> CacheFile(uint16_t width, uint16_t height, uint8_t code, ui
     EXPECT_TRUE(compressor.Compress(pixels.data(), pixels.size(), block.data(), &compressed));
     std::vector<uint8_t> file;
     Put32(file, kSubstanceCacheMagic);
-    file.insert(file.end(), {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), code, 0, mips,
-                             0});
+    file.insert(file.end(),
+                {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), code, 0, mips, 0});
     Put32(file, uint32_t(compressed));
     Put32(file, claimedSize);
     file.insert(file.end(), block.begin(), block.begin() + std::ptrdiff_t(compressed));

@@ -247,3 +247,43 @@ TEST_F(SubstanceLinkingTest, AMissingConstantInputIsNoError)
     EXPECT_EQ(material->GetData().inputs[1].internalIndex, uint32_t(-1)) << "fixed at link time, so not described";
     EXPECT_EQ(material->GetTextures()[0]->GetTextureParameters().width, 1) << "the constant 2^0";
 }
+
+TEST_F(SubstanceLinkingTest, AnImageInputWithoutItsImageIsReportedAndTheOthersArePushed)
+{
+    ProceduralTestProcessor processor(false);
+    ProceduralMaterial* material = Material(AddPackage(BrickAssembly()), "Brick");
+    Pack(processor, {material});
+    SubstanceWorkItem* item = CopyWorkItemFromMaterial(*material);
+    item->inputs.push_back(Input("image", 5, 99, 7));
+    item->inputImages.clear();
+    for (SubstanceInput& input : item->inputs)
+        input.flags = kInputDirty;
+    const int pushes = ProceduralKitCallCount(kKitPushSetInput);
+    processor.System().RunGeneration(item);
+    EXPECT_EQ(ProceduralKitCallCount(kKitPushSetInput), pushes + 2) << "roughness and $outputsize";
+    int reports = 0;
+    for (SubstanceCommand& command : processor.System().GetMainQueue())
+        if (command.kind == kCommandReportError)
+        {
+            ++reports;
+            EXPECT_STREQ(command.text, "Failed to apply substance input image");
+            EXPECT_EQ(command.code, 0u);
+        }
+    EXPECT_EQ(reports, 1);
+    LogCapture log;
+    EXPECT_TRUE(processor.RunUntilIdle());
+    EXPECT_TRUE(log.Contains("Failed to apply substance input image Material(Brick) Error Code (0)"));
+}
+
+TEST_F(SubstanceLinkingTest, AnUnservableTextureInputRequestGetsARedImage)
+{
+    ProceduralTestProcessor processor(false);
+    SubstanceSystem::TextureInputRequest& request = processor.System().GetTextureInputRequest();
+    request.textureID = 0;
+    request.width = 2;
+    request.height = 1;
+    request.flag.store(1);
+    processor.System().Update(false);
+    EXPECT_EQ(request.flag.load(), 0);
+    EXPECT_EQ(request.pixels, (std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255}));
+}

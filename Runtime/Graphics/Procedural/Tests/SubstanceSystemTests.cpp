@@ -169,7 +169,7 @@ TEST_F(SubstanceSystemTest, AnAnimatedMaterialDestroyedWhileListedLeavesTheList)
     EXPECT_TRUE(system.GetAnimated().empty());
 }
 
-TEST_F(SubstanceSystemTest, AMaterialIsLinkedGeneratedAndUploadedOnTheWorker)
+TEST_F(SubstanceSystemTest, AMaterialIsLinkedGeneratedAndUploadedOnTheWorkerThread)
 {
     ProceduralTestProcessor processor(true);
     std::vector<SubstanceInput> inputs = BrickInputs();
@@ -190,7 +190,7 @@ TEST_F(SubstanceSystemTest, AMaterialIsLinkedGeneratedAndUploadedOnTheWorker)
     EXPECT_FALSE(material->GetData().Has(kProceduralLinked)) << "cleared by the first results";
 }
 
-TEST_F(SubstanceSystemTest, AThousandGenerationsOnTheWorker)
+TEST_F(SubstanceSystemTest, AThousandGenerationsOnTheWorkerThread)
 {
     ProceduralTestProcessor processor(true);
     ProceduralMaterial* material =

@@ -35,7 +35,8 @@ TEST(ProceduralLoadingTest, ABusyProcessorIsSteppedAndHoldsLoadsOpen)
     ProceduralLoadingHooks hooks;
     hooks.addLoad = [] { ++g_Recorded.loads; };
     hooks.isBusy = [] { return g_Recorded.busy; };
-    hooks.update = [](bool blocking) {
+    hooks.update = [](bool blocking)
+    {
         ++g_Recorded.updates;
         g_Recorded.lastBlocking = blocking;
     };
