@@ -2,6 +2,7 @@
 // The records of procedural materials and their textures: inputs with their values and choices,
 // texture parameters, the output record a texture and its material share, input images, and the
 // material's generation state (ProceduralMaterialData) that the processor takes copies of.
+#include <atomic>
 #include <cfloat>
 #include <cstdint>
 #include <map>
@@ -87,10 +88,10 @@ struct SubstanceEnumItem
     template <class V> void Transfer(V& transfer);
 };
 
-// A text buffer made when a text input is pushed; shared by the copies of the input.
+// A text buffer made when a text input is pushed; shared by the copies of the input, on both threads.
 struct SubstanceTextBuffer
 {
-    int32_t references = 1;
+    std::atomic<int32_t> references{1};
     core::string text;
 };
 
@@ -206,10 +207,10 @@ struct ProceduralInputImage
     std::vector<uint8_t> extraBuffer;
 };
 
-// A counted buffer of the decoded-images map.
+// A counted buffer of the decoded-images map, shared across threads.
 struct SubstanceSharedBuffer
 {
-    int32_t references = 1;
+    std::atomic<int32_t> references{1};
     std::vector<uint8_t> data;
 };
 

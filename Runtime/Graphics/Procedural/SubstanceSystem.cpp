@@ -304,7 +304,10 @@ void SubstanceSystem::ExecuteCommand(SubstanceCommand& command)
     {
     case kCommandAddHandleMaterials:
         if (command.materialIDs != nullptr)
+        {
+            std::lock_guard<std::mutex> guard(m_HandleMaterialsLock);
             m_HandleMaterials[command.handle].insert(command.materialIDs->begin(), command.materialIDs->end());
+        }
         delete command.materialIDs;
         break;
     case kCommandReleaseWorkItem:
@@ -484,7 +487,12 @@ void SubstanceSystem::ReleaseEngineHandle(SubstanceHandle* handle)
 
 void SubstanceSystem::ReleaseInputImages(SubstanceHandle* handle)
 {
-    for (int32_t id : m_HandleMaterials[handle])
+    std::set<int32_t> ids;
+    {
+        std::lock_guard<std::mutex> guard(m_HandleMaterialsLock);
+        ids = m_HandleMaterials[handle];
+    }
+    for (int32_t id : ids)
         if (ProceduralMaterial* material = FindLive<ProceduralMaterial>(id))
             for (ProceduralInputImage& image : material->GetData().inputImages)
                 image.decodedImage.clear();
@@ -492,6 +500,7 @@ void SubstanceSystem::ReleaseInputImages(SubstanceHandle* handle)
 
 void SubstanceSystem::RemoveHandleMaterial(SubstanceHandle* handle, int32_t materialID)
 {
+    std::lock_guard<std::mutex> guard(m_HandleMaterialsLock);
     auto entry = m_HandleMaterials.find(handle);
     if (entry != m_HandleMaterials.end())
         entry->second.erase(materialID);
@@ -499,6 +508,7 @@ void SubstanceSystem::RemoveHandleMaterial(SubstanceHandle* handle, int32_t mate
 
 void SubstanceSystem::ForgetHandle(SubstanceHandle* handle)
 {
+    std::lock_guard<std::mutex> guard(m_HandleMaterialsLock);
     m_HandleMaterials.erase(handle);
 }
 

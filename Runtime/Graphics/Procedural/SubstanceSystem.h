@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -148,6 +149,8 @@ private:
     int32_t m_ProcessorCount = 0;
     bool m_Waiting = false;
     std::atomic<bool> m_StopWorker{false};
+    // The last release of linked data may come on the worker (a work item outliving its material).
+    std::mutex m_HandleMaterialsLock;
     std::map<SubstanceHandle*, std::set<int32_t>> m_HandleMaterials;
 };
 
