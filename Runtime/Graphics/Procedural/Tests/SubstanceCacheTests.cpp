@@ -216,3 +216,52 @@ TEST_F(SubstanceCacheTest, ComputedSizesFollowTheTextureSizeRules)
     EXPECT_EQ(ComputeCacheDataSize(8, 8, 10, 5), -1);
     EXPECT_EQ(ComputeCacheDataSize(16384, 16384, 4, 1), -1);
 }
+
+TEST_F(SubstanceCacheTest, AFileOfAnUploadedOutputIsLeftAsItIs)
+{
+    MakeResults(1);
+    WriteCacheFiles(m_Item, m_Results, {});
+    const core::string path = GetCacheFilePath(Folder(), m_Item.outputs[0]);
+    core::string before;
+    ASSERT_TRUE(ReadStringFromFile(path, before));
+    for (auto& entry : m_Results)
+        std::memset(entry.second.buffer, 0x55, 84);
+    ProceduralOutput uploaded = m_Item.outputs[0];
+    uploaded.uploadState = kUploadGenerated;
+    core::string written;
+    EXPECT_TRUE(WriteCacheFile(m_Item, written, Folder(), uploaded, m_Results[uploaded.textureID]));
+    core::string after;
+    ASSERT_TRUE(ReadStringFromFile(path, after));
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(SubstanceCacheTest, ASecondRunTakesEveryOutputFromTheCacheWithoutComputing)
+{
+    ProceduralTestProcessor processor(false);
+    const int32_t package = AddPackage(BrickAssembly());
+    std::vector<SubstanceInput> inputs = BrickInputs();
+    inputs[1].value.scalar[0] = 2;
+    inputs[1].value.scalar[1] = 2;
+    auto make = [&]
+    {
+        ProceduralMaterial* material =
+            NewMaterial(package, "Brick", {{"diffuse", 20, 1}, {"normal", 21, 1}}, inputs, 4);
+        material->GetData().hash = m_Item.hash;
+        material->AwakeAfterLoad(0);
+        return material;
+    };
+    ProceduralMaterial* first = make();
+    ASSERT_TRUE(processor.RunUntilIdle());
+    EXPECT_TRUE(first->GetData().Has(kProceduralCacheWritten));
+    ASSERT_EQ(Listed().size(), 2u);
+    const std::vector<uint8_t> generated = m_Device.uploads.back().bytes;
+
+    const int computed = ProceduralKitCallCount(kKitPushOutputs);
+    m_Device.uploads.clear();
+    ProceduralMaterial* second = make();
+    ASSERT_TRUE(processor.RunUntilIdle());
+    EXPECT_EQ(ProceduralKitCallCount(kKitPushOutputs), computed) << "nothing requested from the engine";
+    EXPECT_EQ(second->GetTextures()[1]->GetOutput().uploadState, kUploadGenerated);
+    ASSERT_FALSE(m_Device.uploads.empty());
+    EXPECT_EQ(m_Device.uploads.back().bytes, generated) << "the cached pixels are the generated ones";
+}
