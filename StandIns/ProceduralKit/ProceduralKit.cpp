@@ -363,7 +363,8 @@ uint32_t substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const uint8_t*
         return kProceduralKitErrorNothingSelected;
     std::vector<uint8_t>& out = handle->linked;
     out.clear();
-    out.insert(out.end(), {'P', 'K', 'L', '1'});
+    for (const char c : {'P', 'K', 'L', '1'})
+        out.push_back(uint8_t(c));
     std::vector<const KitGraph*> graphs;
     for (const KitGraph& graph : handle->graphs)
         for (const KitOutput& output : graph.outputs)
