@@ -66,7 +66,7 @@ public:
             m_Opened = true;
             if (m_Size > 0)
             {
-                void* mapped = ::mmap(nullptr, m_Size, PROT_READ, MAP_PRIVATE, file, 0);
+                void* mapped = ::mmap(nullptr, m_Size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
                 m_Data = mapped != MAP_FAILED ? static_cast<const uint8_t*>(mapped) : nullptr;
                 m_Opened = m_Data != nullptr;
             }
