@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,28 @@ int64_t FileLength(const core::string& path)
     const long length = std::ftell(file);
     std::fclose(file);
     return length > 0 ? int64_t(length) : 0;
+}
+
+// Only "<folder>/<number>.cache" entries of a folder's list are ours: a list naming other paths
+// (the file is outside data) would have them registered with the cache, which may delete them.
+void KeepOwnCacheFiles(const core::string& folder, CacheFileList& files)
+{
+    const core::string prefix = folder + "/";
+    auto foreign = [&prefix](const core::string& path)
+    {
+        const std::string_view text(path.c_str(), path.size());
+        if (text.size() <= prefix.size() + 6 || text.substr(0, prefix.size()) != std::string_view(prefix.c_str()))
+            return true;
+        const std::string_view name = text.substr(prefix.size());
+        const size_t digits = name.size() - 6;
+        if (name.substr(digits) != ".cache" || digits > 10)
+            return true;
+        for (size_t i = 0; i < digits; ++i)
+            if (name[i] < '0' || name[i] > '9')
+                return true;
+        return false;
+    };
+    files.erase(std::remove_if(files.begin(), files.end(), foreign), files.end());
 }
 
 const ProceduralOutput* FirstOutputOfTexture(const SubstanceWorkItem& item, int32_t textureID)
@@ -219,7 +242,10 @@ bool LoadFromCache(SubstanceSystem& system, SubstanceWorkItem& item, std::set<ui
     if (folder.empty())
         return false;
     CacheFileList files;
-    if (!ReadEntryInfoFile(folder, nullptr, &files) || files.empty())
+    if (!ReadEntryInfoFile(folder, nullptr, &files))
+        return false;
+    KeepOwnCacheFiles(folder, files);
+    if (files.empty())
         return false;
     bool all = true;
     std::map<int32_t, SubstanceResult> local;
@@ -329,6 +355,7 @@ void WriteCacheFiles(SubstanceWorkItem& item, const std::map<int32_t, SubstanceR
         return;
     CacheFileList files;
     ReadEntryInfoFile(folder, nullptr, &files);
+    KeepOwnCacheFiles(folder, files);
     for (const auto& entry : results)
     {
         const ProceduralOutput* output = FirstOutputOfTexture(item, entry.first);

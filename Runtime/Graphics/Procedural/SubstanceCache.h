@@ -8,7 +8,8 @@
 // (u32), uncompressed size U (u32), then C bytes of one LZ4 block. A file is valid only when its
 // length is C + 20, U is exactly the byte size of that width, height, format and mip count (in the
 // output's generation format, which the result's own format must match in size) and the block
-// decodes to exactly U bytes: U is never trusted for an allocation or an upload on its own.
+// decodes to exactly U bytes: U is never trusted for an allocation or an upload on its own. The
+// folder's list keeps only names of that form inside the folder.
 #include <cstdint>
 #include <map>
 #include <set>

@@ -265,3 +265,25 @@ TEST_F(SubstanceCacheTest, ASecondRunTakesEveryOutputFromTheCacheWithoutComputin
     ASSERT_FALSE(m_Device.uploads.empty());
     EXPECT_EQ(m_Device.uploads.back().bytes, generated) << "the cached pixels are the generated ones";
 }
+
+TEST_F(SubstanceCacheTest, MendedAListNamingOtherPathsKeepsOnlyItsOwnFiles)
+{
+    MakeResults(2);
+    WriteCacheFiles(m_Item, m_Results, {});
+    const core::string outside = m_Root + "/precious";
+    ASSERT_TRUE(CreateDirectoryRecursive(outside));
+    CacheFileList files = Listed();
+    files.push_back(outside);
+    files.push_back(Folder() + "/../../precious");
+    files.push_back(Folder() + "/x.cache");
+    ASSERT_TRUE(WriteEntryInfoFile(Folder(), files, 1));
+    ProceduralTestProcessor processor(false);
+    std::set<uint32_t> loaded;
+    EXPECT_TRUE(LoadFromCache(processor.System(), m_Item, loaded));
+    EXPECT_EQ(Listed().size(), 2u);
+    m_Item.flags = 0;
+    WriteCacheFiles(m_Item, m_Results, {});
+    for (const CacheIndexEntry& entry : CachingManager::Get().GetCurrentCache()->GetIndex())
+        EXPECT_EQ(entry.path.find("precious"), core::string::npos) << entry.path.c_str();
+    EXPECT_TRUE(PathExists(outside));
+}
