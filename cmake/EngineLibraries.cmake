@@ -80,6 +80,11 @@ engine_library(GfxDeviceMetal           FOLDERS Runtime/GfxDevice/metal         
                                         TESTS GfxDeviceThreaded GfxDeviceGLES ShaderAuthoring)
 engine_library(PhysicsKit               FOLDERS StandIns/PhysicsKit                       DEPENDS Core)
 engine_library(Physics                  FOLDERS Modules/Physics                           DEPENDS Graphics Player Scripting PhysicsKit)
+# The procedural-material kit stand-in: its own assembly format only, no real packages (StandIns/ProceduralKit/ProceduralKit.h).
+engine_library(ProceduralKit            FOLDERS StandIns/ProceduralKit                    DEPENDS Core)
+# Procedural materials and textures over the kit stand-in; the player links it not (no processor there).
+engine_library(Procedural               FOLDERS Runtime/Graphics/Procedural              DEPENDS Graphics Player Scripting ProceduralKit
+                                        TESTS ScriptingTestSupport)
 engine_library(Physics2DSolver          FOLDERS Modules/Physics2D/Solver                  DEPENDS Core)
 # The 2D physics front end: components, settings and the manager over the solver; the sprite side
 # comes through the graphics library's renderer hooks, the loop steps and module slot from the player.

@@ -1,5 +1,6 @@
 // Filling and draining a load's integration queues.
 #include "Runtime/Player/Loading/LoadOperationSteps.h"
+#include "Runtime/Player/Loading/ProceduralLoading.h"
 
 #include "Runtime/Core/Threads/TickTimebase.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
@@ -108,7 +109,8 @@ void ObjectLoadOperation::PerformOnLoadingThread()
 
 bool ObjectLoadOperation::IntegrateWithBudget(int32_t budgetMilliseconds)
 {
-    return IntegrateLoadedObjectsWithinBudget(*this, budgetMilliseconds);
+    // Procedural materials the objects queued must be done too.
+    return ProceduralLoadingDone(IntegrateLoadedObjectsWithinBudget(*this, budgetMilliseconds));
 }
 
 void ObjectLoadOperation::IntegrateFinal()

@@ -1,5 +1,6 @@
 // The preload manager's queue, loading thread and main-thread integration.
 #include "Runtime/Player/Loading/PreloadManager.h"
+#include "Runtime/Player/Loading/ProceduralLoading.h"
 
 #include <atomic>
 
@@ -171,6 +172,8 @@ bool PreloadManager::UpdatePreloadingSingleStep(uint32_t flags, int32_t budgetMi
         operation = m_InProcess[0];
     }
     const int32_t status = operation->GetStatus();
+    // A busy procedural processor is stepped with the integration (no processor: nothing).
+    ProceduralLoadingUpdateIfBusy((flags & kStepBlockingWait) != 0);
 
     const uint64_t integrationStart = GetMonotonicTicks();
     const bool integrated = operation->IntegrateWithBudget(budgetMilliseconds);
@@ -186,6 +189,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(uint32_t flags, int32_t budgetMi
         m_InProcess.erase(m_InProcess.begin());
     }
     const uint64_t mainThreadStart = GetMonotonicTicks();
+    ProceduralLoadingCountLoad();
     operation->IntegrateFinal();
     const uint64_t mainThreadTicks = GetMonotonicTicks() - mainThreadStart;
     if (!operation->LetsLoadingThreadContinue())

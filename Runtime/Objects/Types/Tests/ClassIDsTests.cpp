@@ -64,10 +64,14 @@ TEST(ClassIDsTest, EveryClassOfTheEngineTreeHasItsNumberThere)
     // Only these are not in the tree: the migration target of built-in script components, whose
     // number is given with the serialized-file migration; the compute shader, which the built-in
     // resource table names by class only; and the cube-array texture, a number of our own with no
-    // outside reference (the next free after the 2D array texture's 187).
+    // outside reference (the next free after the 2D array texture's 187); and the procedural
+    // material and texture, numbers of our own too (the two free below 187), as no stored file of
+    // this engine holds them.
     EXPECT_EQ(kClassIDBuiltinExtraBehaviour, 218);
     EXPECT_EQ(kClassIDComputeShader, 72);
     EXPECT_EQ(kClassIDCubemapArray, 188);
-    EXPECT_EQ(matched + 3, sizeof(kClassIDTable) / sizeof(kClassIDTable[0]));
+    EXPECT_EQ(kClassIDProceduralMaterial, 185);
+    EXPECT_EQ(kClassIDProceduralTexture, 186);
+    EXPECT_EQ(matched + 5, sizeof(kClassIDTable) / sizeof(kClassIDTable[0]));
 }
 } // namespace
