@@ -1,5 +1,7 @@
 // The job system beside oneTBB: the cost of scheduling and completing many
-// tiny jobs, and the speed-up of a parallel loop over 10 million floats.
+// tiny jobs, and the speed-up of a parallel loop over 10 million floats, each
+// on a quiet machine and beside a CPU-bound loop per processor at nice 0 and
+// at nice 19 (the load runs only while its benchmark does).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,12 +11,19 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
 
+#include "Benchmarks/Core/BackgroundLoad.h"
 #include "Runtime/Core/Jobs/BatchedJobScheduler.h"
 #include "Runtime/Core/Jobs/JobBlockRanges.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
+
+// Each benchmark once per load shape, named after it.
+#define JOB_BENCHMARK_LOADS(function, unit)                                                                            \
+    BENCHMARK_CAPTURE(function, quiet, kLoadQuiet)->UseRealTime()->Unit(unit);                                         \
+    BENCHMARK_CAPTURE(function, nice0, kLoadNice0)->UseRealTime()->Unit(unit);                                         \
+    BENCHMARK_CAPTURE(function, nice19, kLoadNice19)->UseRealTime()->Unit(unit)
 
 static const int kTinyJobCount = 10000;
 static const int kFloatCount = 10000000;
@@ -50,8 +59,10 @@ static void SetPerJobCounter(benchmark::State& state)
 }
 
 // One group per job, each with its own fence: `schedule` fills the fences.
-template <typename Schedule> static void RunTinyJobsWithFences(benchmark::State& state, Schedule schedule)
+template <typename Schedule>
+static void RunTinyJobsWithFences(benchmark::State& state, BackgroundLoadKind load, Schedule schedule)
 {
+    BackgroundLoad background(load);
     JobSystemScope jobs;
     std::vector<int> slots(kTinyJobCount, 0);
     std::vector<JobFence> fences(kTinyJobCount);
@@ -64,21 +75,21 @@ template <typename Schedule> static void RunTinyJobsWithFences(benchmark::State&
     SetPerJobCounter(state);
 }
 
-static void BM_Jobs_TinyJobs_ScheduleJob(benchmark::State& state)
+static void BM_Jobs_TinyJobs_ScheduleJob(benchmark::State& state, BackgroundLoadKind load)
 {
-    RunTinyJobsWithFences(state,
+    RunTinyJobsWithFences(state, load,
                           [](std::vector<int>& slots, std::vector<JobFence>& fences)
                           {
                               for (int i = 0; i < kTinyJobCount; ++i)
                                   ScheduleJob(fences[i], &TinyJob, &slots[i], kJobScheduleStartNow);
                           });
 }
-BENCHMARK(BM_Jobs_TinyJobs_ScheduleJob)->UseRealTime()->Unit(benchmark::kMicrosecond);
+JOB_BENCHMARK_LOADS(BM_Jobs_TinyJobs_ScheduleJob, benchmark::kMicrosecond);
 
 // Handed to the workers in batches of the worker count.
-static void BM_Jobs_TinyJobs_Batched(benchmark::State& state)
+static void BM_Jobs_TinyJobs_Batched(benchmark::State& state, BackgroundLoadKind load)
 {
-    RunTinyJobsWithFences(state,
+    RunTinyJobsWithFences(state, load,
                           [](std::vector<int>& slots, std::vector<JobFence>& fences)
                           {
                               BatchedJobScheduler batch;
@@ -86,11 +97,12 @@ static void BM_Jobs_TinyJobs_Batched(benchmark::State& state)
                                   batch.ScheduleJob(fences[i], &TinyJob, &slots[i]);
                           });
 }
-BENCHMARK(BM_Jobs_TinyJobs_Batched)->UseRealTime()->Unit(benchmark::kMicrosecond);
+JOB_BENCHMARK_LOADS(BM_Jobs_TinyJobs_Batched, benchmark::kMicrosecond);
 
 // All jobs in one for-each group and one fence.
-static void BM_Jobs_TinyJobs_ForEach(benchmark::State& state)
+static void BM_Jobs_TinyJobs_ForEach(benchmark::State& state, BackgroundLoadKind load)
 {
+    BackgroundLoad background(load);
     JobSystemScope jobs;
     std::vector<int> slots(kTinyJobCount, 0);
     for (auto _ : state)
@@ -101,10 +113,11 @@ static void BM_Jobs_TinyJobs_ForEach(benchmark::State& state)
     }
     SetPerJobCounter(state);
 }
-BENCHMARK(BM_Jobs_TinyJobs_ForEach)->UseRealTime()->Unit(benchmark::kMicrosecond);
+JOB_BENCHMARK_LOADS(BM_Jobs_TinyJobs_ForEach, benchmark::kMicrosecond);
 
-static void BM_TBB_TinyJobs_TaskGroup(benchmark::State& state)
+static void BM_TBB_TinyJobs_TaskGroup(benchmark::State& state, BackgroundLoadKind load)
 {
+    BackgroundLoad background(load);
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
     std::vector<int> slots(kTinyJobCount, 0);
     for (auto _ : state)
@@ -116,10 +129,11 @@ static void BM_TBB_TinyJobs_TaskGroup(benchmark::State& state)
     }
     SetPerJobCounter(state);
 }
-BENCHMARK(BM_TBB_TinyJobs_TaskGroup)->UseRealTime()->Unit(benchmark::kMicrosecond);
+JOB_BENCHMARK_LOADS(BM_TBB_TinyJobs_TaskGroup, benchmark::kMicrosecond);
 
-static void BM_TBB_TinyJobs_ParallelForGrain1(benchmark::State& state)
+static void BM_TBB_TinyJobs_ParallelForGrain1(benchmark::State& state, BackgroundLoadKind load)
 {
+    BackgroundLoad background(load);
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
     std::vector<int> slots(kTinyJobCount, 0);
     for (auto _ : state)
@@ -135,7 +149,7 @@ static void BM_TBB_TinyJobs_ParallelForGrain1(benchmark::State& state)
     }
     SetPerJobCounter(state);
 }
-BENCHMARK(BM_TBB_TinyJobs_ParallelForGrain1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+JOB_BENCHMARK_LOADS(BM_TBB_TinyJobs_ParallelForGrain1, benchmark::kMicrosecond);
 
 // ---- Parallel loop over 10 million floats ----
 
@@ -162,8 +176,9 @@ static std::vector<float> MakeFloats()
     return data;
 }
 
-static void BM_ParallelFor_SingleThread(benchmark::State& state)
+static void BM_ParallelFor_SingleThread(benchmark::State& state, BackgroundLoadKind load)
 {
+    BackgroundLoad background(load);
     std::vector<float> data = MakeFloats();
     for (auto _ : state)
     {
@@ -172,7 +187,7 @@ static void BM_ParallelFor_SingleThread(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kFloatCount);
 }
-BENCHMARK(BM_ParallelFor_SingleThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+JOB_BENCHMARK_LOADS(BM_ParallelFor_SingleThread, benchmark::kMillisecond);
 
 struct ParallelForContext
 {
@@ -187,8 +202,9 @@ static void ParallelForBlock(void* userData, unsigned index)
     KernelRange(context->data, range.startIndex, range.startIndex + range.rangeSize);
 }
 
-static void BM_ParallelFor_Jobs(benchmark::State& state)
+static void BM_ParallelFor_Jobs(benchmark::State& state, BackgroundLoadKind load)
 {
+    BackgroundLoad background(load);
     JobSystemScope jobs;
     std::vector<float> data = MakeFloats();
     ParallelForContext context;
@@ -204,10 +220,11 @@ static void BM_ParallelFor_Jobs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFloatCount);
     state.counters["workers"] = GetProcessorCount() - 1;
 }
-BENCHMARK(BM_ParallelFor_Jobs)->UseRealTime()->Unit(benchmark::kMillisecond);
+JOB_BENCHMARK_LOADS(BM_ParallelFor_Jobs, benchmark::kMillisecond);
 
-static void BM_ParallelFor_TBB(benchmark::State& state)
+static void BM_ParallelFor_TBB(benchmark::State& state, BackgroundLoadKind load)
 {
+    BackgroundLoad background(load);
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
     std::vector<float> data = MakeFloats();
     float* values = data.data();
@@ -220,4 +237,4 @@ static void BM_ParallelFor_TBB(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kFloatCount);
 }
-BENCHMARK(BM_ParallelFor_TBB)->UseRealTime()->Unit(benchmark::kMillisecond);
+JOB_BENCHMARK_LOADS(BM_ParallelFor_TBB, benchmark::kMillisecond);

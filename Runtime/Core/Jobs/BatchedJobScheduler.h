@@ -1,8 +1,9 @@
 #pragma once
 // Collects many small jobs and hands them to the workers in one step: each job
 // gets its own held group at once (so its fence is valid), and the kick starts
-// the whole chain, its jobs going to the ready stacks together (to the pending
-// queue, in order, on a queue without workers).
+// the whole chain, its jobs going together onto one deque of the kicking thread
+// for one worker to take (spread over the workers when there are more than
+// twice their number; to the pending queue, in order, on a queue without workers).
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobFence.h"

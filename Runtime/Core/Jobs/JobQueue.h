@@ -5,12 +5,13 @@
 // few slots of work-stealing deques, one deque per worker, for the jobs it
 // schedules (the stacks take them when no slot is free or the deques are full);
 // workers take the oldest from their own deque of each slot first, a few at a
-// time and after offering their processor to other processes, and the
-// scheduling thread takes back its newest while it waits.
+// time and after offering their processor to other processes (but not before a
+// for-each share), and the scheduling thread takes back its newest while it
+// waits. A kicked batch goes on one deque whole, for one worker to take.
 // Deferred group starts sit on an atomic queue, and a thread that waits on a
 // fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
-// new job, at most all of them, unless one is watching; workers that find work
-// wake the next while more is in sight.
+// new job (one for a batch), at most all of them, unless one is watching;
+// workers that find work wake the next while more is in sight.
 #include <cstddef>
 #include <cstdint>
 
@@ -168,9 +169,12 @@ private:
     JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare);
     // Whether a held slot has a job (several: at least two) when looked at.
     bool HasExternalWork(bool several) const;
-    // Puts a short chain on the calling thread's deques, one after another;
-    // false when it has none. What does not fit goes on the stacks.
-    bool PushExternal(JobInfo* head, JobInfo* tail);
+    // Whether a held slot's deque has a for-each share next, when looked at.
+    bool HasExternalShare() const;
+    // Puts a short chain on the calling thread's deques, one after another
+    // (together: all on one deque); false when it has none. What does not fit
+    // goes on the stacks.
+    bool PushExternal(JobInfo* head, JobInfo* tail, bool together);
     // A thread ending: its slot's jobs go to the shared stack and the slot is free again.
     void ReleaseExternalDeque(uint32_t index);
     static void ReleaseThreadClaim();
@@ -191,7 +195,9 @@ private:
     void AddPendingJobs(int32_t delta);
     void HoldInBatch(JobGroup* group, JobGroup* previous);
     void StartBatch(JobGroup* first, JobGroup* last);
-    void PushReady(JobInfo* head, JobInfo* tail, uint32_t count);
+    // keepTogether: a batch's chain, which goes on one deque of the calling
+    // thread's slot for one worker to take whole.
+    void PushReady(JobInfo* head, JobInfo* tail, uint32_t count, bool keepTogether = false);
     void AttachChain(JobGroup* dependency, int32_t dependencyVersion, JobInfo* head, JobInfo* tail, JobQueue* owner,
                      uint32_t count);
     bool LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo* head, JobInfo* tail);

@@ -165,15 +165,17 @@ void JobQueue::ReleaseExternalDeque(uint32_t index)
     }
 }
 
-bool JobQueue::PushExternal(JobInfo* head, JobInfo* tail)
+bool JobQueue::PushExternal(JobInfo* head, JobInfo* tail, bool together)
 {
     JobStealDeque* deques = OwnExternalDeque();
     if (deques == nullptr)
         return false;
     // Jobs go round the slot's deques, so that each worker mostly takes from
-    // its own and the workers do not all fight over one deque's top.
+    // its own and the workers do not all fight over one deque's top; a chain
+    // kept together goes on one deque, the next chain on the next one.
     uint32_t next = t_Claim.next;
     const uint32_t dequeCount = t_Claim.dequeCount;
+    const uint32_t first = next;
     for (JobInfo* job = head; job != nullptr;)
     {
         // Read before the push: a thief may run the record at once.
@@ -182,18 +184,19 @@ bool JobQueue::PushExternal(JobInfo* head, JobInfo* tail)
         while (!deques[next].Push(job))
         {
             next = next + 1 == dequeCount ? 0 : next + 1;
-            if (++tries == dequeCount)
+            if (together || ++tries == dequeCount)
             {
-                // All full: the rest, still linked from this record on, goes on the stacks.
+                // Full: the rest, still linked from this record on, goes on the stacks.
                 t_Claim.next = next;
                 StackForPush()->PushAll(job, tail);
                 return true;
             }
         }
-        next = next + 1 == dequeCount ? 0 : next + 1;
+        if (!together)
+            next = next + 1 == dequeCount ? 0 : next + 1;
         job = following;
     }
-    t_Claim.next = next;
+    t_Claim.next = !together ? next : (first + 1 == dequeCount ? 0 : first + 1);
     return true;
 }
 
@@ -235,11 +238,15 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
     // call, on a busy one the others run first and the scheduling thread,
     // whose cache holds the jobs, runs them itself meanwhile, instead of each
     // one crossing to a worker that may lose its processor while holding it.
+    // Not before a for-each share: the scheduling thread runs one share itself
+    // and the others are there for the workers, so a yield would only hand
+    // this processor to a background process for a time slice while they wait.
     if (spare != nullptr)
     {
         if (!HasExternalWork(false))
             return nullptr;
-        sched_yield();
+        if (!HasExternalShare())
+            sched_yield();
     }
     preferred %= m_SlotDeques;
     for (uint32_t i = 0; i < kExternalDequeCount; ++i)
@@ -294,6 +301,21 @@ bool JobQueue::HasExternalWork(bool several) const
             if (!deques[d].IsEmpty() && (!several || ++seen >= 2))
                 return true;
         }
+    }
+    return false;
+}
+
+bool JobQueue::HasExternalShare() const
+{
+    const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
+    for (uint32_t i = 0; claimed != 0 && i < kExternalDequeCount; ++i)
+    {
+        if ((claimed & (1u << i)) == 0)
+            continue;
+        const JobStealDeque* deques = &m_ExternalDeques[i * m_SlotDeques];
+        for (uint32_t d = 0; d < m_SlotDeques; ++d)
+            if (deques[d].OldestIsShare())
+                return true;
     }
     return false;
 }

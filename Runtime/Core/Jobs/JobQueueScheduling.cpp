@@ -253,29 +253,50 @@ void JobQueue::StartBatch(JobGroup* first, JobGroup* last)
         // Read before the batch lets go of the group, which may then be recycled.
         AtomicNode* next = node == last->node ? nullptr : node->Next();
         JobGroup* group = GroupOfNode(node);
-        AtomicTaggedPointer state = AtomicLoadTagged(&group->state);
-        JobInfo* jobs = static_cast<JobInfo*>(state.pointer);
-        if (jobs == nullptr || (state.tag & 1) != 0)
-            ReleaseHeld(group); // started already by a thread waiting on it
-        else if (IsRealDependency(group->dependency))
-            TryStartGroup(group, jobs, state.tag, kJobGroupHeldBit | 1);
-        else if (AtomicCompareExchangeTagged(&group->state, state, AtomicTaggedPointer{nullptr, state.tag + 1}))
+        // Nobody but a thread waiting on its fence touches a held group: two
+        // plain loads make the guess for the swap (which puts the current value
+        // there when it was wrong or torn), where a locked load would first wait
+        // for every store of the batch's set-up to leave the processor.
+        AtomicTaggedPointer state = {__atomic_load_n(&group->state.pointer, __ATOMIC_RELAXED),
+                                     __atomic_load_n(&group->state.tag, __ATOMIC_RELAXED)};
+        for (;;)
         {
-            // Its jobs have not run, so letting go cannot complete it.
-            __atomic_add_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
-            if (tail == nullptr)
-                head = jobs;
-            else
-                LinkJob(tail, jobs);
-            tail = group->tail;
-            count += JobCountOf(group);
+            JobInfo* jobs = static_cast<JobInfo*>(state.pointer);
+            if (jobs == nullptr || (state.tag & 1) != 0)
+            {
+                ReleaseHeld(group); // started already by a thread waiting on it
+                break;
+            }
+            if (IsRealDependency(group->dependency))
+            {
+                state = AtomicLoadTagged(&group->state);
+                if (state.pointer != nullptr && (state.tag & 1) == 0)
+                    TryStartGroup(group, static_cast<JobInfo*>(state.pointer), state.tag, kJobGroupHeldBit | 1);
+                else
+                    ReleaseHeld(group);
+                break;
+            }
+            if (AtomicCompareExchangeTagged(&group->state, state, AtomicTaggedPointer{nullptr, state.tag + 1}))
+            {
+                // Its jobs have not run and a waiter lost the start to this
+                // swap, so no other thread changes the count before the push
+                // publishes it: letting go is a plain store.
+                __atomic_store_n(&group->remaining,
+                                 __atomic_load_n(&group->remaining, __ATOMIC_RELAXED) + kJobGroupHeldBit,
+                                 __ATOMIC_RELAXED);
+                if (tail == nullptr)
+                    head = jobs;
+                else
+                    LinkJob(tail, jobs);
+                tail = group->tail;
+                count += JobCountOf(group);
+                break;
+            }
         }
-        else
-            ReleaseHeld(group);
         node = next;
     }
     if (head != nullptr)
-        PushReady(head, tail, count);
+        PushReady(head, tail, count, true);
 }
 
 JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc* completion, void* userData)
@@ -324,17 +345,20 @@ void JobQueue::SetReadyPushHookForTests(ReadyPushHook* hook)
     __atomic_store_n(&s_ReadyPushHook, hook, __ATOMIC_RELEASE);
 }
 
-void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count)
+void JobQueue::PushReady(JobInfo* head, JobInfo* tail, uint32_t count, bool keepTogether)
 {
+    uint32_t wakeCount = count;
     if (m_WorkerCount == 0)
         m_SharedReady->PushAll(head, tail);
     else if (count >= 2 * m_WorkerCount)
         SpreadReady(head, tail, count);
-    else if (!PushExternal(head, tail))
+    else if (PushExternal(head, tail, keepTogether))
+        wakeCount = keepTogether ? 1 : count; // one worker takes a chain kept together
+    else
         StackForPush()->PushAll(head, tail);
     if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
         hook(this);
-    WakeWorkers(count);
+    WakeWorkers(wakeCount);
 }
 
 void JobQueue::WakeWorkers(uint32_t jobCount)

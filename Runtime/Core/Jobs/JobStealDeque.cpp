@@ -8,6 +8,19 @@ enum : int64_t
     kStealDequeMask = JobStealDeque::kCapacity - 1,
 };
 
+// Records are pointer aligned: the low bit of a slot marks a for-each share.
+static const uintptr_t kSlotShareBit = 1;
+
+static uintptr_t SlotOf(const JobInfo* job)
+{
+    return reinterpret_cast<uintptr_t>(job) | ((job->flags & kJobFlagForEach) != 0 ? kSlotShareBit : 0);
+}
+
+static JobInfo* JobOfSlot(uintptr_t slot)
+{
+    return reinterpret_cast<JobInfo*>(slot & ~kSlotShareBit);
+}
+
 JobStealDeque::JobStealDeque() : m_Top(0), m_Bottom(0), m_OwnBottom(0), m_TopSeen(0), m_PendingJobs(0) {}
 
 void JobStealDeque::Claim()
@@ -28,7 +41,7 @@ bool JobStealDeque::Push(JobInfo* job)
     }
     // A taker that read an older top may still read this slot; its swap of the
     // top then fails and it drops what it read, so the slot is an atomic.
-    __atomic_store_n(&m_Slots[bottom & kStealDequeMask], job, __ATOMIC_RELAXED);
+    __atomic_store_n(&m_Slots[bottom & kStealDequeMask], SlotOf(job), __ATOMIC_RELAXED);
     // Publishes the record's fields with it.
     __atomic_store_n(&m_Bottom, bottom + 1, __ATOMIC_RELEASE);
     m_OwnBottom = bottom + 1;
@@ -55,7 +68,7 @@ JobInfo* JobStealDeque::PopNewest()
         return nullptr;
     }
     m_OwnBottom = bottom;
-    return __atomic_load_n(&m_Slots[bottom & kStealDequeMask], __ATOMIC_RELAXED);
+    return JobOfSlot(__atomic_load_n(&m_Slots[bottom & kStealDequeMask], __ATOMIC_RELAXED));
 }
 
 uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most)
@@ -68,7 +81,7 @@ uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most)
         return 0;
     const uint32_t count = bottom - top < most ? static_cast<uint32_t>(bottom - top) : most;
     for (uint32_t i = 0; i < count; ++i)
-        jobs[i] = __atomic_load_n(&m_Slots[(top + i) & kStealDequeMask], __ATOMIC_RELAXED);
+        jobs[i] = JobOfSlot(__atomic_load_n(&m_Slots[(top + i) & kStealDequeMask], __ATOMIC_RELAXED));
     // Only takes move the top, and the owner never writes a slot between the
     // top and the bottom: the records read are still there if the top is.
     if (!__atomic_compare_exchange_n(&m_Top, &top, top + count, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED))
@@ -85,6 +98,14 @@ JobInfo* JobStealDeque::Steal()
 bool JobStealDeque::IsEmpty() const
 {
     return __atomic_load_n(&m_Top, __ATOMIC_RELAXED) >= __atomic_load_n(&m_Bottom, __ATOMIC_RELAXED);
+}
+
+bool JobStealDeque::OldestIsShare() const
+{
+    const int64_t top = __atomic_load_n(&m_Top, __ATOMIC_RELAXED);
+    if (top >= __atomic_load_n(&m_Bottom, __ATOMIC_RELAXED))
+        return false;
+    return (__atomic_load_n(&m_Slots[top & kStealDequeMask], __ATOMIC_RELAXED) & kSlotShareBit) != 0;
 }
 
 bool JobStealDeque::HasSeveral() const

@@ -41,6 +41,8 @@ public:
     // Plain reads, out of date the moment they return.
     bool IsEmpty() const;
     bool HasSeveral() const;
+    // Whether the oldest record is a share of a for-each (a hint as well).
+    bool OldestIsShare() const;
 
     // One thread at a time owns the deque; a new owner starts from the deque as
     // the thieves left it.
@@ -68,5 +70,6 @@ private:
     alignas(128) int64_t m_OwnBottom;
     int64_t m_TopSeen;
     volatile int32_t m_PendingJobs;
-    alignas(128) JobInfo* volatile m_Slots[kCapacity];
+    // Records with a for-each share's mark in the low bit.
+    alignas(128) volatile uintptr_t m_Slots[kCapacity];
 };

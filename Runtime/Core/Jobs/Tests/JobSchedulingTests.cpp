@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/BatchedJobScheduler.h"
@@ -302,5 +303,53 @@ TEST_F(JobSystemTest, BatchedFencesCanBeWaitedOnBeforeTheKickAndChainWithinTheBa
     EXPECT_EQ(order.count.load(), 9);
     EXPECT_EQ(order.violations.load(), 0);
     EXPECT_TRUE(IsJobFenceDone(a));
+    EXPECT_TRUE(WaitUntil([] { return GetJobQueue()->GetPendingJobCount() == 0; }));
+}
+
+// The kick claims each held group with a swap from a guess, racing a thread
+// that starts the same groups through their fences: every job runs once
+// whichever side wins, and the groups all complete. Batches of several sizes
+// (below twice the workers they go on one deque together; above they spread).
+TEST_F(JobSystemTest, BatchKickedWhileAnotherThreadStartsItsGroupsRunsEveryJobOnce)
+{
+    StartJobSystem(4);
+    const int kBatchSizes[] = {1, 3, 5, 16};
+    for (int batchSize : kBatchSizes)
+    {
+        SCOPED_TRACE(batchSize);
+        for (int round = 0; round < 50; ++round)
+        {
+            std::vector<std::atomic<int>> counters(static_cast<size_t>(batchSize));
+            std::vector<JobFence> fences(static_cast<size_t>(batchSize));
+            BatchedJobScheduler batch(0, BatchedJobScheduler::kBatchSizeNever);
+            for (int i = 0; i < batchSize; ++i)
+                batch.ScheduleJob(fences[i], &CountJob, &counters[i]);
+            std::atomic<bool> ready{false};
+            std::atomic<bool> go{false};
+            std::thread waiter(
+                [&]
+                {
+                    ready = true;
+                    // A spin, not a sleep: both sides start within a few instructions.
+                    while (!go.load())
+                    {
+                    }
+                    for (int i = batchSize - 1; i >= 0; --i)
+                        WaitForJobFence(fences[i]);
+                });
+            while (!ready.load())
+            {
+            }
+            go = true;
+            // Meets the waiter somewhere in the batch; the round moves the meeting point.
+            for (volatile int spin = 0; spin < round * 20; ++spin)
+            {
+            }
+            batch.KickJobs();
+            waiter.join();
+            for (int i = 0; i < batchSize; ++i)
+                EXPECT_EQ(counters[i].load(), 1) << "job " << i;
+        }
+    }
     EXPECT_TRUE(WaitUntil([] { return GetJobQueue()->GetPendingJobCount() == 0; }));
 }
