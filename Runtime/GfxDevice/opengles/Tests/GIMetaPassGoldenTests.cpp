@@ -12,17 +12,12 @@
 #include "Runtime/GI/Inputs/GIMetaPass.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
-#include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaPassDeviceGLES.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Shaders/Authoring/ShaderAuthoring.h"
-#include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
-#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
-#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
-#include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture/TestSupport/RenderTextureTestSupport.h"
@@ -92,24 +87,14 @@ FastPropertyName MetaPropertyName(const char* text)
     return name;
 }
 
-class GIMetaPassGoldenTest : public MesaDeviceTest
+class GIMetaPassGoldenTest : public MesaPassDeviceTest
 {
 protected:
     void SetUp() override
     {
-        MesaDeviceTest::SetUp();
+        MesaPassDeviceTest::SetUp();
         if (IsSkipped())
             return;
-        m_OwnTags = !AreShaderTagsInitialized();
-        if (m_OwnTags)
-            InitShaderTags();
-        {
-            GfxLogCapture quiet;
-            ASSERT_NE(CreateDevice(3), nullptr);
-        }
-        SetGfxDevice(m_Device);
-        SetBackendGfxDevice(m_Device);
-        InitializeGlobalPassState();
         EnableRenderTextures(2048);
         TemporaryRenderTexturePool::Create();
         m_Shader = LoadAuthoredTestShader(m_Objects, m_Loaded, MetaShader());
@@ -133,18 +118,8 @@ protected:
                 DestroyObjectImmediate(renderer, true);
             for (Material* material : m_Materials)
                 DestroyObjectImmediate(material, true);
-            // The meshes' vertex declarations are this device's.
-            CleanupMeshVertexFormatManager();
-            for (Shader* shader : m_Loaded)
-                shader->ResetToDefaultRuntimeShader();
-            CleanupShaderDefaults();
-            CleanupGlobalPassState();
-            SetGfxDevice(nullptr);
-            SetBackendGfxDevice(nullptr);
         }
-        if (m_OwnTags)
-            CleanupShaderTags();
-        MesaDeviceTest::TearDown();
+        MesaPassDeviceTest::TearDown();
     }
 
     // A material of the meta shader; lightmap flags 1 (realtime emissive) where it emits, else the
@@ -212,16 +187,13 @@ protected:
         return {t[0], t[1], t[2], t[3]};
     }
 
-    PropertyNameRegistryTestScope m_PropertyNames;
     ShaderObjectTestScope m_Objects{&RegisterTextureClass,   &RegisterTexture2DClass, &RegisterRenderTextureClass,
                                     &RegisterMaterialClass,  &RegisterMeshClass,      &RegisterComponentClass,
                                     &RegisterBehaviourClass, &RegisterRendererClass,  &RegisterMeshRendererClass};
-    std::vector<Shader*> m_Loaded;
     std::vector<Material*> m_Materials;
     std::vector<MeshRenderer*> m_Renderers;
     Shader* m_Shader = nullptr;
     Mesh* m_Quad = nullptr;
-    bool m_OwnTags = false;
 };
 
 TEST_F(GIMetaPassGoldenTest, AlbedoLandsInTheAtlasAndDilationFillsTheGutters)
