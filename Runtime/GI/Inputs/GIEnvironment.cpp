@@ -2,6 +2,7 @@
 #include "Runtime/GI/Inputs/GIEnvironment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -137,6 +138,70 @@ bool RenderGIEnvironment(const GIEnvironmentInputs& inputs, int32_t size, GIEnvi
     }
     FillGIEnvironmentColor(inputs.skyColor, size, output);
     return true;
+}
+
+namespace
+{
+// The view axes of the faces, in face order (first, second, third).
+const float kFaceAxes[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+constexpr float kFourPi = 12.566371f;
+
+// The solid angle of the face's corner rectangle from its centre to (x, y), on the unit cube.
+float CornerSolidAngle(float x, float y)
+{
+    return std::atan2(x * y, std::sqrt(x * x + y * y + 1.0f));
+}
+} // namespace
+
+void ProjectGIEnvironmentToSH(const GIEnvironmentTexel* cube, int32_t size, SphericalHarmonicsL2& result)
+{
+    result.SetZero();
+    if (cube == nullptr || size <= 0)
+        return;
+    float sums[3][SphericalHarmonicsL2::kCoeffCount] = {};
+    float totalWeight = 0.0f;
+    const float step = 2.0f / float(size);
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        const float(*axes)[3] = kFaceAxes[face];
+        for (int32_t y = 0; y < size; ++y)
+            for (int32_t x = 0; x < size; ++x)
+            {
+                const float u = (float(x) + 0.5f) * step - 1.0f;
+                const float v = (float(y) + 0.5f) * step - 1.0f;
+                float d[3];
+                for (int c = 0; c < 3; ++c)
+                    d[c] = u * axes[0][c] + v * axes[1][c] - axes[2][c];
+                const float inverseLength = 1.0f / std::sqrt(u * u + v * v + 1.0f);
+                const float dx = d[0] * inverseLength, dy = d[1] * inverseLength, dz = d[2] * inverseLength;
+                const float x0 = u - 0.5f * step, x1 = u + 0.5f * step, y0 = v - 0.5f * step, y1 = v + 0.5f * step;
+                const float weight = CornerSolidAngle(x0, y0) - CornerSolidAngle(x0, y1) - CornerSolidAngle(x1, y0) +
+                                     CornerSolidAngle(x1, y1);
+                totalWeight += weight;
+                const float basis[SphericalHarmonicsL2::kCoeffCount] = {0.2820948f,
+                                                                        0.4886025f * dy,
+                                                                        0.4886025f * dz,
+                                                                        0.4886025f * dx,
+                                                                        1.0925484f * dx * dy,
+                                                                        1.0925484f * dy * dz,
+                                                                        0.3153916f * (3.0f * dz * dz - 1.0f),
+                                                                        1.0925484f * dx * dz,
+                                                                        0.5462742f * (dx * dx - dy * dy)};
+                const GIEnvironmentTexel& t =
+                    cube[(size_t(face) * size_t(size) + size_t(y)) * size_t(size) + size_t(x)];
+                const float radiance[3] = {t.r, t.g, t.b};
+                for (int channel = 0; channel < 3; ++channel)
+                    for (int i = 0; i < SphericalHarmonicsL2::kCoeffCount; ++i)
+                        sums[channel][i] += radiance[channel] * basis[i] * weight;
+            }
+    }
+    const float scale = kFourPi / totalWeight;
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < SphericalHarmonicsL2::kCoeffCount; ++i)
+            result.GetCoefficient(channel, i) = sums[channel][i] * scale;
 }
 
 Hash128 ComputeDirectionHash(const Vector3f& direction)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Hashing/Hash128.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 class Material;
@@ -83,6 +84,11 @@ void FillGIEnvironmentColor(const ColorRGBA& color, int32_t size, GIEnvironmentT
 // other than ARGB32 and ARGBFloat leave the face as it was.
 void ConvertGIEnvironmentFace(GIEnvironmentTexel* output, float intensity, const GIEnvironmentFaceImage& image,
                               int32_t face, bool linearize);
+
+// The cube's radiance projected on the nine real L2 harmonics (sum of radiance x basis x solid angle
+// over every texel, with each texel's exact solid angle on the cube): the environment as a probe. Texel (x, y) of a face looks along x' * first axis + y' * second axis - third axis, with x'
+// and y' the texel centre in -1 ... 1.
+void ProjectGIEnvironmentToSH(const GIEnvironmentTexel* cube, int32_t size, SphericalHarmonicsL2& result);
 
 Hash128 ComputeGIEnvironmentHash(const GIEnvironmentInputs& inputs);
 Hash128 ComputeSkyboxHash(const GIEnvironmentInputs& inputs);

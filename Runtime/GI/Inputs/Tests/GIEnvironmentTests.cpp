@@ -283,3 +283,39 @@ TEST(GIEnvironmentHash, DirectionHashSaturates)
     EXPECT_EQ(ComputeDirectionHash(Vector3f(0.0f, -1.0f, 0.4996f)), ComputeHash128(plain, 12));
 }
 } // namespace
+
+namespace
+{
+// A constant radiance c projects to c x Y00 x 4 pi = c x 2 sqrt(pi) on the first harmonic (Y00 is
+// 1 / (2 sqrt(pi))) and to nothing on the others; one lit face lands on its own axis's harmonic.
+TEST(GIEnvironmentProjection, ConstantAndSingleFaceEnvironments)
+{
+    constexpr int32_t size = 8;
+    std::vector<GIEnvironmentTexel> cube(size_t(6) * size * size, GIEnvironmentTexel{1.0f, 0.5f, 0.25f, 1.0f});
+    SphericalHarmonicsL2 sh;
+    ProjectGIEnvironmentToSH(cube.data(), size, sh);
+    const float kTwoSqrtPi = 3.5449077f;
+    EXPECT_NEAR(sh.GetCoefficient(0, 0), kTwoSqrtPi, 1e-4f);
+    EXPECT_NEAR(sh.GetCoefficient(1, 0), 0.5f * kTwoSqrtPi, 1e-4f);
+    EXPECT_NEAR(sh.GetCoefficient(2, 0), 0.25f * kTwoSqrtPi, 1e-4f);
+    for (int i = 1; i < 9; ++i)
+        EXPECT_NEAR(sh.GetCoefficient(0, i), 0.0f, 2e-3f) << i;
+
+    // Faces +X (0), +Y (2), +Z (4): harmonics 3 (x), 1 (y) and 2 (z).
+    const int axisOfFace[3][2] = {{0, 3}, {2, 1}, {4, 2}};
+    for (const auto& entry : axisOfFace)
+    {
+        std::vector<GIEnvironmentTexel> lit(cube.size(), GIEnvironmentTexel{0, 0, 0, 1});
+        std::fill(lit.begin() + size_t(entry[0]) * size * size, lit.begin() + size_t(entry[0] + 1) * size * size,
+                  GIEnvironmentTexel{1, 1, 1, 1});
+        ProjectGIEnvironmentToSH(lit.data(), size, sh);
+        for (int i = 1; i <= 3; ++i)
+        {
+            if (i == entry[1])
+                EXPECT_GT(sh.GetCoefficient(0, i), 0.1f) << "face " << entry[0];
+            else
+                EXPECT_NEAR(sh.GetCoefficient(0, i), 0.0f, 1e-4f) << "face " << entry[0] << " harmonic " << i;
+        }
+    }
+}
+} // namespace
