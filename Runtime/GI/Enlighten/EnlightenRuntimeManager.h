@@ -16,6 +16,9 @@
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/GI/Enlighten/GIDataStore.h"
 #include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/GI/Inputs/GIEnvironment.h"
+#include "Runtime/GI/Inputs/GILightSelection.h"
+#include "Runtime/GI/Inputs/GILightSet.h"
 #include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
 #include "StandIns/GIKit/EnlightenUpdateManager.h"
 
@@ -41,6 +44,14 @@ struct GIRuntimeInputs
     float indirectOutputScale = 1.0f;
     float temporalCoherenceThreshold = 1.0f;
     int32_t realtimeGICPUUsage = 0; // percent, of the current graphics tier
+    // Realtime lightmaps on and the environment lit in realtime (mode 0, or nothing baked).
+    bool realtimeEnvironment = false;
+    // What the environment hash and capture read, and where its skybox faces come from (null: no
+    // device capture, so a skybox environment is not sent).
+    GIEnvironmentInputs environment;
+    GIEnvironmentFaceSource* environmentFaces = nullptr;
+    // The graphics settings' light switches.
+    GILightHashSettings lightSwitches;
 };
 
 // From the current lightmap settings and graphics settings (what is missing keeps the defaults).
@@ -106,6 +117,8 @@ public:
     bool IsSuspended() const { return m_Suspended; }
     int32_t GetWorkerThreadCountInUse() const { return m_WorkerThreadCount; }
     const std::set<Geo::GeoGuid>& GetPendingAlbedo() const { return m_PendingAlbedo; }
+    const GILightSet& GetLightSet() const { return m_LightSet; }
+    const Hash128& GetEnvironmentHash() const { return m_EnvironmentHash; }
     // Sends a system's albedo to the kit; false when its buffers cannot be had.
     bool ApplyAlbedo(const Geo::GeoGuid& system);
     void SetIrradianceFormatForTests(int32_t format) { m_IrradianceFormat = format; }
@@ -136,6 +149,7 @@ private:
     int32_t LoadProbeSetsWithinBudget(const core::string& folder, const Hash128Set& hashes, int32_t budgetMs);
     void UpdateSolveParameters(bool force);
     void UpdateEnvironment();
+    void UpdateLights();
     void SendPendingAlbedo();
     void UploadAndReleaseAtlases(bool& outputsChanged, bool& probesChanged);
     void ReleaseUnusedAtlases();
@@ -164,6 +178,9 @@ private:
     std::map<Hash128, Geo::GeoGuid> m_CurrentProbeSetGuids;
     Hash128 m_EnvironmentHash;
     int32_t m_EnvironmentResolution = 8;
+    // resolution x resolution texels per face, six faces.
+    dynamic_array<GIEnvironmentTexel> m_EnvironmentBuffer{kMemGI};
+    GILightSet m_LightSet;
     Geo::GeoGuid m_EnvironmentGuid{0, 8};
     bool m_TextureUploadEnabled = true;
     bool m_Suspended = false;

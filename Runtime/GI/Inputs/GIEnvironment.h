@@ -86,8 +86,8 @@ void ConvertGIEnvironmentFace(GIEnvironmentTexel* output, float intensity, const
                               int32_t face, bool linearize);
 
 // The cube's radiance projected on the nine real L2 harmonics (sum of radiance x basis x solid angle
-// over every texel, with each texel's exact solid angle on the cube): the environment as a probe. Texel (x, y) of a face looks along x' * first axis + y' * second axis - third axis, with x'
-// and y' the texel centre in -1 ... 1.
+// over every texel, with each texel's exact solid angle on the cube): the environment as a probe. Texel (x, y) of a
+// face looks along x' * first axis + y' * second axis - third axis, with x' and y' the texel centre in -1 ... 1.
 void ProjectGIEnvironmentToSH(const GIEnvironmentTexel* cube, int32_t size, SphericalHarmonicsL2& result);
 
 Hash128 ComputeGIEnvironmentHash(const GIEnvironmentInputs& inputs);

@@ -390,8 +390,8 @@ TEST_F(GIManagerTest, InvalidatedEnvironmentIsTakenBackOnce)
     size_t removals = 0;
     for (const std::string& line : log)
         removals += line.rfind("RemoveEnvironment", 0) == 0 ? 1 : 0;
-    // Nothing in this player captures the environment: the invalidated hash makes one removal and no
-    // environment is ever sent.
+    // Without realtime environment lighting the hash is 0: the invalidated hash makes one removal and
+    // no environment is sent.
     EXPECT_EQ(removals, 1u);
     EXPECT_FALSE(m_Manager->GetUpdateManager()->HasEnvironment());
 }
