@@ -143,12 +143,6 @@ void EnlightenRuntimeManager::FlushKit()
         m_UpdateManager->FlushAndWait();
 }
 
-bool EnlightenRuntimeManager::UpdateMaterialEmission(Object*, const ColorRGBA&)
-{
-    // Animated emission needs the meta pass, which this player does not have.
-    return false;
-}
-
 bool EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t rendererInstanceID)
 {
     const EnlightenSceneMapping* mapping = Inputs().sceneMapping;
@@ -173,17 +167,6 @@ void EnlightenRuntimeManager::InvalidateEnvironment()
     m_EnvironmentHash = Hash128(~uint64_t(0), ~uint64_t(0));
 }
 
-bool EnlightenRuntimeManager::ApplyAlbedo(const Geo::GeoGuid& system)
-{
-    auto hash = m_SystemGuidToHash.find(system);
-    RadiosityData* data = hash != m_SystemGuidToHash.end() ? m_DataStore.FindSystem(hash->second) : nullptr;
-    if (data == nullptr || m_UpdateManager == nullptr || data->GetAlbedoBuffer() == nullptr ||
-        data->GetAlbedoTextureData() == nullptr)
-        return false;
-    m_UpdateManager->SetSystemEnvironment(system, m_EnvironmentGuid);
-    return true;
-}
-
 void EnlightenRuntimeManager::SendPendingAlbedo()
 {
     if (m_PendingAlbedo.empty())
@@ -200,7 +183,7 @@ void EnlightenRuntimeManager::SendPendingAlbedo()
             ranOut = true;
             break;
         }
-        if (ApplyAlbedo(guid))
+        if (ApplyAlbedo(guid, m_AlbedoFailureLogged.count(guid) == 0))
         {
             m_PendingAlbedo.erase(guid);
             m_AlbedoFailureLogged.erase(guid);
@@ -310,11 +293,7 @@ void EnlightenRuntimeManager::Update()
         return;
     if (m_UpdateManager->IsWorkerBusy() && !m_SynchronousMode)
         return;
-    // Re-rendering albedo and emission needs the meta pass, which this player does not have: the
-    // systems go straight on to the albedo send with the buffers they hold.
-    for (const Geo::GeoGuid& guid : m_PendingRerender)
-        m_PendingAlbedo.insert(guid);
-    m_PendingRerender.clear();
+    ProcessPendingRerenders(8);
     UpdateEnvironment();
     UpdateLights();
     UpdateSolveParameters(false);

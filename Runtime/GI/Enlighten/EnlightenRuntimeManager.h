@@ -19,6 +19,7 @@
 #include "Runtime/GI/Inputs/GIEnvironment.h"
 #include "Runtime/GI/Inputs/GILightSelection.h"
 #include "Runtime/GI/Inputs/GILightSet.h"
+#include "Runtime/GI/Inputs/GIMetaPass.h"
 #include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
 #include "StandIns/GIKit/EnlightenUpdateManager.h"
 
@@ -52,6 +53,10 @@ struct GIRuntimeInputs
     GIEnvironmentFaceSource* environmentFaces = nullptr;
     // The graphics settings' light switches.
     GILightHashSettings lightSwitches;
+    // The meta pass that re-renders a system's albedo and emission, and what it reads.
+    GIAlbedoRenderFunction renderAlbedo = &RenderGIAlbedo;
+    GIEmissionRenderFunction renderEmission = &RenderGIEmission;
+    GIMetaPassSettings metaPass;
 };
 
 // From the current lightmap settings and graphics settings (what is missing keeps the defaults).
@@ -119,8 +124,13 @@ public:
     const std::set<Geo::GeoGuid>& GetPendingAlbedo() const { return m_PendingAlbedo; }
     const GILightSet& GetLightSet() const { return m_LightSet; }
     const Hash128& GetEnvironmentHash() const { return m_EnvironmentHash; }
-    // Sends a system's albedo to the kit; false when its buffers cannot be had.
+    // Sends a system's albedo and emission buffers to the kit; false (logged) without its data or a
+    // buffer.
     bool ApplyAlbedo(const Geo::GeoGuid& system);
+    // Re-renders queued systems, in GUID order, for about budgetMs; true when none is left. A system
+    // that fails is dropped, one that succeeds goes on to the albedo send.
+    bool ProcessPendingRerenders(int32_t budgetMs);
+    const std::set<Geo::GeoGuid>& GetPendingRerender() const { return m_PendingRerender; }
     void SetIrradianceFormatForTests(int32_t format) { m_IrradianceFormat = format; }
 
 private:
@@ -150,6 +160,8 @@ private:
     void UpdateSolveParameters(bool force);
     void UpdateEnvironment();
     void UpdateLights();
+    bool RerenderSystem(const Geo::GeoGuid& guid, const GIRuntimeInputs& inputs);
+    bool ApplyAlbedo(const Geo::GeoGuid& system, bool logFailure);
     void SendPendingAlbedo();
     void UploadAndReleaseAtlases(bool& outputsChanged, bool& probesChanged);
     void ReleaseUnusedAtlases();

@@ -60,6 +60,12 @@ bool RenderGIEmission(int32_t width, int32_t height, const GIMetaPassRenderer* r
                       uint16_t* output, int32_t downsampleSteps, int32_t dilationSteps, uint32_t flags,
                       bool postProcess, const GITexelImage* chartMap, const GIMetaPassSettings& settings);
 
+// The two as the GI manager calls them (tests give their own).
+typedef bool (*GIAlbedoRenderFunction)(int32_t, int32_t, const GIMetaPassRenderer*, size_t, uint8_t*, int32_t, int32_t,
+                                       uint32_t, bool, const GITexelImage*, const GIMetaPassSettings&);
+typedef bool (*GIEmissionRenderFunction)(int32_t, int32_t, const GIMetaPassRenderer*, size_t, uint16_t*, int32_t,
+                                         int32_t, uint32_t, bool, const GITexelImage*, const GIMetaPassSettings&);
+
 // Draws the renderers into a width x height target and reads it back into pixels (4 or 8 bytes per
 // texel by kind, bottom row first); swizzle turns A, R, G, B bytes into R, G, B, A.
 bool RenderMetaPass(int32_t kind, const GIMetaPassRenderer* renderers, size_t count, uint32_t flags,
