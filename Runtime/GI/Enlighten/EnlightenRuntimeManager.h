@@ -131,6 +131,13 @@ public:
     // that fails is dropped, one that succeeds goes on to the albedo send.
     bool ProcessPendingRerenders(int32_t budgetMs);
     const std::set<Geo::GeoGuid>& GetPendingRerender() const { return m_PendingRerender; }
+
+    // The GI debug visualisation's texture of a system (view types 1 albedo, 2 emission, 3
+    // irradiance, 4 directionality; others, and lit input points, which the kit stand-in does not
+    // give, make none), and the hash of what it shows: the view type seeded with the GUID, then the
+    // albedo version (types 1, 2) or the output version (3, 4, 7).
+    Texture2D* BuildVisualisationTexture(const Geo::GeoGuid& system, int32_t viewType);
+    Hash128 GetVisualisationHash(const Geo::GeoGuid& system, int32_t viewType) const;
     void SetIrradianceFormatForTests(int32_t format) { m_IrradianceFormat = format; }
 
 private:
