@@ -238,7 +238,7 @@ void EnlightenRuntimeManager::UpdateEnvironment()
             m_EnvironmentBuffer.resize(texels, true);
         if (m_EnvironmentBuffer.size() == texels &&
             RenderGIEnvironment(inputs.environment, m_EnvironmentResolution, m_EnvironmentBuffer.data(),
-                                inputs.environmentFaces))
+                                inputs.environmentFaces != nullptr ? inputs.environmentFaces : &m_DeviceFaces))
         {
             m_UpdateManager->UpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution,
                                                &m_EnvironmentBuffer.data()->r);

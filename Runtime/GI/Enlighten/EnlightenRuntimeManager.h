@@ -16,6 +16,7 @@
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/GI/Enlighten/GIDataStore.h"
 #include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/GI/Inputs/GIDeviceEnvironmentFaces.h"
 #include "Runtime/GI/Inputs/GIEnvironment.h"
 #include "Runtime/GI/Inputs/GILightSelection.h"
 #include "Runtime/GI/Inputs/GILightSet.h"
@@ -47,8 +48,8 @@ struct GIRuntimeInputs
     int32_t realtimeGICPUUsage = 0; // percent, of the current graphics tier
     // Realtime lightmaps on and the environment lit in realtime (mode 0, or nothing baked).
     bool realtimeEnvironment = false;
-    // What the environment hash and capture read, and where its skybox faces come from (null: no
-    // device capture, so a skybox environment is not sent).
+    // What the environment hash and capture read, and where its skybox faces come from (null: the
+    // graphics device's, which a device that cannot render refuses, so the skybox is not sent).
     GIEnvironmentInputs environment;
     GIEnvironmentFaceSource* environmentFaces = nullptr;
     // The graphics settings' light switches.
@@ -199,6 +200,7 @@ private:
     int32_t m_EnvironmentResolution = 8;
     // resolution x resolution texels per face, six faces.
     dynamic_array<GIEnvironmentTexel> m_EnvironmentBuffer{kMemGI};
+    GIDeviceEnvironmentFaces m_DeviceFaces;
     GILightSet m_LightSet;
     Geo::GeoGuid m_EnvironmentGuid{0, 8};
     bool m_TextureUploadEnabled = true;

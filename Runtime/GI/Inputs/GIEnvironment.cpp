@@ -47,6 +47,11 @@ Vector3f SunDirection()
 }
 } // namespace
 
+const float kGIEnvironmentFaceAxes[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+
 GIEnvironmentInputs GatherGIEnvironmentInputs()
 {
     GIEnvironmentInputs inputs;
@@ -142,11 +147,6 @@ bool RenderGIEnvironment(const GIEnvironmentInputs& inputs, int32_t size, GIEnvi
 
 namespace
 {
-// The view axes of the faces, in face order (first, second, third).
-const float kFaceAxes[6][3][3] = {
-    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-};
 constexpr float kFourPi = 12.566371f;
 
 // The solid angle of the face's corner rectangle from its centre to (x, y), on the unit cube.
@@ -166,7 +166,7 @@ void ProjectGIEnvironmentToSH(const GIEnvironmentTexel* cube, int32_t size, Sphe
     const float step = 2.0f / float(size);
     for (int32_t face = 0; face < 6; ++face)
     {
-        const float(*axes)[3] = kFaceAxes[face];
+        const float(*axes)[3] = kGIEnvironmentFaceAxes[face];
         for (int32_t y = 0; y < size; ++y)
             for (int32_t x = 0; x < size; ++x)
             {

@@ -26,6 +26,10 @@ struct GIEnvironmentTexel
 };
 static_assert(sizeof(GIEnvironmentTexel) == 16, "the kit takes 16-byte texels");
 
+// The view axes of the cube faces in face order (first, second, third: the rows of the face's view
+// matrix; the face looks along the negated third).
+extern const float kGIEnvironmentFaceAxes[6][3][3];
+
 // What the capture and the hash read: by default from the active scene's render settings, the
 // player's colour space and the lightmap settings' GI settings; tests fill it themselves.
 struct GIEnvironmentInputs

@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture/TestSupport/RenderTextureTestSupport.h"
 
 class MesaPassDeviceTest : public MesaDeviceTest
 {
@@ -55,4 +57,29 @@ protected:
 
 private:
     bool m_OwnTags = false;
+};
+
+// The same with render textures of every format up to 2048 pixels and the temporary pool, for tests
+// that render into textures.
+class MesaRenderTargetDeviceTest : public MesaPassDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MesaPassDeviceTest::SetUp();
+        if (IsSkipped())
+            return;
+        EnableRenderTextures(2048);
+        TemporaryRenderTexturePool::Create();
+    }
+    // After the test's own clean-up.
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            GetTemporaryRenderTexturePool().DestroyAll();
+            TemporaryRenderTexturePool::Destroy();
+        }
+        MesaPassDeviceTest::TearDown();
+    }
 };

@@ -19,8 +19,6 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Shaders/Authoring/ShaderAuthoring.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
-#include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
-#include "Runtime/Graphics/Texture/TestSupport/RenderTextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
@@ -87,16 +85,14 @@ FastPropertyName MetaPropertyName(const char* text)
     return name;
 }
 
-class GIMetaPassGoldenTest : public MesaPassDeviceTest
+class GIMetaPassGoldenTest : public MesaRenderTargetDeviceTest
 {
 protected:
     void SetUp() override
     {
-        MesaPassDeviceTest::SetUp();
+        MesaRenderTargetDeviceTest::SetUp();
         if (IsSkipped())
             return;
-        EnableRenderTextures(2048);
-        TemporaryRenderTexturePool::Create();
         m_Shader = LoadAuthoredTestShader(m_Objects, m_Loaded, MetaShader());
         ASSERT_NE(m_Shader, nullptr);
         ASSERT_TRUE(m_Shader->IsSupported());
@@ -112,14 +108,12 @@ protected:
     {
         if (m_Device != nullptr)
         {
-            GetTemporaryRenderTexturePool().DestroyAll();
-            TemporaryRenderTexturePool::Destroy();
             for (MeshRenderer* renderer : m_Renderers)
                 DestroyObjectImmediate(renderer, true);
             for (Material* material : m_Materials)
                 DestroyObjectImmediate(material, true);
         }
-        MesaPassDeviceTest::TearDown();
+        MesaRenderTargetDeviceTest::TearDown();
     }
 
     // A material of the meta shader; lightmap flags 1 (realtime emissive) where it emits, else the
