@@ -114,6 +114,39 @@ TEST_F(GIManagerInputsTest, ASkyboxThatCannotBeCapturedIsNotSent)
     EXPECT_EQ(Count(NewKitLines(), "RemoveEnvironment"), 1);
 }
 
+TEST_F(GIManagerInputsTest, SolveParametersGoOnlyWhenOneOfTheirsChanges)
+{
+    AddSystem(1, 0x101, 0, 0, 0);
+    Refresh();
+    m_Manager->SyncSceneGI(1, false, m_Folder, false);
+    m_Manager->Update();
+    NewKitLines();
+    struct Step
+    {
+        const char* name;
+        void (*change)(GIRuntimeInputs&);
+        int sent;
+    };
+    const Step steps[] = {
+        {"nothing", [](GIRuntimeInputs&) {}, 0},
+        {"albedo boost (not a solve parameter)", [](GIRuntimeInputs& i) { i.metaPass.albedoBoost = 2.0f; }, 0},
+        {"bounce scale", [](GIRuntimeInputs& i) { i.bounceScale = 0.5f; }, 1},
+        {"indirect output scale", [](GIRuntimeInputs& i) { i.indirectOutputScale = 2.0f; }, 1},
+        {"temporal coherence threshold", [](GIRuntimeInputs& i) { i.temporalCoherenceThreshold = 0.25f; }, 1},
+        {"the same again", [](GIRuntimeInputs& i) { i.temporalCoherenceThreshold = 0.25f; }, 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change(m_Inputs);
+        Refresh();
+        m_Manager->Update();
+        const std::vector<std::string> log = NewKitLines();
+        EXPECT_EQ(Count(log, "SolveParameters"), step.sent);
+        EXPECT_EQ(Count(log, "UpdateEverything -1"), step.sent);
+    }
+}
+
 TEST_F(GIManagerInputsTest, NoLightManagerSendsNoLights)
 {
     AddSystem(1, 0x101, 0, 0, 0);
