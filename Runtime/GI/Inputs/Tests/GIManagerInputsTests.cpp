@@ -23,6 +23,14 @@ protected:
         m_Seen = log.size();
         return lines;
     }
+    // One frame after the inputs were changed; the kit's lines it made.
+    std::vector<std::string> FrameAfter(void (*change)(GIRuntimeInputs&))
+    {
+        change(m_Inputs);
+        Refresh();
+        m_Manager->Update();
+        return NewKitLines();
+    }
     size_t m_Seen = 0;
 };
 
@@ -66,10 +74,7 @@ TEST_F(GIManagerInputsTest, EnvironmentIsSentExactlyWhenItChanges)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.name);
-        step.change(m_Inputs);
-        Refresh();
-        m_Manager->Update();
-        const std::vector<std::string> log = NewKitLines();
+        const std::vector<std::string> log = FrameAfter(step.change);
         EXPECT_EQ(Count(log, "UpdateEnvironment"), step.sent);
         EXPECT_EQ(Count(log, "RemoveEnvironment"), step.removed);
         EXPECT_EQ(m_Manager->GetUpdateManager()->HasEnvironment(), m_Inputs.realtimeEnvironment);
@@ -138,10 +143,7 @@ TEST_F(GIManagerInputsTest, SolveParametersGoOnlyWhenOneOfTheirsChanges)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.name);
-        step.change(m_Inputs);
-        Refresh();
-        m_Manager->Update();
-        const std::vector<std::string> log = NewKitLines();
+        const std::vector<std::string> log = FrameAfter(step.change);
         EXPECT_EQ(Count(log, "SolveParameters"), step.sent);
         EXPECT_EQ(Count(log, "UpdateEverything -1"), step.sent);
     }
