@@ -219,8 +219,8 @@ int32_t SetupGIDebugTextureMaterial(Texture* texture, int32_t viewKind, const Ve
         return -1;
     material->SetTexture(Property("_MainTex"), texture);
     material->SetFloat(Property("_StaticUV1"), UsesStaticUV1(viewKind) ? 1.0f : 0.0f);
-    material->SetColor(Property("_Decode_HDR"),
-                       ColorRGBA(decodeValues.x, decodeValues.y, decodeValues.z, decodeValues.w));
+    // A vector, not a colour: the linear colour space must not convert the decode factors.
+    material->SetVector(Property("_Decode_HDR"), decodeValues);
     const bool convert = (viewKind == kGIDebugEmission || viewKind == kGIDebugIrradiance) && GetActiveColorSpace() == 0;
     material->SetFloat(Property("_ConvertToLinearSpace"), convert ? 1.0f : 0.0f);
     SetDebugLightmapST(scaleOffset);
