@@ -70,9 +70,9 @@ engine_library(Foundation               FOLDERS StandIns/Foundation             
 engine_library(EAGL                     FOLDERS StandIns/EAGL                             DEPENDS Core)
 # The backends' tests also run the device client over them; the OpenGL ES tests also compile the
 # built-in shader texts as the authoring library converts them, tint a material through its
-# managed API's call, draw a skybox with a material and draw a camera's scene loop.
+# managed API's call, draw a skybox with a material, draw a camera's scene loop and the GI meta pass.
 engine_library(GfxDeviceGLES            FOLDERS Runtime/GfxDevice/opengles                DEPENDS Graphics GfxDevice EAGL
-                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings Lighting Rendering)
+                                        TESTS GfxDeviceThreaded ShaderAuthoring MaterialBindings Lighting Rendering GI)
 engine_library(MetalKit                 FOLDERS StandIns/Metal                            DEPENDS Core)
 # Its tests also hold the record of the operations every backend leaves to GfxDevice, which needs
 # the OpenGL ES backend's declarations, and draw the authored built-in shaders' passes.

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
+#include "Runtime/GI/Debug/GIVisualisation.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -39,6 +40,8 @@ OrvixInputLightFalloffTable* CurrentFalloffTable()
 
 void StartRealtimeGI()
 {
+    // The debug visualisation exists either way; it draws only beside a manager.
+    GIVisualisation::Create();
     if (s_Manager != nullptr || !IsGIKitAvailable())
         return;
     s_Allocator = EngineNew<Geo::AnsiAllocator>(kMemGI);
@@ -51,6 +54,7 @@ void StartRealtimeGI()
 
 void StopRealtimeGI()
 {
+    GIVisualisation::Destroy();
     if (s_Manager == nullptr)
         return;
     GetLightDataHooks().currentFalloffTable = nullptr;

@@ -176,38 +176,42 @@ bool MultithreadCpuUpdateManager::AddSystem(CpuSystem* system)
     if (system == nullptr || m_AddedSystems.count(system->GetGuid()) != 0)
         return false;
     m_AddedSystems[system->GetGuid()] = true;
-    Enqueue([this, system] {
+    Enqueue(
+        [this, system]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Systems[system->GetGuid()] = system;
-        }
-        Record("AddSystem " + GuidText(system->GetGuid()));
-    });
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Systems[system->GetGuid()] = system;
+            }
+            Record("AddSystem " + GuidText(system->GetGuid()));
+        });
     return true;
 }
 
 void MultithreadCpuUpdateManager::RemoveSystem(const Geo::GeoGuid& guid)
 {
     m_AddedSystems.erase(guid);
-    Enqueue([this, guid] {
-        CpuSystem* system = nullptr;
+    Enqueue(
+        [this, guid]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            auto found = m_Systems.find(guid);
-            if (found != m_Systems.end())
+            CpuSystem* system = nullptr;
             {
-                system = found->second;
-                m_Systems.erase(found);
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                auto found = m_Systems.find(guid);
+                if (found != m_Systems.end())
+                {
+                    system = found->second;
+                    m_Systems.erase(found);
+                }
             }
-        }
-        Record("RemoveSystem " + GuidText(guid) + (system ? "" : " (unknown)"));
-        DeleteSystemOnWorker(system);
-    });
+            Record("RemoveSystem " + GuidText(guid) + (system ? "" : " (unknown)"));
+            DeleteSystemOnWorker(system);
+        });
 }
 
 SolutionSpace* MultithreadCpuUpdateManager::AllocateSystemSolutionSpace(const RadSystemCore* core,
-                                                                         IGpuTexture* const* outputs, int32_t count,
-                                                                         int32_t formatCode)
+                                                                        IGpuTexture* const* outputs, int32_t count,
+                                                                        int32_t formatCode)
 {
     if (core == nullptr || count < 0 || count > 2)
         return nullptr;
@@ -227,40 +231,57 @@ void MultithreadCpuUpdateManager::SetSystemSolutionSpace(CpuSystem* system, Solu
     if (system == nullptr)
         return;
     Geo::GeoGuid guid = system->GetGuid();
-    Enqueue([this, system, space, guid] {
-        system->m_SolutionSpace = space;
-        Record("SetSolutionSpace " + GuidText(guid) + " format=" + std::to_string(space ? space->m_FormatCode : -1));
-    });
+    Enqueue(
+        [this, system, space, guid]
+        {
+            system->m_SolutionSpace = space;
+            Record("SetSolutionSpace " + GuidText(guid) +
+                   " format=" + std::to_string(space ? space->m_FormatCode : -1));
+        });
 }
 
 void MultithreadCpuUpdateManager::ReleaseSystemSolutionSpaces(SolutionSpace* const* spaces, int32_t count)
 {
     std::vector<SolutionSpace*> list(spaces, spaces + count);
-    Enqueue([this, list] {
-        for (SolutionSpace* space : list)
+    Enqueue(
+        [this, list]
         {
-            if (space == nullptr)
-                continue;
+            for (SolutionSpace* space : list)
             {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                for (auto& entry : m_Systems)
-                    if (entry.second->m_SolutionSpace == space)
-                        entry.second->m_SolutionSpace = nullptr;
+                if (space == nullptr)
+                    continue;
+                {
+                    std::lock_guard<std::mutex> lock(m_Mutex);
+                    for (auto& entry : m_Systems)
+                        if (entry.second->m_SolutionSpace == space)
+                            entry.second->m_SolutionSpace = nullptr;
+                }
+                for (IGpuTexture* output : space->m_Outputs)
+                    if (output != nullptr)
+                        output->Release();
+                Geo::GeoDelete(space, "SolutionSpace");
             }
-            for (IGpuTexture* output : space->m_Outputs)
-                if (output != nullptr)
-                    output->Release();
-            Geo::GeoDelete(space, "SolutionSpace");
-        }
-        Record("ReleaseSolutionSpaces " + std::to_string(list.size()));
-    });
+            Record("ReleaseSolutionSpaces " + std::to_string(list.size()));
+        });
 }
 
 void MultithreadCpuUpdateManager::SetSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment)
 {
-    Enqueue([this, system, environment] {
-        Record("SetParameter " + GuidText(system) + " environment=" + GuidText(environment));
-    });
+    Enqueue([this, system, environment]
+            { Record("SetParameter " + GuidText(system) + " environment=" + GuidText(environment)); });
+}
+
+void MultithreadCpuUpdateManager::SetSystemAlbedoData(const Geo::GeoGuid& system, const void* albedo,
+                                                      const void* emissive, const void* transparency, uint32_t flags)
+{
+    const bool complete = albedo != nullptr && emissive != nullptr;
+    const bool transparent = transparency != nullptr;
+    Enqueue(
+        [this, system, complete, transparent, flags]
+        {
+            Record("SetAlbedoData " + GuidText(system) + (complete ? "" : " incomplete") +
+                   (transparent ? " transparency" : "") + " flags=" + std::to_string(flags));
+        });
 }
 
 ProbeSet* MultithreadCpuUpdateManager::AllocateProbeSet(const RadProbeSetCore* core, const void* positions,
@@ -285,33 +306,37 @@ bool MultithreadCpuUpdateManager::AddProbeSet(ProbeSet* probeSet)
     if (probeSet == nullptr || m_AddedProbeSets.count(probeSet->guid) != 0)
         return false;
     m_AddedProbeSets[probeSet->guid] = true;
-    Enqueue([this, probeSet] {
+    Enqueue(
+        [this, probeSet]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_ProbeSets[probeSet->guid] = probeSet;
-        }
-        Record("AddProbeSet " + GuidText(probeSet->guid) + " bytes=" + std::to_string(probeSet->outputBytes));
-    });
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_ProbeSets[probeSet->guid] = probeSet;
+            }
+            Record("AddProbeSet " + GuidText(probeSet->guid) + " bytes=" + std::to_string(probeSet->outputBytes));
+        });
     return true;
 }
 
 void MultithreadCpuUpdateManager::RemoveProbeSet(const Geo::GeoGuid& guid)
 {
     m_AddedProbeSets.erase(guid);
-    Enqueue([this, guid] {
-        ProbeSet* probeSet = nullptr;
+    Enqueue(
+        [this, guid]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            auto found = m_ProbeSets.find(guid);
-            if (found != m_ProbeSets.end())
+            ProbeSet* probeSet = nullptr;
             {
-                probeSet = found->second;
-                m_ProbeSets.erase(found);
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                auto found = m_ProbeSets.find(guid);
+                if (found != m_ProbeSets.end())
+                {
+                    probeSet = found->second;
+                    m_ProbeSets.erase(found);
+                }
             }
-        }
-        Record("RemoveProbeSet " + GuidText(guid) + (probeSet ? "" : " (unknown)"));
-        Geo::GeoDelete(probeSet, "ProbeSet");
-    });
+            Record("RemoveProbeSet " + GuidText(guid) + (probeSet ? "" : " (unknown)"));
+            Geo::GeoDelete(probeSet, "ProbeSet");
+        });
 }
 
 void MultithreadCpuUpdateManager::ReleaseProbeSet(ProbeSet* probeSet)
@@ -321,76 +346,87 @@ void MultithreadCpuUpdateManager::ReleaseProbeSet(ProbeSet* probeSet)
 
 void MultithreadCpuUpdateManager::SetProbeSetEnvironment(const Geo::GeoGuid& probeSet, const Geo::GeoGuid& environment)
 {
-    Enqueue([this, probeSet, environment] {
-        Record("SetParameter " + GuidText(probeSet) + " environment=" + GuidText(environment));
-    });
+    Enqueue([this, probeSet, environment]
+            { Record("SetParameter " + GuidText(probeSet) + " environment=" + GuidText(environment)); });
 }
 
 void MultithreadCpuUpdateManager::UpdateLight(const LightRecord& light)
 {
-    Enqueue([this, light] {
+    Enqueue(
+        [this, light]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Lights[light.guid] = light;
-        }
-        Record("UpdateLight " + GuidText(light.guid) + " type=" + std::to_string(light.type));
-    });
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Lights[light.guid] = light;
+            }
+            Record("UpdateLight " + GuidText(light.guid) + " type=" + std::to_string(light.type));
+        });
 }
 
 void MultithreadCpuUpdateManager::RemoveLight(const Geo::GeoGuid& guid)
 {
-    Enqueue([this, guid] {
+    Enqueue(
+        [this, guid]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Lights.erase(guid);
-        }
-        Record("RemoveLight " + GuidText(guid));
-    });
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Lights.erase(guid);
+            }
+            Record("RemoveLight " + GuidText(guid));
+        });
 }
 
 void MultithreadCpuUpdateManager::UpdateEnvironment(const Geo::GeoGuid& guid, int32_t resolution, const float*)
 {
-    Enqueue([this, guid, resolution] {
+    Enqueue(
+        [this, guid, resolution]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_HasEnvironment = true;
-        }
-        Record("UpdateEnvironment " + GuidText(guid) + " resolution=" + std::to_string(resolution));
-    });
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_HasEnvironment = true;
+            }
+            Record("UpdateEnvironment " + GuidText(guid) + " resolution=" + std::to_string(resolution));
+        });
 }
 
 void MultithreadCpuUpdateManager::RemoveEnvironment(const Geo::GeoGuid& guid)
 {
-    Enqueue([this, guid] {
+    Enqueue(
+        [this, guid]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_HasEnvironment = false;
-        }
-        Record("RemoveEnvironment " + GuidText(guid));
-    });
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_HasEnvironment = false;
+            }
+            Record("RemoveEnvironment " + GuidText(guid));
+        });
 }
 
 void MultithreadCpuUpdateManager::SetSolveParameters(const SolveParameters& parameters)
 {
-    Enqueue([this, parameters] {
-        char text[160];
-        snprintf(text, sizeof(text), "SolveParameters mode=%d indirect=%g bounce=%g coherence=%g", parameters.m_Mode,
-                 double(parameters.m_IndirectOutputScale), double(parameters.m_BounceScale),
-                 double(parameters.m_TemporalCoherenceThreshold));
-        Record(text);
-    });
+    Enqueue(
+        [this, parameters]
+        {
+            char text[160];
+            snprintf(text, sizeof(text), "SolveParameters mode=%d indirect=%g bounce=%g coherence=%g",
+                     parameters.m_Mode, double(parameters.m_IndirectOutputScale), double(parameters.m_BounceScale),
+                     double(parameters.m_TemporalCoherenceThreshold));
+            Record(text);
+        });
 }
 
 void MultithreadCpuUpdateManager::UpdateEverything(int32_t flags)
 {
-    Enqueue([this, flags] {
+    Enqueue(
+        [this, flags]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            for (auto& entry : m_Systems)
-                entry.second->SetPendingUpdateCount(1);
-        }
-        Record("UpdateEverything " + std::to_string(flags));
-    });
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                for (auto& entry : m_Systems)
+                    entry.second->SetPendingUpdateCount(1);
+            }
+            Record("UpdateEverything " + std::to_string(flags));
+        });
 }
 
 void MultithreadCpuUpdateManager::EnqueueWorkerCommand()
@@ -437,44 +473,48 @@ void MultithreadCpuUpdateManager::StopWorker()
 
 void MultithreadCpuUpdateManager::CommitTestOutput(const Geo::GeoGuid& guid, uint32_t texel, bool valid)
 {
-    Enqueue([this, guid, texel, valid] {
-        CpuSystem* system = nullptr;
+    Enqueue(
+        [this, guid, texel, valid]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            auto found = m_Systems.find(guid);
-            system = found != m_Systems.end() ? found->second : nullptr;
-        }
-        if (system == nullptr || system->m_SolutionSpace == nullptr)
-        {
-            Record("CommitTestOutput " + GuidText(guid) + " (no solution space)");
-            return;
-        }
-        SolutionSpace* space = system->m_SolutionSpace;
-        space->m_Pending = true;
-        space->m_PendingTexel = texel;
-        space->m_Valid[0] = space->m_Valid[1] = valid;
-        system->UpdateOutputTextures();
-        Record("CommitTestOutput " + GuidText(guid));
-    });
+            CpuSystem* system = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                auto found = m_Systems.find(guid);
+                system = found != m_Systems.end() ? found->second : nullptr;
+            }
+            if (system == nullptr || system->m_SolutionSpace == nullptr)
+            {
+                Record("CommitTestOutput " + GuidText(guid) + " (no solution space)");
+                return;
+            }
+            SolutionSpace* space = system->m_SolutionSpace;
+            space->m_Pending = true;
+            space->m_PendingTexel = texel;
+            space->m_Valid[0] = space->m_Valid[1] = valid;
+            system->UpdateOutputTextures();
+            Record("CommitTestOutput " + GuidText(guid));
+        });
 }
 
 void MultithreadCpuUpdateManager::CommitTestProbeOutput(const Geo::GeoGuid& guid, float value)
 {
-    Enqueue([this, guid, value] {
-        ProbeSet* probeSet = nullptr;
+    Enqueue(
+        [this, guid, value]
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            auto found = m_ProbeSets.find(guid);
-            probeSet = found != m_ProbeSets.end() ? found->second : nullptr;
-        }
-        if (probeSet == nullptr)
-            return;
-        float* out = static_cast<float*>(probeSet->output);
-        for (uint32_t i = 0; out != nullptr && i < probeSet->outputBytes / 4; ++i)
-            out[i] = value;
-        probeSet->updateCounter.fetch_add(1);
-        Record("CommitTestProbeOutput " + GuidText(guid));
-    });
+            ProbeSet* probeSet = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                auto found = m_ProbeSets.find(guid);
+                probeSet = found != m_ProbeSets.end() ? found->second : nullptr;
+            }
+            if (probeSet == nullptr)
+                return;
+            float* out = static_cast<float*>(probeSet->output);
+            for (uint32_t i = 0; out != nullptr && i < probeSet->outputBytes / 4; ++i)
+                out[i] = value;
+            probeSet->updateCounter.fetch_add(1);
+            Record("CommitTestProbeOutput " + GuidText(guid));
+        });
 }
 
 std::vector<std::string> MultithreadCpuUpdateManager::GetLog() const

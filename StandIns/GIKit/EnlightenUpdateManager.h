@@ -164,6 +164,9 @@ public:
     void SetSystemSolutionSpace(CpuSystem* system, SolutionSpace* space);
     void ReleaseSystemSolutionSpaces(SolutionSpace* const* spaces, int32_t count);
     void SetSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment);
+    // The system's albedo and emissive buffers (and an optional transparency buffer) for its next solves.
+    void SetSystemAlbedoData(const Geo::GeoGuid& system, const void* albedo, const void* emissive,
+                             const void* transparency, uint32_t flags);
 
     // Probe sets.
     ProbeSet* AllocateProbeSet(const RadProbeSetCore* core, const void* positions, int32_t shOrder, void* output,

@@ -273,6 +273,63 @@ size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterial
     return material ? 16 : 0;
 }
 
+namespace
+{
+bool CopyTexture(const InputWorkspace* workspace, const TextureParameters& texture, void* buffer, size_t texelBytes)
+{
+    if (workspace == nullptr || buffer == nullptr || texture.pixels == nullptr || texture.width != workspace->width ||
+        texture.height != workspace->height || size_t(texture.rowStride) < size_t(texture.width) * texelBytes)
+        return false;
+    const size_t rowBytes = size_t(texture.width) * texelBytes;
+    for (int32_t y = 0; y < texture.height; ++y)
+        memcpy(static_cast<uint8_t*>(buffer) + 16 + size_t(y) * rowBytes,
+               static_cast<const uint8_t*>(texture.pixels) + size_t(y) * size_t(texture.rowStride), rowBytes);
+    return true;
+}
+} // namespace
+
+bool InitialiseAlbedoBufferFromTexture(const InputWorkspace* workspace, const TextureParameters& texture,
+                                       void* albedoBuffer)
+{
+    return CopyTexture(workspace, texture, albedoBuffer, 4);
+}
+
+bool InitialiseEmissiveBufferFromTexture(const InputWorkspace* workspace, const TextureParameters& texture,
+                                         void* emissiveBuffer)
+{
+    return CopyTexture(workspace, texture, emissiveBuffer, 8);
+}
+
+bool InitialiseMaterialEmissiveAsDynamic(const ClusterAlbedoWorkspaceMaterialData* material, void* dynamicWorkspace,
+                                         void* lookupWorkspace, const Geo::GeoGuid&, const Geo::GeoGuid&,
+                                         const Geo::GeoGuid&)
+{
+    return material != nullptr && dynamicWorkspace != nullptr && lookupWorkspace != nullptr;
+}
+
+bool SetMaterialEmissiveColour(const ClusterAlbedoWorkspaceMaterialData* material, void* dynamicWorkspace,
+                               void* lookupWorkspace, const Geo::GeoGuid&, const Geo::GeoGuid&, const Geo::GeoGuid&,
+                               const float* colour)
+{
+    if (material == nullptr || dynamicWorkspace == nullptr || lookupWorkspace == nullptr || colour == nullptr)
+        return false;
+    const float kept[4] = {colour[0], colour[1], colour[2], 1.0f};
+    memcpy(dynamicWorkspace, kept, sizeof(kept));
+    return true;
+}
+
+bool UpdateAlbedoBuffer(const void* dynamicWorkspace, const ClusterAlbedoWorkspaceMaterialData* material,
+                        void* albedoBuffer)
+{
+    return dynamicWorkspace != nullptr && material != nullptr && albedoBuffer != nullptr;
+}
+
+bool UpdateEmissiveBuffer(const void* dynamicWorkspace, const ClusterAlbedoWorkspaceMaterialData* material,
+                          void* emissiveBuffer)
+{
+    return dynamicWorkspace != nullptr && material != nullptr && emissiveBuffer != nullptr;
+}
+
 bool GetTextureSize(const RadSystemCore* core, int32_t, int32_t* width, int32_t* height)
 {
     if (core == nullptr)

@@ -114,6 +114,34 @@ void* CreateAlbedoBuffer(const InputWorkspace* workspace, void* memory);
 size_t CalcEmissiveBufferSize(const InputWorkspace* workspace);
 void* CreateEmissiveBuffer(const InputWorkspace* workspace, void* memory);
 size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* material);
+// Albedo and emission from the engine's textures. The albedo buffer keeps the texels (4 bytes each)
+// after its 16-byte header, the emissive buffer 8 bytes each; a texture of another size than the
+// input workspace, or a missing argument, is refused.
+struct TextureParameters
+{
+    const void* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rowStride = 0; // bytes
+};
+bool InitialiseAlbedoBufferFromTexture(const InputWorkspace* workspace, const TextureParameters& texture,
+                                       void* albedoBuffer);
+bool InitialiseEmissiveBufferFromTexture(const InputWorkspace* workspace, const TextureParameters& texture,
+                                         void* emissiveBuffer);
+// A dynamic emissive material: the stand-in keeps the last colour (three floats, then 1) in the
+// workspace's header, where tests read it.
+bool InitialiseMaterialEmissiveAsDynamic(const ClusterAlbedoWorkspaceMaterialData* material, void* dynamicWorkspace,
+                                         void* lookupWorkspace, const Geo::GeoGuid& instance, const Geo::GeoGuid& mesh,
+                                         const Geo::GeoGuid& materialGuid);
+bool SetMaterialEmissiveColour(const ClusterAlbedoWorkspaceMaterialData* material, void* dynamicWorkspace,
+                               void* lookupWorkspace, const Geo::GeoGuid& instance, const Geo::GeoGuid& mesh,
+                               const Geo::GeoGuid& materialGuid, const float* colour);
+// Albedo and emission of the dynamic materials into the buffers: true when every argument is there.
+bool UpdateAlbedoBuffer(const void* dynamicWorkspace, const ClusterAlbedoWorkspaceMaterialData* material,
+                        void* albedoBuffer);
+bool UpdateEmissiveBuffer(const void* dynamicWorkspace, const ClusterAlbedoWorkspaceMaterialData* material,
+                          void* emissiveBuffer);
+
 // The system's output size for an output kind; false for a null core.
 bool GetTextureSize(const RadSystemCore* core, int32_t outputKind, int32_t* width, int32_t* height);
 } // namespace Enlighten

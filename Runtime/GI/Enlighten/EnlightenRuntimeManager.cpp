@@ -9,10 +9,12 @@
 #include "Runtime/Core/Threads/TickTimebase.h"
 #include "Runtime/GI/Enlighten/AtlasTextures.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/Inputs/GIMetaPass.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Lighting/GI/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/SharedLightmapData.h"
+#include "Runtime/Graphics/Lighting/Lights/Light.h"
 #include "Runtime/Graphics/Lighting/Lights/LightFalloffTable.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -51,7 +53,10 @@ GIRuntimeInputs GatherGIRuntimeInputs()
         inputs.indirectOutputScale = gi.m_IndirectOutputScale;
         inputs.temporalCoherenceThreshold = gi.m_TemporalCoherenceThreshold;
         inputs.lightmapsMode = settings->GetLightmapsMode();
+        inputs.realtimeEnvironment = gi.UsesRealtimeEnvironmentLighting();
     }
+    inputs.environment = GatherGIEnvironmentInputs();
+    inputs.lightSwitches = GatherGILightHashSettings();
     if (GraphicsSettings* graphics =
             dynamic_object_cast<GraphicsSettings>(GetManagerPtrFromTable(kGraphicsSettingsSlot)))
         inputs.realtimeGICPUUsage = graphics->m_TierSettings[0].realtimeGICPUUsage;
@@ -138,12 +143,6 @@ void EnlightenRuntimeManager::FlushKit()
         m_UpdateManager->FlushAndWait();
 }
 
-bool EnlightenRuntimeManager::UpdateMaterialEmission(Object*, const ColorRGBA&)
-{
-    // Animated emission needs the meta pass, which this player does not have.
-    return false;
-}
-
 bool EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t rendererInstanceID)
 {
     const EnlightenSceneMapping* mapping = Inputs().sceneMapping;
@@ -168,17 +167,6 @@ void EnlightenRuntimeManager::InvalidateEnvironment()
     m_EnvironmentHash = Hash128(~uint64_t(0), ~uint64_t(0));
 }
 
-bool EnlightenRuntimeManager::ApplyAlbedo(const Geo::GeoGuid& system)
-{
-    auto hash = m_SystemGuidToHash.find(system);
-    RadiosityData* data = hash != m_SystemGuidToHash.end() ? m_DataStore.FindSystem(hash->second) : nullptr;
-    if (data == nullptr || m_UpdateManager == nullptr || data->GetAlbedoBuffer() == nullptr ||
-        data->GetAlbedoTextureData() == nullptr)
-        return false;
-    m_UpdateManager->SetSystemEnvironment(system, m_EnvironmentGuid);
-    return true;
-}
-
 void EnlightenRuntimeManager::SendPendingAlbedo()
 {
     if (m_PendingAlbedo.empty())
@@ -195,7 +183,7 @@ void EnlightenRuntimeManager::SendPendingAlbedo()
             ranOut = true;
             break;
         }
-        if (ApplyAlbedo(guid))
+        if (ApplyAlbedo(guid, m_AlbedoFailureLogged.count(guid) == 0))
         {
             m_PendingAlbedo.erase(guid);
             m_AlbedoFailureLogged.erase(guid);
@@ -238,14 +226,59 @@ void EnlightenRuntimeManager::UpdateSolveParameters(bool force)
 
 void EnlightenRuntimeManager::UpdateEnvironment()
 {
-    // The environment capture is not part of this player: its hash is always 0, so an environment sent
-    // before (or an invalidated hash) is taken back once and nothing is sent in its place.
-    Hash128 hash;
+    const GIRuntimeInputs inputs = Inputs();
+    const Hash128 hash = inputs.realtimeEnvironment ? ComputeGIEnvironmentHash(inputs.environment) : Hash128();
     if (hash == m_EnvironmentHash)
         return;
-    m_UpdateManager->RemoveEnvironment(m_EnvironmentGuid);
+    bool sent = false;
+    if (hash.IsValid())
+    {
+        const size_t texels = size_t(6) * size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution);
+        if (m_EnvironmentBuffer.size() != texels)
+            m_EnvironmentBuffer.resize(texels, true);
+        if (m_EnvironmentBuffer.size() == texels &&
+            RenderGIEnvironment(inputs.environment, m_EnvironmentResolution, m_EnvironmentBuffer.data(),
+                                inputs.environmentFaces != nullptr ? inputs.environmentFaces : &m_DeviceFaces))
+        {
+            m_UpdateManager->UpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution,
+                                               &m_EnvironmentBuffer.data()->r);
+            sent = true;
+        }
+    }
+    // No realtime environment, or one that could not be captured: the kit lights without one.
+    if (!sent)
+        m_UpdateManager->RemoveEnvironment(m_EnvironmentGuid);
     m_UpdateManager->EnqueueWorkerCommand();
     m_EnvironmentHash = hash;
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    const GIRuntimeInputs inputs = Inputs();
+    std::vector<Light*> lights;
+    CollectGILights(lights, inputs.enableRealtimeLightmaps ? kGIRealtimeLightMask : 0);
+    std::vector<GILightEntry> current;
+    current.reserve(lights.size());
+    for (Light* light : lights)
+        current.push_back(GILightEntry{ComputeGILightGuid(*light, inputs.lightSwitches), light->GetInstanceID()});
+    std::vector<Hash128> removed;
+    std::vector<GILightEntry> added;
+    if (!m_LightSet.Update(std::move(current), removed, added))
+        return;
+    for (const Hash128& hash : removed)
+        m_UpdateManager->RemoveLight(Geo::GeoGuid{hash.u64[0], hash.u64[1]});
+    for (const GILightEntry& entry : added)
+    {
+        Light* light = FindLightByInstanceID(entry.instanceID);
+        if (light == nullptr)
+            continue;
+        light->EnsureTransformUpToDate();
+        Enlighten::LightRecord record;
+        if (!BuildGILightRecord(light->GetSharedLightData(), inputs.lightSwitches.lightsUseLinearIntensity, record))
+            continue;
+        record.guid = Geo::GeoGuid{entry.hash.u64[0], entry.hash.u64[1]};
+        m_UpdateManager->UpdateLight(record);
+    }
 }
 
 void EnlightenRuntimeManager::Update()
@@ -260,12 +293,9 @@ void EnlightenRuntimeManager::Update()
         return;
     if (m_UpdateManager->IsWorkerBusy() && !m_SynchronousMode)
         return;
-    // Re-rendering albedo and emission needs the meta pass, which this player does not have: the
-    // systems go straight on to the albedo send with the buffers they hold.
-    for (const Geo::GeoGuid& guid : m_PendingRerender)
-        m_PendingAlbedo.insert(guid);
-    m_PendingRerender.clear();
+    ProcessPendingRerenders(8);
     UpdateEnvironment();
+    UpdateLights();
     UpdateSolveParameters(false);
     SendPendingAlbedo();
     if (m_SynchronousMode)

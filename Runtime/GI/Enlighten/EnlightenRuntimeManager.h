@@ -16,6 +16,11 @@
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/GI/Enlighten/GIDataStore.h"
 #include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/GI/Inputs/GIDeviceEnvironmentFaces.h"
+#include "Runtime/GI/Inputs/GIEnvironment.h"
+#include "Runtime/GI/Inputs/GILightSelection.h"
+#include "Runtime/GI/Inputs/GILightSet.h"
+#include "Runtime/GI/Inputs/GIMetaPass.h"
 #include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
 #include "StandIns/GIKit/EnlightenUpdateManager.h"
 
@@ -41,6 +46,18 @@ struct GIRuntimeInputs
     float indirectOutputScale = 1.0f;
     float temporalCoherenceThreshold = 1.0f;
     int32_t realtimeGICPUUsage = 0; // percent, of the current graphics tier
+    // Realtime lightmaps on and the environment lit in realtime (mode 0, or nothing baked).
+    bool realtimeEnvironment = false;
+    // What the environment hash and capture read, and where its skybox faces come from (null: the
+    // graphics device's, which a device that cannot render refuses, so the skybox is not sent).
+    GIEnvironmentInputs environment;
+    GIEnvironmentFaceSource* environmentFaces = nullptr;
+    // The graphics settings' light switches.
+    GILightHashSettings lightSwitches;
+    // The meta pass that re-renders a system's albedo and emission, and what it reads.
+    GIAlbedoRenderFunction renderAlbedo = &RenderGIAlbedo;
+    GIEmissionRenderFunction renderEmission = &RenderGIEmission;
+    GIMetaPassSettings metaPass;
 };
 
 // From the current lightmap settings and graphics settings (what is missing keeps the defaults).
@@ -106,8 +123,22 @@ public:
     bool IsSuspended() const { return m_Suspended; }
     int32_t GetWorkerThreadCountInUse() const { return m_WorkerThreadCount; }
     const std::set<Geo::GeoGuid>& GetPendingAlbedo() const { return m_PendingAlbedo; }
-    // Sends a system's albedo to the kit; false when its buffers cannot be had.
+    const GILightSet& GetLightSet() const { return m_LightSet; }
+    const Hash128& GetEnvironmentHash() const { return m_EnvironmentHash; }
+    // Sends a system's albedo and emission buffers to the kit; false (logged) without its data or a
+    // buffer.
     bool ApplyAlbedo(const Geo::GeoGuid& system);
+    // Re-renders queued systems, in GUID order, for about budgetMs; true when none is left. A system
+    // that fails is dropped, one that succeeds goes on to the albedo send.
+    bool ProcessPendingRerenders(int32_t budgetMs);
+    const std::set<Geo::GeoGuid>& GetPendingRerender() const { return m_PendingRerender; }
+
+    // The GI debug visualisation's texture of a system (view types 1 albedo, 2 emission, 3
+    // irradiance, 4 directionality; others, and lit input points, which the kit stand-in does not
+    // give, make none), and the hash of what it shows: the view type seeded with the GUID, then the
+    // albedo version (types 1, 2) or the output version (3, 4, 7).
+    Texture2D* BuildVisualisationTexture(const Geo::GeoGuid& system, int32_t viewType);
+    Hash128 GetVisualisationHash(const Geo::GeoGuid& system, int32_t viewType) const;
     void SetIrradianceFormatForTests(int32_t format) { m_IrradianceFormat = format; }
 
 private:
@@ -136,6 +167,9 @@ private:
     int32_t LoadProbeSetsWithinBudget(const core::string& folder, const Hash128Set& hashes, int32_t budgetMs);
     void UpdateSolveParameters(bool force);
     void UpdateEnvironment();
+    void UpdateLights();
+    bool RerenderSystem(const Geo::GeoGuid& guid, const GIRuntimeInputs& inputs);
+    bool ApplyAlbedo(const Geo::GeoGuid& system, bool logFailure);
     void SendPendingAlbedo();
     void UploadAndReleaseAtlases(bool& outputsChanged, bool& probesChanged);
     void ReleaseUnusedAtlases();
@@ -164,6 +198,10 @@ private:
     std::map<Hash128, Geo::GeoGuid> m_CurrentProbeSetGuids;
     Hash128 m_EnvironmentHash;
     int32_t m_EnvironmentResolution = 8;
+    // resolution x resolution texels per face, six faces.
+    dynamic_array<GIEnvironmentTexel> m_EnvironmentBuffer{kMemGI};
+    GIDeviceEnvironmentFaces m_DeviceFaces;
+    GILightSet m_LightSet;
     Geo::GeoGuid m_EnvironmentGuid{0, 8};
     bool m_TextureUploadEnabled = true;
     bool m_Suspended = false;

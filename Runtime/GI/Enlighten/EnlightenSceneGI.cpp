@@ -297,7 +297,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& hash)
     m_SystemGuidToObject[guid] = system;
     m_SystemGuidToHash[guid] = hash;
     m_SystemSolutionSpaces[guid] = space;
-    m_PendingAlbedo.insert(guid);
+    m_PendingRerender.insert(guid);
     return true;
 }
 

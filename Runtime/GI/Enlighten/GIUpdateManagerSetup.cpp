@@ -31,7 +31,9 @@ void EnlightenRuntimeManager::CreateUpdateManager()
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
     }
+    // A new kit holds no environment and no lights: both are sent again by the next frame step.
     m_EnvironmentHash = Hash128();
+    m_LightSet.Clear();
     GIRuntimeInputs inputs = Inputs();
     m_LightmapsMode = inputs.lightmapsMode;
     m_BuiltIrradianceFormat = m_IrradianceFormat;

@@ -167,3 +167,64 @@ TEST_F(GIKitTest, CommandsApplyInOrderAndNothingIsPendingAfterFlush)
     EXPECT_TRUE(group.released);
     Enlighten::DeleteRadSystemCore(core);
 }
+
+TEST_F(GIKitTest, AlbedoAndEmissionFromTexturesAndDynamicEmissiveColour)
+{
+    MemoryStream stream;
+    ASSERT_TRUE(Geo::WriteBlock(stream, Geo::kGeoBlockInputWorkspace, Geo::GeoGuid{1, 2}, 2, 1, 0, nullptr, 0));
+    ASSERT_TRUE(Geo::WriteBlock(stream, Geo::kGeoBlockClusterAlbedoMaterial, Geo::GeoGuid{1, 2}, 0, 0, 0, nullptr, 0));
+    Enlighten::InputWorkspace* workspace = Enlighten::ReadInputWorkspace(stream, -1);
+    Enlighten::ClusterAlbedoWorkspaceMaterialData* material = Enlighten::ReadClusterAlbedoWorkspaceMaterialData(stream);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_NE(material, nullptr);
+
+    // Two texels in rows of 12 bytes (padding skipped), into the buffer after its header.
+    std::vector<uint8_t> albedo(Enlighten::CalcAlbedoBufferSize(workspace), 0xEE);
+    const uint8_t texels[12] = {1, 2, 3, 4, 5, 6, 7, 8, 99, 99, 99, 99};
+    Enlighten::TextureParameters texture;
+    texture.pixels = texels;
+    texture.width = 2;
+    texture.height = 1;
+    texture.rowStride = 12;
+    ASSERT_TRUE(Enlighten::InitialiseAlbedoBufferFromTexture(workspace, texture, albedo.data()));
+    EXPECT_EQ(std::vector<uint8_t>(albedo.begin() + 16, albedo.end()), std::vector<uint8_t>(texels, texels + 8));
+    // Another size than the workspace's, a stride shorter than a row, or no buffer: refused.
+    texture.width = 3;
+    EXPECT_FALSE(Enlighten::InitialiseAlbedoBufferFromTexture(workspace, texture, albedo.data()));
+    texture.width = 2;
+    texture.rowStride = 4;
+    EXPECT_FALSE(Enlighten::InitialiseAlbedoBufferFromTexture(workspace, texture, albedo.data()));
+    texture.rowStride = 16;
+    EXPECT_FALSE(Enlighten::InitialiseEmissiveBufferFromTexture(workspace, texture, nullptr));
+
+    std::vector<float> dynamic(Enlighten::CalcDynamicMaterialWorkspaceSize(material) / sizeof(float) + 4, 0.0f);
+    std::vector<uint8_t> lookup(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(material));
+    const Geo::GeoGuid all{~uint64_t(0), ~uint64_t(0)};
+    EXPECT_TRUE(Enlighten::InitialiseMaterialEmissiveAsDynamic(material, dynamic.data(), lookup.data(),
+                                                               Geo::GeoGuid{5, 6}, all, all));
+    const float colour[3] = {0.5f, 2.0f, 0.25f};
+    EXPECT_TRUE(Enlighten::SetMaterialEmissiveColour(material, dynamic.data(), lookup.data(), Geo::GeoGuid{5, 6}, all,
+                                                     all, colour));
+    EXPECT_EQ(std::vector<float>(dynamic.begin(), dynamic.begin() + 4), (std::vector<float>{0.5f, 2.0f, 0.25f, 1.0f}));
+    EXPECT_TRUE(Enlighten::UpdateAlbedoBuffer(dynamic.data(), material, albedo.data()));
+    EXPECT_FALSE(Enlighten::UpdateEmissiveBuffer(dynamic.data(), nullptr, albedo.data()));
+
+    Enlighten::DeleteInputWorkspace(workspace);
+    Enlighten::DeleteClusterAlbedoWorkspaceMaterialData(material);
+}
+
+TEST_F(GIKitTest, AlbedoDataIsRecorded)
+{
+    CountingThreadGroup group;
+    Enlighten::UpdateManagerProperties properties;
+    properties.m_ThreadGroup = &group;
+    Enlighten::MultithreadCpuUpdateManager manager(properties);
+    int buffers[2] = {};
+    manager.SetSystemAlbedoData(Geo::GeoGuid{1, 2}, &buffers[0], &buffers[1], nullptr, 1);
+    manager.SetSystemAlbedoData(Geo::GeoGuid{1, 2}, nullptr, &buffers[1], &buffers[0], 1);
+    manager.FlushAndWait();
+    EXPECT_EQ(manager.GetLog(), (std::vector<std::string>{
+                                    "SetAlbedoData 00000000000000010000000000000002 flags=1",
+                                    "SetAlbedoData 00000000000000010000000000000002 incomplete transparency flags=1"}));
+    manager.StopWorker();
+}

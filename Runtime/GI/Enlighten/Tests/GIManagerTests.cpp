@@ -227,29 +227,60 @@ TEST_F(GIManagerTest, AdditiveLoadOfAnUnknownSceneAddsNothingAndAnUnchangedSetSe
     EXPECT_EQ(KitLog().size(), before);
 }
 
+namespace
+{
+// The meta pass of these tests: albedo and emission of a flat grey, system 1 losing its cluster
+// albedo data while it is re-rendered (so its send fails, not its re-render).
+RadiosityData* s_LosesMaterialData = nullptr;
+bool GreyAlbedo(int32_t width, int32_t height, const GIMetaPassRenderer*, size_t, uint8_t* output, int32_t steps,
+                int32_t, uint32_t, bool, const GITexelImage*, const GIMetaPassSettings&)
+{
+    memset(output, 0x80, size_t(width >> steps) * size_t(height >> steps) * 4);
+    if (s_LosesMaterialData != nullptr && s_LosesMaterialData->clusterAlbedoMaterialData != nullptr)
+    {
+        Enlighten::DeleteClusterAlbedoWorkspaceMaterialData(s_LosesMaterialData->clusterAlbedoMaterialData);
+        s_LosesMaterialData->clusterAlbedoMaterialData = nullptr;
+    }
+    return true;
+}
+bool BlackEmission(int32_t width, int32_t height, const GIMetaPassRenderer*, size_t, uint16_t* output, int32_t steps,
+                   int32_t, uint32_t, bool, const GITexelImage*, const GIMetaPassSettings&)
+{
+    memset(output, 0, size_t(width >> steps) * size_t(height >> steps) * 8);
+    return true;
+}
+} // namespace
+
 TEST_F(GIManagerTest, FailedAlbedoIsTriedOnceAFrameAndLoggedOncePerSystem)
 {
     AddSystem(1, 0x101, 0, 0, 0);
     AddSystem(2, 0x102, 0, 4, 0);
+    m_Inputs.renderAlbedo = &GreyAlbedo;
+    m_Inputs.renderEmission = &BlackEmission;
     Refresh();
     m_Manager->SyncSceneGI(1, false, m_Folder, false);
-    // System 1 lost its cluster albedo data: its buffers cannot be built.
-    RadiosityData* data = m_Manager->GetDataStore().FindSystem(Hash128(1, 0));
-    ASSERT_NE(data, nullptr);
-    Enlighten::DeleteClusterAlbedoWorkspaceMaterialData(data->clusterAlbedoMaterialData);
-    data->clusterAlbedoMaterialData = nullptr;
+    s_LosesMaterialData = m_Manager->GetDataStore().FindSystem(Hash128(1, 0));
+    ASSERT_NE(s_LosesMaterialData, nullptr);
     KitLog();
     GILogCapture log;
     for (int frame = 0; frame < 3; ++frame)
     {
         m_Manager->Update();
+        // Only the first re-renders; the later frames only try the send again.
+        s_LosesMaterialData = nullptr;
         KitLog();
     }
     std::vector<std::string> errors = log.Errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Failed to issue albedo update.");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("ApplyAlbedo: missing buffer... albedo:", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1], "Failed to issue albedo update.");
     ASSERT_EQ(m_Manager->GetPendingAlbedo().size(), 1u);
     EXPECT_EQ(m_Manager->GetPendingAlbedo().begin()->A, 0x101u);
+    EXPECT_TRUE(m_Manager->GetPendingRerender().empty());
+    int sent = 0;
+    for (const std::string& line : KitLog())
+        sent += line == "SetAlbedoData 00000000000001020000000000000000 flags=1" ? 1 : 0;
+    EXPECT_EQ(sent, 1) << "system 2 went through once";
 }
 
 TEST_F(GIManagerTest, OutputTextureAllocationFailureSkipsTheSystem)
@@ -390,8 +421,8 @@ TEST_F(GIManagerTest, InvalidatedEnvironmentIsTakenBackOnce)
     size_t removals = 0;
     for (const std::string& line : log)
         removals += line.rfind("RemoveEnvironment", 0) == 0 ? 1 : 0;
-    // Nothing in this player captures the environment: the invalidated hash makes one removal and no
-    // environment is ever sent.
+    // Without realtime environment lighting the hash is 0: the invalidated hash makes one removal and
+    // no environment is sent.
     EXPECT_EQ(removals, 1u);
     EXPECT_FALSE(m_Manager->GetUpdateManager()->HasEnvironment());
 }
