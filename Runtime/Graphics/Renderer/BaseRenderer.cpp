@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Materials/BuiltinMaterials.h"
 #include "Runtime/Graphics/Materials/Material.h"
@@ -303,4 +304,32 @@ void BaseRenderer::DropNodeReferences(RenderNode& node)
         if (node.m_Materials[i].m_MaterialData != nullptr)
             node.m_Materials[i].m_MaterialData->Release();
     node.m_MaterialCount = 0;
+}
+
+BaseRenderer::CheckedNodeResult BaseRenderer::AddCheckedRenderNode(BaseRenderer& renderer,
+                                                                   RenderNodeExtractionBlock& block,
+                                                                   const SceneNode& entry, float lodFade,
+                                                                   int32_t payloadBytes, RenderNode*& node,
+                                                                   void*& payload)
+{
+    RenderNode materials;
+    PagedList& scratch = block.GetScratch();
+    payload = AddMaterialsToNodeChecked(renderer, scratch, materials) ? scratch.Allocate(payloadBytes) : nullptr;
+    if (payload == nullptr)
+    {
+        DropNodeReferences(materials);
+        block.AddPendingItem(entry);
+        return kCheckedNodeLeftToMainThread;
+    }
+    node = block.AddNode();
+    if (node == nullptr)
+    {
+        DropNodeReferences(materials);
+        return kCheckedNodeBlockFull;
+    }
+    node->m_Materials = materials.m_Materials;
+    node->m_MaterialCount = materials.m_MaterialCount;
+    InitRenderNode(renderer, *node, lodFade);
+    PrepareRenderNodeTransform(renderer, *node);
+    return kCheckedNodeMade;
 }

@@ -13,11 +13,13 @@
 
 class GameObject;
 class PagedList;
+class RenderNodeExtractionBlock;
 class RenderNodeQueue;
 class ShaderPropertySheet;
 class SpriteRenderNodeSource;
 class Transform;
 struct RenderNode;
+struct SceneNode;
 
 // Renderer types (bits 0-5 of the flags word). Types up to kLastComponentRendererType are renderer
 // components; higher ones are one-frame intermediate renderers.
@@ -159,6 +161,21 @@ public:
     static bool AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node);
     // Drops what InitRenderNode and the material entries took for a node that is not emitted.
     static void DropNodeReferences(RenderNode& node);
+
+    // An extraction job's node for the renderer: the checked material entries and a payload of that
+    // many bytes in the block's scratch first, then the node (materials, shared record with the LOD
+    // fade, probes). Null when it makes none: a renderer whose materials or payload could not be had
+    // is left to the main thread, and a full block sets blockFull (the job stops). What can fail is
+    // done before the node takes its slot, so that nothing leaves an empty node behind.
+    enum CheckedNodeResult
+    {
+        kCheckedNodeMade,
+        kCheckedNodeLeftToMainThread,
+        kCheckedNodeBlockFull,
+    };
+    static CheckedNodeResult AddCheckedRenderNode(BaseRenderer& renderer, RenderNodeExtractionBlock& block,
+                                                  const SceneNode& entry, float lodFade, int32_t payloadBytes,
+                                                  RenderNode*& node, void*& payload);
 
 protected:
     int32_t m_LastTransformUpdateFrame;

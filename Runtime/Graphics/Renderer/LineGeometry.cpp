@@ -444,9 +444,6 @@ int32_t LineRenderer::FlattenToRenderNode(RenderNodeQueue& queue, float lodFade)
 void LineRenderer::PrepareRenderNodesChecked(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
                                              const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
-    // What can fail is done before the node takes its slot of the block, so that a line left to the
-    // main thread leaves no empty node behind.
-    RenderNode materials;
     for (int32_t i = 0; i < count; ++i)
     {
         const SceneNode& entry = nodes[indices[i]];
@@ -460,26 +457,14 @@ void LineRenderer::PrepareRenderNodesChecked(RenderNodeExtractionBlock& block, c
         }
         if (line->m_Positions->points.size() < 2)
             continue;
-        PagedList& scratch = block.GetScratch();
-        void* memory = AddMaterialsToNodeChecked(*line, scratch, materials)
-                           ? scratch.Allocate(int32_t(sizeof(LineRenderNodePayload)))
-                           : nullptr;
-        if (memory == nullptr)
-        {
-            BaseRenderer::DropNodeReferences(materials);
-            block.AddPendingItem(entry);
-            continue;
-        }
-        RenderNode* node = block.AddNode();
-        if (node == nullptr)
-        {
-            BaseRenderer::DropNodeReferences(materials);
+        RenderNode* node = nullptr;
+        void* memory = nullptr;
+        const CheckedNodeResult made = AddCheckedRenderNode(*line, block, entry, source.GetLODFade(entry),
+                                                            int32_t(sizeof(LineRenderNodePayload)), node, memory);
+        if (made == kCheckedNodeBlockFull)
             return;
-        }
-        node->m_Materials = materials.m_Materials;
-        node->m_MaterialCount = materials.m_MaterialCount;
-        InitRenderNode(*line, *node, source.GetLODFade(entry));
-        PrepareRenderNodeTransform(*line, *node);
+        if (made != kCheckedNodeMade)
+            continue;
         line->AttachPayload(*node, memory);
     }
 }

@@ -91,9 +91,6 @@ void MeshRenderer::AttachMeshData(RenderNode& node, void* memory)
 void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
                                          const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
-    // What can fail is done before the node takes its slot of the block, so that a renderer left to
-    // the main thread leaves no empty node behind: the material entries go into this record first.
-    RenderNode materials;
     for (int32_t i = 0; i < count; ++i)
     {
         const SceneNode& entry = nodes[indices[i]];
@@ -108,26 +105,14 @@ void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const
             block.AddPendingItem(entry);
             continue;
         }
-        PagedList& scratch = block.GetScratch();
-        void* memory = AddMaterialsToNodeChecked(renderer, scratch, materials)
-                           ? scratch.Allocate(int32_t(sizeof(MeshDrawData)))
-                           : nullptr;
-        if (memory == nullptr)
-        {
-            BaseRenderer::DropNodeReferences(materials);
-            block.AddPendingItem(entry);
-            continue;
-        }
-        RenderNode* node = block.AddNode();
-        if (node == nullptr)
-        {
-            BaseRenderer::DropNodeReferences(materials);
+        RenderNode* node = nullptr;
+        void* memory = nullptr;
+        const CheckedNodeResult made = AddCheckedRenderNode(renderer, block, entry, source.GetLODFade(entry),
+                                                            int32_t(sizeof(MeshDrawData)), node, memory);
+        if (made == kCheckedNodeBlockFull)
             return;
-        }
-        node->m_Materials = materials.m_Materials;
-        node->m_MaterialCount = materials.m_MaterialCount;
-        InitRenderNode(renderer, *node, source.GetLODFade(entry));
-        PrepareRenderNodeTransform(renderer, *node);
+        if (made != kCheckedNodeMade)
+            continue;
         renderer.AttachMeshData(*node, memory);
         node->m_BatchingKey[0] = node->m_SubMeshCount != 0 ? kStaticBatchKey : kDynamicBatchKey;
     }
