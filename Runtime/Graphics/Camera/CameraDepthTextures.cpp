@@ -26,7 +26,8 @@ CameraDepthTextureHooks s_Hooks;
 
 enum
 {
-    kScreenSpaceShadowsSetting = 2, // the third built-in shader setting
+    // Built-in shader settings by the renderers' numbering.
+    kScreenSpaceShadowsSetting = 3,
     kDepthNormalsSetting = 4,
     // The OpenGL ES devices, which lose the camera's target while drawing into the textures.
     kRendererGLES20 = 8,
