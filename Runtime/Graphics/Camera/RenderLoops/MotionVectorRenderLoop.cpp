@@ -50,14 +50,7 @@ struct MotionVectorProperties
     int previousVP = GetPropertyNameID("_PreviousVP");
     int nonJitteredVP = GetPropertyNameID("_NonJitteredVP");
     int depthBias = GetPropertyNameID("_MotionVectorDepthBias");
-    int texture = GetPropertyNameID("_CameraMotionVectorsTexture");
 };
-
-const MotionVectorProperties& Properties()
-{
-    static const MotionVectorProperties s_Properties;
-    return s_Properties;
-}
 
 const BuiltinShaderSettings* Setting()
 {
@@ -130,7 +123,8 @@ void RenderJob(GfxDeviceAsyncCommandScratch* baseScratch, const GfxDeviceAsyncCo
     GfxDevice& device = scratch.device != nullptr ? *scratch.device : GetGfxDevice();
     PassContext& context = scratch.passContext;
     RenderNodeBatcher batcher(device.GetBuiltinState(), *queue, false, false, context.jobifiedRendering != 0);
-    const MotionVectorProperties& names = Properties();
+    // Looked up per job rather than kept: the name registry may be rebuilt between frames.
+    const MotionVectorProperties names;
     const float depthBias = IsDynamicBatchingSettingOn() ? -0.001f : 0.0f;
     for (uint32_t index = scratch.firstRecord; index < scratch.endRecord && index < loop.records.size(); ++index)
     {
@@ -189,6 +183,11 @@ bool IsMotionVectorRenderingSupported()
     const Shader* shader = MotionVectorShader();
     return shader != nullptr && shader->IsSupported() &&
            GetGraphicsCaps().supportsRenderTextureFormat[kMotionVectorTextureFormat] != 0;
+}
+
+bool MotionVectorsNeedOwnDepth(const RenderTexture* target)
+{
+    return target == nullptr || target->GetDesc().antiAliasing >= 2;
 }
 
 void ComputeMotionVectorMatrices(const Camera& camera, MotionVectorRecord& record)
@@ -326,7 +325,7 @@ void RenderMotionVectors(RenderLoopContext& context, CullResults&)
     // The texture: a built-in temporary of the camera's stack, which owns it for the frame.
     CameraStackRenderingState* stack = GetCurrentCameraStack();
     RenderTexture* target = camera->GetCurrentTargetTexture();
-    const bool ownDepth = target == nullptr || target->GetDesc().antiAliasing >= 2;
+    const bool ownDepth = MotionVectorsNeedOwnDepth(target);
     RenderTexture* texture = stack != nullptr ? stack->GetTemporaryBuiltin(kMotionVectorBuiltinTexture, -1, -1,
                                                                            ownDepth ? 2 : 0,
                                                                            kMotionVectorTextureFormat, 0, 1, 0u)
@@ -396,7 +395,7 @@ void RenderMotionVectors(RenderLoopContext& context, CullResults&)
     }
 
     RenderTexture::ActivateAsTarget(target);
-    FastTexturePropertyName names(Properties().texture);
+    FastTexturePropertyName names(GetPropertyNameID("_CameraMotionVectorsTexture"));
     passContext.GetProperties().SetTexture(names, texture);
     StoreMotionVectorViewProjection(*camera, templateRecord);
 }

@@ -14,6 +14,7 @@
 
 class Camera;
 class Material;
+class RenderTexture;
 class RuntimePass;
 class Shader;
 class SharedMaterialData;
@@ -76,6 +77,9 @@ enum : uint32_t
 void RenderMotionVectors(RenderLoopContext& context, CullResults& results);
 // The setting is on, its shader is there and supported, and the device renders format 13.
 bool IsMotionVectorRenderingSupported();
+// The back buffer and anti-aliased targets cannot lend their depth: the texture gets its own, and
+// the camera motion is drawn with pass 2 instead of 1.
+bool MotionVectorsNeedOwnDepth(const RenderTexture* target);
 // The camera's previous and non-jittered view-projections into the template.
 void ComputeMotionVectorMatrices(const Camera& camera, MotionVectorRecord& record);
 // The non-jittered view-projection becomes the camera's current one.
