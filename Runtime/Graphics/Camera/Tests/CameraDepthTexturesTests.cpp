@@ -4,12 +4,14 @@
 // back to the temporary pool.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/CameraDepthTextures.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -53,15 +55,7 @@ protected:
         CameraTest::SetUp();
         SetGfxDevice(&m_Device);
         InitializeGlobalPassState();
-        TemporaryRenderTexturePool::Create();
-        EnableRenderTextures();
-        m_PreviousTextureHooks = GetTextureHooks();
-        GetTextureHooks().currentCameraPixelSize = [](int& w, int& h)
-        {
-            w = 64;
-            h = 32;
-            return true;
-        };
+        m_Textures = std::make_unique<TemporaryTexturesTestScope>(64, 32);
         m_PreviousHooks = SetCameraDepthTextureHooks(CameraDepthTextureHooks());
         SceneRenderLoopSteps steps;
         steps.fireCameraEvent = &RecordEvent;
@@ -87,12 +81,9 @@ protected:
         SetManagerInTable(kQualitySettingsSlot, nullptr);
         SetSceneRenderLoopSteps(m_PreviousSteps);
         SetCameraDepthTextureHooks(m_PreviousHooks);
-        GetTextureHooks() = m_PreviousTextureHooks;
-        GetTemporaryRenderTexturePool().DestroyAll();
-        TemporaryRenderTexturePool::Destroy();
+        m_Textures.reset();
         CleanupGlobalPassState();
         SetGfxDevice(nullptr);
-        ResetGraphicsCaps();
         CameraTest::TearDown();
     }
     void RegisterExtraClasses() override
@@ -131,7 +122,7 @@ protected:
     }
 
     GfxDeviceNull m_Device;
-    TextureHooks m_PreviousTextureHooks;
+    std::unique_ptr<TemporaryTexturesTestScope> m_Textures;
     CameraDepthTextureHooks m_PreviousHooks;
     SceneRenderLoopSteps m_PreviousSteps;
     GraphicsSettings* m_Graphics = nullptr;

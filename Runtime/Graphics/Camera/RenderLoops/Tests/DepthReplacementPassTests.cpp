@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Materials/Material.h"
@@ -64,7 +65,6 @@ void DrawBatch(const RenderNodeQueue&, const RenderNodeRun& run, int)
 }
 
 typedef std::vector<std::string> Draws;
-typedef std::vector<std::pair<const char*, const char*>> Tags;
 
 class DepthReplacementPassTest : public CameraTest
 {
@@ -97,36 +97,10 @@ protected:
         RegisterMaterialClass();
     }
 
-    // A sub-shader per entry: its tags and the light modes of its passes, each pass drawable on
-    // the null device.
-    Shader* MakeShader(const std::vector<std::pair<Tags, std::vector<const char*>>>& subShaders)
+    Shader* MakeShader(const std::vector<DrawableTestSubShader>& subShaders)
     {
-        Shader* shader = static_cast<Shader*>(Object::Produce(
-            Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        SerializedShader& form = shader->GetParsedForm();
-        form.m_Name = "Test/Depth";
-        for (const auto& description : subShaders)
-        {
-            SerializedSubShader subShader;
-            for (const auto& tag : description.first)
-                subShader.m_Tags.tags[GetShaderTagID(tag.first)] = GetShaderTagID(tag.second);
-            for (const char* mode : description.second)
-            {
-                SerializedPass pass = MaterialTestScope::Pass(mode);
-                for (int stage : {int(SerializedPass::kProgramVertex), int(SerializedPass::kProgramFragment)})
-                    for (SerializedSubProgram& variant : pass.m_Programs[stage].m_SubPrograms)
-                        variant.m_GpuProgramType = 5;
-                SerializedSubProgram& vertex = pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms[0];
-                vertex.m_Channels.m_Channels.push_back({0, 12});
-                vertex.m_Channels.m_SourceMap = 1;
-                subShader.m_Passes.push_back(pass);
-            }
-            form.m_SubShaders.push_back(subShader);
-        }
-        shader->PrepareOnLoadThread();
-        shader->AwakeAfterLoad(0);
-        m_Shaders.push_back(shader);
-        return shader;
+        m_Shaders.push_back(MakeDrawableTestShader("Test/Depth", subShaders));
+        return m_Shaders.back();
     }
     Shader* CasterShader() { return MakeShader({{{{"RenderType", "Opaque"}}, {"ForwardBase", "ShadowCaster"}}}); }
     Material* MakeMaterial(Shader* shader)

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Materials/Material.h"
@@ -94,14 +95,7 @@ protected:
         CameraTest::SetUp();
         SetGfxDevice(&m_Device);
         InitializeGlobalPassState();
-        TemporaryRenderTexturePool::Create();
-        EnableRenderTextures();
-        m_PreviousTextureHooks = GetTextureHooks();
-        GetTextureHooks().currentCameraPixelSize = [](int& w, int& h)
-        {
-            w = h = 16;
-            return true;
-        };
+        m_Textures = std::make_unique<TemporaryTexturesTestScope>(16, 16);
         s_Draws.clear();
         m_Graphics = static_cast<GraphicsSettings*>(Object::Produce(GraphicsSettings::GetClassTypeRecord(),
                                                                     GraphicsSettings::GetClassTypeRecord(), 0,
@@ -125,12 +119,9 @@ protected:
             DestroyObjectImmediate(material, true);
         for (Shader* shader : m_Shaders)
             DestroyObjectImmediate(shader, true);
-        GetTextureHooks() = m_PreviousTextureHooks;
-        GetTemporaryRenderTexturePool().DestroyAll();
-        TemporaryRenderTexturePool::Destroy();
+        m_Textures.reset();
         CleanupGlobalPassState();
         SetGfxDevice(nullptr);
-        ResetGraphicsCaps();
         ClearPendingShaderChanges();
         CleanupShaderDefaults();
         CameraTest::TearDown();
@@ -145,27 +136,10 @@ protected:
     }
 
 public:
-    // One sub-shader whose passes have these light modes, each drawable on the null device.
     Shader* MakeShader(std::initializer_list<const char*> lightModes)
     {
-        Shader* shader = static_cast<Shader*>(Object::Produce(
-            Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        SerializedShader& form = shader->GetParsedForm();
-        form.m_Name = "Test/MotionVectors";
-        SerializedSubShader subShader;
-        for (const char* mode : lightModes)
-        {
-            SerializedPass pass = MaterialTestScope::Pass(mode);
-            for (int stage : {int(SerializedPass::kProgramVertex), int(SerializedPass::kProgramFragment)})
-                for (SerializedSubProgram& variant : pass.m_Programs[stage].m_SubPrograms)
-                    variant.m_GpuProgramType = 5;
-            subShader.m_Passes.push_back(pass);
-        }
-        form.m_SubShaders.push_back(subShader);
-        shader->PrepareOnLoadThread();
-        shader->AwakeAfterLoad(0);
-        m_Shaders.push_back(shader);
-        return shader;
+        m_Shaders.push_back(MakeDrawableTestShader("Test/MotionVectors", {{{}, lightModes}}));
+        return m_Shaders.back();
     }
     Material* MakeMaterial(Shader* shader)
     {
@@ -207,7 +181,7 @@ public:
 
     MotionVectorDevice m_Device;
     ShaderRegistriesTestScope m_Registries;
-    TextureHooks m_PreviousTextureHooks;
+    std::unique_ptr<TemporaryTexturesTestScope> m_Textures;
     GraphicsSettings* m_Graphics = nullptr;
     Camera* m_Camera = nullptr;
     Material* m_Plain = nullptr;
