@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
@@ -109,8 +110,13 @@ void ReleaseToPool(RenderTexture*& texture)
     texture = nullptr;
 }
 
-CullResultsSharedData* SharedDataOf(CullResults& results)
+// The render's own data: the render loop context's when the render made one (the same the
+// results built), else the results'.
+CullResultsSharedData* SharedDataOf(Camera& camera, CullResults& results)
 {
+    const RenderLoopContext* context = camera.GetImageFilterLists().m_Context;
+    if (context != nullptr && context->m_SharedData != nullptr)
+        return context->m_SharedData;
     return results.GetSharedData() != nullptr ? results.GetSharedData() : results.BuildRenderNodeQueue();
 }
 } // namespace
@@ -198,7 +204,7 @@ void Camera::RenderDepthTexture(CullResults& results, PassContext& passContext, 
     ReplacementShaderInfo replacement;
     replacement.shader = results.m_ReplacementShader;
     replacement.tagID = results.m_ReplacementTagID;
-    if (CullResultsSharedData* shared = SharedDataOf(results))
+    if (CullResultsSharedData* shared = SharedDataOf(*this, results))
         RenderSceneDepthPass(*shared, replacement, 0, passContext);
     device.SetUserInvertWinding(false);
     PublishTexture(passContext, "_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
@@ -220,7 +226,7 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, PassContext& passCo
     ApplyRenderState(passContext, GetRenderState(), 0);
     RenderNodeQueue scratch(kMemTempAlloc);
     FireEvent(*this, kCameraEventBeforeDepthNormalsTexture, scratch);
-    if (CullResultsSharedData* shared = SharedDataOf(results))
+    if (CullResultsSharedData* shared = SharedDataOf(*this, results))
         RenderSceneShaderReplacement(*shared, shader, "RenderType", passContext);
     GetGfxDevice().SetUserInvertWinding(false);
     PublishTexture(passContext, "_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture",

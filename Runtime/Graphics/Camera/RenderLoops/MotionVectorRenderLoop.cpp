@@ -86,15 +86,15 @@ uint32_t MotionMode(const RenderNode& node)
     return (node.m_RendererFlags >> kMotionVectorModeShift) & 3u;
 }
 
-// The projection in the device's clip space: depth from 0 to 1 where the device does not use
-// OpenGL's -1 to 1.
+// The projection as the backend device applies it, in its clip space.
 Matrix4x4f DeviceProjection(const Matrix4x4f& projection)
 {
-    if (GetGraphicsCaps().usesOpenGLClipSpace)
-        return projection;
     Matrix4x4f adjusted = projection;
-    for (int column = 0; column < 4; ++column)
-        adjusted[column * 4 + 2] = 0.5f * projection[column * 4 + 2] + 0.5f * projection[column * 4 + 3];
+    if (!IsGfxDevicePresent())
+        return adjusted;
+    GfxDevice* backend = GetBackendGfxDevicePointer();
+    (backend != nullptr ? backend : &GetGfxDevice())
+        ->CalculateDeviceProjectionMatrix(adjusted, GetGraphicsCaps().usesOpenGLClipSpace, false);
     return adjusted;
 }
 
@@ -135,14 +135,21 @@ void RenderJob(GfxDeviceAsyncCommandScratch* baseScratch, const GfxDeviceAsyncCo
         SetLODFadeOnDevice(device, context, node.m_LODFade > 0.0f ? 1.0f : (node.m_LODFade < 0.0f ? -1.0f : 0.0f));
         SetWorldTransformSign(device, (node.m_TransformType & kOddNegativeScaleTransform) != 0);
         const bool lastPosition = (node.m_RendererFlags & kMotionVectorHasLastPosition) != 0;
-        DynamicPropertySheet& block = batcher.GetPerDrawBlock();
-        block.SetFloat(names.hasLastPositionData, 0, lastPosition ? 1.0f : 0.0f);
-        block.SetFloat(names.forceNoMotion, 0, MotionMode(node) == kMotionVectorForceNoMotion ? 1.0f : 0.0f);
-        block.SetFloat(names.depthBias, 0, depthBias);
-        // Single-pass stereo would set the two per-eye arrays; no device here renders it.
-        block.SetMatrix(names.nonJitteredVP, record.nonJitteredViewProjection, 0);
-        block.SetMatrix(names.previousVP, record.previousViewProjection, 0);
-        block.SetMatrix(names.previousM, record.previousLocalToWorld, 0);
+        // The values go in the per-draw block, and in the job's own pass context as well: the pass
+        // is applied again for every record, and a device that takes no per-draw values (the
+        // OpenGL ES one) reads them from there. Single-pass stereo would set the two per-eye
+        // arrays instead of the matrices; no device here renders it.
+        const float forceNoMotion = MotionMode(node) == kMotionVectorForceNoMotion ? 1.0f : 0.0f;
+        ShaderPropertySheet* sheets[] = {&batcher.GetPerDrawBlock(), &context.GetProperties()};
+        for (ShaderPropertySheet* sheet : sheets)
+        {
+            sheet->SetFloat(names.hasLastPositionData, 0, lastPosition ? 1.0f : 0.0f);
+            sheet->SetFloat(names.forceNoMotion, 0, forceNoMotion);
+            sheet->SetFloat(names.depthBias, 0, depthBias);
+            sheet->SetMatrix(names.nonJitteredVP, record.nonJitteredViewProjection, 0);
+            sheet->SetMatrix(names.previousVP, record.previousViewProjection, 0);
+            sheet->SetMatrix(names.previousM, record.previousLocalToWorld, 0);
+        }
         batcher.MarkPropertiesDirty();
         const RenderNodePassSelection selection =
             MakeRenderNodePassSelection(record.material, record.shader, record.pass, nullptr);
@@ -346,6 +353,7 @@ void RenderMotionVectors(RenderLoopContext& context, CullResults&)
     {
         const SavedDeviceMatrices saved(device);
         SetupOrthoProjection(device, 0.0f, camera->GetProjectionFar());
+        // The camera pass reads them from the material; the records carry their own per draw.
         FastPropertyName previous, nonJittered;
         previous.Init("_PreviousVP");
         nonJittered.Init("_NonJitteredVP");
