@@ -394,7 +394,55 @@ bool ReplacementPassItemLess(const ReplacementPassItem& a, const ReplacementPass
 
 void SortDepthPassItems(DepthPassItem* items, size_t count)
 {
-    Introsort(items, count, &DepthPassItemLess);
+    // The introsort runs over (sort key, position) pairs, half the size of the items, which then
+    // move once to their places; runs of equal keys, rare and short, are put in material order
+    // after it.
+    if (items == nullptr || count < 2)
+        return;
+    struct KeyAndPosition
+    {
+        uint64_t key;
+        uint64_t position;
+    };
+    KeyAndPosition* order = static_cast<KeyAndPosition*>(
+        ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(KeyAndPosition)));
+    DepthPassItem* sorted =
+        static_cast<DepthPassItem*>(ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(DepthPassItem)));
+    if (order == nullptr || sorted == nullptr)
+    {
+        // No memory for the pairs: the items themselves.
+        Introsort(items, count, &DepthPassItemLess);
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            order[i] = {items[i].sortKey, i};
+        Introsort(order, count, [](const KeyAndPosition& a, const KeyAndPosition& b) { return a.key < b.key; });
+        enum
+        {
+            kAhead = 8,
+        };
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (i + kAhead < count)
+                __builtin_prefetch(&items[order[i + kAhead].position]);
+            sorted[i] = items[order[i].position];
+        }
+        std::memcpy(static_cast<void*>(items), sorted, count * sizeof(DepthPassItem));
+        for (size_t first = 0; first < count;)
+        {
+            size_t end = first + 1;
+            while (end < count && items[end].sortKey == items[first].sortKey)
+                ++end;
+            if (end - first > 1)
+                Introsort(items + first, end - first, &DepthPassItemLess);
+            first = end;
+        }
+    }
+    if (order != nullptr)
+        FreeMemory(order, kMemTempJobAlloc);
+    if (sorted != nullptr)
+        FreeMemory(sorted, kMemTempJobAlloc);
 }
 
 void SortReplacementPassItems(ReplacementPassItem* items, size_t count)

@@ -4,7 +4,9 @@
 // renderer type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,21 @@ TEST_F(DepthReplacementPassTest, ItemOrders)
     for (const DepthPassItem& item : depth)
         nodes.push_back(item.nodeIndex);
     EXPECT_EQ(nodes, std::vector<uint32_t>({2, 3, 1, 0}));
+
+    // Many items with few distinct keys and materials (negative ones too): the order of std::sort
+    // under the same comparison.
+    std::mt19937 random(5);
+    std::vector<DepthPassItem> many;
+    for (uint32_t i = 0; i < 5000; ++i)
+        many.push_back({uint64_t(random() % 7) << 40, i, 0, nullptr, uint32_t(int32_t(random() % 9) - 4)});
+    std::vector<DepthPassItem> expected = many;
+    std::sort(expected.begin(), expected.end(), &DepthPassItemLess);
+    SortDepthPassItems(many.data(), many.size());
+    for (size_t i = 0; i < many.size(); ++i)
+    {
+        ASSERT_EQ(many[i].sortKey, expected[i].sortKey) << i;
+        ASSERT_EQ(many[i].materialIndex, expected[i].materialIndex) << i;
+    }
 
     std::vector<ReplacementPassItem> replacement = {
         {1, 0, 0, nullptr, 0, 0.0f, 0x80018000u, 0, 0},
