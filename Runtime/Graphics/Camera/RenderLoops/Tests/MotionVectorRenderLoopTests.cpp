@@ -291,20 +291,41 @@ TEST_F(MotionVectorRenderLoopTest, RecordsForObjectsThatMoveOrAsk)
     }
 }
 
-// Back buffer or an anti-aliased target: own depth (camera pass 2); a plain target shares its
-// depth (pass 1).
+// Back buffer or an anti-aliased target: the motion vectors texture gets a depth buffer of its
+// own (and the camera motion pass 2); a plain target lends its depth (pass 1), the texture has none.
 TEST_F(MotionVectorRenderLoopTest, OwnDepthForTheBackBufferAndAntiAliasedTargets)
 {
-    EXPECT_TRUE(MotionVectorsNeedOwnDepth(nullptr));
-    RenderTextureDesc desc;
+    AddObject(kMotionVectorPerObject, 1.0f);
     RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(
         RenderTexture::GetClassTypeRecord(), RenderTexture::GetClassTypeRecord(), 0, kMemBaseObject,
         kCreateObjectDefault));
-    for (int samples : {1, 2, 4})
+    struct Case
     {
-        desc.antiAliasing = samples;
-        target->SetDesc(desc);
-        EXPECT_EQ(MotionVectorsNeedOwnDepth(target), samples >= 2) << samples << " samples";
+        int samples; // 0: the back buffer
+        bool ownDepth;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {4, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.samples);
+        RenderTexture* current = nullptr;
+        if (c.samples > 0)
+        {
+            RenderTextureDesc desc;
+            desc.width = desc.height = 16;
+            desc.antiAliasing = c.samples;
+            target->SetDesc(desc);
+            current = target;
+        }
+        EXPECT_EQ(MotionVectorsNeedOwnDepth(current), c.ownDepth);
+        m_Scope = std::make_unique<CameraTargetScope>(*m_Camera); // a frame's fresh built-in textures
+        m_Camera->SetCurrentTargetTexture(current);
+        RenderMotionVectors(m_Context, m_Results);
+        RenderTexture* texture =
+            GetCurrentCameraStack()->GetTemporaryBuiltin(kMotionVectorBuiltinTexture, -1, -1, 0, 0, 0, 1, 0);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetDesc().colorFormat, int(kMotionVectorTextureFormat));
+        EXPECT_EQ(texture->GetDesc().depthFormat, c.ownDepth ? 2 : 0);
+        m_Scope.reset();
     }
     DestroyObjectImmediate(target, true);
 }
