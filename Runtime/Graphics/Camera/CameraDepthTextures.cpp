@@ -92,8 +92,7 @@ void FireEvent(Camera& camera, int event, RenderNodeQueue& queue)
 // A pool temporary of the camera's size in the format, named, point-filtered and made the target.
 RenderTexture* TakeDepthTarget(int colorFormat, const char* name)
 {
-    RenderTexture* texture =
-        GetTemporaryRenderTexturePool().GetTemporary(-1, -1, 2, colorFormat, 0, 0, 1, 0u);
+    RenderTexture* texture = GetTemporaryRenderTexturePool().GetTemporary(-1, -1, 2, colorFormat, 0, 0, 1, 0u);
     if (texture == nullptr)
         return nullptr;
     texture->SetName(name);
@@ -196,8 +195,8 @@ void Camera::RenderDepthTexture(CullResults& results, PassContext& passContext, 
     if (m_DepthTexture == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
-    device.Clear(kClearTargetColor | kClearTargetDepth | kClearTargetStencil, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f),
-                 1.0f, 0);
+    device.Clear(kClearTargetColor | kClearTargetDepth | kClearTargetStencil, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), 1.0f,
+                 0);
     ApplyRenderState(passContext, GetRenderState(), 0);
     RenderNodeQueue scratch(kMemTempAlloc);
     FireEvent(*this, kCameraEventBeforeDepthTexture, scratch);
@@ -221,16 +220,15 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, PassContext& passCo
     m_DepthNormalsTexture = TakeDepthTarget(0, "Camera DepthNormalsTexture");
     if (m_DepthNormalsTexture == nullptr)
         return;
-    ClearRenderTarget(kClearTargetColor | kClearTargetDepth | kClearTargetStencil, ColorRGBA(0.5f, 0.5f, 1.0f, 1.0f),
-                      0, passContext, 1.0f);
+    ClearRenderTarget(kClearTargetColor | kClearTargetDepth | kClearTargetStencil, ColorRGBA(0.5f, 0.5f, 1.0f, 1.0f), 0,
+                      passContext, 1.0f);
     ApplyRenderState(passContext, GetRenderState(), 0);
     RenderNodeQueue scratch(kMemTempAlloc);
     FireEvent(*this, kCameraEventBeforeDepthNormalsTexture, scratch);
     if (CullResultsSharedData* shared = SharedDataOf(*this, results))
         RenderSceneShaderReplacement(*shared, shader, "RenderType", passContext);
     GetGfxDevice().SetUserInvertWinding(false);
-    PublishTexture(passContext, "_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture",
-                   m_DepthNormalsTexture);
+    PublishTexture(passContext, "_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
     FireEvent(*this, kCameraEventAfterDepthNormalsTexture, scratch);
 }
 

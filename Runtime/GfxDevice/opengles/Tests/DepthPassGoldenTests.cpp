@@ -288,9 +288,9 @@ protected:
     // An opaque material with a caster pass, tagged for the depth-normals replacement.
     Material* CasterMaterial(const char* renderType = "Opaque")
     {
-        Shader* shader = MakeShader(
-            "Test/Caster", {{"RenderType", renderType}},
-            {{PassState(kLessEqual, true, "ForwardBase"), kColorPass}, {PassState(kLessEqual, true, "ShadowCaster"), kColorPass}});
+        Shader* shader = MakeShader("Test/Caster", {{"RenderType", renderType}},
+                                    {{PassState(kLessEqual, true, "ForwardBase"), kColorPass},
+                                     {PassState(kLessEqual, true, "ShadowCaster"), kColorPass}});
         return MakeMaterial(shader);
     }
     void MakeNodes(const std::vector<TestQuadRenderer>& renderers)
@@ -353,9 +353,10 @@ protected:
                 << "pixel " << x << "," << y << " channel " << channel;
     }
 
-    ShaderObjectTestScope m_Objects{&RegisterTextureClass,       &RegisterTexture2DClass,        &RegisterRenderTextureClass,
-                                    &RegisterMaterialClass,      &RegisterComponentClass,        &RegisterBehaviourClass,
-                                    &RegisterCameraClass,        &RegisterGameManagerClasses,    &RegisterGraphicsSettingsClass};
+    ShaderObjectTestScope m_Objects{
+        &RegisterTextureClass,  &RegisterTexture2DClass,     &RegisterRenderTextureClass,
+        &RegisterMaterialClass, &RegisterComponentClass,     &RegisterBehaviourClass,
+        &RegisterCameraClass,   &RegisterGameManagerClasses, &RegisterGraphicsSettingsClass};
     std::vector<Shader*> m_Loaded;
     std::vector<Material*> m_Materials;
     std::vector<RenderNodeMaterial> m_Entries;
@@ -395,9 +396,9 @@ TEST_F(DepthPassGoldenTest, DepthTexture)
 
     // How view depth maps to the texture is the device's; an orthographic view's is affine, so the
     // nearer quads are darker and equal steps in z are equal steps in the texture.
-    const int z2 = Red(pixels, 14, 14);  // z 2 over z 5
-    const int z5 = Red(pixels, 45, 45);  // z 5 over z 8
-    const int z8 = Red(pixels, 56, 56);  // z 8 alone
+    const int z2 = Red(pixels, 14, 14); // z 2 over z 5
+    const int z5 = Red(pixels, 45, 45); // z 5 over z 8
+    const int z8 = Red(pixels, 56, 56); // z 8 alone
     EXPECT_LT(z2, z5);
     EXPECT_LT(z5, z8);
     EXPECT_NEAR(z5 - z2, z8 - z5, 2);

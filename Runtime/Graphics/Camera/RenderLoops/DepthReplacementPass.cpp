@@ -139,8 +139,8 @@ void AppendDepthItem(DepthPass& pass, const RenderNode& node, uint32_t nodeIndex
     pass.items.push_back(item);
 }
 
-void AppendReplacementItem(ReplacementPass& pass, const RenderNode& node, uint32_t nodeIndex,
-                           uint32_t materialIndex, float viewDepth, const ReplacementShaderInfo& replacement)
+void AppendReplacementItem(ReplacementPass& pass, const RenderNode& node, uint32_t nodeIndex, uint32_t materialIndex,
+                           float viewDepth, const ReplacementShaderInfo& replacement)
 {
     const RenderNodeMaterial* entry = MaterialEntry(node, materialIndex);
     if (entry == nullptr || replacement.shader == nullptr)
@@ -270,8 +270,7 @@ void ReplacementPassJob(GfxDeviceAsyncCommandScratch* baseScratch, const GfxDevi
 }
 
 // Splits the items into jobs, one scratch each, and hands them to the device after the sort.
-template <class Pass>
-int ExecutePassJobs(Pass& pass, GfxAsyncCommandFunc function, const PassContext& passContext)
+template <class Pass> int ExecutePassJobs(Pass& pass, GfxAsyncCommandFunc function, const PassContext& passContext)
 {
     GfxDevice& device = GetGfxDevice();
     const int itemCount = int(pass.items.size());
@@ -353,8 +352,7 @@ ReplacementPass::~ReplacementPass()
 
 DepthOrReplacementPassScratch::DepthOrReplacementPassScratch() : GfxDeviceAsyncCommandScratch(kMemTempJobAlloc) {}
 
-uint64_t MakeDepthPassSortKey(uint32_t subShaderIndex, const RenderNode& node, float viewDepth,
-                              uint32_t materialSortID)
+uint64_t MakeDepthPassSortKey(uint32_t subShaderIndex, const RenderNode& node, float viewDepth, uint32_t materialSortID)
 {
     const uint32_t batchGroup = uint32_t(node.m_BatchGroupKey);
     const uint64_t staticGroup = node.m_SubMeshCount != 0 ? uint64_t(batchGroup & 0x3FFFu) : 0x3FFFull;
@@ -404,8 +402,8 @@ void SortDepthPassItems(DepthPassItem* items, size_t count)
         uint64_t key;
         uint64_t position;
     };
-    KeyAndPosition* order = static_cast<KeyAndPosition*>(
-        ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(KeyAndPosition)));
+    KeyAndPosition* order =
+        static_cast<KeyAndPosition*>(ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(KeyAndPosition)));
     DepthPassItem* sorted =
         static_cast<DepthPassItem*>(ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(DepthPassItem)));
     if (order == nullptr || sorted == nullptr)
@@ -480,9 +478,8 @@ DepthPass* PrepareDepthPass(CullResultsSharedData& sharedData, const Replacement
     }
     pass->worldToCamera = CurrentWorldToCamera();
     const QualitySettings* quality = TryGetQualitySettings();
-    pass->shadowProjection = quality != nullptr && !quality->m_QualitySettings.empty()
-                                 ? quality->GetCurrent().shadowProjection
-                                 : 1;
+    pass->shadowProjection =
+        quality != nullptr && !quality->m_QualitySettings.empty() ? quality->GetCurrent().shadowProjection : 1;
     pass->dynamicBatching = DynamicBatchingAllowed(passContext, options) ? 1 : 0;
     pass->instancing = 1;
     pass->items.reserve(count);
@@ -512,8 +509,7 @@ DepthPass* PrepareDepthPass(CullResultsSharedData& sharedData, const Replacement
 }
 
 ReplacementPass* PrepareReplacementPass(CullResultsSharedData& sharedData, const ReplacementShaderInfo& replacement,
-                                        const PassContext& passContext,
-                                        const dynamic_array<RenderObjectData>* objects)
+                                        const PassContext& passContext, const dynamic_array<RenderObjectData>* objects)
 {
     const RenderNodeQueue& queue = sharedData.m_NodeQueue;
     const size_t count = objects != nullptr ? objects->size() : size_t(std::max(0, queue.GetNodeCount()));
@@ -560,8 +556,8 @@ int ExecuteReplacementPass(ReplacementPass& pass, const PassContext& passContext
     return ExecutePassJobs(pass, &ReplacementPassJob, passContext);
 }
 
-void RenderSceneDepthPass(CullResultsSharedData& sharedData, const ReplacementShaderInfo& replacement,
-                          uint32_t options, PassContext& passContext)
+void RenderSceneDepthPass(CullResultsSharedData& sharedData, const ReplacementShaderInfo& replacement, uint32_t options,
+                          PassContext& passContext)
 {
     if (!IsGfxDevicePresent())
         return;

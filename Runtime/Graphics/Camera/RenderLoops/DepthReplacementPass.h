@@ -96,8 +96,8 @@ struct DepthOrReplacementPassScratch : GfxDeviceAsyncCommandScratch
 // objects) that casts shadows into the camera, with its materials' shadow-caster passes; the
 // replacement passes every node (shadows-only ones too) with the replacement shader's sub-shader
 // that the tag selects. Nothing happens for an empty queue or list.
-void RenderSceneDepthPass(CullResultsSharedData& sharedData, const ReplacementShaderInfo& replacement,
-                          uint32_t options, PassContext& passContext);
+void RenderSceneDepthPass(CullResultsSharedData& sharedData, const ReplacementShaderInfo& replacement, uint32_t options,
+                          PassContext& passContext);
 void RenderObjectListDepthPass(const dynamic_array<RenderObjectData>& objects, CullResultsSharedData& sharedData,
                                const ReplacementShaderInfo& replacement, uint32_t options, PassContext& passContext);
 void RenderSceneShaderReplacement(CullResultsSharedData& sharedData, Shader* shader, const char* tagName,
@@ -110,8 +110,7 @@ void RenderObjectListShaderReplacement(const dynamic_array<RenderObjectData>& ob
 // Option bit 0 as above.
 void RenderDepthTexturesForForwardObjects(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
                                           CullResults& results, bool depthTargetWhole, RenderTexture* depthTexture,
-                                          RenderTexture* depthNormalsTexture, uint32_t options,
-                                          bool fromDeferredPath);
+                                          RenderTexture* depthNormalsTexture, uint32_t options, bool fromDeferredPath);
 // Plugs the step above and the motion vectors into the scene loop.
 void InstallDepthAndMotionVectorSteps();
 
@@ -120,8 +119,7 @@ DepthPass* PrepareDepthPass(CullResultsSharedData& sharedData, const Replacement
                             uint32_t options, const PassContext& passContext,
                             const dynamic_array<RenderObjectData>* objects);
 ReplacementPass* PrepareReplacementPass(CullResultsSharedData& sharedData, const ReplacementShaderInfo& replacement,
-                                        const PassContext& passContext,
-                                        const dynamic_array<RenderObjectData>* objects);
+                                        const PassContext& passContext, const dynamic_array<RenderObjectData>* objects);
 // Sorts (as a job on the pass's fence), runs the jobs through the device and drops the pass.
 // Return the number of jobs.
 int ExecuteDepthPass(DepthPass& pass, const PassContext& passContext);

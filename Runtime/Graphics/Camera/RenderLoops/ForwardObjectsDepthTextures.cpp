@@ -23,7 +23,8 @@ constexpr uint32_t kSetupFromForwardPath = 36;
 Shader* DepthNormalsShader()
 {
     GraphicsSettings* settings = TryGetGraphicsSettings();
-    const BuiltinShaderSettings* setting = settings != nullptr ? settings->GetBuiltinShaderSettings(kDepthNormalsSetting) : nullptr;
+    const BuiltinShaderSettings* setting =
+        settings != nullptr ? settings->GetBuiltinShaderSettings(kDepthNormalsSetting) : nullptr;
     return setting != nullptr && setting->m_Mode != 0 ? static_cast<Shader*>(setting->m_Shader) : nullptr;
 }
 

@@ -333,10 +333,10 @@ void RenderMotionVectors(RenderLoopContext& context, CullResults&)
     CameraStackRenderingState* stack = GetCurrentCameraStack();
     RenderTexture* target = camera->GetCurrentTargetTexture();
     const bool ownDepth = MotionVectorsNeedOwnDepth(target);
-    RenderTexture* texture = stack != nullptr ? stack->GetTemporaryBuiltin(kMotionVectorBuiltinTexture, -1, -1,
-                                                                           ownDepth ? 2 : 0,
-                                                                           kMotionVectorTextureFormat, 0, 1, 0u)
-                                              : nullptr;
+    RenderTexture* texture = stack != nullptr
+                                 ? stack->GetTemporaryBuiltin(kMotionVectorBuiltinTexture, -1, -1, ownDepth ? 2 : 0,
+                                                              kMotionVectorTextureFormat, 0, 1, 0u)
+                                 : nullptr;
     if (texture == nullptr || !texture->EnsureCreated())
     {
         materialData->Release();

@@ -11,8 +11,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/CameraDepthTextures.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
-#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
+#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
@@ -150,8 +150,7 @@ TEST_F(CameraDepthTexturesTest, TheTexturesARenderTakes)
         {"nothing asked", 0, false, false, false, false, false},
         {"depth", Camera::kDepthTextureDepth, false, false, false, true, false},
         {"depth-normals", Camera::kDepthTextureDepthNormals, false, false, false, false, true},
-        {"depth-normals with screen-space shadows", Camera::kDepthTextureDepthNormals, true, false, false, true,
-         true},
+        {"depth-normals with screen-space shadows", Camera::kDepthTextureDepthNormals, true, false, false, true, true},
         {"screen-space shadows alone", 0, true, false, false, true, false},
         // Setting motion vectors alone adds the depth bit.
         {"motion vectors alone", Camera::kDepthTextureMotionVectors, false, false, false, true, false},

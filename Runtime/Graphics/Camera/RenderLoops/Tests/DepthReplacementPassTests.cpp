@@ -200,8 +200,8 @@ TEST_F(DepthReplacementPassTest, ReplacementSubShaderByTag)
     Material* opaque = MakeMaterial(CasterShader());
     Material* untagged = MakeMaterial(MakeShader({{{}, {"ForwardBase"}}}));
     AddNode({opaque, untagged});
-    Shader* replacement = MakeShader({{{{"RenderType", "Transparent"}}, {"Always"}},
-                                      {{{"RenderType", "Opaque"}}, {"Always", "Always"}}});
+    Shader* replacement =
+        MakeShader({{{{"RenderType", "Transparent"}}, {"Always"}}, {{{"RenderType", "Opaque"}}, {"Always", "Always"}}});
     struct Case
     {
         const char* what;
@@ -353,9 +353,9 @@ TEST_F(DepthReplacementPassTest, DrawStateComparisonCauses)
         DepthDrawState a, b;
         int cause;
     } cases[] = {
-        {{ma, pa, 1}, {ma, pa, 1}, 0},          {{ma, pa, 1}, {mb, pa, 1}, 3},
-        {{ma, pa, 1}, {ma, pb, 1}, 4},          {{ma, pa, 1u << 15}, {ma, pa, 0}, 5},
-        {{ma, pa, 1u << 18}, {ma, pa, 0}, 6},   {{ma, pa, 1u << 16}, {ma, pa, 0}, 1},
+        {{ma, pa, 1}, {ma, pa, 1}, 0},        {{ma, pa, 1}, {mb, pa, 1}, 3},
+        {{ma, pa, 1}, {ma, pb, 1}, 4},        {{ma, pa, 1u << 15}, {ma, pa, 0}, 5},
+        {{ma, pa, 1u << 18}, {ma, pa, 0}, 6}, {{ma, pa, 1u << 16}, {ma, pa, 0}, 1},
         {{ma, pa, 2}, {ma, pa, 1}, 1},
     };
     for (const Case& c : cases)

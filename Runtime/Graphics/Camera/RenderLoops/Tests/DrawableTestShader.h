@@ -21,8 +21,8 @@ struct DrawableTestSubShader
 
 inline Shader* MakeDrawableTestShader(const char* name, const std::vector<DrawableTestSubShader>& subShaders)
 {
-    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(),
-                                                          0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
     SerializedShader& form = shader->GetParsedForm();
     form.m_Name = name;
     for (const DrawableTestSubShader& description : subShaders)

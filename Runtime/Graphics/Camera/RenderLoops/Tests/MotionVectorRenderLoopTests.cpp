@@ -214,14 +214,16 @@ TEST_F(MotionVectorRenderLoopTest, RunsOnlyWithDepthAndMotionVectorsAndAUsableSh
          [](MotionVectorRenderLoopTest& t) { t.m_Camera->SetDepthTextureMode(2 | 4 | 1); }, true},
         {"setting off", [](MotionVectorRenderLoopTest& t) { t.m_Graphics->m_MotionVectors.m_Mode = 0; }, false},
         {"a 2-pass shader",
-         [](MotionVectorRenderLoopTest& t)
-         { t.m_Graphics->m_MotionVectors.m_Shader = t.MakeShader({"Always", "MotionVectors"}); },
+         [](MotionVectorRenderLoopTest& t) {
+             t.m_Graphics->m_MotionVectors.m_Shader = t.MakeShader({"Always", "MotionVectors"});
+         },
          false},
         {"no format 13", [](MotionVectorRenderLoopTest&) { GetGraphicsCaps().supportsRenderTextureFormat[13] = 0; },
          false},
         {"no motion-vector pass",
-         [](MotionVectorRenderLoopTest& t)
-         { t.m_Graphics->m_MotionVectors.m_Shader = t.MakeShader({"Always", "Always", "Always"}); },
+         [](MotionVectorRenderLoopTest& t) {
+             t.m_Graphics->m_MotionVectors.m_Shader = t.MakeShader({"Always", "Always", "Always"});
+         },
          false},
     };
     for (const Case& c : cases)
@@ -256,13 +258,13 @@ TEST_F(MotionVectorRenderLoopTest, RunsOnlyWithDepthAndMotionVectorsAndAUsableSh
 TEST_F(MotionVectorRenderLoopTest, RecordsForObjectsThatMoveOrAsk)
 {
     Material* ownPass = MakeMaterial(MakeShader({"ForwardBase", "MotionVectors"}));
-    AddObject(kMotionVectorCameraOnly, 1.0f);      // 0: moves, but mode 0
-    AddObject(kMotionVectorPerObject, 0.0f);       // 1: static
-    AddObject(kMotionVectorPerObject, 0.00001f);   // 2: within the tolerance
-    AddObject(kMotionVectorPerObject, 0.001f);     // 3: moved
-    AddObject(kMotionVectorForceNoMotion, 0.0f);   // 4: static, mode 2
+    AddObject(kMotionVectorCameraOnly, 1.0f);                                                // 0: moves, but mode 0
+    AddObject(kMotionVectorPerObject, 0.0f);                                                 // 1: static
+    AddObject(kMotionVectorPerObject, 0.00001f);                                             // 2: within the tolerance
+    AddObject(kMotionVectorPerObject, 0.001f);                                               // 3: moved
+    AddObject(kMotionVectorForceNoMotion, 0.0f);                                             // 4: static, mode 2
     AddObject(kMotionVectorPerObject, 0.0f).m_RendererFlags |= kMotionVectorHasLastPosition; // 5
-    AddObject(kMotionVectorPerObject, 0.0f, ownPass); // 6: its own pass
+    AddObject(kMotionVectorPerObject, 0.0f, ownPass);                                        // 6: its own pass
     AddObject(kMotionVectorCameraOnly, 0.0f, ownPass); // 7: its own pass, but mode 0
     Render();
     EXPECT_EQ(s_Draws, Draws({"s3", "s4", "own5", "s6"}));
@@ -296,9 +298,9 @@ TEST_F(MotionVectorRenderLoopTest, RecordsForObjectsThatMoveOrAsk)
 TEST_F(MotionVectorRenderLoopTest, OwnDepthForTheBackBufferAndAntiAliasedTargets)
 {
     AddObject(kMotionVectorPerObject, 1.0f);
-    RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(
-        RenderTexture::GetClassTypeRecord(), RenderTexture::GetClassTypeRecord(), 0, kMemBaseObject,
-        kCreateObjectDefault));
+    RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassTypeRecord(),
+                                                                        RenderTexture::GetClassTypeRecord(), 0,
+                                                                        kMemBaseObject, kCreateObjectDefault));
     struct Case
     {
         int samples; // 0: the back buffer
