@@ -24,7 +24,7 @@ struct DepthScene
 {
     std::vector<RenderNode> nodes;
     std::vector<uint32_t> materialIDs;
-    std::vector<DepthPassItem> items;
+    dynamic_array<DepthPassItem> items{kMemTempJobAlloc};
     std::vector<uint64_t> keys;
     Matrix4x4f worldToCamera;
 
@@ -74,11 +74,12 @@ const DepthScene& Scene()
 void BM_DepthItemsAndIntrosort(benchmark::State& state)
 {
     const DepthScene& scene = Scene();
-    std::vector<DepthPassItem> items(kNodeCount);
+    dynamic_array<DepthPassItem> items(kMemTempJobAlloc);
     for (auto _ : state)
     {
+        items.resize(kNodeCount);
         scene.Build(items.data());
-        SortDepthPassItems(items.data(), items.size());
+        SortDepthPassItems(items);
         benchmark::DoNotOptimize(items.data());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kNodeCount));
@@ -89,13 +90,13 @@ BENCHMARK(BM_DepthItemsAndIntrosort)->Unit(benchmark::kMillisecond);
 void BM_IntrosortDepthItems(benchmark::State& state)
 {
     const DepthScene& scene = Scene();
-    std::vector<DepthPassItem> items;
+    dynamic_array<DepthPassItem> items(kMemTempJobAlloc);
     for (auto _ : state)
     {
         state.PauseTiming();
-        items = scene.items;
+        items.assign(scene.items.begin(), scene.items.end());
         state.ResumeTiming();
-        SortDepthPassItems(items.data(), items.size());
+        SortDepthPassItems(items);
         benchmark::DoNotOptimize(items.data());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kNodeCount));

@@ -165,7 +165,7 @@ void AppendReplacementItem(ReplacementPass& pass, const RenderNode& node, uint32
 void SortDepthJob(void* userData)
 {
     DepthPass& pass = *static_cast<DepthPass*>(userData);
-    SortDepthPassItems(pass.items.data(), pass.items.size());
+    SortDepthPassItems(pass.items);
 }
 
 void SortReplacementJob(void* userData)
@@ -390,13 +390,13 @@ bool ReplacementPassItemLess(const ReplacementPassItem& a, const ReplacementPass
     return a.uiDrawOrder > b.uiDrawOrder;
 }
 
-void SortDepthPassItems(DepthPassItem* items, size_t count)
+namespace
 {
-    // The introsort runs over (sort key, position) pairs, half the size of the items, which then
-    // move once to their places; runs of equal keys, rare and short, are put in material order
-    // after it.
-    if (items == nullptr || count < 2)
-        return;
+// The introsort runs over (sort key, position) pairs, half the size of the items, which then move
+// once to their places in `out`; runs of equal keys, rare and short, are put in material order
+// after it. False, with nothing written, when the pairs cannot be had.
+bool SortDepthPassItemsInto(const DepthPassItem* items, size_t count, DepthPassItem* out)
+{
     struct KeyAndPosition
     {
         uint64_t key;
@@ -404,43 +404,60 @@ void SortDepthPassItems(DepthPassItem* items, size_t count)
     };
     KeyAndPosition* order =
         static_cast<KeyAndPosition*>(ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(KeyAndPosition)));
+    if (order == nullptr)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        order[i] = {items[i].sortKey, i};
+    Introsort(order, count, [](const KeyAndPosition& a, const KeyAndPosition& b) { return a.key < b.key; });
+    enum
+    {
+        kAhead = 8,
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kAhead < count)
+            __builtin_prefetch(&items[order[i + kAhead].position]);
+        out[i] = items[order[i].position];
+    }
+    FreeMemory(order, kMemTempJobAlloc);
+    for (size_t first = 0; first < count;)
+    {
+        size_t end = first + 1;
+        while (end < count && out[end].sortKey == out[first].sortKey)
+            ++end;
+        if (end - first > 1)
+            Introsort(out + first, end - first, &DepthPassItemLess);
+        first = end;
+    }
+    return true;
+}
+} // namespace
+
+void SortDepthPassItems(DepthPassItem* items, size_t count)
+{
+    if (items == nullptr || count < 2)
+        return;
     DepthPassItem* sorted =
         static_cast<DepthPassItem*>(ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(DepthPassItem)));
-    if (order == nullptr || sorted == nullptr)
-    {
-        // No memory for the pairs: the items themselves.
-        Introsort(items, count, &DepthPassItemLess);
-    }
-    else
-    {
-        for (size_t i = 0; i < count; ++i)
-            order[i] = {items[i].sortKey, i};
-        Introsort(order, count, [](const KeyAndPosition& a, const KeyAndPosition& b) { return a.key < b.key; });
-        enum
-        {
-            kAhead = 8,
-        };
-        for (size_t i = 0; i < count; ++i)
-        {
-            if (i + kAhead < count)
-                __builtin_prefetch(&items[order[i + kAhead].position]);
-            sorted[i] = items[order[i].position];
-        }
+    if (sorted != nullptr && SortDepthPassItemsInto(items, count, sorted))
         std::memcpy(static_cast<void*>(items), sorted, count * sizeof(DepthPassItem));
-        for (size_t first = 0; first < count;)
-        {
-            size_t end = first + 1;
-            while (end < count && items[end].sortKey == items[first].sortKey)
-                ++end;
-            if (end - first > 1)
-                Introsort(items + first, end - first, &DepthPassItemLess);
-            first = end;
-        }
-    }
-    if (order != nullptr)
-        FreeMemory(order, kMemTempJobAlloc);
+    else
+        Introsort(items, count, &DepthPassItemLess); // no memory for the pairs: the items themselves
     if (sorted != nullptr)
         FreeMemory(sorted, kMemTempJobAlloc);
+}
+
+void SortDepthPassItems(dynamic_array<DepthPassItem>& items)
+{
+    const size_t count = items.size();
+    if (count < 2)
+        return;
+    dynamic_array<DepthPassItem> sorted(items.get_memory_label());
+    sorted.resize(count);
+    if (sorted.size() == count && SortDepthPassItemsInto(items.data(), count, sorted.data()))
+        items.swap(sorted);
+    else
+        Introsort(items.data(), count, &DepthPassItemLess);
 }
 
 void SortReplacementPassItems(ReplacementPassItem* items, size_t count)

@@ -137,6 +137,8 @@ int ComputeDepthPassJobCount(int itemCount, int deviceJobCount);
 bool DepthPassItemLess(const DepthPassItem& a, const DepthPassItem& b);
 bool ReplacementPassItemLess(const ReplacementPassItem& a, const ReplacementPassItem& b);
 void SortDepthPassItems(DepthPassItem* items, size_t count);
+// The same, the array taking the sorted items' buffer.
+void SortDepthPassItems(dynamic_array<DepthPassItem>& items);
 void SortReplacementPassItems(ReplacementPassItem* items, size_t count);
 
 // What a depth draw shares with the previous one for the applied pass to stay.

@@ -266,11 +266,17 @@ TEST_F(DepthReplacementPassTest, ItemOrders)
         many.push_back({uint64_t(random() % 7) << 40, i, 0, nullptr, uint32_t(int32_t(random() % 9) - 4)});
     std::vector<DepthPassItem> expected = many;
     std::sort(expected.begin(), expected.end(), &DepthPassItemLess);
+    dynamic_array<DepthPassItem> array(kMemTempAlloc);
+    array.assign(many.data(), many.data() + many.size());
     SortDepthPassItems(many.data(), many.size());
+    SortDepthPassItems(array);
+    ASSERT_EQ(array.size(), many.size());
     for (size_t i = 0; i < many.size(); ++i)
     {
         ASSERT_EQ(many[i].sortKey, expected[i].sortKey) << i;
         ASSERT_EQ(many[i].materialIndex, expected[i].materialIndex) << i;
+        ASSERT_EQ(array[i].sortKey, expected[i].sortKey) << i;
+        ASSERT_EQ(array[i].materialIndex, expected[i].materialIndex) << i;
     }
 
     std::vector<ReplacementPassItem> replacement = {
