@@ -28,7 +28,10 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
         programs != nullptr ? dynamic_cast<GlslGpuProgramGLES*>(programs[kShaderVertex]) : nullptr;
     // Uniforms belong to a GL program: one newly made current has none of the
     // view and projection matrices yet, so they are sent again with its first draw.
-    if (program != m_CurrentProgram)
+    // So are they after a values block, which writes every uniform of the layout,
+    // the matrices' too: a pass applied again on its own program would draw with
+    // what the block held instead.
+    if (program != m_CurrentProgram || (values != nullptr && values[kShaderVertex] != nullptr))
         m_ChangedMatrices |= kGfxChangedView | kGfxChangedProjection;
     m_CurrentProgram = program;
     m_CurrentParameters = nullptr;

@@ -285,6 +285,14 @@ public:
     // The render loop context of the render in progress, made in the image-filter holder.
     void BeforeRenderLoop(CullResults& results);
     void ReleaseFrameResources(CullResults* results);
+    // The depth and depth-normals textures of the render in progress (defined with the
+    // depth-texture code): chosen and rendered before the render loop, released after it.
+    void UpdateDepthTextures(CullResults& results, PassContext& passContext, uint32_t renderFlags);
+    void RenderDepthTexture(CullResults& results, PassContext& passContext, uint32_t renderFlags);
+    void RenderDepthNormalsTexture(CullResults& results, PassContext& passContext, uint32_t renderFlags);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     // Made with the camera and gone with it.
     ImageFilterLists& GetImageFilterLists() { return *m_ImageFilters; }
     ShadowMapCache* GetShadowMapCache() const { return m_ShadowMapCache; }
@@ -394,6 +402,9 @@ private:
     Matrix4x4f m_PreviousViewProjection;
     Matrix4x4f m_StereoCurrentViewProjection[2];
     Matrix4x4f m_StereoPreviousViewProjection[2];
+    // Temporaries of the pool, owned from the depth-texture step to the end of the render.
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
 };
 
 // Registers the class on the process-wide type registry (tests call it directly).

@@ -1,7 +1,7 @@
 // Camera rendering: one culled camera through its messages, the render set-up, the render loop of a
 // perform function and what follows it, the camera's built-in shader values, clears and the sky,
-// standalone renders and velocity; the GUI layer draws through its hook. Depth textures, stacks,
-// image filters, flares and command buffers have no code yet: their steps do nothing.
+// standalone renders and velocity; the GUI layer draws through its hook. Depth textures come from
+// their own file; stacks, image filters, flares and command buffers have no code yet here.
 #include <cmath>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -176,6 +176,9 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
     // The render loop ends with the post-render message; the render-object listeners hear of the
     // render after it, and the final image effects run last.
     BeforeRenderLoop(results);
+    UpdateDepthTextures(results, passContext, renderFlags);
+    if (m_DepthTexture != nullptr || m_DepthNormalsTexture != nullptr)
+        ApplyRenderState(passContext, GetRenderState(), renderFlags | kRenderFlagSetViewport);
     perform(this, results.m_RenderingPath, &results);
     SendPostRender(*this, renderFlags);
     const bool drawsAfterLoop = (renderFlags & kRenderFlagExplicit) != 0 || GetEnabled();
@@ -341,7 +344,8 @@ void Camera::BeforeRenderLoop(CullResults& results)
 
 void Camera::ReleaseFrameResources(CullResults*)
 {
-    // No command-buffer temporaries or depth textures are kept yet.
+    // No command-buffer temporaries are kept yet.
+    ReleaseDepthTextures();
     ReleaseRenderLoopContext(*m_ImageFilters);
     if (!IsStereoEnabled() && m_ShadowMapCache != nullptr)
         m_ShadowMapCache->Clear();

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/ImageEffects.h"
+#include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
@@ -175,4 +176,5 @@ void InstallCameraRenderManagerHooks()
         manager->SetCameraHooks(MakeCameraRenderManagerHooks());
     InstallCameraStackHooks();
     InstallImageEffectSteps();
+    InstallDepthAndMotionVectorSteps();
 }
