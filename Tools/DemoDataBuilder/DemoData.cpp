@@ -630,7 +630,7 @@ Shader* MakeExtraResourcesShader(DemoFile& file, const char* name, const char* u
     return shader;
 }
 
-// The ground the loose pieces fall onto: a strip 20 units wide (wider than any screen's view of it)
+// The ground the loose pieces fall onto: a strip 20 units wide (a 16:9 screen shows 17.8 of them)
 // and 0.3 high, its top at y = -1.7, above the label and the score line's panel.
 const float kGroundTop = -1.7f, kGroundHalfWidth = 10.0f, kGroundHalfHeight = 0.15f;
 
@@ -929,7 +929,8 @@ void AddFirstSceneLabel(DemoFile& file)
 
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
 // render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
-// the pieces, the rope and the ground, the score line's GUI elements, a label and a light that shows only its halo.
+// the pieces, the rope and the ground, the score line's GUI elements, a label and a light that shows
+// only its halo.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
