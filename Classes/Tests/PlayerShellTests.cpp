@@ -147,6 +147,18 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The last of that many frames headless on a 64x64 screen: each probe's pixel within 2 of its
+    // colour, the whole within 2/255 per channel of the golden of that name; the picture is left in
+    // rgba for further checks.
+    static void ExpectGoldenFrame(const char* name, const char* frames, std::initializer_list<PixelProbe> probes,
+                                  std::vector<uint8_t>& rgba)
+    {
+        RunOutput output;
+        ASSERT_TRUE(ScreenshotOf64x64(name, frames, rgba, output)) << output.text;
+        ExpectPixelProbes(rgba, probes);
+        EXPECT_EQ(golden::Compare(name, rgba, 64, 64), "") << output.text;
+    }
+
     static inline std::string s_Bundle;
 };
 
@@ -154,7 +166,12 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got both its rope line (a game object with a transform
+    // Last moved when the demo's first scene got its ground and a disc, and its notched square began
+    // to fall (the square's body and outline collider; the disc's game object with its transform,
+    // mesh filter, mesh renderer, mesh, material, body and circle collider; the ground's game object
+    // with its transform, mesh filter, mesh renderer, mesh, material and box collider: eighteen more
+    // live objects), so the hash also covers the poses where the square and the disc come to rest
+    // on the ground; before that when the demo's first scene got both its rope line (a game object with a transform
     // and a line renderer of three points, its material, which loads the "Sprites/Default" shader
     // from the extra resources, and the material's white texture) and its halo light (a game object
     // with a transform and a yellow point light that draws its halo: three more live objects), and
@@ -191,7 +208,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "4ebb10143908d817";
+    const std::string pinned = "22065dd3fa83328c";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -205,7 +222,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 }
 
 // The first scene's orthographic camera culls and renders every frame once the scene is in (within
-// the first 90 frames); its render loop clears by the camera's flags and draws the scene's two mesh
+// the first 90 frames); its render loop clears by the camera's flags and draws the scene's mesh
 // renderers, nothing is reported and the run ends cleanly, on the null device and on OpenGL ES.
 TEST_F(PlayerExecutableTest, FirstSceneCameraRendersNinetyFramesWithoutError)
 {
@@ -490,10 +507,12 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
 // Once the splash has ended (by frame 90 of the simulated clock), the first scene's camera clears the
 // 64x64 screen by its clear flags to its background colour, the default background (49, 77, 121), and
 // its mesh renderers draw the two pieces over it with their "Unlit/Color" materials: a red pentagon of
-// radius 1.5 at (-2.5, 0) and a blue square of side 3 at (2.5, 0) with a 1 x 1 notch cut from the
-// middle of its top edge; the rope the pentagon hangs from shows its grey links above it. The
-// orthographic camera shows 10 x 10 units, 6.4 pixels a unit, so the pentagon is centred on pixel
-// (16, 32) and the square spans pixels 38.4 to 57.6 across and up.
+// radius 1.5 at (-2.5, 0) and a blue square of side 3 with a 1 x 1 notch cut from the middle of its
+// top edge, which has fallen from (2.5, 0) onto the grey ground (top at y = -1.7) and rests at
+// (2.5, -0.2); the rope the pentagon hangs from shows its grey links above it, and a green disc lands
+// on the ground between the pieces. The orthographic camera shows 10 x 10 units, 6.4 pixels a unit,
+// so the pentagon is centred on pixel (16, 32) and the square spans pixels 38.4 to 57.6 across and
+// 21.1 to 40.3 up.
 // Then its GUI layer draws the score line: "Score 0" in the built-in font at size 10, right-aligned
 // 2 pixels in from the top right corner, and a 16 x 16 panel (a 3-pixel light frame (230, 200, 60)
 // round a dark middle) 2 pixels in from the bottom right corner, pixels 46 to 61 across and 2 to 17 up.
@@ -512,7 +531,8 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesAndScoreLineAreDrawnOnOpenGLES)
                                 {"the panel's frame, bottom left", 47, 3, 230, 200, 60},
                                 {"the panel's frame, top right", 60, 16, 230, 200, 60},
                                 {"background right of the panel", 63, 10, 49, 77, 121},
-                                {"background above the panel", 54, 20, 49, 77, 121},
+                                {"background above the panel, below the ground", 54, 18, 49, 77, 121},
+                                {"the ground above the panel", 54, 20, 102, 102, 102},
                             });
     EXPECT_EQ(golden::Compare("gui-elements", rgba, 64, 64), "") << output.text;
 }
@@ -527,19 +547,63 @@ TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
-    RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("hanging", "150", rgba, output)) << output.text;
-    ExpectPixelProbes(rgba, {
-                                {"background above the fixed point", 16, 58, 49, 77, 121},
-                                {"first link", 15, 53, 128, 128, 128},
-                                {"the rope line between the first and second links", 15, 51, 255, 255, 120},
-                                {"second link", 15, 49, 128, 128, 128},
-                                {"third link", 15, 45, 128, 128, 128},
-                                {"between the rope and the pentagon", 16, 42, 49, 77, 121},
-                                {"pentagon centre", 16, 32, 255, 0, 0},
-                                {"square, lower band", 48, 26, 0, 0, 255},
-                            });
-    EXPECT_EQ(golden::Compare("hanging", rgba, 64, 64), "") << output.text;
+    ExpectGoldenFrame("hanging", "150",
+                      {
+                          {"background above the fixed point", 16, 58, 49, 77, 121},
+                          {"first link", 15, 53, 128, 128, 128},
+                          {"the rope line between the first and second links", 15, 51, 255, 255, 120},
+                          {"second link", 15, 49, 128, 128, 128},
+                          {"third link", 15, 45, 128, 128, 128},
+                          {"between the rope and the pentagon", 16, 42, 49, 77, 121},
+                          {"pentagon centre", 16, 32, 255, 0, 0},
+                          {"square, lower band", 48, 26, 0, 0, 255},
+                      },
+                      rgba);
+}
+
+// By frame 150 the loose pieces rest on the ground: a grey strip 0.3 high (102, 102, 102) across the
+// screen from y = -2 to -1.7 (rows 19.2 to 21.1), without a body, so its box collider joins the world's
+// static ground body. The blue notched square, a body with a polygon collider of its concave outline
+// (cut into convex pieces), has fallen from (2.5, 0) onto it: its bottom row reaches row 21, its
+// towers' tops are down at row 40.3. The green (0, 204, 0) disc of radius 0.6, a body with a circle
+// collider, has fallen from (0, 3), past the light, and rests centred on (0, -1.1), row 25; above it
+// the background shows. The pentagon still hangs from the rope, clear of the ground, and the label and
+// the score line's panel below the ground stay uncovered. Compared with the golden at 2/255 per
+// channel.
+TEST_F(PlayerExecutableTest, FirstScenePiecesFallOntoTheGroundOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    ExpectGoldenFrame("fall", "150",
+                      {
+                          {"ground, left", 5, 19, 102, 102, 102},
+                          {"ground, right", 60, 20, 102, 102, 102},
+                          {"background above the ground", 5, 21, 49, 77, 121},
+                          {"background below the ground", 5, 18, 49, 77, 121},
+                          {"the square's bottom row, on the ground", 48, 21, 0, 0, 255},
+                          {"the square's left tower", 41, 39, 0, 0, 255},
+                          {"background above the left tower", 41, 41, 49, 77, 121},
+                          {"disc centre", 32, 25, 0, 204, 0},
+                          {"disc, low", 32, 22, 0, 204, 0},
+                          {"background above the disc", 32, 30, 49, 77, 121},
+                          {"pentagon centre", 16, 32, 255, 0, 0},
+                          {"background between the pentagon and the ground", 16, 22, 49, 77, 121},
+                          {"the panel's frame, bottom left", 47, 3, 230, 200, 60},
+                          {"the panel's frame, top right", 60, 16, 230, 200, 60},
+                      },
+                      rgba);
+    if (HasFatalFailure())
+        return;
+    // The label's white text, below the ground and left of the panel.
+    int lit = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 46; ++x)
+        {
+            const uint8_t* p = &rgba[4 * (y * 64 + x)];
+            lit += p[0] > 160 && p[1] > 160 && p[2] > 160;
+        }
+    EXPECT_GT(lit, 40) << "the label is drawn";
 }
 
 // By frame 90 the rope's line renderer shows along its links: a world-space line 0.2 units (about
@@ -548,7 +612,8 @@ TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
 // material over a white texture, its vertex colours going from white at the top to yellow at the
 // bottom (blue falls with the length along the line: about 2/3 left at row 55, 1/2 at 51, 1/8 at
 // 47); the grey links, drawn after it, cover it where they are. Its draw is one more draw call and
-// batch than the scene had without it: 9 of each in the frame, the halo light's glow among them.
+// batch than the scene had without it: 11 of each in the frame, the halo light's glow, the disc and
+// the ground among them.
 // Compared with the golden at 2/255 per channel.
 TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
 {
@@ -572,7 +637,7 @@ TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
 
     const RunOutput stats = Player("-headless -screen 64x64 -frames 90 -frame-stats");
     EXPECT_EQ(stats.status, 0) << stats.text;
-    EXPECT_NE(stats.text.find("frame stats: 9 draw calls, 9 batches\n"), std::string::npos) << stats.text;
+    EXPECT_NE(stats.text.find("frame stats: 11 draw calls, 11 batches\n"), std::string::npos) << stats.text;
 }
 
 // By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
@@ -609,7 +674,8 @@ TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnBelowThePiecesOnOpenGLES)
     EXPECT_GT(lit, 40) << "the label is drawn";
     EXPECT_NEAR(left + right, 47, 4) << "centred on column 23.7: " << left << " to " << right;
     EXPECT_LT(right, 46) << "left of the panel";
-    for (const int y : {0, 19})
+    // Row 18 lies between the band and the ground.
+    for (const int y : {0, 18})
     {
         const uint8_t* p = pixel(32, y);
         EXPECT_NEAR(p[0], 49, 2) << y;

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -629,8 +630,74 @@ Shader* MakeExtraResourcesShader(DemoFile& file, const char* name, const char* u
     return shader;
 }
 
-// The two pieces in front of the camera: a red pentagon on the left, hanging from the rope, a blue
-// notched square on the right.
+// The ground the loose pieces fall onto: a strip 20 units wide (a 16:9 screen shows 17.8 of them)
+// and 0.3 high, its top at y = -1.7, above the label and the score line's panel.
+const float kGroundTop = -1.7f, kGroundHalfWidth = 10.0f, kGroundHalfHeight = 0.15f;
+
+// What makes the notched square fall: a body and a polygon collider of its outline, notch and all
+// (counter-clockwise from the bottom left corner), which the collider cuts into convex pieces.
+ExtraComponents MakeFallingSquareComponents()
+{
+    Rigidbody2D* body = Produce<Rigidbody2D>();
+    body->SetDefaultValues();
+    PolygonCollider2D* outline = Produce<PolygonCollider2D>();
+    outline->SetDefaultValues();
+    const Vector2f corners[8] = {{-1.5f, -1.5f}, {1.5f, -1.5f}, {1.5f, 1.5f},  {0.5f, 1.5f},
+                                 {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, 1.5f}, {-1.5f, 1.5f}};
+    outline->GetPolygonForEditing().SetPath(0, corners, 8);
+    return {{body, 200}, {outline, 201}};
+}
+
+const float kDiscRadius = 0.6f;
+
+// A disc of radius 0.6 round its centre as a fan of 24 triangles, clockwise.
+Mesh* MakeDiscMesh()
+{
+    const int segments = 24;
+    std::vector<Vector3f> positions = {Vector3f::zero};
+    std::vector<int32_t> triangles;
+    for (int i = 0; i < segments; ++i)
+    {
+        const float angle = 6.2831855f * float(i) / float(segments);
+        positions.push_back(Vector3f(kDiscRadius * std::cos(angle), kDiscRadius * std::sin(angle), 0.0f));
+        triangles.insert(triangles.end(), {0, 1 + (i + 1) % segments, 1 + i});
+    }
+    return MakePieceMesh("Disc", positions, triangles);
+}
+
+// What makes the disc fall: a body and a circle collider of its radius.
+ExtraComponents MakeFallingDiscComponents()
+{
+    Rigidbody2D* body = Produce<Rigidbody2D>();
+    body->SetDefaultValues();
+    CircleCollider2D* circle = Produce<CircleCollider2D>();
+    circle->SetDefaultValues();
+    circle->SetRadius(kDiscRadius);
+    return {{body, 216}, {circle, 217}};
+}
+
+Mesh* MakeGroundMesh()
+{
+    return MakePieceMesh("Ground",
+                         {{-kGroundHalfWidth, -kGroundHalfHeight, 0},
+                          {kGroundHalfWidth, -kGroundHalfHeight, 0},
+                          {kGroundHalfWidth, kGroundHalfHeight, 0},
+                          {-kGroundHalfWidth, kGroundHalfHeight, 0}},
+                         {0, 2, 1, 0, 3, 2});
+}
+
+// The ground's box collider, without a body: it joins the world's static ground body.
+ExtraComponents MakeGroundComponents()
+{
+    BoxCollider2D* box = Produce<BoxCollider2D>();
+    box->SetDefaultValues();
+    box->SetSize(Vector2f(2.0f * kGroundHalfWidth, 2.0f * kGroundHalfHeight));
+    return {{box, 226}};
+}
+
+// The pieces in front of the camera: a red pentagon on the left, hanging from the rope; a blue
+// notched square on the right and a green disc between them, which fall onto the grey ground and
+// come to rest there (the square from 0.2 above it, the disc from above the light).
 void AddFirstScenePieces(DemoFile& file)
 {
     Shader* shader = MakeExtraResourcesShader(file, "Unlit/Color", "the first scene's pieces");
@@ -640,7 +707,13 @@ void AddFirstScenePieces(DemoFile& file)
     AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
              PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
-             PieceIDs{30, 31, 32, 33, 34, 35}, *shader);
+             PieceIDs{30, 31, 32, 33, 34, 35}, *shader, MakeFallingSquareComponents());
+    // Local IDs from 210, clear of the rope's and the line's.
+    AddPiece(file, "Disc", MakeDiscMesh(), ColorRGBA(0, 0.8f, 0, 1), Vector3f(0, 3, 0),
+             PieceIDs{210, 211, 212, 213, 214, 215}, *shader, MakeFallingDiscComponents());
+    AddPiece(file, "Ground", MakeGroundMesh(), ColorRGBA(0.4f, 0.4f, 0.4f, 1),
+             Vector3f(0, kGroundTop - kGroundHalfHeight, 0), PieceIDs{220, 221, 222, 223, 224, 225}, *shader,
+             MakeGroundComponents());
     file.KeepUntilWritten(shader);
 }
 
@@ -856,7 +929,8 @@ void AddFirstSceneLabel(DemoFile& file)
 
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
 // render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
-// two pieces, the score line's GUI elements, a label and a light that shows only its halo.
+// the pieces, the rope and the ground, the score line's GUI elements, a label and a light that shows
+// only its halo.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
