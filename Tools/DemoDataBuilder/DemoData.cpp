@@ -985,6 +985,8 @@ void AddFirstSceneSprites(DemoFile& file)
     }
     Material* material = Material::CreateMaterial(shader, 0);
     material->SetName("Sprites");
+    // The renderers' own property blocks name their sprites' texture too, but the OpenGL ES device
+    // takes no per-draw property blocks yet: what it draws is the material's texture.
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");
     material->SetTexture(mainTex, texture);
