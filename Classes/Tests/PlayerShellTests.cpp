@@ -133,12 +133,14 @@ protected:
     }
 
     // The last of that many frames headless on a 64x64 screen, as RGBA rows bottom-up.
+    // extra: more of the player's options for the run.
     static ::testing::AssertionResult ScreenshotOf64x64(const char* name, const char* frames,
-                                                        std::vector<uint8_t>& rgba, RunOutput& output)
+                                                        std::vector<uint8_t>& rgba, RunOutput& output,
+                                                        const std::string& extra = "")
     {
         const std::string path = s_Bundle + "/" + name + ".png";
         std::remove(path.c_str());
-        output = Player(std::string("-headless -screen 64x64 -frames ") + frames + " -screenshot " + path);
+        output = Player(std::string("-headless -screen 64x64 -frames ") + frames + " -screenshot " + path + extra);
         int width = 0, height = 0;
         if (output.status != 0 || !golden::ReadPNG(path, rgba, width, height))
             return ::testing::AssertionFailure() << "exit status " << output.status << ", no readable " << path;
@@ -166,12 +168,14 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its ground and a disc, and its notched square began
-    // to fall (the square's body and outline collider; the disc's game object with its transform,
-    // mesh filter, mesh renderer, mesh, material, body and circle collider; the ground's game object
-    // with its transform, mesh filter, mesh renderer, mesh, material and box collider: eighteen more
-    // live objects), so the hash also covers the poses where the square and the disc come to rest
-    // on the ground; before that when the demo's first scene got both its rope line (a game object with a transform
+    // Last moved when the demo's first scene got, together, its row of sprites (the texture
+    // "Sprites", its three sprites and their "Sprites/Default" material; four game objects, each with
+    // a transform and a sprite renderer: seventeen more live objects) and its ground and a disc, with
+    // its notched square beginning to fall (the square's body and outline collider; the disc's game
+    // object with its transform, mesh filter, mesh renderer, mesh, material, body and circle
+    // collider; the ground's game object with its transform, mesh filter, mesh renderer, mesh,
+    // material and box collider: eighteen more live objects), so the hash also covers the poses where
+    // the square and the disc come to rest on the ground; before that when it got both its rope line (a game object with a transform
     // and a line renderer of three points, its material, which loads the "Sprites/Default" shader
     // from the extra resources, and the material's white texture) and its halo light (a game object
     // with a transform and a yellow point light that draws its halo: three more live objects), and
@@ -208,7 +212,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "22065dd3fa83328c";
+    const std::string pinned = "7e3fac35fb15adaf";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -580,7 +584,7 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesFallOntoTheGroundOnOpenGLES)
                           {"ground, left", 5, 19, 102, 102, 102},
                           {"ground, right", 60, 20, 102, 102, 102},
                           {"background above the ground", 5, 21, 49, 77, 121},
-                          {"background below the ground", 5, 18, 49, 77, 121},
+                          {"background below the ground, right of the sprites", 44, 18, 49, 77, 121},
                           {"the square's bottom row, on the ground", 48, 21, 0, 0, 255},
                           {"the square's left tower", 41, 39, 0, 0, 255},
                           {"background above the left tower", 41, 41, 49, 77, 121},
@@ -612,8 +616,8 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesFallOntoTheGroundOnOpenGLES)
 // material over a white texture, its vertex colours going from white at the top to yellow at the
 // bottom (blue falls with the length along the line: about 2/3 left at row 55, 1/2 at 51, 1/8 at
 // 47); the grey links, drawn after it, cover it where they are. Its draw is one more draw call and
-// batch than the scene had without it: 11 of each in the frame, the halo light's glow, the disc and
-// the ground among them.
+// batch than the scene had without it: 9 of each in the frame then, the halo light's glow among
+// them; the disc and the ground added 2 more and the row of sprites 3 (see their tests): 14 now.
 // Compared with the golden at 2/255 per channel.
 TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
 {
@@ -637,7 +641,7 @@ TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
 
     const RunOutput stats = Player("-headless -screen 64x64 -frames 90 -frame-stats");
     EXPECT_EQ(stats.status, 0) << stats.text;
-    EXPECT_NE(stats.text.find("frame stats: 11 draw calls, 11 batches\n"), std::string::npos) << stats.text;
+    EXPECT_NE(stats.text.find("frame stats: 14 draw calls, 14 batches\n"), std::string::npos) << stats.text;
 }
 
 // By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
@@ -709,6 +713,65 @@ TEST_F(PlayerExecutableTest, FirstSceneLightShowsItsHaloOnOpenGLES)
                                 {"background between the pieces", 32, 32, 49, 77, 121},
                             });
     EXPECT_EQ(golden::Compare("halo", rgba, 64, 64), "") << output.text;
+}
+
+// By frame 90 the first scene's row of sprites shows between the pieces and the label: four sprite
+// renderers of the "Sprites/Default" material over the 16 x 16 texture "Sprites" (a 4-texel orange
+// frame (240, 150, 30) round a middle whose left half is teal (40, 170, 170), its right half purple
+// (150, 60, 190) below and yellow (230, 210, 40) above), drawn texel for texel at 20 texels a unit
+// (0.05 units, a third of a pixel, a texel), centred 2.4125 units below the middle (rows 14 to 18,
+// just below the ground and above the label):
+// the whole texture as a simple sprite at x = -4.45 (columns 1 to 5); the same mirrored both ways
+// and tinted (1, 0.5, 0.5) at x = -3.5 (columns 7 to 11; the tint halves green and blue: 128/255 of
+// each texel's); the texture with its 4-texel borders as a nine-patch 2.4 x 0.8 at x = -1.65
+// (columns 14 to 28: the borders keep their 0.2 units, the middle's 8 texels stretch over 2 units);
+// and the texture's 8 x 8 middle tiled two by two (0.8 x 0.8) at x = 0.9 (columns 35 to 39).
+// Each probe lies at least a fifth of a texel inside its colour. The two simple renderers draw the
+// same sprite, so they are one run of the render loop and one dynamic batch; the other two draw
+// sprites of their own, a run and a draw each: 3 draw calls and batches more than the 11 of the
+// scene without them, with the job workers or without. Compared with the golden at 2/255 per
+// channel.
+TEST_F(PlayerExecutableTest, FirstSceneSpritesAreDrawnInTheirDrawModesOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    for (const char* workers : {"0", "3"})
+    {
+        std::vector<uint8_t> rgba;
+        RunOutput output;
+        ASSERT_TRUE(ScreenshotOf64x64("sprites", "90", rgba, output,
+                                      std::string(" -frame-stats -job-worker-count ") + workers))
+            << output.text;
+        ExpectPixelProbes(rgba, {
+                                    {"simple: the frame", 1, 16, 240, 150, 30},
+                                    {"simple: the middle's left half", 2, 15, 40, 170, 170},
+                                    {"simple: the middle's right half, below", 4, 15, 150, 60, 190},
+                                    {"simple: the middle's right half, above", 4, 17, 230, 210, 40},
+                                    {"background between the two simple sprites", 6, 16, 49, 77, 121},
+                                    {"mirrored: the yellow quarter, now bottom left", 8, 15, 230, 105, 20},
+                                    {"mirrored: the purple quarter, now top left", 8, 17, 150, 30, 95},
+                                    {"mirrored: the teal half, now right", 10, 16, 40, 85, 85},
+                                    {"mirrored: the frame", 11, 16, 240, 75, 15},
+                                    {"nine-patch: the left border", 14, 16, 240, 150, 30},
+                                    {"nine-patch: the bottom border", 22, 14, 240, 150, 30},
+                                    {"nine-patch: the right border", 28, 16, 240, 150, 30},
+                                    {"nine-patch: the stretched left half", 18, 16, 40, 170, 170},
+                                    {"nine-patch: the stretched right half, below", 22, 15, 150, 60, 190},
+                                    {"nine-patch: the stretched right half, above", 22, 17, 230, 210, 40},
+                                    {"background right of the nine-patch", 29, 16, 49, 77, 121},
+                                    {"tiled: the first column's left half", 35, 16, 40, 170, 170},
+                                    {"tiled: the second column's left half", 38, 15, 40, 170, 170},
+                                    {"tiled: the bottom row, right half, below", 37, 14, 150, 60, 190},
+                                    {"tiled: the bottom row, right half, above", 37, 15, 230, 210, 40},
+                                    {"tiled: the top row, right half, below", 39, 17, 150, 60, 190},
+                                    {"tiled: the top row, right half, above", 39, 18, 230, 210, 40},
+                                    {"background right of the tiles", 41, 16, 49, 77, 121},
+                                    {"background below the row, right of the label", 41, 12, 49, 77, 121},
+                                });
+        EXPECT_EQ(golden::Compare("sprites", rgba, 64, 64), "") << workers << "\n" << output.text;
+        EXPECT_NE(output.text.find("frame stats: 14 draw calls, 14 batches\n"), std::string::npos)
+            << workers << "\n" << output.text;
+    }
 }
 
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of

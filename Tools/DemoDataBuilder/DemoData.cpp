@@ -35,6 +35,7 @@
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
 #include "Runtime/Graphics/Renderer/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
@@ -927,10 +928,176 @@ void AddFirstSceneLabel(DemoFile& file)
         file.Add(object.first, object.second);
 }
 
+// A rectangle of a texture as a sprite of that many pixels per unit, pivot in the centre: a quad
+// of two triangles whose texture coordinates the player generates.
+Sprite* MakeTextureSprite(const char* name, PPtr<Texture2D> texture, const Rectf& rect, float pixelsPerUnit)
+{
+    Sprite* sprite = Produce<Sprite>();
+    sprite->SetName(name);
+    const float halfWidth = 0.5f * rect.width / pixelsPerUnit, halfHeight = 0.5f * rect.height / pixelsPerUnit;
+    sprite->SetRect(rect);
+    sprite->SetPixelsToUnits(pixelsPerUnit);
+    sprite->SetPivot(Vector2f(0.5f, 0.5f));
+    SpriteRenderData& data = sprite->GetRenderData();
+    data.texture = texture;
+    data.textureRect = rect;
+    // Positions in units back to texture pixels: u = x * pixels per unit + the rectangle's centre.
+    data.uvTransform =
+        Vector4f(pixelsPerUnit, rect.x + 0.5f * rect.width, pixelsPerUnit, rect.y + 0.5f * rect.height);
+    data.ResizeVertices(4);
+    data.ResizeIndices(6);
+    SharedGeometry* geometry = data.AcquireUniqueGeometry();
+    StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(geometry->m_VertexData, kShaderChannelVertex);
+    const Vector3f corners[4] = {{-halfWidth, -halfHeight, 0},
+                                 {halfWidth, -halfHeight, 0},
+                                 {halfWidth, halfHeight, 0},
+                                 {-halfWidth, halfHeight, 0}};
+    for (int i = 0; i < 4; ++i)
+        positions[i] = corners[i];
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(geometry->m_IndexBuffer.data(), indices, sizeof(indices));
+    SubMesh quad;
+    quad.indexCount = 6;
+    quad.vertexCount = 4;
+    quad.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(halfWidth, halfHeight, 0));
+    geometry->m_SubMeshes.clear();
+    geometry->m_SubMeshes.push_back(quad);
+    geometry->Release();
+    return sprite;
+}
+
+// The sprites' 16 x 16 texture, drawn texel for texel (no filtering): a 4-texel orange frame round
+// a middle whose left half is teal, its right half purple below and yellow above, so that a
+// picture of it shows its mirroring; no texel is near white.
+Texture2D* MakeSpritesTexture()
+{
+    const int size = 16, frame = 4;
+    Texture2D* texture = Produce<Texture2D>();
+    texture->SetName("Sprites");
+    if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 1, 0))
+    {
+        DestroyAndFreeObject(texture);
+        return nullptr;
+    }
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->SetFilterMode(kTexFilterNearest);
+    texture->UnshareTextureData();
+    SharedTextureData* data = texture->GetTextureData();
+    uint8_t* pixels = data != nullptr ? data->GetImage(0) : nullptr;
+    const uint8_t orange[3] = {240, 150, 30}, teal[3] = {40, 170, 170}, purple[3] = {150, 60, 190},
+                  yellow[3] = {230, 210, 40};
+    for (int y = 0; pixels != nullptr && y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const bool edge = x < frame || y < frame || x >= size - frame || y >= size - frame;
+            const uint8_t* colour = edge ? orange : x < size / 2 ? teal : y < size / 2 ? purple : yellow;
+            uint8_t* pixel = pixels + 4 * (y * size + x);
+            std::memcpy(pixel, colour, 3);
+            pixel[3] = 255;
+        }
+    return texture;
+}
+
+// One sprite renderer of the first scene, drawing with the sprites' material. The draw mode and
+// size are set before the sprite (whose first assignment sets the size to its natural one), then
+// the size again: set after the sprite, a draw mode would rescale the transform to keep the
+// drawn size.
+struct SceneSprite
+{
+    const char* name;
+    Sprite* sprite;
+    Vector3f position;
+    int32_t drawMode;
+    Vector2f size;
+    bool flip;
+    ColorRGBA color;
+};
+
+void AddSceneSprite(DemoFile& file, const SceneSprite& spec, Material& material, int64_t localID)
+{
+    SpriteRenderer* renderer = Produce<SpriteRenderer>();
+    renderer->SetDefaultValues();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialID(0, material.GetInstanceID());
+    Transform* transform = nullptr;
+    GameObject* gameObject = MakeSceneObject(spec.name, spec.position, Vector3f::one, *renderer, transform);
+    renderer->SetDrawMode(spec.drawMode);
+    renderer->SetSprite(spec.sprite->GetInstanceID());
+    renderer->SetSize(spec.size);
+    renderer->SetFlipX(spec.flip);
+    renderer->SetFlipY(spec.flip);
+    renderer->SetColor(spec.color);
+    const std::pair<Object*, int64_t> objects[] = {
+        {renderer, localID + 2}, {transform, localID + 1}, {gameObject, localID}};
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
+// The sprites: a 16 x 16 texture "Sprites" at 20 pixels per unit (0.8 units, about 5 pixels of a
+// 64x64 screen) cut into three sprites (the whole of it, simple; the whole of it with 4-texel
+// borders; its 8 x 8 middle, to tile) and four sprite renderers of the "Sprites/Default" material in
+// a row across the free band between the ground and the label, centred 2.4125 units below the middle
+// (a whole number of 64x64 screen pixels, clear of the ground above), 0.8 units high: the whole
+// sprite at x = -4.45; the same mirrored both ways and tinted (1, 0.5, 0.5) at x = -3.5; the
+// bordered sprite as a nine-patch three sprites wide and one high (2.4 x 0.8) at x = -1.65; the
+// middle tiled two by two (0.8 x 0.8) at x = 0.9.
+void AddFirstSceneSprites(DemoFile& file)
+{
+    const int64_t kTextureLocalID = 250, kSpriteLocalID = 251, kFrameSpriteLocalID = 252, kTileSpriteLocalID = 253,
+                  kMaterialLocalID = 254, kFirstRendererLocalID = 260;
+    Texture2D* texture = MakeSpritesTexture();
+    if (texture == nullptr)
+        return;
+    Shader* shader = MakeExtraResourcesShader(file, "Sprites/Default", "the first scene's sprites");
+    if (shader == nullptr)
+    {
+        DestroyAndFreeObject(texture);
+        return;
+    }
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetName("Sprites");
+    // The renderers' own property blocks name their sprites' texture too, but the OpenGL ES device
+    // takes no per-draw property blocks yet: what it draws is the material's texture.
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, texture);
+    const float pixelsPerUnit = 20.0f;
+    const PPtr<Texture2D> reference(texture->GetInstanceID());
+    Sprite* whole = MakeTextureSprite("Sprite", reference, Rectf(0, 0, 16, 16), pixelsPerUnit);
+    Sprite* frame = MakeTextureSprite("Sprite Frame", reference, Rectf(0, 0, 16, 16), pixelsPerUnit);
+    frame->SetBorder(Vector4f(4, 4, 4, 4));
+    Sprite* tile = MakeTextureSprite("Sprite Tile", reference, Rectf(4, 4, 8, 8), pixelsPerUnit);
+    const std::pair<Object*, int64_t> assets[] = {{texture, kTextureLocalID},
+                                                  {whole, kSpriteLocalID},
+                                                  {frame, kFrameSpriteLocalID},
+                                                  {tile, kTileSpriteLocalID},
+                                                  {material, kMaterialLocalID}};
+    for (const auto& asset : assets)
+        s_FileReferences->AddMade(*asset.first, asset.second);
+
+    const ColorRGBA white(1, 1, 1, 1);
+    const SceneSprite sprites[] = {
+        {"Sprite", whole, Vector3f(-4.45f, -2.4125f, 0), kSpriteRendererDrawSimple, Vector2f(0.8f, 0.8f), false, white},
+        {"Sprite Mirrored", whole, Vector3f(-3.5f, -2.4125f, 0), kSpriteRendererDrawSimple, Vector2f(0.8f, 0.8f), true,
+         ColorRGBA(1.0f, 0.5f, 0.5f, 1.0f)},
+        {"Sprite Nine-Patch", frame, Vector3f(-1.65f, -2.4125f, 0), kSpriteRendererDrawNinePatch, Vector2f(2.4f, 0.8f),
+         false, white},
+        {"Sprite Tiled", tile, Vector3f(0.9f, -2.4125f, 0), kSpriteRendererDrawTiled, Vector2f(0.8f, 0.8f), false, white},
+    };
+    for (size_t i = 0; i < sizeof(sprites) / sizeof(sprites[0]); ++i)
+        AddSceneSprite(file, sprites[i], *material, kFirstRendererLocalID + 10 * int64_t(i));
+    for (const auto& asset : assets)
+        file.Add(asset.first, asset.second);
+    file.KeepUntilWritten(shader);
+}
+
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
 // render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
-// the pieces, the rope and the ground, the score line's GUI elements, a label and a light that shows
-// only its halo.
+// the pieces, the rope and the ground, the score line's GUI elements, a label, a light that shows
+// only its halo and a row of sprites.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -952,6 +1119,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneLabel(file);
     AddFirstSceneLight(file);
     AddFirstSceneRopeLine(file);
+    AddFirstSceneSprites(file);
     return file.Write(path);
 }
 
@@ -970,40 +1138,6 @@ Texture2D* MakeTexture(const char* name, uint8_t shade)
     for (int i = 0; pixels != nullptr && i < 4 * 4 * 4; ++i)
         pixels[i] = static_cast<uint8_t>((i % 4) == 3 ? 255 : shade ^ (i * 7));
     return texture;
-}
-
-// The whole of a 4 x 4 texture of the same file as a sprite of 100 pixels per unit, pivot
-// in the centre: a quad of two triangles whose texture coordinates the player generates.
-Sprite* MakeWholeTextureSprite(const char* name, int64_t textureLocalID)
-{
-    Sprite* sprite = Produce<Sprite>();
-    sprite->SetName(name);
-    const float size = 4.0f, pixelsPerUnit = 100.0f, half = 0.5f * size / pixelsPerUnit;
-    sprite->SetRect(Rectf(0.0f, 0.0f, size, size));
-    sprite->SetPixelsToUnits(pixelsPerUnit);
-    sprite->SetPivot(Vector2f(0.5f, 0.5f));
-    SpriteRenderData& data = sprite->GetRenderData();
-    data.texture = PPtr<Texture2D>(s_FileReferences->Add(0, textureLocalID));
-    data.textureRect = Rectf(0.0f, 0.0f, size, size);
-    // Positions in units back to texture pixels: u = x * 100 + 2.
-    data.uvTransform = Vector4f(pixelsPerUnit, 0.5f * size, pixelsPerUnit, 0.5f * size);
-    data.ResizeVertices(4);
-    data.ResizeIndices(6);
-    SharedGeometry* geometry = data.AcquireUniqueGeometry();
-    StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(geometry->m_VertexData, kShaderChannelVertex);
-    const Vector3f corners[4] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
-    for (int i = 0; i < 4; ++i)
-        positions[i] = corners[i];
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    std::memcpy(geometry->m_IndexBuffer.data(), indices, sizeof(indices));
-    SubMesh quad;
-    quad.indexCount = 6;
-    quad.vertexCount = 4;
-    quad.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(half, half, 0));
-    geometry->m_SubMeshes.clear();
-    geometry->m_SubMeshes.push_back(quad);
-    geometry->Release();
-    return sprite;
 }
 
 // The built-in "Arial.ttf": a dynamic font of no bytes of its own, so its glyphs come from the
@@ -1049,7 +1183,9 @@ bool WriteBuiltinResources(const std::string& path)
     file.Add(MakeTexture("Soft.psd", 0x80), 10001);
     AddBuiltinFont(file, shaders[kBuiltinFontShaderLocalID]);
     file.Add(MakeTexture("OrvixSplash-cube.png", 0xF0), 10403);
-    file.Add(MakeWholeTextureSprite("OrvixSplash-cube.png", 10403), 10404);
+    file.Add(MakeTextureSprite("OrvixSplash-cube.png", PPtr<Texture2D>(s_FileReferences->Add(0, 10403)),
+                                Rectf(0.0f, 0.0f, 4.0f, 4.0f), 100.0f),
+             10404);
     return file.Write(path);
 }
 

@@ -1,14 +1,23 @@
 // The sprite renderer: its draw size taken from the first sprite, the colour setter, the material
-// check of its node, the tiling messages it sends and the scale kept across draw-mode changes.
+// check of its node, the tiling messages it sends, the scale kept across draw-mode changes and its
+// destruction while its mesh job has yet to run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
+
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite/SpriteRenderData.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
@@ -239,5 +248,86 @@ TEST_F(SpriteRendererTest, EachRendererListsItsOwnNinePatchRecordUntilItGoes)
     EXPECT_EQ(GetNinePatchRenderDataCount(), before + 1);
     DestroyAll(renderer, {});
     EXPECT_EQ(GetNinePatchRenderDataCount(), before);
+}
+
+// The nine-patch and tiled meshes are written by a job that holds its own reference on the mesh, so
+// a renderer destroyed before its job has run (or while it runs) frees nothing the job still
+// writes. With one worker held busy the job is sure to wait until the renderer is gone: the mesh
+// (which the test also holds) keeps the job's reference until the job has written every vertex.
+// With three workers the job may be running meanwhile, for the thread sanitizer to watch. The
+// queue is let run dry before the test ends.
+TEST_F(SpriteRendererTest, ARendererDestroyedBeforeItsMeshJobEndsFreesNothingTheJobWritesOnWorkers)
+{
+    struct Case
+    {
+        const char* name;
+        int workers;
+        bool holdTheWorker;
+    };
+    const Case cases[] = {
+        {"the job waits behind a busy worker", 1, true},
+        {"the job may be running", 3, false},
+    };
+    struct Gate
+    {
+        std::atomic<bool> started{false};
+        std::atomic<bool> open{false};
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CreateJobSystem("Orvix Job System", "Worker Thread", c.workers);
+        Gate gate;
+        JobFence held;
+        if (c.holdTheWorker)
+        {
+            ScheduleJob(held,
+                        [](void* userData)
+                        {
+                            Gate& g = *static_cast<Gate*>(userData);
+                            g.started.store(true);
+                            while (!g.open.load())
+                                std::this_thread::yield();
+                        },
+                        &gate);
+            while (!gate.started.load())
+                std::this_thread::yield();
+        }
+        const size_t before = GetNinePatchRenderDataCount();
+        SpriteRenderer* renderer = NewRenderer();
+        Sprite* sprite = NewSprite(32.0f, 32.0f);
+        renderer->SetSprite(sprite->GetInstanceID());
+        renderer->SetDrawMode(kSpriteRendererDrawTiled);
+        // 40 x 40 tiles of 1 unit round the centre: 6,400 vertices for the job to write.
+        renderer->SetSize(Vector2f(40.0f, 40.0f));
+        // Taking a reference only counts (it does not wait for the job).
+        SharedGeometry* mesh = const_cast<SpriteRenderData&>(renderer->GetNinePatchRenderData()).AcquireGeometry();
+        if (c.holdTheWorker)
+        {
+            EXPECT_TRUE(renderer->IsNinePatchJobPending());
+            EXPECT_EQ(mesh->GetRefCount(), 3) << "the renderer's, the job's and the test's";
+        }
+        DestroyAll(renderer, {sprite});
+        EXPECT_EQ(GetNinePatchRenderDataCount(), before);
+        if (c.holdTheWorker)
+        {
+            EXPECT_EQ(mesh->GetRefCount(), 2) << "the waiting job keeps its own";
+        }
+        gate.open.store(true);
+        GetJobQueue()->Shutdown(JobQueue::kQuitWhenIdle);
+        DestroyJobSystem();
+        EXPECT_EQ(mesh->GetRefCount(), 1) << "the job let its own go";
+        ASSERT_EQ(mesh->m_VertexData.GetVertexCount(), 6400u);
+        float lowest = 0.0f, highest = 0.0f;
+        StrideIterator<Vector3f> positions = GetChannelIterator<Vector3f>(mesh->m_VertexData, kShaderChannelVertex);
+        for (uint32_t v = 0; v < 6400u; ++v, ++positions)
+        {
+            lowest = std::min(lowest, positions->x);
+            highest = std::max(highest, positions->x);
+        }
+        EXPECT_EQ(lowest, -20.0f);
+        EXPECT_EQ(highest, 20.0f);
+        mesh->Release();
+    }
 }
 } // namespace
