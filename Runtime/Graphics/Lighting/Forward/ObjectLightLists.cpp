@@ -29,8 +29,18 @@ struct LightListJob
     LightScoreList entries;
 };
 
+// What the point-light loop reads per light, packed so the sweep over every light stays in cache.
+struct PointLightSphere
+{
+    Vector3f center;
+    float radius;
+    uint32_t cullingMask;
+    uint32_t baked; // not realtime
+};
+
 struct LightListJobData
 {
+    dynamic_array<PointLightSphere> spheres{kMemTempJobAlloc};
     const RenderNodeQueue* queue = nullptr;
     const ActiveLights* active = nullptr;
     ObjectLightLists* output = nullptr;
@@ -69,15 +79,28 @@ bool NeedsLightsInDeferred(const RenderNode& node, int32_t renderingPath, const 
     return false;
 }
 
+// IntersectAABBSphere without its branches: the same sums (|d| - e equals -(d + e) exactly when d is
+// below -e), but random boxes and lights no longer mispredict on every axis.
+inline bool BoxMeetsSphere(const AABB& box, const Vector3f& center, float radius)
+{
+    float sqrDistance = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float outside = std::max(std::fabs(center[i] - box.m_Center[i]) - box.m_Extent[i], 0.0f);
+        sqrDistance += outside * outside;
+    }
+    return sqrDistance < radius * radius;
+}
+
 bool SkippedForNode(const ObjectLightRecord& light, uint32_t layerBit, bool lightmapped)
 {
     return (lightmapped && light.m_BakeMode != 0) || (light.m_CullingMask & layerBit) == 0;
 }
 
 // Adds the spot lights [first, end) and the point lights after them that reach the node.
-bool AddLocalLights(const ObjectLightListContext& context, const ObjectLightRecord* lights, int32_t first,
-                    int32_t spotCount, int32_t pointCount, const RenderNode& node, uint32_t layerBit,
-                    bool lightmapped, LightScoreList& list)
+bool AddLocalLights(const ObjectLightListContext& context, const ObjectLightRecord* lights,
+                    const PointLightSphere* spheres, int32_t first, int32_t spotCount, int32_t pointCount,
+                    const RenderNode& node, uint32_t layerBit, bool lightmapped, LightScoreList& list)
 {
     const Vector3f center = node.m_WorldBounds.GetCenter();
     const size_t before = list.size();
@@ -86,12 +109,12 @@ bool AddLocalLights(const ObjectLightListContext& context, const ObjectLightReco
             AddLightScore(context, center, i, list);
     for (int32_t i = first + spotCount; i < first + spotCount + pointCount; ++i)
     {
-        const ObjectLightRecord& light = lights[i];
-        if (SkippedForNode(light, layerBit, lightmapped))
+        const PointLightSphere& light = spheres[i];
+        if ((lightmapped && light.baked) || (light.cullingMask & layerBit) == 0)
             continue;
-        const Sphere sphere(light.m_Position, GetObjectLightRange(light));
-        if (!IntersectAABBSphere(node.m_WorldBounds, sphere))
+        if (!BoxMeetsSphere(node.m_WorldBounds, light.center, light.radius))
             continue;
+        const Sphere sphere(light.center, light.radius);
         if (!IntersectTransformedAABBSphere(node.m_LocalBounds, node.m_WorldMatrix,
                                             TransformType(node.m_TransformType), sphere))
             continue;
@@ -129,9 +152,11 @@ void BuildBlock(void* userData, unsigned block)
         for (int32_t i = 0; i < directional; ++i)
             if (!SkippedForNode(lights[i], layerBit, lightmapped))
                 AddLightScore(context, center, i, list);
-        AddLocalLights(context, lights, directional, visibleSpots, visiblePoints, node, layerBit, lightmapped, list);
-        const bool offScreen = AddLocalLights(context, lights, offScreenFirst, active.offScreenSpotCount,
-                                              active.offScreenPointCount, node, layerBit, lightmapped, list);
+        AddLocalLights(context, lights, data.spheres.data(), directional, visibleSpots, visiblePoints, node, layerBit,
+                       lightmapped, list);
+        const bool offScreen =
+            AddLocalLights(context, lights, data.spheres.data(), offScreenFirst, active.offScreenSpotCount,
+                           active.offScreenPointCount, node, layerBit, lightmapped, list);
         if (list.size() > start)
             SortLightScores(list.data() + start, list.data() + list.size());
         if (offScreen)
@@ -222,8 +247,22 @@ JobFence ComputePerObjectLightLists(int32_t renderingPath, const RenderNodeQueue
         output.lights.clear();
         return fence;
     }
+    data->spheres.resize(size_t(lightCount));
+    if (data->spheres.size() != size_t(lightCount))
+    {
+        ErrorString("Per-object light lists: out of memory; objects are drawn without lights");
+        EngineDelete(data, kMemTempJobAlloc);
+        output.offsets.clear();
+        output.lights.clear();
+        return fence;
+    }
     for (int32_t i = 0; i < lightCount; ++i)
-        output.lights[size_t(i)] = MakeObjectLightRecord(active.lights[size_t(i)]);
+    {
+        const ObjectLightRecord record = MakeObjectLightRecord(active.lights[size_t(i)]);
+        output.lights[size_t(i)] = record;
+        data->spheres[size_t(i)] = {record.m_Position, GetObjectLightRange(record), record.m_CullingMask,
+                                    record.m_BakeMode != 0 ? 1u : 0u};
+    }
     data->queue = &queue;
     data->active = &active;
     data->output = &output;
