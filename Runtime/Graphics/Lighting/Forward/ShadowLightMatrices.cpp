@@ -3,28 +3,15 @@
 
 #include <algorithm>
 
-namespace
-{
-struct FaceAxes
-{
-    Vector3f right, up, third;
-};
-const FaceAxes kFaces[kShadowCubeFaceCount] = {
-    {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)},
-    {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},
-    {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
-};
-} // namespace
+#include "Runtime/Graphics/Lighting/Sky/SkyboxDrawing.h"
 
 void GetShadowCubeFaceAxes(int face, Vector3f& right, Vector3f& up, Vector3f& third)
 {
-    const FaceAxes& axes = kFaces[std::clamp(face, 0, kShadowCubeFaceCount - 1)];
+    // The shadow cube shares the cubemap's face bases.
+    const CubemapFaceBasis& axes = kCubemapFaceBases[std::clamp(face, 0, kShadowCubeFaceCount - 1)];
     right = axes.right;
     up = axes.up;
-    third = axes.third;
+    third = axes.back;
 }
 
 float GetShadowNearPlane(float lightNearPlane, float range)
