@@ -42,6 +42,7 @@ engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting       
                                         TESTS Serialize)
 # Cameras and renderers over the renderer scene of Lighting and the graphics layer's targets and shaders.
 engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer Runtime/Graphics/GUI
+                                                Runtime/Graphics/Lighting/Forward
                                         DEPENDS Graphics Lighting)
 # The managed sprite and sprite renderer API's internal calls. Its tests call them on the material
 # tests' wrapper stand-in.

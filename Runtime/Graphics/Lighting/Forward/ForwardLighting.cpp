@@ -1,0 +1,120 @@
+// The forward light hooks over the current lighting frame.
+#include "Runtime/Graphics/Lighting/Forward/ForwardLighting.h"
+
+#include <atomic>
+
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardLightHooks.h"
+#include "Runtime/Graphics/Lighting/Forward/ForwardLightSelection.h"
+#include "Runtime/Graphics/Lighting/Forward/ObjectLightLists.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+
+namespace
+{
+// Set on the main thread before a camera's loops run; the loop's jobs only read it.
+std::atomic<const ForwardLightingFrame*> s_Frame{nullptr};
+
+uint32_t SelectionFlags(uint32_t lightingFlags)
+{
+    uint32_t flags = 0;
+    if ((lightingFlags & kForwardObjectVertexLit) != 0)
+        flags |= kSelectVertexLit;
+    if ((lightingFlags & kForwardObjectBakedProbeLit) != 0)
+        flags |= kSelectUseLightProbes;
+    if ((lightingFlags & kForwardObjectNoForwardAdd) != 0)
+        flags |= kSelectNoAdditionalPixelLights;
+    if ((lightingFlags & kForwardObjectOnlyDirectional) != 0)
+        flags |= kSelectNoVertexOrSHLights | kSelectNoAdditionalPixelLights;
+    return flags;
+}
+
+const ForwardLightingFrame* FrameFor(const CullResults* results)
+{
+    const ForwardLightingFrame* frame = s_Frame.load(std::memory_order_acquire);
+    if (frame == nullptr || frame->lights == nullptr || frame->results != results)
+        return nullptr;
+    return frame;
+}
+
+void AssignLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
+{
+    const ForwardLightingFrame* frame = FrameFor(input.results);
+    SphericalHarmonicsL2 ambient{};
+    if (input.environment != nullptr)
+        ambient = input.environment->ambient;
+    if (frame == nullptr || input.node == nullptr || frame->queue == nullptr || frame->queue->GetNodeCount() == 0)
+    {
+        AppendForwardLightsBlock(lightData, ambient, nullptr, 0, 0);
+        return;
+    }
+    const RenderNode* nodes = frame->queue->GetNodes();
+    const ptrdiff_t nodeIndex = input.node - nodes;
+    int32_t count = 0;
+    const LightScoreEntry* entries = nullptr;
+    if (frame->lists != nullptr && nodeIndex >= 0 && nodeIndex < frame->queue->GetNodeCount())
+        entries = frame->lists->GetEntries(int32_t(nodeIndex), count);
+
+    ForwardLightObject object;
+    object.bounds = input.node->m_WorldBounds;
+    object.layer = input.node->m_Layer;
+    ForwardLightSelectionSettings settings;
+    settings.flags = SelectionFlags(input.lightingFlags);
+    settings.pixelLightCount = input.pixelLightCount;
+    settings.ambient = ambient;
+    settings.occlusionBias = frame->occlusionBias;
+    if (FindForwardLightsForObject(lightData, entries, count, *frame->lights, object, false, settings) == nullptr)
+        AppendForwardLightsBlock(lightData, ambient, nullptr, 0, 0);
+}
+
+void SetMainLight(GfxDevice& device, PassContext& context, const ForwardLightsBlock& block)
+{
+    const ForwardLightingFrame* frame = s_Frame.load(std::memory_order_acquire);
+    if (frame != nullptr)
+        SetupForwardBaseLights(device, block, context, frame->textures);
+}
+
+void SetAdditionalLight(GfxDevice& device, PassContext& context, const ActiveLight& light, float fade, bool)
+{
+    const ForwardLightingFrame* frame = s_Frame.load(std::memory_order_acquire);
+    if (frame != nullptr)
+        SetupForwardAddLight(device, light, context, frame->textures, fade);
+}
+
+void SetVertexLights(GfxDevice& device, PassContext& context, const ForwardLightsBlock* block)
+{
+    if (s_Frame.load(std::memory_order_acquire) == nullptr)
+        return;
+    if (block == nullptr)
+        SetVertexLightParams(device, nullptr, nullptr, 0, context);
+    else
+        SetupVertexLitLights(device, *block, context);
+}
+
+void InstallAtStart(void*)
+{
+    InstallForwardLightHooks();
+}
+
+RegisterRuntimeInitializeAndCleanup s_ForwardLightHooksAtStart(&InstallAtStart, nullptr, 1);
+} // namespace
+
+const ForwardLightingFrame* SetForwardLightingFrame(const ForwardLightingFrame* frame)
+{
+    return s_Frame.exchange(frame, std::memory_order_acq_rel);
+}
+
+const ForwardLightingFrame* GetForwardLightingFrame()
+{
+    return s_Frame.load(std::memory_order_acquire);
+}
+
+void InstallForwardLightHooks()
+{
+    ForwardLightHooks hooks;
+    hooks.assignLights = &AssignLights;
+    hooks.setMainLight = &SetMainLight;
+    hooks.setAdditionalLight = &SetAdditionalLight;
+    hooks.setVertexLights = &SetVertexLights;
+    SetForwardLightHooks(hooks);
+}

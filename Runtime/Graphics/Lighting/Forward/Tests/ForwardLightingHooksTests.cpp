@@ -1,0 +1,89 @@
+// The forward loop's light hooks over a lighting frame: an object of the frame's cull gets its
+// listed lights, another cull's object and an object without a frame get the plain ambient block.
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardLightHooks.h"
+#include "Runtime/Graphics/Lighting/Forward/ForwardLighting.h"
+#include "Runtime/Graphics/Lighting/Forward/ObjectLightLists.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+#include "Runtime/Graphics/Lighting/Forward/Tests/LightSelectionTestSupport.h"
+
+namespace
+{
+class ForwardLightingHooksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_PreviousHooks = GetForwardLightHooks();
+        InstallForwardLightHooks();
+    }
+    void TearDown() override
+    {
+        SetForwardLightingFrame(nullptr);
+        SetForwardLightHooks(m_PreviousHooks);
+    }
+    ForwardLightHooks m_PreviousHooks;
+};
+
+TEST_F(ForwardLightingHooksTest, FrameLightsReachTheObjectsOfItsCull)
+{
+    RenderNodeQueue queue(kMemRenderer);
+    RenderNode& node = queue.GetNode(queue.AddNode());
+    node.m_WorldBounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+    node.m_LocalBounds = node.m_WorldBounds;
+    node.m_WorldMatrix = Matrix4x4f::identity;
+    ActiveLights active;
+    std::vector<LightScoreEntry> unused;
+    MakeTestLights(active, unused, {{kLightPoint, 0, 1.0f, false}, {kLightPoint, 0, 1.0f, false}});
+    active.lights[0].position = Vector3f(1.0f, 0.0f, 0.0f);
+    active.lights[1].position = Vector3f(50.0f, 0.0f, 0.0f); // out of range
+    for (ActiveLight& light : active.lights)
+    {
+        light.boundsCenter = light.position;
+        light.boundsExtents = Vector3f(10.0f, 10.0f, 10.0f);
+    }
+    active.visiblePointCount = 2;
+    ObjectLightLists lists;
+    WaitForJobFence(ComputePerObjectLightLists(1, queue, active, lists));
+
+    CullResults results;
+    CullResults other;
+    ForwardLightingFrame frame;
+    frame.results = &results;
+    frame.queue = &queue;
+    frame.lights = &active;
+    frame.lists = &lists;
+    LightingEnvironment environment;
+    environment.ambient.sh[0] = 0.5f;
+
+    ForwardLightAssignment input;
+    input.node = &queue.GetNode(0);
+    input.environment = &environment;
+    input.pixelLightCount = 2;
+    ForwardLightData data(kMemTempAlloc);
+
+    // Without a frame: the ambient block, as with unset hooks.
+    input.results = &results;
+    AssignForwardLights(input, data);
+    ASSERT_EQ(data.size(), ForwardLightsBlock::GetSize(0));
+    EXPECT_EQ(reinterpret_cast<const ForwardLightsBlock*>(data.data())->GetLightCount(), 0);
+
+    SetForwardLightingFrame(&frame);
+    data.clear();
+    AssignForwardLights(input, data);
+    const ForwardLightsBlock* block = reinterpret_cast<const ForwardLightsBlock*>(data.data());
+    ASSERT_EQ(block->addLightCount, 1);
+    EXPECT_EQ(block->GetLights()[0], &active.lights[0]);
+    EXPECT_EQ(block->sh.sh[0], 0.5f);
+
+    // Another camera's cull draws unlit.
+    input.results = &other;
+    data.clear();
+    AssignForwardLights(input, data);
+    EXPECT_EQ(reinterpret_cast<const ForwardLightsBlock*>(data.data())->GetLightCount(), 0);
+}
+} // namespace
