@@ -82,10 +82,11 @@ void AssignCastersToCascades(const AABB* bounds, const int32_t* casterIndices, i
         if (testSpheres)
         {
             const float radius = Magnitude(box.m_Extent);
-            const float sweep = ComputeCasterSweepLength(box.m_Center, radius, lightDirection, data.m_FrustumPlanes,
-                                                         kCullingPlaneCount);
             const Vector3f start = lightMatrix.MultiplyPoint3(box.m_Center);
-            const Vector3f end = lightMatrix.MultiplyPoint3(box.m_Center + lightDirection * sweep);
+            // The capsule's far end only matters once its start lies inside a cascade's inner sphere:
+            // the sweep (a ray against the frustum planes) is made then, at most once.
+            bool haveEnd = false;
+            Vector3f end;
             mask = 0;
             for (int j = 0; j < cascadeCount; ++j)
             {
@@ -99,8 +100,16 @@ void AssignCastersToCascades(const AABB* bounds, const int32_t* casterIndices, i
                     mask |= static_cast<uint8_t>(1u << j);
                 // A capsule that lies wholly inside this sphere has nothing in the cascades beyond.
                 const float inner = cascades[j].m_SphereRadius - radius;
-                if (inner > 0.0f && SqrMagnitude(center - start) < inner * inner &&
-                    SqrMagnitude(center - end) < inner * inner)
+                if (inner <= 0.0f || SqrMagnitude(center - start) >= inner * inner)
+                    continue;
+                if (!haveEnd)
+                {
+                    const float sweep = ComputeCasterSweepLength(box.m_Center, radius, lightDirection,
+                                                                 data.m_FrustumPlanes, kCullingPlaneCount);
+                    end = lightMatrix.MultiplyPoint3(box.m_Center + lightDirection * sweep);
+                    haveEnd = true;
+                }
+                if (SqrMagnitude(center - end) < inner * inner)
                     break;
             }
         }
