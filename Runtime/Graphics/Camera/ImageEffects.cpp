@@ -104,24 +104,7 @@ void BlitTexture(Texture* source, RenderTexture* destination, bool keepViewport)
         RectInt rect(0, 0, destination->GetDataWidth(), destination->GetDataHeight());
         if (Camera* camera = CurrentCamera())
             rect = camera->GetRoundedPixelRect();
-        if (rect.x < 0)
-        {
-            rect.width += rect.x;
-            rect.x = 0;
-        }
-        if (rect.y < 0)
-        {
-            rect.height += rect.y;
-            rect.y = 0;
-        }
-        rect.width = std::min(rect.width, destination->GetDataWidth());
-        rect.height = std::min(rect.height, destination->GetDataHeight());
-        RenderSurfaceHandle color = destination->GetDesc().antiAliasing > 1
-                                        ? destination->GetResolvedColorSurfaceHandle()
-                                        : destination->GetColorSurfaceHandle();
-        if (color != nullptr && rect.width > 0 && rect.height > 0)
-            GetGfxDevice().CopyBackbufferToRenderSurface(color, destination->GetDepthSurfaceHandle(), rect.x, rect.y,
-                                                         rect.width, rect.height);
+        destination->CopyFromActive(rect.x, rect.y, rect.width, rect.height);
         return;
     }
     if (static_cast<Texture*>(destination) == source)
