@@ -30,6 +30,7 @@ class ShadowMapCache;
 class Transform;
 struct CameraCullRequest;
 struct ImageFilterLists;
+struct ImageFilterEntry;
 struct CameraRenderOldState;
 struct CullResults;
 
@@ -287,6 +288,9 @@ public:
     void ReleaseFrameResources(CullResults* results);
     // Made with the camera and gone with it.
     ImageFilterLists& GetImageFilterLists() { return *m_ImageFilters; }
+    // The script layer's calls as image-effect behaviours are enabled and disabled.
+    void AddImageFilter(const ImageFilterEntry& entry);
+    void RemoveImageFilter(const ImageFilterEntry& entry);
     ShadowMapCache* GetShadowMapCache() const { return m_ShadowMapCache; }
     bool AreShadowsEnabled() const;
 

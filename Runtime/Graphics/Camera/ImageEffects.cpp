@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 
 namespace
 {
@@ -179,6 +180,54 @@ int BlitTextureWithMaterial(Texture* source, RenderTexture* destination, Materia
     }
     PopTransformState();
     return drawn;
+}
+
+namespace
+{
+bool SameImageFilter(const ImageFilterEntry& a, const ImageFilterEntry& b)
+{
+    return a.behaviour == b.behaviour && a.render == b.render;
+}
+
+void EraseImageFilter(dynamic_array<ImageFilterEntry>& list, const ImageFilterEntry& entry)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&entry](const ImageFilterEntry& other) { return SameImageFilter(other, entry); }),
+               list.end());
+}
+
+int32_t ImageFilterComponentIndex(const ImageFilterEntry& entry)
+{
+    const GameObject* gameObject = entry.behaviour != nullptr ? entry.behaviour->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? gameObject->GetComponentIndex(entry.behaviour) : -1;
+}
+} // namespace
+
+void AddImageFilter(ImageFilterLists& lists, const ImageFilterEntry& entry)
+{
+    RemoveImageFilter(lists, entry);
+    dynamic_array<ImageFilterEntry>& list = entry.opaque != 0 ? lists.m_OpaqueFilters : lists.m_FinalFilters;
+    const int32_t index = ImageFilterComponentIndex(entry);
+    size_t position = list.size();
+    while (position > 0 && ImageFilterComponentIndex(list[position - 1]) > index)
+        --position;
+    list.insert(list.begin() + position, entry);
+}
+
+void RemoveImageFilter(ImageFilterLists& lists, const ImageFilterEntry& entry)
+{
+    EraseImageFilter(lists.m_OpaqueFilters, entry);
+    EraseImageFilter(lists.m_FinalFilters, entry);
+}
+
+void Camera::AddImageFilter(const ImageFilterEntry& entry)
+{
+    ::AddImageFilter(GetImageFilterLists(), entry);
+}
+
+void Camera::RemoveImageFilter(const ImageFilterEntry& entry)
+{
+    ::RemoveImageFilter(GetImageFilterLists(), entry);
 }
 
 void RunImageFilterChain(RenderTexture* source, RenderTexture* destination, const ImageFilterEntry* entries, int count)

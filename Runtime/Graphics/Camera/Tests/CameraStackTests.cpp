@@ -3,6 +3,7 @@
 // and the material blit's pass check and pass count.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/ImageEffects.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Materials/Material.h"
@@ -238,4 +240,70 @@ TEST_F(CameraStackTest, MaterialBlitPasses)
     Destroy(destination);
     Destroy(material);
     Destroy(shader);
+}
+
+namespace
+{
+void RenderFilterA(Behaviour*, RenderTexture*, RenderTexture*) {}
+void RenderFilterB(Behaviour*, RenderTexture*, RenderTexture*) {}
+} // namespace
+
+// Filters run in their behaviours' component order, whatever order they were enabled in; re-adding
+// one moves it (into the other list, too, when its opaque byte changed) instead of doubling it.
+TEST_F(CameraStackTest, ImageFiltersKeepComponentOrder)
+{
+    Camera* camera = NewCameraOnGameObject();
+    GameObject& gameObject = camera->GetGameObject();
+    // Further behaviours on the camera's object stand for image-effect scripts: components 2 and 3.
+    Camera* second = NewCamera();
+    Camera* third = NewCamera();
+    gameObject.AddComponentInternal(second);
+    gameObject.AddComponentInternal(third);
+    ASSERT_EQ(gameObject.GetComponentIndex(third), 3);
+    // One on no game object counts as index -1 and goes in front.
+    Camera* loose = NewCamera();
+
+    auto entry = [](Behaviour* behaviour, bool opaque, auto render)
+    {
+        ImageFilterEntry e;
+        e.behaviour = behaviour;
+        e.render = render;
+        e.opaque = opaque ? 1 : 0;
+        return e;
+    };
+    ImageFilterLists& lists = camera->GetImageFilterLists();
+    auto order = [](const dynamic_array<ImageFilterEntry>& list)
+    {
+        std::vector<std::pair<Behaviour*, bool>> result;
+        for (const ImageFilterEntry& e : list)
+            result.emplace_back(e.behaviour, e.render == &RenderFilterB);
+        return result;
+    };
+    typedef std::vector<std::pair<Behaviour*, bool>> Order;
+
+    camera->AddImageFilter(entry(third, false, &RenderFilterA));
+    camera->AddImageFilter(entry(second, false, &RenderFilterA));
+    // Same behaviour, another callback: another entry, after the first of equal index.
+    camera->AddImageFilter(entry(second, false, &RenderFilterB));
+    camera->AddImageFilter(entry(loose, false, &RenderFilterA));
+    EXPECT_EQ(order(lists.m_FinalFilters), (Order{{loose, false}, {second, false}, {second, true}, {third, false}}));
+    EXPECT_TRUE(lists.m_OpaqueFilters.empty());
+
+    // Re-added: moved behind its equals, not doubled.
+    camera->AddImageFilter(entry(second, false, &RenderFilterA));
+    EXPECT_EQ(order(lists.m_FinalFilters), (Order{{loose, false}, {second, true}, {second, false}, {third, false}}));
+    // Re-added as opaque: out of the final list, into the opaque one.
+    camera->AddImageFilter(entry(third, true, &RenderFilterA));
+    EXPECT_EQ(order(lists.m_OpaqueFilters), (Order{{third, false}}));
+    EXPECT_EQ(order(lists.m_FinalFilters), (Order{{loose, false}, {second, true}, {second, false}}));
+
+    // Removal takes an entry from whichever list holds it and leaves the others in order.
+    camera->RemoveImageFilter(entry(third, false, &RenderFilterA));
+    camera->RemoveImageFilter(entry(second, false, &RenderFilterB));
+    EXPECT_TRUE(lists.m_OpaqueFilters.empty());
+    EXPECT_EQ(order(lists.m_FinalFilters), (Order{{loose, false}, {second, false}}));
+    camera->RemoveImageFilter(entry(loose, false, &RenderFilterA));
+    camera->RemoveImageFilter(entry(second, false, &RenderFilterA));
+    EXPECT_TRUE(lists.m_FinalFilters.empty());
+    Destroy(loose);
 }
