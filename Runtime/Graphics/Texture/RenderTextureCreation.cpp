@@ -367,7 +367,7 @@ void RenderTexture::DestroySurfaceHandles()
         if (*handle == nullptr)
             continue;
         if (hooks.checkReleasedRenderBuffer != nullptr)
-            hooks.checkReleasedRenderBuffer(*handle);
+            hooks.checkReleasedRenderBuffer(*handle, this);
         if (device != nullptr)
             device->DestroyRenderSurface(*handle);
         *handle = nullptr;

@@ -307,3 +307,88 @@ TEST_F(CameraStackTest, ImageFiltersKeepComponentOrder)
     EXPECT_TRUE(lists.m_FinalFilters.empty());
     Destroy(loose);
 }
+
+// A camera drawing into explicit buffers: its stack draws straight into them (kind 1), activation
+// binds every buffer, and a buffer's texture going resets the buffers, reported for enabled cameras
+// that have no target texture.
+TEST_F(CameraStackTest, TargetBuffersDrawDirectlyAndAreDroppedWithTheirTexture)
+{
+    RenderTexture* first = NewTarget(32, 32);
+    RenderTexture* second = NewTarget(32, 32);
+    ASSERT_TRUE(first->Create());
+    ASSERT_TRUE(second->Create());
+    Camera* camera = NewCameraOnGameObject();
+    Camera* disabled = NewCameraOnGameObject();
+    Camera* screen = NewCameraOnGameObject();
+    const RenderSurfaceHandle colors[] = {first->GetColorSurfaceHandle(), second->GetColorSurfaceHandle()};
+    RenderTexture* const textures[] = {first, second};
+    for (Camera* c : {camera, disabled})
+        c->SetTargetBuffers(nullptr, 2, colors, first->GetDepthSurfaceHandle(), textures);
+    disabled->SetEnabled(false);
+    ASSERT_EQ(camera->GetTargetBufferCount(), 2);
+
+    const int32_t ids[] = {screen->GetInstanceID(), camera->GetInstanceID()};
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(ids, 2, stacks);
+    ASSERT_EQ(stacks.size(), 2u);
+    EXPECT_EQ(stacks[1].desc.offscreenColorCount, 2);
+    {
+        CameraTargetScope scope(*camera);
+        CameraStackRenderingState* stack = GetCurrentCameraStack();
+        EXPECT_EQ(stack->GetTargetKind(), kCameraTargetTexture);
+        EXPECT_EQ(stack->GetTargetTexture(), nullptr);
+        // The only camera is the last one: it hands no texture on.
+        EXPECT_EQ(stack->GetTarget(true), nullptr);
+    }
+    // Forcing an intermediate does not override buffers.
+    camera->SetForceIntoRT(true);
+    {
+        CameraTargetScope scope(*camera);
+        EXPECT_EQ(GetCurrentCameraStack()->GetTargetKind(), kCameraTargetTexture);
+    }
+    camera->SetForceIntoRT(false);
+
+    camera->SetCurrentTargetTexture(nullptr);
+    EXPECT_FALSE(camera->ActivateTargetBuffers());
+    EXPECT_EQ(m_Device.GetActiveRenderColorSurface(0), colors[0]);
+    EXPECT_EQ(m_Device.GetActiveRenderColorSurface(1), colors[1]);
+    EXPECT_EQ(m_Device.GetActiveRenderDepthSurface(), first->GetDepthSurfaceHandle());
+    // Without a current target the first buffer's texture becomes it.
+    EXPECT_EQ(camera->GetCurrentTargetTexture(), first);
+    screen->SetCurrentTargetTexture(nullptr);
+    EXPECT_TRUE(screen->ActivateTargetBuffers());
+
+    GfxLogCapture log;
+    Destroy(second);
+    EXPECT_EQ(camera->GetTargetBufferCount(), 1);
+    EXPECT_EQ(camera->GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(camera->GetTargetDepthBuffer(), nullptr);
+    EXPECT_EQ(disabled->GetTargetBufferCount(), 1);
+    int reports = 0;
+    for (const std::string& message : log.Messages())
+        reports += message.find("Releasing render texture whose render buffer is set as Camera's target buffer with "
+                                "Camera.SetTargetBuffers!") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    // Back on the screen.
+    BuildCameraStacks(ids, 2, stacks);
+    EXPECT_EQ(stacks.size(), 1u);
+    Destroy(first);
+}
+
+// Resetting a camera that never had buffers to the screen changes nothing: it keeps its place.
+TEST_F(CameraStackTest, ScreenCamerasResetToTheScreenStayOneStack)
+{
+    RenderSurfaceBase backColor{};
+    RenderSurfaceBase backDepth{};
+    backColor.colorSurface = 1;
+    backColor.backBuffer = backDepth.backBuffer = 1;
+    m_Device.SetBackBufferColorDepthSurface(&backColor, &backDepth);
+    Camera* a = NewCameraOnGameObject();
+    Camera* b = NewCameraOnGameObject();
+    b->SetTargetTexture(nullptr);
+    const int32_t ids[] = {a->GetInstanceID(), b->GetInstanceID()};
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(ids, 2, stacks);
+    EXPECT_EQ(stacks.size(), 1u);
+    m_Device.SetBackBufferColorDepthSurface(nullptr, nullptr);
+}

@@ -456,9 +456,15 @@ TEST_F(RenderTextureCreationTest, DestructionTellsTheCameraLayer)
 {
     static std::vector<RenderSurfaceHandle> s_Surfaces;
     static std::vector<RenderTexture*> s_Textures;
+    static std::vector<RenderTexture*> s_Owners;
     s_Surfaces.clear();
     s_Textures.clear();
-    GetTextureHooks().checkReleasedRenderBuffer = [](RenderSurfaceHandle surface) { s_Surfaces.push_back(surface); };
+    s_Owners.clear();
+    GetTextureHooks().checkReleasedRenderBuffer = [](RenderSurfaceHandle surface, RenderTexture* owner)
+    {
+        s_Surfaces.push_back(surface);
+        s_Owners.push_back(owner);
+    };
     GetTextureHooks().checkReleasedTargetTexture = [](RenderTexture& texture) { s_Textures.push_back(&texture); };
     RenderTexture* rt = Produce<RenderTexture>();
     rt->SetDesc(Desc(64, 64));
@@ -469,6 +475,7 @@ TEST_F(RenderTextureCreationTest, DestructionTellsTheCameraLayer)
     ASSERT_EQ(s_Surfaces.size(), 2u);
     EXPECT_EQ(s_Surfaces[0], color);
     EXPECT_EQ(s_Surfaces[1], depth);
+    EXPECT_EQ(s_Owners, (std::vector<RenderTexture*>{rt, rt}));
     ASSERT_EQ(s_Textures.size(), 1u);
     EXPECT_EQ(s_Textures[0], rt);
 }
