@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
@@ -17,7 +18,9 @@
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -96,6 +99,65 @@ void ForgetBlitMaterials()
     std::fill(s_BlitMaterials, s_BlitMaterials + 4, nullptr);
 }
 
+namespace
+{
+// Around every material blit: a destination holding both eyes (stereo usage 2) is drawn single-pass,
+// instanced when it has layers, with the keywords of that mode in place of the device's; the device's
+// mode, stereo state and eye come back when the scope closes.
+class StereoBlitScope
+{
+public:
+    StereoBlitScope(GfxDevice& device, PassContext& context, const RenderTexture* destination)
+        : m_Device(device), m_Context(context)
+    {
+        GfxDeviceState state;
+        device.SaveState(state);
+        m_SavedMode = state.singlePassStereo;
+        if (destination == nullptr || destination->GetDesc().stereoUsage != 2)
+            return;
+        m_SavedEye = device.GetStereoActiveEye();
+        device.SaveStereoConstants();
+        m_Mode = destination->GetDesc().volumeDepth <= 1 ? 1 : 2;
+        SetModeKeyword(m_SavedMode, false);
+        SetModeKeyword(m_Mode, true);
+        device.SetSinglePassStereo(m_Mode);
+    }
+    ~StereoBlitScope()
+    {
+        if (m_Mode != 0)
+        {
+            m_Device.RestoreStereoConstants();
+            m_Device.SetStereoActiveEye(m_SavedEye);
+            SetModeKeyword(m_Mode, false);
+            SetModeKeyword(m_SavedMode, true);
+        }
+        if (m_SavedMode != m_Mode)
+            m_Device.SetSinglePassStereo(m_SavedMode);
+    }
+    StereoBlitScope(const StereoBlitScope&) = delete;
+    StereoBlitScope& operator=(const StereoBlitScope&) = delete;
+
+    // Single-pass stereo draws each eye on its own; instancing draws both at once.
+    int DrawsPerPass() const { return m_Mode == 1 ? 2 : 1; }
+
+private:
+    void SetModeKeyword(int mode, bool on)
+    {
+        static const char* const kModeKeywords[4] = {nullptr, "ORVIX_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON",
+                                                     "STEREO_MULTIVIEW_ON"};
+        if (mode < 1 || mode > 3)
+            return;
+        m_Context.keywords.Set(GetOrAddShaderKeyword(kModeKeywords[mode]), on);
+    }
+
+    GfxDevice& m_Device;
+    PassContext& m_Context;
+    int m_SavedMode = 0;
+    int m_SavedEye = 0;
+    int m_Mode = 0;
+};
+} // namespace
+
 void BlitTexture(Texture* source, RenderTexture* destination, bool keepViewport)
 {
     if (source == nullptr && destination != nullptr)
@@ -165,19 +227,25 @@ int BlitTextureWithMaterial(Texture* source, RenderTexture* destination, Materia
         source->GetTexelSize(texelX, texelY);
     const bool flip = texelY < 0.0f;
 
+    StereoBlitScope stereo(device, *context, destination);
     PushTransformState();
     LoadOrthoFullTarget();
     int drawn = 0;
-    for (int p = firstPass; p <= lastPass; ++p)
-    {
-        if (material.SetPass(p, *context) < 0)
-            continue;
-        DynamicVBOChunkHandle chunk;
-        if (!FillBlitQuad(device, flip, Rectf(0.0f, 0.0f, 1.0f, 1.0f), chunk))
-            break;
-        DrawBlitQuad(device, chunk, 4);
-        ++drawn;
-    }
+    bool filled = true;
+    for (int eye = 0; eye < stereo.DrawsPerPass() && filled; ++eye)
+        for (int p = firstPass; p <= lastPass; ++p)
+        {
+            if (material.SetPass(p, *context) < 0)
+                continue;
+            DynamicVBOChunkHandle chunk;
+            if (!FillBlitQuad(device, flip, Rectf(0.0f, 0.0f, 1.0f, 1.0f), chunk))
+            {
+                filled = false;
+                break;
+            }
+            DrawBlitQuad(device, chunk, 4);
+            ++drawn;
+        }
     PopTransformState();
     return drawn;
 }

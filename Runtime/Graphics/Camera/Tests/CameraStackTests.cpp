@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
@@ -17,7 +18,10 @@
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
@@ -391,4 +395,37 @@ TEST_F(CameraStackTest, ScreenCamerasResetToTheScreenStayOneStack)
     BuildCameraStacks(ids, 2, stacks);
     EXPECT_EQ(stacks.size(), 1u);
     m_Device.SetBackBufferColorDepthSurface(nullptr, nullptr);
+}
+
+// A destination holding both eyes is blitted single-pass (each eye drawn) or, with layers, instanced
+// (both at once); the mode's keyword is set meanwhile and the device's mode and keywords come back.
+TEST_F(CameraStackTest, StereoDestinationsBlitPerEye)
+{
+    Shader* shader = NewShaderOfPasses("Test/ThreePasses", 3);
+    Material* material = Material::CreateMaterial(shader, 0);
+    struct Case
+    {
+        int stereoUsage;
+        int volumeDepth;
+        int quads;
+    };
+    const Case cases[] = {{0, 1, 3}, {2, 1, 6}, {2, 2, 3}};
+    for (const Case& c : cases)
+    {
+        RenderTexture* destination = NewTarget(16, 16);
+        RenderTextureDesc desc = destination->GetDesc();
+        desc.stereoUsage = c.stereoUsage;
+        desc.volumeDepth = c.volumeDepth;
+        destination->SetDesc(desc);
+        EXPECT_EQ(BlitTextureWithMaterial(nullptr, destination, *material, -1, kBlitSetTarget), c.quads)
+            << c.stereoUsage << " " << c.volumeDepth;
+        GfxDeviceState state;
+        m_Device.SaveState(state);
+        EXPECT_EQ(state.singlePassStereo, 0);
+        for (const char* keyword : {"ORVIX_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON"})
+            EXPECT_FALSE(GetGlobalPassContext()->keywords.IsEnabled(GetOrAddShaderKeyword(keyword))) << keyword;
+        Destroy(destination);
+    }
+    Destroy(material);
+    Destroy(shader);
 }
