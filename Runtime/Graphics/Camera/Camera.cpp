@@ -8,6 +8,8 @@
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
@@ -335,16 +337,59 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
+    RenderSurfaceHandle color = nullptr;
+    RenderSurfaceHandle depth = nullptr;
+    if (texture != nullptr)
+    {
+        texture->Create();
+        color = texture->GetColorSurfaceHandle();
+        depth = texture->GetDepthSurfaceHandle();
+    }
+    else if (GfxDevice* device = GetGfxDevicePointer())
+    {
+        color = device->GetBackBufferColorSurface();
+        depth = device->GetBackBufferDepthSurface();
+    }
+    SetTargetBuffers(texture, 1, &color, depth, &texture);
+}
+
+namespace
+{
+// A camera that never had buffers set holds nulls where one reset to the screen holds the back
+// buffer's surfaces: both draw to the screen.
+bool SameTargetSurface(RenderSurfaceHandle a, RenderSurfaceHandle b)
+{
+    const bool aScreen = a == nullptr || a->backBuffer != 0;
+    const bool bScreen = b == nullptr || b->backBuffer != 0;
+    return a == b || (aScreen && bScreen);
+}
+} // namespace
+
+void Camera::SetTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                              RenderSurfaceHandle depth, RenderTexture* const* colorTextures)
+{
+    count = std::clamp(count, 1, int(kMaxTargetBuffers));
     const int32_t newID = texture != nullptr ? texture->GetInstanceID() : 0;
     if (newID == m_TargetTexture.GetInstanceID())
-        return;
-    if (texture != nullptr)
-        texture->Create();
+    {
+        bool unchanged = count == m_TargetBufferCount && SameTargetSurface(depth, m_TargetDepthBuffer);
+        for (int i = 0; unchanged && i < count; ++i)
+            unchanged = SameTargetSurface(colors[i], m_TargetColorBuffers[i]);
+        if (texture != nullptr || unchanged)
+            return;
+    }
     RenderManager* manager = IsAddedToManager() ? GetRenderManager() : nullptr;
     const bool wasCurrent = manager != nullptr && manager->GetCurrentCamera() == this;
-    const bool renderedToScreen = GetTargetTexture() == nullptr;
+    const bool renderedToScreen = GetTargetTexture() == nullptr && m_TargetColorTextures[0] == nullptr;
     m_TargetTexture = texture;
     m_CurrentTargetTexture = texture;
+    for (int i = 0; i < kMaxTargetBuffers; ++i)
+    {
+        m_TargetColorBuffers[i] = i < count ? colors[i] : nullptr;
+        m_TargetColorTextures[i] = i < count && colorTextures != nullptr ? colorTextures[i] : nullptr;
+    }
+    m_TargetBufferCount = count;
+    m_TargetDepthBuffer = depth;
     if (m_ImplicitAspect)
         ResetAspect();
     if (manager == nullptr)
@@ -352,13 +397,45 @@ void Camera::SetTargetTexture(RenderTexture* texture)
     // A script moving the camera's output mid-render only changes where its stack draws; otherwise
     // the camera moves between the manager's screen and off-screen lists.
     CameraStackRenderingState* stack = GetCurrentCameraStack();
-    if (wasCurrent && m_IsRendering && !renderedToScreen && texture != nullptr && stack != nullptr)
+    const bool drawsIntoTexture = texture != nullptr || m_TargetColorTextures[0] != nullptr;
+    if (wasCurrent && m_IsRendering && !renderedToScreen && drawsIntoTexture && stack != nullptr)
     {
         stack->SetTargetTexture(texture);
         return;
     }
     manager->RemoveCamera(GetInstanceID());
     manager->AddCamera(GetInstanceID());
+}
+
+bool Camera::ActivateTargetBuffers()
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    RenderSurfaceHandle colors[kMaxTargetBuffers] = {};
+    RenderTexture* textures[kMaxTargetBuffers] = {};
+    RenderSurfaceHandle depth = nullptr;
+    int count = 1;
+    const bool hadTarget = m_CurrentTargetTexture != nullptr;
+    if (hadTarget)
+    {
+        colors[0] = m_CurrentTargetTexture->GetColorSurfaceHandle();
+        textures[0] = m_CurrentTargetTexture;
+        depth = m_CurrentTargetTexture->GetDepthSurfaceHandle();
+    }
+    else
+    {
+        count = m_TargetBufferCount;
+        std::copy(m_TargetColorBuffers, m_TargetColorBuffers + count, colors);
+        std::copy(m_TargetColorTextures, m_TargetColorTextures + count, textures);
+        if (colors[0] == nullptr && device != nullptr)
+            colors[0] = device->GetBackBufferColorSurface();
+        depth = m_TargetDepthBuffer;
+        if (depth == nullptr && device != nullptr)
+            depth = device->GetBackBufferDepthSurface();
+        m_CurrentTargetTexture = m_TargetColorTextures[0];
+    }
+    // No camera renders both eyes into one texture here, so the depth layer is always 0.
+    RenderTexture::ActivateSurfaces(count, colors, depth, textures, 0, -1, 0, 0);
+    return colors[0] == nullptr || colors[0]->backBuffer != 0;
 }
 
 void Camera::CheckReleasedTargetTexture(RenderTexture& texture)
@@ -380,14 +457,30 @@ void Camera::CheckReleasedTargetTexture(RenderTexture& texture)
     }
 }
 
-void Camera::CheckReleasedRenderBuffer(RenderSurfaceHandle surface)
+void Camera::CheckReleasedRenderBuffer(RenderSurfaceHandle surface, RenderTexture* texture)
 {
     if (s_AllCameras == nullptr || surface == nullptr)
         return;
-    RenderTexture* owner = RenderTexture::FindBySurface(surface);
     for (Camera* camera : *s_AllCameras)
-        if (owner != nullptr && camera->m_CurrentTargetTexture == owner)
+    {
+        bool ownBuffer = surface == camera->m_TargetDepthBuffer;
+        for (int i = 0; !ownBuffer && i < camera->m_TargetBufferCount; ++i)
+            ownBuffer = surface == camera->m_TargetColorBuffers[i];
+        const bool targetTexture = texture != nullptr && camera->GetTargetTexture() == texture;
+        if (ownBuffer || targetTexture)
+        {
+            std::fill(camera->m_TargetColorBuffers, camera->m_TargetColorBuffers + kMaxTargetBuffers, nullptr);
+            std::fill(camera->m_TargetColorTextures, camera->m_TargetColorTextures + kMaxTargetBuffers, nullptr);
+            camera->m_TargetBufferCount = 1;
+            camera->m_TargetDepthBuffer = nullptr;
+        }
+        if (texture != nullptr && camera->m_CurrentTargetTexture == texture)
             camera->m_CurrentTargetTexture = nullptr;
+        if (ownBuffer && camera->GetTargetTexture() == nullptr && camera->GetEnabled())
+            ErrorStringObject("Releasing render texture whose render buffer is set as Camera's target buffer with "
+                              "Camera.SetTargetBuffers!",
+                              camera->GetInstanceID());
+    }
 }
 
 Shader* Camera::GetReplacementShader() const

@@ -30,6 +30,7 @@ class ShadowMapCache;
 class Transform;
 struct CameraCullRequest;
 struct ImageFilterLists;
+struct ImageFilterEntry;
 struct CameraRenderOldState;
 struct CullResults;
 
@@ -59,6 +60,7 @@ public:
         kClassID = kClassIDCamera,
         kSerializedVersion = 2,
         kLayerCount = 32,
+        kMaxTargetBuffers = 8,
     };
     enum ClearFlags
     {
@@ -181,12 +183,25 @@ public:
 
     PPtr<RenderTexture> GetTargetTexturePPtr() const { return m_TargetTexture; }
     RenderTexture* GetTargetTexture() const;
-    // Creates the texture when needed; a registered camera moves between the manager's lists.
+    // Creates the texture when needed and draws into its surfaces (null: the back buffer's); a
+    // registered camera moves between the manager's lists.
     void SetTargetTexture(RenderTexture* texture);
+    // Up to kMaxTargetBuffers colour surfaces (textures[i] owns colors[i], may be null) and a depth
+    // surface; the texture, when given, is the camera's target texture.
+    void SetTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                          RenderSurfaceHandle depth, RenderTexture* const* colorTextures);
+    int GetTargetBufferCount() const { return m_TargetBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index]; }
+    RenderTexture* GetTargetColorTexture(int index) const { return m_TargetColorTextures[index]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    // Makes the current target, else the target buffers (a null first one: the back buffer's), the
+    // device's target; true when the first colour surface is the back buffer.
+    bool ActivateTargetBuffers();
     // The render-texture code's release checks: cameras drawing into a texture or surface being
-    // destroyed let it go (a camera whose target texture it is reports it when enabled).
+    // destroyed let it go (a camera whose target texture it is reports it when enabled, and so does
+    // one whose own target buffers it was).
     static void CheckReleasedTargetTexture(RenderTexture& texture);
-    static void CheckReleasedRenderBuffer(RenderSurfaceHandle surface);
+    static void CheckReleasedRenderBuffer(RenderSurfaceHandle surface, RenderTexture* texture);
     Shader* GetReplacementShader() const;
     void SetReplacementShader(Shader* shader, const core::string& tag);
     const core::string& GetReplacementTag() const { return m_ReplacementTag; }
@@ -295,6 +310,9 @@ public:
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     // Made with the camera and gone with it.
     ImageFilterLists& GetImageFilterLists() { return *m_ImageFilters; }
+    // The script layer's calls as image-effect behaviours are enabled and disabled.
+    void AddImageFilter(const ImageFilterEntry& entry);
+    void RemoveImageFilter(const ImageFilterEntry& entry);
     ShadowMapCache* GetShadowMapCache() const { return m_ShadowMapCache; }
     bool AreShadowsEnabled() const;
 
@@ -395,6 +413,10 @@ private:
     uint8_t m_NonJitteredProjectionSet;
     uint8_t m_TransparentUsesProjection;
     RenderTexture* m_CurrentTargetTexture;
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxTargetBuffers] = {};
+    RenderTexture* m_TargetColorTextures[kMaxTargetBuffers] = {};
+    int m_TargetBufferCount = 1;
+    RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
     dynamic_array<CameraRenderEventCallback> m_RenderEventCallbacks;
     ImageFilterLists* m_ImageFilters;
     ShadowMapCache* m_ShadowMapCache;

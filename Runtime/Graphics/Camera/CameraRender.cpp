@@ -263,7 +263,7 @@ void Camera::SetViewportForRender()
 {
     if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->EnsureCreated())
         m_CurrentTargetTexture = nullptr;
-    RenderTexture::ActivateAsTarget(m_CurrentTargetTexture);
+    ActivateTargetBuffers();
     if (IsGfxDevicePresent())
         GetGfxDevice().SetViewport(
             RectRoundToInt(m_CurrentTargetTexture == nullptr ? GetPixelRect() : GetRenderRectInTarget()));

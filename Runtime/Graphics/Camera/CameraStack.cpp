@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
@@ -187,6 +188,19 @@ CameraTargetDesc CameraTargetDesc::FromCamera(const Camera& camera)
     desc.viewport[2] = rect.width;
     desc.viewport[3] = rect.height;
     desc.targetTexture = camera.GetTargetTexture();
+    if (desc.targetTexture == nullptr)
+    {
+        for (int i = 0; i < camera.GetTargetBufferCount() && i < kMaxColorSurfaces; ++i)
+        {
+            RenderSurfaceHandle surface = camera.GetTargetColorBuffer(i);
+            if (surface == nullptr || surface->backBuffer != 0)
+                continue;
+            desc.colorSurfaces[i] = surface;
+            ++desc.offscreenColorCount;
+        }
+        RenderSurfaceHandle depth = camera.GetTargetDepthBuffer();
+        desc.depthSurface = depth != nullptr && depth->backBuffer == 0 ? depth : nullptr;
+    }
     desc.targetDisplay = camera.GetTargetDisplay();
     desc.stereoEnabled = false;
     desc.stereoEyeMode = 0;
@@ -197,7 +211,9 @@ bool CameraTargetDesc::operator==(const CameraTargetDesc& other) const
 {
     return targetDisplay == other.targetDisplay && stereoEnabled == other.stereoEnabled &&
            stereoEyeMode == other.stereoEyeMode && std::equal(viewport, viewport + 4, other.viewport) &&
-           targetTexture == other.targetTexture;
+           targetTexture == other.targetTexture &&
+           std::equal(colorSurfaces, colorSurfaces + kMaxColorSurfaces, other.colorSurfaces) &&
+           depthSurface == other.depthSurface;
 }
 
 void BuildCameraStacks(const int32_t* cameraIDs, size_t count, dynamic_array<CameraStack>& stacks)
@@ -307,7 +323,11 @@ void CameraStackRenderingState::ComputeKind()
             m_Kind = kCameraTargetTexture;
         return;
     }
-    if (m_Deferred || m_NeedsIntermediate || m_HDR)
+    if (m_Deferred)
+        m_Kind = kCameraTargetIntermediate;
+    else if (m_Desc.offscreenColorCount > 0)
+        m_Kind = kCameraTargetTexture;
+    else if (m_NeedsIntermediate || m_HDR)
         m_Kind = kCameraTargetIntermediate;
     else
         m_Kind = kCameraTargetBackBuffer;
@@ -347,7 +367,10 @@ RenderTexture* CameraStackRenderingState::GetTarget(bool working)
     case kCameraTargetBackBuffer:
         return nullptr;
     case kCameraTargetTexture:
-        return m_Desc.targetTexture;
+        // Cameras drawing into buffers hand the next one the texture behind their first buffer.
+        if (m_Desc.targetTexture != nullptr)
+            return m_Desc.targetTexture;
+        return m_CurrentCamera != nullptr && !IsLastCamera() ? m_CurrentCamera->GetTargetColorTexture(0) : nullptr;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 
 class Camera;
@@ -18,10 +19,20 @@ enum CameraTargetKind
     kCameraTargetBackBuffer = 2,
 };
 
+// Back-buffer surfaces are kept as null, so that a camera never given buffers and one reset to the
+// screen describe the same target; with a target texture the surfaces are its own and not kept.
 struct CameraTargetDesc
 {
+    enum
+    {
+        kMaxColorSurfaces = 8,
+    };
     float viewport[4] = {0, 0, 1, 1};
     RenderTexture* targetTexture = nullptr;
+    RenderSurfaceHandle colorSurfaces[kMaxColorSurfaces] = {};
+    RenderSurfaceHandle depthSurface = nullptr;
+    // Target colour surfaces that are set and not the back buffer's; not compared.
+    int32_t offscreenColorCount = 0;
     int32_t targetDisplay = 0;
     bool stereoEnabled = false;
     int32_t stereoEyeMode = 0;

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
@@ -17,12 +18,15 @@
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 
 namespace
 {
@@ -95,6 +99,65 @@ void ForgetBlitMaterials()
     std::fill(s_BlitMaterials, s_BlitMaterials + 4, nullptr);
 }
 
+namespace
+{
+// Around every material blit: a destination holding both eyes (stereo usage 2) is drawn single-pass,
+// instanced when it has layers, with the keywords of that mode in place of the device's; the device's
+// mode, stereo state and eye come back when the scope closes.
+class StereoBlitScope
+{
+public:
+    StereoBlitScope(GfxDevice& device, PassContext& context, const RenderTexture* destination)
+        : m_Device(device), m_Context(context)
+    {
+        GfxDeviceState state;
+        device.SaveState(state);
+        m_SavedMode = state.singlePassStereo;
+        if (destination == nullptr || destination->GetDesc().stereoUsage != 2)
+            return;
+        m_SavedEye = device.GetStereoActiveEye();
+        device.SaveStereoConstants();
+        m_Mode = destination->GetDesc().volumeDepth <= 1 ? 1 : 2;
+        SetModeKeyword(m_SavedMode, false);
+        SetModeKeyword(m_Mode, true);
+        device.SetSinglePassStereo(m_Mode);
+    }
+    ~StereoBlitScope()
+    {
+        if (m_Mode != 0)
+        {
+            m_Device.RestoreStereoConstants();
+            m_Device.SetStereoActiveEye(m_SavedEye);
+            SetModeKeyword(m_Mode, false);
+            SetModeKeyword(m_SavedMode, true);
+        }
+        if (m_SavedMode != m_Mode)
+            m_Device.SetSinglePassStereo(m_SavedMode);
+    }
+    StereoBlitScope(const StereoBlitScope&) = delete;
+    StereoBlitScope& operator=(const StereoBlitScope&) = delete;
+
+    // Single-pass stereo draws each eye on its own; instancing draws both at once.
+    int DrawsPerPass() const { return m_Mode == 1 ? 2 : 1; }
+
+private:
+    void SetModeKeyword(int mode, bool on)
+    {
+        static const char* const kModeKeywords[4] = {nullptr, "ORVIX_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON",
+                                                     "STEREO_MULTIVIEW_ON"};
+        if (mode < 1 || mode > 3)
+            return;
+        m_Context.keywords.Set(GetOrAddShaderKeyword(kModeKeywords[mode]), on);
+    }
+
+    GfxDevice& m_Device;
+    PassContext& m_Context;
+    int m_SavedMode = 0;
+    int m_SavedEye = 0;
+    int m_Mode = 0;
+};
+} // namespace
+
 void BlitTexture(Texture* source, RenderTexture* destination, bool keepViewport)
 {
     if (source == nullptr && destination != nullptr)
@@ -104,24 +167,7 @@ void BlitTexture(Texture* source, RenderTexture* destination, bool keepViewport)
         RectInt rect(0, 0, destination->GetDataWidth(), destination->GetDataHeight());
         if (Camera* camera = CurrentCamera())
             rect = camera->GetRoundedPixelRect();
-        if (rect.x < 0)
-        {
-            rect.width += rect.x;
-            rect.x = 0;
-        }
-        if (rect.y < 0)
-        {
-            rect.height += rect.y;
-            rect.y = 0;
-        }
-        rect.width = std::min(rect.width, destination->GetDataWidth());
-        rect.height = std::min(rect.height, destination->GetDataHeight());
-        RenderSurfaceHandle color = destination->GetDesc().antiAliasing > 1
-                                        ? destination->GetResolvedColorSurfaceHandle()
-                                        : destination->GetColorSurfaceHandle();
-        if (color != nullptr && rect.width > 0 && rect.height > 0)
-            GetGfxDevice().CopyBackbufferToRenderSurface(color, destination->GetDepthSurfaceHandle(), rect.x, rect.y,
-                                                         rect.width, rect.height);
+        destination->CopyFromActive(rect.x, rect.y, rect.width, rect.height);
         return;
     }
     if (static_cast<Texture*>(destination) == source)
@@ -181,21 +227,75 @@ int BlitTextureWithMaterial(Texture* source, RenderTexture* destination, Materia
         source->GetTexelSize(texelX, texelY);
     const bool flip = texelY < 0.0f;
 
+    StereoBlitScope stereo(device, *context, destination);
     PushTransformState();
     LoadOrthoFullTarget();
     int drawn = 0;
-    for (int p = firstPass; p <= lastPass; ++p)
-    {
-        if (material.SetPass(p, *context) < 0)
-            continue;
-        DynamicVBOChunkHandle chunk;
-        if (!FillBlitQuad(device, flip, Rectf(0.0f, 0.0f, 1.0f, 1.0f), chunk))
-            break;
-        DrawBlitQuad(device, chunk, 4);
-        ++drawn;
-    }
+    bool filled = true;
+    for (int eye = 0; eye < stereo.DrawsPerPass() && filled; ++eye)
+        for (int p = firstPass; p <= lastPass; ++p)
+        {
+            if (material.SetPass(p, *context) < 0)
+                continue;
+            DynamicVBOChunkHandle chunk;
+            if (!FillBlitQuad(device, flip, Rectf(0.0f, 0.0f, 1.0f, 1.0f), chunk))
+            {
+                filled = false;
+                break;
+            }
+            DrawBlitQuad(device, chunk, 4);
+            ++drawn;
+        }
     PopTransformState();
     return drawn;
+}
+
+namespace
+{
+bool SameImageFilter(const ImageFilterEntry& a, const ImageFilterEntry& b)
+{
+    return a.behaviour == b.behaviour && a.render == b.render;
+}
+
+void EraseImageFilter(dynamic_array<ImageFilterEntry>& list, const ImageFilterEntry& entry)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&entry](const ImageFilterEntry& other) { return SameImageFilter(other, entry); }),
+               list.end());
+}
+
+int32_t ImageFilterComponentIndex(const ImageFilterEntry& entry)
+{
+    const GameObject* gameObject = entry.behaviour != nullptr ? entry.behaviour->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? gameObject->GetComponentIndex(entry.behaviour) : -1;
+}
+} // namespace
+
+void AddImageFilter(ImageFilterLists& lists, const ImageFilterEntry& entry)
+{
+    RemoveImageFilter(lists, entry);
+    dynamic_array<ImageFilterEntry>& list = entry.opaque != 0 ? lists.m_OpaqueFilters : lists.m_FinalFilters;
+    const int32_t index = ImageFilterComponentIndex(entry);
+    size_t position = list.size();
+    while (position > 0 && ImageFilterComponentIndex(list[position - 1]) > index)
+        --position;
+    list.insert(list.begin() + position, entry);
+}
+
+void RemoveImageFilter(ImageFilterLists& lists, const ImageFilterEntry& entry)
+{
+    EraseImageFilter(lists.m_OpaqueFilters, entry);
+    EraseImageFilter(lists.m_FinalFilters, entry);
+}
+
+void Camera::AddImageFilter(const ImageFilterEntry& entry)
+{
+    ::AddImageFilter(GetImageFilterLists(), entry);
+}
+
+void Camera::RemoveImageFilter(const ImageFilterEntry& entry)
+{
+    ::RemoveImageFilter(GetImageFilterLists(), entry);
 }
 
 void RunImageFilterChain(RenderTexture* source, RenderTexture* destination, const ImageFilterEntry* entries, int count)

@@ -27,6 +27,13 @@ void BlitTexture(Texture* source, RenderTexture* destination, bool keepViewport)
 // Pass -1 draws every pass; an invalid pass is reported and nothing is drawn. The number of quads drawn.
 int BlitTextureWithMaterial(Texture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,
                             int cubeFace = -1);
+// Files the entry in the opaque list (its opaque byte set) or the final one, after every entry whose
+// behaviour comes no later among its game object's components, so filters run in component order
+// whatever order they were enabled in; an equal entry (same behaviour and callback) already in either
+// list is taken out first, so re-adding moves it.
+void AddImageFilter(ImageFilterLists& lists, const ImageFilterEntry& entry);
+// Takes every equal entry out of both lists.
+void RemoveImageFilter(ImageFilterLists& lists, const ImageFilterEntry& entry);
 // Chains the entries from source to destination (null: the back buffer; they may be the same).
 void RunImageFilterChain(RenderTexture* source, RenderTexture* destination, const ImageFilterEntry* entries, int count);
 // The camera's two lists with its stack's targets; each returns where the camera draws next.

@@ -213,16 +213,24 @@ namespace
 {
 GraphicsSettingsClassHooks s_ClassHooks;
 
+void CallClassHook(void (*hook)())
+{
+    if (hook != nullptr)
+        hook();
+}
+
+// The intermediate renderers' lists need no step here: they are emptied by the frame's clean-up
+// steps, and the device keeps no callback list that would run one.
 void InitializeGraphicsSettingsClass()
 {
-    if (s_ClassHooks.createHaloManager != nullptr)
-        s_ClassHooks.createHaloManager();
+    CallClassHook(s_ClassHooks.createRenderManager);
+    CallClassHook(s_ClassHooks.createHaloManager);
 }
 
 void CleanupGraphicsSettingsClass()
 {
-    if (s_ClassHooks.destroyHaloManager != nullptr)
-        s_ClassHooks.destroyHaloManager();
+    CallClassHook(s_ClassHooks.destroyHaloManager);
+    CallClassHook(s_ClassHooks.destroyRenderManager);
 }
 } // namespace
 

@@ -139,10 +139,13 @@ GraphicsSettings* TryGetGraphicsSettings();
 // else an empty slot gets a new hidden material and a material of another shader takes this one.
 Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& setting, Material*& slot, int minimumPasses);
 
-// What the class start-up and clean-up of the settings bring up and down besides the settings: the
-// halo manager, which the renderer code installs (nothing until then).
+// What the class start-up of the settings brings up besides the settings, in this order, and its
+// clean-up takes down in reverse: the render manager and the halo manager, which the renderer code
+// installs (nothing until then).
 struct GraphicsSettingsClassHooks
 {
+    void (*createRenderManager)() = nullptr;
+    void (*destroyRenderManager)() = nullptr;
     void (*createHaloManager)() = nullptr;
     void (*destroyHaloManager)() = nullptr;
 };

@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+
+class ShaderPropertySheet;
 
 // The shape of a render texture; the same fields, in the same order, as the texture keeps them.
 struct RenderTextureDesc
@@ -138,6 +141,17 @@ public:
     void DiscardContents(bool color, bool depth);
     static void DiscardBackBuffer(bool color, bool depth);
     void ResolveAntiAliasedSurface();
+    // This texture's colour surface resolved into the other's; nothing when the other has none.
+    void ResolveInto(RenderTexture& other);
+    // Copies a rectangle of the active target into this texture (into the resolve surface when
+    // multisampled), making the surfaces first; the rectangle is clipped as ClampCopyRect does, and
+    // one left empty copies nothing.
+    void CopyFromActive(int x, int y, int width, int height);
+    // A negative corner moves to 0 and shortens its side by as much; the sides are limited to the
+    // texture's size and never below 0.
+    void ClampCopyRect(RectInt& rect) const;
+    // Copies from the active target made so far.
+    static int64_t GetCopyCount();
     bool NeedsProjectionFlip() const;
     void SetTexelHeightPositive(bool positive);
     // Hands the surfaces back to the device as ones whose contents may go.
@@ -191,5 +205,8 @@ private:
 // The render texture behind the device's active colour target of that attachment, else behind its
 // active depth target; null for the back buffer.
 RenderTexture* GetRenderTextureFromSurface(int colorIndex);
+
+// Binds the texture under the name with scale (1, 1) and offset (0, 0).
+void SetRenderTextureProperty(RenderTexture* texture, const char* name, ShaderPropertySheet& sheet);
 
 void RegisterRenderTextureClass();

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/RenderTextureRegistry.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
@@ -366,7 +367,7 @@ void RenderTexture::DestroySurfaceHandles()
         if (*handle == nullptr)
             continue;
         if (hooks.checkReleasedRenderBuffer != nullptr)
-            hooks.checkReleasedRenderBuffer(*handle);
+            hooks.checkReleasedRenderBuffer(*handle, this);
         if (device != nullptr)
             device->DestroyRenderSurface(*handle);
         *handle = nullptr;
@@ -448,6 +449,47 @@ void RenderTexture::ResolveAntiAliasedSurface()
     if (m_ResolvedColorHandle != nullptr)
         if (GfxDevice* device = GetGfxDevicePointer())
             device->ResolveColorSurface(m_ColorHandle, m_ResolvedColorHandle);
+}
+
+void RenderTexture::ResolveInto(RenderTexture& other)
+{
+    if (other.m_ColorHandle != nullptr && m_ColorHandle != nullptr)
+        if (GfxDevice* device = GetGfxDevicePointer())
+            device->ResolveColorSurface(m_ColorHandle, other.m_ColorHandle);
+}
+
+void RenderTexture::ClampCopyRect(RectInt& rect) const
+{
+    // The grab pass clips its area against its texture the same way.
+    GrabRect area;
+    area.x = rect.x;
+    area.y = rect.y;
+    area.width = rect.width;
+    area.height = rect.height;
+    const GrabRect clipped = ClipGrabRect(area, m_Desc.width, m_Desc.height);
+    rect = RectInt(clipped.x, clipped.y, clipped.width, clipped.height);
+}
+
+void RenderTexture::CopyFromActive(int x, int y, int width, int height)
+{
+    if (!CreateSurfaces())
+        return;
+    RenderSurfaceHandle destination = m_Desc.antiAliasing > 1 ? m_ResolvedColorHandle : m_ColorHandle;
+    GfxDevice* device = GetGfxDevicePointer();
+    if (destination == nullptr || device == nullptr)
+        return;
+    RectInt rect(x, y, width, height);
+    ClampCopyRect(rect);
+    // A rectangle wholly off the texture's corner would reach the device with a negative side.
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    device->CopyBackbufferToRenderSurface(destination, m_DepthHandle, rect.x, rect.y, rect.width, rect.height);
+    RenderTextureRegistry::CountCopy();
+}
+
+int64_t RenderTexture::GetCopyCount()
+{
+    return RenderTextureRegistry::GetCopyCount();
 }
 
 void RenderTexture::ReleaseSurfaceHints()

@@ -20,6 +20,7 @@ std::unordered_map<RenderSurfaceHandle, RenderTexture*>& SurfaceOwners()
 }
 
 int64_t s_RenderTextureMemory = 0;
+int64_t s_RenderTextureCopies = 0;
 } // namespace
 
 void RenderTextureRegistry::AddLoadedFront(RenderTexture* texture)
@@ -70,4 +71,14 @@ void RenderTextureRegistry::AddMemory(int64_t bytes)
 int64_t RenderTextureRegistry::GetMemory()
 {
     return s_RenderTextureMemory;
+}
+
+void RenderTextureRegistry::CountCopy()
+{
+    ++s_RenderTextureCopies;
+}
+
+int64_t RenderTextureRegistry::GetCopyCount()
+{
+    return s_RenderTextureCopies;
 }

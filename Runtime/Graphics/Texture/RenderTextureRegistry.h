@@ -1,6 +1,6 @@
 #pragma once
 // The render textures' own records: the loaded textures in load order (newest first), the surface
-// each texture owns, and the device's render-texture memory total.
+// each texture owns, and the device's render-texture memory total and copy counter.
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -21,4 +21,7 @@ RenderTexture* FindSurfaceOwner(RenderSurfaceHandle surface);
 
 void AddMemory(int64_t bytes);
 int64_t GetMemory();
+// The device's count of copies from the active target.
+void CountCopy();
+int64_t GetCopyCount();
 } // namespace RenderTextureRegistry

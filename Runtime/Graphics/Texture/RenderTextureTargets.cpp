@@ -5,6 +5,8 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/MipMaps.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/RenderTextureRegistry.h"
@@ -146,4 +148,10 @@ RenderTexture* GetRenderTextureFromSurface(int colorIndex)
     if (RenderSurfaceHandle color = device->GetActiveRenderColorSurface(colorIndex))
         return RenderTexture::FindBySurface(color);
     return RenderTexture::FindBySurface(device->GetActiveRenderDepthSurface());
+}
+
+void SetRenderTextureProperty(RenderTexture* texture, const char* name, ShaderPropertySheet& sheet)
+{
+    FastTexturePropertyName names(GetPropertyNameID(name));
+    sheet.SetTextureWithScaleOffset(names, texture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }

@@ -3,19 +3,25 @@
 // and the material blit's pass check and pass count.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/ImageEffects.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
@@ -236,6 +242,190 @@ TEST_F(CameraStackTest, MaterialBlitPasses)
     EXPECT_TRUE(log.Contains("Unable to blit. Shader is not yet initialized!"));
     Destroy(other);
     Destroy(destination);
+    Destroy(material);
+    Destroy(shader);
+}
+
+namespace
+{
+void RenderFilterA(Behaviour*, RenderTexture*, RenderTexture*) {}
+void RenderFilterB(Behaviour*, RenderTexture*, RenderTexture*) {}
+} // namespace
+
+// Filters run in their behaviours' component order, whatever order they were enabled in; re-adding
+// one moves it (into the other list, too, when its opaque byte changed) instead of doubling it.
+TEST_F(CameraStackTest, ImageFiltersKeepComponentOrder)
+{
+    Camera* camera = NewCameraOnGameObject();
+    GameObject& gameObject = camera->GetGameObject();
+    // Further behaviours on the camera's object stand for image-effect scripts: components 2 and 3.
+    Camera* second = NewCamera();
+    Camera* third = NewCamera();
+    gameObject.AddComponentInternal(second);
+    gameObject.AddComponentInternal(third);
+    ASSERT_EQ(gameObject.GetComponentIndex(third), 3);
+    // One on no game object counts as index -1 and goes in front.
+    Camera* loose = NewCamera();
+
+    auto entry = [](Behaviour* behaviour, bool opaque, auto render)
+    {
+        ImageFilterEntry e;
+        e.behaviour = behaviour;
+        e.render = render;
+        e.opaque = opaque ? 1 : 0;
+        return e;
+    };
+    ImageFilterLists& lists = camera->GetImageFilterLists();
+    auto order = [](const dynamic_array<ImageFilterEntry>& list)
+    {
+        std::vector<std::pair<Behaviour*, bool>> result;
+        for (const ImageFilterEntry& e : list)
+            result.emplace_back(e.behaviour, e.render == &RenderFilterB);
+        return result;
+    };
+    typedef std::vector<std::pair<Behaviour*, bool>> Order;
+
+    camera->AddImageFilter(entry(third, false, &RenderFilterA));
+    camera->AddImageFilter(entry(second, false, &RenderFilterA));
+    // Same behaviour, another callback: another entry, after the first of equal index.
+    camera->AddImageFilter(entry(second, false, &RenderFilterB));
+    camera->AddImageFilter(entry(loose, false, &RenderFilterA));
+    EXPECT_EQ(order(lists.m_FinalFilters), (Order{{loose, false}, {second, false}, {second, true}, {third, false}}));
+    EXPECT_TRUE(lists.m_OpaqueFilters.empty());
+
+    // Re-added: moved behind its equals, not doubled.
+    camera->AddImageFilter(entry(second, false, &RenderFilterA));
+    EXPECT_EQ(order(lists.m_FinalFilters), (Order{{loose, false}, {second, true}, {second, false}, {third, false}}));
+    // Re-added as opaque: out of the final list, into the opaque one.
+    camera->AddImageFilter(entry(third, true, &RenderFilterA));
+    EXPECT_EQ(order(lists.m_OpaqueFilters), (Order{{third, false}}));
+    EXPECT_EQ(order(lists.m_FinalFilters), (Order{{loose, false}, {second, true}, {second, false}}));
+
+    // Removal takes an entry from whichever list holds it and leaves the others in order.
+    camera->RemoveImageFilter(entry(third, false, &RenderFilterA));
+    camera->RemoveImageFilter(entry(second, false, &RenderFilterB));
+    EXPECT_TRUE(lists.m_OpaqueFilters.empty());
+    EXPECT_EQ(order(lists.m_FinalFilters), (Order{{loose, false}, {second, false}}));
+    camera->RemoveImageFilter(entry(loose, false, &RenderFilterA));
+    camera->RemoveImageFilter(entry(second, false, &RenderFilterA));
+    EXPECT_TRUE(lists.m_FinalFilters.empty());
+    Destroy(loose);
+}
+
+// A camera drawing into explicit buffers: its stack draws straight into them (kind 1), activation
+// binds every buffer, and a buffer's texture going resets the buffers, reported for enabled cameras
+// that have no target texture.
+TEST_F(CameraStackTest, TargetBuffersDrawDirectlyAndAreDroppedWithTheirTexture)
+{
+    RenderTexture* first = NewTarget(32, 32);
+    RenderTexture* second = NewTarget(32, 32);
+    ASSERT_TRUE(first->Create());
+    ASSERT_TRUE(second->Create());
+    Camera* camera = NewCameraOnGameObject();
+    Camera* disabled = NewCameraOnGameObject();
+    Camera* screen = NewCameraOnGameObject();
+    const RenderSurfaceHandle colors[] = {first->GetColorSurfaceHandle(), second->GetColorSurfaceHandle()};
+    RenderTexture* const textures[] = {first, second};
+    for (Camera* c : {camera, disabled})
+        c->SetTargetBuffers(nullptr, 2, colors, first->GetDepthSurfaceHandle(), textures);
+    disabled->SetEnabled(false);
+    ASSERT_EQ(camera->GetTargetBufferCount(), 2);
+
+    const int32_t ids[] = {screen->GetInstanceID(), camera->GetInstanceID()};
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(ids, 2, stacks);
+    ASSERT_EQ(stacks.size(), 2u);
+    EXPECT_EQ(stacks[1].desc.offscreenColorCount, 2);
+    {
+        CameraTargetScope scope(*camera);
+        CameraStackRenderingState* stack = GetCurrentCameraStack();
+        EXPECT_EQ(stack->GetTargetKind(), kCameraTargetTexture);
+        EXPECT_EQ(stack->GetTargetTexture(), nullptr);
+        // The only camera is the last one: it hands no texture on.
+        EXPECT_EQ(stack->GetTarget(true), nullptr);
+    }
+    // Forcing an intermediate does not override buffers.
+    camera->SetForceIntoRT(true);
+    {
+        CameraTargetScope scope(*camera);
+        EXPECT_EQ(GetCurrentCameraStack()->GetTargetKind(), kCameraTargetTexture);
+    }
+    camera->SetForceIntoRT(false);
+
+    camera->SetCurrentTargetTexture(nullptr);
+    EXPECT_FALSE(camera->ActivateTargetBuffers());
+    EXPECT_EQ(m_Device.GetActiveRenderColorSurface(0), colors[0]);
+    EXPECT_EQ(m_Device.GetActiveRenderColorSurface(1), colors[1]);
+    EXPECT_EQ(m_Device.GetActiveRenderDepthSurface(), first->GetDepthSurfaceHandle());
+    // Without a current target the first buffer's texture becomes it.
+    EXPECT_EQ(camera->GetCurrentTargetTexture(), first);
+    screen->SetCurrentTargetTexture(nullptr);
+    EXPECT_TRUE(screen->ActivateTargetBuffers());
+
+    GfxLogCapture log;
+    Destroy(second);
+    EXPECT_EQ(camera->GetTargetBufferCount(), 1);
+    EXPECT_EQ(camera->GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(camera->GetTargetDepthBuffer(), nullptr);
+    EXPECT_EQ(disabled->GetTargetBufferCount(), 1);
+    int reports = 0;
+    for (const std::string& message : log.Messages())
+        reports += message.find("Releasing render texture whose render buffer is set as Camera's target buffer with "
+                                "Camera.SetTargetBuffers!") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    // Back on the screen.
+    BuildCameraStacks(ids, 2, stacks);
+    EXPECT_EQ(stacks.size(), 1u);
+    Destroy(first);
+}
+
+// Resetting a camera that never had buffers to the screen changes nothing: it keeps its place.
+TEST_F(CameraStackTest, ScreenCamerasResetToTheScreenStayOneStack)
+{
+    RenderSurfaceBase backColor{};
+    RenderSurfaceBase backDepth{};
+    backColor.colorSurface = 1;
+    backColor.backBuffer = backDepth.backBuffer = 1;
+    m_Device.SetBackBufferColorDepthSurface(&backColor, &backDepth);
+    Camera* a = NewCameraOnGameObject();
+    Camera* b = NewCameraOnGameObject();
+    b->SetTargetTexture(nullptr);
+    const int32_t ids[] = {a->GetInstanceID(), b->GetInstanceID()};
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(ids, 2, stacks);
+    EXPECT_EQ(stacks.size(), 1u);
+    m_Device.SetBackBufferColorDepthSurface(nullptr, nullptr);
+}
+
+// A destination holding both eyes is blitted single-pass (each eye drawn) or, with layers, instanced
+// (both at once); the mode's keyword is set meanwhile and the device's mode and keywords come back.
+TEST_F(CameraStackTest, StereoDestinationsBlitPerEye)
+{
+    Shader* shader = NewShaderOfPasses("Test/ThreePasses", 3);
+    Material* material = Material::CreateMaterial(shader, 0);
+    struct Case
+    {
+        int stereoUsage;
+        int volumeDepth;
+        int quads;
+    };
+    const Case cases[] = {{0, 1, 3}, {2, 1, 6}, {2, 2, 3}};
+    for (const Case& c : cases)
+    {
+        RenderTexture* destination = NewTarget(16, 16);
+        RenderTextureDesc desc = destination->GetDesc();
+        desc.stereoUsage = c.stereoUsage;
+        desc.volumeDepth = c.volumeDepth;
+        destination->SetDesc(desc);
+        EXPECT_EQ(BlitTextureWithMaterial(nullptr, destination, *material, -1, kBlitSetTarget), c.quads)
+            << c.stereoUsage << " " << c.volumeDepth;
+        GfxDeviceState state;
+        m_Device.SaveState(state);
+        EXPECT_EQ(state.singlePassStereo, 0);
+        for (const char* keyword : {"ORVIX_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON"})
+            EXPECT_FALSE(GetGlobalPassContext()->keywords.IsEnabled(GetOrAddShaderKeyword(keyword))) << keyword;
+        Destroy(destination);
+    }
     Destroy(material);
     Destroy(shader);
 }

@@ -3,10 +3,13 @@
 // setters' refusals, release of the active target and destruction under cameras.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TestSupport/RenderTextureTestSupport.h"
 #include "Runtime/Graphics/Texture/TestSupport/TextureTestSupport.h"
@@ -48,6 +51,22 @@ public:
     }
     int GetDefaultRenderTextureFormat() override { return 0; }
     int GetDefaultHDRRenderTextureFormat() override { return 2; }
+    struct Copy
+    {
+        RenderSurfaceHandle color, depth;
+        int x, y, width, height;
+    };
+    void CopyBackbufferToRenderSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                                       int height) override
+    {
+        copies.push_back({color, depth, x, y, width, height});
+    }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        resolves.emplace_back(source, destination);
+    }
+    std::vector<Copy> copies;
+    std::vector<std::pair<RenderSurfaceHandle, RenderSurfaceHandle>> resolves;
     std::vector<Made> made;
     int sizeQueries = 0;
     bool refuseEverything = false;
@@ -336,14 +355,116 @@ TEST_F(RenderTextureCreationTest, ReleasingTheActiveTargetFallsBackToTheBackBuff
     EXPECT_TRUE(log.Messages().empty());
 }
 
+// Copies from the active target: the surfaces are made first, a multisampled texture receives the
+// copy in its resolve surface, and the rectangle is clipped at 0 and at the texture's size.
+TEST_F(RenderTextureCreationTest, CopyFromActiveClipsTheRectangle)
+{
+    struct Case
+    {
+        RectInt asked;
+        RectInt copied; // width 0: nothing reaches the device
+    };
+    const Case cases[] = {
+        {{4, 2, 16, 8}, {4, 2, 16, 8}},
+        {{-5, -3, 20, 10}, {0, 0, 15, 7}},
+        // Each side is limited to the texture's, not to what is left of it past the corner.
+        {{10, 4, 100, 100}, {10, 4, 64, 32}},
+        {{-100, 0, 50, 10}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        RenderTexture* rt = Make(Desc(64, 32));
+        RectInt clamped = c.asked;
+        rt->ClampCopyRect(clamped);
+        if (c.copied.width > 0)
+        {
+            EXPECT_EQ(clamped, c.copied) << c.asked.x << "," << c.asked.y;
+        }
+        device.copies.clear();
+        const int64_t before = RenderTexture::GetCopyCount();
+        rt->CopyFromActive(c.asked.x, c.asked.y, c.asked.width, c.asked.height);
+        EXPECT_TRUE(rt->IsCreated());
+        if (c.copied.width == 0)
+        {
+            EXPECT_TRUE(device.copies.empty());
+            EXPECT_EQ(RenderTexture::GetCopyCount(), before);
+            continue;
+        }
+        ASSERT_EQ(device.copies.size(), 1u);
+        const SurfaceRecordingDevice::Copy& copy = device.copies[0];
+        EXPECT_EQ(copy.color, rt->GetColorSurfaceHandle());
+        EXPECT_EQ(copy.depth, rt->GetDepthSurfaceHandle());
+        EXPECT_EQ(RectInt(copy.x, copy.y, copy.width, copy.height), c.copied);
+        EXPECT_EQ(RenderTexture::GetCopyCount(), before + 1);
+    }
+
+    GetTextureDeviceCaps().colorSampleMaskLinear[0] = (1u << 2) | (1u << 4);
+    GetTextureDeviceCaps().depthSampleMask[2] = (1u << 2) | (1u << 4);
+    RenderTextureDesc desc = Desc(64, 64);
+    desc.antiAliasing = 4;
+    RenderTexture* msaa = Make(desc);
+    device.copies.clear();
+    msaa->CopyFromActive(0, 0, 8, 8);
+    ASSERT_EQ(device.copies.size(), 1u);
+    ASSERT_NE(msaa->GetResolvedColorSurfaceHandle(), nullptr);
+    EXPECT_EQ(device.copies[0].color, msaa->GetResolvedColorSurfaceHandle());
+
+    // One that cannot be made copies nothing.
+    GfxLogCapture log;
+    device.copies.clear();
+    Make(Desc(0, 0))->CopyFromActive(0, 0, 8, 8);
+    EXPECT_TRUE(device.copies.empty());
+}
+
+TEST_F(RenderTextureCreationTest, ResolveIntoNeedsTheOthersColorSurface)
+{
+    RenderTexture* source = Make(Desc(64, 64));
+    RenderTexture* other = Make(Desc(64, 64));
+    ASSERT_TRUE(source->Create());
+    source->ResolveInto(*other);
+    EXPECT_TRUE(device.resolves.empty());
+    ASSERT_TRUE(other->Create());
+    source->ResolveInto(*other);
+    ASSERT_EQ(device.resolves.size(), 1u);
+    EXPECT_EQ(device.resolves[0].first, source->GetColorSurfaceHandle());
+    EXPECT_EQ(device.resolves[0].second, other->GetColorSurfaceHandle());
+}
+
+// The property replaces whatever tiling the sheet held with the whole texture.
+TEST_F(RenderTextureCreationTest, RenderTexturePropertyBindsTheWholeTexture)
+{
+    RenderTexture* rt = Make(Desc(64, 64));
+    ASSERT_TRUE(rt->Create());
+    ShaderPropertySheet sheet;
+    FastTexturePropertyName names(GetPropertyNameID("_GrabTexture"));
+    sheet.SetTextureScaleOffset(names, Vector2f(2.0f, 3.0f), Vector2f(0.5f, 0.25f));
+    SetRenderTextureProperty(rt, "_GrabTexture", sheet);
+    const ShaderTextureProperty* record = sheet.GetTexture(GetPropertyNameID("_GrabTexture"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->textureID, int32_t(rt->GetTextureID()));
+    const int index = sheet.FindPropertyIndex(GetPropertyNameID("_GrabTexture_ST"), kShaderPropVector);
+    ASSERT_GE(index, 0);
+    const Vector4f st = sheet.GetVector(index);
+    EXPECT_EQ(st.x, 1.0f);
+    EXPECT_EQ(st.y, 1.0f);
+    EXPECT_EQ(st.z, 0.0f);
+    EXPECT_EQ(st.w, 0.0f);
+}
+
 // The camera layer hears of every surface and texture going, so no camera keeps drawing into it.
 TEST_F(RenderTextureCreationTest, DestructionTellsTheCameraLayer)
 {
     static std::vector<RenderSurfaceHandle> s_Surfaces;
     static std::vector<RenderTexture*> s_Textures;
+    static std::vector<RenderTexture*> s_Owners;
     s_Surfaces.clear();
     s_Textures.clear();
-    GetTextureHooks().checkReleasedRenderBuffer = [](RenderSurfaceHandle surface) { s_Surfaces.push_back(surface); };
+    s_Owners.clear();
+    GetTextureHooks().checkReleasedRenderBuffer = [](RenderSurfaceHandle surface, RenderTexture* owner)
+    {
+        s_Surfaces.push_back(surface);
+        s_Owners.push_back(owner);
+    };
     GetTextureHooks().checkReleasedTargetTexture = [](RenderTexture& texture) { s_Textures.push_back(&texture); };
     RenderTexture* rt = Produce<RenderTexture>();
     rt->SetDesc(Desc(64, 64));
@@ -354,6 +475,7 @@ TEST_F(RenderTextureCreationTest, DestructionTellsTheCameraLayer)
     ASSERT_EQ(s_Surfaces.size(), 2u);
     EXPECT_EQ(s_Surfaces[0], color);
     EXPECT_EQ(s_Surfaces[1], depth);
+    EXPECT_EQ(s_Owners, (std::vector<RenderTexture*>{rt, rt}));
     ASSERT_EQ(s_Textures.size(), 1u);
     EXPECT_EQ(s_Textures[0], rt);
 }
