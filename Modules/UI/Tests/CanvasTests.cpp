@@ -10,6 +10,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
@@ -255,4 +256,20 @@ TEST_F(CanvasTest, NestedGroupsMultiplyUnlessTheInnerIgnoresItsParents)
     innerGroup->m_IgnoreParentGroups = false;
     innerGroup->SetEnabled(false);
     EXPECT_EQ(UI::ComputeCanvasGroupAlpha(start, nullptr, 1.0f), 0.5f) << "a disabled group does not count";
+}
+
+TEST_F(CanvasTest, PixelAdjustSnapsOnlyOnPixelPerfectScreenCanvases)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    canvas->SetScaleFactor(2.0f);
+    Transform* element = RectOf(*canvas);
+    const Vector2f point(10.3f, 7.2f);
+    EXPECT_EQ(UI::RectTransformUtility::PixelAdjustPoint(point, element, canvas), point) << "not pixel perfect";
+    canvas->m_PixelPerfect = true;
+    // The canvas rect starts at (-284, -160): 568 x 320 around the centre pivot.
+    const Vector2f snapped = UI::RectTransformUtility::PixelAdjustPoint(point, element, canvas);
+    EXPECT_FLOAT_EQ(snapped.x, 10.5f);
+    EXPECT_FLOAT_EQ(snapped.y, 7.0f);
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    EXPECT_EQ(UI::RectTransformUtility::PixelAdjustPoint(point, element, canvas), point) << "world space";
 }
