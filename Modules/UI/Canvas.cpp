@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
@@ -77,11 +78,29 @@ Vector2f GetCanvasDisplaySize(int32_t display)
 Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
     SetEnabledByteForLoading(1);
+    m_BatchData.canvas = this;
+}
+
+void Canvas::DetachRenderer(CanvasRenderer& renderer)
+{
+    m_Renderers.erase(std::remove(m_Renderers.begin(), m_Renderers.end(), &renderer), m_Renderers.end());
+}
+
+static void ForgetRenderers(std::vector<CanvasRenderer*>& renderers)
+{
+    const std::vector<CanvasRenderer*> attached = renderers;
+    for (CanvasRenderer* renderer : attached)
+        renderer->SetCanvas(nullptr);
+    renderers.clear();
 }
 
 Canvas::~Canvas()
 {
+    ForgetRenderers(m_Renderers);
+    DiscardCanvasDrawDataGeometry(m_DrawData);
     m_DrawData.output.Release();
+    ReleaseSharedBuffer(m_VertexBuffer);
+    ReleaseSharedBuffer(m_IndexBuffer);
 }
 
 template <class V> void Canvas::Transfer(V& transfer)
@@ -442,6 +461,7 @@ void Canvas::RegisterWithManager()
 
 void Canvas::UnregisterFromManager()
 {
+    ForgetRenderers(m_Renderers);
     LeaveList();
     m_Parent = nullptr;
     WaitForGeometry();
@@ -468,15 +488,12 @@ void Canvas::CheckConsistency()
     MarkDirty();
 }
 
-void Canvas::WaitForGeometry()
-{
-    DiscardCanvasDrawDataGeometry(m_DrawData);
-}
-
 void Canvas::ReleaseBatchData()
 {
     WaitForGeometry();
     m_DrawData.output.Release();
+    ReleaseSharedBuffer(m_VertexBuffer);
+    ReleaseSharedBuffer(m_IndexBuffer);
     m_AssetUsers.NotifyAssetGone();
     MarkDirty();
 }

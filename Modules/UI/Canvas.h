@@ -14,9 +14,12 @@
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 class Camera;
+class VertexDeclaration;
 
 namespace UI
 {
+class Canvas;
+class CanvasRenderer;
 class RectTransform;
 
 enum CanvasRenderMode : int32_t
@@ -60,6 +63,8 @@ public:
     int32_t vertexTotal = 0;
     int32_t indexTotal = 0;
     uint16_t changes = 0;
+    // The canvas this data belongs to: its batch jobs read the records.
+    Canvas* canvas = nullptr;
 };
 
 class Canvas : public Behaviour
@@ -121,7 +126,26 @@ public:
     void ReleaseBatchData();
     // Completes the batch jobs (and any pending geometry).
     void WaitForGeometry();
+    // The renderers whose canvas this is: told when the canvas goes, so none keeps a stale pointer.
+    void AttachRenderer(CanvasRenderer& renderer) { m_Renderers.push_back(&renderer); }
+    void DetachRenderer(CanvasRenderer& renderer);
+    void WaitForCanvasBatchJobsForTests() { WaitForCanvasBatchJobs(m_DrawData); }
     float GetNestedOrderIndex() const { return m_NestedOrderIndex; }
+    void SetNestedOrderIndex(float index) { m_NestedOrderIndex = index; }
+
+    // The frame's rebuild of this canvas and then of its nested canvases: records, renderer sync,
+    // batch jobs and the buffers they fill.
+    void UpdateBatches();
+    // Rebuilds the record list when it is marked (the walk over the transform subtree).
+    void RebuildRenderRecords();
+    // The canvas's group alpha: its own groups and, nested, its parent's.
+    float GetGroupAlpha() const;
+    // Bounds of the batch geometry of this canvas and its nested canvases.
+    void GetBoundsIncludingNested(float outMin[3], float outMax[3]) const;
+    CanvasBatchBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
+    CanvasBatchBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
+    VertexDeclaration* GetVertexDeclaration() const { return m_VertexDeclaration; }
+    int32_t GetVertexStride() const { return m_VertexStride; }
 
     int32_t m_RenderMode = kCanvasWorldSpace;
     PPtr<Camera> m_Camera;
@@ -156,7 +180,26 @@ private:
     CanvasBatchData m_BatchData;
     CanvasDrawData m_DrawData;
     CanvasAssetUsers m_AssetUsers;
+    std::vector<CanvasRenderer*> m_Renderers;
+    CanvasBatchBuffer* m_VertexBuffer = nullptr;
+    CanvasBatchBuffer* m_IndexBuffer = nullptr;
+    size_t m_VertexBufferBytes = 0;
+    size_t m_IndexBufferBytes = 0;
+    VertexDeclaration* m_VertexDeclaration = nullptr;
+    int32_t m_VertexStride = 0;
 };
+
+// Makes the holder hold a device buffer of at least that many bytes: one that is shared (held by a
+// renderer of an earlier frame) or too small is released and replaced. False without a device.
+bool UpdateSharedBuffer(CanvasBatchBuffer*& holder, size_t& heldBytes, size_t bytes, uint32_t target);
+void ReleaseSharedBuffer(CanvasBatchBuffer*& holder);
+
+// Draws the overlay canvases of one display (stencil clear, viewport, screen parameters).
+void RenderCanvasOverlays(const std::vector<Canvas*>& roots, int32_t display);
+void DrawCanvasOverlay(Canvas& canvas);
+// Adds one canvas-batch intermediate renderer per batch of the canvas (and its nested canvases)
+// to the camera; counter numbers the submissions. check: an inactive camera gets nothing.
+void SubmitCanvasToCamera(Canvas& canvas, Camera& camera, int16_t& counter, bool check);
 
 // The display size a canvas of that target display is placed on and drawn to: an existing extra
 // display's size, else the screen's.

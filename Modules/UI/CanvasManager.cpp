@@ -4,8 +4,13 @@
 #include <algorithm>
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace UI
 {
@@ -151,5 +156,87 @@ std::vector<Canvas*> CanvasManager::CanvasesForCameraList(const Camera& camera, 
             result.push_back(canvas);
     }
     return result;
+}
+} // namespace UI
+
+namespace UI
+{
+namespace
+{
+void (*s_WillRenderFunction)() = nullptr;
+
+void SetGUIZTestMode(float value)
+{
+    if (PassContext* context = GetGlobalPassContext())
+        context->GetProperties().SetFloat(GetPropertyNameID("orvix_GUIZTestMode"), 0, value);
+}
+} // namespace
+
+void SetCanvasWillRenderFunction(void (*function)())
+{
+    s_WillRenderFunction = function;
+}
+
+void CanvasManager::SyncDirtyRenderers(Canvas* canvas)
+{
+    const auto found = m_Dirty.find(canvas);
+    if (found == m_Dirty.end())
+        return;
+    // Taken out first: a sync may mark the renderer again.
+    std::set<CanvasRenderer*> renderers;
+    renderers.swap(found->second);
+    for (CanvasRenderer* renderer : renderers)
+        renderer->SyncToRecords();
+}
+
+void CanvasManager::WillRenderCanvases()
+{
+    if (s_WillRenderFunction != nullptr)
+        s_WillRenderFunction();
+    const std::vector<Canvas*> roots = m_Roots;
+    for (Canvas* canvas : roots)
+        canvas->UpdateBatches();
+}
+
+void CanvasManager::RenderOverlays(int32_t display)
+{
+    RenderCanvasOverlays(m_Roots, display);
+}
+
+void CanvasManager::SubmitToCameraLists(int32_t selector, int32_t display)
+{
+    RenderManager* renderManager = GetRenderManager();
+    if (renderManager == nullptr)
+        return;
+    SetGUIZTestMode(4.0f);
+    int16_t counter = 0;
+    const RenderManager::CameraList& cameras =
+        selector == 2 ? renderManager->GetTargetTextureCameras() : renderManager->GetOnScreenCameras();
+    for (Canvas* canvas : m_Roots)
+    {
+        const int32_t mode = canvas->GetRenderMode();
+        if (mode != kCanvasScreenSpaceCamera && mode != kCanvasWorldSpace)
+            continue;
+        for (int32_t id : cameras)
+        {
+            Camera* camera = dynamic_object_cast<Camera>(Object::IDToPointer(id));
+            if (camera == nullptr || (display != -1 && display != camera->GetTargetDisplay()))
+                continue;
+            if (mode == kCanvasWorldSpace || canvas->GetCamera() == camera)
+                SubmitCanvasToCamera(*canvas, *camera, counter, true);
+        }
+    }
+}
+
+void CanvasManager::SubmitForCamera(Camera& camera)
+{
+    SetGUIZTestMode(4.0f);
+    int16_t counter = 0;
+    for (Canvas* canvas : m_Roots)
+    {
+        const int32_t mode = canvas->GetRenderMode();
+        if (mode == kCanvasWorldSpace || (mode == kCanvasScreenSpaceCamera && canvas->GetCamera() == &camera))
+            SubmitCanvasToCamera(*canvas, camera, counter, false);
+    }
 }
 } // namespace UI

@@ -41,6 +41,18 @@ public:
     void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer& renderer);
     void DropDirtyRenderers(Canvas& canvas) { m_Dirty.erase(&canvas); }
     size_t GetDirtyRendererCount(Canvas* canvas) const;
+    // Each renderer of the canvas's set writes its records; the set is emptied.
+    void SyncDirtyRenderers(Canvas* canvas);
+    // The will-render step: the managed will-render callback (when installed), then every listed
+    // canvas's rebuild.
+    void WillRenderCanvases();
+    // Draws the overlay canvases of a display.
+    void RenderOverlays(int32_t display);
+    // Hands the listed camera-space and world-space canvases to the cameras of a render-manager
+    // list (2 off-screen, 1 on-screen), for one display or all (-1).
+    void SubmitToCameraLists(int32_t selector, int32_t display);
+    // The pre-cull entry: the canvases for this camera, whatever its state.
+    void SubmitForCamera(Camera& camera);
 
     void UpdateScreenSpaceCanvases();
     void AlignCameraCanvases();
@@ -53,6 +65,9 @@ private:
     std::vector<Canvas*> m_Roots;
     std::map<Canvas*, std::set<CanvasRenderer*>> m_Dirty;
 };
+
+// The managed "SendWillRenderCanvases" call; installed by the module when scripting runs.
+void SetCanvasWillRenderFunction(void (*function)());
 
 // The strict weak order of the root list: the smaller effective mode first; in mode 1 the larger
 // plane distance first, in mode 0 the smaller sorting order; then the smaller instance ID.

@@ -10,12 +10,17 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasQuadGeometry.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -48,7 +53,8 @@ protected:
         m_PreviousHooks = SetCameraHooks(hooks);
         UI::CreateCanvasManager();
         m_World = new GameObjectWorld({&kCanvasGroupChangedMessage}, &RegisterCallbacks, &RegisterRectTransformClass,
-                                      &RegisterBehaviourClass, &RegisterCanvasClass, &RegisterCanvasGroupClass);
+                                      &RegisterBehaviourClass, &RegisterCanvasClass, &RegisterCanvasGroupClass,
+                                      &RegisterCanvasRendererClass);
     }
     void TearDown() override
     {
@@ -272,4 +278,168 @@ TEST_F(CanvasTest, PixelAdjustSnapsOnlyOnPixelPerfectScreenCanvases)
     EXPECT_FLOAT_EQ(snapped.y, 7.0f);
     canvas->SetRenderMode(UI::kCanvasWorldSpace);
     EXPECT_EQ(UI::RectTransformUtility::PixelAdjustPoint(point, element, canvas), point) << "world space";
+}
+
+namespace
+{
+bool LiveAboveZero(int32_t id)
+{
+    return id > 0;
+}
+
+class CanvasRendererTest : public CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        m_Previous = UI::SetCanvasMaterialLiveFunction(&LiveAboveZero);
+    }
+    void TearDown() override
+    {
+        CanvasTest::TearDown();
+        UI::SetCanvasMaterialLiveFunction(m_Previous);
+    }
+    // An image of `quads` quads in sub-mesh 0 (or one quad per sub-mesh when subMeshes > 1).
+    static UI::CanvasRenderer* NewImage(GameObject* parent, float x, int32_t subMeshes = 1)
+    {
+        GameObject* gameObject = NewRectObject("Image", parent);
+        UI::CanvasRenderer* renderer = Add<UI::CanvasRenderer>(*gameObject);
+        SharedGeometry* geometry = UI::CreateCanvasQuadGeometry(subMeshes, x, 0, 10, 10, 20);
+        if (subMeshes > 1)
+        {
+            geometry->m_SubMeshes.resize(size_t(subMeshes));
+            for (int32_t s = 0; s < subMeshes; ++s)
+            {
+                SubMesh& sub = geometry->m_SubMeshes[size_t(s)];
+                sub.firstByte = uint32_t(s) * 12u;
+                sub.indexCount = 6;
+                sub.firstVertex = uint32_t(s) * 4u;
+                sub.vertexCount = 4;
+            }
+        }
+        renderer->SetGeometry(geometry, MinMaxAABB(Vector3f(x, 0, 0), Vector3f(x + 10, 10, 0)), "Quad", 0);
+        geometry->Release();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(5, 0);
+        return renderer;
+    }
+
+    UI::CanvasMaterialLiveFunction m_Previous = nullptr;
+};
+} // namespace
+
+TEST_F(CanvasRendererTest, MaterialIndexOutsideTheListIsReportedAndChangesNothing)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* renderer = NewImage(&canvas->GetGameObject(), 0);
+    for (int32_t index : {-1, 1})
+    {
+        LogRecorder log;
+        renderer->SetMaterial(9, index);
+        renderer->SetPopMaterial(9, index);
+        ASSERT_EQ(log.Entries().size(), 2u);
+        EXPECT_EQ(log.Entries()[0].message, "Failed setting material. Index is out of bounds.");
+    }
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+}
+
+TEST_F(CanvasRendererTest, TotalsCountEightSubMeshesNoneWhenCulledTwiceWithPop)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* renderer = nullptr;
+    {
+        LogRecorder log;
+        renderer = NewImage(&canvas->GetGameObject(), 0, 10);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message,
+                  "Mesh 'Quad' has more than the 8 submeshes. Extra submeshes will be ignored.");
+    }
+    renderer->SetMaterialCount(8);
+    canvas->UpdateBatches();
+    UI::CanvasBatchData& data = canvas->GetBatchData();
+    EXPECT_EQ(data.vertexTotal, 32);
+    EXPECT_EQ(data.indexTotal, 48);
+    ASSERT_EQ(data.records.size(), 1u);
+    EXPECT_EQ(data.records[0].drawCount, 8);
+    renderer->SetCull(true);
+    canvas->UpdateBatches();
+    EXPECT_EQ(data.vertexTotal, 0);
+    EXPECT_EQ(data.indexTotal, 0);
+    renderer->SetCull(false);
+    renderer->SetHasPopInstruction(true);
+    canvas->UpdateBatches();
+    EXPECT_EQ(data.vertexTotal, 64) << "a pop instruction doubles the counts";
+    EXPECT_EQ(data.records.size(), 2u) << "main and pop records";
+}
+
+TEST_F(CanvasRendererTest, ClearKeepsPopMaterialsAndClipping)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* renderer = NewImage(&canvas->GetGameObject(), 0);
+    renderer->SetPopMaterialCount(1);
+    renderer->SetPopMaterial(6, 0);
+    renderer->EnableRectClipping(Rectf(1, 2, 3, 4));
+    renderer->SetHasPopInstruction(true);
+    canvas->UpdateBatches();
+    renderer->Clear();
+    canvas->UpdateBatches();
+    UI::CanvasBatchData& data = canvas->GetBatchData();
+    ASSERT_EQ(data.records.size(), 2u);
+    EXPECT_EQ(data.records[0].geometry, nullptr);
+    EXPECT_EQ(data.records[0].materialIDs[0], 0);
+    EXPECT_EQ(data.records[1].materialIDs[0], 6) << "pop materials stay";
+    EXPECT_TRUE(data.records[1].rectClipping);
+    EXPECT_EQ(data.records[1].clipRect.width, 3.0f);
+}
+
+TEST_F(CanvasRendererTest, PopInstructionWithoutACanvasDoesNothing)
+{
+    GameObject* loose = NewRectObject("Loose");
+    UI::CanvasRenderer* renderer = Add<UI::CanvasRenderer>(*loose);
+    renderer->SetHasPopInstruction(true);
+    EXPECT_TRUE(renderer->HasPopInstruction());
+    EXPECT_EQ(renderer->GetCanvas(), nullptr);
+    EXPECT_EQ(renderer->GetAbsoluteDepth(), -1);
+}
+
+TEST_F(CanvasRendererTest, RecordsFollowTheHierarchyAndBatch)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* first = NewImage(&canvas->GetGameObject(), 0);
+    UI::CanvasRenderer* second = NewImage(&canvas->GetGameObject(), 100);
+    EXPECT_EQ(first->GetAbsoluteDepth(), -1) << "before the canvas built its records";
+    canvas->UpdateBatches();
+    canvas->WaitForCanvasBatchJobsForTests();
+    EXPECT_EQ(first->GetAbsoluteDepth(), 0);
+    EXPECT_EQ(second->GetAbsoluteDepth(), 1);
+    const UI::CanvasBatchOutput& output = canvas->GetDrawData().output;
+    ASSERT_EQ(output.batches.size(), 1u);
+    EXPECT_EQ(output.batches[0].materialID, 5);
+    EXPECT_EQ(output.subBatches[0].range.vertexCount, 8u);
+    EXPECT_EQ(output.subBatches[0].range.indexCount, 12u);
+}
+
+TEST_F(CanvasRendererTest, ARendererDestroyedAfterWillDestroyRemovesBothRecords)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* renderer = NewImage(&canvas->GetGameObject(), 0);
+    renderer->SetHasPopInstruction(true);
+    canvas->UpdateBatches();
+    UI::CanvasBatchData& data = canvas->GetBatchData();
+    ASSERT_EQ(data.records.size(), 2u);
+    SharedGeometry* geometry = data.records[0].geometry;
+    ASSERT_NE(geometry, nullptr);
+    geometry->AddRef();
+    // Destruction clears the canvas first (WillDestroy); the records' owner still has a batch job
+    // reading them, which is completed before they go.
+    renderer->WillDestroy();
+    EXPECT_EQ(renderer->GetCanvas(), nullptr);
+    DestroyObjectImmediate(renderer, true);
+    EXPECT_EQ(data.handles[0], nullptr);
+    EXPECT_EQ(data.handles[1], nullptr);
+    EXPECT_EQ(data.records[0].geometry, nullptr);
+    EXPECT_EQ(data.records[1].geometry, nullptr);
+    EXPECT_EQ(geometry->GetRefCount(), 1) << "the records, the pending batch and the renderer let go";
+    geometry->Release();
 }
