@@ -127,6 +127,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Terrain Tilemap
+                                                                                                  Wind Video Terrain Tilemap UI
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -154,7 +154,10 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its label (a game object with a transform, a mesh
+    // Last moved when the demo's first scene got its overlay canvas (a game object with a rect
+    // transform and a canvas, and its "Image" and "Label" children, each with a rect transform and a
+    // canvas renderer: nine more live objects); before that when the demo's first scene got its
+    // label (a game object with a transform, a mesh
     // renderer and a text mesh: four more live objects; the label's reference loads the built-in
     // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
     // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
@@ -185,7 +188,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "5e62f2547845aa1a";
+    const std::string pinned = "19294c739de7ebec";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

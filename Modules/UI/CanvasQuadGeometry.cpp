@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Modules/UI/CanvasRenderRecord.h"
 #include "Runtime/GfxDevice/formats/VertexData.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 
@@ -82,5 +83,31 @@ CanvasBatchItem MakeCanvasQuadItem(SharedGeometry* geometry, int32_t material, i
     SetCanvasItemRect(item, x, y, w, h);
     item.valid = true;
     return item;
+}
+int32_t FillCanvasQuadRecords(std::vector<CanvasRenderRecord>& records, int32_t quads)
+{
+    records.resize(size_t(quads));
+    for (int32_t i = 0; i < quads; ++i)
+    {
+        const float x = float((i % 60) * 20 + ((i % 10) == 0 ? 10 : 0));
+        const float y = float((i / 60) * 20);
+        CanvasRenderRecord& r = records[size_t(i)];
+        r.geometry = CreateCanvasQuadGeometry(1, x, y, 16, 16);
+        r.drawCount = 1;
+        r.materialIDs[0] = 1 + (i % 2);
+        r.mainTextureID = 10 + (i / 7) % 4;
+        r.subMeshes[0] = r.geometry->m_SubMeshes[0];
+        r.localBounds = MinMaxAABB(Vector3f(x, y, 0), Vector3f(x + 16, y + 16, 0));
+        r.recordIndex = i;
+        r.UpdateCanvasBounds();
+    }
+    return quads * 4;
+}
+
+void ReleaseCanvasQuadRecords(std::vector<CanvasRenderRecord>& records)
+{
+    for (CanvasRenderRecord& r : records)
+        r.ReleaseGeometry();
+    records.clear();
 }
 } // namespace UI

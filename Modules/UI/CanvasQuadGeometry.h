@@ -3,6 +3,7 @@
 // bytes, one texture coordinate, 16-bit indices), and batch items over it: what the tests, the fuzz
 // seeds and the benchmarks build canvases from.
 #include <cstdint>
+#include <vector>
 
 #include "Modules/UI/CanvasBatchTypes.h"
 
@@ -19,4 +20,10 @@ CanvasBatchItem MakeCanvasQuadItem(SharedGeometry* geometry, int32_t material, i
                                    float w, float h);
 // Sets the keys and canvas bounds of an item from a rectangle in canvas space.
 void SetCanvasItemRect(CanvasBatchItem& item, float x, float y, float w, float h, float minZ = 0.0f, float maxZ = 0.0f);
+struct CanvasRenderRecord;
+// A canvas of quads: 16 x 16 quads on a 20-unit grid of 60 columns, materials 1 and 2 alternating,
+// main textures 10 to 13, every tenth quad moved onto its neighbour; each record holds its own
+// one-quad geometry. Returns the vertex total (the index total is 1.5 times it).
+int32_t FillCanvasQuadRecords(std::vector<CanvasRenderRecord>& records, int32_t quads);
+void ReleaseCanvasQuadRecords(std::vector<CanvasRenderRecord>& records);
 } // namespace UI

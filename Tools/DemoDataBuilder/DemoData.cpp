@@ -16,6 +16,8 @@
 #include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
@@ -45,6 +47,7 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -734,9 +737,51 @@ void AddFirstSceneLabel(DemoFile& file)
         file.Add(object.first, object.second);
 }
 
+// An overlay canvas with an "Image" and a "Label" child, each with its canvas renderer. The managed
+// UI package's graphics would give those renderers geometry; without them the canvas draws nothing.
+void AddFirstSceneCanvas(DemoFile& file)
+{
+    const int64_t kCanvasObjectID = 7600, kCanvasRectID = 7601, kCanvasID = 7602;
+    GameObject* canvasObject = Produce<GameObject>();
+    canvasObject->SetDefaultValues();
+    canvasObject->SetName("Canvas");
+    canvasObject->SetSelfActiveForLoading(true);
+    UI::RectTransform* canvasRect = Produce<UI::RectTransform>();
+    canvasRect->SetDefaultValues();
+    canvasObject->AddComponentInternal(canvasRect);
+    UI::Canvas* canvas = Produce<UI::Canvas>();
+    canvas->m_RenderMode = UI::kCanvasScreenSpaceOverlay;
+    canvasObject->AddComponentInternal(canvas);
+    std::vector<std::pair<Object*, int64_t>> objects = {
+        {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
+    int64_t id = 7603;
+    for (const char* name : {"Image", "Label"})
+    {
+        GameObject* child = Produce<GameObject>();
+        child->SetDefaultValues();
+        child->SetName(name);
+        child->SetSelfActiveForLoading(true);
+        UI::RectTransform* rect = Produce<UI::RectTransform>();
+        rect->SetDefaultValues();
+        child->AddComponentInternal(rect);
+        rect->SetParentInternal(canvasRect);
+        canvasRect->GetChildrenInternal().push_back(rect);
+        UI::CanvasRenderer* renderer = Produce<UI::CanvasRenderer>();
+        child->AddComponentInternal(renderer);
+        objects.insert(objects.begin(), {{renderer, id + 2}, {rect, id + 1}});
+        objects.push_back({child, id});
+        id += 3;
+    }
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
 // render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
-// two pieces, the score line's GUI elements and a label.
+// two pieces, the score line's GUI elements, a label and an overlay canvas.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -756,6 +801,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstScenePieces(file);
     AddFirstSceneGUI(file);
     AddFirstSceneLabel(file);
+    AddFirstSceneCanvas(file);
     return file.Write(path);
 }
 

@@ -31,38 +31,15 @@ uint64_t Hash(uint64_t h, const void* bytes, size_t size)
     return h;
 }
 
-// 3000 quads, 2 materials x 4 textures, every tenth overlapping its neighbour.
+// The quad canvas of the benchmarks: 2 materials x 4 textures, every tenth quad overlapping.
 struct QuadCanvas
 {
     std::vector<CanvasRenderRecord> records;
     int32_t vertices = 0;
     int32_t indices = 0;
 
-    explicit QuadCanvas(int32_t quads)
-    {
-        records.resize(size_t(quads));
-        for (int32_t i = 0; i < quads; ++i)
-        {
-            const float x = float((i % 60) * 20 + ((i % 10) == 0 ? 10 : 0));
-            const float y = float((i / 60) * 20);
-            CanvasRenderRecord& r = records[size_t(i)];
-            r.geometry = CreateCanvasQuadGeometry(1, x, y, 16, 16);
-            r.drawCount = 1;
-            r.materialIDs[0] = 1 + (i % 2);
-            r.mainTextureID = 10 + (i / 7) % 4;
-            r.subMeshes[0] = r.geometry->m_SubMeshes[0];
-            r.localBounds = MinMaxAABB(Vector3f(x, y, 0), Vector3f(x + 16, y + 16, 0));
-            r.recordIndex = i;
-            r.UpdateCanvasBounds();
-            vertices += 4;
-            indices += 6;
-        }
-    }
-    ~QuadCanvas()
-    {
-        for (CanvasRenderRecord& r : records)
-            r.ReleaseGeometry();
-    }
+    explicit QuadCanvas(int32_t quads) : vertices(FillCanvasQuadRecords(records, quads)), indices(vertices / 2 * 3) {}
+    ~QuadCanvas() { ReleaseCanvasQuadRecords(records); }
 };
 
 uint64_t BuildAndHash(const QuadCanvas& canvas, int workers)

@@ -13,6 +13,7 @@
 #include "Modules/UI/CanvasQuadGeometry.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/RectTransformUtility.h"
+#include "Modules/UI/TestSupport/CanvasObjectWorld.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
@@ -52,9 +53,7 @@ protected:
         hooks.screenSize = &Screen1136x640;
         m_PreviousHooks = SetCameraHooks(hooks);
         UI::CreateCanvasManager();
-        m_World = new GameObjectWorld({&kCanvasGroupChangedMessage}, &RegisterCallbacks, &RegisterRectTransformClass,
-                                      &RegisterBehaviourClass, &RegisterCanvasClass, &RegisterCanvasGroupClass,
-                                      &RegisterCanvasRendererClass);
+        m_World = NewCanvasObjectWorld(&RegisterCallbacks);
     }
     void TearDown() override
     {
@@ -71,21 +70,9 @@ protected:
 
     static GameObject* NewRectObject(const char* name, GameObject* parent = nullptr)
     {
-        GameObject* gameObject = NewObject<GameObject>();
-        gameObject->SetDefaultValues();
-        gameObject->SetName(name);
-        UI::RectTransform* rect = NewObject<UI::RectTransform>();
-        rect->SetDefaultValues();
-        gameObject->AddComponentInternal(rect);
-        if (parent != nullptr)
-            rect->SetParent(GameObjectWorld::TransformOf(parent), Transform::kLocalPositionStays);
-        gameObject->Activate();
-        return gameObject;
+        return NewRectGameObject(name, parent);
     }
-    template <class T> static T* Add(GameObject& gameObject)
-    {
-        return static_cast<T*>(AddComponent(gameObject, T::GetClassTypeRecord(), nullptr));
-    }
+    template <class T> static T* Add(GameObject& gameObject) { return AddCanvasComponent<T>(gameObject); }
     static Canvas* NewOverlay(const char* name, int16_t order = 0)
     {
         GameObject* gameObject = NewRectObject(name);
