@@ -3,10 +3,11 @@
 #include "Modules/UI/CanvasBatching.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,64 @@ bool Overlaps(const CanvasBatchItem& t, const CanvasBatchItem& e)
            t.reverseKey.w > e.rectKey.w;
 }
 
+constexpr double kMaxItemCells = 65536.0;
+
+// The cells of the depth test: a dense array over the cells the items span when that is small,
+// else a hash map. Clearing empties only the cells that were used.
+class CellGrid
+{
+public:
+    void Configure(int64_t minX, int64_t minY, int64_t maxX, int64_t maxY)
+    {
+        m_MinX = minX;
+        m_MinY = minY;
+        m_Width = maxX - minX;
+        const int64_t height = maxY - minY;
+        m_Dense = m_Width > 0 && height > 0 && double(m_Width) * double(height) <= double(1 << 20);
+        if (m_Dense)
+            m_Cells.resize(size_t(m_Width * height));
+    }
+    std::vector<GridEntry>* Find(int64_t x, int64_t y)
+    {
+        if (m_Dense)
+        {
+            std::vector<GridEntry>& cell = m_Cells[Index(x, y)];
+            return cell.empty() ? nullptr : &cell;
+        }
+        const auto found = m_Sparse.find(Key(x, y));
+        return found != m_Sparse.end() ? &found->second : nullptr;
+    }
+    void Add(int64_t x, int64_t y, const GridEntry& entry)
+    {
+        if (!m_Dense)
+        {
+            m_Sparse[Key(x, y)].push_back(entry);
+            return;
+        }
+        std::vector<GridEntry>& cell = m_Cells[Index(x, y)];
+        if (cell.empty())
+            m_Used.push_back(Index(x, y));
+        cell.push_back(entry);
+    }
+    void Clear()
+    {
+        for (size_t index : m_Used)
+            m_Cells[index].clear();
+        m_Used.clear();
+        m_Sparse.clear();
+    }
+
+private:
+    size_t Index(int64_t x, int64_t y) const { return size_t((y - m_MinY) * m_Width + (x - m_MinX)); }
+    static uint64_t Key(int64_t x, int64_t y) { return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y)); }
+
+    int64_t m_MinX = 0, m_MinY = 0, m_Width = 0;
+    bool m_Dense = false;
+    std::vector<std::vector<GridEntry>> m_Cells;
+    std::vector<size_t> m_Used;
+    std::unordered_map<uint64_t, std::vector<GridEntry>> m_Sparse;
+};
+
 struct SortKey
 {
     int32_t index;
@@ -122,7 +181,39 @@ int64_t CellCeil(float v, float c)
 void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatchItem* output, int32_t cellSize)
 {
     const float c = float(std::max(cellSize, 1));
-    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> grid;
+    // The cell range of every item that takes part in the depth test, found first.
+    struct CellRange
+    {
+        int64_t x0, x1, y0, y1;
+        bool normal;
+    };
+    std::vector<CellRange> ranges(count);
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CanvasBatchItem& t = items[i];
+        CellRange& r = ranges[i];
+        r.normal = t.flat && !t.nestedMarker && KeysFinite(t);
+        r.x0 = CellFloor(t.rectKey.x, c);
+        r.x1 = CellCeil(-t.rectKey.z, c);
+        r.y0 = CellFloor(t.rectKey.y, c);
+        r.y1 = CellCeil(-t.rectKey.w, c);
+        // A rectangle over more cells than the grid is meant to hold (a tiny stored bucket size)
+        // would make the depth test walk them all; it is ordered like a barrier instead.
+        if (r.normal &&
+            double(std::max<int64_t>(r.x1 - r.x0, 0)) * double(std::max<int64_t>(r.y1 - r.y0, 0)) > kMaxItemCells)
+            r.normal = false;
+        if (r.normal && r.x1 > r.x0 && r.y1 > r.y0)
+        {
+            minX = std::min(minX, r.x0);
+            minY = std::min(minY, r.y0);
+            maxX = std::max(maxX, r.x1);
+            maxY = std::max(maxY, r.y1);
+        }
+    }
+    CellGrid grid;
+    if (minX < maxX && minY < maxY)
+        grid.Configure(minX, minY, maxX, maxY);
     std::vector<SortKey> keys(count);
     int32_t base = 0;
     int32_t largest = 0;
@@ -134,8 +225,9 @@ void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatc
         key.index = int32_t(i);
         key.material = t.materialID;
         key.texture = uint32_t(t.mainTextureID);
-        const bool normal = t.flat && !t.nestedMarker && KeysFinite(t);
-        if (!normal)
+        const CellRange& r = ranges[i];
+        const int64_t x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
+        if (!r.normal)
         {
             largest += 1;
             key.depth = largest;
@@ -144,34 +236,32 @@ void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatc
         }
         if (inBarrierRun)
         {
-            grid.clear();
+            grid.Clear();
             base = largest + 1;
             inBarrierRun = false;
         }
-        const int64_t x0 = CellFloor(t.rectKey.x, c), x1 = CellCeil(-t.rectKey.z, c);
-        const int64_t y0 = CellFloor(t.rectKey.y, c), y1 = CellCeil(-t.rectKey.w, c);
         int32_t depth = 0;
         for (int64_t x = x0; x < x1; ++x)
             for (int64_t y = y0; y < y1; ++y)
             {
-                const auto found = grid.find({x, y});
-                if (found == grid.end())
+                const std::vector<GridEntry>* found = grid.Find(x, y);
+                if (found == nullptr)
                     continue;
                 int32_t m = -1;
-                for (const GridEntry& entry : found->second)
+                for (const GridEntry& entry : *found)
                     if (Overlaps(t, *entry.item))
                         m = std::max(m, entry.depth);
                 if (m < 0)
                     continue;
                 bool joins = true;
-                for (const GridEntry& entry : found->second)
+                for (const GridEntry& entry : *found)
                     if (entry.depth == m && Overlaps(t, *entry.item) && !CanBatchCanvasItems(*entry.item, t))
                         joins = false;
                 depth = std::max(depth, joins ? m : m + 1);
             }
         for (int64_t x = x0; x < x1; ++x)
             for (int64_t y = y0; y < y1; ++y)
-                grid[{x, y}].push_back(GridEntry{&t, depth});
+                grid.Add(x, y, GridEntry{&t, depth});
         key.depth = base + depth;
         largest = std::max(largest, key.depth);
     }
@@ -403,7 +493,7 @@ struct ChannelReader
 
 uint8_t PackUnit(float v)
 {
-    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 bool SourceRangesFit(const CanvasDrawRecord& record)
@@ -452,6 +542,10 @@ int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
             hasUV[k] = uv[k].Open(data, kShaderChannelTexCoord0 + k);
         const bool hasTangent = tangent.Open(data, kShaderChannelTangent);
         const Matrix4x4f& m = record.transform;
+        const float tint[4] = {record.color.r, record.color.g, record.color.b, record.color.a};
+        // Byte colours under a white tint in gamma space come out as they are.
+        const bool copyColor = hasColor && !linear && color.dimension == 4 && color.format != kVertexFormatFloat32 &&
+                               tint[0] == 1.0f && tint[1] == 1.0f && tint[2] == 1.0f && tint[3] == 1.0f;
         for (int32_t v = 0; v < record.vertexCount; ++v)
         {
             const uint32_t src = uint32_t(record.firstVertex + v);
@@ -471,12 +565,16 @@ int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
                 std::memcpy(out, &wn.x, 12);
                 out += 12;
             }
-            float col[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-            if (hasColor)
-                color.Read(src, col, 4);
-            const float tint[4] = {record.color.r, record.color.g, record.color.b, record.color.a};
-            for (int k = 0; k < 4; ++k)
-                out[k] = PackUnit((k < 3 ? Linearised(col[k], linear) : col[k]) * tint[k]);
+            if (copyColor)
+                std::memcpy(out, color.base + size_t(src) * color.stride, 4);
+            else
+            {
+                float col[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+                if (hasColor)
+                    color.Read(src, col, 4);
+                for (int k = 0; k < 4; ++k)
+                    out[k] = PackUnit((k < 3 ? Linearised(col[k], linear) : col[k]) * tint[k]);
+            }
             out += 4;
             for (int k = 0; k < 4; ++k)
             {

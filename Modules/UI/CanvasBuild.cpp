@@ -21,8 +21,10 @@ struct CanvasBuildContext
     CanvasBatchOutput* output = nullptr;
     BlockRange blocks[kMaxJobBlockCount] = {};
     int32_t blockCount = 0;
-    // Each block gathers into its own slice of kMaxCanvasRecordDraws items per record.
+    // Each block gathers into its own slice: one item per draw of each of its records.
     std::vector<CanvasBatchItem> gathered;
+    std::vector<size_t> firstItem; // per record, then the total
+
     CanvasGatherTotals blockTotals[kMaxJobBlockCount];
     CanvasGatherTotals totals;
     std::vector<CanvasBatchItem> sorted;
@@ -53,7 +55,7 @@ void GatherBlock(void* userData, unsigned block)
 {
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
     const BlockRange& range = c.blocks[block];
-    CanvasBatchItem* items = c.gathered.data() + size_t(range.startIndex) * kMaxCanvasRecordDraws;
+    CanvasBatchItem* items = c.gathered.data() + c.firstItem[size_t(range.startIndex)];
     GatherCanvasBatchItems(c.records, size_t(range.startIndex), size_t(range.rangeSize), c.settings.screenSpace, items,
                            c.blockTotals[block]);
 }
@@ -66,7 +68,7 @@ void CombineBlocks(void* userData)
     for (int32_t b = 0; b < c.blockCount; ++b)
     {
         const CanvasGatherTotals& t = c.blockTotals[b];
-        CanvasBatchItem* from = c.gathered.data() + size_t(c.blocks[b].startIndex) * kMaxCanvasRecordDraws;
+        CanvasBatchItem* from = c.gathered.data() + c.firstItem[size_t(c.blocks[b].startIndex)];
         for (int32_t i = 0; i < t.items; ++i)
         {
             c.gathered[size_t(n)] = from[i];
@@ -139,7 +141,15 @@ void ScheduleCanvasBatchJobs(CanvasDrawData& data, const CanvasRenderRecord* rec
     const float alphaByte = std::floor(std::min(groupAlpha, 1.0f) * 255.0f + 0.5f);
     c->canvasColor = ColorRGBA(1.0f, 1.0f, 1.0f, alphaByte / 255.0f);
     c->output = &data.output;
-    c->gathered.resize(count * kMaxCanvasRecordDraws);
+    c->firstItem.resize(count + 1);
+    size_t items = 0;
+    for (size_t r = 0; r < count; ++r)
+    {
+        c->firstItem[r] = items;
+        items += size_t(std::clamp(records[r].drawCount, 1, kMaxCanvasRecordDraws));
+    }
+    c->firstItem[count] = items;
+    c->gathered.resize(items);
     c->blockCount = SplitIntoJobBlocksOfAtLeast(c->blocks, int(count), 1024);
     data.pending = c;
     JobFence gathered;

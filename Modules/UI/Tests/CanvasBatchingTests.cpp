@@ -176,6 +176,13 @@ TEST_F(CanvasBatchingTest, LayoutsFollowDepthsMaterialsAndMarkers)
     }
 }
 
+TEST_F(CanvasBatchingTest, ARectangleOverTooManyCellsIsOrderedAsABarrier)
+{
+    // Cell size 1: the second item covers 1000 x 1000 cells.
+    Build({{2, 7, {0, 0, 50, 50}}, {2, 7, {0, 0, 1000, 1000}}, {1, 7, {2000, 0, 50, 50}}}, 1);
+    EXPECT_EQ(SortedOrder(), (std::vector<int32_t>{0, 1, 2}));
+}
+
 TEST_F(CanvasBatchingTest, SubBatchesBreakAt65535Vertices)
 {
     // 30000-vertex draws: two fit one sub-batch (60000), the third opens the next.
