@@ -12,6 +12,7 @@
 #include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelsLayout.h"
+#include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
-class MessageDescriptor;
+struct MessageDescriptor;
 class Transform;
 
 // "OnCanvasGroupChanged", without argument: broadcast over a group's subtree when it changes.

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 
 namespace UI
 {

@@ -2,6 +2,7 @@
 // The canvas manager: the sorted list of canvases that draw on their own, the canvas renderers
 // waiting to write their records, and the frame's canvas work (placement, rebuilds, overlay
 // drawing and hand-over to cameras).
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
