@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         UI::Canvas& canvas = *static_cast<UI::Canvas*>(object);
         canvas.CheckConsistency();
-        sink = float(canvas.GetRenderMode() + UI::GetCanvasVertexStride(canvas.m_AdditionalShaderChannelsFlag) +
-                     canvas.GetSortingOrder()) +
-               canvas.GetScaleFactor() + canvas.m_PlaneDistance;
+        // Stored values are any integers: summed as floats.
+        sink = float(canvas.GetRenderMode()) + float(UI::GetCanvasVertexStride(canvas.m_AdditionalShaderChannelsFlag)) +
+               float(canvas.GetSortingOrder()) + canvas.GetScaleFactor() + canvas.m_PlaneDistance;
         canvas.SetScaleFactor(canvas.m_PlaneDistance);
         canvas.SetReferencePixelsPerUnit(canvas.m_SortingBucketNormalizedSize);
     }
