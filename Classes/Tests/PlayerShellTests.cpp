@@ -168,7 +168,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got, together, its row of sprites (the texture
+    // Last moved when the demo's first scene got its overlay canvas (a game object with a rect
+    // transform and a canvas, and its "Image" and "Label" children, each with a rect transform and a
+    // canvas renderer: nine more live objects); before that when it got, together, its row of sprites (the texture
     // "Sprites", its three sprites and their "Sprites/Default" material; four game objects, each with
     // a transform and a sprite renderer: seventeen more live objects) and its ground and a disc, with
     // its notched square beginning to fall (the square's body and outline collider; the disc's game
@@ -212,7 +214,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "7e3fac35fb15adaf";
+    const std::string pinned = "8c0c7e0b4c9516b0";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

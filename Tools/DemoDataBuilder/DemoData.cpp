@@ -17,6 +17,8 @@
 #include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
@@ -50,6 +52,7 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -1036,6 +1039,48 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& spec, Material& material,
         file.Add(object.first, object.second);
 }
 
+// An overlay canvas with an "Image" and a "Label" child, each with its canvas renderer. The managed
+// UI package's graphics would give those renderers geometry; without them the canvas draws nothing.
+void AddFirstSceneCanvas(DemoFile& file)
+{
+    const int64_t kCanvasObjectID = 7600, kCanvasRectID = 7601, kCanvasID = 7602;
+    GameObject* canvasObject = Produce<GameObject>();
+    canvasObject->SetDefaultValues();
+    canvasObject->SetName("Canvas");
+    canvasObject->SetSelfActiveForLoading(true);
+    UI::RectTransform* canvasRect = Produce<UI::RectTransform>();
+    canvasRect->SetDefaultValues();
+    canvasObject->AddComponentInternal(canvasRect);
+    UI::Canvas* canvas = Produce<UI::Canvas>();
+    canvas->m_RenderMode = UI::kCanvasScreenSpaceOverlay;
+    canvasObject->AddComponentInternal(canvas);
+    std::vector<std::pair<Object*, int64_t>> objects = {
+        {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
+    int64_t id = 7603;
+    for (const char* name : {"Image", "Label"})
+    {
+        GameObject* child = Produce<GameObject>();
+        child->SetDefaultValues();
+        child->SetName(name);
+        child->SetSelfActiveForLoading(true);
+        UI::RectTransform* rect = Produce<UI::RectTransform>();
+        rect->SetDefaultValues();
+        child->AddComponentInternal(rect);
+        rect->SetParentInternal(canvasRect);
+        canvasRect->GetChildrenInternal().push_back(rect);
+        UI::CanvasRenderer* renderer = Produce<UI::CanvasRenderer>();
+        child->AddComponentInternal(renderer);
+        objects.insert(objects.begin(), {{renderer, id + 2}, {rect, id + 1}});
+        objects.push_back({child, id});
+        id += 3;
+    }
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
 // The sprites: a 16 x 16 texture "Sprites" at 20 pixels per unit (0.8 units, about 5 pixels of a
 // 64x64 screen) cut into three sprites (the whole of it, simple; the whole of it with 4-texel
 // borders; its 8 x 8 middle, to tile) and four sprite renderers of the "Sprites/Default" material in
@@ -1097,7 +1142,7 @@ void AddFirstSceneSprites(DemoFile& file)
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
 // render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
 // the pieces, the rope and the ground, the score line's GUI elements, a label, a light that shows
-// only its halo and a row of sprites.
+// only its halo, a row of sprites and an overlay canvas.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -1120,6 +1165,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneLight(file);
     AddFirstSceneRopeLine(file);
     AddFirstSceneSprites(file);
+    AddFirstSceneCanvas(file);
     return file.Write(path);
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/IntermediateRenderer.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
@@ -39,10 +40,10 @@ bool SendPreCull(Camera& camera, uint32_t cullFlags)
     return goOn;
 }
 
-// The registry's static and dynamic renderers; the intermediate renderers' lists and the list of a
-// culling module stay empty until those exist. The registry stays locked until the results are
-// cleaned up: render-node extraction reads its nodes in place.
-void PrepareSceneNodeLists(CullResults& results)
+// The registry's static and dynamic renderers, then the global and the camera's own intermediate
+// renderers; the list of a culling module stays empty until one exists. The registry stays locked
+// until the results are cleaned up: render-node extraction reads its nodes in place.
+void PrepareSceneNodeLists(CullResults& results, int32_t cameraInstanceID)
 {
     RendererRegistry* registry = GetRendererRegistry();
     for (RendererCullingList& list : results.m_Scene.m_Lists)
@@ -54,6 +55,7 @@ void PrepareSceneNodeLists(CullResults& results)
     lists[0] = RendererCullingList{registry->GetNodes(), registry->GetBounds(), int(registry->GetStaticCount())};
     lists[1] = RendererCullingList{registry->GetDynamicNodes(), registry->GetDynamicBounds(),
                                    int(registry->GetDynamicCount())};
+    GetIntermediateRendererCullingLists(cameraInstanceID, lists[2], lists[3]);
 }
 
 // The jobs in their order: scene culling and the visibility lists, then (once the culling is done)
@@ -169,7 +171,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
         return;
     PrepareRendererCullingParameters(results.m_SceneCullingParameters, LODVisibilityData(),
                                      results.m_RendererCullingParameters);
-    PrepareSceneNodeLists(results);
+    PrepareSceneNodeLists(results, GetInstanceID());
 
     results.m_ReplacementShader = request.replacementShader;
     results.m_ReplacementTagID = request.replacementTagID;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/CallbackArray.h"
+
 class Camera;
 
 enum CameraManagedCallback
@@ -22,6 +24,9 @@ struct CameraRenderHooks
     // Draws the legacy GUI elements of the camera's GUI layer over its image; the GUI layer class
     // installs it while it exists.
     void (*renderGUILayer)(Camera& camera) = nullptr;
+    // Run with each camera of the render manager's loop (camera type not 4) before it culls;
+    // the canvas manager hands its camera and world canvases over here.
+    CallbackArray<void(Camera& camera)> preCull;
 };
 
 CameraRenderHooks& GetCameraRenderHooks();

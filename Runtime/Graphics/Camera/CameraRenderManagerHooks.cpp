@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/ImageEffects.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
@@ -65,8 +66,11 @@ void DestroyCullResults(void* results)
 
 void CullCamera(Camera& camera, void* results)
 {
-    if (results != nullptr)
-        camera.Cull(*static_cast<CullResults*>(results));
+    if (results == nullptr)
+        return;
+    if (camera.GetCameraType() != 4)
+        GetCameraRenderHooks().preCull.Invoke(camera);
+    camera.Cull(*static_cast<CullResults*>(results));
 }
 
 void RenderCamera(Camera& camera, void* results, const CameraRenderHook& hook)

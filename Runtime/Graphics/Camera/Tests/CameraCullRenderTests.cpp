@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Camera/CameraRenderState.h"
+#include "Runtime/Graphics/Camera/IntermediateRenderer.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
@@ -235,6 +236,44 @@ TEST_F(CameraCullRenderTest, CulledResultsHoldTheVisibleRendererAndItsNode)
     camera->Cull(away);
     ASSERT_TRUE(away.m_IsValid);
     EXPECT_EQ(0, away.GetVisibleCount(1));
+}
+
+namespace
+{
+class PlainIntermediateRenderer : public IntermediateRenderer
+{
+public:
+    PlainIntermediateRenderer() : IntermediateRenderer(kRendererTypeCanvasBatch) {}
+};
+} // namespace
+
+// The camera's own intermediate renderers (list 3) and the global ones (list 2) are culled with the
+// scene's: one 10 in front is seen, one behind is not.
+TEST_F(CameraCullRenderTest, IntermediateRenderersOfTheCameraAndTheGlobalListAreCulled)
+{
+    Camera* camera = NewScriptedCamera();
+    IntermediateRendererList* own = GetIntermediateRendererListForCamera(camera->GetInstanceID());
+    IntermediateRendererList* global = GetIntermediateRendererListForCamera(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(global, nullptr);
+    const AABB box(Vector3f::zero, Vector3f(1, 1, 1));
+    Matrix4x4f ahead = Matrix4x4f::identity, behind = Matrix4x4f::identity;
+    ahead.Get(2, 3) = 10.0f;
+    behind.Get(2, 3) = -10.0f;
+    for (IntermediateRendererList* list : {own, global})
+        for (const Matrix4x4f* matrix : {&ahead, &behind})
+        {
+            PlainIntermediateRenderer* renderer = new PlainIntermediateRenderer();
+            renderer->Initialize(*matrix, box, 0, 0, kSceneNodeDefaultSceneMask, 0, false);
+            list->Add(renderer);
+        }
+    CullResults results;
+    camera->Cull(results);
+    ASSERT_TRUE(results.m_IsValid);
+    EXPECT_EQ(1, results.GetVisibleCount(2));
+    EXPECT_EQ(1, results.GetVisibleCount(3));
+    own->Clear(0);
+    global->Clear(0);
 }
 
 // A script that culls the camera from its pre-cull message, or renders it from its pre-render

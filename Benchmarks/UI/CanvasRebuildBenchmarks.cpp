@@ -1,0 +1,194 @@
+// A canvas of 5,000 quads (2 materials x 4 textures, every tenth overlapping): the geometry write
+// and the whole rebuild (gather, sort, batches, write) on 1 and 2 workers, beside a plain loop that
+// transforms the same 20,000 vertices and writes 30,000 indices; and an unchanged frame of a real
+// canvas beside that canvas's rebuild.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasBuild.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasQuadGeometry.h"
+#include "Modules/UI/CanvasRenderRecord.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/TestSupport/CanvasObjectWorld.h"
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
+#include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
+
+namespace
+{
+constexpr int32_t kQuads = 5000;
+
+bool AnyMaterialLive(int32_t id)
+{
+    return id > 0;
+}
+
+struct QuadCanvas
+{
+    std::vector<UI::CanvasRenderRecord> records;
+    int32_t vertices = UI::FillCanvasQuadRecords(records, kQuads);
+    int32_t indices = vertices / 2 * 3;
+    std::vector<uint8_t> vertexBytes = std::vector<uint8_t>(size_t(vertices) * 24);
+    std::vector<uint8_t> indexBytes = std::vector<uint8_t>(size_t(indices) * 2);
+    ~QuadCanvas() { UI::ReleaseCanvasQuadRecords(records); }
+};
+
+void Rebuild(QuadCanvas& canvas, UI::CanvasDrawData& data)
+{
+    UI::ScheduleCanvasBatchJobs(data, canvas.records.data(), canvas.records.size(), canvas.vertices, canvas.indices,
+                                UI::CanvasBuildSettings(), 1.0f);
+    UI::WriteCanvasDrawDataGeometry(data, canvas.vertexBytes.data(), canvas.vertexBytes.size(),
+                                    canvas.indexBytes.data(), canvas.indexBytes.size());
+}
+
+// The reference: every quad's 4 vertices through its matrix into the 24-byte layout, 6 indices each.
+void BM_PlainQuadLoop(benchmark::State& state)
+{
+    QuadCanvas canvas;
+    for (auto _ : state)
+    {
+        uint8_t* out = canvas.vertexBytes.data();
+        uint16_t* indices = reinterpret_cast<uint16_t*>(canvas.indexBytes.data());
+        uint32_t written = 0;
+        for (const UI::CanvasRenderRecord& r : canvas.records)
+        {
+            const VertexData& data = r.geometry->m_VertexData;
+            const uint8_t* positions = data.GetChannelPointer(kShaderChannelVertex);
+            const uint8_t* colors = data.GetChannelPointer(kShaderChannelColor);
+            const uint8_t* uvs = data.GetChannelPointer(kShaderChannelTexCoord0);
+            const uint32_t stride = data.GetChannelStride(kShaderChannelVertex);
+            for (uint32_t v = 0; v < 4; ++v)
+            {
+                Vector3f p;
+                std::memcpy(&p, positions + v * stride, 12);
+                const Vector3f w = r.transform.MultiplyPoint3(p);
+                std::memcpy(out, &w, 12);
+                std::memcpy(out + 12, colors + v * stride, 4);
+                std::memcpy(out + 16, uvs + v * stride, 8);
+                out += 24;
+            }
+            const uint16_t* source = reinterpret_cast<const uint16_t*>(r.geometry->m_IndexBuffer.data());
+            for (int k = 0; k < 6; ++k)
+                *indices++ = uint16_t(source[k] + written);
+            written += 4;
+        }
+        benchmark::DoNotOptimize(canvas.vertexBytes.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainQuadLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The geometry job alone: the batch chain has run once, the write repeats over its draw records.
+void BM_CanvasGeometryWrite(benchmark::State& state)
+{
+    PropertyNameRegistryTestScope names;
+    const UI::CanvasMaterialLiveFunction previous = UI::SetCanvasMaterialLiveFunction(&AnyMaterialLive);
+    QuadCanvas canvas;
+    UI::CanvasBatchOutput output;
+    std::vector<UI::CanvasBatchItem> items(static_cast<size_t>(kQuads)), sorted(static_cast<size_t>(kQuads));
+    UI::CanvasGatherTotals totals;
+    UI::GatherCanvasBatchItems(canvas.records.data(), 0, canvas.records.size(), true, items.data(), totals);
+    UI::SortCanvasBatchItems(items.data(), size_t(totals.items), sorted.data(), 120);
+    std::vector<UI::CanvasDrawRecord> draws(size_t(totals.items));
+    UI::GenerateCanvasBatches(output, sorted.data(), draws.data(), draws.size(), ColorRGBA(1, 1, 1, 1), false);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(UI::WriteCanvasGeometry(draws.data(), draws.size(), 0, false,
+                                                         canvas.vertexBytes.data(), canvas.vertexBytes.size(),
+                                                         canvas.indexBytes.data(), canvas.indexBytes.size()));
+        benchmark::ClobberMemory();
+    }
+    UI::ReleaseCanvasDrawRecords(draws.data(), draws.size());
+    UI::ReleaseCanvasBatchItems(items.data(), size_t(totals.items));
+    UI::SetCanvasMaterialLiveFunction(previous);
+}
+BENCHMARK(BM_CanvasGeometryWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The whole rebuild on 1 or 2 workers.
+void BM_CanvasRebuild(benchmark::State& state)
+{
+    PropertyNameRegistryTestScope names;
+    const UI::CanvasMaterialLiveFunction previous = UI::SetCanvasMaterialLiveFunction(&AnyMaterialLive);
+    {
+        JobWorkersTestScope workers(int(state.range(0)));
+        QuadCanvas canvas;
+        UI::CanvasDrawData data;
+        for (auto _ : state)
+            Rebuild(canvas, data);
+    }
+    UI::SetCanvasMaterialLiveFunction(previous);
+}
+BENCHMARK(BM_CanvasRebuild)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+Vector2f Screen()
+{
+    return Vector2f(1136.0f, 640.0f);
+}
+
+// A real overlay canvas with 5,000 image renderers: the frame's update when nothing changed, or
+// when every renderer's colour was set (the whole canvas is rebuilt).
+void CanvasFrame(benchmark::State& state, bool change)
+{
+    PropertyNameRegistryTestScope names;
+    const UI::CanvasMaterialLiveFunction previous = UI::SetCanvasMaterialLiveFunction(&AnyMaterialLive);
+    CameraHooks hooks;
+    hooks.screenSize = &Screen;
+    const CameraHooks previousHooks = SetCameraHooks(hooks);
+    UI::CreateCanvasManager();
+    {
+        JobWorkersTestScope workers(1);
+        GameObjectWorld* world = NewCanvasObjectWorld(nullptr);
+        GameObject* root = NewRectGameObject("Canvas");
+        UI::Canvas* canvas = AddCanvasComponent<UI::Canvas>(*root);
+        canvas->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+        std::vector<UI::CanvasRenderer*> renderers;
+        for (int32_t i = 0; i < kQuads; ++i)
+        {
+            GameObject* image = NewRectGameObject("Image", root);
+            UI::CanvasRenderer* renderer = AddCanvasComponent<UI::CanvasRenderer>(*image);
+            const float x = float((i % 60) * 20), y = float((i / 60) * 20);
+            SharedGeometry* geometry = UI::CreateCanvasQuadGeometry(1, x, y, 16, 16);
+            renderer->SetGeometry(geometry, MinMaxAABB(Vector3f(x, y, 0), Vector3f(x + 16, y + 16, 0)), "", 0);
+            geometry->Release();
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(1 + (i % 2), 0);
+            renderers.push_back(renderer);
+        }
+        canvas->UpdateBatches();
+        canvas->WaitForGeometry();
+        for (auto _ : state)
+        {
+            if (change)
+                for (UI::CanvasRenderer* renderer : renderers)
+                    renderer->SetColor(ColorRGBA(1, 1, 1, 1));
+            UI::GetCanvasManager()->WillRenderCanvases();
+            canvas->WaitForGeometry();
+        }
+        delete world;
+    }
+    UI::DestroyCanvasManager();
+    SetCameraHooks(previousHooks);
+    UI::SetCanvasMaterialLiveFunction(previous);
+}
+
+void BM_CanvasUnchangedFrame(benchmark::State& state)
+{
+    CanvasFrame(state, false);
+}
+BENCHMARK(BM_CanvasUnchangedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_CanvasChangedFrame(benchmark::State& state)
+{
+    CanvasFrame(state, true);
+}
+BENCHMARK(BM_CanvasChangedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace

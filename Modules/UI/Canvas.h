@@ -1,0 +1,209 @@
+#pragma once
+// The canvas: the behaviour that roots a tree of UI graphics, places screen-space canvases over the
+// display or in front of their camera, and owns the records and draw data of its graphics.
+#include <cstdint>
+#include <vector>
+
+#include "Modules/UI/CanvasBuild.h"
+#include "Modules/UI/CanvasRenderRecord.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Graphics/Camera/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
+
+class Camera;
+class VertexDeclaration;
+
+namespace UI
+{
+class Canvas;
+class CanvasRenderer;
+class RectTransform;
+
+enum CanvasRenderMode : int32_t
+{
+    kCanvasScreenSpaceOverlay = 0,
+    kCanvasScreenSpaceCamera = 1,
+    kCanvasWorldSpace = 2,
+};
+
+// Change kinds reported to the transform's dispatch after placement.
+enum CanvasPlacementChange : int32_t
+{
+    kCanvasPositionChanged = 1,
+    kCanvasRotationChanged = 2,
+    kCanvasScaleChanged = 8,
+};
+
+// The change word of a canvas's batch data.
+enum CanvasChangeBits : uint16_t
+{
+    kCanvasRebuildGeometry = 2,
+    kCanvasRebuildRecords = 4,
+};
+
+// The records side of a canvas: its root's world-to-local matrix, the handles pointing into it, the
+// records and the running totals the canvas renderers keep.
+class CanvasBatchData
+{
+public:
+    ~CanvasBatchData();
+    // Appends a record for the handle and marks 6.
+    void AddRecord(CanvasRenderRecordHandle& handle);
+    // Drops the record's geometry, clears its handle slot and the handle; marks 6.
+    void RemoveRecord(CanvasRenderRecordHandle& handle);
+    // Every handle that still names this data is reset, geometry released, lists emptied.
+    void Reset();
+
+    Matrix4x4f rootWorldToLocal = Matrix4x4f::identity;
+    std::vector<CanvasRenderRecordHandle*> handles;
+    std::vector<CanvasRenderRecord> records;
+    int32_t vertexTotal = 0;
+    int32_t indexTotal = 0;
+    uint16_t changes = 0;
+    // The canvas this data belongs to: its batch jobs read the records.
+    Canvas* canvas = nullptr;
+};
+
+class Canvas : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Canvas)
+    // The behaviour's fields, then render mode, camera, plane distance, the four switches, bucket
+    // size, channel flags, sorting layer, order and target display; version 3.
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    Canvas(MemoryLabel label, ObjectCreationMode mode);
+
+    void AwakeAfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+
+    Canvas* GetRootCanvas();
+    const Canvas* GetRootCanvas() const;
+    Canvas* GetSortingRoot();
+    const Canvas* GetSortingRoot() const;
+    bool IsRootCanvas() const { return m_Parent == nullptr; }
+    Canvas* GetParentCanvas() const { return m_Parent; }
+
+    // The root's mode, except that mode 1 without a live camera is an overlay.
+    int32_t GetRenderMode() const;
+    void SetRenderMode(int32_t mode);
+    // The root's camera, null when it does not resolve.
+    Camera* GetCamera() const;
+    int32_t GetWorldCamera() const;
+    void SetWorldCamera(int32_t instanceID);
+
+    float GetScaleFactor() const;
+    // At least 0.0001; NaN and unchanged values do nothing.
+    void SetScaleFactor(float scale);
+    float GetReferencePixelsPerUnit() const;
+    // At least 0.0001; NaN and unchanged values do nothing.
+    void SetReferencePixelsPerUnit(float value);
+    bool GetPixelPerfect() const;
+    int16_t GetSortingOrder() const;
+    void SetSortingOrder(int16_t order);
+    int32_t GetSortingLayerID() const;
+    int32_t GetTargetDisplay() const { return GetRootCanvas()->m_TargetDisplay; }
+    // The sorting layer value of the sorting root (0 without a tag manager).
+    int16_t GetSortingLayerValue() const;
+
+    // Places a root screen-space canvas over its display or camera; nested canvases follow.
+    void UpdateCanvasRectTransform(bool alignWithCamera);
+    // Mode-1 root only: moves the canvas to the plane in front of its camera; the noted change kinds.
+    int32_t AlignWithCamera();
+
+    // Finds the parent canvas and moves between the manager's root list and nested lists.
+    void UpdateParentCanvas();
+    const std::vector<Canvas*>& GetNestedCanvases() const { return m_Nested; }
+
+    CanvasBatchData& GetBatchData() { return m_BatchData; }
+    CanvasDrawData& GetDrawData() { return m_DrawData; }
+    CanvasAssetUsers& GetAssetUsers() { return m_AssetUsers; }
+    void MarkDirty() { m_BatchData.changes |= kCanvasRebuildGeometry | kCanvasRebuildRecords; }
+    void MarkOrderDirty() { m_BatchData.changes |= kCanvasRebuildRecords; }
+    // Frees the draw data and marks the canvas dirty.
+    void ReleaseBatchData();
+    // Completes the batch jobs (and any pending geometry).
+    void WaitForGeometry();
+    // The renderers whose canvas this is: told when the canvas goes, so none keeps a stale pointer.
+    void AttachRenderer(CanvasRenderer& renderer) { m_Renderers.push_back(&renderer); }
+    void DetachRenderer(CanvasRenderer& renderer);
+    void WaitForCanvasBatchJobsForTests() { WaitForCanvasBatchJobs(m_DrawData); }
+    float GetNestedOrderIndex() const { return m_NestedOrderIndex; }
+    void SetNestedOrderIndex(float index) { m_NestedOrderIndex = index; }
+
+    // The frame's rebuild of this canvas and then of its nested canvases: records, renderer sync,
+    // batch jobs and the buffers they fill.
+    void UpdateBatches();
+    // Rebuilds the record list when it is marked (the walk over the transform subtree).
+    void RebuildRenderRecords();
+    // The canvas's group alpha: its own groups and, nested, its parent's.
+    float GetGroupAlpha() const;
+    // Bounds of the batch geometry of this canvas and its nested canvases.
+    void GetBoundsIncludingNested(float outMin[3], float outMax[3]) const;
+    CanvasBatchBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
+    CanvasBatchBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
+    VertexDeclaration* GetVertexDeclaration() const { return m_VertexDeclaration; }
+    int32_t GetVertexStride() const { return m_VertexStride; }
+
+    int32_t m_RenderMode = kCanvasWorldSpace;
+    PPtr<Camera> m_Camera;
+    float m_PlaneDistance = 100.0f;
+    bool m_PixelPerfect = false;
+    bool m_ReceivesEvents = true;
+    bool m_OverrideSorting = false;
+    bool m_OverridePixelPerfect = false;
+    float m_SortingBucketNormalizedSize = 0.0f;
+    int32_t m_AdditionalShaderChannelsFlag = 0;
+    int32_t m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+    int8_t m_TargetDisplay = 0;
+
+protected:
+    ~Canvas() override;
+    void RegisterWithManager() override;
+    void UnregisterFromManager() override;
+    void WillDestroy() override;
+
+private:
+    void SetParent(Canvas* parent);
+    void LeaveList();
+    void JoinList();
+
+    float m_ScaleFactor = 1.0f;
+    float m_ReferencePixelsPerUnit = 100.0f;
+    Canvas* m_Parent = nullptr;
+    std::vector<Canvas*> m_Nested;
+    float m_NestedOrderIndex = 0.0f;
+    bool m_Destroying = false;
+    CanvasBatchData m_BatchData;
+    CanvasDrawData m_DrawData;
+    CanvasAssetUsers m_AssetUsers;
+    std::vector<CanvasRenderer*> m_Renderers;
+    CanvasBatchBuffer* m_VertexBuffer = nullptr;
+    CanvasBatchBuffer* m_IndexBuffer = nullptr;
+    size_t m_VertexBufferBytes = 0;
+    size_t m_IndexBufferBytes = 0;
+    VertexDeclaration* m_VertexDeclaration = nullptr;
+    int32_t m_VertexStride = 0;
+};
+
+// Makes the holder hold a device buffer of at least that many bytes: one that is shared (held by a
+// renderer of an earlier frame) or too small is released and replaced. False without a device.
+bool UpdateSharedBuffer(CanvasBatchBuffer*& holder, size_t& heldBytes, size_t bytes, uint32_t target);
+void ReleaseSharedBuffer(CanvasBatchBuffer*& holder);
+
+// Draws the overlay canvases of one display (stencil clear, viewport, screen parameters).
+void RenderCanvasOverlays(const std::vector<Canvas*>& roots, int32_t display);
+void DrawCanvasOverlay(Canvas& canvas);
+// Adds one canvas-batch intermediate renderer per batch of the canvas (and its nested canvases)
+// to the camera; counter numbers the submissions. check: an inactive camera gets nothing.
+void SubmitCanvasToCamera(Canvas& canvas, Camera& camera, int16_t& counter, bool check);
+
+// The display size a canvas of that target display is placed on and drawn to: an existing extra
+// display's size, else the screen's.
+Vector2f GetCanvasDisplaySize(int32_t display);
+} // namespace UI
+
+void RegisterCanvasClass();

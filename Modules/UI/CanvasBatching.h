@@ -1,0 +1,62 @@
+#pragma once
+// The steps of a canvas rebuild after the gather: depth assignment and sort on a uniform grid,
+// batch and sub-batch generation, and the geometry write into mapped device buffers. Each is a
+// plain function over job records, so the jobs, the tests and the benchmarks call the same code.
+#include <cstddef>
+#include <cstdint>
+
+#include "Modules/UI/CanvasBatchTypes.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+namespace UI
+{
+// A single draw cannot span more vertices than 16-bit indices address.
+constexpr int32_t kMaxCanvasSubBatchVertices = 65535;
+
+// True when t (later) may join the sub-batch of e (earlier).
+bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t);
+
+// Gives every item a depth and writes the items sorted by (depth, material, texture, index) into
+// output (count entries). Items that are not flat, nested markers and items whose rectangle keys
+// are not finite act as barriers. cellSize is at least 1.
+void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatchItem* output, int32_t cellSize);
+
+// What generation fills: the batches, the sub-batch slots (kept across rebuilds for their property
+// sheets), the number of slots in use and the bounds of the drawn geometry.
+struct CanvasBatchOutput
+{
+    dynamic_array<CanvasBatch> batches{kMemDynamicArray};
+    dynamic_array<CanvasSubBatch> subBatches{kMemDynamicArray};
+    int32_t subBatchesInUse = 0;
+    float boundsMin[3];
+    float boundsMax[3];
+    // Draws over the 16-bit vertex limit that were left out (each reported once).
+    int32_t skippedDraws = 0;
+
+    CanvasBatchOutput();
+    ~CanvasBatchOutput();
+    CanvasBatchOutput(const CanvasBatchOutput&) = delete;
+    CanvasBatchOutput& operator=(const CanvasBatchOutput&) = delete;
+    // Starts a rebuild: no batches, no slot in use, empty bounds (the slots keep their sheets).
+    void BeginRebuild();
+    // Drops every slot's sheet and frees both arrays.
+    void Release();
+};
+
+// Batches and draw records (one per item, emit set for drawn ones) from the sorted items; colour is
+// the canvas colour. The draw records take their own geometry references.
+void GenerateCanvasBatches(CanvasBatchOutput& output, const CanvasBatchItem* sorted, CanvasDrawRecord* records,
+                           size_t count, const ColorRGBA& canvasColor, bool linear);
+
+// Writes the emitted records' vertices (layout from the channel flags) and 16-bit indices. A record
+// whose source ranges leave its geometry, or whose output would pass the ends of the buffers, is
+// left out and reported; the write goes on with the next record. Returns the vertices written.
+int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32_t channelFlags, bool linear,
+                            void* vertices, size_t vertexBytes, void* indices, size_t indexBytes);
+
+// Drops the records' geometry references.
+void ReleaseCanvasDrawRecords(CanvasDrawRecord* records, size_t count);
+void ReleaseCanvasBatchItems(CanvasBatchItem* items, size_t count);
+
+float CanvasSRGBToLinear(float c);
+} // namespace UI

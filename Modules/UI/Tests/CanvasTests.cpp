@@ -1,0 +1,432 @@
+// Canvases and canvas groups on real game objects: screen placement, the clamped setters, the
+// stored form, the manager's root order and layering, and the group alpha product.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasQuadGeometry.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/RectTransformUtility.h"
+#include "Modules/UI/TestSupport/CanvasObjectWorld.h"
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
+#include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
+#include "Runtime/Serialize/TypeTree/TypeTree.h"
+
+using UI::Canvas;
+using UI::CanvasGroup;
+
+namespace
+{
+int s_GroupChanges = 0;
+
+Vector2f Screen1136x640()
+{
+    return Vector2f(1136.0f, 640.0f);
+}
+
+void HeardGroupChange(Object*, int32_t, MessageData&)
+{
+    ++s_GroupChanges;
+}
+
+class CanvasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_GroupChanges = 0;
+        CameraHooks hooks;
+        hooks.screenSize = &Screen1136x640;
+        m_PreviousHooks = SetCameraHooks(hooks);
+        UI::CreateCanvasManager();
+        m_World = NewCanvasObjectWorld(&RegisterCallbacks);
+    }
+    void TearDown() override
+    {
+        delete m_World;
+        UI::DestroyCanvasManager();
+        SetCameraHooks(m_PreviousHooks);
+    }
+    static void RegisterCallbacks()
+    {
+        // A canvas stands in as the listener of group changes below a group.
+        GetMessageDispatchTable().RegisterMessageCallback(Canvas::GetClassTypeRecord(), kCanvasGroupChangedMessage,
+                                                          &HeardGroupChange, nullptr);
+    }
+
+    static GameObject* NewRectObject(const char* name, GameObject* parent = nullptr)
+    {
+        return NewRectGameObject(name, parent);
+    }
+    template <class T> static T* Add(GameObject& gameObject) { return AddCanvasComponent<T>(gameObject); }
+    static Canvas* NewOverlay(const char* name, int16_t order = 0)
+    {
+        GameObject* gameObject = NewRectObject(name);
+        Canvas* canvas = Add<Canvas>(*gameObject);
+        canvas->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+        canvas->SetSortingOrder(order);
+        return canvas;
+    }
+    static UI::RectTransform* RectOf(Canvas& canvas)
+    {
+        return dynamic_object_cast<UI::RectTransform>(canvas.GetGameObject().GetTransformComponent());
+    }
+
+    CameraHooks m_PreviousHooks;
+    GameObjectWorld* m_World = nullptr;
+};
+} // namespace
+
+TEST_F(CanvasTest, OverlayCoversTheScreenAtItsScale)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    canvas->SetScaleFactor(2.0f);
+    UI::RectTransform* rect = RectOf(*canvas);
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(568.0f, 320.0f));
+    EXPECT_EQ(rect->GetPosition(), Vector3f(568.0f, 320.0f, 0.0f));
+    EXPECT_EQ(rect->GetLocalScale(), Vector3f(2.0f, 2.0f, 2.0f));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0.5f, 0.5f));
+}
+
+TEST_F(CanvasTest, SettersClampAndIgnoreNaN)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    canvas->SetScaleFactor(0.0f);
+    EXPECT_EQ(canvas->GetScaleFactor(), 0.0001f);
+    canvas->SetScaleFactor(nan);
+    EXPECT_EQ(canvas->GetScaleFactor(), 0.0001f);
+    canvas->SetReferencePixelsPerUnit(0.0f);
+    EXPECT_EQ(canvas->GetReferencePixelsPerUnit(), 0.0001f);
+    // Ignored like a NaN scale, not stored.
+    canvas->SetReferencePixelsPerUnit(nan);
+    EXPECT_EQ(canvas->GetReferencePixelsPerUnit(), 0.0001f);
+    // The managed property truncates to 16 bits.
+    canvas->SetSortingOrder(int16_t(70000));
+    EXPECT_EQ(canvas->GetSortingOrder(), 4464);
+}
+
+TEST_F(CanvasTest, CameraModeWithoutACameraIsAnOverlay)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    canvas->SetRenderMode(UI::kCanvasScreenSpaceCamera);
+    EXPECT_EQ(canvas->m_RenderMode, UI::kCanvasScreenSpaceCamera);
+    EXPECT_EQ(canvas->GetRenderMode(), UI::kCanvasScreenSpaceOverlay);
+}
+
+TEST_F(CanvasTest, OverlaysDrawInSortingOrder)
+{
+    Canvas* five = NewOverlay("Five", 5);
+    Canvas* minusThree = NewOverlay("MinusThree", -3);
+    UI::CanvasManager& manager = *UI::GetCanvasManager();
+    ASSERT_EQ(manager.GetRootCanvases().size(), 2u);
+    EXPECT_EQ(manager.GetRootCanvases()[0], minusThree);
+    EXPECT_EQ(manager.GetRenderOrder(*five), 1);
+    // Equal orders fall back to instance IDs after a re-sort.
+    five->SetSortingOrder(-3);
+    const Canvas* first = five->GetInstanceID() < minusThree->GetInstanceID() ? five : minusThree;
+    EXPECT_EQ(manager.GetRootCanvases()[0], first);
+}
+
+TEST_F(CanvasTest, NestedCanvasJoinsItsParentsList)
+{
+    Canvas* root = NewOverlay("Root");
+    GameObject* child = NewRectObject("Child", &root->GetGameObject());
+    Canvas* nested = Add<Canvas>(*child);
+    EXPECT_EQ(nested->GetParentCanvas(), root);
+    EXPECT_EQ(nested->GetRootCanvas(), root);
+    ASSERT_EQ(root->GetNestedCanvases().size(), 1u);
+    EXPECT_EQ(UI::GetCanvasManager()->GetRootCanvases().size(), 1u);
+    // The effective mode and order come from the root.
+    EXPECT_EQ(nested->GetRenderMode(), UI::kCanvasScreenSpaceOverlay);
+}
+
+TEST_F(CanvasTest, StoredFormFollowsTheFieldTable)
+{
+    Canvas* canvas = NewOverlay("Canvas", 7);
+    canvas->m_PlaneDistance = 50.0f;
+    canvas->m_AdditionalShaderChannelsFlag = 1;
+    canvas->m_TargetDisplay = 2;
+    ByteArray bytes = WriteObjectBytes(*canvas);
+    // Behaviour: game object PPtr (4 + 8) and enabled byte padded to 4; then the canvas's fields.
+    ASSERT_EQ(bytes.size(), 12u + 4u + 4u + 12u + 4u + 4u + 4u + 4u + 4u + 2u + 1u);
+    const uint8_t* canvasBytes = bytes.data() + 16;
+    int32_t mode;
+    float plane;
+    int32_t flags;
+    int16_t order;
+    std::memcpy(&mode, canvasBytes, 4);
+    std::memcpy(&plane, canvasBytes + 16, 4);
+    std::memcpy(&flags, canvasBytes + 28, 4);
+    std::memcpy(&order, canvasBytes + 36, 2);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(plane, 50.0f);
+    EXPECT_EQ(canvasBytes[21], 1); // receives events
+    EXPECT_EQ(flags, 1);
+    EXPECT_EQ(order, 7);
+    EXPECT_EQ(int8_t(canvasBytes[38]), 2);
+}
+
+TEST_F(CanvasTest, AVersion2CanvasReadByTypeTreeGetsChannelFlags25)
+{
+    Canvas* source = NewOverlay("Source");
+    source->m_AdditionalShaderChannelsFlag = 0;
+    TypeTree stored(kMemTempAlloc);
+    BuildObjectTypeTree(*source, stored);
+    ByteArray bytes = WriteObjectBytes(*source);
+    Canvas* current = NewOverlay("Current");
+    SafeReadObjectBytes(*current, stored, bytes);
+    EXPECT_EQ(current->m_AdditionalShaderChannelsFlag, 0);
+
+    stored.GetNodes()[0].m_Version = 2;
+    Canvas* old = NewOverlay("Old");
+    SafeReadObjectBytes(*old, stored, bytes);
+    EXPECT_EQ(old->m_AdditionalShaderChannelsFlag, 25);
+    // The binary reader keeps what was stored.
+    Canvas* binary = NewOverlay("Binary");
+    ReadObjectBytes(*binary, bytes);
+    EXPECT_EQ(binary->m_AdditionalShaderChannelsFlag, 0);
+}
+
+TEST(CanvasLayering, LayerAndOrderInTheLowWordTopBitsSet)
+{
+    const uint64_t value = UI::GetCanvasLayeringValue(0, 0);
+    EXPECT_EQ(uint32_t(value), (32768u * 65536u) | 32768u);
+    EXPECT_EQ(value >> 44, 0xFFFFFu);
+    EXPECT_EQ((value >> 32) & 0xFFFu, 0u);
+    EXPECT_EQ(uint32_t(UI::GetCanvasLayeringValue(1, -3)), (32769u * 65536u) | 32765u);
+}
+
+TEST_F(CanvasTest, GroupAlphaClampsAndNotifies)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    CanvasGroup* group = Add<CanvasGroup>(canvas->GetGameObject());
+    s_GroupChanges = 0;
+    // Compared before clamping: 1.5 differs from the stored 1, so it notifies.
+    group->SetAlpha(1.5f);
+    EXPECT_EQ(group->GetAlpha(), 1.0f);
+    EXPECT_EQ(s_GroupChanges, 1);
+    group->SetAlpha(-0.2f);
+    EXPECT_EQ(group->GetAlpha(), 0.0f);
+    EXPECT_EQ(s_GroupChanges, 2);
+    group->SetAlpha(0.0f);
+    EXPECT_EQ(s_GroupChanges, 2) << "the stored value again does nothing";
+    group->SetEnabled(false);
+    EXPECT_EQ(s_GroupChanges, 3) << "disabling notifies the subtree";
+    group->SetAlpha(0.5f);
+    EXPECT_EQ(s_GroupChanges, 3) << "a disabled group stores without notifying";
+    EXPECT_EQ(group->GetAlpha(), 0.5f);
+}
+
+TEST_F(CanvasTest, NestedGroupsMultiplyUnlessTheInnerIgnoresItsParents)
+{
+    GameObject* outer = NewRectObject("Outer");
+    GameObject* inner = NewRectObject("Inner", outer);
+    GameObject* leaf = NewRectObject("Leaf", inner);
+    CanvasGroup* outerGroup = Add<CanvasGroup>(*outer);
+    CanvasGroup* innerGroup = Add<CanvasGroup>(*inner);
+    outerGroup->SetAlpha(0.5f);
+    innerGroup->SetAlpha(0.5f);
+    const Transform* start = GameObjectWorld::TransformOf(leaf);
+    EXPECT_EQ(UI::ComputeCanvasGroupAlpha(start, nullptr, 1.0f), 0.25f);
+    EXPECT_EQ(UI::ComputeCanvasGroupAlpha(start, nullptr, 0.5f), 0.125f);
+    innerGroup->m_IgnoreParentGroups = true;
+    EXPECT_EQ(UI::ComputeCanvasGroupAlpha(start, nullptr, 0.5f), 0.5f) << "no factor after an ignoring group";
+    innerGroup->m_IgnoreParentGroups = false;
+    innerGroup->SetEnabled(false);
+    EXPECT_EQ(UI::ComputeCanvasGroupAlpha(start, nullptr, 1.0f), 0.5f) << "a disabled group does not count";
+}
+
+TEST_F(CanvasTest, PixelAdjustSnapsOnlyOnPixelPerfectScreenCanvases)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    canvas->SetScaleFactor(2.0f);
+    Transform* element = RectOf(*canvas);
+    const Vector2f point(10.3f, 7.2f);
+    EXPECT_EQ(UI::RectTransformUtility::PixelAdjustPoint(point, element, canvas), point) << "not pixel perfect";
+    canvas->m_PixelPerfect = true;
+    // The canvas rect starts at (-284, -160): 568 x 320 around the centre pivot.
+    const Vector2f snapped = UI::RectTransformUtility::PixelAdjustPoint(point, element, canvas);
+    EXPECT_FLOAT_EQ(snapped.x, 10.5f);
+    EXPECT_FLOAT_EQ(snapped.y, 7.0f);
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    EXPECT_EQ(UI::RectTransformUtility::PixelAdjustPoint(point, element, canvas), point) << "world space";
+}
+
+namespace
+{
+bool LiveAboveZero(int32_t id)
+{
+    return id > 0;
+}
+
+class CanvasRendererTest : public CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        m_Previous = UI::SetCanvasMaterialLiveFunction(&LiveAboveZero);
+    }
+    void TearDown() override
+    {
+        CanvasTest::TearDown();
+        UI::SetCanvasMaterialLiveFunction(m_Previous);
+    }
+    // An image of `quads` quads in sub-mesh 0 (or one quad per sub-mesh when subMeshes > 1).
+    static UI::CanvasRenderer* NewImage(GameObject* parent, float x, int32_t subMeshes = 1)
+    {
+        GameObject* gameObject = NewRectObject("Image", parent);
+        UI::CanvasRenderer* renderer = Add<UI::CanvasRenderer>(*gameObject);
+        SharedGeometry* geometry = UI::CreateCanvasQuadGeometry(subMeshes, x, 0, 10, 10, 20);
+        if (subMeshes > 1)
+        {
+            geometry->m_SubMeshes.resize(size_t(subMeshes));
+            for (int32_t s = 0; s < subMeshes; ++s)
+            {
+                SubMesh& sub = geometry->m_SubMeshes[size_t(s)];
+                sub.firstByte = uint32_t(s) * 12u;
+                sub.indexCount = 6;
+                sub.firstVertex = uint32_t(s) * 4u;
+                sub.vertexCount = 4;
+            }
+        }
+        renderer->SetGeometry(geometry, MinMaxAABB(Vector3f(x, 0, 0), Vector3f(x + 10, 10, 0)), "Quad", 0);
+        geometry->Release();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(5, 0);
+        return renderer;
+    }
+
+    UI::CanvasMaterialLiveFunction m_Previous = nullptr;
+};
+} // namespace
+
+TEST_F(CanvasRendererTest, MaterialIndexOutsideTheListIsReportedAndChangesNothing)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* renderer = NewImage(&canvas->GetGameObject(), 0);
+    for (int32_t index : {-1, 1})
+    {
+        LogRecorder log;
+        renderer->SetMaterial(9, index);
+        renderer->SetPopMaterial(9, index);
+        ASSERT_EQ(log.Entries().size(), 2u);
+        EXPECT_EQ(log.Entries()[0].message, "Failed setting material. Index is out of bounds.");
+    }
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+}
+
+TEST_F(CanvasRendererTest, TotalsCountEightSubMeshesNoneWhenCulledTwiceWithPop)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* renderer = nullptr;
+    {
+        LogRecorder log;
+        renderer = NewImage(&canvas->GetGameObject(), 0, 10);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message,
+                  "Mesh 'Quad' has more than the 8 submeshes. Extra submeshes will be ignored.");
+    }
+    renderer->SetMaterialCount(8);
+    canvas->UpdateBatches();
+    UI::CanvasBatchData& data = canvas->GetBatchData();
+    EXPECT_EQ(data.vertexTotal, 32);
+    EXPECT_EQ(data.indexTotal, 48);
+    ASSERT_EQ(data.records.size(), 1u);
+    EXPECT_EQ(data.records[0].drawCount, 8);
+    renderer->SetCull(true);
+    canvas->UpdateBatches();
+    EXPECT_EQ(data.vertexTotal, 0);
+    EXPECT_EQ(data.indexTotal, 0);
+    renderer->SetCull(false);
+    renderer->SetHasPopInstruction(true);
+    canvas->UpdateBatches();
+    EXPECT_EQ(data.vertexTotal, 64) << "a pop instruction doubles the counts";
+    EXPECT_EQ(data.records.size(), 2u) << "main and pop records";
+}
+
+TEST_F(CanvasRendererTest, ClearKeepsPopMaterialsAndClipping)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* renderer = NewImage(&canvas->GetGameObject(), 0);
+    renderer->SetPopMaterialCount(1);
+    renderer->SetPopMaterial(6, 0);
+    renderer->EnableRectClipping(Rectf(1, 2, 3, 4));
+    renderer->SetHasPopInstruction(true);
+    canvas->UpdateBatches();
+    renderer->Clear();
+    canvas->UpdateBatches();
+    UI::CanvasBatchData& data = canvas->GetBatchData();
+    ASSERT_EQ(data.records.size(), 2u);
+    EXPECT_EQ(data.records[0].geometry, nullptr);
+    EXPECT_EQ(data.records[0].materialIDs[0], 0);
+    EXPECT_EQ(data.records[1].materialIDs[0], 6) << "pop materials stay";
+    EXPECT_TRUE(data.records[1].rectClipping);
+    EXPECT_EQ(data.records[1].clipRect.width, 3.0f);
+}
+
+TEST_F(CanvasRendererTest, PopInstructionWithoutACanvasDoesNothing)
+{
+    GameObject* loose = NewRectObject("Loose");
+    UI::CanvasRenderer* renderer = Add<UI::CanvasRenderer>(*loose);
+    renderer->SetHasPopInstruction(true);
+    EXPECT_TRUE(renderer->HasPopInstruction());
+    EXPECT_EQ(renderer->GetCanvas(), nullptr);
+    EXPECT_EQ(renderer->GetAbsoluteDepth(), -1);
+}
+
+TEST_F(CanvasRendererTest, RecordsFollowTheHierarchyAndBatch)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* first = NewImage(&canvas->GetGameObject(), 0);
+    UI::CanvasRenderer* second = NewImage(&canvas->GetGameObject(), 100);
+    EXPECT_EQ(first->GetAbsoluteDepth(), -1) << "before the canvas built its records";
+    canvas->UpdateBatches();
+    canvas->WaitForCanvasBatchJobsForTests();
+    EXPECT_EQ(first->GetAbsoluteDepth(), 0);
+    EXPECT_EQ(second->GetAbsoluteDepth(), 1);
+    const UI::CanvasBatchOutput& output = canvas->GetDrawData().output;
+    ASSERT_EQ(output.batches.size(), 1u);
+    EXPECT_EQ(output.batches[0].materialID, 5);
+    EXPECT_EQ(output.subBatches[0].range.vertexCount, 8u);
+    EXPECT_EQ(output.subBatches[0].range.indexCount, 12u);
+}
+
+TEST_F(CanvasRendererTest, ARendererDestroyedAfterWillDestroyRemovesBothRecords)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* renderer = NewImage(&canvas->GetGameObject(), 0);
+    renderer->SetHasPopInstruction(true);
+    canvas->UpdateBatches();
+    UI::CanvasBatchData& data = canvas->GetBatchData();
+    ASSERT_EQ(data.records.size(), 2u);
+    SharedGeometry* geometry = data.records[0].geometry;
+    ASSERT_NE(geometry, nullptr);
+    geometry->AddRef();
+    // Destruction clears the canvas first (WillDestroy); the records' owner still has a batch job
+    // reading them, which is completed before they go.
+    renderer->WillDestroy();
+    EXPECT_EQ(renderer->GetCanvas(), nullptr);
+    DestroyObjectImmediate(renderer, true);
+    EXPECT_EQ(data.handles[0], nullptr);
+    EXPECT_EQ(data.handles[1], nullptr);
+    EXPECT_EQ(data.records[0].geometry, nullptr);
+    EXPECT_EQ(data.records[1].geometry, nullptr);
+    EXPECT_EQ(geometry->GetRefCount(), 1) << "the records, the pending batch and the renderer let go";
+    geometry->Release();
+}
