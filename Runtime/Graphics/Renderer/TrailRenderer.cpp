@@ -92,8 +92,7 @@ void TrailRenderer::SetTrackingInterest(bool interested)
         transform->EnsureHierarchy();
     if (transform->GetHierarchy() == nullptr)
         return;
-    dispatch->SetSystemInterested(*transform->GetHierarchy(), transform->GetElementIndex(), s_TrailSystem,
-                                  interested);
+    dispatch->SetSystemInterested(*transform->GetHierarchy(), transform->GetElementIndex(), s_TrailSystem, interested);
 }
 
 void TrailRenderer::StartTransformTracking()

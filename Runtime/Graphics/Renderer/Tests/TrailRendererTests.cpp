@@ -98,8 +98,9 @@ protected:
     // A trail renderer (with its defaults) on an active game object at the position.
     static TrailRenderer* NewTrail(const Vector3f& position = Vector3f(5, 5, 5))
     {
-        GameObject* gameObject = static_cast<GameObject*>(Object::Produce(
-            GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        GameObject* gameObject =
+            static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
+                                                     0, kMemBaseObject, kCreateObjectDefault));
         gameObject->SetDefaultValues();
         gameObject->SetName("Trail");
         Transform* transform = static_cast<Transform*>(Object::Produce(
@@ -189,9 +190,8 @@ TEST_F(TrailRendererTest, NewTrailHoldsTheDefaultsAndRegistersItsSystems)
 
     ASSERT_GE(TrailRenderer::GetTrailSystem(), 0);
     Transform* transform = TransformOf(*trail);
-    EXPECT_TRUE(GetTransformChangeDispatch()->IsSystemInterested(*transform->GetHierarchy(),
-                                                                 transform->GetElementIndex(),
-                                                                 TrailRenderer::GetTrailSystem()));
+    EXPECT_TRUE(GetTransformChangeDispatch()->IsSystemInterested(
+        *transform->GetHierarchy(), transform->GetElementIndex(), TrailRenderer::GetTrailSystem()));
     EXPECT_TRUE(GetGlobalCallbackRegistry().rendererVisibility[kRendererTypeTrail].IsRegistered(
         &TrailRenderer::PrepareGeometryJobs));
     const RendererUpdateManager::Entry& entry = RendererUpdateManager::Get()->GetEntry(kRendererTypeTrail);
@@ -199,9 +199,8 @@ TEST_F(TrailRendererTest, NewTrailHoldsTheDefaultsAndRegistersItsSystems)
     EXPECT_NE(entry.frameHook, nullptr);
     // Leaving the scene stops the recording.
     trail->SetEnabled(false);
-    EXPECT_FALSE(GetTransformChangeDispatch()->IsSystemInterested(*transform->GetHierarchy(),
-                                                                  transform->GetElementIndex(),
-                                                                  TrailRenderer::GetTrailSystem()));
+    EXPECT_FALSE(GetTransformChangeDispatch()->IsSystemInterested(
+        *transform->GetHierarchy(), transform->GetElementIndex(), TrailRenderer::GetTrailSystem()));
     MoveAndFrame(trail, Vector3f(9, 9, 9), 0.5);
     EXPECT_EQ(trail->GetPointCount(), 0);
     DestroyTrail(trail);
