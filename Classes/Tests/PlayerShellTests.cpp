@@ -100,7 +100,7 @@ void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
     ExpectPixelProbes(rgba,
                       {
                           {"background, bottom left", 0, 0, 49, 77, 121},
-                          {"background, top right", 63, 63, 49, 77, 121},
+                          {"background, top, right of the rope", 20, 63, 49, 77, 121},
                           {"background between the pieces", 32, 32, 49, 77, 121},
                           {"pentagon centre", 16, 32, 255, 0, 0},
                           {"pentagon below its top corner", 16, 39, 255, 0, 0},
@@ -154,7 +154,11 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got both its rope line (a game object with a transform
+    // Last moved when the demo's first scene got its render targets: a corner camera and a camera
+    // drawing into a 64 x 64 render texture (two game objects with a transform and a camera each),
+    // the render texture, and a quad showing it (a game object with a transform, a mesh filter and
+    // a mesh renderer, its mesh and its material, which loads the "Unlit/Texture" shader from the
+    // extra resources): thirteen more objects; before that when it got both its rope line (a game object with a transform
     // and a line renderer of three points, its material, which loads the "Sprites/Default" shader
     // from the extra resources, and the material's white texture) and its halo light (a game object
     // with a transform and a yellow point light that draws its halo: three more live objects), and
@@ -191,7 +195,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "4ebb10143908d817";
+    const std::string pinned = "2fa7950af4fdc602";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -572,7 +576,9 @@ TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
 
     const RunOutput stats = Player("-headless -screen 64x64 -frames 90 -frame-stats");
     EXPECT_EQ(stats.status, 0) << stats.text;
-    EXPECT_NE(stats.text.find("frame stats: 9 draw calls, 9 batches\n"), std::string::npos) << stats.text;
+    // The main camera's draws with the render-texture quad, and the target camera's of the scene
+    // before it (it has no GUI layer and leaves the quad out).
+    EXPECT_NE(stats.text.find("frame stats: 17 draw calls, 17 batches\n"), std::string::npos) << stats.text;
 }
 
 // By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
@@ -643,6 +649,32 @@ TEST_F(PlayerExecutableTest, FirstSceneLightShowsItsHaloOnOpenGLES)
                                 {"background between the pieces", 32, 32, 49, 77, 121},
                             });
     EXPECT_EQ(golden::Compare("halo", rgba, 64, 64), "") << output.text;
+}
+
+// The first scene's render targets at frame 90: the corner camera, drawn after the main camera with
+// the viewport (0.75, 0.75, 0.25, 0.25), clears the top right 16 x 16 pixels to yellow (a viewport
+// smaller than the target is cleared with a quad); the target camera draws the scene first into a
+// 64 x 64 render texture on a dark grey background, which a 1.5 x 1.5 "Unlit/Texture" quad at
+// (-4.25, 4.1) shows (pixels 0 to 9.6 from the left, 53.4 to 63 from the bottom: the whole scene at
+// 3/20 of its size). Beside the golden: yellow in the corner, the texture's grey between its
+// pentagon and its square, red at its pentagon (a quarter of the way across the quad), background
+// right of the quad. Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneTargetsShowTheCornerAndTheRenderTextureOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("targets", "90", rgba, output)) << output.text;
+    ExpectPixelProbes(rgba, {
+                                {"the corner camera's clear", 56, 56, 255, 255, 0},
+                                {"the corner's edge", 49, 49, 255, 255, 0},
+                                {"background below the corner", 56, 46, 49, 77, 121},
+                                {"the texture between its pieces", 4, 57, 51, 51, 51},
+                                {"the texture's pentagon", 2, 58, 255, 0, 0},
+                                {"background right of the quad", 12, 58, 49, 77, 121},
+                            });
+    EXPECT_EQ(golden::Compare("targets", rgba, 64, 64), "") << output.text;
 }
 
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of
