@@ -2,6 +2,8 @@
 // registers them with the animation module present at install and takes them back at removal.
 #include "Classes/RendererAnimationBinding.h"
 
+#include <initializer_list>
+
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/GI/Enlighten/IEnlighten.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/RendererAnimationProperties.h"
+#include "Runtime/Graphics/Renderer/TrailRenderer.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Animation/IAnimation.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
@@ -23,6 +26,7 @@ struct RendererBindings
     RendererMaterialAnimationBinding materialProperties;
     GenericPropertyBinding receiveShadows;
     GenericPropertyBinding lineWidth;
+    GenericPropertyBinding trailWidth;
 };
 RendererBindings* s_Bindings = nullptr;
 IAnimation* s_RegisteredWith = nullptr;
@@ -114,6 +118,10 @@ void RegisterRendererAnimationBindings()
     animation->RegisterGenericBinding(renderer, kRendererReceiveShadowsBindingID, &s_Bindings->receiveShadows);
     animation->RegisterGenericBinding(LineRenderer::GetClassTypeRecord(), kLineRendererWidthBindingID,
                                       &s_Bindings->lineWidth);
+    s_Bindings->trailWidth.Register("m_Parameters.widthMultiplier", &PseudoTypes::Float,
+                                    &GetTrailRendererWidthMultiplier, &SetTrailRendererWidthMultiplier);
+    animation->RegisterGenericBinding(TrailRenderer::GetClassTypeRecord(), kTrailRendererWidthBindingID,
+                                      &s_Bindings->trailWidth);
     s_RegisteredWith = animation;
 }
 
@@ -123,8 +131,9 @@ void UnregisterRendererAnimationBindings()
         return;
     // The module that took the bindings lets go of them before they are freed.
     if (s_RegisteredWith != nullptr && s_RegisteredWith == GetIAnimation())
-        for (int32_t id : {kRendererMaterialSlotBindingID, kRendererMaterialPropertyBindingID,
-                           kRendererReceiveShadowsBindingID, kLineRendererWidthBindingID})
+        for (int32_t id : std::initializer_list<int32_t>{
+                 kRendererMaterialSlotBindingID, kRendererMaterialPropertyBindingID, kRendererReceiveShadowsBindingID,
+                 kLineRendererWidthBindingID, kTrailRendererWidthBindingID})
             s_RegisteredWith->UnregisterGenericBinding(id);
     s_RegisteredWith = nullptr;
     delete s_Bindings;

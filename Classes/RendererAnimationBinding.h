@@ -2,7 +2,7 @@
 // The renderers' animation bindings, built by the shell from what rendering offers (rendering cannot
 // reach the animation layer) and handed to the animation module when one is present: material slots
 // (binding 21), material properties written into the renderer's property block (22), the receive-
-// shadows switch (26) and the line renderer's width multiplier (29).
+// shadows switch (26) and the line and trail renderers' width multipliers (29, 30).
 #include "Runtime/Player/Animation/GenericPropertyBinding.h"
 
 // Object-reference curves on "m_Materials.Array.data[<slot>]".

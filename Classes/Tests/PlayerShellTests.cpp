@@ -100,7 +100,7 @@ void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
     ExpectPixelProbes(rgba,
                       {
                           {"background, bottom left", 0, 0, 49, 77, 121},
-                          {"background, top right", 63, 63, 49, 77, 121},
+                          {"background, top, right of the rope", 20, 63, 49, 77, 121},
                           {"background between the pieces", 32, 32, 49, 77, 121},
                           {"pentagon centre", 16, 32, 255, 0, 0},
                           {"pentagon below its top corner", 16, 39, 255, 0, 0},
@@ -168,7 +168,11 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its overlay canvas (a game object with a rect
+    // Last moved when the demo's first scene got its render targets: a corner camera and a camera
+    // drawing into a 64 x 64 render texture (two game objects with a transform and a camera each),
+    // the render texture, and a quad showing it (a game object with a transform, a mesh filter and
+    // a mesh renderer, its mesh and its material, which loads the "Unlit/Texture" shader from the
+    // extra resources): thirteen more objects; before that when it got its overlay canvas (a game object with a rect
     // transform and a canvas, and its "Image" and "Label" children, each with a rect transform and a
     // canvas renderer: nine more live objects); before that when it got, together, its row of sprites (the texture
     // "Sprites", its three sprites and their "Sprites/Default" material; four game objects, each with
@@ -214,7 +218,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "8c0c7e0b4c9516b0";
+    const std::string pinned = "698ae1ed3cb3989c";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -619,7 +623,9 @@ TEST_F(PlayerExecutableTest, FirstScenePiecesFallOntoTheGroundOnOpenGLES)
 // bottom (blue falls with the length along the line: about 2/3 left at row 55, 1/2 at 51, 1/8 at
 // 47); the grey links, drawn after it, cover it where they are. Its draw is one more draw call and
 // batch than the scene had without it: 9 of each in the frame then, the halo light's glow among
-// them; the disc and the ground added 2 more and the row of sprites 3 (see their tests): 14 now.
+// them; the disc and the ground added 2 more, the row of sprites 3 (see their tests), and the render
+// targets 13 (the target camera draws the scene again into its texture, the main camera the quad
+// that shows it): 27 now.
 // Compared with the golden at 2/255 per channel.
 TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
 {
@@ -643,7 +649,9 @@ TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
 
     const RunOutput stats = Player("-headless -screen 64x64 -frames 90 -frame-stats");
     EXPECT_EQ(stats.status, 0) << stats.text;
-    EXPECT_NE(stats.text.find("frame stats: 14 draw calls, 14 batches\n"), std::string::npos) << stats.text;
+    // The main camera's draws with the render-texture quad, and the target camera's of the scene
+    // before it (it has no GUI layer and leaves the quad out).
+    EXPECT_NE(stats.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << stats.text;
 }
 
 // By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
@@ -730,8 +738,9 @@ TEST_F(PlayerExecutableTest, FirstSceneLightShowsItsHaloOnOpenGLES)
 // and the texture's 8 x 8 middle tiled two by two (0.8 x 0.8) at x = 0.9 (columns 35 to 39).
 // Each probe lies at least a fifth of a texel inside its colour. The two simple renderers draw the
 // same sprite, so they are one run of the render loop and one dynamic batch; the other two draw
-// sprites of their own, a run and a draw each: 3 draw calls and batches more than the 11 of the
-// scene without them, with the job workers or without. Compared with the golden at 2/255 per
+// sprites of their own, a run and a draw each: 3 draw calls and batches in each camera that draws
+// the scene (the main camera and the render-texture camera): 27 in the frame with everything else,
+// with the job workers or without. Compared with the golden at 2/255 per
 // channel.
 TEST_F(PlayerExecutableTest, FirstSceneSpritesAreDrawnInTheirDrawModesOnOpenGLES)
 {
@@ -771,9 +780,35 @@ TEST_F(PlayerExecutableTest, FirstSceneSpritesAreDrawnInTheirDrawModesOnOpenGLES
                                     {"background below the row, right of the label", 41, 12, 49, 77, 121},
                                 });
         EXPECT_EQ(golden::Compare("sprites", rgba, 64, 64), "") << workers << "\n" << output.text;
-        EXPECT_NE(output.text.find("frame stats: 14 draw calls, 14 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos)
             << workers << "\n" << output.text;
     }
+}
+
+// The first scene's render targets at frame 90: the corner camera, drawn after the main camera with
+// the viewport (0.75, 0.75, 0.25, 0.25), clears the top right 16 x 16 pixels to yellow (a viewport
+// smaller than the target is cleared with a quad); the target camera draws the scene first into a
+// 64 x 64 render texture on a dark grey background, which a 1.5 x 1.5 "Unlit/Texture" quad at
+// (-4.25, 4.1) shows (pixels 0 to 9.6 from the left, 53.4 to 63 from the bottom: the whole scene at
+// 3/20 of its size). Beside the golden: yellow in the corner, the texture's grey right of its
+// square, red at its pentagon (a quarter of the way across the quad), background
+// right of the quad. Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneTargetsShowTheCornerAndTheRenderTextureOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("targets", "90", rgba, output)) << output.text;
+    ExpectPixelProbes(rgba, {
+                                {"the corner camera's clear", 56, 56, 255, 255, 0},
+                                {"the corner's edge", 49, 49, 255, 255, 0},
+                                {"background below the corner", 56, 46, 49, 77, 121},
+                                {"the texture right of its square", 9, 58, 51, 51, 51},
+                                {"the texture's pentagon", 2, 58, 255, 0, 0},
+                                {"background right of the quad", 12, 58, 49, 77, 121},
+                            });
+    EXPECT_EQ(golden::Compare("targets", rgba, 64, 64), "") << output.text;
 }
 
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of

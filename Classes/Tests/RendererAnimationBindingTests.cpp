@@ -1,6 +1,6 @@
 // The renderers' animation bindings: handed to the animation module as bindings 21, 22 and 26 of the
-// renderer's type and 29 of the line renderer's, in that order, and taken back; and the paths each
-// accepts as what the animation system asks them to bind.
+// renderer's type, 29 of the line renderer's and 30 of the trail renderer's, in that order, and taken back; and the
+// paths each accepts as what the animation system asks them to bind.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,21 +9,23 @@
 #include "Classes/TestSupport/RecordingAnimation.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
+#include "Runtime/Graphics/Renderer/TrailRenderer.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Animation/IAnimation.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 
-TEST(RendererAnimationBindingTest, RegistersItsFourBindingsOnceAndTakesThemBack)
+TEST(RendererAnimationBindingTest, RegistersItsFiveBindingsOnceAndTakesThemBack)
 {
     IAnimation* previous = GetIAnimation();
     RecordingAnimation animation;
     SetIAnimation(&animation);
     RegisterRendererAnimationBindings();
     RegisterRendererAnimationBindings(); // once only
-    ASSERT_EQ(animation.ids, (std::vector<int32_t>{21, 22, 26, 29}));
+    ASSERT_EQ(animation.ids, (std::vector<int32_t>{21, 22, 26, 29, 30}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(animation.types[size_t(i)], Renderer::GetClassTypeRecord()) << i;
     EXPECT_EQ(animation.types[3], LineRenderer::GetClassTypeRecord());
+    EXPECT_EQ(animation.types[4], TrailRenderer::GetClassTypeRecord());
 
     // The generic ones: receive shadows (a bool) and the line width (a float), by path.
     GenericBinding binding;
@@ -33,9 +35,11 @@ TEST(RendererAnimationBindingTest, RegistersItsFourBindingsOnceAndTakesThemBack)
     ASSERT_TRUE(animation.bindings[3]->GenerateBinding("m_Parameters.widthMultiplier", false, binding));
     EXPECT_EQ(animation.bindings[3]->BindValue(nullptr, binding, index), &PseudoTypes::Float);
     EXPECT_FALSE(animation.bindings[3]->GenerateBinding("m_Parameters.numCornerVertices", false, binding));
+    ASSERT_TRUE(animation.bindings[4]->GenerateBinding("m_Parameters.widthMultiplier", false, binding));
+    EXPECT_EQ(animation.bindings[4]->BindValue(nullptr, binding, index), &PseudoTypes::Float);
 
     UnregisterRendererAnimationBindings();
-    EXPECT_EQ(animation.unregistered, (std::vector<int32_t>{21, 22, 26, 29}));
+    EXPECT_EQ(animation.unregistered, (std::vector<int32_t>{21, 22, 26, 29, 30}));
     SetIAnimation(previous);
 }
 

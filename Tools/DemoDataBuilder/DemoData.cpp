@@ -44,6 +44,7 @@
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -1139,10 +1140,93 @@ void AddFirstSceneSprites(DemoFile& file)
     file.KeepUntilWritten(shader);
 }
 
+// A camera at the main camera's place (orthographic, half height 5, 10 units in front of z = 0)
+// clearing to the colour, with its game object.
+Camera* MakeViewCamera(const char* name, const ColorRGBA& background, float depth, Transform*& transformOut,
+                       GameObject*& gameObjectOut)
+{
+    Camera* camera = Produce<Camera>();
+    camera->SetDefaultValues();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(background);
+    camera->SetDepth(depth);
+    gameObjectOut = MakeSceneObject(name, Vector3f(0, 0, -10), Vector3f::one, *camera, transformOut);
+    return camera;
+}
+
+// Two more cameras: one drawing nothing after the main camera that clears the top right corner
+// (viewport (0.75, 0.75, 0.25, 0.25)) to yellow, a part of the target that is cleared with a quad;
+// and one drawing the scene before it into a 64 x 64 render texture, which a 1.5 x 1.5 quad in the
+// top left corner shows with an "Unlit/Texture" material. The quad is on a layer that camera leaves out,
+// so it never reads the texture it draws into.
+void AddFirstSceneTargets(DemoFile& file)
+{
+    const int64_t kFirstLocalID = 300;
+    const uint32_t kQuadLayer = 8;
+    Shader* shader = MakeExtraResourcesShader(file, "Unlit/Texture", "the first scene's render texture quad");
+    if (shader == nullptr)
+        return;
+    Transform* cornerTransform = nullptr;
+    GameObject* cornerObject = nullptr;
+    Camera* corner = MakeViewCamera("Corner Camera", ColorRGBA(1, 1, 0, 1), 1.0f, cornerTransform, cornerObject);
+    corner->SetNormalizedViewportRect(Rectf(0.75f, 0.75f, 0.25f, 0.25f));
+    corner->SetCullingMask(0);
+
+    RenderTexture* target = Produce<RenderTexture>();
+    target->SetName("Pieces Target");
+    target->SetWidth(64);
+    target->SetHeight(64);
+    Transform* targetTransform = nullptr;
+    GameObject* targetObject = nullptr;
+    Camera* targetCamera =
+        MakeViewCamera("Target Camera", ColorRGBA(0.2f, 0.2f, 0.2f, 1), -1.0f, targetTransform, targetObject);
+    targetCamera->SetTargetTexture(target);
+    targetCamera->SetCullingMask(~(1u << kQuadLayer));
+
+    const float kHalf = 0.75f;
+    Mesh* quad =
+        MakePieceMesh("Target Quad", {{-kHalf, -kHalf, 0}, {kHalf, -kHalf, 0}, {kHalf, kHalf, 0}, {-kHalf, kHalf, 0}},
+                      {0, 2, 1, 0, 3, 2});
+    const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    quad->SetUVs(0, uvs, 2, 4);
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetName("Target Quad");
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, target);
+    MeshFilter* filter = Produce<MeshFilter>();
+    filter->SetDefaultValues();
+    filter->SetMeshPointer(quad);
+    Transform* quadTransform = nullptr;
+    GameObject* quadObject =
+        MakeSceneObject("Target Quad", Vector3f(-4.25f, 4.1f, 0), Vector3f::one, *filter, quadTransform);
+    quadObject->SetLayer(kQuadLayer);
+    MeshRenderer* renderer = Produce<MeshRenderer>();
+    renderer->SetDefaultValues();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialID(0, material->GetInstanceID());
+    quadObject->AddComponentInternal(renderer);
+
+    // Components go first: a game object's destruction leaves its components to their own.
+    const Object* objects[] = {corner,       cornerTransform, cornerObject, targetCamera,  targetTransform,
+                               targetObject, renderer,        filter,       quadTransform, quadObject,
+                               quad,         material,        target};
+    int64_t id = kFirstLocalID;
+    for (const Object* object : objects)
+        s_FileReferences->AddMade(*const_cast<Object*>(object), id++);
+    id = kFirstLocalID;
+    for (const Object* object : objects)
+        file.Add(const_cast<Object*>(object), id++);
+    file.KeepUntilWritten(shader);
+}
+
 // The first scene: its preload list, its lightmap settings, which hold no lightmaps yet, its
 // render settings (flat ambient light, no fog and no skybox, as nothing in it is lit), the camera,
 // the pieces, the rope and the ground, the score line's GUI elements, a label, a light that shows
-// only its halo, a row of sprites and an overlay canvas.
+// only its halo, a row of sprites, an overlay canvas and two more cameras, one drawing into a
+// render texture that a quad shows.
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
@@ -1166,6 +1250,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneRopeLine(file);
     AddFirstSceneSprites(file);
     AddFirstSceneCanvas(file);
+    AddFirstSceneTargets(file);
     return file.Write(path);
 }
 

@@ -143,6 +143,23 @@ Matrix4x4f InvertFrameRobust(const Matrix4x4f& frame)
     return result;
 }
 
+DynamicGeometryJobData* AllocateStripJobBlock(int32_t count, size_t recordBytes, void*& records)
+{
+    const size_t jobBytes = sizeof(DynamicGeometryJobData) * size_t(count);
+    void* block = ENGINE_MALLOC(kMemTempJobAlloc, jobBytes + recordBytes * size_t(count));
+    records = block != nullptr ? static_cast<uint8_t*>(block) + jobBytes : nullptr;
+    return static_cast<DynamicGeometryJobData*>(block);
+}
+
+int64_t PlaceStripVertices(int64_t& running, int64_t vertices, int64_t stride)
+{
+    const int64_t offset = (running + stride - 1) / stride * stride;
+    if (vertices > kLineChunkByteLimit / stride || offset + vertices * stride > kLineChunkByteLimit)
+        return -1;
+    running = offset + stride * vertices;
+    return offset;
+}
+
 namespace
 {
 LineRenderer* LineOf(ISceneRenderer* renderer)
@@ -192,14 +209,11 @@ void LineRenderer::PrepareGeometryJobs(ISceneRenderer* const* renderers, int32_t
         heapLines.resize(size_t(count));
         lines = heapLines.data();
     }
-    // One block: the device's job records first (the combine step gets their address), then the
-    // lines' own.
-    const size_t jobBytes = sizeof(DynamicGeometryJobData) * size_t(count);
-    void* block = ENGINE_MALLOC(kMemTempJobAlloc, jobBytes + sizeof(LineGeometryJobData) * size_t(count));
-    if (block == nullptr)
+    void* recordMemory = nullptr;
+    DynamicGeometryJobData* jobs = AllocateStripJobBlock(count, sizeof(LineGeometryJobData), recordMemory);
+    if (jobs == nullptr)
         return;
-    DynamicGeometryJobData* jobs = static_cast<DynamicGeometryJobData*>(block);
-    LineGeometryJobData* records = reinterpret_cast<LineGeometryJobData*>(static_cast<uint8_t*>(block) + jobBytes);
+    LineGeometryJobData* records = static_cast<LineGeometryJobData*>(recordMemory);
     Matrix4x4f cameraToWorld;
     worldToCamera.InvertAffine(cameraToWorld);
     GfxDevice& device = GetGfxDevice();
@@ -215,8 +229,8 @@ void LineRenderer::PrepareGeometryJobs(ISceneRenderer* const* renderers, int32_t
         const int64_t positions = int64_t(line->m_Positions->points.size());
         const int64_t vertices = CalculateLineVertexCount(parameters, positions, line->m_Loop);
         const int64_t stride = parameters.generateLightingData ? kLineLitVertexStride : kLineVertexStride;
-        const int64_t offset = (running + stride - 1) / stride * stride;
-        if (vertices > kLineChunkByteLimit / stride || offset + vertices * stride > kLineChunkByteLimit)
+        const int64_t offset = PlaceStripVertices(running, vertices, stride);
+        if (offset < 0)
         {
             ErrorStringObject("LineRenderer: the line's vertices do not fit in the dynamic vertex buffer; it is "
                               "not drawn this frame",
@@ -253,12 +267,11 @@ void LineRenderer::PrepareGeometryJobs(ISceneRenderer* const* renderers, int32_t
         line->m_VertexByteOffset = int32_t(offset);
         line->m_ChunkHasLightingData = parameters.generateLightingData ? 1 : 0;
         lines[jobCount] = line;
-        running = offset + stride * vertices;
         ++jobCount;
     }
     if (jobCount == 0)
     {
-        ENGINE_FREE(kMemTempJobAlloc, block);
+        ReleaseGeometryJobData(jobs);
         return;
     }
     DynamicVBOChunkHandle chunk;
@@ -412,15 +425,20 @@ void LineRenderer::AttachPayload(RenderNode& node, void* memory) const
 {
     LineRenderNodePayload* payload = new (memory) LineRenderNodePayload();
     FillRenderNodePayload(*payload);
+    SetLineRenderNodeCallbacks(node, payload);
+}
+
+void SetLineRenderNodeCallbacks(RenderNode& node, LineRenderNodePayload* payload)
+{
     node.m_CustomData = payload;
     node.m_RenderCallback = nullptr;
     node.m_DrawCallback = &DrawLineRenderNode;
     node.m_AlternativeDrawCallback = nullptr;
     node.m_BatchDrawCallback = &DrawLineRenderNodes;
     node.m_CleanupCallback = nullptr;
-    // Batched with lines of the same vertex layout only; never instanced.
+    // Batched with strips of the same vertex layout only; never instanced.
     node.m_BatchingKey[0] = 1;
-    node.m_BatchingKey[1] = uint32_t(m_ChunkHasLightingData) | 14u;
+    node.m_BatchingKey[1] = uint32_t(payload->hasLightingData) | 14u;
 }
 
 int32_t LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, float lodFade)

@@ -3,6 +3,7 @@
 // carries to the draw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -35,6 +36,11 @@ struct LineRenderNodePayload
     int32_t vertexCount;
 };
 
+struct RenderNode;
+// The line draw callbacks (drawn with the identity matrix: the vertices are in world space) and the
+// payload on a node; lines and trails share them.
+void SetLineRenderNodeCallbacks(RenderNode& node, LineRenderNodePayload* payload);
+
 enum
 {
     kLineVertexStride = 24,
@@ -45,6 +51,17 @@ enum
 
 // Where the vertices of one preparation may reach in their chunk: byte offsets are 32-bit signed.
 const int64_t kLineChunkByteLimit = 0x7FFFFFFF;
+
+struct DynamicGeometryJobData;
+
+// The block of one preparation of strips: `count` device job records first (the release function
+// gets the block through their address), then `count` records of `recordBytes` each at `records`.
+// Null when the block cannot be had.
+DynamicGeometryJobData* AllocateStripJobBlock(int32_t count, size_t recordBytes, void*& records);
+
+// Where the next strip's vertices start in the chunk: `running` rounded up to the stride, which then
+// moves past them. -1 (nothing moves) when they would reach past the chunk's 32-bit byte offsets.
+int64_t PlaceStripVertices(int64_t& running, int64_t vertices, int64_t stride);
 
 // The strip's vertex count: two per point (and per closing point of a loop), 2c more at each of the
 // n - 2 joints of an open line or the n joints of a loop, and two caps of 2k + 4 on an open line with
