@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
+#include "Runtime/Graphics/Renderer/TrailRenderer.h"
 #include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -109,6 +110,7 @@ void InstallPlayerRuntimeSeams()
     startup.destroyObjectTypeOrderTable = &DestroyObjectTypeOrderTable;
     SetMeshPlayModeQuery(&IsPlaying);
     SetMaterialPlayModeQuery(&IsPlaying);
+    TrailRenderer::SetPlayModeQuery(&IsPlaying);
     PlayerSettingsHooksGLES settings;
     settings.activeColorSpace = &GetActiveColorSpace;
     settings.loadedSurfaceSettings = &LoadedSurfaceSettings;
@@ -142,6 +144,7 @@ void UninstallPlayerRuntimeSeams()
     startup.destroyObjectTypeOrderTable = nullptr;
     SetMeshPlayModeQuery(nullptr);
     SetMaterialPlayModeQuery(nullptr);
+    TrailRenderer::SetPlayModeQuery(nullptr);
     ResetPlayerSettingsHooksGLES();
     GetGfxDeviceHooks().getActiveColorSpace = nullptr;
     GetGfxDeviceHooks().sendDeviceEventToPlugins = nullptr;
