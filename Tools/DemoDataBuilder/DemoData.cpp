@@ -1017,20 +1017,20 @@ struct SceneSprite
     ColorRGBA color;
 };
 
-void AddSceneSprite(DemoFile& file, const SceneSprite& spec, Material& material, int64_t localID)
+void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID)
 {
     SpriteRenderer* renderer = Produce<SpriteRenderer>();
     renderer->SetDefaultValues();
     renderer->SetMaterialCount(1);
     renderer->SetMaterialID(0, material.GetInstanceID());
     Transform* transform = nullptr;
-    GameObject* gameObject = MakeSceneObject(spec.name, spec.position, Vector3f::one, *renderer, transform);
-    renderer->SetDrawMode(spec.drawMode);
-    renderer->SetSprite(spec.sprite->GetInstanceID());
-    renderer->SetSize(spec.size);
-    renderer->SetFlipX(spec.flip);
-    renderer->SetFlipY(spec.flip);
-    renderer->SetColor(spec.color);
+    GameObject* gameObject = MakeSceneObject(entry.name, entry.position, Vector3f::one, *renderer, transform);
+    renderer->SetDrawMode(entry.drawMode);
+    renderer->SetSprite(entry.sprite->GetInstanceID());
+    renderer->SetSize(entry.size);
+    renderer->SetFlipX(entry.flip);
+    renderer->SetFlipY(entry.flip);
+    renderer->SetColor(entry.color);
     const std::pair<Object*, int64_t> objects[] = {
         {renderer, localID + 2}, {transform, localID + 1}, {gameObject, localID}};
     for (const auto& object : objects)

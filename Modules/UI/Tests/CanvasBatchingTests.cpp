@@ -32,7 +32,7 @@ struct Rect4
     float x, y, w, h;
 };
 
-struct ItemSpec
+struct ItemSetup
 {
     int32_t material;
     int32_t texture;
@@ -56,9 +56,9 @@ protected:
         SetCanvasMaterialLiveFunction(m_Previous);
     }
 
-    void Build(const std::vector<ItemSpec>& specs, int32_t cell = 120)
+    void Build(const std::vector<ItemSetup>& setups, int32_t cell = 120)
     {
-        for (const ItemSpec& s : specs)
+        for (const ItemSetup& s : setups)
         {
             SharedGeometry* geometry =
                 s.marker ? nullptr : CreateCanvasQuadGeometry(s.quads, s.rect.x, s.rect.y, s.rect.w, s.rect.h);
@@ -110,7 +110,7 @@ protected:
 struct LayoutCase
 {
     const char* name;
-    std::vector<ItemSpec> items;
+    std::vector<ItemSetup> items;
     std::vector<int32_t> order;      // item indices in draw order
     std::vector<int32_t> subBatches; // per batch; -1 for a nested marker
 };

@@ -45,7 +45,7 @@ TEST(LightAttenuation, ApproximationAndBias)
 struct SelectionCase
 {
     const char* name;
-    std::vector<TestLightSpec> lights;
+    std::vector<TestLightSetup> lights;
     bool mainLight;
     uint32_t flags;
     int32_t pixelLightCount;
@@ -56,11 +56,11 @@ struct SelectionCase
     bool expectSH;                    // some light folded into the harmonics
 };
 
-const TestLightSpec Point(float importance, int mode = 0)
+const TestLightSetup Point(float importance, int mode = 0)
 {
     return {kLightPoint, mode, importance, false};
 }
-const TestLightSpec Directional(float importance, int mode = 0, bool cookie = false)
+const TestLightSetup Directional(float importance, int mode = 0, bool cookie = false)
 {
     return {kLightDirectional, mode, importance, cookie};
 }
@@ -137,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ForwardLightSelectionModes, VertexLitTakesEightInOrder)
 {
-    std::vector<TestLightSpec> specs;
+    std::vector<TestLightSetup> setups;
     for (int i = 0; i < 10; ++i)
-        specs.push_back(Point(float(100 - i)));
+        setups.push_back(Point(float(100 - i)));
     ActiveLights active;
     std::vector<LightScoreEntry> entries;
-    MakeTestLights(active, entries, specs);
+    MakeTestLights(active, entries, setups);
     ForwardLightData data(kMemTempAlloc);
     ForwardLightSelectionSettings settings;
     settings.flags = kSelectVertexLit;

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 
-struct TestLightSpec
+struct TestLightSetup
 {
     int type = kLightPoint;
     int renderMode = 0;
@@ -19,23 +19,23 @@ struct TestLightSpec
 // Appends the lights to `active` (the first is the main light when `mainLight` is set) and their
 // list entries in the given order.
 inline void MakeTestLights(ActiveLights& active, std::vector<LightScoreEntry>& entries,
-                           const std::vector<TestLightSpec>& specs, bool mainLight = false)
+                           const std::vector<TestLightSetup>& setups, bool mainLight = false)
 {
-    active.lights.resize(specs.size());
-    for (size_t i = 0; i < specs.size(); ++i)
+    active.lights.resize(setups.size());
+    for (size_t i = 0; i < setups.size(); ++i)
     {
         ActiveLight& light = active.lights[i];
         light.light = EngineNew<SharedLightData>(kMemDefault, kMemDefault);
-        light.light->m_Type = specs[i].type;
+        light.light->m_Type = setups[i].type;
         light.light->m_FinalColor = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
-        light.type = specs[i].type;
-        light.renderMode = specs[i].renderMode;
-        light.hasCookie = specs[i].cookie ? 1 : 0;
+        light.type = setups[i].type;
+        light.renderMode = setups[i].renderMode;
+        light.hasCookie = setups[i].cookie ? 1 : 0;
         light.cullingMask = 0xFFFFFFFFu;
         light.position = Vector3f(float(i) + 1.0f, 0.0f, 0.0f);
         light.range = 10.0f;
         light.luminance = 1.0f;
-        entries.push_back({int32_t(i), specs[i].importance});
+        entries.push_back({int32_t(i), setups[i].importance});
     }
     active.hasMainLight = mainLight ? 1 : 0;
 }
