@@ -143,12 +143,7 @@ int32_t GUIUtility_Internal_GetGUIDepth()
 
 void RegisterCalls()
 {
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
-    const Entry entries[] = {
+    const InternalCallEntry entries[] = {
         {"OrvixEngine.Event::Init", reinterpret_cast<const void*>(&Event_Init)},
         {"OrvixEngine.Event::Cleanup", reinterpret_cast<const void*>(&Event_Cleanup)},
         {"OrvixEngine.Event::get_rawType", reinterpret_cast<const void*>(&Event_get_rawType)},
@@ -177,8 +172,7 @@ void RegisterCalls()
         {"OrvixEngine.GUIUtility::Internal_GetGUIDepth",
          reinterpret_cast<const void*>(&GUIUtility_Internal_GetGUIDepth)},
     };
-    for (const Entry& entry : entries)
-        RegisterInternalCall(entry.name, entry.function);
+    RegisterInternalCallTable(entries);
 }
 } // namespace
 

@@ -180,12 +180,7 @@ void GUI_INTERNAL_CALL_DoLabel(const ManagedRect* position, ScriptingObjectPtr c
 
 void RegisterCalls()
 {
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
-    const Entry entries[] = {
+    const InternalCallEntry entries[] = {
         {"OrvixEngine.GUIStyleState::Init", reinterpret_cast<const void*>(&GUIStyleState_Init)},
         {"OrvixEngine.GUIStyleState::Cleanup", reinterpret_cast<const void*>(&GUIStyleState_Cleanup)},
         {"OrvixEngine.GUIStyleState::GetBackgroundInternal",
@@ -211,8 +206,7 @@ void RegisterCalls()
          reinterpret_cast<const void*>(&GUIUtility_Internal_GetDefaultSkin)},
         {"OrvixEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoLabel)},
     };
-    for (const Entry& entry : entries)
-        RegisterInternalCall(entry.name, entry.function);
+    RegisterInternalCallTable(entries);
 }
 } // namespace
 

@@ -167,11 +167,7 @@ ScriptingArrayPtr Collision2D_CUSTOM_CreateCollisionContacts(ScriptingObjectPtr 
 
 void RegisterPhysics2DQueryInternalCalls()
 {
-    const struct
-    {
-        const char* name;
-        const void* function;
-    } calls[] = {
+    const InternalCallEntry calls[] = {
         {"OrvixEngine.Collider2D::IsTouching", reinterpret_cast<const void*>(&Collider2D_CUSTOM_IsTouching)},
         {"OrvixEngine.Collision2D::CreateCollisionContacts",
          reinterpret_cast<const void*>(&Collision2D_CUSTOM_CreateCollisionContacts)},
@@ -188,8 +184,7 @@ void RegisterPhysics2DQueryInternalCalls()
         {"OrvixEngine.Physics2D::INTERNAL_CALL_Internal_OverlapAreaAll",
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_Internal_OverlapAreaAll)},
     };
-    for (const auto& call : calls)
-        RegisterInternalCall(call.name, call.function);
+    RegisterInternalCallTable(calls);
 }
 
 void RegisterPhysics2DQueryBindings()

@@ -205,12 +205,7 @@ ScriptingObjectPtr GUIText_get_material(ScriptingObjectPtr self)
 
 void RegisterCalls()
 {
-    struct Call
-    {
-        const char* name;
-        const void* function;
-    };
-    const Call calls[] = {
+    const InternalCallEntry calls[] = {
         {"OrvixEngine.TextGenerator::Init", reinterpret_cast<const void*>(&TextGenerator_Init)},
         {"OrvixEngine.TextGenerator::Dispose_cpp", reinterpret_cast<const void*>(&TextGenerator_Dispose_cpp)},
         {"OrvixEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp",
@@ -231,8 +226,7 @@ void RegisterCalls()
         {"OrvixEngine.Font::get_material", reinterpret_cast<const void*>(&Font_get_material)},
         {"OrvixEngine.GUIText::get_material", reinterpret_cast<const void*>(&GUIText_get_material)},
     };
-    for (const Call& call : calls)
-        RegisterInternalCall(call.name, call.function);
+    RegisterInternalCallTable(calls);
 }
 } // namespace
 

@@ -1,11 +1,23 @@
 #pragma once
 // The engine's wrappers over the runtime's class, method, field and type queries.
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 void RegisterInternalCall(const char* name, const void* function);
+// A table of internal calls, each registered under its managed name.
+struct InternalCallEntry
+{
+    const char* name;
+    const void* function;
+};
+template <size_t N> void RegisterInternalCallTable(const InternalCallEntry (&calls)[N])
+{
+    for (const InternalCallEntry& call : calls)
+        RegisterInternalCall(call.name, call.function);
+}
 ScriptingDomainPtr GetScriptingDomain();
 ScriptingClassPtr GetScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace, const char* name);
 ScriptingImagePtr GetCorlibImage();

@@ -97,11 +97,7 @@ void Mesh_CUSTOM_PrintErrorCantAccessChannel(ScriptingObjectPtr self, int32_t ch
 
 void RegisterMeshInternalCalls()
 {
-    const struct
-    {
-        const char* name;
-        const void* function;
-    } calls[] = {
+    const InternalCallEntry calls[] = {
         {"OrvixEngine.Mesh::GetAllocArrayFromChannelImpl",
          reinterpret_cast<const void*>(&Mesh_CUSTOM_GetAllocArrayFromChannelImpl)},
         {"OrvixEngine.Mesh::SetArrayForChannelImpl",
@@ -112,8 +108,7 @@ void RegisterMeshInternalCalls()
         {"OrvixEngine.Mesh::PrintErrorCantAccessChannel",
          reinterpret_cast<const void*>(&Mesh_CUSTOM_PrintErrorCantAccessChannel)},
     };
-    for (const auto& call : calls)
-        RegisterInternalCall(call.name, call.function);
+    RegisterInternalCallTable(calls);
 }
 
 void RegisterMeshBindings()

@@ -94,11 +94,7 @@ void DataUtility_CUSTOM_Internal_GetMinSize(ScriptingObjectPtr sprite, Vector2f*
 
 void RegisterSpriteInternalCalls()
 {
-    const struct
-    {
-        const char* name;
-        const void* function;
-    } calls[] = {
+    const InternalCallEntry calls[] = {
         {"OrvixEngine.Sprite::INTERNAL_get_bounds", reinterpret_cast<const void*>(&Sprite_CUSTOM_INTERNAL_get_bounds)},
         {"OrvixEngine.Sprite::INTERNAL_get_rect", reinterpret_cast<const void*>(&Sprite_CUSTOM_INTERNAL_get_rect)},
         {"OrvixEngine.Sprite::get_pixelsPerUnit", reinterpret_cast<const void*>(&Sprite_Get_Custom_PropPixelsPerUnit)},
@@ -118,8 +114,7 @@ void RegisterSpriteInternalCalls()
         {"OrvixEngine.Sprites.DataUtility::Internal_GetMinSize",
          reinterpret_cast<const void*>(&DataUtility_CUSTOM_Internal_GetMinSize)},
     };
-    for (const auto& call : calls)
-        RegisterInternalCall(call.name, call.function);
+    RegisterInternalCallTable(calls);
     RegisterSpriteRendererInternalCalls();
 }
 
