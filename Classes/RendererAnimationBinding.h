@@ -6,7 +6,7 @@
 #include "Runtime/Player/Animation/GenericPropertyBinding.h"
 
 // Object-reference curves on "m_Materials.Array.data[<slot>]".
-class RendererAnimationBinding : public IAnimationBinding
+class RendererAnimationBinding : public PlayerAnimationBinding
 {
 public:
     float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
@@ -15,15 +15,10 @@ public:
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
     bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const override;
     const ObjectTypeInfo* BindValue(Object* target, const GenericBinding& binding, int32_t& boundIndex) const override;
-    core::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const override { return core::string(); }
-    core::string CurveAttributeToSerializedPath(Object*, const GenericBinding&) const override
-    {
-        return core::string();
-    }
 };
 
 // Float curves on "material.<name>" and "material.<name>.<component>".
-class RendererMaterialAnimationBinding : public IAnimationBinding
+class RendererMaterialAnimationBinding : public PlayerAnimationBinding
 {
 public:
     float GetFloatValue(const BoundCurve& bound) const override;
@@ -33,11 +28,6 @@ public:
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const override;
     const ObjectTypeInfo* BindValue(Object* target, const GenericBinding& binding, int32_t& boundIndex) const override;
-    core::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const override { return core::string(); }
-    core::string CurveAttributeToSerializedPath(Object*, const GenericBinding&) const override
-    {
-        return core::string();
-    }
 };
 
 // Once each, while an animation module is present; the second call does nothing.

@@ -9,7 +9,7 @@ enum
     kSpriteRendererAnimationBindingID = 23,
 };
 
-class SpriteRendererAnimationBinding : public IAnimationBinding
+class SpriteRendererAnimationBinding : public PlayerAnimationBinding
 {
 public:
     float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
@@ -19,11 +19,6 @@ public:
     // Only "m_Sprite", and only for object-reference curves (attribute 0).
     bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const override;
     const ObjectTypeInfo* BindValue(Object* target, const GenericBinding& binding, int32_t& boundIndex) const override;
-    core::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const override { return core::string(); }
-    core::string CurveAttributeToSerializedPath(Object*, const GenericBinding&) const override
-    {
-        return core::string();
-    }
 };
 
 void RegisterSpriteRendererAnimationBinding();

@@ -41,7 +41,18 @@ public:
     virtual core::string CurveAttributeToSerializedPath(Object* target, const GenericBinding& binding) const = 0;
 };
 
-class GenericPropertyBinding : public IAnimationBinding
+// A binding without serialized-path conversions: the player's bindings answer none.
+class PlayerAnimationBinding : public IAnimationBinding
+{
+public:
+    core::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const override { return core::string(); }
+    core::string CurveAttributeToSerializedPath(Object*, const GenericBinding&) const override
+    {
+        return core::string();
+    }
+};
+
+class GenericPropertyBinding : public PlayerAnimationBinding
 {
 public:
     typedef float (*Getter)(Object* target);
@@ -62,11 +73,6 @@ public:
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const override;
     const ObjectTypeInfo* BindValue(Object* target, const GenericBinding& binding, int32_t& boundIndex) const override;
-    core::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const override { return core::string(); }
-    core::string CurveAttributeToSerializedPath(Object*, const GenericBinding&) const override
-    {
-        return core::string();
-    }
 
 private:
     // The registration index of the first property with the hash, or -1.
