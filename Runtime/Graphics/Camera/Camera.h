@@ -308,6 +308,10 @@ public:
     void ReleaseDepthTextures();
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The built-in render textures command buffers name: 1 the active colour target, 2 the camera's
+    // current target, 3 and 4 its depth and depth-normals textures, any other type the current
+    // stack's temporary built-in texture of that slot; null for none.
+    RenderTexture* GetBuiltinRenderTexture(int type) const;
     // Made with the camera and gone with it.
     ImageFilterLists& GetImageFilterLists() { return *m_ImageFilters; }
     // The script layer's calls as image-effect behaviours are enabled and disabled.
