@@ -2,12 +2,13 @@
 #include "Runtime/Graphics/Lighting/CullingGroups/CullingGroup.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Core/Math/Plane.h"
-#include "Runtime/Graphics/Lighting/Culling/RendererCullingFilters.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 
 namespace
@@ -54,8 +55,8 @@ struct CullingGroupJobHeader
     dynamic_array<CullingGroupRange> ranges{kMemTempJobAlloc};
     // Per job, its first range and one past its last.
     dynamic_array<int32_t> jobRangeStarts{kMemTempJobAlloc};
-    Plane planes[kMaxCullingGroupPlanes];
-    int32_t planeCount = 0;
+    OptimizedPlanes optimizedPlanes[GetOptimizedPlaneGroupCount(kMaxCullingGroupPlanes)];
+    int32_t paddedPlaneCount = 0;
 };
 
 struct CullingGroupAccess
@@ -83,6 +84,14 @@ struct CullingGroupAccess
         }
     }
 
+    static bool EightEqual(const uint8_t* a, const uint8_t* b)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        return x == y;
+    }
+
     static bool IsListedAt(const CullingGroup* group, int32_t index)
     {
         return index < GetCullingGroupCount() && (*s_Groups)[size_t(index)] == group;
@@ -96,8 +105,15 @@ struct CullingGroupAccess
         for (int pass = 0; pass < 2; ++pass)
         {
             events.clear();
-            for (int32_t i = 0; i < group.m_SphereCount; ++i)
+            const int32_t count = group.m_SphereCount;
+            for (int32_t i = 0; i < count; ++i)
             {
+                // Most spheres keep their state: step over unchanged runs eight at a time.
+                if ((i & 7) == 0 && i + 8 <= count && EightEqual(&group.m_States[i], &group.m_PreviousStates[i]))
+                {
+                    i += 7;
+                    continue;
+                }
                 const uint8_t now = group.m_States[i];
                 const uint8_t before = group.m_PreviousStates[i];
                 if (now == before || (pass == 0 && (now & kCullingGroupVisibleBit) == 0))
@@ -146,6 +162,19 @@ void ComputeDistanceBands(const CullingGroupJobRecord& r, int32_t start, int32_t
     }
 }
 
+// Inside every plane sets the visible bit, outside clears it; the band bits stay.
+void SetVisibility(const CullingGroupJobHeader& header, const CullingGroupJobRecord& r, int32_t start, int32_t end)
+{
+    for (int32_t i = start; i < end; ++i)
+    {
+        const uint8_t visible =
+            IntersectSphereOptimizedPlanes(r.spheres[i], header.optimizedPlanes, header.paddedPlaneCount)
+                ? uint8_t(kCullingGroupVisibleBit)
+                : uint8_t(0);
+        r.states[i] = uint8_t((r.states[i] & kCullingGroupBandMask) | visible);
+    }
+}
+
 void CullingGroupJob(void* userData, unsigned jobIndex)
 {
     const CullingGroupJobHeader& header = *static_cast<const CullingGroupJobHeader*>(userData);
@@ -166,8 +195,7 @@ void CullingGroupJob(void* userData, unsigned jobIndex)
         if (r.work == kWorkDistanceBands || r.work == kWorkBoth)
             ComputeDistanceBands(r, start, end);
         if (r.work == kWorkVisibility || r.work == kWorkBoth)
-            SetSphereVisibilityBits(header.planes, header.planeCount, r.spheres, start, end, r.states,
-                                    kCullingGroupVisibleBit, true);
+            SetVisibility(header, r, start, end);
         if (r.lastBandInvisible)
             for (int32_t i = start; i < end; ++i)
                 if ((r.states[i] & kCullingGroupBandMask) >= r.bandCount)
@@ -319,8 +347,8 @@ void CullCullingGroups(int32_t cameraInstanceID, const Plane* planes, int32_t pl
     if (groupCount == 0)
         return;
     CullingGroupJobHeader* header = new CullingGroupJobHeader();
-    header->planeCount = std::clamp(planeCount, 0, kMaxCullingGroupPlanes);
-    std::copy(planes, planes + header->planeCount, header->planes);
+    header->paddedPlaneCount =
+        PrepareOptimizedPlanes(planes, std::clamp(planeCount, 0, kMaxCullingGroupPlanes), header->optimizedPlanes);
     header->records.resize(size_t(groupCount));
     int64_t sum = 0;
     for (int32_t g = 0; g < groupCount; ++g)
