@@ -39,10 +39,7 @@ struct ProbeScene
         for (SphericalHarmonicsL2& sh : coefficients)
             for (float& value : sh.sh)
                 value = random.Next(0.0f, 1.0f);
-        context.cells.positions = data.m_Positions.data();
-        context.cells.hullRays = data.m_Tetrahedralization.m_HullRays.data();
-        context.cells.tetrahedra = data.m_Tetrahedralization.m_Tetrahedra.data();
-        context.cells.tetrahedronCount = int32_t(data.m_Tetrahedralization.m_Tetrahedra.size());
+        context.cells = GetLightProbeCells(data);
         context.coefficients = coefficients.data();
         context.occlusion = occlusion.data();
         const float extent = float(kGrid - 1) * 2.0f;

@@ -51,10 +51,14 @@ int StepFace(const float w[4])
 
 LightProbeCells GetLightProbeCells(const LightProbes* probes)
 {
+    return probes != nullptr ? GetLightProbeCells(probes->GetData()) : LightProbeCells();
+}
+
+LightProbeCells GetLightProbeCells(const LightProbeData& data)
+{
     LightProbeCells cells;
-    if (probes == nullptr || !probes->HasTetrahedra())
+    if (data.m_Tetrahedralization.m_Tetrahedra.empty())
         return cells;
-    const LightProbeData& data = probes->GetData();
     cells.positions = data.m_Positions.data();
     cells.hullRays = data.m_Tetrahedralization.m_HullRays.data();
     cells.tetrahedra = data.m_Tetrahedralization.m_Tetrahedra.data();

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 
+struct LightProbeData;
 struct Tetrahedron;
 class LightProbes;
 
@@ -20,8 +21,9 @@ struct LightProbeCells
     int32_t tetrahedronCount = 0;
 };
 
-// The cells of the asset (empty without one).
+// The cells of the asset (empty without one), or of probe data.
 LightProbeCells GetLightProbeCells(const LightProbes* probes);
+LightProbeCells GetLightProbeCells(const LightProbeData& data);
 
 // Walks from the hint (0 when out of range) to the cell holding the position, at most one step per cell.
 // The hint is left at the last cell visited; weights are those of that cell's corners (an outer cell has

@@ -36,10 +36,7 @@ struct GridProbes
             record.m_OcclusionMaskChannel[0] = 1;
             occlusion.push_back(record);
         }
-        context.cells.positions = data.m_Positions.data();
-        context.cells.hullRays = data.m_Tetrahedralization.m_HullRays.data();
-        context.cells.tetrahedra = data.m_Tetrahedralization.m_Tetrahedra.data();
-        context.cells.tetrahedronCount = int32_t(data.m_Tetrahedralization.m_Tetrahedra.size());
+        context.cells = GetLightProbeCells(data);
         context.coefficients = coefficients.data();
         context.occlusion = occlusion.data();
     }
