@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Lighting/CullingGroups/CullingGroup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -15,6 +16,7 @@ namespace
 {
 dynamic_array<CullingGroup*>* s_Groups = nullptr;
 CullingGroupEventSink s_EventSink = nullptr;
+std::atomic<CullingGroup*> s_PendingDestruction{nullptr};
 
 const int32_t kSpheresPerJobBlock = 256;
 const int32_t kMaxCullingGroupJobs = 16;
@@ -63,6 +65,7 @@ struct CullingGroupAccess
 {
     static int32_t& ListIndex(CullingGroup& group) { return group.m_ListIndex; }
     static int32_t SphereCount(const CullingGroup& group) { return group.m_SphereCount; }
+    static CullingGroup*& PendingNext(CullingGroup& group) { return group.m_PendingNext; }
 
     static void FillRecord(CullingGroup& group, bool targetsCamera, CullingGroupJobRecord& record)
     {
@@ -212,7 +215,7 @@ void FreeCullingGroupJobHeader(void* userData)
 CullingGroup::CullingGroup()
     : m_ListIndex(-1), m_TargetCamera(0), m_Spheres(nullptr), m_SphereCount(0), m_SphereCapacity(0),
       m_States(kMemCulling), m_PreviousStates(kMemCulling), m_ReferencePoint(Vector3f::zero), m_BandCount(0),
-      m_BandThresholds(kMemCulling), m_LastBandVisible(true)
+      m_BandThresholds(kMemCulling), m_LastBandVisible(true), m_PendingNext(nullptr)
 {
 }
 
@@ -283,8 +286,31 @@ void InitializeCullingGroups()
         s_Groups = new dynamic_array<CullingGroup*>(kMemDynamicArray);
 }
 
+void DestroyCullingGroupLater(CullingGroup* group)
+{
+    if (group == nullptr)
+        return;
+    CullingGroup* head = s_PendingDestruction.load(std::memory_order_relaxed);
+    do
+        CullingGroupAccess::PendingNext(*group) = head;
+    while (
+        !s_PendingDestruction.compare_exchange_weak(head, group, std::memory_order_release, std::memory_order_relaxed));
+}
+
+void DestroyPendingCullingGroups()
+{
+    CullingGroup* group = s_PendingDestruction.exchange(nullptr, std::memory_order_acquire);
+    while (group != nullptr)
+    {
+        CullingGroup* next = CullingGroupAccess::PendingNext(*group);
+        delete group;
+        group = next;
+    }
+}
+
 void CleanupCullingGroups()
 {
+    DestroyPendingCullingGroups();
     if (s_Groups == nullptr)
         return;
     for (CullingGroup* group : *s_Groups)
@@ -343,6 +369,7 @@ int32_t CalculateCullingGroupJobCount(int32_t sphereCount, int32_t workerCount)
 
 void CullCullingGroups(int32_t cameraInstanceID, const Plane* planes, int32_t planeCount, const JobFence& dependsOn)
 {
+    DestroyPendingCullingGroups();
     const int32_t groupCount = GetCullingGroupCount();
     if (groupCount == 0)
         return;

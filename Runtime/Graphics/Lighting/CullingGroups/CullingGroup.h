@@ -90,6 +90,8 @@ private:
     // Squared distances, four lanes per threshold.
     dynamic_array<float> m_BandThresholds;
     bool m_LastBandVisible;
+    // Link of the groups waiting to be destroyed on the main thread.
+    CullingGroup* m_PendingNext;
 };
 
 // The list every cull walks; created and destroyed by the start-up and shutdown steps. Without it groups
@@ -101,6 +103,12 @@ void AddCullingGroup(CullingGroup& group);
 void RemoveCullingGroup(CullingGroup& group);
 int32_t GetCullingGroupCount();
 CullingGroup* GetCullingGroup(int32_t index);
+
+// Any thread (a managed finaliser): the group is destroyed on the main thread, at the next cull or clean-up,
+// so that it never goes while a cull reads it.
+void DestroyCullingGroupLater(CullingGroup* group);
+// Main thread: destroys the groups handed to DestroyCullingGroupLater.
+void DestroyPendingCullingGroups();
 
 // Receives a group's changed spheres in one call per pass (also when there are none).
 typedef void (*CullingGroupEventSink)(CullingGroup& group, const CullingGroupEvent* events, int32_t count);

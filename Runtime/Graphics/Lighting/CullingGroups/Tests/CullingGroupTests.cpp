@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
@@ -321,4 +322,28 @@ TEST_F(CullingGroupTest, SphereCountShrinksAndGrowsWithinTheSetSpheres)
     Cull();
     ASSERT_EQ(2u, s_Reports[0].events.size());
     ExpectEvent(s_Reports[0].events[0], 1, 0x00, 0x80);
+}
+
+// A managed finaliser hands its group over from its own thread; the group stays listed (and culled) until
+// the main thread's next cull destroys it first.
+TEST_F(CullingGroupTest, GroupsHandedOverFromAnotherThreadGoAtTheNextCull)
+{
+    Sphere spheres[1] = {Sphere(Vector3f(0, 0, 3), 0.5f)};
+    CullingGroup* group = new CullingGroup();
+    group->SetTargetCamera(kCamera);
+    group->SetBoundingSpheres(spheres, 1);
+    AddCullingGroup(*group);
+    std::thread finaliser([group] { DestroyCullingGroupLater(group); });
+    finaliser.join();
+    EXPECT_EQ(1, GetCullingGroupCount());
+    Cull();
+    EXPECT_EQ(0, GetCullingGroupCount());
+    EXPECT_TRUE(s_Reports.empty());
+
+    // Left over at clean-up: destroyed there.
+    CullingGroup* late = new CullingGroup();
+    AddCullingGroup(*late);
+    DestroyCullingGroupLater(late);
+    CleanupCullingGroups();
+    InitializeCullingGroups();
 }
