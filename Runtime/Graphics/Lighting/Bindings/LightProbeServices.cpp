@@ -4,10 +4,13 @@
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LightProbeValues.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Lighting/Probes/LightProbeInterpolation.h"
+#include "Runtime/Graphics/Lighting/Probes/LightProbeProxyVolumeManager.h"
 #include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
 
 namespace
 {
@@ -70,4 +73,9 @@ void RegisterLightProbeServicesModule(ModuleRegistrar& registrar)
     InstallRendererProbeHooks(true);
     s_PreviousWalk = SetLightProbeCellWalk(&WalkLightProbeValueCells);
     registrar.AtRemoval(&RemoveLightProbeServices);
+    // The proxy-volume manager starts with the lighting classes and refreshes before every frame's cameras.
+    LightingStartupHooks& startup = GetLightingStartupHooks();
+    registrar.Set(startup.initializeLightProbeProxyVolumes, &InitializeLightProbeProxyVolumeManager);
+    registrar.Set(startup.cleanupLightProbeProxyVolumes, &CleanupLightProbeProxyVolumeManager);
+    registrar.Set(GetRendererFrameRefreshSteps().updateLightProbeProxyVolumes, &UpdateLightProbeProxyVolumes);
 }

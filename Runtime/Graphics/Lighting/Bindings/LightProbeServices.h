@@ -1,7 +1,8 @@
 #pragma once
 // Joins the light probes to the renderers and the render loops: node preparation locates renderers among
 // the probes through the renderer probe hooks, and the loops' probe values walk the cells through their
-// seam. Both reach the current scene's probes; without probes nothing is located.
+// seam. Both reach the current scene's probes; without probes nothing is located. The proxy-volume manager
+// starts with the lighting classes and refreshes in the renderer refresh before the cameras.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Vector3.h"

@@ -1,12 +1,17 @@
 // The light probes in the render loops and node preparation: the loops' probe values walk the cells
-// through the installed walk, and without a scene's probes node preparation locates nothing.
+// through the installed walk, without a scene's probes node preparation locates nothing, and the module
+// installs and gives back its parts.
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LightProbeValues.h"
 #include "Runtime/Graphics/Lighting/Bindings/LightProbeServices.h"
+#include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
+#include "Runtime/Graphics/Lighting/Probes/LightProbeProxyVolumeManager.h"
 #include "Runtime/Graphics/Lighting/Probes/TestSupport/LightProbeCellBuilder.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
 
 namespace
 {
@@ -92,4 +97,34 @@ TEST(LightProbeServicesTest, DataWithoutPositionsOrProbesLocatesNothing)
     EXPECT_EQ(12, LocateRendererInLightProbes(node, Vector3f(1, 1, 1), 12));
     EXPECT_EQ(-1, node.m_ProbeCellIndex);
     EXPECT_EQ(0.0f, node.m_ProbeWeights[0]);
+}
+
+// The module fills the light-probe entries of the renderer hooks, the loops' walk and the proxy-volume
+// steps, leaves the reflection-probe entry to its owner, and gives everything back on removal.
+TEST(LightProbeServicesTest, TheModuleInstallsItsPartsAndGivesThemBack)
+{
+    void (*reflection)(RenderNode&, const Vector3f&) = [](RenderNode&, const Vector3f&) {};
+    RendererProbeHooks theirs;
+    theirs.chooseReflectionProbes = reflection;
+    const RendererProbeHooks before = SetRendererProbeHooks(theirs);
+    {
+        static const EngineModule kModules[] = {{"LightingBindings", &RegisterLightProbeServicesModule}};
+        ModuleHost host;
+        ASSERT_TRUE(host.Install(EngineModuleList{kModules, 1}));
+        const RendererProbeHooks installed = SetRendererProbeHooks(RendererProbeHooks());
+        SetRendererProbeHooks(installed);
+        EXPECT_EQ(reflection, installed.chooseReflectionProbes);
+        EXPECT_EQ(&LocateRendererInLightProbes, installed.locateInLightProbes);
+        EXPECT_NE(nullptr, installed.setFixedProbe);
+        EXPECT_EQ(&WalkLightProbeValueCells, SetLightProbeCellWalk(&WalkLightProbeValueCells));
+        EXPECT_EQ(&UpdateLightProbeProxyVolumes, GetRendererFrameRefreshSteps().updateLightProbeProxyVolumes);
+        EXPECT_EQ(&InitializeLightProbeProxyVolumeManager, GetLightingStartupHooks().initializeLightProbeProxyVolumes);
+        host.Remove();
+    }
+    const RendererProbeHooks after = SetRendererProbeHooks(before);
+    EXPECT_EQ(reflection, after.chooseReflectionProbes);
+    EXPECT_EQ(nullptr, after.locateInLightProbes);
+    EXPECT_EQ(nullptr, SetLightProbeCellWalk(nullptr));
+    EXPECT_EQ(nullptr, GetRendererFrameRefreshSteps().updateLightProbeProxyVolumes);
+    EXPECT_EQ(nullptr, GetLightingStartupHooks().initializeLightProbeProxyVolumes);
 }
