@@ -2,10 +2,12 @@
 // hand-over, and the change reports that reach the managed SendEvents through the scripting bridge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Lighting/Bindings/CullingGroupBindings.h"
 #include "Runtime/Graphics/Lighting/CullingGroups/CullingGroup.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
@@ -202,4 +204,24 @@ TEST_F(CullingGroupBindingsTest, GroupsWithoutAManagedObjectAreNotReported)
     CullCullingGroups(5, kBox, 6, JobFence());
     EXPECT_TRUE(s_Calls.empty());
     EXPECT_TRUE(group.IsVisible(0));
+}
+
+// After a camera's cull: that camera's planes and instance ID.
+TEST_F(CullingGroupBindingsTest, TheCameraCullStepUsesTheCamerasPlanesAndID)
+{
+    Sphere spheres[2] = {Sphere(Vector3f(0, 0, 3), 0.5f), Sphere(Vector3f(0, 0, -3), 0.5f)};
+    KestromObject* managed = NewManagedGroup(spheres, 2);
+    CullResults results;
+    std::copy(kBox, kBox + 6, results.m_SceneCullingParameters.cullingPlanes);
+    results.m_SceneCullingParameters.coreValues[1] = 5;
+    CullCullingGroupsAfterCameraCulling(results);
+    ASSERT_EQ(2u, s_Calls.size());
+    ASSERT_EQ(1u, s_Calls[0].records.size());
+    EXPECT_EQ(0, s_Calls[0].records[0].index);
+    results.m_SceneCullingParameters.coreValues[1] = 6; // another camera: no report, visibility cleared
+    s_Calls.clear();
+    CullCullingGroupsAfterCameraCulling(results);
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_FALSE(NativeGroupOf(managed)->IsVisible(0));
+    CullingGroup_CUSTOM_Dispose(managed);
 }

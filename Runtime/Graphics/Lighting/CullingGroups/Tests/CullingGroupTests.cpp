@@ -11,6 +11,9 @@
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Graphics/Lighting/Culling/Tests/LightingLogCapture.h"
 #include "Runtime/Graphics/Lighting/CullingGroups/CullingGroup.h"
+#include "Runtime/Graphics/Lighting/Lights/TestSupport/LightWorld.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 
 namespace
 {
@@ -346,4 +349,26 @@ TEST_F(CullingGroupTest, GroupsHandedOverFromAnotherThreadGoAtTheNextCull)
     DestroyCullingGroupLater(late);
     CleanupCullingGroups();
     InitializeCullingGroups();
+}
+
+// While the reference transform lives its position replaces the point; once it is destroyed the point
+// counts again.
+TEST_F(CullingGroupTest, DistancesFromTheReferenceTransformWhileItLives)
+{
+    LightWorld world;
+    GameObject* reference = LightWorld::NewGameObject(Vector3f(0, 0, 50));
+    Sphere spheres[1] = {Sphere(Vector3f(0, 0, 48), 0.0f)};
+    CullingGroup group;
+    group.SetTargetCamera(kCamera);
+    group.SetBoundingSpheres(spheres, 1);
+    const float bands[1] = {10.0f};
+    group.SetDistanceBands(bands, 1);
+    group.SetDistanceReferencePoint(Vector3f(0, 0, 0));
+    group.SetDistanceReferenceTransform(static_cast<Transform*>(reference->GetTransformComponent()));
+    AddCullingGroup(group);
+    Cull();
+    EXPECT_EQ(0, group.GetDistance(0)); // 2 from the transform
+    DestroyObjectImmediate(reference, false);
+    Cull();
+    EXPECT_EQ(1, group.GetDistance(0)); // 48 from the point
 }
