@@ -207,21 +207,7 @@ private:
             LogMessageOnce(text, kLogModeError, material->GetInstanceID());
             return -1;
         }
-        if ((mesh->GetStateFlags() & (Mesh::kVertexDataChanged | Mesh::kIndexDataChanged)) != 0)
-            mesh->UpdateGPUBuffers();
-        void* memory = m_Queue.GetMainThreadScratch().Allocate(int32_t(sizeof(MeshDrawData)));
-        if (memory == nullptr)
-            return -1;
-        const int32_t index = m_Queue.AddNode();
-        if (index < 0)
-            return -1;
-        MeshDrawData* data = new (memory) MeshDrawData();
-        MeshDrawData::Create(*data, *mesh, nullptr, 0);
-        RenderNode& node = m_Queue.GetNode(index);
-        node.m_CustomData = data;
-        node.m_DrawCallback = &DrawMeshRenderNode;
-        node.m_CleanupCallback = &ReleaseMeshRenderNodeData;
-        return index;
+        return AddMeshDrawNode(m_Queue, *mesh);
     }
 
     void SaveState()
@@ -907,6 +893,25 @@ private:
     int32_t m_ShadowMapFilter = 0;
 };
 
+int32_t AddMeshDrawNode(RenderNodeQueue& queue, Mesh& mesh)
+{
+    if ((mesh.GetStateFlags() & (Mesh::kVertexDataChanged | Mesh::kIndexDataChanged)) != 0)
+        mesh.UpdateGPUBuffers();
+    void* memory = queue.GetMainThreadScratch().Allocate(int32_t(sizeof(MeshDrawData)));
+    if (memory == nullptr)
+        return -1;
+    const int32_t index = queue.AddNode();
+    if (index < 0)
+        return -1;
+    MeshDrawData* data = new (memory) MeshDrawData();
+    MeshDrawData::Create(*data, mesh, nullptr, 0);
+    RenderNode& node = queue.GetNode(index);
+    node.m_CustomData = data;
+    node.m_DrawCallback = &DrawMeshRenderNode;
+    node.m_CleanupCallback = &ReleaseMeshRenderNodeData;
+    return index;
+}
+
 void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, PassContext& context, RenderNodeQueue& queue,
                                      uint32_t flags, RenderCommandTempRTList* temporaries)
 {
@@ -915,4 +920,7 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, PassContext
     buffer.m_ActiveTempRTs = temporaries != nullptr ? temporaries : &buffer.m_OwnTempRTs;
     RenderCommandExecution execution(buffer, context, queue, flags);
     execution.Run();
+    // A caller's list need not outlive the call: the buffer keeps no pointer to it.
+    if (temporaries != nullptr)
+        buffer.m_ActiveTempRTs = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Lighting/Lights/RenderingCommandBufferList.h"
 
 class Material;
+class Mesh;
 class PassContext;
 class RenderNodeQueue;
 class RenderTexture;
@@ -41,6 +42,11 @@ struct RenderCommandTempRT
     RenderTexture* texture;
 };
 typedef dynamic_array<RenderCommandTempRT> RenderCommandTempRTList;
+
+// A node that draws the mesh as it is now from its own mesh record in the queue's scratch pages,
+// with no material or properties of its own: what a mesh draw entry becomes. -1 when the queue
+// has no room.
+int32_t AddMeshDrawNode(RenderNodeQueue& queue, Mesh& mesh);
 
 enum : uint32_t
 {

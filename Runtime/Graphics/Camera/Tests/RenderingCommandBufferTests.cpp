@@ -585,3 +585,26 @@ TEST_F(RenderingCommandBufferTest, ACopySharesPropertyBlocksAndKeepsTheRecords)
     EXPECT_TRUE(m_Buffer->GetStream().empty());
     block->Release();
 }
+
+TEST_F(RenderingCommandBufferTest, AMultiTargetWithOneMissingColourSetsNoTargets)
+{
+    RenderTextureDesc desc;
+    desc.width = desc.height = 32;
+    RenderTexture* target = GetTemporaryRenderTexturePool().GetTemporary(desc);
+    ASSERT_NE(target, nullptr);
+    const int32_t index = m_Buffer->AddRenderTexture(target->GetInstanceID());
+    const int32_t missing = GetPropertyNameID("_Missing");
+    for (bool bothFound : {false, true})
+    {
+        m_Buffer->GetStream().clear();
+        RenderCommandStreamWriter writer = Writer();
+        writer.Begin(kRenderCommandSetRenderTargetMulti).Int(2).Ints({index, bothFound ? index : -1, 0, 0, 0, 0, 0, 0});
+        writer.Zeros(32).Ints({-1, bothFound ? -1 : missing, -1, -1, -1, -1, -1, -1}).Ints({index, 0, -1, 0, -1, 0});
+        Execute(kRenderCommandExecuteNoRestore);
+        EXPECT_EQ(GetRenderTextureFromSurface(0), bothFound ? target : nullptr) << bothFound;
+        RenderTexture::ActivateAsTarget(nullptr);
+    }
+    EXPECT_TRUE(m_Log.Contains("CommandBuffer: temporary render texture _Missing not found while executing Test buffer "
+                               "(SetRenderTarget color buffer)"));
+    GetTemporaryRenderTexturePool().Release(target);
+}
