@@ -122,10 +122,14 @@ int32_t LightShadowMapEventMask(int lightType)
 {
     switch (lightType)
     {
-    case kLightTypePoint: return 63;
-    case kLightTypeDirectional: return 960;
-    case kLightTypeSpot: return 1024;
-    default: return 0;
+    case kLightTypePoint:
+        return 63;
+    case kLightTypeDirectional:
+        return 960;
+    case kLightTypeSpot:
+        return 1024;
+    default:
+        return 0;
     }
 }
 
@@ -133,10 +137,14 @@ int32_t LightShadowPassEventMask(int lightType, int faceOrCascade)
 {
     switch (lightType)
     {
-    case kLightTypePoint: return faceOrCascade >= 0 && faceOrCascade < 6 ? 1 << faceOrCascade : 0;
-    case kLightTypeDirectional: return faceOrCascade >= 0 && faceOrCascade < 4 ? 64 << faceOrCascade : 0;
-    case kLightTypeSpot: return 1024;
-    default: return 0;
+    case kLightTypePoint:
+        return faceOrCascade >= 0 && faceOrCascade < 6 ? 1 << faceOrCascade : 0;
+    case kLightTypeDirectional:
+        return faceOrCascade >= 0 && faceOrCascade < 4 ? 64 << faceOrCascade : 0;
+    case kLightTypeSpot:
+        return 1024;
+    default:
+        return 0;
     }
 }
 

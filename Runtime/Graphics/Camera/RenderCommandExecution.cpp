@@ -48,7 +48,7 @@ constexpr int32_t kMaxRandomWriteSlots = 8;
 constexpr int32_t kMaxTemporarySize = 16384;
 constexpr int32_t kMaxSampleCount = 8;
 
-const char* const kDrawNames[] = {"DrawRenderer",      "DrawMesh",          "DrawProcedural",
+const char* const kDrawNames[] = {"DrawRenderer",           "DrawMesh",          "DrawProcedural",
                                   "DrawProceduralIndirect", "DrawMeshInstanced", "DrawMeshInstancedIndirect"};
 
 const RuntimeSubShader* ActiveSubShader(const Shader* shader)
@@ -71,8 +71,7 @@ const char* PropertyNameText(int32_t nameID)
 class RenderCommandExecution
 {
 public:
-    RenderCommandExecution(RenderingCommandBuffer& buffer, PassContext& context, RenderNodeQueue& queue,
-                           uint32_t flags)
+    RenderCommandExecution(RenderingCommandBuffer& buffer, PassContext& context, RenderNodeQueue& queue, uint32_t flags)
         : m_Buffer(buffer), m_Context(context), m_Queue(queue), m_Device(GetGfxDevice()), m_Flags(flags)
     {
     }
@@ -187,14 +186,15 @@ private:
         Material* material = hasMaterial ? m_Buffer.m_Materials[size_t(entry.materialIndex)] : nullptr;
         if (material == nullptr)
             return -1;
-        Object* rendererObject = entry.rendererInstanceID != 0 ? Object::IDToPointer(entry.rendererInstanceID) : nullptr;
+        Object* rendererObject =
+            entry.rendererInstanceID != 0 ? Object::IDToPointer(entry.rendererInstanceID) : nullptr;
         if (Renderer* renderer = dynamic_object_cast<Renderer>(rendererObject))
         {
             renderer->UpdateTransformInfoIfDirty();
             return renderer->FlattenToRenderNode(m_Queue, 0.0f);
         }
-        Mesh* mesh = entry.meshInstanceID != 0 ? dynamic_object_cast<Mesh>(Object::IDToPointer(entry.meshInstanceID))
-                                               : nullptr;
+        Mesh* mesh =
+            entry.meshInstanceID != 0 ? dynamic_object_cast<Mesh>(Object::IDToPointer(entry.meshInstanceID)) : nullptr;
         if (mesh == nullptr)
             return -1;
         if ((entry.flags & RenderCommandDrawEntry::kFlagInstanced) != 0 && !material->GetEnableInstancingVariants())
@@ -301,46 +301,75 @@ private:
     {
         switch (m_Kind)
         {
-        case kRenderCommandDrawRenderer: return DrawRenderer();
-        case kRenderCommandDrawMesh: return DrawMesh();
+        case kRenderCommandDrawRenderer:
+            return DrawRenderer();
+        case kRenderCommandDrawMesh:
+            return DrawMesh();
         case kRenderCommandDrawProcedural:
-        case kRenderCommandDrawProceduralIndirect: return DrawProcedural(m_Kind == kRenderCommandDrawProceduralIndirect);
-        case kRenderCommandDrawMeshInstanced: return DrawMeshInstanced(false);
-        case kRenderCommandDrawMeshInstancedIndirect: return DrawMeshInstanced(true);
+        case kRenderCommandDrawProceduralIndirect:
+            return DrawProcedural(m_Kind == kRenderCommandDrawProceduralIndirect);
+        case kRenderCommandDrawMeshInstanced:
+            return DrawMeshInstanced(false);
+        case kRenderCommandDrawMeshInstancedIndirect:
+            return DrawMeshInstanced(true);
         case kRenderCommandSetComputeValueParam:
         case kRenderCommandSetComputeTextureParam:
         case kRenderCommandSetComputeBufferParam:
-        case kRenderCommandDispatchCompute: return ComputeCommand();
-        case kRenderCommandSetRenderTarget: return SetRenderTarget();
-        case kRenderCommandSetRenderTargetMulti: return SetRenderTargetMulti();
-        case kRenderCommandSetRandomWriteTarget: return SetRandomWriteTarget();
-        case kRenderCommandClearRandomWriteTargets: m_Device.ClearRandomWriteTargets(); return true;
+        case kRenderCommandDispatchCompute:
+            return ComputeCommand();
+        case kRenderCommandSetRenderTarget:
+            return SetRenderTarget();
+        case kRenderCommandSetRenderTargetMulti:
+            return SetRenderTargetMulti();
+        case kRenderCommandSetRandomWriteTarget:
+            return SetRandomWriteTarget();
+        case kRenderCommandClearRandomWriteTargets:
+            m_Device.ClearRandomWriteTargets();
+            return true;
         case kRenderCommandSetViewport:
             m_Device.SetViewport(RectInt(Int(0), Int(4), Int(8), Int(12)));
             return true;
-        case kRenderCommandCopyTexture: return CopyTextureCommand();
-        case kRenderCommandBlit: return Blit();
+        case kRenderCommandCopyTexture:
+            return CopyTextureCommand();
+        case kRenderCommandBlit:
+            return Blit();
         case kRenderCommandClearRenderTarget:
             m_Device.Clear(uint32_t(Int(16)), ColorRGBA(Float(0), Float(4), Float(8), Float(12)), Float(20),
                            uint32_t(Int(24)));
             return true;
-        case kRenderCommandGetTempRT: return GetTempRT();
-        case kRenderCommandReleaseTempRT: return ReleaseTempRT();
-        case kRenderCommandSetGlobalFloat: m_Context.GetProperties().SetFloat(Int(0), 0, Float(4)); return true;
-        case kRenderCommandSetGlobalVector: return SetGlobalVector();
-        case kRenderCommandSetGlobalMatrix: return SetGlobalMatrix();
-        case kRenderCommandSetGlobalTexture: return SetGlobalTexture();
+        case kRenderCommandGetTempRT:
+            return GetTempRT();
+        case kRenderCommandReleaseTempRT:
+            return ReleaseTempRT();
+        case kRenderCommandSetGlobalFloat:
+            m_Context.GetProperties().SetFloat(Int(0), 0, Float(4));
+            return true;
+        case kRenderCommandSetGlobalVector:
+            return SetGlobalVector();
+        case kRenderCommandSetGlobalMatrix:
+            return SetGlobalMatrix();
+        case kRenderCommandSetGlobalTexture:
+            return SetGlobalTexture();
         case kRenderCommandSetGlobalBuffer:
             m_Context.GetProperties().SetBuffer(Int(0), uint32_t(Int(4)), 0);
             return true;
-        case kRenderCommandSetGlobalFloatArray: return SetGlobalArray(kShaderPropFloat);
-        case kRenderCommandSetGlobalVectorArray: return SetGlobalArray(kShaderPropVector);
-        case kRenderCommandSetGlobalMatrixArray: return SetGlobalArray(kShaderPropMatrix);
-        case kRenderCommandSetKeyword: return SetKeyword();
-        case kRenderCommandSetViewProjectionMatrices: return SetViewProjectionMatrices();
-        case kRenderCommandSetDepthBias: m_Device.SetUserDepthBias(Float(0), Float(4)); return true;
-        case kRenderCommandSetShadowSamplingMode: return SetShadowSamplingMode();
-        default: return AddressCommand();
+        case kRenderCommandSetGlobalFloatArray:
+            return SetGlobalArray(kShaderPropFloat);
+        case kRenderCommandSetGlobalVectorArray:
+            return SetGlobalArray(kShaderPropVector);
+        case kRenderCommandSetGlobalMatrixArray:
+            return SetGlobalArray(kShaderPropMatrix);
+        case kRenderCommandSetKeyword:
+            return SetKeyword();
+        case kRenderCommandSetViewProjectionMatrices:
+            return SetViewProjectionMatrices();
+        case kRenderCommandSetDepthBias:
+            m_Device.SetUserDepthBias(Float(0), Float(4));
+            return true;
+        case kRenderCommandSetShadowSamplingMode:
+            return SetShadowSamplingMode();
+        default:
+            return AddressCommand();
         }
     }
 
@@ -370,9 +399,8 @@ private:
         }
         for (int p = first; p < last; ++p)
         {
-            const int channels =
-                Material::SetPassWithSharedData(*data, m_Context, shader, *subShader->GetPass(p), nullptr, nullptr,
-                                                nullptr);
+            const int channels = Material::SetPassWithSharedData(*data, m_Context, shader, *subShader->GetPass(p),
+                                                                 nullptr, nullptr, nullptr);
             if (channels != -1)
                 draw(channels);
         }
@@ -448,8 +476,8 @@ private:
             return false;
         if (m_Buffer.m_MaterialSharedData[size_t(materialIndex)] == nullptr)
             return true;
-        if (!indirect && (!CheckRange("vertex count", Int(76), 0, 1 << 24) ||
-                          !CheckRange("instance count", Int(80), 0, 1 << 24)))
+        if (!indirect &&
+            (!CheckRange("vertex count", Int(76), 0, 1 << 24) || !CheckRange("instance count", Int(80), 0, 1 << 24)))
             return false;
         SetWorldMatrixAndType(Matrix(0), 1);
         ShaderPropertySheet* properties = Block(block);
@@ -489,8 +517,8 @@ private:
                     {
                         MeshDrawBuffers buffers;
                         MeshDrawRange range;
-                        if (data == nullptr ||
-                            !MeshDrawData::GetSubMeshDrawRange(*data, uint32_t(channels), subMesh, buffers, range, false))
+                        if (data == nullptr || !MeshDrawData::GetSubMeshDrawRange(*data, uint32_t(channels), subMesh,
+                                                                                  buffers, range, false))
                             return;
                         if (properties != nullptr)
                             m_Device.SetShaderPropertiesShared(*properties);
@@ -536,8 +564,9 @@ private:
             if (texture != nullptr || type == kRenderCommandTargetCameraCurrent)
                 return true;
             char text[512];
-            snprintf(text, sizeof(text), "CommandBuffer: built-in render texture type %i not found while executing %s (%s)",
-                     type, m_Buffer.m_Name.c_str(), label);
+            snprintf(text, sizeof(text),
+                     "CommandBuffer: built-in render texture type %i not found while executing %s (%s)", type,
+                     m_Buffer.m_Name.c_str(), label);
             LogMessageOnce(text, kLogModeWarning);
             return false;
         }
@@ -658,14 +687,21 @@ private:
             return true;
         switch (Int(64))
         {
-        case 1: CopyTexture(source, destination); break;
-        case 2: CopyTextureElement(source, Int(12), destination, Int(48)); break;
-        case 3: CopyTextureMip(source, Int(12), Int(16), destination, Int(48), Int(52)); break;
+        case 1:
+            CopyTexture(source, destination);
+            break;
+        case 2:
+            CopyTextureElement(source, Int(12), destination, Int(48));
+            break;
+        case 3:
+            CopyTextureMip(source, Int(12), Int(16), destination, Int(48), Int(52));
+            break;
         case 4:
             CopyTextureRegion(source, Int(12), Int(16), Int(20), Int(24), Int(28), Int(32), destination, Int(48),
                               Int(52), Int(56), Int(60));
             break;
-        default: break;
+        default:
+            break;
         }
         return true;
     }

@@ -70,16 +70,26 @@ inline bool IsAddressRenderCommand(int32_t kind)
 inline size_t RenderCommandPayloadSize(int32_t kind, size_t& elementSize)
 {
     static const uint16_t kSizes[kRenderCommandKindCount] = {
-        12, 80, 88, 88, 16, 24, 12, 24, 16, 28, 24, 24, 124, 8,  16, 0,  16, 68, 48, 28,
-        56, 4,  8,  20, 68, 16, 8,  8,  8,  8,  8,  132, 8,  16, 16, 8,  8,  24, 48, 16,
+        12, 80, 88, 88, 16, 24, 12, 24, 16, 28, 24, 24,  124, 8,  16, 0, 16, 68, 48, 28,
+        56, 4,  8,  20, 68, 16, 8,  8,  8,  8,  8,  132, 8,   16, 16, 8, 8,  24, 48, 16,
     };
     switch (kind)
     {
-    case kRenderCommandSetComputeValueParam: elementSize = 1; break;
-    case kRenderCommandSetGlobalFloatArray: elementSize = 4; break;
-    case kRenderCommandSetGlobalVectorArray: elementSize = 16; break;
-    case kRenderCommandSetGlobalMatrixArray: elementSize = 64; break;
-    default: elementSize = 0; break;
+    case kRenderCommandSetComputeValueParam:
+        elementSize = 1;
+        break;
+    case kRenderCommandSetGlobalFloatArray:
+        elementSize = 4;
+        break;
+    case kRenderCommandSetGlobalVectorArray:
+        elementSize = 16;
+        break;
+    case kRenderCommandSetGlobalMatrixArray:
+        elementSize = 64;
+        break;
+    default:
+        elementSize = 0;
+        break;
     }
     return kSizes[kind];
 }

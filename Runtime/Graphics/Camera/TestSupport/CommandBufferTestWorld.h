@@ -9,20 +9,20 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
+#include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture/TestSupport/RenderTextureTestSupport.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
-#include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
-#include "Runtime/Objects/BaseClasses/NamedObject.h"
-#include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 class CommandBufferTestWorld
 {
@@ -94,9 +94,8 @@ private:
     // One sub-shader with a pass per light mode, programs the null device takes, reading positions.
     static Shader* MakeShader(const std::vector<const char*>& lightModes)
     {
-        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassTypeRecord(),
-                                                              Shader::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                              kCreateObjectDefault));
+        Shader* shader = static_cast<Shader*>(Object::Produce(
+            Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
         SerializedShader& form = shader->GetParsedForm();
         form.m_Name = "CommandBufferWorld/Shader";
         SerializedSubShader subShader;

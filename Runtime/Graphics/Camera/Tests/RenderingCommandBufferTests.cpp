@@ -78,8 +78,7 @@ TEST(RenderCommandStreamLayout, RecordsLieWhereTheLayoutPutsThem)
     };
     const Case cases[] = {
         {"DrawRenderer: sub-mesh low half, pass high half",
-         [](RenderCommandStreamWriter& w) { w.DrawRenderer(1, 5, 0xFFFF, 2); },
-         "00000000 01000000 0500ffff 02000000"},
+         [](RenderCommandStreamWriter& w) { w.DrawRenderer(1, 5, 0xFFFF, 2); }, "00000000 01000000 0500ffff 02000000"},
         {"SetGlobalFloat", [](RenderCommandStreamWriter& w) { w.SetGlobalFloat(7, 1.0f); },
          "16000000 07000000 0000803f"},
         {"SetGlobalVector", [](RenderCommandStreamWriter& w) { w.SetGlobalVector(3, 1.0f, 2.0f, 0.5f, -1.0f); },
@@ -91,8 +90,11 @@ TEST(RenderCommandStreamLayout, RecordsLieWhereTheLayoutPutsThem)
          "0b000000 00000000 00000000 ffffffff 01000000 04000000 02000000"},
         {"SetDepthBias", [](RenderCommandStreamWriter& w) { w.SetDepthBias(2.0f, -1.0f); },
          "20000000 00000040 000080bf"},
-        {"SetGlobalFloatArray: count then values", [](RenderCommandStreamWriter& w)
-         { w.SetGlobalFloatArray(9, {1.0f, 2.0f}); }, "1b000000 09000000 02000000 0000803f 00000040"},
+        {"SetGlobalFloatArray: count then values",
+         [](RenderCommandStreamWriter& w) {
+             w.SetGlobalFloatArray(9, {1.0f, 2.0f});
+         },
+         "1b000000 09000000 02000000 0000803f 00000040"},
         {"PluginEvent: address payload at the next 8-byte boundary",
          [](RenderCommandStreamWriter& w) { w.PluginEvent(0x1122334455667788ull, 3); },
          "22000000 00000000 88776655 44332211 03000000 00000000"},
@@ -209,7 +211,10 @@ protected:
     }
     int32_t MaterialIndex() { return m_Buffer->AddMaterial(m_Material->GetInstanceID()); }
     RenderCommandStreamWriter Writer() { return RenderCommandStreamWriter(m_Buffer->GetStream()); }
-    void Execute(uint32_t flags = 0) { RenderingCommandBuffer::Execute(*m_Buffer, *m_Context, m_Queue, flags, nullptr); }
+    void Execute(uint32_t flags = 0)
+    {
+        RenderingCommandBuffer::Execute(*m_Buffer, *m_Context, m_Queue, flags, nullptr);
+    }
     // The first index a recorded draw starts at (one range per draw here).
     uint32_t FirstByteOfDraw(size_t draw) const { return m_Device.draws[draw].ranges[0].firstIndexByte; }
     size_t CountMessages(const std::string& text) const
@@ -466,27 +471,29 @@ TEST_F(RenderingCommandBufferTest, MalformedRecordsEndTheWalkWithTheirKindAndOff
          "command 0 at offset 136 names material 1 of 1"},
         {"draw entry index", [](RenderCommandStreamWriter& w) { w.DrawRenderer(0, 0, 0, 9); },
          "command 0 at offset 136 names draw entry 9 of 1"},
-        {"property block index", [](RenderCommandStreamWriter& w)
-         { w.DrawMesh(Matrix4x4f::identity, 0, 0, 0, 7, 0); }, "command 1 at offset 136 names property block 7 of 0"},
+        {"property block index", [](RenderCommandStreamWriter& w) { w.DrawMesh(Matrix4x4f::identity, 0, 0, 0, 7, 0); },
+         "command 1 at offset 136 names property block 7 of 0"},
         {"texture index", [](RenderCommandStreamWriter& w) { w.SetGlobalTexture(5, 5, -1, -1); },
          "command 25 at offset 136 names texture 5 of 1"},
         {"render texture index", [](RenderCommandStreamWriter& w) { w.SetRenderTarget(3, 0, -1); },
          "command 11 at offset 136 names render texture 3 of 0"},
-        {"more than eight colours", [](RenderCommandStreamWriter& w)
-         { w.Begin(kRenderCommandSetRenderTargetMulti).Int(9).Zeros(120); },
+        {"more than eight colours",
+         [](RenderCommandStreamWriter& w) { w.Begin(kRenderCommandSetRenderTargetMulti).Int(9).Zeros(120); },
          "command 12 at offset 136 asks for 9 colour targets (at most 8)"},
-        {"array count beyond the bytes", [](RenderCommandStreamWriter& w)
-         { w.Begin(kRenderCommandSetGlobalFloatArray).Int(5).Int(1000).Float(1.0f); },
+        {"array count beyond the bytes",
+         [](RenderCommandStreamWriter& w) { w.Begin(kRenderCommandSetGlobalFloatArray).Int(5).Int(1000).Float(1.0f); },
          "command 27 at offset 136 has a count of 1000 beyond the 16 bytes left"},
-        {"negative array count", [](RenderCommandStreamWriter& w)
-         { w.Begin(kRenderCommandSetGlobalVectorArray).Int(5).Int(-1); },
+        {"negative array count",
+         [](RenderCommandStreamWriter& w) { w.Begin(kRenderCommandSetGlobalVectorArray).Int(5).Int(-1); },
          "command 28 at offset 136 has a count of -1 beyond the 12 bytes left"},
         {"keyword index", [](RenderCommandStreamWriter& w) { w.SetKeyword(256, true); },
          "command 30 at offset 136 has keyword 256 outside 0..255"},
-        {"built-in vector", [](RenderCommandStreamWriter& w)
+        {"built-in vector",
+         [](RenderCommandStreamWriter& w)
          { w.SetGlobalVector(int32_t(kPropertyNameBuiltinVector) | int32_t(kBuiltinVectorCount), 0, 0, 0, 0); },
          "command 23 at offset 136 names built-in vector 114 of 114"},
-        {"built-in matrix", [](RenderCommandStreamWriter& w)
+        {"built-in matrix",
+         [](RenderCommandStreamWriter& w)
          { w.SetGlobalMatrix(int32_t(uint32_t(kPropertyNameBuiltinMatrix) | 22u), Matrix4x4f::identity); },
          "command 24 at offset 136 names built-in matrix 22 of 22"},
     };
