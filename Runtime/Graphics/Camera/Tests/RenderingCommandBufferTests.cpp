@@ -615,3 +615,37 @@ TEST_F(RenderingCommandBufferTest, AMultiTargetWithOneMissingColourSetsNoTargets
                                "(SetRenderTarget color buffer)"));
     GetTemporaryRenderTexturePool().Release(target);
 }
+
+// Only a shadow map (format 3) changes its sampling; the last one changed gets sampling mode 0 and
+// its filter back after the walk.
+TEST_F(RenderingCommandBufferTest, ShadowSamplingModeIsPutBackAfterTheWalk)
+{
+    RenderTextureDesc desc;
+    desc.width = desc.height = 32;
+    desc.colorFormat = 3;
+    RenderTexture* shadowMap = GetTemporaryRenderTexturePool().GetTemporary(desc);
+    desc.colorFormat = 0;
+    RenderTexture* colour = GetTemporaryRenderTexturePool().GetTemporary(desc);
+    ASSERT_NE(shadowMap, nullptr);
+    ASSERT_NE(colour, nullptr);
+    shadowMap->SetFilterMode(1);
+    colour->SetShadowSamplingMode(2);
+    const int32_t shadowIndex = m_Buffer->AddRenderTexture(shadowMap->GetInstanceID());
+    const int32_t colourIndex = m_Buffer->AddRenderTexture(colour->GetInstanceID());
+    Writer()
+        .Begin(kRenderCommandSetShadowSamplingMode)
+        .Ints({shadowIndex, 0, -1, 1})
+        .Begin(kRenderCommandSetShadowSamplingMode)
+        .Ints({colourIndex, 0, -1, 1});
+    Execute(kRenderCommandExecuteNoRestore);
+    EXPECT_EQ(shadowMap->GetShadowSamplingMode(), 1);
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 0) << "mode 1 samples with point filtering";
+    EXPECT_EQ(colour->GetShadowSamplingMode(), 2) << "not a shadow map";
+
+    shadowMap->SetFilterMode(1);
+    Execute();
+    EXPECT_EQ(shadowMap->GetShadowSamplingMode(), 0);
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 1) << "the filter it had before the command";
+    GetTemporaryRenderTexturePool().Release(shadowMap);
+    GetTemporaryRenderTexturePool().Release(colour);
+}
