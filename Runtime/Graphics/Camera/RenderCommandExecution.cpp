@@ -166,7 +166,8 @@ private:
             target = nullptr;
         RenderManager* manager = GetRenderManager();
         if (Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
-            m_Buffer.m_BuiltinTargets[kRenderCommandTargetCameraCurrent] = camera->GetCurrentTargetTexture();
+            for (int type = 0; type < kRenderCommandBuiltinTargetCount; ++type)
+                m_Buffer.m_BuiltinTargets[type] = camera->GetBuiltinRenderTexture(type);
     }
 
     void BuildEntryNodes()

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraCommandBuffers.h"
+#include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
@@ -567,10 +568,10 @@ TEST_F(RenderingCommandBufferTest, EventMasksPickTheBuffersThatRun)
     GetSceneRenderLoopSteps().fireCameraEvent(*camera, kCameraEventAfterEverything, m_Queue);
     EXPECT_EQ(GlobalFloat("_Ran"), 1.0f);
     EXPECT_EQ(GlobalFloat("_Never"), -1.0f);
-    RemoveCameraCommandBuffers(camera->GetInstanceID());
-    EXPECT_EQ(GetCameraCommandBuffers(camera->GetInstanceID(), false), nullptr);
-    EXPECT_EQ(m_Buffer->GetRefCount(), 2) << "the light list's reference and the test's";
+    const int32_t cameraID = camera->GetInstanceID();
     Destroy(camera);
+    EXPECT_EQ(GetCameraCommandBuffers(cameraID, false), nullptr) << "a destroyed camera's lists go with it";
+    EXPECT_EQ(m_Buffer->GetRefCount(), 2) << "the light list's reference and the test's";
 }
 
 TEST_F(RenderingCommandBufferTest, ACopySharesPropertyBlocksAndKeepsTheRecords)
@@ -648,4 +649,41 @@ TEST_F(RenderingCommandBufferTest, ShadowSamplingModeIsPutBackAfterTheWalk)
     EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 1) << "the filter it had before the command";
     GetTemporaryRenderTexturePool().Release(shadowMap);
     GetTemporaryRenderTexturePool().Release(colour);
+}
+
+// With a current camera the built-in target types are its textures (type 5: the current stack's
+// temporary slot); a type with nothing behind it is reported and changes no target.
+TEST_F(RenderingCommandBufferTest, BuiltinTargetsAreTheCurrentCamerasTextures)
+{
+    InstallCameraStackHooks();
+    Camera* camera = NewCameraOnGameObject();
+    CameraTargetScope scope(*camera);
+    RenderTexture* slot = GetCurrentCameraStack()->GetTemporaryBuiltin(5, 32, 32, 0, 0, 0, 1, 0);
+    ASSERT_NE(slot, nullptr);
+    for (int32_t type : {5, 6})
+    {
+        m_Buffer->GetStream().clear();
+        Writer().SetRenderTarget(-1, type, -1);
+        Execute(kRenderCommandExecuteNoRestore);
+        EXPECT_EQ(GetRenderTextureFromSurface(0), type == 5 ? slot : nullptr) << type;
+        RenderTexture::ActivateAsTarget(nullptr);
+    }
+    EXPECT_TRUE(m_Log.Contains(
+        "CommandBuffer: built-in render texture type 6 not found while executing Test buffer (SetRenderTarget)"));
+}
+
+// The temporaries a camera's buffers got during its render go back to the pool with the camera's
+// frame resources.
+TEST_F(RenderingCommandBufferTest, ACamerasFrameResourcesTakeItsBuffersTemporaries)
+{
+    Writer().GetTempRT(GetPropertyNameID("_CameraTemp"), 16, 16);
+    Camera* camera = NewCameraOnGameObject();
+    GetCameraCommandBuffers(camera->GetInstanceID(), true)->Add(kCameraEventAfterEverything, *m_Buffer);
+    GetSceneRenderLoopSteps().fireCameraEvent(*camera, kCameraEventAfterEverything, m_Queue);
+    ASSERT_EQ(m_Buffer->GetOwnTempRTs().size(), 1u);
+    const int32_t temporary = m_Buffer->GetOwnTempRTs()[0].texture->GetInstanceID();
+    camera->ReleaseFrameResources(nullptr);
+    EXPECT_TRUE(m_Buffer->GetOwnTempRTs().empty());
+    EXPECT_FALSE(GetTemporaryRenderTexturePool().IsInUse(temporary));
+    Destroy(camera);
 }
