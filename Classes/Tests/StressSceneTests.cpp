@@ -128,7 +128,7 @@ TEST_F(StressSceneTest, FrameThreeHundredIsTheSameOnEveryWorkerCountAndDevice)
 
 // The scene with three job workers for 120 frames ends cleanly; under the sanitizer builds (ThreadSanitizer
 // through scripts/tsan) the player is built with them, and any report fails the run.
-TEST_F(StressSceneTest, HundredTwentyFramesOnThreeJobWorkersEndCleanly)
+TEST_F(StressSceneTest, ThreeJobWorkerRunOfHundredTwentyFramesEndsCleanly)
 {
     const std::string run = Player("-headless -screen 64x64 -frames 120 -job-worker-count 3");
     const std::vector<RunOutput> output = RunSideBySide({run});
