@@ -1,0 +1,36 @@
+#pragma once
+// The demo bundle for the player benchmarks, written once per process into a new temporary folder by a
+// child process: registering the classes to author the data would leave them registered before the
+// player's own engine start.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Tools/DemoDataBuilder/DemoData.h"
+
+// pattern: the folder's name, ending in XXXXXX; withStressScene as the builder's "-stress".
+inline std::string WriteBenchmarkBundle(const char* pattern, bool withStressScene)
+{
+    std::string folder = pattern;
+    if (mkdtemp(folder.data()) == nullptr)
+        abort();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        RegisterAllClasses();
+        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+        InitializeManagerTypeTable();
+        _exit(WriteDemoBundle(folder, withStressScene) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        abort();
+    return folder;
+}
