@@ -5,16 +5,19 @@
 // demo bundle carries no scripts, so once the scene is in the test gives every piece a recording
 // script; the camera's ray under the mouse comes from the scene's real camera and the 2D ray cast
 // from the real 2D physics query (the camera's other answers are the stand-in's, set from the
-// scene's camera). The run is a child process of its own: a process starts the core once.
+// scene's camera). The same run counts what the scene holds as it comes in. It is a child process of
+// its own: a process starts the core once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,14 @@
 #include "Classes/PlayerShell.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/PhysicsQuery2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/SpringJoint2D.h"
+#include "Modules/TextRendering/TextMesh.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
@@ -54,6 +63,40 @@ struct TestClasses
     Camera* camera = nullptr;
 };
 TestClasses* s_Test = nullptr;
+// What the scene held when it came in, one "name count" a line.
+std::string s_Contents;
+
+template <class T> size_t CountOf()
+{
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    Object::FindAllInstanceIDsOfType(T::GetClassTypeRecord(), ids, false);
+    return ids.size();
+}
+
+void RecordContents()
+{
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    Object::FindAllInstanceIDsOfType(SpriteRenderer::GetClassTypeRecord(), ids, false);
+    std::set<int32_t> layers;
+    for (int32_t id : ids)
+        if (const SpriteRenderer* renderer = static_cast<const SpriteRenderer*>(Object::IDToPointer(id)))
+            layers.insert(renderer->GetSortingLayerValue());
+    const dynamic_array<Camera*>& cameras = GetAllCameras();
+    const std::pair<const char*, size_t> counts[] = {
+        {"sprite-renderers", CountOf<SpriteRenderer>()},
+        {"sorting-layers", layers.size()},
+        {"bodies", CountOf<Rigidbody2D>()},
+        {"spring-joints", CountOf<SpringJoint2D>()},
+        {"text-meshes", CountOf<TextMesh>()},
+        {"canvases", CountOf<UI::Canvas>()},
+        {"canvas-renderers", CountOf<UI::CanvasRenderer>()},
+        {"cameras", cameras.size()},
+        {"orthographic-cameras",
+         size_t(std::count_if(cameras.begin(), cameras.end(), [](const Camera* c) { return c->GetOrthographic(); }))},
+    };
+    for (const auto& count : counts)
+        s_Contents += std::string(count.first) + " " + std::to_string(count.second) + "\n";
+}
 
 ScriptingObjectPtr WrapperOf(ScriptingClassPtr klass, Object* object)
 {
@@ -87,6 +130,7 @@ void AddScripts()
 {
     if (s_Test != nullptr)
         return;
+    RecordContents();
     KestromImage* image = KestromDefineImage(kImage);
     KestromClass* object = KestromDefineClass(image, "OrvixEngine", "Object", nullptr);
     KestromAddField(object, "m_CachedPtr", &KestromCorlib().intPtrClass->type, 0x3);
@@ -173,7 +217,7 @@ std::string RunTouchedScene(const std::string& bundle, const char* script)
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         const PlayerRunResult result = RunPlayer(options, events);
-        std::string lines = "status " + std::to_string(result.exitCode) + "\n";
+        std::string lines = "status " + std::to_string(result.exitCode) + "\n" + s_Contents;
         for (const std::string& message : s_Messages)
             if (!message.ends_with("OnMouseHover") && !message.ends_with("OnMouseHold"))
                 lines += message + "\n";
@@ -206,7 +250,7 @@ size_t CountLines(const std::string& text, const char* ending)
     return count;
 }
 
-TEST(StressSceneTouchTest, TouchesOnThePileReachThePiecesUnderThemAsMouseDownAndUp)
+TEST(StressSceneTouchTest, TheSceneHoldsWhatItIsMadeOfAndTouchesOnThePileReachThePiecesAsMouseDownAndUp)
 {
     char pattern[] = "/tmp/orvix-stress-touch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -224,6 +268,13 @@ TEST(StressSceneTouchTest, TouchesOnThePileReachThePiecesUnderThemAsMouseDownAnd
     EXPECT_EQ(first.rfind("status 0\n", 0), 0u) << first;
     EXPECT_EQ(CountLines(first, " OnMousePress"), 2u) << first;
     EXPECT_EQ(CountLines(first, " OnMouseRelease"), 2u) << first;
+    // The scene as it came in holds what it was made of: 2,000 sprites in four sorting layers, 500
+    // falling bodies and 50 ropes of 8 links on springs, 100 labels, a canvas of 50 images and one
+    // orthographic camera.
+    for (const char* line : {"\nsprite-renderers 2000\n", "\nsorting-layers 4\n", "\nbodies 900\n",
+                             "\nspring-joints 400\n", "\ntext-meshes 100\n", "\ncanvases 1\n",
+                             "\ncanvas-renderers 50\n", "\ncameras 1\n", "\northographic-cameras 1\n"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << first;
     // The same pieces, in the same order, on another run.
     EXPECT_EQ(RunTouchedScene(bundle, script), first);
     EXPECT_EQ(system(("rm -rf '" + bundle + "'").c_str()), 0);

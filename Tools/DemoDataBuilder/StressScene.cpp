@@ -1,5 +1,6 @@
-// Authoring of the demo's busy scene. Everything is placed by formula, so the file is small and the
-// same bytes every run.
+// Authoring of the demo's busy scene. Everything is placed by formula from the constants below, so the
+// same bytes come out every run; the level (about 1.1 MB for its 10,000 objects) is written by the
+// tool and never checked in.
 #include "Tools/DemoDataBuilder/StressScene.h"
 
 #include <cmath>
