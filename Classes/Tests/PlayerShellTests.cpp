@@ -982,6 +982,7 @@ TEST(PlayerOptions, CommandLine)
         const char* framesFolder = "";
         int32_t framesEvery = 30;
         bool verbose = false;
+        const char* scene = "";
     };
     const Case cases[] = {
         {{"player", "bundle"}, true, -1, -1, false},
@@ -1002,6 +1003,9 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "bundle", "-frames-every", "0"}, false, 0, 0, false},
         {{"player", "bundle", "-frames-dir"}, false, 0, 0, false},
         {{"player", "-verbose", "bundle"}, true, -1, -1, false, "", "", 30, true},
+        {{"player", "bundle", "-scene", "stress"}, true, -1, -1, false, "", "", 30, false, "stress"},
+        {{"player", "bundle", "-scene"}, false, 0, 0, false},
+        {{"player", "bundle", "-scene", ""}, false, 0, 0, false},
         // Unknown switches are refused, not skipped.
         {{"player", "bundle", "-bogus-option"}, false, 0, 0, false},
         {{"player", "bundle", "--frames", "3"}, false, 0, 0, false},
@@ -1033,6 +1037,7 @@ TEST(PlayerOptions, CommandLine)
         EXPECT_EQ(options.framesFolder, c.framesFolder);
         EXPECT_EQ(options.framesEvery, c.framesEvery);
         EXPECT_EQ(options.verbose, c.verbose);
+        EXPECT_EQ(options.sceneName, c.scene);
     }
 }
 
@@ -1050,7 +1055,8 @@ TEST(PlayerOptions, HelpListsEverySwitch)
     const std::string list = PlayerSwitchList();
     for (const char* line : {"\n  -frames N ", "\n  -screenshot FILE ", "\n  -frames-dir DIR ", "\n  -frames-every N ",
                              "\n  -job-worker-count N ", "\n  -state-hash ", "\n  -headless ", "\n  -screen WxH ",
-                             "\n  -input-script FILE ", "\n  -device-model ID ", "\n  -verbose ", "\n  -help ",
+                             "\n  -input-script FILE ", "\n  -scene NAME ", "\n  -device-model ID ",
+                             "\n  -verbose ", "\n  -help ",
                              "\n  -force-gfx-null ", "\n  -force-metal "})
         EXPECT_EQ(Count(list, line), 1u) << line << "\n" << list;
 }
