@@ -651,7 +651,7 @@ TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
     EXPECT_EQ(stats.status, 0) << stats.text;
     // The main camera's draws with the render-texture quad, and the target camera's of the scene
     // before it (it has no GUI layer and leaves the quad out).
-    EXPECT_NE(stats.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << stats.text;
+    EXPECT_NE(stats.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << stats.text;
 }
 
 // By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
@@ -736,11 +736,10 @@ TEST_F(PlayerExecutableTest, FirstSceneLightShowsItsHaloOnOpenGLES)
 // each texel's); the texture with its 4-texel borders as a nine-patch 2.4 x 0.8 at x = -1.65
 // (columns 14 to 28: the borders keep their 0.2 units, the middle's 8 texels stretch over 2 units);
 // and the texture's 8 x 8 middle tiled two by two (0.8 x 0.8) at x = 0.9 (columns 35 to 39).
-// Each probe lies at least a fifth of a texel inside its colour. The two simple renderers draw the
-// same sprite, so they are one run of the render loop and one dynamic batch; the other two draw
-// sprites of their own, a run and a draw each: 3 draw calls and batches in each camera that draws
-// the scene (the main camera and the render-texture camera): 27 in the frame with everything else,
-// with the job workers or without. Compared with the golden at 2/255 per
+// Each probe lies at least a fifth of a texel inside its colour. The four renderers share their
+// material and its texture, so, whatever sprite each draws, they are one run of the render loop and
+// one dynamic batch: 1 draw call and batch in each camera that draws the scene (the main camera and
+// the render-texture camera): 23 in the frame with everything else, with the job workers or without. Compared with the golden at 2/255 per
 // channel.
 TEST_F(PlayerExecutableTest, FirstSceneSpritesAreDrawnInTheirDrawModesOnOpenGLES)
 {
@@ -780,7 +779,7 @@ TEST_F(PlayerExecutableTest, FirstSceneSpritesAreDrawnInTheirDrawModesOnOpenGLES
                                     {"background below the row, right of the label", 41, 12, 49, 77, 121},
                                 });
         EXPECT_EQ(golden::Compare("sprites", rgba, 64, 64), "") << workers << "\n" << output.text;
-        EXPECT_NE(output.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos)
             << workers << "\n" << output.text;
     }
 }
