@@ -58,6 +58,23 @@ void ReadBackFace(RenderTexture* source, Cubemap& cubemap, int face)
     cubemap.ReadPixels(face, 0, 0, size, size, 0, 0, 0);
 }
 
+// The face views mirror the world (their rotations keep handedness where a camera's view flips
+// it), so their front faces wind the other way: the face renders draw with the device's winding
+// flipped. The depth passes before the loop and the post-render message put it back each time.
+class MirroredFacePerform : public Camera::PerformRenderFunction
+{
+public:
+    explicit MirroredFacePerform(const Camera::PerformRenderFunction& perform) : m_Perform(perform) {}
+    void operator()(Camera* camera, int32_t renderingPath, CullResults* results) const override
+    {
+        GetGfxDevice().SetUserInvertWinding(true);
+        m_Perform(camera, renderingPath, results);
+    }
+
+private:
+    const Camera::PerformRenderFunction& m_Perform;
+};
+
 void BlitIntoCubeFace(RenderTexture* source, RenderTexture* cube, int face)
 {
     if (Material* blit = GetBlitMaterial(0))
@@ -177,12 +194,11 @@ bool Camera::RenderToCubemap(Texture* target, uint32_t faceMask, CubemapCullingC
             m_RenderingPath = kRenderPathForward;
 
         const bool pipeline = IsScriptableRenderPipelineActive();
-        device.SetInvertProjectionMatrix(true);
         if (cubeTexture != nullptr && cubeTexture->IsCreated())
             cubeTexture->DiscardContents(true, true);
 
-        const PerformRenderFunction& performFunction =
-            perform != nullptr ? *perform : DefaultPerformRenderFunction::Instance();
+        const MirroredFacePerform performFunction(perform != nullptr ? *perform
+                                                                     : DefaultPerformRenderFunction::Instance());
         for (int face = 0; face < int(kCubeFaceCount); ++face)
         {
             if ((faceMask & (1u << face)) == 0)
@@ -196,6 +212,7 @@ bool Camera::RenderToCubemap(Texture* target, uint32_t faceMask, CubemapCullingC
             if (!pipeline)
                 CullForStandaloneRender(nullptr, core::string(), *results);
             UpdateVelocity();
+            device.SetUserInvertWinding(true);
             if (pipeline)
             {
                 Camera* self = this;
@@ -203,6 +220,7 @@ bool Camera::RenderToCubemap(Texture* target, uint32_t faceMask, CubemapCullingC
             }
             else
                 Render(*results, *passContext, kRenderFlagExplicit | kRenderFlagSetViewport, performFunction);
+            device.SetUserInvertWinding(false);
             if (CameraDataMap* cameraData = GetCameraDataMap())
                 cameraData->Resize(GetInstanceID(), 0);
             DestroyCameraCullResults(results);
@@ -234,7 +252,6 @@ bool Camera::RenderToCubemap(Texture* target, uint32_t faceMask, CubemapCullingC
         MarkProjectionDirty();
         SetTargetTexture(savedTarget);
         RestoreRenderState(saved, *passContext);
-        device.SetInvertProjectionMatrix(false);
         pool.Release(faceTexture);
 
         if (cubemap != nullptr)

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraCubemap.h"
+#include "Runtime/Graphics/Camera/CubemapPasses.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/ImageEffects.h"
 #include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
@@ -38,6 +39,7 @@ struct FaceRender
     float aspect;
     int targetWidth;
     int targetDepthFormat;
+    bool invertedWinding;
 };
 
 class RecordingPerform : public Camera::PerformRenderFunction
@@ -48,7 +50,8 @@ public:
         RenderTexture* target = camera->GetTargetTexture();
         m_Faces.push_back({renderingPath, camera->GetWorldToCameraMatrix(), camera->GetFov(), camera->GetAspect(),
                            target != nullptr ? target->GetDataWidth() : -1,
-                           target != nullptr ? target->GetDesc().depthFormat : -1});
+                           target != nullptr ? target->GetDesc().depthFormat : -1,
+                           GetGfxDevice().GetBuiltinState().userInvertWinding != 0});
     }
     mutable std::vector<FaceRender> m_Faces;
 };
@@ -186,8 +189,8 @@ TEST_F(CameraCubemapTest, AnEmptyMaskRendersNothingAndLeavesTheCameraAsItWas)
 }
 
 // The faces of the mask render in face order, each from the camera's position with a 90 degree
-// square view into a temporary of the factor times the cube's size with a depth buffer.
-// A point five units out along a face's axis lies straight ahead of that face's view.
+// square view, its front faces wound the other way, into a temporary of the factor times the cube's size with a depth
+// buffer. A point five units out along a face's axis lies straight ahead of that face's view.
 TEST_F(CameraCubemapTest, EachFaceOfTheMaskRendersItsQuarterOfTheWorldInFaceOrder)
 {
     const Vector3f axes[kCubeFaceCount] = {Vector3f(1, 0, 0),  Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
@@ -219,8 +222,10 @@ TEST_F(CameraCubemapTest, EachFaceOfTheMaskRendersItsQuarterOfTheWorldInFaceOrde
             EXPECT_EQ(face.aspect, 1.0f);
             EXPECT_EQ(face.targetWidth, 16 * std::max(c.superSample, 1));
             EXPECT_EQ(face.targetDepthFormat, 2);
+            EXPECT_TRUE(face.invertedWinding) << "the face views mirror the world";
         }
         EXPECT_EQ(GetTemporaryRenderTexturePool().GetInUseCount(), 0u);
+        EXPECT_EQ(m_Device.GetBuiltinState().userInvertWinding, 0);
     }
 }
 
@@ -265,4 +270,20 @@ TEST_F(CameraCubemapTest, NoCubeRenderingOnTheDeviceFailsSilently)
     ResetTextureDeviceCaps();
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_TRUE(m_Perform.m_Faces.empty());
+}
+
+// The cube passes draw nothing and say nothing without their arguments or their shaders.
+TEST_F(CameraCubemapTest, CubePassesWithoutArgumentsOrShadersDoNothing)
+{
+    RenderTexture* a = NewRenderTexture(kRTDimensionCube, 16);
+    RenderTexture* b = NewRenderTexture(kRTDimensionCube, 16);
+    GfxLogCapture log;
+    EXPECT_EQ(ConvolveCubemap(nullptr, b, 0, kCubeFaceMaskAll, 1, uint32_t(-1), true), -1);
+    EXPECT_EQ(ConvolveCubemap(a, nullptr, 0, kCubeFaceMaskAll, 1, uint32_t(-1), true), -1);
+    EXPECT_FALSE(BlendCubemaps(a, nullptr, b, 0.5f));
+    // The mapper knows only the blit shader.
+    EXPECT_EQ(ConvolveCubemap(a, b, 0, kCubeFaceMaskAll, 1, uint32_t(-1), true), -1);
+    EXPECT_FALSE(BlendCubemaps(a, b, b, 0.5f));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_FALSE(a->IsCreated());
 }
