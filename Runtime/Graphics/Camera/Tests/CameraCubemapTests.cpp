@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture/TextureDeviceCaps.h"
+#include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -286,4 +287,58 @@ TEST_F(CameraCubemapTest, CubePassesWithoutArgumentsOrShadersDoNothing)
     EXPECT_FALSE(BlendCubemaps(a, b, b, 0.5f));
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_FALSE(a->IsCreated());
+}
+
+namespace
+{
+// The device's read-back into an image: records the size of what is active and how much is read,
+// and fills the read rectangle with a byte that counts the reads.
+struct FaceReadBack
+{
+    static bool Read(uint8_t* pixels, int imageWidth, int, int format, int, int, int width, int height, int, int)
+    {
+        RenderTexture* active = GetRenderTextureFromSurface(0);
+        activeWidths.push_back(active != nullptr ? active->GetDataWidth() : -1);
+        readWidths.push_back(width);
+        const size_t texel = format == 4 ? 4 : 3;
+        for (int y = 0; y < height; ++y)
+            std::fill(pixels + size_t(y) * size_t(imageWidth) * texel,
+                      pixels + (size_t(y) * size_t(imageWidth) + size_t(width)) * texel,
+                      uint8_t(20 * readWidths.size()));
+        return true;
+    }
+    static inline std::vector<int> activeWidths;
+    static inline std::vector<int> readWidths;
+};
+} // namespace
+
+// A readable cubemap takes each face's pixels from the face's temporary, or from a second one of the
+// cube's size when supersampled, then has colour space 1 and its new pixels uploaded.
+TEST_F(CameraCubemapTest, AReadableCubemapReadsEachFaceBack)
+{
+    const TextureHooks previous = GetTextureHooks();
+    GetTextureHooks().readPixelsIntoImage = &FaceReadBack::Read;
+    for (int superSample : {1, 2})
+    {
+        SCOPED_TRACE(superSample);
+        FaceReadBack::activeWidths.clear();
+        FaceReadBack::readWidths.clear();
+        Cubemap* cubemap = NewCubemap(8, 4, true);
+        GfxLogCapture log;
+        EXPECT_TRUE(m_Camera->RenderToCubemap(cubemap, kCubeFaceMaskAll, nullptr, nullptr, superSample, &m_Perform));
+        EXPECT_FALSE(log.Contains("cubemap"));
+        EXPECT_FALSE(log.Contains("ReadPixels"));
+        EXPECT_EQ(FaceReadBack::activeWidths, std::vector<int>(6, 8));
+        EXPECT_EQ(FaceReadBack::readWidths, std::vector<int>(6, 8));
+        for (int face = 0; face < 6; ++face)
+        {
+            uint32_t texel = 0;
+            ASSERT_TRUE(cubemap->GetPixels32(7, 7, 1, 1, 0, &texel, face));
+            EXPECT_EQ(texel & 0xFFu, uint32_t(20 * (face + 1))) << face;
+        }
+        EXPECT_EQ(cubemap->GetStoredColorSpace(), 1);
+        EXPECT_TRUE(cubemap->IsUploaded());
+        EXPECT_EQ(GetTemporaryRenderTexturePool().GetInUseCount(), 0u);
+    }
+    GetTextureHooks() = previous;
 }
