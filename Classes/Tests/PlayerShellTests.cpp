@@ -168,7 +168,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its render targets: a corner camera and a camera
+    // Last moved when the built-in shaders gained the cube passes ("Hidden/CubeBlend", "Hidden/CubeCopy",
+    // "Hidden/CubeBlur"): three more names in the shader lookup table the demo data writes; before that when
+    // the demo's first scene got its render targets: a corner camera and a camera
     // drawing into a 64 x 64 render texture (two game objects with a transform and a camera each),
     // the render texture, and a quad showing it (a game object with a transform, a mesh filter and
     // a mesh renderer, its mesh and its material, which loads the "Unlit/Texture" shader from the
@@ -218,7 +220,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "698ae1ed3cb3989c";
+    const std::string pinned = "be4f65d662b57b4f";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
