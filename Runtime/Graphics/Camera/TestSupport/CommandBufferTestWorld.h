@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
@@ -94,26 +95,7 @@ private:
     // One sub-shader with a pass per light mode, programs the null device takes, reading positions.
     static Shader* MakeShader(const std::vector<const char*>& lightModes)
     {
-        Shader* shader = static_cast<Shader*>(Object::Produce(
-            Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        SerializedShader& form = shader->GetParsedForm();
-        form.m_Name = "CommandBufferWorld/Shader";
-        SerializedSubShader subShader;
-        for (const char* mode : lightModes)
-        {
-            SerializedPass pass = MaterialTestScope::Pass(mode);
-            for (int stage : {int(SerializedPass::kProgramVertex), int(SerializedPass::kProgramFragment)})
-                for (SerializedSubProgram& variant : pass.m_Programs[stage].m_SubPrograms)
-                    variant.m_GpuProgramType = 5;
-            SerializedSubProgram& vertex = pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms[0];
-            vertex.m_Channels.m_Channels.push_back({0, 12});
-            vertex.m_Channels.m_SourceMap = 1;
-            subShader.m_Passes.push_back(pass);
-        }
-        form.m_SubShaders.push_back(subShader);
-        shader->PrepareOnLoadThread();
-        shader->AwakeAfterLoad(0);
-        return shader;
+        return MakeDrawableTestShader("CommandBufferWorld/Shader", {{{}, lightModes}});
     }
 
     ObjectRegistryTestScope* m_Registry = nullptr;

@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Camera/CubemapPasses.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/ImageEffects.h"
-#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Settings/QualitySettings.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Camera/CameraDepthTextures.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
-#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
-#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Camera/TestSupport/RenderCommandStreamWriter.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
@@ -142,26 +143,7 @@ protected:
 
     Shader* MakeShader(std::initializer_list<const char*> lightModes)
     {
-        Shader* shader = static_cast<Shader*>(Object::Produce(
-            Shader::GetClassTypeRecord(), Shader::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        SerializedShader& form = shader->GetParsedForm();
-        form.m_Name = "Test/Forward";
-        SerializedSubShader subShader;
-        for (const char* mode : lightModes)
-        {
-            // Programs the null device accepts, reading positions: a pass that draws.
-            SerializedPass pass = MaterialTestScope::Pass(mode);
-            for (int stage : {int(SerializedPass::kProgramVertex), int(SerializedPass::kProgramFragment)})
-                for (SerializedSubProgram& variant : pass.m_Programs[stage].m_SubPrograms)
-                    variant.m_GpuProgramType = 5;
-            SerializedSubProgram& vertex = pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms[0];
-            vertex.m_Channels.m_Channels.push_back({0, 12});
-            vertex.m_Channels.m_SourceMap = 1;
-            subShader.m_Passes.push_back(pass);
-        }
-        form.m_SubShaders.push_back(subShader);
-        shader->PrepareOnLoadThread();
-        shader->AwakeAfterLoad(0);
+        Shader* shader = MakeDrawableTestShader("Test/Forward", {{{}, lightModes}});
         m_Shaders.push_back(shader);
         return shader;
     }

@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
-#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Materials/Material.h"
