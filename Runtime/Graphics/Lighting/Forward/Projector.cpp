@@ -48,18 +48,28 @@ void Projector::SetDefaultValues()
 
 void Projector::CheckConsistency()
 {
-    if (!std::isfinite(m_NearClipPlane))
-        m_NearClipPlane = 0.1f;
-    m_FarClipPlane = AtLeast(m_FarClipPlane, m_NearClipPlane + kMinClipRange, m_NearClipPlane + 100.0f);
+    // Far beyond any scene: what is left keeps a gap between the planes that the floats can hold.
+    constexpr float kMaxClipDistance = 1e15f;
+    m_NearClipPlane = std::isfinite(m_NearClipPlane)
+                          ? std::clamp(m_NearClipPlane, -kMaxClipDistance, kMaxClipDistance)
+                          : 0.1f;
+    m_FarClipPlane = std::isfinite(m_FarClipPlane) ? std::clamp(m_FarClipPlane, -kMaxClipDistance, kMaxClipDistance)
+                                                   : m_NearClipPlane + 100.0f;
+    const float gap = std::max(kMinClipRange, std::fabs(m_NearClipPlane) * 1e-4f);
+    if (!(m_FarClipPlane - m_NearClipPlane >= gap))
+        m_FarClipPlane = m_NearClipPlane + gap;
     // The distance matrix divides by the far plane itself.
     if (std::fabs(m_FarClipPlane) < kMinClipRange)
+    {
         m_FarClipPlane = kMinClipRange;
-    if (m_FarClipPlane - m_NearClipPlane < kMinClipRange)
-        m_NearClipPlane = m_FarClipPlane - kMinClipRange;
+        if (m_FarClipPlane - m_NearClipPlane < kMinClipRange)
+            m_NearClipPlane = m_FarClipPlane - kMinClipRange;
+    }
     m_FieldOfView = std::min(AtLeast(m_FieldOfView, kMinFieldOfView, 60.0f), kMaxFieldOfView);
-    m_AspectRatio = AtLeast(m_AspectRatio, kMinAspect, 1.0f);
-    if (!std::isfinite(m_OrthographicSize))
-        m_OrthographicSize = 10.0f;
+    m_AspectRatio = std::min(AtLeast(m_AspectRatio, kMinAspect, 1.0f), 1.0f / kMinAspect);
+    m_OrthographicSize = std::isfinite(m_OrthographicSize)
+                             ? std::clamp(m_OrthographicSize, -kMaxClipDistance, kMaxClipDistance)
+                             : 10.0f;
     m_Orthographic = m_Orthographic != 0 ? 1 : 0;
 }
 
@@ -84,6 +94,12 @@ void Projector::SetFarClipPlane(float value)
 void Projector::SetFieldOfView(float value)
 {
     m_FieldOfView = value;
+    CheckConsistency();
+}
+
+void Projector::SetOrthographicSize(float value)
+{
+    m_OrthographicSize = value;
     CheckConsistency();
 }
 

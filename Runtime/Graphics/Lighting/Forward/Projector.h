@@ -47,7 +47,7 @@ public:
     void SetFieldOfView(float value);
     void SetAspectRatio(float value);
     void SetOrthographic(bool value) { m_Orthographic = value ? 1 : 0; }
-    void SetOrthographicSize(float value) { m_OrthographicSize = value; }
+    void SetOrthographicSize(float value);
     void SetIgnoreLayers(uint32_t layers) { m_IgnoreLayers = layers; }
 
     // Null when the reference does not resolve to a material.

@@ -2,6 +2,9 @@
 #include "Runtime/Graphics/Lighting/Forward/Fuzz/ProbeFuzzSupport.h"
 
 #include "Runtime/Graphics/Lighting/Forward/Projector.h"
+#include "Runtime/Graphics/Lighting/Forward/ReflectionProbe.h"
+#include "Runtime/Graphics/Lighting/Forward/ReflectionProbeManager.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
@@ -23,18 +26,22 @@ ProbeFuzzScope::ProbeFuzzScope()
     RegisterEditorExtensionClass();
     RegisterComponentClass();
     RegisterBehaviourClass();
-    // The projector resolves its reference as a material.
+    // The projector resolves its reference as a material, the probe its references as textures.
     RegisterNamedObjectClass();
     RegisterShaderClass();
     RegisterMaterialClass();
+    RegisterTextureClass();
     RegisterProjectorClass();
+    RegisterReflectionProbeClass();
     ObjectTypeRegistry* registry = GetObjectTypeRegistry();
     registry->AssignRuntimeTypeIndices();
     registry->CallPostInitializeCallbacks();
+    InitializeReflectionProbeManager();
 }
 
 ProbeFuzzScope::~ProbeFuzzScope()
 {
+    CleanupReflectionProbeManager();
     delete g_ProbeRegistry;
     g_ProbeRegistry = nullptr;
 }
@@ -42,6 +49,11 @@ ProbeFuzzScope::~ProbeFuzzScope()
 Projector* ProbeFuzzScope::NewProjector()
 {
     return static_cast<Projector*>(ProduceFuzzObject(Projector::GetClassTypeRecord()));
+}
+
+ReflectionProbe* ProbeFuzzScope::NewReflectionProbe()
+{
+    return static_cast<ReflectionProbe*>(ProduceFuzzObject(ReflectionProbe::GetClassTypeRecord()));
 }
 
 void ProbeFuzzScope::Destroy(Object* object)

@@ -5,11 +5,13 @@
 
 class Object;
 class Projector;
+class ReflectionProbe;
 
 // The first input byte: bit 0 picks the safe reader, bit 1 the other byte order, bit 2 the record.
 enum ProbeFuzzRecord
 {
     kProbeFuzzProjector = 0,
+    kProbeFuzzReflectionProbe = 1,
 };
 
 class ProbeFuzzScope
@@ -18,5 +20,6 @@ public:
     ProbeFuzzScope();
     ~ProbeFuzzScope();
     Projector* NewProjector();
+    ReflectionProbe* NewReflectionProbe();
     void Destroy(Object* object);
 };

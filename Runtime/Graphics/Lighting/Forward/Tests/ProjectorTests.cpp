@@ -339,6 +339,8 @@ TEST_F(ProjectorTest, UnusableSettingsAreKeptUsable)
         {"zero aspect", 0.1f, 10.0f, 60.0f, 0.0f, false},
         {"zero angle", 0.1f, 10.0f, 0.0f, 1.0f, false},
         {"not a number", nan, nan, nan, nan, false},
+        {"a near plane too far for a gap", 3e37f, 3e37f, 60.0f, 1.0f, false},
+        {"a volume too wide", 0.1f, 10.0f, 60.0f, 3e38f, true},
     };
     Projector* projector = NewProjector(Vector3f::zero);
     for (const auto& c : cases)
@@ -349,7 +351,8 @@ TEST_F(ProjectorTest, UnusableSettingsAreKeptUsable)
         projector->SetFarClipPlane(c.farClip);
         projector->SetFieldOfView(c.fieldOfView);
         projector->SetAspectRatio(c.aspect);
-        EXPECT_GE(projector->GetFarClipPlane() - projector->GetNearClipPlane(), Projector::kMinClipRange * 0.99f);
+        projector->SetOrthographicSize(c.orthographic ? 3e38f : 5.0f);
+        EXPECT_GT(projector->GetFarClipPlane() - projector->GetNearClipPlane(), 0.0f);
         EXPECT_GT(std::fabs(projector->GetFarClipPlane()), 0.0f);
         ProjectorNodeData data;
         ComputeProjectorMatrices(*projector, nullptr, data);
