@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -570,6 +571,8 @@ void ReflectionProbeManager::Run(const ProbeRefreshRequest& request)
     }
 }
 
+static void RenderCardView(const ReflectionProbe& probe, Camera& camera, RenderTexture& target);
+
 void ReflectionProbeManager::RenderProbe(ReflectionProbe& probe, int32_t faceMask)
 {
     ProbeRenderData* data = probe.m_RenderData;
@@ -592,7 +595,9 @@ void ReflectionProbeManager::RenderProbe(ReflectionProbe& probe, int32_t faceMas
     const float savedShadowDistance = hasLevel ? quality->GetCurrentShadowDistance() : 0.0f;
     if (hasLevel)
         quality->SetShadowDistance(probe.m_ShadowDistance);
-    if (probe.m_Type == kReflectionProbeCube)
+    if (probe.m_Type == kReflectionProbeCard)
+        RenderCardView(probe, *camera, *data->textureA);
+    else if (probe.m_Type == kReflectionProbeCube)
     {
         ++s_RenderingProbeDepth;
         const uint32_t mask = uint32_t(faceMask) & 63u;
@@ -604,6 +609,33 @@ void ReflectionProbeManager::RenderProbe(ReflectionProbe& probe, int32_t faceMas
     }
     if (hasLevel)
         quality->SetShadowDistance(savedShadowDistance);
+}
+
+// One orthographic view from the probe's position moved by the near plane along its forward axis,
+// looking back along that axis upside down, as wide and high as the probe's scale (at least 0.01).
+static void RenderCardView(const ReflectionProbe& probe, Camera& camera, RenderTexture& target)
+{
+    const Transform* transform = probe.GetTransformPtr();
+    const Quaternionf rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
+    const Vector3f scale = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f forward = RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, 1.0f));
+    const Vector3f up = RotateVectorByQuat(rotation, Vector3f(0.0f, 1.0f, 0.0f));
+    Quaternionf look = Quaternionf::identity;
+    LookRotationToQuaternion(-forward, -up, look);
+    if (Transform* cameraTransform = static_cast<Transform*>(camera.GetGameObject().GetTransformComponent()))
+        cameraTransform->SetPositionAndRotation(probe.GetPosition() + forward * probe.m_NearClip, look);
+    const float height = std::max(scale.y, 0.01f);
+    const float width = std::max(scale.x, 0.01f);
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(height);
+    camera.SetAspect(width / height);
+    RenderTexture* savedTarget = camera.GetTargetTexture();
+    camera.SetTargetTexture(&target);
+    if (s_Hooks.renderCardView != nullptr)
+        s_Hooks.renderCardView(camera);
+    else
+        camera.StandaloneRenderDefault(0, nullptr, core::string());
+    camera.SetTargetTexture(savedTarget);
 }
 
 void ReflectionProbeManager::Finish(ReflectionProbe& probe)

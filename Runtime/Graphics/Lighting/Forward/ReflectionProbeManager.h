@@ -109,6 +109,8 @@ struct ReflectionProbeManagerHooks
                                  int32_t& outImportance) = nullptr;
     // Renders the masked faces of the cube with the probe camera (unset: the camera's cubemap render).
     bool (*renderCubeFaces)(Camera& camera, RenderTexture& cube, uint32_t faceMask) = nullptr;
+    // Renders a card probe's one view into its target, set as the camera's (unset: a standalone render).
+    bool (*renderCardView)(Camera& camera) = nullptr;
 };
 ReflectionProbeManagerHooks& GetReflectionProbeManagerHooks();
 

@@ -39,6 +39,26 @@ bool RecordFaces(Camera&, RenderTexture&, uint32_t mask)
     return true;
 }
 
+struct CardView
+{
+    bool orthographic;
+    float size, aspect;
+    Vector3f position, forward, up;
+    int targetWidth;
+};
+std::vector<CardView>* s_CardViews = nullptr;
+
+bool RecordCardView(Camera& camera)
+{
+    const Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransformComponent());
+    const Quaternionf rotation = transform.GetRotation();
+    s_CardViews->push_back({camera.GetOrthographic(), camera.GetOrthographicSize(), camera.GetAspect(),
+                            transform.GetPosition(), RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, 1.0f)),
+                            RotateVectorByQuat(rotation, Vector3f(0.0f, 1.0f, 0.0f)),
+                            camera.GetTargetTexture() != nullptr ? camera.GetTargetTexture()->GetDataWidth() : -1});
+    return true;
+}
+
 bool GIReady()
 {
     // A request made while the manager runs its steps, as a probe render calling back would.
@@ -98,6 +118,8 @@ protected:
         SetManagerInTable(kQualitySettingsSlot, m_Quality);
         m_PreviousClock = SetFrameClock(&m_Clock);
         s_RenderedMasks = &m_RenderedMasks;
+        s_CardViews = &m_CardViews;
+        GetReflectionProbeManagerHooks().renderCardView = &RecordCardView;
         s_GIReady = true;
         s_RequestDuringUpdate = nullptr;
         GetReflectionProbeManagerHooks().renderCubeFaces = &RecordFaces;
@@ -111,6 +133,7 @@ protected:
         CleanupReflectionProbeManager();
         GetReflectionProbeManagerHooks() = ReflectionProbeManagerHooks();
         s_RenderedMasks = nullptr;
+        s_CardViews = nullptr;
         SetFrameClock(m_PreviousClock);
         SetManagerInTable(kQualitySettingsSlot, nullptr);
         DestroyAndFreeObject(m_Quality);
@@ -166,6 +189,7 @@ protected:
     SettableFrameClock m_Clock;
     const FrameClock* m_PreviousClock = nullptr;
     std::vector<uint32_t> m_RenderedMasks;
+    std::vector<CardView> m_CardViews;
     std::vector<ReflectionProbe*> m_Probes;
 };
 } // namespace
@@ -491,6 +515,44 @@ TEST_F(ReflectionProbeManagerTest, EveryFrameProbesAndRefreshAll)
     EXPECT_FALSE(baked->m_InProgress);
     Manager().RefreshAllNow();
     EXPECT_EQ(Manager().GetImmediateRequests().size(), 2u);
+}
+
+// A card probe renders one orthographic view into its 2D target: from its position moved by the
+// near plane along its forward axis, looking back along it upside down, as high as its scale's y
+// and as wide as its x (at least 0.01 each).
+TEST_F(ReflectionProbeManagerTest, CardProbeRendersOneOrthographicView)
+{
+    ReflectionProbe* card = NewProbe(Vector3f(1.0f, 2.0f, 3.0f));
+    card->m_Type = kReflectionProbeCard;
+    card->m_NearClip = 0.5f;
+    card->m_Resolution = 32;
+    Transform* transform = card->GetTransformPtr();
+    transform->SetRotation(Quaternionf(0.0f, 0.70710678f, 0.0f, 0.70710678f)); // forward +x
+    transform->SetLocalScale(Vector3f(4.0f, 2.0f, 1.0f));
+    Manager().RequestRefresh(*card, kReflectionProbeAllFacesAtOnce, nullptr, false);
+    NextFrame();
+    ASSERT_EQ(m_CardViews.size(), 1u);
+    EXPECT_TRUE(m_RenderedMasks.empty());
+    const CardView& view = m_CardViews[0];
+    EXPECT_TRUE(view.orthographic);
+    EXPECT_FLOAT_EQ(view.size, 2.0f);
+    EXPECT_FLOAT_EQ(view.aspect, 2.0f);
+    EXPECT_NEAR(view.position.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(view.position.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(view.forward.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(view.up.y, -1.0f, 1e-5f);
+    EXPECT_EQ(view.targetWidth, 32);
+    EXPECT_EQ(Manager().GetRenderDataPool()[0]->textureA->GetTextureDimension(), kRTDimension2D);
+    NextFrame();
+    NextFrame();
+    EXPECT_TRUE(card->m_RenderedOnce);
+    // A flat scale keeps its 0.01.
+    transform->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+    Manager().RequestRefresh(*card, kReflectionProbeAllFacesAtOnce, nullptr, true);
+    NextFrame();
+    ASSERT_EQ(m_CardViews.size(), 2u);
+    EXPECT_FLOAT_EQ(m_CardViews[1].size, 0.01f);
+    EXPECT_FLOAT_EQ(m_CardViews[1].aspect, 1.0f);
 }
 
 // Resolutions outside 16 to 2048 are clamped with their warning.
