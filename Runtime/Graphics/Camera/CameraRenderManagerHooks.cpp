@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/ImageEffects.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
+#include "Runtime/Graphics/Lighting/Forward/ReflectionProbeManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
@@ -154,6 +155,7 @@ RenderManagerCameraHooks MakeCameraRenderManagerHooks()
     hooks.m_Render = &RenderCamera;
     hooks.m_StorePreviousMatrices = &StorePreviousMatrices;
     hooks.m_WantsMotionVectors = &WantsMotionVectors;
+    hooks.m_AfterTargetTextureCameras = &UpdateReflectionProbesForFrame;
     hooks.m_Position = &CameraPosition;
     hooks.m_NearClip = &CameraNearClip;
     hooks.m_FarClip = &CameraFarClip;

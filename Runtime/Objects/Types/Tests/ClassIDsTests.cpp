@@ -66,12 +66,15 @@ TEST(ClassIDsTest, EveryClassOfTheEngineTreeHasItsNumberThere)
     // resource table names by class only; and the cube-array texture, a number of our own with no
     // outside reference (the next free after the 2D array texture's 187); and the procedural
     // material and texture, numbers of our own too (the two free below 187), as no stored file of
-    // this engine holds them.
+    // this engine holds them; and the projector and the reflection probe, components the tree does
+    // not list, with numbers of our own (119 and 215 were free).
     EXPECT_EQ(kClassIDBuiltinExtraBehaviour, 218);
     EXPECT_EQ(kClassIDComputeShader, 72);
     EXPECT_EQ(kClassIDCubemapArray, 188);
     EXPECT_EQ(kClassIDProceduralMaterial, 185);
     EXPECT_EQ(kClassIDProceduralTexture, 186);
-    EXPECT_EQ(matched + 5, sizeof(kClassIDTable) / sizeof(kClassIDTable[0]));
+    EXPECT_EQ(kClassIDProjector, 119);
+    EXPECT_EQ(kClassIDReflectionProbe, 215);
+    EXPECT_EQ(matched + 7, sizeof(kClassIDTable) / sizeof(kClassIDTable[0]));
 }
 } // namespace
