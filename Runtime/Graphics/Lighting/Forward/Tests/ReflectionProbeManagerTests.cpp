@@ -11,7 +11,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
-#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Forward/ReflectionProbe.h"
 #include "Runtime/Graphics/Lighting/Forward/ReflectionProbeHooks.h"
