@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DeferredFrameTextures.h"
+#include "Runtime/Graphics/Camera/RenderLoops/LightVolumeGeometry.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
@@ -60,7 +61,6 @@ enum : uint8_t
 constexpr uint32_t kPositionAndUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
 constexpr uint32_t kPositionOnly = 1u << kShaderChannelVertex;
 
-const char* const kLightVolumeMeshNames[kLightVolumeMeshCount] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
 int32_t s_LightVolumeMeshIDs[kLightVolumeMeshCount] = {};
 
 int32_t NameID(const char* name)
@@ -502,7 +502,7 @@ void GetLightVolumeMeshes()
     {
         if (s_LightVolumeMeshIDs[i] != 0 && PPtrResolveInstanceID(s_LightVolumeMeshIDs[i]) != nullptr)
             continue;
-        Mesh* mesh = FindBuiltinMesh(kLightVolumeMeshNames[i]);
+        Mesh* mesh = FindBuiltinMesh(GetLightVolumeShapeName(LightVolumeShape(i)));
         s_LightVolumeMeshIDs[i] = mesh != nullptr ? mesh->GetInstanceID() : 0;
     }
 }
@@ -727,7 +727,7 @@ RenderTexture* RenderDeferredReflections(const DeferredPassTargets& targets, Mat
     std::stable_sort(probes.begin(), probes.end(), ProbeOrder());
     reflections.SetFloat(MaterialName("_SrcBlend"), float(kBlendSrcAlpha));
     reflections.SetFloat(MaterialName("_DstBlend"), float(kBlendOneMinusSrcAlpha));
-    Mesh* cube = probes.empty() ? nullptr : FindBuiltinMesh("Cube.fbx");
+    Mesh* cube = probes.empty() ? nullptr : FindBuiltinMesh(GetLightVolumeShapeName(kLightVolumeShapeCube));
     for (const DeferredReflectionProbe& probe : probes)
     {
         const Vector3f extents(std::fabs(probe.size.x) * 0.5f, std::fabs(probe.size.y) * 0.5f,
