@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -94,6 +95,16 @@ void SetGlobalTexture(PassContext& context, const char* name, Texture* texture)
 void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
 {
     WriteBuiltinVector(device, name, value);
+    device.GetBuiltinState().builtinsDirty = 1;
+}
+
+// "orvix_SpecCube0" is one of the device's built-in texture slots, not a sheet property.
+void SetBuiltinCube(GfxDevice& device, Texture* texture)
+{
+    int index = -1;
+    if (!FindBuiltinTextureParam("orvix_SpecCube0", &index) || index < 0 || index >= kBuiltinTextureCount)
+        return;
+    device.GetBuiltinState().textures[index].texture = texture != nullptr ? int32_t(texture->GetTextureID()) : 0;
     device.GetBuiltinState().builtinsDirty = 1;
 }
 
@@ -701,7 +712,7 @@ RenderTexture* RenderDeferredReflections(const DeferredPassTargets& targets, Mat
     Vector4f decode(1.0f, 1.0f, 0.0f, 0.0f);
     bool fallback = true;
     Texture* defaultCube = s_Hooks.defaultReflection != nullptr ? s_Hooks.defaultReflection(decode, fallback) : nullptr;
-    SetGlobalTexture(context, "orvix_SpecCube0", defaultCube);
+    SetBuiltinCube(device, defaultCube);
     SetBuiltinVector(device, "orvix_SpecCube0_HDR", decode);
     SetBuiltinVector(device, "orvix_SpecCube0_BoxMax", Vector4f(infinity, infinity, infinity, 1.0f));
     SetBuiltinVector(device, "orvix_SpecCube0_BoxMin", Vector4f(-infinity, -infinity, -infinity, 1.0f));
@@ -740,7 +751,7 @@ RenderTexture* RenderDeferredReflections(const DeferredPassTargets& targets, Mat
                                 probe.center.z - cameraPosition.z);
         const float distance = Dot(toCenter, viewDirection);
 
-        SetGlobalTexture(context, "orvix_SpecCube0", probe.texture);
+        SetBuiltinCube(device, probe.texture);
         SetBuiltinVector(device, "orvix_SpecCube0_HDR", probe.decode);
         SetBuiltinVector(
             device, "orvix_SpecCube0_BoxMax",
