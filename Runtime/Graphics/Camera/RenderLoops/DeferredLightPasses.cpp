@@ -172,14 +172,18 @@ void SetBlend(GfxDevice& device, uint8_t source, uint8_t destination, uint8_t wr
     device.SetBlendState(device.CreateBlendState(state));
 }
 
-// The blend the light passes accumulate with: multiplied into a low-range buffer, added in HDR.
-void SetAccumulationBlend(GfxDevice& device, Material& material, bool hdr)
+// The blend the light passes accumulate with: multiplied into a low-range buffer, added in HDR. The
+// material's values are set before its pass is applied (a change rebuilds the values the pass
+// reads), the device's blend after it.
+void SetAccumulationBlendValues(Material& material, bool hdr)
 {
-    const uint8_t source = hdr ? kBlendOne : kBlendDstColor;
-    const uint8_t destination = hdr ? kBlendOne : kBlendZero;
-    material.SetFloat(MaterialName("_SrcBlend"), float(source));
-    material.SetFloat(MaterialName("_DstBlend"), float(destination));
-    SetBlend(device, source, destination, 15);
+    material.SetFloat(MaterialName("_SrcBlend"), float(hdr ? kBlendOne : kBlendDstColor));
+    material.SetFloat(MaterialName("_DstBlend"), float(hdr ? kBlendOne : kBlendZero));
+}
+
+void SetAccumulationBlend(GfxDevice& device, bool hdr)
+{
+    SetBlend(device, hdr ? kBlendOne : kBlendDstColor, hdr ? kBlendOne : kBlendZero, 15);
 }
 
 Vector3f ViewDirection(const Camera& camera)
@@ -442,8 +446,9 @@ void RenderDeferredLight(const DeferredPassTargets& targets, const DeferredLight
                 SetBuiltinVector(device, "orvix_LightmapFade", f);
                 SetBuiltinVector(device, "_LightShadowData", Vector4f(strength, f.y, 0.0f, 0.0f));
             }
+            SetAccumulationBlendValues(shading, targets.hdr);
             shading.SetPass(0, context);
-            SetAccumulationBlend(device, shading, targets.hdr);
+            SetAccumulationBlend(device, targets.hdr);
             const DeferredLightStencil stencil =
                 GetDeferredLightPassStencil(entry.passMode, pass, layerBits, volumeMark);
             device.SetStencilState(device.CreateStencilState(stencil.state), stencil.reference);
@@ -811,16 +816,14 @@ void CompositeDeferredReflections(const DeferredPassTargets& targets, Material* 
         return;
     GfxDevice& device = GetGfxDevice();
     PassContext& context = *targets.passContext;
-    SetAccumulationBlend(device, *reflections, targets.hdr);
-    const uint8_t source = targets.hdr ? kBlendOne : kBlendDstColor;
-    const uint8_t destination = targets.hdr ? kBlendOne : kBlendZero;
+    SetAccumulationBlendValues(*reflections, targets.hdr);
     SetGlobalTexture(context, "_CameraReflectionsTexture", reflectionTexture);
     SetGlobalFloat(context, "_LightAsQuad", 1.0f);
     BindLightBuffer(targets);
     const MatrixScope matrices(device);
     SetScreenProjection(device, targets.camera->GetProjectionFar());
     reflections->SetPass(1, context);
-    SetBlend(device, source, destination, 15);
+    SetAccumulationBlend(device, targets.hdr);
     device.SetStencilState(DisabledStencil(device), 0);
     device.SetDepthState(DepthState(device, kCompareAlways));
     DrawQuadPerEye(device, *targets.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f),
