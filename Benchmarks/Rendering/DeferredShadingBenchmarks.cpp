@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
-#include "Runtime/Graphics/Camera/RenderLoops/Tests/DrawableTestShader.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Materials/Material.h"
