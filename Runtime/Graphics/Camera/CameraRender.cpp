@@ -179,7 +179,9 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
     UpdateDepthTextures(results, passContext, renderFlags);
     if (m_DepthTexture != nullptr || m_DepthNormalsTexture != nullptr)
         ApplyRenderState(passContext, GetRenderState(), renderFlags | kRenderFlagSetViewport);
+    GetCameraRenderHooks().beforeRenderLoops.Invoke(*this, results);
     perform(this, results.m_RenderingPath, &results);
+    GetCameraRenderHooks().afterRenderLoops.Invoke(*this, results);
     SendPostRender(*this, renderFlags);
     const bool drawsAfterLoop = (renderFlags & kRenderFlagExplicit) != 0 || GetEnabled();
     if (drawsAfterLoop)
