@@ -495,7 +495,9 @@ RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap
     const BuiltinShaderSettings* setting =
         settings != nullptr ? settings->GetBuiltinShaderSettings(kScreenSpaceShadowsSetting) : nullptr;
     Shader* shader = setting != nullptr && setting->m_Mode != 0 ? static_cast<Shader*>(setting->m_Shader) : nullptr;
-    static Material* s_Material = nullptr;
+    // Kept by reference: whoever destroys objects (a scene change, a test) may take it with them.
+    static PPtr<Material> s_MaterialRef;
+    Material* material = s_MaterialRef;
     if (shader != nullptr)
     {
         const RuntimeShader* runtime = shader->GetRuntimeShader();
@@ -504,12 +506,15 @@ RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap
             ErrorString("This custom render path shader needs to have at least 1 passes.");
             shader = nullptr;
         }
-        else if (s_Material == nullptr)
-            s_Material = Material::CreateMaterial(shader, 0x3Du);
-        else if (s_Material->GetShader() != shader)
-            s_Material->SetShader(shader);
+        else if (material == nullptr)
+        {
+            material = Material::CreateMaterial(shader, 0x3Du);
+            s_MaterialRef = material;
+        }
+        else if (material->GetShader() != shader)
+            material->SetShader(shader);
     }
-    if (shader == nullptr || s_Material == nullptr || !IsGfxDevicePresent())
+    if (shader == nullptr || material == nullptr || !IsGfxDevicePresent())
     {
         static bool s_Reported = false;
         if (!s_Reported)
@@ -545,7 +550,7 @@ RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap
     SetOrthoProjectionAndIdentityView(device, ortho);
     FastPropertyName mapName;
     mapName.Init("_ShadowMapTexture");
-    s_Material->SetTexture(mapName, shadowMap);
+    material->SetTexture(mapName, shadowMap);
 
     const QualitySettings* quality = TryGetQualitySettings();
     const bool qualitySoft = quality != nullptr && !quality->m_QualitySettings.empty() &&
@@ -565,7 +570,7 @@ RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap
     }
     if (subShader < 0)
         subShader = 0;
-    s_Material->SetPass(0, passContext, subShader);
+    material->SetPass(0, passContext, subShader);
 
     // The far-plane corners in the camera's space, looking along +z.
     static const float kCorners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
