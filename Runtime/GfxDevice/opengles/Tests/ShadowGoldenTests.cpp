@@ -1,20 +1,24 @@
 // Shadow maps drawn for real on Mesa through the GLES device: a small caster quad in front of a
-// large ground quad, seen by a perspective camera. A spot light's map is drawn from its set-up
-// record and sampled by a small receiver shader drawing the ground; the image (white lit, black in
-// shadow) is read back and compared with a golden in Goldens/. Where the shadow falls follows from
-// the light's position alone: the caster's square at depth 6 is thrown onto the ground at depth 12
-// along the rays from the light.
+// large ground quad, seen by a perspective camera. A directional light's cascaded map (two and four
+// cascades) is resolved by the screen-space collector against the camera's depth texture; a spot
+// light's map is sampled by a small receiver shader drawing the ground. The images (white lit,
+// black in shadow) are read back and compared with goldens in Goldens/. Where the shadow falls
+// follows from the light alone: the caster's square at depth 6 is thrown onto the ground at depth 12
+// along the light's rays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/FullScreenQuadGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
@@ -27,6 +31,8 @@
 #include "Runtime/Graphics/Lighting/Forward/ShadowMapRendering.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/Authoring/ShaderAuthoring.h"
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
@@ -41,6 +47,8 @@
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
@@ -49,8 +57,9 @@ constexpr int kSize = 64;
 constexpr float kCasterDepth = 6.0f;
 constexpr float kGroundDepth = 12.0f;
 
-// The caster pass: position through the world matrix and view-projection, pushed away from the
-// light by the bias's first value; only its depth counts.
+// The caster pass: position through the world matrix and view-projection, its clip depth pushed
+// away from the light by the bias's first value (over w, so that a perspective map's far depths,
+// packed close together, keep apart); only its depth counts.
 const char kCasterPass[] = R"(#version 300 es
 #ifdef VERTEX
 uniform highp mat4 orvix_ObjectToWorld;
@@ -63,7 +72,7 @@ void main()
     vec4 world = orvix_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
     vs_WORLD = world.xyz;
     gl_Position = orvix_MatrixVP * world;
-    gl_Position.z += orvix_LightShadowBias.x * gl_Position.w;
+    gl_Position.z += orvix_LightShadowBias.x / max(gl_Position.w, 1.0);
 }
 #endif
 #ifdef FRAGMENT
@@ -94,15 +103,91 @@ void main()
 #ifdef FRAGMENT
 precision highp float;
 uniform highp sampler2D _MainTex;
-uniform highp mat4 _SpotMatrix;
+uniform highp mat4 orvix_WorldToShadow0;
 in highp vec3 vs_WORLD;
 out highp vec4 SV_Target0;
 void main()
 {
-    vec4 coord = _SpotMatrix * vec4(vs_WORLD, 1.0);
-    float lit = coord.z / coord.w - 0.002 > texture(_MainTex, coord.xy / coord.w).r ? 0.0 : 1.0;
+    vec4 coord = orvix_WorldToShadow0 * vec4(vs_WORLD, 1.0);
+    float lit = coord.z / coord.w - 0.002 > texture(_MainTex, coord.xy / coord.w).r * 2.0 - 1.0 ? 0.0 : 1.0;
     SV_Target0 = vec4(lit, lit, lit, 1.0);
 }
+#endif
+)";
+
+// The test shaders read depth textures as this device stores them: 0.5 + 0.5 x the depth (0 to 1)
+// that the matrices give.
+//
+// Screen-space shadows of a directional light: the camera depth under each pixel turned back into a
+// position along the pixel's far-plane ray (in the camera's space, z forward), looked up in the map
+// of the cascade whose depth range holds it. White is lit; past the last cascade everything is.
+// The graphics settings name it as their screen-space shadows shader.
+const char kCollectorPass[] = R"(#version 300 es
+#ifdef VERTEX
+uniform highp mat4 orvix_MatrixVP;
+in highp vec4 in_POSITION0;
+in highp vec3 in_TEXCOORD0;
+in highp vec3 in_TEXCOORD1;
+out highp vec2 vs_TEXCOORD0;
+out highp vec3 vs_TEXCOORD1;
+void main()
+{
+    gl_Position = orvix_MatrixVP * vec4(in_POSITION0.xyz, 1.0);
+    vs_TEXCOORD0 = in_TEXCOORD0.xy;
+    vs_TEXCOORD1 = in_TEXCOORD1;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 _LightShadowData;
+uniform highp mat4 orvix_CameraToWorld;
+uniform highp mat4 orvix_WorldToShadow0;
+uniform highp mat4 orvix_WorldToShadow1;
+uniform highp mat4 orvix_WorldToShadow2;
+uniform highp mat4 orvix_WorldToShadow3;
+in highp vec2 vs_TEXCOORD0;
+in highp vec3 vs_TEXCOORD1;
+out lowp vec4 SV_Target0;
+void main()
+{
+    float depth = texture(_CameraDepthTexture, vs_TEXCOORD0).r * 2.0 - 1.0;
+    float linear = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
+    vec3 view = vs_TEXCOORD1 * linear;
+    vec4 world = orvix_CameraToWorld * vec4(view, 1.0);
+    vec4 weights = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear)) * vec4(lessThan(vec4(view.z), _LightSplitsFar));
+    vec4 coord = orvix_WorldToShadow0 * world * weights.x + orvix_WorldToShadow1 * world * weights.y +
+                 orvix_WorldToShadow2 * world * weights.z + orvix_WorldToShadow3 * world * weights.w;
+    float lit = coord.z - 0.002 > texture(_ShadowMapTexture, coord.xy).r * 2.0 - 1.0 ? 0.0 : 1.0;
+    if (dot(weights, vec4(1.0)) < 0.5)
+        lit = 1.0;
+    float shade = mix(lit, 1.0, _LightShadowData.x);
+    SV_Target0 = vec4(shade, shade, shade, 1.0);
+}
+#endif
+)";
+
+const char kShowTexturePass[] = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0);
+    vs_TEXCOORD0 = in_TEXCOORD0;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _MainTex;
+in highp vec2 vs_TEXCOORD0;
+out highp vec4 SV_Target0;
+void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0); }
 #endif
 )";
 
@@ -121,7 +206,7 @@ SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode 
         state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(lightMode);
     return state;
 }
-constexpr float kLessEqual = 4.0f;
+constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 
 Vector2f ScreenSize()
 {
@@ -146,6 +231,11 @@ class ShadowGoldenTest : public MesaDeviceTest
 protected:
     void SetUp() override
     {
+        // The collector's quad goes through the player's dynamic vertex buffer; the built-in value
+        // names must be known before any shader is made, or its built-in values read as 0.
+        InstallGenericDynamicVBOCreation();
+        InitializeBuiltinShaderParamNames();
+        m_PropertyNames.emplace();
         MesaDeviceTest::SetUp();
         if (IsSkipped())
             return;
@@ -167,6 +257,11 @@ protected:
         m_PreviousHooks = SetCameraHooks(hooks);
         m_HooksSet = true;
 
+        m_Graphics = static_cast<GraphicsSettings*>(Object::Produce(GraphicsSettings::GetClassTypeRecord(),
+                                                                    GraphicsSettings::GetClassTypeRecord(), 0,
+                                                                    kMemBaseObject, kCreateObjectDefault));
+        SetManagerInTable(kGraphicsSettingsSlot, m_Graphics);
+
         // No game object: the camera sits at the origin looking along +z.
         m_Camera = static_cast<Camera*>(Object::Produce(Camera::GetClassTypeRecord(), Camera::GetClassTypeRecord(), 0,
                                                         kMemBaseObject, kCreateObjectDefault));
@@ -181,9 +276,12 @@ protected:
         Shader* caster = MakeShader("Test/ShadowCaster", {{PassState(kLessEqual, true, "ShadowCaster"), kCasterPass}});
         m_Caster = MakeMaterial(caster);
         m_Receiver = MakeMaterial(MakeShader("Test/ShadowReceiver", {{PassState(kLessEqual, true), kReceiverPass}}));
+        m_Show = MakeMaterial(MakeShader("Test/ShowTexture", {{PassState(kAlways, false), kShowTexturePass}}));
     }
     void TearDown() override
     {
+        if (m_Camera != nullptr)
+            m_Camera->ReleaseDepthTextures();
         if (m_Header != nullptr)
             ReleaseShadowMapJob(m_Header);
         if (m_Shared != nullptr)
@@ -195,6 +293,11 @@ protected:
         m_Geometry.reset();
         if (m_Camera != nullptr)
             DestroyAndFreeObject(m_Camera);
+        if (m_Graphics != nullptr)
+        {
+            SetManagerInTable(kGraphicsSettingsSlot, nullptr);
+            DestroyAndFreeObject(m_Graphics);
+        }
         if (m_HooksSet)
         {
             SetCameraHooks(m_PreviousHooks);
@@ -306,6 +409,20 @@ protected:
         m_Device->GetGLWrapper().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
+    // The texture drawn over the back buffer, read back.
+    std::vector<uint8_t> Show(RenderTexture* texture)
+    {
+        RenderTexture::ActivateAsTarget(nullptr);
+        m_Device->SetViewport(RectInt(0, 0, kSize, kSize));
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        m_Show->SetTexture(mainTex, texture);
+        EXPECT_NE(m_Show->SetPass(0, *GetGlobalPassContext()), -1);
+        FullScreenQuadGLES quad(*m_Device, false);
+        quad.Draw();
+        return ReadTarget();
+    }
     // The ground alone with the receiver shader over the back buffer.
     std::vector<uint8_t> DrawReceiver(RenderTexture* map)
     {
@@ -352,10 +469,11 @@ protected:
     // read and compare themselves.
     static int32_t MapFormat() { return kShadowFormatDepth; }
 
+    std::optional<PropertyNameRegistryTestScope> m_PropertyNames;
     ShaderObjectTestScope m_Objects{
         &RegisterTextureClass,  &RegisterTexture2DClass,     &RegisterRenderTextureClass,
         &RegisterMaterialClass, &RegisterComponentClass,     &RegisterBehaviourClass,
-        &RegisterCameraClass};
+        &RegisterCameraClass,   &RegisterGameManagerClasses, &RegisterGraphicsSettingsClass};
     std::vector<Shader*> m_Loaded;
     std::vector<Material*> m_Materials;
     std::vector<RenderNodeMaterial> m_Entries;
@@ -364,10 +482,12 @@ protected:
     CameraHooks m_PreviousHooks;
     TextureHooks m_PreviousTextureHooks;
     bool m_HooksSet = false;
+    GraphicsSettings* m_Graphics = nullptr;
     bool m_OwnTags = false;
     Camera* m_Camera = nullptr;
     Material* m_Caster = nullptr;
     Material* m_Receiver = nullptr;
+    Material* m_Show = nullptr;
     ShadowMapJobHeader* m_Header = nullptr;
     CullResultsSharedData* m_Shared = nullptr;
     CullResults m_Results;
@@ -398,15 +518,67 @@ TEST_F(ShadowGoldenTest, SpotLightMap)
     ComputeShadowCascades(header);
     RenderTexture* map = RenderShadowMap(header, *GetGlobalPassContext(), 0);
     ASSERT_NE(map, nullptr);
-    // The map's matrix reaches the receiver as a material value: this device's programs get no
-    // built-in shadow matrices.
-    FastPropertyName spotMatrix;
-    spotMatrix.Init("_SpotMatrix");
-    m_Receiver->SetMatrix(spotMatrix, header.atlasMatrices[0]);
+    WriteBuiltinMatrix(*m_Device, "orvix_WorldToShadow0", header.atlasMatrices[0]);
     const std::vector<uint8_t> pixels = DrawReceiver(map);
     GetTemporaryRenderTexturePool().Release(map);
     EndRender();
 
     ExpectShadowOfCaster(pixels, position);
     EXPECT_EQ(golden::Compare("shadow-spot", pixels, kSize, kSize), "");
+}
+
+// A directional light's cascades through the screen-space collector: the map drawn per cascade, the
+// camera's depth texture, the cascade values handed to the shaders as the loop does, and the
+// collector resolving the map against the depth into a white texture with the caster's shadow in
+// black: the caster at depth 6 throws its square onto the ground at depth 12, shifted by 6 times the
+// light direction's x and y over its z.
+TEST_F(ShadowGoldenTest, DirectionalCascadesThroughTheScreenSpaceCollector)
+{
+    Shader* collector = MakeShader("Test/ScreenSpaceShadows", {{PassState(kAlways, false), kCollectorPass}});
+    ASSERT_NE(collector, nullptr);
+    m_Graphics->GetBuiltinShaderSettings(3)->m_Shader = collector;
+    m_Graphics->GetBuiltinShaderSettings(3)->m_Mode = 1;
+    const Vector3f direction = Normalize(Vector3f(0.4f, 0.3f, 1.0f));
+    for (int cascades : {2, 4})
+    {
+        SCOPED_TRACE(testing::Message() << cascades << " cascades");
+        BeginRender();
+        PassContext& pass = *GetGlobalPassContext();
+        m_Camera->RenderDepthTexture(m_Results, pass, 0);
+        ASSERT_NE(m_Camera->GetDepthTexture(), nullptr);
+
+        ShadowMapJobHeader& header = MakeHeader(kLightDirectional, cascades, MapFormat());
+        SetLightAxes(header.light, direction);
+        ComputeShadowCascades(header);
+        ASSERT_EQ(header.parts.size(), 2u);
+        for (int n = 0; n < cascades; ++n)
+            EXPECT_TRUE(header.cascades[n].valid) << n;
+        RenderTexture* map = RenderShadowMap(header, pass, 0);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->GetDataHeight(), cascades == 2 ? 256 : 512);
+
+        // The values the loop hands the collector, and the camera's own.
+        m_Camera->SetupRenderState(pass, Camera::kRenderFlagSetViewport);
+        WriteBuiltinMatrix(*m_Device, "orvix_WorldToShadow0", header.atlasMatrices[0]);
+        SetCascadedShadowShaderParams(*m_Device, header.atlasMatrices, header.splits.cascadeCount,
+                                      header.splits.distances, header.splitSpheres, pass);
+        RenderTexture* screen = RenderScreenSpaceShadows(*m_Camera, map, 1, 0, pass, 0);
+        ASSERT_NE(screen, nullptr);
+        const std::vector<uint8_t> pixels = Show(screen);
+        GetTemporaryRenderTexturePool().Release(screen);
+        ReleaseShadowMapJob(m_Header);
+        m_Header = nullptr;
+        EndRender();
+
+        int x = 0, y = 0;
+        const Vector3f onGround = Vector3f(0.0f, 0.0f, kCasterDepth) + direction * ((kGroundDepth - kCasterDepth) / direction.z);
+        PixelOf(onGround, x, y);
+        EXPECT_LT(Red(pixels, x, y), 40) << "shadow at " << x << "," << y;
+        EXPECT_GT(Red(pixels, 32, 32), 215) << "the caster itself";
+        PixelOf(Vector3f(-5.5f, -5.5f, kGroundDepth), x, y);
+        EXPECT_GT(Red(pixels, x, y), 215) << "open ground at " << x << "," << y;
+        EXPECT_EQ(golden::Compare(cascades == 2 ? "shadow-directional-two-cascades" : "shadow-directional-four-cascades",
+                                  pixels, kSize, kSize),
+                  "");
+    }
 }
