@@ -1,8 +1,9 @@
 // Shadow maps drawn for real on Mesa through the GLES device: a small caster quad in front of a
 // large ground quad, seen by a perspective camera. A directional light's cascaded map (two and four
 // cascades) is resolved by the screen-space collector against the camera's depth texture; a spot
-// light's map is sampled by a small receiver shader drawing the ground. The images (white lit,
-// black in shadow) are read back and compared with goldens in Goldens/. Where the shadow falls
+// light's map is sampled by a small receiver shader drawing the ground; a point light's cube map is
+// read back face by face. The images (white lit, black in shadow; the cube's distances in grey) are
+// read back and compared with goldens in Goldens/. Where the shadow falls
 // follows from the light alone: the caster's square at depth 6 is thrown onto the ground at depth 12
 // along the light's rays.
 #include <gtest/gtest.h>
@@ -59,7 +60,8 @@ constexpr float kGroundDepth = 12.0f;
 
 // The caster pass: position through the world matrix and view-projection, its clip depth pushed
 // away from the light by the bias's first value (over w, so that a perspective map's far depths,
-// packed close together, keep apart); only its depth counts.
+// packed close together, keep apart). Its colour, the distance to the light over the range, is what
+// a point light's cube map keeps; the other maps keep only the depth.
 const char kCasterPass[] = R"(#version 300 es
 #ifdef VERTEX
 uniform highp mat4 orvix_ObjectToWorld;
@@ -77,11 +79,12 @@ void main()
 #endif
 #ifdef FRAGMENT
 precision highp float;
+uniform highp vec4 _LightPositionRange;
 in highp vec3 vs_WORLD;
 out highp vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = vec4(vs_WORLD, 1.0);
+    SV_Target0 = vec4(length(vs_WORLD - _LightPositionRange.xyz) * _LightPositionRange.w);
 }
 #endif
 )";
@@ -581,4 +584,75 @@ TEST_F(ShadowGoldenTest, DirectionalCascadesThroughTheScreenSpaceCollector)
                                   pixels, kSize, kSize),
                   "");
     }
+}
+
+// A point light between the camera and the caster: its cube map, in the first float format the
+// device renders, read back face by face (+X, -X, +Y in one row, -Y, +Z, -Z in the other) as grey
+// levels of the stored distance over the range. The +Z face, which looks along +z, holds the
+// caster at its distance from the light and the ground farther away.
+TEST_F(ShadowGoldenTest, PointLightCubeMap)
+{
+    constexpr int kFace = 32;
+    const int32_t format = ChooseShadowMapFormat(kLightPoint, GetShadowMapJobSettings());
+    ASSERT_GE(format, 0) << "no float format renders";
+    RecordProperty("format", format);
+    BeginRender();
+    ShadowMapJobHeader& header = MakeHeader(kLightPoint, 1, format);
+    header.width = header.height = kFace;
+    const Vector3f position(1.0f, 0.8f, 2.0f);
+    const float range = 30.0f;
+    header.light.position = position;
+    header.light.range = range;
+    ComputeShadowCascades(header);
+    RenderTexture* map = RenderShadowMap(header, *GetGlobalPassContext(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetDesc().dimension, kRTDimensionCube);
+
+    std::vector<uint8_t> image(size_t(3 * kFace) * (2 * kFace) * 4, 0);
+    std::vector<float> texels(size_t(kFace) * kFace, 0.0f);
+    std::vector<float> faceZ(size_t(kFace) * kFace, 0.0f);
+    GLFunctionTable& gl = m_Device->GetGLWrapper().gl;
+    for (int face = 0; face < 6; ++face)
+    {
+        // The face bound now rather than at the next draw, then read through the same framebuffer.
+        RenderTexture::ActivateAsTarget(map, 0, face, 0);
+        m_Device->Framebuffers().ApplyPendingActions();
+        m_Device->FinishRendering();
+        GLint drawn = 0;
+        gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawn));
+        gl.glReadPixels(0, 0, kFace, kFace, GL_RED, GL_FLOAT, texels.data());
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        const int column = face % 3, row = face < 3 ? 1 : 0;
+        for (int y = 0; y < kFace; ++y)
+            for (int x = 0; x < kFace; ++x)
+            {
+                const float value = texels[size_t(y * kFace + x)];
+                if (face == 4)
+                    faceZ[size_t(y * kFace + x)] = value;
+                const uint8_t grey = uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+                uint8_t* out = &image[size_t(((row * kFace + y) * 3 * kFace + column * kFace + x) * 4)];
+                out[0] = out[1] = out[2] = grey;
+                out[3] = 255;
+            }
+    }
+    RenderTexture::ActivateAsTarget(nullptr);
+    GetTemporaryRenderTexturePool().Release(map);
+    EndRender();
+
+    // What the +Z face holds where a point shows in it, through that face's view and projection.
+    const Matrix4x4f faceViewProjection = header.faceProjections[4] * header.faceViews[4];
+    auto storedAt = [&](const Vector3f& point)
+    {
+        Vector3f clip;
+        EXPECT_TRUE(faceViewProjection.PerspectiveMultiplyPoint3(point, clip));
+        const int x = std::clamp(int(std::floor((clip.x * 0.5f + 0.5f) * kFace)), 0, kFace - 1);
+        const int y = std::clamp(int(std::floor((clip.y * 0.5f + 0.5f) * kFace)), 0, kFace - 1);
+        return faceZ[size_t(y * kFace + x)];
+    };
+    const Vector3f casterCentre(0.0f, 0.0f, kCasterDepth);
+    EXPECT_NEAR(storedAt(casterCentre), Magnitude(casterCentre - position) / range, 0.01f);
+    const Vector3f ground(4.0f, 4.0f, kGroundDepth); // seen past the caster's edge
+    EXPECT_NEAR(storedAt(ground), Magnitude(ground - position) / range, 0.01f);
+    EXPECT_EQ(golden::Compare("shadow-point-cube", image, 3 * kFace, 2 * kFace), "");
 }
