@@ -177,10 +177,12 @@ void Camera::Render(CullResults& results, PassContext& passContext, uint32_t ren
     // The render loop ends with the post-render message; the render-object listeners hear of the
     // render after it, and the final image effects run last.
     BeforeRenderLoop(results);
+    GetCameraRenderHooks().beforeRenderLoops.Invoke(*this, results);
     UpdateDepthTextures(results, passContext, renderFlags);
     if (m_DepthTexture != nullptr || m_DepthNormalsTexture != nullptr)
         ApplyRenderState(passContext, GetRenderState(), renderFlags | kRenderFlagSetViewport);
     perform(this, results.m_RenderingPath, &results);
+    GetCameraRenderHooks().afterRenderLoops.Invoke(*this, results);
     SendPostRender(*this, renderFlags);
     const bool drawsAfterLoop = (renderFlags & kRenderFlagExplicit) != 0 || GetEnabled();
     if (drawsAfterLoop)

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/CallbackArray.h"
 
 class Camera;
+struct CullResults;
 
 enum CameraManagedCallback
 {
@@ -27,6 +28,11 @@ struct CameraRenderHooks
     // Run with each camera of the render manager's loop (camera type not 4) before it culls;
     // the canvas manager hands its camera and world canvases over here.
     CallbackArray<void(Camera& camera)> preCull;
+    // Run around the camera's render loops, with the cull they draw: the first once the render node
+    // queue is built, before the depth textures; the second once the loops are done, before the
+    // results are cleaned up.
+    CallbackArray<void(Camera& camera, CullResults& results)> beforeRenderLoops;
+    CallbackArray<void(Camera& camera, CullResults& results)> afterRenderLoops;
 };
 
 CameraRenderHooks& GetCameraRenderHooks();

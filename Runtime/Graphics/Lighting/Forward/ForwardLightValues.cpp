@@ -294,3 +294,38 @@ void SetupVertexLitLights(GfxDevice& device, const ForwardLightsBlock& block, Pa
     const int32_t count = std::min<int32_t>(block.GetLightCount(), 8);
     SetVertexLightParams(device, block.GetLights(), block.GetLightFades(), count, context);
 }
+
+RectInt ComputeLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool addViewportOrigin)
+{
+    Rectf pixels(lightRect.x * viewport.width, lightRect.y * viewport.height, lightRect.width * viewport.width,
+                 lightRect.height * viewport.height);
+    if (addViewportOrigin)
+    {
+        pixels.x += viewport.x;
+        pixels.y += viewport.y;
+    }
+    return RectRoundToInt(pixels);
+}
+
+void SetLightScissorRect(const Rectf lightRects[2], bool currentEye, const Rectf& viewport, bool addViewportOrigin,
+                         int32_t targetWidth, bool stereo, GfxDevice& device)
+{
+    if (stereo)
+    {
+        RectInt rects[2] = {ComputeLightScissorRect(lightRects[0], viewport, addViewportOrigin),
+                            ComputeLightScissorRect(lightRects[1], viewport, addViewportOrigin)};
+        rects[1].x += std::max(targetWidth, 1) / 2;
+        device.SetStereoScissorRects(rects);
+        return;
+    }
+    const int eye = currentEye ? std::clamp(device.GetStereoActiveEye(), 0, 1) : 0;
+    device.SetScissorRect(ComputeLightScissorRect(lightRects[eye], viewport, addViewportOrigin));
+}
+
+void SetScissorOrDisable(bool enable, const RectInt& rect, GfxDevice& device)
+{
+    if (enable)
+        device.SetScissorRect(rect);
+    else
+        device.DisableScissor();
+}

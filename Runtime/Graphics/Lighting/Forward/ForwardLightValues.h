@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Utilities/RectInt.h"
 
 class GfxDevice;
 class PassContext;
@@ -41,3 +43,12 @@ void SetupForwardBaseLights(GfxDevice& device, const ForwardLightsBlock& block, 
 void SetVertexLightParams(GfxDevice& device, const ActiveLight* const* lights, const float* fades, int32_t count,
                           PassContext& context);
 void SetupVertexLitLights(GfxDevice& device, const ForwardLightsBlock& block, PassContext& context);
+
+// A light's rectangle (viewport units) scaled to the viewport's pixels, moved by the viewport's
+// origin when asked, rounded to whole pixels.
+RectInt ComputeLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool addViewportOrigin);
+// The device scissor for a light: its rectangle of the device's current eye when asked (else the
+// first); in stereo both eyes' rectangles, the second moved right by half of max(target width, 1).
+void SetLightScissorRect(const Rectf lightRects[2], bool currentEye, const Rectf& viewport, bool addViewportOrigin,
+                         int32_t targetWidth, bool stereo, GfxDevice& device);
+void SetScissorOrDisable(bool enable, const RectInt& rect, GfxDevice& device);

@@ -4,7 +4,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/SharedLightmapData.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Shaders/Runtime/BuiltinValueWriting.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -128,4 +134,34 @@ void SetupShadowmaskForLight(GfxDevice& device, bool mixing, const LightBakingOu
 {
     SetupOcclusionMaskSelector(device, mixing, baking, lightBakeType, context);
     SetupShadowMaskTexture(device, (baking.m_LightmappingMask & 8) != 0, lightmaps, lightmapIndices, context);
+}
+
+void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, PassContext& context)
+{
+    const int32_t staticID = GetPropertyNameID("orvix_Lightmap_HDR");
+    const int32_t dynamicID = GetPropertyNameID("orvix_DynamicLightmap_HDR");
+    context.GetProperties().SetVector(staticID, staticDecode, 0);
+    context.GetProperties().SetVector(dynamicID, dynamicDecode, 0);
+}
+
+bool GetSoftVegetationEnabled()
+{
+    const QualitySettings* settings = TryGetQualitySettings();
+    return settings != nullptr && !settings->m_QualitySettings.empty() && settings->GetCurrent().softVegetation;
+}
+
+bool IsPassEnabledForQuality(int passIndex, const Material& material)
+{
+    const Shader* shader = material.GetShader();
+    const RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr)
+        return true;
+    const int active = runtime->GetActiveSubShaderIndex();
+    if (active < 0 || active >= runtime->GetSubShaderCount())
+        return true;
+    const RuntimeSubShader& subShader = *runtime->GetSubShader(active);
+    if (passIndex < 0 || passIndex >= subShader.GetPassCount())
+        return true;
+    const bool needsSoftVegetation = (subShader.GetPass(passIndex)->GetFlags() & RuntimePass::kFlagSoftVegetation) != 0;
+    return !needsSoftVegetation || GetSoftVegetationEnabled();
 }

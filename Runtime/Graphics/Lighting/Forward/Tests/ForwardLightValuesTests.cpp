@@ -14,6 +14,8 @@
 #include "Runtime/Graphics/Lighting/Forward/Tests/LightSelectionTestSupport.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/SharedLightmapData.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -241,3 +243,44 @@ TEST_F(ForwardLightValuesTest, OcclusionMaskSelectorAndMixing)
     EXPECT_TRUE(m_Context.keywords.IsEnabled(kLightmapShadowMixingKeyword));
 }
 } // namespace
+
+TEST_F(ForwardLightValuesTest, LightmapDecodeValuesOnThePassSheet)
+{
+    PropertyNameRegistryTestScope names;
+    SetLightmapDecodeValues(Vector4f(2.0f, 2.2f, 0.0f, 0.0f), Vector4f(4.0f, 1.0f, 0.0f, 0.0f), m_Context);
+    const ShaderPropertySheet& sheet = m_Context.GetProperties();
+    const int staticIndex = sheet.FindPropertyIndex(GetPropertyNameID("orvix_Lightmap_HDR"), kShaderPropVector);
+    const int dynamicIndex = sheet.FindPropertyIndex(GetPropertyNameID("orvix_DynamicLightmap_HDR"), kShaderPropVector);
+    ASSERT_GE(staticIndex, 0);
+    ASSERT_GE(dynamicIndex, 0);
+    ExpectVector(sheet.GetVector(staticIndex), Vector4f(2.0f, 2.2f, 0.0f, 0.0f));
+    ExpectVector(sheet.GetVector(dynamicIndex), Vector4f(4.0f, 1.0f, 0.0f, 0.0f));
+}
+
+// A light's rectangle in viewport units over a viewport in pixels: scaled, optionally moved by the
+// viewport's origin, rounded to whole pixels.
+TEST(LightScissorRect, ScaledMovedAndRounded)
+{
+    struct Case
+    {
+        Rectf light;
+        Rectf viewport;
+        bool addOrigin;
+        RectInt expected;
+    };
+    const Case cases[] = {
+        {Rectf(0.0f, 0.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, 640.0f, 480.0f), false, RectInt(0, 0, 640, 480)},
+        {Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(0.0f, 0.0f, 640.0f, 480.0f), false, RectInt(160, 240, 320, 120)},
+        {Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(100.0f, 50.0f, 640.0f, 480.0f), true, RectInt(260, 290, 320, 120)},
+        {Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(100.0f, 50.0f, 640.0f, 480.0f), false, RectInt(160, 240, 320, 120)},
+        {Rectf(0.1f, 0.1f, 0.1f, 0.1f), Rectf(0.0f, 0.0f, 64.0f, 64.0f), false, RectInt(6, 6, 7, 7)},
+    };
+    for (const Case& c : cases)
+    {
+        const RectInt rect = ComputeLightScissorRect(c.light, c.viewport, c.addOrigin);
+        EXPECT_EQ(rect.x, c.expected.x);
+        EXPECT_EQ(rect.y, c.expected.y);
+        EXPECT_EQ(rect.width, c.expected.width);
+        EXPECT_EQ(rect.height, c.expected.height);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Drawing a light's shadow map from its set-up record: a pool temporary cleared and drawn into per
+// cascade, cube face or spot view, each split's casters shared out among jobs that sort their draw
+// items and draw them with the shadow-caster passes; then a directional light's map resolved
+// against the camera's depth into a screen-space shadow texture.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Graphics/Lighting/Forward/ShadowCasterSort.h"
+
+class Camera;
+class GfxDevice;
+class PassContext;
+class RenderTexture;
+struct ShadowCasterPart;
+struct ShadowMapJobHeader;
+
+// The map, or null when no texture could be had; the header's fence (its views) must be done.
+RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passContext, uint32_t targetFlags);
+
+// One job's draw: the parts whose mask (the per-part masks when given, else the parts' split masks)
+// has the split's bit, one item per caster entry, sorted and drawn. bias: the light's shadow bias
+// vector; renderers of the trail, line and particle kinds draw without its normal-bias part.
+// Returns the number of items drawn.
+int32_t DrawShadowCasters(int32_t splitIndex, const ShadowMapJobHeader& header, PassContext& passContext,
+                          const ShadowCasterPart* parts, int32_t partCount, bool dynamicBatching,
+                          const uint8_t* partMasks, const Vector4f& bias);
+// The items of one job before their sort, in part order.
+void BuildShadowDrawItems(int32_t splitIndex, const ShadowMapJobHeader& header, const ShadowCasterPart* parts,
+                          int32_t partCount, const uint8_t* partMasks, dynamic_array<ShadowDrawItem>& items);
+
+// The screen-space collection of a directional light's map; null (the map given back to the pool
+// unless the camera renders in stereo) without the built-in collector shader.
+RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap, int32_t lightShadowType,
+                                        int32_t splitSpheresMode, PassContext& passContext, uint32_t targetFlags);
+// Which of the collector's sub-shaders is wanted: its "ShadowmapFilter" tag value, or null for the
+// first sub-shader.
+const char* ChooseScreenSpaceShadowFilter(bool soft, bool inverseProjection);
+
+// Fills ForwardShadowHooks and the camera depth texture's shadow questions (done once at start-up;
+// tests call it again after swapping hooks).
+void InstallForwardShadowHooks();
