@@ -5,6 +5,7 @@
 // against the camera's depth into a screen-space shadow texture.
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Graphics/Lighting/Forward/ShadowCasterSort.h"
 
