@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
+#include "Runtime/Graphics/Materials/BuiltinMaterials.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -297,6 +299,12 @@ protected:
             DestroyAndFreeObject(m_Camera);
         if (m_Target != nullptr)
             DestroyObjectImmediate(m_Target, true);
+        ClearBuiltinMaterials();
+        if (m_Mapper != nullptr)
+        {
+            SetManagerInTable(kScriptMapperSlot, nullptr);
+            DestroyAndFreeObject(m_Mapper);
+        }
         if (m_Graphics != nullptr)
         {
             SetManagerInTable(kGraphicsSettingsSlot, nullptr);
@@ -465,7 +473,7 @@ protected:
         &RegisterTextureClass,         &RegisterTexture2DClass,     &RegisterRenderTextureClass,
         &RegisterMaterialClass,        &RegisterComponentClass,     &RegisterBehaviourClass,
         &RegisterCameraClass,          &RegisterGameManagerClasses, &RegisterGraphicsSettingsClass,
-        &RegisterQualitySettingsClass, &RegisterMeshClass};
+        &RegisterQualitySettingsClass, &RegisterMeshClass,          &RegisterScriptMapperClass};
     std::vector<Shader*> m_Loaded;
     std::vector<Material*> m_Materials;
     std::vector<RenderNodeMaterial> m_Entries;
@@ -480,6 +488,7 @@ protected:
     bool m_HDR = false;
     GraphicsSettings* m_Graphics = nullptr;
     QualitySettings* m_Quality = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
     Camera* m_Camera = nullptr;
     RenderTexture* m_Target = nullptr;
     Shader* m_PrePass = nullptr;
@@ -684,5 +693,46 @@ TEST_F(LegacyDeferredGoldenTest, CameraEventsAroundThePassesAndNoLightingWithout
         }
         EXPECT_TRUE(log.Contains("This custom render path shader needs to have at least 2 passes."));
         EXPECT_EQ(s_Events, forgotten ? withoutLights : all);
+    }
+}
+
+// A point light whose volume lies within the clip range marks the pixels inside its volume first
+// and lights only those: a quad behind the volume (depth 8, the volume ends at 6) stays dark,
+// although this test's light shader, which takes every quad to be at depth 5, would light it.
+// Without the stencil-write shader nothing is marked and the light draws over both quads.
+TEST_F(LegacyDeferredGoldenTest, PointLightInsideTheClipRangeLightsOnlyWithinItsVolume)
+{
+    Material* grey = MakeMaterial(m_PrePass, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    Shader* stencilWrite = MakeShader("Hidden/Internal-StencilWrite", {{PassState(kLessEqual, false), kForwardPass}});
+    ASSERT_NE(stencilWrite, nullptr);
+    ASSERT_NE(grey, nullptr);
+    MakeNodes({{Vector3f(-0.5f, 0.0f, 5.0f), 0.8f, grey}, {Vector3f(0.5f, 0.0f, 8.0f), 0.8f, grey}});
+    AddLight(kLightPoint, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), 0);
+    ActiveLight& light = m_Lights.lights[0];
+    light.position = Vector3f(0.0f, 0.0f, 4.5f);
+    light.range = 1.5f;
+    // Pixel 16 is at X -0.484, pixel 48 at 0.516, both at Y 0.016: d² at depth 5 is 0.4845 and
+    // 0.5166, so 1 - d² / 2.25 = 0.7847 and 0.7704.
+    const float nearLit = 0.5f * 0.7847f, farLit = 0.5f * 0.7704f;
+    struct Case
+    {
+        const char* what;
+        bool shader;
+        float far;
+    } cases[] = {{"without the stencil-write shader", false, farLit}, {"with it", true, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ClearBuiltinMaterials();
+        if (c.shader)
+        {
+            m_Mapper = Produce<ScriptMapper>();
+            m_Mapper->AddShader(PPtr<Shader>(stencilWrite), "Hidden/Internal-StencilWrite");
+            SetManagerInTable(kScriptMapperSlot, m_Mapper);
+        }
+        CameraTargetScope scope(*m_Camera);
+        const std::vector<uint8_t> pixels = Render();
+        ExpectPixel(pixels, 16, 32, {nearLit, nearLit, nearLit});
+        ExpectPixel(pixels, 48, 32, {c.far, c.far, c.far});
     }
 }

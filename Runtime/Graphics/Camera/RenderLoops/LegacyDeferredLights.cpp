@@ -130,18 +130,19 @@ bool IsDrawnAsQuad(const ActiveLight& light, bool forceQuad)
 }
 
 // Directional lights and forced ones as quads; point lights as a sphere, spot lights as a pyramid.
-void DrawPrePassLightShape(GfxDevice& device, const Camera& camera, const ActiveLight& light, bool forceQuad,
+// False when nothing could be drawn (no light record or no mesh).
+bool DrawPrePassLightShape(GfxDevice& device, const Camera& camera, const ActiveLight& light, bool forceQuad,
                            int channels)
 {
     const int32_t type = TypeOfActiveLight(light);
     if (IsDrawnAsQuad(light, forceQuad))
     {
         DrawPrePassLightQuad(device, camera, light.screenRects[0], camera.GetProjectionNear() * 1.001f);
-        return;
+        return true;
     }
     const SharedLightData* data = light.light;
     if (data == nullptr)
-        return;
+        return false;
     Matrix4x4f matrix;
     const char* meshName;
     if (type == kLightPoint)
@@ -162,8 +163,10 @@ void DrawPrePassLightShape(GfxDevice& device, const Camera& camera, const Active
         matrix = data->m_LocalToWorld * scale;
     }
     Mesh* mesh = s_FindLightMesh != nullptr ? s_FindLightMesh(meshName) : nullptr;
-    if (mesh != nullptr)
-        DrawMeshNow(uint32_t(channels), *mesh, 0, matrix, 0);
+    if (mesh == nullptr)
+        return false;
+    DrawMeshNow(uint32_t(channels), *mesh, 0, matrix, 0);
+    return true;
 }
 
 // The light's cookie, else the spot lights' default one.
@@ -391,20 +394,22 @@ void RenderPrePassLight(PrePassContext& prepass, PrePassLightEntry& entry, Mater
     const bool volumeMark = pointOrSpot && mode == 0 && light.intersectsNear == 0 && light.intersectsFar == 0;
     const Vector4f fade = prepass.lightmapFade;
     const bool quad = IsDrawnAsQuad(light, asQuad);
+    // The passes test the mark only where it was drawn: without the stencil-write shader or the
+    // light's mesh they light the whole shape as any other light.
+    bool marked = false;
     if (volumeMark)
     {
         Material* stencilWrite = GetStencilWriteMaterial();
-        if (stencilWrite != nullptr)
+        const int channels = stencilWrite != nullptr ? stencilWrite->SetPass(0, passContext) : -1;
+        if (channels >= 0)
         {
-            const int channels = stencilWrite->SetPass(0, passContext);
             device.SetBlendState(MakePrePassBlend(device, true));
             SetPrePassRasterAndDepth(device, kPrePassCullOff, false, kPrePassCompareLessEqual);
             device.SetStencilState(MakePrePassStencil(device, true, 0xFF, kPrePassStencilLightVolume,
                                                       excluded != 0 ? kPrePassCompareNotEqual : kPrePassCompareAlways,
                                                       kPrePassStencilKeep, kPrePassStencilKeep, kPrePassStencilInvert),
                                    int(0xC0u | excluded));
-            if (channels >= 0)
-                DrawPrePassLightShape(device, camera, light, false, channels);
+            marked = DrawPrePassLightShape(device, camera, light, false, channels);
             device.SetBlendState(MakePrePassBlend(device, false));
         }
     }
@@ -434,7 +439,7 @@ void RenderPrePassLight(PrePassContext& prepass, PrePassLightEntry& entry, Mater
         uint32_t readMask = (mode == 0 ? 128u : 192u) | excluded;
         uint32_t writeMask = 0xFF;
         uint8_t operation = kPrePassStencilKeep;
-        if (volumeMark)
+        if (marked)
         {
             reference |= kPrePassStencilLightVolume;
             readMask |= kPrePassStencilLightVolume;
