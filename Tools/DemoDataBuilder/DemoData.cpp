@@ -31,6 +31,7 @@
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Camera/RenderLoops/LightVolumeGeometry.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
@@ -1303,8 +1304,31 @@ void AddBuiltinFont(DemoFile& file, Shader* fontShader)
     file.Add(font, kBuiltinFontLocalID);
 }
 
-// A few of the built-in textures, the built-in font, the engine logo and the built-in shaders at
-// their local IDs in the built-in file.
+// The closed meshes the deferred light and reflection passes draw volumes with, at their local IDs.
+void AddLightVolumeMeshes(DemoFile& file)
+{
+    const struct
+    {
+        LightVolumeShape shape;
+        int64_t localID;
+    } meshes[] = {{kLightVolumeShapeCube, 10202},
+                  {kLightVolumeShapeIcosphere, 10211},
+                  {kLightVolumeShapeIcosahedron, 10212},
+                  {kLightVolumeShapePyramid, 10213}};
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    dynamic_array<int32_t> triangles(kMemTempAlloc);
+    for (const auto& entry : meshes)
+    {
+        BuildLightVolumeGeometry(entry.shape, positions, triangles);
+        file.Add(MakePieceMesh(GetLightVolumeShapeName(entry.shape),
+                               std::vector<Vector3f>(positions.begin(), positions.end()),
+                               std::vector<int32_t>(triangles.begin(), triangles.end())),
+                 entry.localID);
+    }
+}
+
+// A few of the built-in textures, the built-in font, the engine logo, the built-in shaders and the
+// light-volume meshes at their local IDs in the built-in file.
 bool WriteBuiltinResources(const std::string& path)
 {
     DemoFile file;
@@ -1317,6 +1341,7 @@ bool WriteBuiltinResources(const std::string& path)
     file.Add(MakeTextureSprite("OrvixSplash-cube.png", PPtr<Texture2D>(s_FileReferences->Add(0, 10403)),
                                 Rectf(0.0f, 0.0f, 4.0f, 4.0f), 100.0f),
              10404);
+    AddLightVolumeMeshes(file);
     return file.Write(path);
 }
 
