@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/DeferredLightPasses.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LegacyDeferredLighting.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
@@ -222,7 +223,9 @@ protected:
         hooks.screenSize = &ScreenSize;
         m_PreviousHooks = SetCameraHooks(hooks);
         m_HooksSet = true;
-        m_PreviousFinder = SetPrePassLightMeshFinder(&FindTestLightMesh);
+        m_PreviousLightPassHooks = GetDeferredLightPassHooks();
+        GetDeferredLightPassHooks().findBuiltinMesh = &FindTestLightMesh;
+        ResetLightVolumeMeshes();
         m_PreviousSteps = GetSceneRenderLoopSteps();
         InstallLegacyDeferredLightingStep();
 
@@ -314,7 +317,8 @@ protected:
         }
         if (m_HooksSet)
         {
-            SetPrePassLightMeshFinder(m_PreviousFinder);
+            SetDeferredLightPassHooks(m_PreviousLightPassHooks);
+            ResetLightVolumeMeshes();
             SetSceneRenderLoopSteps(m_PreviousSteps);
             SetCameraHooks(m_PreviousHooks);
             GetTextureHooks() = m_PreviousTextureHooks;
@@ -400,7 +404,8 @@ protected:
 
     // One render of the nodes through the light pre-pass path (its forward list handed back), as
     // the scene loop calls it; the target's pixels read back.
-    std::vector<uint8_t> Render(dynamic_array<RenderObjectData>* forward = nullptr)
+    std::vector<uint8_t> Render(dynamic_array<RenderObjectData>* forward = nullptr,
+                                DeferredPathOutput* result = nullptr)
     {
         m_Device->BeginFrame();
         CreateRenderLoopContext(*m_Camera, m_Shared, m_Camera->GetImageFilterLists());
@@ -415,6 +420,8 @@ protected:
         RenderLightPrePass(context, context.m_OpaqueObjects, m_Results, leftovers, output);
         if (forward != nullptr)
             forward->assign(leftovers.begin(), leftovers.end());
+        if (result != nullptr)
+            *result = output;
         std::vector<uint8_t> pixels = Read(m_Target);
         ReleaseRenderLoopContext(m_Camera->GetImageFilterLists());
         m_Device->EndFrame();
@@ -480,7 +487,7 @@ protected:
     std::unique_ptr<QuadGeometry> m_Geometry;
     CameraHooks m_PreviousHooks;
     TextureHooks m_PreviousTextureHooks;
-    PrePassLightMeshFinder m_PreviousFinder = nullptr;
+    DeferredLightPassHooks m_PreviousLightPassHooks;
     SceneRenderLoopSteps m_PreviousSteps;
     bool m_HooksSet = false;
     bool m_OwnTags = false;
@@ -531,6 +538,7 @@ TEST_F(LegacyDeferredGoldenTest, NoVisibleLightGivesSixteenPixelFakeLightBuffer)
 
 // A quad whose shader has no pre-pass sub-shader is handed back for forward rendering and is not
 // in the normals texture; the pre-pass quad is, with its world position in this test's encoding.
+// The OpenGL ES 3 device hands back a copy of the depth as the path's depth texture.
 TEST_F(LegacyDeferredGoldenTest, ObjectWithoutPrePassSubShaderGoesForward)
 {
     Material* prepass = MakeMaterial(m_PrePass, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
@@ -540,8 +548,18 @@ TEST_F(LegacyDeferredGoldenTest, ObjectWithoutPrePassSubShaderGoesForward)
     MakeNodes({{Vector3f(-0.5f, 0.0f, 5.0f), 0.8f, prepass}, {Vector3f(0.5f, 0.0f, 5.0f), 0.8f, forward}});
     CameraTargetScope scope(*m_Camera);
     dynamic_array<RenderObjectData> leftovers(kMemTempJobAlloc);
-    Render(&leftovers);
+    DeferredPathOutput output;
+    Render(&leftovers, &output);
     ASSERT_EQ(leftovers.size(), 1u);
+    // The depth the base pass drew, copied for the forward objects' depth textures and the lights.
+    ASSERT_NE(output.depthTexture, nullptr);
+    EXPECT_STREQ(output.depthTexture->GetName(), "Deferred Depth");
+    EXPECT_TRUE(output.depthTargetWhole);
+    // How view depth maps to the texture is the device's: the pre-pass quad nearer than the clear's
+    // 1, which stays where the forward quad is, as the base pass left it.
+    const std::vector<uint8_t> depth = Read(output.depthTexture);
+    EXPECT_LT(depth[size_t((32 * kSize + 16) * 4)], 250);
+    EXPECT_NEAR(depth[size_t((32 * kSize + 48) * 4)], 255.0f, 2.0f);
     EXPECT_EQ(leftovers[0].nodeIndex, 1u);
     RenderTexture* normals =
         GetCurrentCameraStack()->GetTemporaryBuiltin(kPrePassNormalsBuiltin, -1, -1, 0, 0, 0, 1, 0);

@@ -10,8 +10,10 @@
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/DeferredFrameTextures.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LODFadeState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LightmapScaleOffsetState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/PerObjectValueTarget.h"
@@ -234,7 +236,7 @@ void PrePassReceivers::Merge(const AABB& bounds)
     max = Vector3f(std::max(max.x, high.x), std::max(max.y, high.y), std::max(max.z, high.z));
 }
 
-PrePassContext::PrePassContext() : order(kMemTempJobAlloc), ownedTemporaries(kMemTempJobAlloc) {}
+PrePassContext::PrePassContext() : order(kMemTempJobAlloc) {}
 
 void InstallLegacyDeferredLightingStep()
 {
@@ -307,10 +309,8 @@ RenderTexture* RenderPrePassBasePass(PrePassContext& prepass, RenderTexture* cam
     PassContext& passContext = *prepass.passContext;
     const RenderNodeQueue& queue = *context.m_NodeQueue;
 
-    RenderTexture* normals =
-        GetPrePassTemporary(prepass, kPrePassNormalsBuiltin, -1, -1, device.GetDefaultRenderTextureFormat());
-    if (normals != nullptr)
-        normals->SetName("Deferred NormalsSpec");
+    RenderTexture* normals = GetDeferredFrameTexture(kPrePassNormalsBuiltin, -1, -1, 0,
+                                                     device.GetDefaultRenderTextureFormat(), 0, "Deferred NormalsSpec");
     const bool clearsNothing = camera.GetClearFlags() == Camera::kClearNothing;
     ActivatePrePassTarget(normals, cameraTarget, clearsNothing ? 4u : 12u);
     ClearRenderTarget(clearsNothing ? kClearTargetColor : kClearTargetColor | kClearTargetDepth | kClearTargetStencil,
@@ -361,7 +361,8 @@ RenderTexture* RenderPrePassBasePass(PrePassContext& prepass, RenderTexture* cam
             stencil |= kPrePassStencilNoLightmap;
         if (!withinShadowDistance)
             stencil |= kPrePassStencilBeyondShadowDistance;
-        stencil |= GetLayerStencilBits(prepass.layers, node.m_Layer);
+        if (node.m_Layer >= 0 && node.m_Layer < kDeferredLayerCount && prepass.layers.stencilBit[node.m_Layer] >= 0)
+            stencil |= 1u << prepass.layers.stencilBit[node.m_Layer];
 
         const int drawn = DrawPrePassPasses(
             walk, object, node, subShaderIndex, kPassLightModePrepassBase, stencil, true,
@@ -483,7 +484,11 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectDa
     RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
     if (cameraTarget != nullptr)
         cameraTarget->Create();
-    BuildLayerStencilTable(prepass.lights != nullptr ? CollectUnlitLayers(*prepass.lights) : 0u, prepass.layers);
+    dynamic_array<uint32_t> cullingMasks(kMemTempAlloc);
+    if (prepass.lights != nullptr)
+        for (const ActiveLight& light : prepass.lights->lights)
+            cullingMasks.push_back(light.cullingMask);
+    prepass.layers = BuildLayerStencilTable(CollectUnlitLayers(cullingMasks.data(), int(cullingMasks.size())));
 
     // 5. Base pass.
     PrePassReceivers receivers;
@@ -522,8 +527,20 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectDa
             add(active[mainIndex]);
     }
 
-    // 7. Depth for the light passes: the camera's depth texture when it has one.
+    // 7. Depth for the light passes: on the OpenGL ES 3 devices a copy of the depth the base pass
+    // drew into, else the camera's depth texture when it has one.
     RenderTexture* depthTexture = camera.GetDepthTexture();
+    const int renderer = device.GetRenderer();
+    if (renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLESAny)
+    {
+        if (RenderTexture* copy = GetDeferredFrameTexture(kPrePassDepthCopyBuiltin, -1, -1, kPrePassDepthFormat,
+                                                          kPrePassDepthColorFormat, 1, "Deferred Depth", 4))
+        {
+            device.ResolveDepthIntoTexture(copy->GetDepthSurfaceHandle() != nullptr ? copy->GetDepthSurfaceHandle() : copy->GetColorSurfaceHandle(), nullptr);
+            depthTexture = copy;
+            output.depthTargetWhole = true;
+        }
+    }
     output.depthTexture = depthTexture;
 
     // 8, 9. Lights and the final pass.
@@ -538,6 +555,5 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectDa
         if (entry.cullingData != nullptr && shadowHooks.releaseCullingData != nullptr)
             shadowHooks.releaseCullingData(entry.cullingData);
     }
-    for (RenderTexture* texture : prepass.ownedTemporaries)
-        GetTemporaryRenderTexturePool().Release(texture);
+    ReleaseDeferredFrameTextures();
 }

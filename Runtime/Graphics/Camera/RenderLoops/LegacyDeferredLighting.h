@@ -12,7 +12,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
-#include "Runtime/Graphics/Camera/RenderLoops/DeferredLayerStencil.h"
+#include "Runtime/Graphics/Camera/RenderLoops/DeferredLightList.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardLightHooks.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderObjectData.h"
@@ -31,9 +31,13 @@ struct RenderLoopContext;
 // Built-in temporary kinds of the path.
 enum : int
 {
+    kPrePassDepthCopyBuiltin = 5,
     kPrePassNormalsBuiltin = 7,
     kPrePassLightBufferBuiltin = 8,
     kPrePassFakeLightBufferSize = 16,
+    // The depth copy: 24-bit depth with stencil, as a depth texture.
+    kPrePassDepthFormat = 2,
+    kPrePassDepthColorFormat = 1,
 };
 
 // Base-pass stencil marks; bit 4 is the light-volume mark, bits 0-3 the layers'.
@@ -71,15 +75,14 @@ struct PrePassContext
     RenderLoopContext* context = nullptr;
     dynamic_array<RenderObjectData>* objects = nullptr; // the opaque list, sorted in place
     dynamic_array<uint32_t> order;                      // visiting order, 0 to n-1
-    LayerStencilTable layers;
+    DeferredLayerStencilTable layers;
     LightingEnvironment environment;
     PassContext* passContext = nullptr;
     const ActiveLights* lights = nullptr; // the camera's lights; null without a lighting frame
     ForwardLightTextures lightTextures;   // the attenuation texture and the default spot cookie
     Vector4f lightmapFade = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
     bool distanceSort = true;
-    bool hdr = false;                               // the camera renders into an HDR target
-    dynamic_array<RenderTexture*> ownedTemporaries; // made without a camera stack: released at the end
+    bool hdr = false; // the camera renders into an HDR target
 };
 
 // The whole path: the forward list receives the objects the base pass did not draw; the output
@@ -108,11 +111,6 @@ void SortPrePassObjects(dynamic_array<RenderObjectData>& objects, const RenderNo
 // An ambient colour as the path hands it to the shaders: in a linear colour space r, g and b go
 // from sRGB to linear (alpha stays).
 ColorRGBA PrePassAmbientColor(const ColorRGBA& ambient, bool linearColorSpace);
-
-// The light-shape meshes by name ("icosphere.fbx", "icosahedron.fbx", "pyramid.fbx"); by default
-// the built-in resources. Returns the previous finder so that tests can put it back.
-typedef class Mesh* (*PrePassLightMeshFinder)(const char* name);
-PrePassLightMeshFinder SetPrePassLightMeshFinder(PrePassLightMeshFinder finder);
 
 // The lighting material of the graphics settings' legacy deferred shader (at least 2 passes), or null.
 Material* GetPrePassLightingMaterial();

@@ -13,6 +13,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/RenderLoops/DeferredFrameTextures.h"
+#include "Runtime/Graphics/Camera/RenderLoops/DeferredLightList.h"
+#include "Runtime/Graphics/Camera/RenderLoops/DeferredLightPasses.h"
 #include "Runtime/Graphics/Camera/RenderLoops/PrePassTargets.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
@@ -38,32 +41,6 @@ namespace
 // material destroyed meanwhile is made again, and forgotten at clean-up.
 int32_t s_LightingMaterialID = 0;
 
-Mesh* FindBuiltinLightMesh(const char* name)
-{
-    const RenderSettingsHooks& hooks = GetRenderSettingsHooks();
-    const int32_t id = hooks.findBuiltinResourceID != nullptr ? hooks.findBuiltinResourceID(kClassIDMesh, name) : 0;
-    return id != 0 ? dynamic_object_cast<Mesh>(Object::IDToPointer(id)) : nullptr;
-}
-PrePassLightMeshFinder s_FindLightMesh = &FindBuiltinLightMesh;
-
-// Every target writes all channels, or (firstTargetMasked) the first none.
-const DeviceBlendState* MakePrePassBlend(GfxDevice& device, bool firstTargetMasked)
-{
-    GfxBlendState blend;
-    for (auto& target : blend.renderTargetBlend)
-    {
-        target[0] = target[7] = 15;
-        target[1] = 1;
-        target[2] = 0;
-        target[3] = 1;
-        target[4] = 0;
-    }
-    if (firstTargetMasked)
-        blend.renderTargetBlend[0][0] = blend.renderTargetBlend[0][7] = 0;
-    blend.separateMRTBlend = firstTargetMasked ? 1 : 0;
-    return device.CreateBlendState(blend);
-}
-
 void SetPrePassRasterAndDepth(GfxDevice& device, int32_t cull, bool depthWrite, uint8_t depthFunc)
 {
     GfxRasterState raster;
@@ -78,37 +55,6 @@ void SetPrePassRasterAndDepth(GfxDevice& device, int32_t cull, bool depthWrite, 
 int32_t TypeOfActiveLight(const ActiveLight& light)
 {
     return light.light != nullptr ? light.light->m_Type : light.type;
-}
-
-// A quad over the light's screen rectangle, its corners' world positions at the depth in the first
-// texture coordinate, drawn under an orthographic view of the unit square.
-struct LightQuadVertex
-{
-    float x, y, z;
-    float wx, wy, wz;
-};
-
-void DrawPrePassLightQuad(GfxDevice& device, const Camera& camera, const Rectf& rect, float depth)
-{
-    DynamicVBOChunkHandle chunk;
-    if (!device.GetDynamicVBO().GetChunk(sizeof(LightQuadVertex), 4, 0, kPrimitiveQuads, chunk))
-        return;
-    const float left = rect.x, right = rect.x + rect.width, bottom = rect.y, top = rect.y + rect.height;
-    // The blit quad's order: its front face, as the device culls.
-    const float corners[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
-    LightQuadVertex* vertices = reinterpret_cast<LightQuadVertex*>(chunk.vertices);
-    for (int i = 0; i < 4; ++i)
-    {
-        const Vector3f world = camera.ViewportToWorldPoint(Vector3f(corners[i][0], corners[i][1], depth));
-        vertices[i] = {corners[i][0], corners[i][1], -depth, world.x, world.y, world.z};
-    }
-    device.GetDynamicVBO().ReleaseChunk(chunk, 4, 0);
-
-    VertexChannelsLayout layout;
-    layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
-    layout.channels[3] = {0, 12, kVertexFormatFloat32, 3};
-    const uint32_t channels = (1u << 0) | (1u << 3);
-    device.GetDynamicVBO().DrawChunk(chunk, channels, channels, device.GetVertexDeclaration(layout), nullptr, 0);
 }
 
 // The quads' transform, set before their pass is applied (the pass takes the matrices with it):
@@ -134,20 +80,21 @@ bool IsDrawnAsQuad(const ActiveLight& light, bool forceQuad)
 bool DrawPrePassLightShape(GfxDevice& device, const Camera& camera, const ActiveLight& light, bool forceQuad,
                            int channels)
 {
-    const int32_t type = TypeOfActiveLight(light);
     if (IsDrawnAsQuad(light, forceQuad))
     {
-        DrawPrePassLightQuad(device, camera, light.screenRects[0], camera.GetProjectionNear() * 1.001f);
+        DrawQuadPerEye(device, camera, light.screenRects[0], camera.GetProjectionNear() * 1.001f);
         return true;
     }
     const SharedLightData* data = light.light;
     if (data == nullptr)
         return false;
+    GetLightVolumeMeshes();
     Matrix4x4f matrix;
-    const char* meshName;
-    if (type == kLightPoint)
+    Mesh* mesh;
+    if (TypeOfActiveLight(light) == kLightPoint)
     {
-        meshName = light.screenRects[0].height > 0.25f ? "icosphere.fbx" : "icosahedron.fbx";
+        mesh =
+            GetLightVolumeMesh(light.screenRects[0].height > 0.25f ? kLightVolumeIcosphere : kLightVolumeIcosahedron);
         Matrix4x4f scale;
         scale.SetScale(Vector3f(light.range, light.range, light.range));
         Matrix4x4f translate;
@@ -156,13 +103,12 @@ bool DrawPrePassLightShape(GfxDevice& device, const Camera& camera, const Active
     }
     else
     {
-        meshName = "pyramid.fbx";
-        const float cot = data->m_SpotCotangent != 0.0f ? data->m_SpotCotangent : 1.0f;
+        mesh = GetLightVolumeMesh(kLightVolumePyramid);
+        const float cot = std::max(data->m_SpotCotangent, kDeferredMinDivisor);
         Matrix4x4f scale;
         scale.SetScale(Vector3f(light.range / cot, light.range / cot, light.range));
         matrix = data->m_LocalToWorld * scale;
     }
-    Mesh* mesh = s_FindLightMesh != nullptr ? s_FindLightMesh(meshName) : nullptr;
     if (mesh == nullptr)
         return false;
     DrawMeshNow(uint32_t(channels), *mesh, 0, matrix, 0);
@@ -179,37 +125,6 @@ void SetPrePassLightCookie(PrePassContext& prepass, const ActiveLight& light)
         prepass.passContext->GetProperties().SetTextureByID(nameID, light.cookie.m_TextureID, 2, 0);
     else if (TypeOfActiveLight(light) == kLightSpot && prepass.lightTextures.defaultSpotCookie != nullptr)
         SetPrePassTexture(*prepass.passContext, nameID, prepass.lightTextures.defaultSpotCookie);
-}
-
-Matrix4x4f WorldToLightMatrix(const ActiveLight& light, const Matrix4x4f& previous)
-{
-    const SharedLightData* data = light.light;
-    if (data == nullptr)
-        return previous;
-    Matrix4x4f half;
-    half.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
-    switch (TypeOfActiveLight(light))
-    {
-    case kLightPoint:
-        return data->m_WorldToLocal;
-    case kLightDirectional:
-    {
-        const float inverse = data->m_CookieSize != 0.0f ? 1.0f / data->m_CookieSize : 1.0f;
-        Matrix4x4f scale;
-        scale.SetScale(Vector3f(inverse, inverse, 0.0f));
-        return half * scale * data->m_WorldToLocal;
-    }
-    case kLightSpot:
-    {
-        Matrix4x4f perspective;
-        perspective.SetPerspectiveCotan(data->m_SpotCotangent, 0.0f, light.range);
-        Matrix4x4f scale;
-        scale.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
-        return half * perspective * scale * data->m_WorldToLocal;
-    }
-    default:
-        return previous;
-    }
 }
 
 // Lightmapping mode of a light's record: 0 realtime, 1 mixed, 2 baked.
@@ -231,13 +146,6 @@ bool PrePassUsesCascades()
 void ForgetPrePassLightingMaterial()
 {
     s_LightingMaterialID = 0;
-}
-
-PrePassLightMeshFinder SetPrePassLightMeshFinder(PrePassLightMeshFinder finder)
-{
-    const PrePassLightMeshFinder previous = s_FindLightMesh;
-    s_FindLightMesh = finder != nullptr ? finder : &FindBuiltinLightMesh;
-    return previous;
 }
 
 Material* GetPrePassLightingMaterial()
@@ -264,12 +172,12 @@ void RenderPrePassLight(PrePassContext& prepass, PrePassLightEntry& entry, Mater
 
     if (lightBuffer == nullptr)
     {
-        lightBuffer = GetPrePassTemporary(prepass, kPrePassLightBufferBuiltin, -1, -1,
-                                          hdr ? device.GetDefaultHDRRenderTextureFormat()
-                                              : device.GetDefaultRenderTextureFormat());
+        lightBuffer = GetDeferredFrameTexture(kPrePassLightBufferBuiltin, -1, -1, 0,
+                                              hdr ? device.GetDefaultHDRRenderTextureFormat()
+                                                  : device.GetDefaultRenderTextureFormat(),
+                                              0, "Light Buffer");
         if (lightBuffer != nullptr)
         {
-            lightBuffer->SetName("Light Buffer");
             ActivatePrePassTarget(lightBuffer, cameraTarget, 0);
             const float clear = hdr ? 0.0f : 1.0f;
             ClearRenderTarget(kClearTargetColor, ColorRGBA(clear, clear, clear, clear), 0, passContext, 1.0f);
@@ -280,13 +188,13 @@ void RenderPrePassLight(PrePassContext& prepass, PrePassLightEntry& entry, Mater
     SetLightKeyword(light, passContext);
     GfxDeviceState& builtins = device.GetBuiltinState();
     int worldToLight = -1;
-    if (FindBuiltinMatrixParam("orvix_WorldToLight", &worldToLight) && worldToLight >= 0)
-        builtins.matrices[worldToLight] = WorldToLightMatrix(light, builtins.matrices[worldToLight]);
+    if (light.light != nullptr && FindBuiltinMatrixParam("orvix_WorldToLight", &worldToLight) && worldToLight >= 0)
+        ComputeDeferredWorldToLight(*light.light, builtins.matrices[worldToLight]);
     SetPrePassLightCookie(prepass, light);
 
     const int32_t type = TypeOfActiveLight(light);
     const SharedLightData* data = light.light;
-    const bool asQuad = (light.intersectsNear != 0 && light.intersectsFar != 0) || type == kLightDirectional;
+    const bool asQuad = IsDeferredLightQuad(light);
     SetPrePassVector(passContext, GetPropertyNameID("_LightAsQuad"), Vector4f(asQuad ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f));
     const float range = type == kLightArea && data != nullptr ? data->m_AreaRange : light.range;
     SetPrePassVector(
@@ -387,7 +295,7 @@ void RenderPrePassLight(PrePassContext& prepass, PrePassLightEntry& entry, Mater
 
     // Passes.
     const int mode = LightmappingMode(light);
-    const int passCount = mode == 2 ? 2 : 1;
+    const int passCount = GetDeferredLightPassCount(mode);
     const uint32_t excluded = GetLightStencilExclusionBits(light.cullingMask, prepass.layers);
     const bool pointOrSpot = type == kLightPoint || type == kLightSpot;
     const bool insideVolume = pointOrSpot && light.intersectsNear != 0 && light.intersectsFar == 0;
@@ -399,19 +307,10 @@ void RenderPrePassLight(PrePassContext& prepass, PrePassLightEntry& entry, Mater
     bool marked = false;
     if (volumeMark)
     {
-        Material* stencilWrite = GetStencilWriteMaterial();
-        const int channels = stencilWrite != nullptr ? stencilWrite->SetPass(0, passContext) : -1;
+        const int channels = SetVolumeStencilMarkState(device, passContext, excluded, 0xC0u);
         if (channels >= 0)
-        {
-            device.SetBlendState(MakePrePassBlend(device, true));
-            SetPrePassRasterAndDepth(device, kPrePassCullOff, false, kPrePassCompareLessEqual);
-            device.SetStencilState(MakePrePassStencil(device, true, 0xFF, kPrePassStencilLightVolume,
-                                                      excluded != 0 ? kPrePassCompareNotEqual : kPrePassCompareAlways,
-                                                      kPrePassStencilKeep, kPrePassStencilKeep, kPrePassStencilInvert),
-                                   int(0xC0u | excluded));
             marked = DrawPrePassLightShape(device, camera, light, false, channels);
-            device.SetBlendState(MakePrePassBlend(device, false));
-        }
+        RestoreColorWrites(device);
     }
     for (int pass = 0; pass < passCount; ++pass)
     {
@@ -435,20 +334,10 @@ void RenderPrePassLight(PrePassContext& prepass, PrePassLightEntry& entry, Mater
             SetPrePassRasterAndDepth(device, kPrePassCullBack, false, kPrePassCompareLessEqual);
         // Mode 2 reads the no-lightmap bit too: its first pass lights the objects without a
         // lightmap, its second the others, so every pixel is lit once.
-        uint32_t reference = kPrePassStencilCovered | (first && mode != 0 ? kPrePassStencilNoLightmap : 0u);
-        uint32_t readMask = (mode == 0 ? 128u : 192u) | excluded;
-        uint32_t writeMask = 0xFF;
-        uint8_t operation = kPrePassStencilKeep;
-        if (marked)
-        {
-            reference |= kPrePassStencilLightVolume;
-            readMask |= kPrePassStencilLightVolume;
-            writeMask = kPrePassStencilLightVolume;
-            operation = kPrePassStencilZero;
-        }
-        device.SetStencilState(MakePrePassStencil(device, true, uint8_t(readMask), uint8_t(writeMask),
-                                                  kPrePassCompareEqual, operation, operation, operation),
-                               int(reference));
+        DeferredLightStencil stencil = GetDeferredLightPassStencil(mode, pass, excluded, marked);
+        if (mode == 2)
+            stencil.state.readMask |= kPrePassStencilNoLightmap;
+        device.SetStencilState(device.CreateStencilState(stencil.state), stencil.reference);
         if (channels >= 0)
             DrawPrePassLightShape(device, camera, light, asQuad, channels);
         if (quad)
@@ -479,7 +368,8 @@ void RenderPrePassLighting(PrePassContext& prepass, dynamic_array<PrePassLightEn
     {
         for (const char* name : {"_CameraNormalsTexture", "_LastCameraNormalsTexture"})
             SetPrePassTexture(passContext, GetPropertyNameID(name), normals);
-        if (depthTexture != nullptr)
+        // Only where the device can sample what it rendered as depth (render-texture format 1).
+        if (depthTexture != nullptr && GetGraphicsCaps().supportsRenderTextureFormat[1] != 0)
             for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
                 SetPrePassTexture(passContext, GetPropertyNameID(name), depthTexture);
 
@@ -500,11 +390,11 @@ void RenderPrePassLighting(PrePassContext& prepass, dynamic_array<PrePassLightEn
     if (material != nullptr && lightBuffer == nullptr)
     {
         const bool hdr = prepass.hdr;
-        lightBuffer = GetPrePassTemporary(prepass, kPrePassLightBufferBuiltin, kPrePassFakeLightBufferSize,
-                                          kPrePassFakeLightBufferSize, device.GetDefaultRenderTextureFormat());
+        lightBuffer = GetDeferredFrameTexture(kPrePassLightBufferBuiltin, kPrePassFakeLightBufferSize,
+                                              kPrePassFakeLightBufferSize, 0, device.GetDefaultRenderTextureFormat(), 0,
+                                              "Fake Light Buffer");
         if (lightBuffer != nullptr)
         {
-            lightBuffer->SetName("Fake Light Buffer");
             RenderTexture::ActivateAsTarget(lightBuffer);
             const float clear = hdr ? 0.0f : 1.0f;
             ClearRenderTarget(kClearTargetColor, ColorRGBA(clear, clear, clear, clear), 0, passContext, 1.0f);

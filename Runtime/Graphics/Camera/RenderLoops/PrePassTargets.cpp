@@ -7,8 +7,6 @@
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Camera/Camera.h"
-#include "Runtime/Graphics/Camera/CameraStack.h"
-#include "Runtime/Graphics/Camera/RenderLoops/LegacyDeferredLighting.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -16,7 +14,6 @@
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
-#include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 
 namespace
 {
@@ -49,26 +46,6 @@ void FirePrePassEvent(RenderLoopContext& context, int32_t event)
         return;
     RenderNodeQueue queue(kMemTempAlloc);
     steps.fireCameraEvent(*context.m_Camera, event, queue);
-}
-
-// A built-in temporary of the camera's stack; without a stack, from the pool and kept for release.
-RenderTexture* GetPrePassTemporary(PrePassContext& prepass, int kind, int width, int height, int colorFormat)
-{
-    RenderTexture* texture = nullptr;
-    if (CameraStackRenderingState* stack = GetCurrentCameraStack())
-        texture = stack->GetTemporaryBuiltin(kind, width, height, 0, colorFormat, 0, 1, 0);
-    else
-    {
-        texture = GetTemporaryRenderTexturePool().GetTemporary(width, height, 0, colorFormat, 0, 1, 0, 1, 0);
-        if (texture != nullptr)
-            prepass.ownedTemporaries.push_back(texture);
-    }
-    if (texture != nullptr)
-    {
-        texture->SetFilterMode(0);
-        texture->Create();
-    }
-    return texture;
 }
 
 // The texture as the one colour target with the camera target's depth surface.

@@ -1,6 +1,6 @@
 #pragma once
 // What the passes of the light pre-pass path share: its camera events, the device's comparison,
-// stencil and culling values it uses, its temporaries and targets, and its stencil states.
+// stencil and culling values it uses, its targets and its stencil states.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Vector4.h"
@@ -10,7 +10,6 @@ class PassContext;
 class RenderTexture;
 class Texture;
 struct DeviceStencilState;
-struct PrePassContext;
 struct RenderLoopContext;
 
 enum PrePassCameraEvent : int32_t
@@ -48,9 +47,6 @@ void SetPrePassVector(PassContext& passContext, int nameID, const Vector4f& valu
 void SetPrePassTexture(PassContext& passContext, int nameID, Texture* texture);
 // The camera's command buffers of the event.
 void FirePrePassEvent(RenderLoopContext& context, int32_t event);
-// A built-in temporary of the camera's stack (point filtered, created); without a stack, from the
-// pool and kept in the pre-pass context for release at its end.
-RenderTexture* GetPrePassTemporary(PrePassContext& prepass, int kind, int width, int height, int colorFormat);
 // The texture as the one colour target with the camera target's depth surface.
 void ActivatePrePassTarget(RenderTexture* texture, RenderTexture* cameraTarget, uint32_t flags);
 // A stencil state with the same test on both faces.

@@ -1,74 +1,13 @@
-// The light pre-pass path's rules that need no device: the layer stencil table and a light's
-// exclusion bits, the order of the base and final passes, and the ambient colour it hands on.
+// The light pre-pass path's rules that need no device: the order of the base and final passes and
+// the ambient colour it hands on.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Graphics/Camera/RenderLoops/DeferredLayerStencil.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LegacyDeferredLighting.h"
-#include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
-
-namespace
-{
-uint32_t Layers(std::initializer_list<int> layers)
-{
-    uint32_t mask = 0;
-    for (int layer : layers)
-        mask |= 1u << layer;
-    return mask;
-}
-} // namespace
-
-// The first four layers of the mask, from layer 0 up, get stencil bits 3, 2, 1, 0; a fifth none.
-TEST(DeferredLayerStencilTest, FirstFourLayersGetBitsThreeToZeroAndAFifthNone)
-{
-    LayerStencilTable table;
-    BuildLayerStencilTable(Layers({2, 5, 9, 17, 30}), table);
-    EXPECT_EQ(table.count, 4);
-    EXPECT_EQ(table.layerMask, Layers({2, 5, 9, 17}));
-    const struct
-    {
-        int layer;
-        int bit;
-    } expected[] = {{2, 3}, {5, 2}, {9, 1}, {17, 0}, {30, -1}, {0, -1}};
-    for (const auto& e : expected)
-    {
-        SCOPED_TRACE(e.layer);
-        EXPECT_EQ(table.stencilBit[e.layer], e.bit);
-        EXPECT_EQ(GetLayerStencilBits(table, e.layer), e.bit < 0 ? 0u : 1u << e.bit);
-    }
-}
-
-// A light that lights every layer excludes nothing; one that leaves layers out tests the bits of
-// those that have one, and a layer without a bit (the fifth) is lit anyway.
-TEST(DeferredLayerStencilTest, ExclusionBitsAreTheBitsOfTheLayersALightLeavesOut)
-{
-    LayerStencilTable table;
-    BuildLayerStencilTable(Layers({2, 5, 9, 17, 30}), table);
-    const struct
-    {
-        uint32_t cullingMask;
-        uint32_t bits;
-    } cases[] = {
-        {0xFFFFFFFFu, 0u},   {~Layers({5}), 1u << 2}, {~Layers({2, 17}), (1u << 3) | (1u << 0)},
-        {~Layers({30}), 0u}, {~Layers({4}), 0u}, // a layer the table does not hold
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetLightStencilExclusionBits(c.cullingMask, table), c.bits) << std::hex << c.cullingMask;
-}
-
-// The layers not every light lights: lights with an empty mask do not count, none at all gives 0.
-TEST(DeferredLayerStencilTest, UnlitLayersAreTheComplementOfTheLitOnes)
-{
-    ActiveLights lights;
-    EXPECT_EQ(CollectUnlitLayers(lights), 0u);
-    for (uint32_t mask : {~Layers({3}), 0u, ~Layers({5})})
-        lights.lights.emplace_back()->cullingMask = mask;
-    EXPECT_EQ(CollectUnlitLayers(lights), Layers({3, 5}));
-}
 
 namespace
 {
