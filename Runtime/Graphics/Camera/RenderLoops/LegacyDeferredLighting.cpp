@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DeferredFrameTextures.h"
+#include "Runtime/Graphics/Camera/RenderLoops/DeferredLightPasses.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LODFadeState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LightmapScaleOffsetState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/PerObjectValueTarget.h"
@@ -317,7 +318,7 @@ RenderTexture* RenderPrePassBasePass(PrePassContext& prepass, RenderTexture* cam
                       ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 0, passContext, 1.0f);
 
     device.SetViewMatrix(context.m_WorldToCamera);
-    FirePrePassEvent(context, kPrePassEventBeforeBasePass);
+    FireDeferredCameraEvent(context.m_Camera, &context, kPrePassEventBeforeBasePass);
 
     GfxDeviceState& builtins = device.GetBuiltinState();
     RenderNodeBatcher batcher(builtins, queue, false, true, passContext.jobifiedRendering != 0);
@@ -378,7 +379,7 @@ RenderTexture* RenderPrePassBasePass(PrePassContext& prepass, RenderTexture* cam
     }
     batcher.End();
     passContext.keywords.Disable(kInstancingOnKeyword);
-    FirePrePassEvent(context, kPrePassEventAfterBasePass);
+    FireDeferredCameraEvent(context.m_Camera, &context, kPrePassEventAfterBasePass);
     return normals;
 }
 
@@ -397,7 +398,7 @@ void RenderPrePassFinalPass(PrePassContext& prepass, RenderTexture* cameraTarget
         buffer =
             hdr ? static_cast<Texture*>(GetBuiltinBlackTexture()) : static_cast<Texture*>(GetBuiltinWhiteTexture());
     SetPrePassTexture(passContext, GetPropertyNameID("_LightBuffer"), buffer);
-    FirePrePassEvent(context, kPrePassEventBeforeFinalPass);
+    FireDeferredCameraEvent(context.m_Camera, &context, kPrePassEventBeforeFinalPass);
 
     GfxDeviceState& builtins = device.GetBuiltinState();
     RenderNodeBatcher batcher(builtins, queue, false, true, passContext.jobifiedRendering != 0);
@@ -423,7 +424,7 @@ void RenderPrePassFinalPass(PrePassContext& prepass, RenderTexture* cameraTarget
     }
     batcher.End();
     passContext.keywords.Disable(kInstancingOnKeyword);
-    FirePrePassEvent(context, kPrePassEventAfterFinalPass);
+    FireDeferredCameraEvent(context.m_Camera, &context, kPrePassEventAfterFinalPass);
 }
 
 void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectData>& opaque, CullResults& results,
@@ -536,7 +537,9 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectDa
         if (RenderTexture* copy = GetDeferredFrameTexture(kPrePassDepthCopyBuiltin, -1, -1, kPrePassDepthFormat,
                                                           kPrePassDepthColorFormat, 1, "Deferred Depth", 4))
         {
-            device.ResolveDepthIntoTexture(copy->GetDepthSurfaceHandle() != nullptr ? copy->GetDepthSurfaceHandle() : copy->GetColorSurfaceHandle(), nullptr);
+            device.ResolveDepthIntoTexture(copy->GetDepthSurfaceHandle() != nullptr ? copy->GetDepthSurfaceHandle()
+                                                                                    : copy->GetColorSurfaceHandle(),
+                                           nullptr);
             depthTexture = copy;
             output.depthTargetWhole = true;
         }

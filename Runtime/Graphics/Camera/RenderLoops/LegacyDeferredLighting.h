@@ -40,13 +40,12 @@ enum : int
     kPrePassDepthColorFormat = 1,
 };
 
-// Base-pass stencil marks; bit 4 is the light-volume mark, bits 0-3 the layers'.
+// Base-pass stencil marks; bit 4 is the light volumes' mark, bits 0-3 the layers'.
 enum : uint32_t
 {
     kPrePassStencilCovered = 128,
     kPrePassStencilNoLightmap = 64,
     kPrePassStencilBeyondShadowDistance = 32,
-    kPrePassStencilLightVolume = 16,
 };
 
 // A light of the path with its shadow map: the camera's cached one or the casters to render it from.

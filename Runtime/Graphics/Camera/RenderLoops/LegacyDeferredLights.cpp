@@ -377,11 +377,12 @@ void RenderPrePassLighting(PrePassContext& prepass, dynamic_array<PrePassLightEn
         device.SetWireframe(false);
         PushTransformState();
         device.SetWorldMatrix(Matrix4x4f::identity);
-        FirePrePassEvent(context, kPrePassEventBeforeLighting);
+        FireDeferredCameraEvent(context.m_Camera, &context, kPrePassEventBeforeLighting);
         for (PrePassLightEntry& entry : lights)
             RenderPrePassLight(prepass, entry, *material, cameraTarget, lightBuffer, forwardShadows);
         passContext.ClearShadowKeywords();
-        WriteBuiltinVector(device, "orvix_LightmapFade", Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+        const Vector4f& fade = prepass.lightmapFade;
+        WriteBuiltinVector(device, "orvix_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
         device.SetStencilState(PrePassStencilOff(device), 0);
         PopTransformState();
         device.SetWireframe(wireframe);
@@ -401,5 +402,5 @@ void RenderPrePassLighting(PrePassContext& prepass, dynamic_array<PrePassLightEn
         }
     }
     if (material != nullptr)
-        FirePrePassEvent(context, kPrePassEventAfterLighting);
+        FireDeferredCameraEvent(context.m_Camera, &context, kPrePassEventAfterLighting);
 }

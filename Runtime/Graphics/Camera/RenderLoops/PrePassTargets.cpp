@@ -7,9 +7,6 @@
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Camera/Camera.h"
-#include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
-#include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
-#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
@@ -37,15 +34,6 @@ void SetPrePassTexture(PassContext& passContext, int nameID, Texture* texture)
         return;
     FastTexturePropertyName names(nameID);
     passContext.GetProperties().SetTexture(names, texture);
-}
-
-void FirePrePassEvent(RenderLoopContext& context, int32_t event)
-{
-    const SceneRenderLoopSteps& steps = GetSceneRenderLoopSteps();
-    if (context.m_Camera == nullptr || steps.fireCameraEvent == nullptr)
-        return;
-    RenderNodeQueue queue(kMemTempAlloc);
-    steps.fireCameraEvent(*context.m_Camera, event, queue);
 }
 
 // The texture as the one colour target with the camera target's depth surface.

@@ -10,7 +10,6 @@ class PassContext;
 class RenderTexture;
 class Texture;
 struct DeviceStencilState;
-struct RenderLoopContext;
 
 enum PrePassCameraEvent : int32_t
 {
@@ -27,17 +26,12 @@ enum : uint8_t
 {
     kPrePassCompareGreater = 5,
     kPrePassCompareLessEqual = 4,
-    kPrePassCompareEqual = 3,
-    kPrePassCompareNotEqual = 6,
     kPrePassCompareAlways = 8,
     kPrePassStencilKeep = 0,
-    kPrePassStencilZero = 1,
     kPrePassStencilReplace = 2,
-    kPrePassStencilInvert = 5,
 };
 enum : int32_t
 {
-    kPrePassCullOff = 0,
     kPrePassCullFront = 1,
     kPrePassCullBack = 2,
 };
@@ -45,8 +39,6 @@ enum : int32_t
 // A vector or texture of the shared pass context; nothing for an unregistered name (-1).
 void SetPrePassVector(PassContext& passContext, int nameID, const Vector4f& value);
 void SetPrePassTexture(PassContext& passContext, int nameID, Texture* texture);
-// The camera's command buffers of the event.
-void FirePrePassEvent(RenderLoopContext& context, int32_t event);
 // The texture as the one colour target with the camera target's depth surface.
 void ActivatePrePassTarget(RenderTexture* texture, RenderTexture* cameraTarget, uint32_t flags);
 // A stencil state with the same test on both faces.
