@@ -404,6 +404,23 @@ protected:
 
     // One render of the nodes through the light pre-pass path (its forward list handed back), as
     // the scene loop calls it; the target's pixels read back.
+    // The whole camera render through the scene loop on the light pre-pass path.
+    std::vector<uint8_t> RenderScene()
+    {
+        m_Device->BeginFrame();
+        ImageFilterLists& holder = m_Camera->GetImageFilterLists();
+        CreateRenderLoopContext(*m_Camera, m_Shared, holder);
+        m_Camera->SetupRenderState(*GetGlobalPassContext(), Camera::kRenderFlagSetViewport);
+        m_Camera->SetCurrentTargetTexture(m_Target);
+        RenderTexture::ActivateAsTarget(m_Target);
+        SetCameraMatricesForLoop(*m_Camera, true);
+        RenderSceneLoop(holder, kRenderingPathLegacyDeferred, m_Results, nullptr, 0);
+        std::vector<uint8_t> pixels = Read(m_Target);
+        ReleaseRenderLoopContext(holder);
+        m_Device->EndFrame();
+        EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("LegacyDeferredGolden", "", 0));
+        return pixels;
+    }
     std::vector<uint8_t> Render(dynamic_array<RenderObjectData>* forward = nullptr,
                                 DeferredPathOutput* result = nullptr)
     {
@@ -753,4 +770,23 @@ TEST_F(LegacyDeferredGoldenTest, PointLightInsideTheClipRangeLightsOnlyWithinIts
         ExpectPixel(pixels, 16, 32, {nearLit, nearLit, nearLit});
         ExpectPixel(pixels, 48, 32, {c.far, c.far, c.far});
     }
+}
+
+// Through the scene loop, as a camera of the path renders: its step draws the pre-pass quad lit
+// (a directional light along the view, N·L 1: albedo 0.5) and the forward loop then draws the quad
+// it handed back, in its own colour.
+TEST_F(LegacyDeferredGoldenTest, SceneLoopDrawsThePathAndThenItsForwardObjects)
+{
+    Material* prepass = MakeMaterial(m_PrePass, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    Material* forward = MakeMaterial(m_Forward, ColorRGBA(0.0f, 1.0f, 0.0f, 1.0f));
+    ASSERT_NE(forward, nullptr);
+    MakeNodes({{Vector3f(-0.5f, 0.0f, 5.0f), 0.8f, prepass}, {Vector3f(0.5f, 0.0f, 5.0f), 0.8f, forward}});
+    AddLight(kLightDirectional, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), 0);
+    m_Lights.hasMainLight = 1;
+    m_Results.m_NeedsLighting = true; // the forward loop takes the forward pass, not a vertex-lit one
+    CameraTargetScope scope(*m_Camera);
+    const std::vector<uint8_t> pixels = RenderScene();
+    ExpectPixel(pixels, 16, 32, {0.5f, 0.5f, 0.5f});
+    ExpectPixel(pixels, 48, 32, {0.0f, 1.0f, 0.0f});
+    ExpectPixel(pixels, 32, 60, {0.0f, 0.0f, 0.0f});
 }
