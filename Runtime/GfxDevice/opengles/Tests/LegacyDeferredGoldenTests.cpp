@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/CombineDepthNormals.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DeferredLightPasses.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LegacyDeferredLighting.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
@@ -156,6 +157,27 @@ uniform highp sampler2D _MainTex;
 in highp vec2 vs_TEXCOORD0;
 out highp vec4 SV_Target0;
 void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0); }
+#endif
+)";
+
+// The depth-normals combination as this test does it: the normals texture where an object is, the
+// clear colour elsewhere.
+const char kCombinePass[] = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+void main() { gl_Position = vec4(in_POSITION0.xy * 2.0 - 1.0, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _CameraNormalsTexture;
+out highp vec4 SV_Target0;
+void main()
+{
+    vec4 normals = texture(_CameraNormalsTexture, gl_FragCoord.xy / 64.0);
+    if (normals.b == 0.0)
+        discard;
+    SV_Target0 = normals;
+}
 #endif
 )";
 
@@ -789,4 +811,40 @@ TEST_F(LegacyDeferredGoldenTest, SceneLoopDrawsThePathAndThenItsForwardObjects)
     ExpectPixel(pixels, 16, 32, {0.5f, 0.5f, 0.5f});
     ExpectPixel(pixels, 48, 32, {0.0f, 1.0f, 0.0f});
     ExpectPixel(pixels, 32, 60, {0.0f, 0.0f, 0.0f});
+}
+
+// With the DepthNormals bit of the camera's depth-texture mode the path combines its depth and
+// normals with the built-in combine shader into "Camera DepthNormals", cleared to (0.5, 0.5, 1, 1)
+// first; without the shader there is none.
+TEST_F(LegacyDeferredGoldenTest, DepthNormalsBitCombinesDepthAndNormals)
+{
+    ASSERT_TRUE(MakeGreyQuad());
+    Shader* combine = MakeShader("Hidden/Internal-CombineDepthNormals", {{PassState(kAlways, false), kCombinePass}});
+    ASSERT_NE(combine, nullptr);
+    m_Camera->SetDepthTextureMode(Camera::kDepthTextureDepthNormals);
+    for (bool withShader : {false, true})
+    {
+        SCOPED_TRACE(withShader ? "with the combine shader" : "without it");
+        ForgetCombineDepthNormalsMaterial();
+        if (withShader)
+        {
+            m_Mapper = Produce<ScriptMapper>();
+            m_Mapper->AddShader(PPtr<Shader>(combine), "Hidden/Internal-CombineDepthNormals");
+            SetManagerInTable(kScriptMapperSlot, m_Mapper);
+        }
+        CameraTargetScope scope(*m_Camera);
+        DeferredPathOutput output;
+        Render(nullptr, &output);
+        if (!withShader)
+        {
+            EXPECT_EQ(output.depthNormalsTexture, nullptr);
+            continue;
+        }
+        ASSERT_NE(output.depthNormalsTexture, nullptr);
+        EXPECT_STREQ(output.depthNormalsTexture->GetName(), "Camera DepthNormals");
+        const std::vector<uint8_t> texels = Read(output.depthNormalsTexture);
+        ExpectPixel(texels, 32, 32, {0.504f, 0.504f, 1.0f}); // the quad's world position, as encoded
+        ExpectPixel(texels, 2, 60, {0.5f, 0.5f, 1.0f});      // the clear
+    }
+    ForgetCombineDepthNormalsMaterial();
 }

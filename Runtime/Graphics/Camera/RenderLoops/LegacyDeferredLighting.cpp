@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/RenderLoops/CombineDepthNormals.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DeferredFrameTextures.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DeferredLightPasses.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LODFadeState.h"
@@ -221,6 +222,7 @@ void RegisterPropertyNames(void*)
 void CleanupPrePass(void*)
 {
     ForgetPrePassLightingMaterial();
+    ForgetCombineDepthNormalsMaterial();
     SceneRenderLoopSteps& steps = GetSceneRenderLoopSteps();
     if (steps.legacyDeferredLighting == &RenderLightPrePass)
         steps.legacyDeferredLighting = nullptr;
@@ -550,6 +552,13 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectDa
     RenderTexture* lightBuffer = nullptr;
     RenderPrePassLighting(prepass, lights, cameraTarget, depthTexture, normals, lightBuffer, forwardShadows);
     RenderPrePassFinalPass(prepass, cameraTarget, lightBuffer, prepass.hdr);
+
+    // 10. Depth-normals for the later passes, then the camera target again.
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepthNormals) != 0)
+    {
+        output.depthNormalsTexture = CombineDepthNormals(*prepass.passContext);
+        RenderTexture::ActivateAsTarget(cameraTarget);
+    }
 
     // 11.
     device.SetViewMatrix(context.m_WorldToCamera);
