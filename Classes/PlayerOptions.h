@@ -20,6 +20,8 @@ struct PlayerOptions
     int32_t screenWidth = 1280;
     int32_t screenHeight = 720;
     std::string inputScriptPath;
+    // Empty: the build list's first scene.
+    std::string sceneName;
     // Empty: the machine's own identifier.
     std::string deviceModel;
     // "-help" or "--help": print the switch list and quit.

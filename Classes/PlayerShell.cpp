@@ -46,8 +46,10 @@
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Splash/SplashScreen.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/Player/Startup/PlayerStartupServices.h"
 #include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/UIKit/KitApplication.h"
 
@@ -387,8 +389,49 @@ void BeforeCleanup()
     TerminateShellParts();
 }
 
+// "-scene NAME": the first scene is the build list's scene of that name (bare name, partial or full
+// path, as scripts name scenes), loaded by the scene manager's loader. A name the list lacks is
+// reported and the list's first scene is loaded as without the switch.
+FirstSceneLoader s_SceneManagerLoader = nullptr;
+
+AsyncOperation* LoadNamedFirstScene(const FirstSceneRequest& request)
+{
+    if (s_SceneManagerLoader == nullptr)
+        return nullptr;
+    const std::string& name = Run().options.sceneName;
+    const BuildSettings* build = GetBuildSettings();
+    const int32_t index = build != nullptr ? build->GetSceneIndex(core::string(name.c_str())) : -1;
+    if (index < 0)
+    {
+        ErrorString(("-scene: the build settings list no scene '" + name + "'; the first scene is loaded.").c_str());
+        return s_SceneManagerLoader(request);
+    }
+    const core::string levelFile = build->GetLevelFileName(index);
+    const std::string sharedAssets = "sharedassets" + std::to_string(index) + ".assets";
+    FirstSceneRequest named = request;
+    named.scenePath = build->scenes[size_t(index)];
+    named.levelFile = levelFile.c_str();
+    named.sharedAssetsFile = sharedAssets.c_str();
+    named.buildIndex = index;
+    return s_SceneManagerLoader(named);
+}
+
+void InstallNamedFirstScene(ModuleRegistrar& registrar)
+{
+    if (Run().options.sceneName.empty())
+        return;
+    s_SceneManagerLoader = SetFirstSceneLoader(&LoadNamedFirstScene);
+    registrar.AtRemoval(
+        []
+        {
+            SetFirstSceneLoader(s_SceneManagerLoader);
+            s_SceneManagerLoader = nullptr;
+        });
+}
+
 // What is genuinely the shell's: the device start and stop choice, the frame with its numbered
-// PNGs, the present gate of the app controller, the last look before cleanup, and the shell's parts.
+// PNGs, the present gate of the app controller, the last look before cleanup, the shell's parts and the
+// "-scene" choice of the first scene.
 void RegisterShellServices(ModuleRegistrar& registrar)
 {
     OrvixEntryServices& entry = GetOrvixEntryServices();
@@ -404,6 +447,7 @@ void RegisterShellServices(ModuleRegistrar& registrar)
     registrar.AtRemoval(&UninstallPlayerRuntimeSeams);
     InstallScriptingFrameServices();
     registrar.AtRemoval(&UninstallScriptingFrameServices);
+    InstallNamedFirstScene(registrar);
 }
 
 const EngineModule kShellServices[] = {{"Shell", &RegisterShellServices}};

@@ -57,8 +57,9 @@ engine_library(GI                       FOLDERS Runtime/GI                      
                                         TESTS GIDataWriter)
 # Writes GI data folders through the GI data stream: tests, fuzz seeds and the command-line tool.
 engine_library(GIDataWriter             FOLDERS Tools/GIDataWriter                        DEPENDS GI)
-# The managed light and skybox API's internal calls. Its tests call them on the material tests' wrapper stand-in.
-engine_library(LightingBindings         FOLDERS Runtime/Graphics/Lighting/Bindings        DEPENDS Lighting Scripting
+# The managed light, skybox and culling-group API's internal calls, and the light probes' and culling
+# groups' wiring into renderers and cameras. Its tests call them on the material tests' wrapper stand-in.
+engine_library(LightingBindings         FOLDERS Runtime/Graphics/Lighting/Bindings        DEPENDS Lighting Rendering Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
 # The managed legacy GUI API's calls (GUI layer hit test, GUI texture); its tests use the material
 # tests' wrapper stand-in.

@@ -13,40 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Player/BenchmarkBundle.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
-#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Config/CommandLine.h"
-#include "Runtime/Objects/Managers/ManagerTable.h"
-#include "Runtime/Objects/Types/ClassRegistration.h"
-#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
-#include "Tools/DemoDataBuilder/DemoData.h"
 
 namespace
 {
-// Written by a child process: registering the classes to author the data would leave them
-// registered before the player's own engine start.
 const std::string& DemoBundle()
 {
-    static std::string s_Bundle;
-    if (!s_Bundle.empty())
-        return s_Bundle;
-    char pattern[] = "/tmp/orvix-bench-bundle-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        abort();
-    s_Bundle = pattern;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-        RegisterAllClasses();
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-        InitializeManagerTypeTable();
-        _exit(WriteDemoBundle(s_Bundle) ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        abort();
+    static const std::string s_Bundle = WriteBenchmarkBundle("/tmp/orvix-bench-bundle-XXXXXX", false);
     return s_Bundle;
 }
 

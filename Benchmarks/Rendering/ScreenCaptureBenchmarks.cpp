@@ -1,6 +1,7 @@
 // A 1334x750 screenshot on Mesa's OpenGL ES device, from the capture request to the PNG on disk,
 // beside glReadPixels, the RGB rows and libpng's write on one thread; and the part the main thread
-// waits for (the capture call, the writer left running) beside glReadPixels alone.
+// waits for (the capture call, the writer left running) beside glReadPixels alone, both with the caches
+// warm from the last read and as a capture meets them, right after the previous image was written.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -155,7 +156,10 @@ void BM_CaptureEndToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_CaptureEndToEnd)->Unit(benchmark::kMillisecond);
 
-void BM_BareReadPixelsAndPNG(benchmark::State& state)
+// A hand-written capture, timed whole; or, with readAfterWrite, only a read that follows such a capture
+// (done outside the timing): the caches as the engine's capture meets them, the previous image having
+// just been written out by its writer between two captures of the stall benchmark below.
+void BareCapture(benchmark::State& state, bool readAfterWrite)
 {
     CaptureSetup& s = Setup();
     if (!Ready(state, s))
@@ -165,12 +169,29 @@ void BM_BareReadPixelsAndPNG(benchmark::State& state)
     std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
     const std::string path = s.folder + "/bare.png";
     for (auto _ : state)
-        if (!ReadAndWriteBare(gl, path, rgba, rgb))
+    {
+        if (readAfterWrite)
+            state.PauseTiming();
+        const bool written = ReadAndWriteBare(gl, path, rgba, rgb);
+        if (readAfterWrite)
+            state.ResumeTiming();
+        if (!written)
         {
             state.SkipWithError("the PNG could not be written");
             break;
         }
+        if (readAfterWrite)
+        {
+            gl.gl.glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            benchmark::DoNotOptimize(rgba.data());
+        }
+    }
     std::remove(path.c_str());
+}
+
+void BM_BareReadPixelsAndPNG(benchmark::State& state)
+{
+    BareCapture(state, false);
 }
 BENCHMARK(BM_BareReadPixelsAndPNG)->Unit(benchmark::kMillisecond);
 
@@ -206,4 +227,11 @@ void BM_BareReadPixels(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareReadPixels)->Unit(benchmark::kMillisecond);
+
+void BM_BareReadPixelsAfterWrite(benchmark::State& state)
+{
+    BareCapture(state, true);
+}
+// A fixed count: each timed read waits on an untimed PNG write.
+BENCHMARK(BM_BareReadPixelsAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(100);
 } // namespace

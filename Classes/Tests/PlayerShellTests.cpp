@@ -168,7 +168,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's first scene got its render targets: a corner camera and a camera
+    // Last moved when the built-in shaders gained the cube passes ("Hidden/CubeBlend", "Hidden/CubeCopy",
+    // "Hidden/CubeBlur"): three more names in the shader lookup table the demo data writes; before that when
+    // the demo's first scene got its render targets: a corner camera and a camera
     // drawing into a 64 x 64 render texture (two game objects with a transform and a camera each),
     // the render texture, and a quad showing it (a game object with a transform, a mesh filter and
     // a mesh renderer, its mesh and its material, which loads the "Unlit/Texture" shader from the
@@ -218,7 +220,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "698ae1ed3cb3989c";
+    const std::string pinned = "be4f65d662b57b4f";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.
@@ -651,7 +653,7 @@ TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
     EXPECT_EQ(stats.status, 0) << stats.text;
     // The main camera's draws with the render-texture quad, and the target camera's of the scene
     // before it (it has no GUI layer and leaves the quad out).
-    EXPECT_NE(stats.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << stats.text;
+    EXPECT_NE(stats.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << stats.text;
 }
 
 // By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
@@ -736,11 +738,10 @@ TEST_F(PlayerExecutableTest, FirstSceneLightShowsItsHaloOnOpenGLES)
 // each texel's); the texture with its 4-texel borders as a nine-patch 2.4 x 0.8 at x = -1.65
 // (columns 14 to 28: the borders keep their 0.2 units, the middle's 8 texels stretch over 2 units);
 // and the texture's 8 x 8 middle tiled two by two (0.8 x 0.8) at x = 0.9 (columns 35 to 39).
-// Each probe lies at least a fifth of a texel inside its colour. The two simple renderers draw the
-// same sprite, so they are one run of the render loop and one dynamic batch; the other two draw
-// sprites of their own, a run and a draw each: 3 draw calls and batches in each camera that draws
-// the scene (the main camera and the render-texture camera): 27 in the frame with everything else,
-// with the job workers or without. Compared with the golden at 2/255 per
+// Each probe lies at least a fifth of a texel inside its colour. The four renderers share their
+// material and its texture, so, whatever sprite each draws, they are one run of the render loop and
+// one dynamic batch: 1 draw call and batch in each camera that draws the scene (the main camera and
+// the render-texture camera): 23 in the frame with everything else, with the job workers or without. Compared with the golden at 2/255 per
 // channel.
 TEST_F(PlayerExecutableTest, FirstSceneSpritesAreDrawnInTheirDrawModesOnOpenGLES)
 {
@@ -780,7 +781,7 @@ TEST_F(PlayerExecutableTest, FirstSceneSpritesAreDrawnInTheirDrawModesOnOpenGLES
                                     {"background below the row, right of the label", 41, 12, 49, 77, 121},
                                 });
         EXPECT_EQ(golden::Compare("sprites", rgba, 64, 64), "") << workers << "\n" << output.text;
-        EXPECT_NE(output.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos)
             << workers << "\n" << output.text;
     }
 }
@@ -982,6 +983,7 @@ TEST(PlayerOptions, CommandLine)
         const char* framesFolder = "";
         int32_t framesEvery = 30;
         bool verbose = false;
+        const char* scene = "";
     };
     const Case cases[] = {
         {{"player", "bundle"}, true, -1, -1, false},
@@ -1002,6 +1004,9 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "bundle", "-frames-every", "0"}, false, 0, 0, false},
         {{"player", "bundle", "-frames-dir"}, false, 0, 0, false},
         {{"player", "-verbose", "bundle"}, true, -1, -1, false, "", "", 30, true},
+        {{"player", "bundle", "-scene", "stress"}, true, -1, -1, false, "", "", 30, false, "stress"},
+        {{"player", "bundle", "-scene"}, false, 0, 0, false},
+        {{"player", "bundle", "-scene", ""}, false, 0, 0, false},
         // Unknown switches are refused, not skipped.
         {{"player", "bundle", "-bogus-option"}, false, 0, 0, false},
         {{"player", "bundle", "--frames", "3"}, false, 0, 0, false},
@@ -1033,6 +1038,7 @@ TEST(PlayerOptions, CommandLine)
         EXPECT_EQ(options.framesFolder, c.framesFolder);
         EXPECT_EQ(options.framesEvery, c.framesEvery);
         EXPECT_EQ(options.verbose, c.verbose);
+        EXPECT_EQ(options.sceneName, c.scene);
     }
 }
 
@@ -1050,7 +1056,8 @@ TEST(PlayerOptions, HelpListsEverySwitch)
     const std::string list = PlayerSwitchList();
     for (const char* line : {"\n  -frames N ", "\n  -screenshot FILE ", "\n  -frames-dir DIR ", "\n  -frames-every N ",
                              "\n  -job-worker-count N ", "\n  -state-hash ", "\n  -headless ", "\n  -screen WxH ",
-                             "\n  -input-script FILE ", "\n  -device-model ID ", "\n  -verbose ", "\n  -help ",
+                             "\n  -input-script FILE ", "\n  -scene NAME ", "\n  -device-model ID ",
+                             "\n  -verbose ", "\n  -help ",
                              "\n  -force-gfx-null ", "\n  -force-metal "})
         EXPECT_EQ(Count(list, line), 1u) << line << "\n" << list;
 }

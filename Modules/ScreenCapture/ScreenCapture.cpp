@@ -2,6 +2,7 @@
 // sub-pixel projection offsets interleaved into one image) and the writer thread that stores it.
 #include "Modules/ScreenCapture/ScreenCapture.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -49,6 +50,21 @@ struct WriteRequest
     OwnedImage image;
 };
 Thread s_Writer;
+// The writer hands its finished request back here: the next capture of the same size reads into
+// memory already touched instead of faulting in a fresh buffer while the frame waits.
+std::atomic<WriteRequest*> s_SpareRequest{nullptr};
+
+void DeleteRequest(WriteRequest* request)
+{
+    if (request != nullptr)
+        EngineDelete(request, kMemScreenCapture);
+}
+
+WriteRequest* TakeRequest()
+{
+    WriteRequest* request = s_SpareRequest.exchange(nullptr, std::memory_order_acquire);
+    return request != nullptr ? request : EngineNew<WriteRequest>(kMemScreenCapture);
+}
 
 void* StoreScreenshot(void* userData)
 {
@@ -67,7 +83,7 @@ void* StoreScreenshot(void* userData)
         stored = ImageConversion::SaveImageAsPNG(request->image, request->path);
     if (!stored)
         ErrorString(FormatToTempString("Failed to store screen shot (%s)", request->path.c_str()).c_str());
-    EngineDelete(request, kMemScreenCapture);
+    DeleteRequest(s_SpareRequest.exchange(request, std::memory_order_acq_rel));
     return nullptr;
 }
 
@@ -323,7 +339,7 @@ void CaptureScreenshotFromScreen()
                 .c_str());
     }
 
-    WriteRequest* request = EngineNew<WriteRequest>(kMemScreenCapture);
+    WriteRequest* request = TakeRequest();
     bool captured;
     if (n < 2)
     {
@@ -338,7 +354,7 @@ void CaptureScreenshotFromScreen()
     if (!captured)
     {
         ErrorString("Failed to capture screen shot");
-        EngineDelete(request, kMemScreenCapture);
+        DeleteRequest(s_SpareRequest.exchange(request, std::memory_order_acq_rel));
         DropPendingRequest();
         return;
     }
@@ -373,4 +389,5 @@ void DestroyScreenCaptureModule()
     s_Module = nullptr;
     DropPendingRequest();
     s_Writer.WaitForExit();
+    DeleteRequest(s_SpareRequest.exchange(nullptr, std::memory_order_acquire));
 }

@@ -1,5 +1,7 @@
 // Authoring of the demo bundle.
 #include "Tools/DemoDataBuilder/DemoData.h"
+#include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/StressScene.h"
 
 #include <sys/stat.h>
 
@@ -17,9 +19,9 @@
 #include "Modules/Physics2D/SpringJoint2D.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
-#include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -53,8 +55,9 @@
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
-#include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -65,117 +68,8 @@
 
 const char kDemoFirstScenePath[] = "Assets/Scenes/Demo.orvix";
 
-namespace
+namespace DemoAuthoring
 {
-template <class T> T* Produce()
-{
-    return static_cast<T*>(
-        Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-}
-
-// Objects handed to a writer are destroyed with it.
-class DemoFile
-{
-public:
-    ~DemoFile()
-    {
-        for (Object* object : m_Objects)
-            DestroyAndFreeObject(object);
-        for (Object* object : m_Helpers)
-            DestroyAndFreeObject(object);
-    }
-
-    // An object the written ones need while they are written, not written itself.
-    void KeepUntilWritten(Object* object) { m_Helpers.push_back(object); }
-
-    void Add(Object* object, int64_t localID)
-    {
-        if (object == nullptr)
-            return;
-        m_Objects.push_back(object);
-        m_Writer.AddObject(*object, localID);
-    }
-
-    // Objects of other files are referenced by (file index, local ID): the index of the file's
-    // external reference, from 1.
-    int32_t AddExternal(const char* path)
-    {
-        FileIdentifier identifier;
-        identifier.pathName = path;
-        m_Writer.AddExternalReference(identifier);
-        return ++m_ExternalCount;
-    }
-
-    bool Write(const std::string& path)
-    {
-        m_Writer.SetEngineVersion(kEngineVersionString);
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        if (!m_Writer.WriteToBytes(bytes))
-            return false;
-        // Plain stdio: the tool runs without the engine's file system.
-        FILE* file = fopen(path.c_str(), "wb");
-        const bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (file == nullptr || fclose(file) != 0 || !written)
-        {
-            PrintConsole("DemoDataBuilder: could not write %s\n", path.c_str());
-            return false;
-        }
-        return true;
-    }
-
-private:
-    SerializedFileWriter m_Writer;
-    std::vector<Object*> m_Objects;
-    std::vector<Object*> m_Helpers;
-    int32_t m_ExternalCount = 0;
-};
-
-// The built-in resource files as other files name them; the player maps both to its data folder.
-const char kDefaultResourcesReference[] = "Library/orvix default resources";
-const char kExtraResourcesReference[] = "Resources/orvix_builtin_extra";
-
-// Objects of other files (the built-in shaders in the shader list, the splash background in the
-// player settings) are referenced by file and local ID. The tool runs without a persistent
-// manager, so made-up instance IDs stand for those objects while the referring file is written,
-// and this answers their file references.
-class FileObjectReferences : public ObjectPersistence
-{
-public:
-    void MakeObjectUnpersistent(int32_t, int32_t) override {}
-    Object* ReadObject(int32_t) override { return nullptr; }
-    Object* ReadObjectThreadSafe(int32_t) override { return nullptr; }
-    Object* FindLoadedUnintegratedObject(int32_t) override { return nullptr; }
-    bool IsObjectInFile(int32_t instanceID) override { return m_References.count(instanceID) != 0; }
-    int32_t LocalFileReferenceToInstanceID(int32_t, int64_t) override { return 0; }
-    LocalFileReference InstanceIDToLocalFileReference(int32_t instanceID) override
-    {
-        auto found = m_References.find(instanceID);
-        return found != m_References.end() ? found->second : LocalFileReference{0, 0};
-    }
-    // A stand-in instance ID for the object; positive, as file objects' IDs are.
-    int32_t Add(int32_t fileIndex, int64_t localID)
-    {
-        const int32_t instanceID = 2 * int32_t(m_References.size() + 1);
-        m_References[instanceID] = LocalFileReference{fileIndex, localID};
-        return instanceID;
-    }
-    // An object the tool made that objects of the same file refer to (a game object and its
-    // components refer to each other).
-    void AddMade(const Object& object, int64_t localID)
-    {
-        m_References[object.GetInstanceID()] = LocalFileReference{0, localID};
-    }
-    // An object the tool made in place of one of another file (a built-in shader that a material of
-    // this file names): written as that file's object.
-    void AddStandIn(const Object& object, int32_t fileIndex, int64_t localID)
-    {
-        m_References[object.GetInstanceID()] = LocalFileReference{fileIndex, localID};
-    }
-
-private:
-    std::map<int32_t, LocalFileReference> m_References;
-};
-
 FileObjectReferences* s_FileReferences = nullptr;
 
 std::vector<BuiltinShaderAsset>& BuiltinShaders()
@@ -236,7 +130,7 @@ const char kGlobalManagerAssets[] = "globalgamemanagers.assets";
 const int64_t kSplashBackgroundLocalID = 2;
 const int kSplashBackgroundSize = 64;
 
-void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID)
+void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID, bool withStressScene)
 {
     if (slot == kPlayerSettingsSlot)
     {
@@ -262,12 +156,18 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
         BuildSettings& build = static_cast<BuildSettings&>(manager);
         build.scenes.clear();
         build.scenes.push_back(core::string(kDemoFirstScenePath));
+        if (withStressScene)
+            build.scenes.push_back(core::string(kDemoStressScenePath));
         build.m_Version = kEngineVersionString;
         // A device build's order: OpenGL ES 3 where it can be made, else OpenGL ES 2, else Metal.
         // A list holding only OpenGL ES 2 keeps the player on it.
         build.m_GraphicsAPIs.clear();
         for (int32_t renderer : {kGfxRendererOpenGLES3x, kGfxRendererOpenGLES20, kGfxRendererMetal})
             build.m_GraphicsAPIs.push_back(renderer);
+    }
+    else if (slot == kTagManagerSlot && withStressScene)
+    {
+        SetStressSortingLayers(static_cast<TagManager&>(manager));
     }
 }
 
@@ -284,7 +184,7 @@ void SetBuiltinHaloShader(GraphicsSettings& settings, DemoFile& file)
 // scripting manager: the demo has no managed assemblies, and a scripting manager without them
 // only reports, at every start, each engine class it cannot find. The shader list names the
 // built-in shaders in their resource files.
-bool WriteGlobalManagers(const std::string& path)
+bool WriteGlobalManagers(const std::string& path, bool withStressScene)
 {
     DemoFile file;
     const int32_t assetsFile = file.AddExternal(kGlobalManagerAssets);
@@ -298,7 +198,7 @@ bool WriteGlobalManagers(const std::string& path)
         if (manager == nullptr)
             continue;
         manager->SetDefaultValues();
-        ApplyDemoSettings(slot, *manager, splashBackgroundID);
+        ApplyDemoSettings(slot, *manager, splashBackgroundID, withStressScene);
         if (slot == kScriptMapperSlot)
             AddBuiltinShaderNames(static_cast<ScriptMapper&>(*manager), file);
         if (slot == kGraphicsSettingsSlot)
@@ -885,12 +785,6 @@ void AddFirstSceneLight(DemoFile& file)
         file.Add(object.first, object.second);
 }
 
-// The built-in font's local IDs: its material, the material's shader, the font and its texture.
-const int64_t kBuiltinFontMaterialLocalID = 10100;
-const int64_t kBuiltinFontShaderLocalID = 10101;
-const int64_t kBuiltinFontLocalID = 10102;
-const int64_t kBuiltinFontTextureLocalID = 10103;
-
 // The label below the pieces: a text mesh in the built-in font at 0.7 of its size, centred on its
 // game object at (-1.3, -3.4), drawn by a mesh renderer with the font's material. Its bold word and its star (which
 // the system's fallback faces give) are laid out when the scene loads.
@@ -947,8 +841,7 @@ Sprite* MakeTextureSprite(const char* name, PPtr<Texture2D> texture, const Rectf
     data.texture = texture;
     data.textureRect = rect;
     // Positions in units back to texture pixels: u = x * pixels per unit + the rectangle's centre.
-    data.uvTransform =
-        Vector4f(pixelsPerUnit, rect.x + 0.5f * rect.width, pixelsPerUnit, rect.y + 0.5f * rect.height);
+    data.uvTransform = Vector4f(pixelsPerUnit, rect.x + 0.5f * rect.width, pixelsPerUnit, rect.y + 0.5f * rect.height);
     data.ResizeVertices(4);
     data.ResizeIndices(6);
     SharedGeometry* geometry = data.AcquireUniqueGeometry();
@@ -974,11 +867,11 @@ Sprite* MakeTextureSprite(const char* name, PPtr<Texture2D> texture, const Rectf
 // The sprites' 16 x 16 texture, drawn texel for texel (no filtering): a 4-texel orange frame round
 // a middle whose left half is teal, its right half purple below and yellow above, so that a
 // picture of it shows its mirroring; no texel is near white.
-Texture2D* MakeSpritesTexture()
+Texture2D* MakeNearestTexture(const char* name, int size, uint8_t*& pixels)
 {
-    const int size = 16, frame = 4;
+    pixels = nullptr;
     Texture2D* texture = Produce<Texture2D>();
-    texture->SetName("Sprites");
+    texture->SetName(name);
     if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 1, 0))
     {
         DestroyAndFreeObject(texture);
@@ -988,7 +881,17 @@ Texture2D* MakeSpritesTexture()
     texture->SetFilterMode(kTexFilterNearest);
     texture->UnshareTextureData();
     SharedTextureData* data = texture->GetTextureData();
-    uint8_t* pixels = data != nullptr ? data->GetImage(0) : nullptr;
+    pixels = data != nullptr ? data->GetImage(0) : nullptr;
+    return texture;
+}
+
+Texture2D* MakeSpritesTexture()
+{
+    const int size = 16, frame = 4;
+    uint8_t* pixels = nullptr;
+    Texture2D* texture = MakeNearestTexture("Sprites", size, pixels);
+    if (texture == nullptr)
+        return nullptr;
     const uint8_t orange[3] = {240, 150, 30}, teal[3] = {40, 170, 170}, purple[3] = {150, 60, 190},
                   yellow[3] = {230, 210, 40};
     for (int y = 0; pixels != nullptr && y < size; ++y)
@@ -1043,35 +946,52 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material
 
 // An overlay canvas with an "Image" and a "Label" child, each with its canvas renderer. The managed
 // UI package's graphics would give those renderers geometry; without them the canvas draws nothing.
-void AddFirstSceneCanvas(DemoFile& file)
+GameObject* MakeOverlayCanvas(UI::RectTransform*& canvasRect, UI::Canvas*& canvas)
 {
-    const int64_t kCanvasObjectID = 7600, kCanvasRectID = 7601, kCanvasID = 7602;
     GameObject* canvasObject = Produce<GameObject>();
     canvasObject->SetDefaultValues();
     canvasObject->SetName("Canvas");
     canvasObject->SetSelfActiveForLoading(true);
-    UI::RectTransform* canvasRect = Produce<UI::RectTransform>();
+    canvasRect = Produce<UI::RectTransform>();
     canvasRect->SetDefaultValues();
     canvasObject->AddComponentInternal(canvasRect);
-    UI::Canvas* canvas = Produce<UI::Canvas>();
+    canvas = Produce<UI::Canvas>();
     canvas->m_RenderMode = UI::kCanvasScreenSpaceOverlay;
     canvasObject->AddComponentInternal(canvas);
+    return canvasObject;
+}
+
+GameObject* MakeCanvasChild(const char* name, UI::RectTransform& canvasRect, UI::RectTransform*& rect,
+                            UI::CanvasRenderer*& renderer)
+{
+    GameObject* child = Produce<GameObject>();
+    child->SetDefaultValues();
+    child->SetName(name);
+    child->SetSelfActiveForLoading(true);
+    rect = Produce<UI::RectTransform>();
+    rect->SetDefaultValues();
+    child->AddComponentInternal(rect);
+    rect->SetParentInternal(&canvasRect);
+    canvasRect.GetChildrenInternal().push_back(rect);
+    renderer = Produce<UI::CanvasRenderer>();
+    child->AddComponentInternal(renderer);
+    return child;
+}
+
+void AddFirstSceneCanvas(DemoFile& file)
+{
+    const int64_t kCanvasObjectID = 7600, kCanvasRectID = 7601, kCanvasID = 7602;
+    UI::RectTransform* canvasRect = nullptr;
+    UI::Canvas* canvas = nullptr;
+    GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
     std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
     int64_t id = 7603;
     for (const char* name : {"Image", "Label"})
     {
-        GameObject* child = Produce<GameObject>();
-        child->SetDefaultValues();
-        child->SetName(name);
-        child->SetSelfActiveForLoading(true);
-        UI::RectTransform* rect = Produce<UI::RectTransform>();
-        rect->SetDefaultValues();
-        child->AddComponentInternal(rect);
-        rect->SetParentInternal(canvasRect);
-        canvasRect->GetChildrenInternal().push_back(rect);
-        UI::CanvasRenderer* renderer = Produce<UI::CanvasRenderer>();
-        child->AddComponentInternal(renderer);
+        UI::RectTransform* rect = nullptr;
+        UI::CanvasRenderer* renderer = nullptr;
+        GameObject* child = MakeCanvasChild(name, *canvasRect, rect, renderer);
         objects.insert(objects.begin(), {{renderer, id + 2}, {rect, id + 1}});
         objects.push_back({child, id});
         id += 3;
@@ -1132,7 +1052,8 @@ void AddFirstSceneSprites(DemoFile& file)
          ColorRGBA(1.0f, 0.5f, 0.5f, 1.0f)},
         {"Sprite Nine-Patch", frame, Vector3f(-1.65f, -2.4125f, 0), kSpriteRendererDrawNinePatch, Vector2f(2.4f, 0.8f),
          false, white},
-        {"Sprite Tiled", tile, Vector3f(0.9f, -2.4125f, 0), kSpriteRendererDrawTiled, Vector2f(0.8f, 0.8f), false, white},
+        {"Sprite Tiled", tile, Vector3f(0.9f, -2.4125f, 0), kSpriteRendererDrawTiled, Vector2f(0.8f, 0.8f), false,
+         white},
     };
     for (size_t i = 0; i < sizeof(sprites) / sizeof(sprites[0]); ++i)
         AddSceneSprite(file, sprites[i], *material, kFirstRendererLocalID + 10 * int64_t(i));
@@ -1339,7 +1260,7 @@ bool WriteBuiltinResources(const std::string& path)
     AddBuiltinFont(file, shaders[kBuiltinFontShaderLocalID]);
     file.Add(MakeTexture("OrvixSplash-cube.png", 0xF0), 10403);
     file.Add(MakeTextureSprite("OrvixSplash-cube.png", PPtr<Texture2D>(s_FileReferences->Add(0, 10403)),
-                                Rectf(0.0f, 0.0f, 4.0f, 4.0f), 100.0f),
+                               Rectf(0.0f, 0.0f, 4.0f, 4.0f), 100.0f),
              10404);
     AddLightVolumeMeshes(file);
     return file.Write(path);
@@ -1385,19 +1306,23 @@ bool MakeFolder(const std::string& path)
     return false;
 }
 
-bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data)
+bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, bool withStressScene)
 {
     return MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
-           WriteGlobalManagers(data + "/globalgamemanagers") &&
+           WriteGlobalManagers(data + "/globalgamemanagers", withStressScene) &&
            WriteGlobalManagerAssets(data + "/" + kGlobalManagerAssets) && WriteFirstScene(data + "/level0") &&
            WritePreloadOnlyFile(data + "/sharedassets0.assets", "sharedassets0.assets") &&
            WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources") &&
-           MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra");
+           MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
+           (!withStressScene || (WriteStressScene(data + "/level1") &&
+                                 WritePreloadOnlyFile(data + "/sharedassets1.assets", "sharedassets1.assets")));
 }
-} // namespace
+} // namespace DemoAuthoring
 
-bool WriteDemoBundle(const std::string& bundleFolder)
+using namespace DemoAuthoring;
+
+bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene)
 {
     const std::string data = bundleFolder + "/Data";
     if (!MakeBuiltinShaderAssets(ENGINE_BUILTIN_SHADERS_DIR, BuiltinShaders()))
@@ -1405,7 +1330,7 @@ bool WriteDemoBundle(const std::string& bundleFolder)
     FileObjectReferences references;
     s_FileReferences = &references;
     ObjectPersistence* previous = SetObjectPersistence(&references);
-    const bool written = WriteBundleFiles(bundleFolder, data);
+    const bool written = WriteBundleFiles(bundleFolder, data, withStressScene);
     SetObjectPersistence(previous);
     s_FileReferences = nullptr;
     BuiltinShaders().clear();

@@ -144,6 +144,30 @@ TEST_F(ScreenCaptureTest, ScreenSizeCaptureWritesAnRGBPNG)
     }
 }
 
+// Each capture after the first reads into the buffer the writer handed back.
+TEST_F(ScreenCaptureTest, CapturesOfChangingSizesWriteEachAtItsOwnSize)
+{
+    const struct
+    {
+        int width, height, superSize;
+    } shots[] = {{100, 50, 0}, {40, 30, 0}, {120, 60, 0}, {20, 10, 3}, {120, 60, 0}};
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(shot.width);
+        s_ScreenWidth = shot.width;
+        s_ScreenHeight = shot.height;
+        std::remove(At("sized.png").c_str());
+        RequestScreenshot("sized.png", shot.superSize);
+        CaptureScreenshotFromScreen();
+        WaitForScreenshotWriter();
+        const std::vector<uint8_t> png = ReadFile(At("sized.png"));
+        const uint32_t scale = shot.superSize >= 2 ? uint32_t(shot.superSize) : 1u;
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(BigEndian(png, 16), uint32_t(shot.width) * scale);
+        EXPECT_EQ(BigEndian(png, 20), uint32_t(shot.height) * scale);
+    }
+}
+
 TEST_F(ScreenCaptureTest, TwoRequestsInOneFrameWriteTheSecond)
 {
     RequestScreenshot("first.png", 0);

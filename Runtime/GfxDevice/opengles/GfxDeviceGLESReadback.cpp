@@ -79,24 +79,28 @@ bool GfxDeviceGLES::ReadbackImage(int left, int bottom, int width, int height, I
     const bool floatFromHalf = IsFloat32GraphicsFormat(imageFormat) && fourChannels &&
                                IsHalfGraphicsFormat(GraphicsFormat(surfaceFormat));
     const size_t rowBytes = size_t(image.rowBytes);
+    // Otherwise GL reads fixed-point targets as 8-bit RGBA and float ones as float RGBA.
+    const bool floatTarget = IsIEEEFloatGraphicsFormat(GraphicsFormat(surfaceFormat));
+    const int readFormat = floatTarget ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    const GLenum readType = floatTarget ? GL_FLOAT : GL_UNSIGNED_BYTE;
+    const size_t imageRowBytes = size_t(GetRowBytesFromWidthAndFormat(width, image.format));
     if (fourChannels && int(imageFormat) == surfaceFormat)
     {
         const GLFormatDesc& gl = m_GL.GetTranslation().GetFormat(surfaceFormat);
-        ReadRows(m_GL.gl, left, bottom, width, height, gl.format, gl.type,
-                 size_t(GetRowBytesFromWidthAndFormat(width, image.format)), image.data, rowBytes);
+        ReadRows(m_GL.gl, left, bottom, width, height, gl.format, gl.type, imageRowBytes, image.data, rowBytes);
     }
     else if (floatFromHalf)
-        ReadRows(m_GL.gl, left, bottom, width, height, GL_RGBA, GL_FLOAT,
-                 size_t(GetRowBytesFromWidthAndFormat(width, image.format)), image.data, rowBytes);
+        ReadRows(m_GL.gl, left, bottom, width, height, GL_RGBA, GL_FLOAT, imageRowBytes, image.data, rowBytes);
+    else if (image.format == readFormat)
+    {
+        // The image holds what GL reads (an sRGB target reads as its stored bytes): no staging copy.
+        ReadRows(m_GL.gl, left, bottom, width, height, GL_RGBA, readType, imageRowBytes, image.data, rowBytes);
+    }
     else
     {
-        // GL reads fixed-point targets as 8-bit RGBA and float ones as float RGBA.
-        const bool floatTarget = IsIEEEFloatGraphicsFormat(GraphicsFormat(surfaceFormat));
-        const int readFormat = floatTarget ? kTexFormatRGBAFloat : kTexFormatRGBA32;
         const size_t packedRowBytes = size_t(GetRowBytesFromWidthAndFormat(width, readFormat));
         std::vector<uint8_t> pixels(packedRowBytes * size_t(height));
-        m_GL.gl.glReadPixels(left, bottom, width, height, GL_RGBA, floatTarget ? GL_FLOAT : GL_UNSIGNED_BYTE,
-                             pixels.data());
+        m_GL.gl.glReadPixels(left, bottom, width, height, GL_RGBA, readType, pixels.data());
         ImageView from(width, height, int32_t(packedRowBytes), readFormat, pixels.data());
         ImageView into(width, height, image.rowBytes, image.format, image.data);
         into.BlitImage(from, kImageBlitNoScale);

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/Camera/CameraCommandBuffers.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
@@ -182,6 +183,7 @@ void Camera::AwakeAfterLoad(int32_t mode)
 void Camera::CleanupBeforeDestroy()
 {
     ReleaseFrameResources(nullptr);
+    RemoveCameraCommandBuffers(GetInstanceID());
     RemoveFromAllCameras(this);
     if (CameraDataMap* map = GetCameraDataMap())
         map->Remove(GetInstanceID());

@@ -27,8 +27,11 @@ class PassContext;
 class RenderTexture;
 class Shader;
 class ShadowMapCache;
+class Texture;
 class Transform;
 struct CameraCullRequest;
+struct IndexList;
+struct RendererCullingList;
 struct ImageFilterLists;
 struct ImageFilterEntry;
 struct CameraRenderOldState;
@@ -283,6 +286,15 @@ public:
     bool StandaloneRender(uint32_t renderFlags, Shader* replacementShader, const core::string& replacementTag,
                           const PerformRenderFunction& perform);
     bool StandaloneRenderDefault(uint32_t renderFlags, Shader* replacementShader, const core::string& replacementTag);
+    // Renders the faces whose bits are in the mask (bit i: face i, +X, -X, +Y, -Y, +Z, -Z) from the
+    // camera's position into a readable Cubemap or a cube RenderTexture, each face through a square
+    // temporary of superSample times the cube's size; the camera comes back as it was. The culling
+    // callback, when given, may shorten each face's visible lists; a null perform function is the
+    // shared default one. False with an error for an unusable target, silently without device support.
+    typedef void CubemapCullingCallback(const RendererCullingList& list, IndexList& visible, void* userData);
+    bool RenderToCubemap(Texture* target, uint32_t faceMask, CubemapCullingCallback* cullCallback = nullptr,
+                         void* cullUserData = nullptr, int superSample = 1,
+                         const PerformRenderFunction* perform = nullptr);
     CameraRenderState GetRenderState() const;
     void ApplyRenderState(PassContext& passContext, const CameraRenderState& state, uint32_t renderFlags);
     void SetupRenderState(PassContext& passContext, uint32_t renderFlags);
@@ -308,6 +320,10 @@ public:
     void ReleaseDepthTextures();
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The built-in render textures command buffers name: 1 the active colour target, 2 the camera's
+    // current target, 3 and 4 its depth and depth-normals textures, any other type the current
+    // stack's temporary built-in texture of that slot; null for none.
+    RenderTexture* GetBuiltinRenderTexture(int type) const;
     // Made with the camera and gone with it.
     ImageFilterLists& GetImageFilterLists() { return *m_ImageFilters; }
     // The script layer's calls as image-effect behaviours are enabled and disabled.

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/CameraCommandBuffers.h"
 #include "Runtime/Graphics/Camera/CameraGuard.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
@@ -344,7 +345,7 @@ void Camera::BeforeRenderLoop(CullResults& results)
 
 void Camera::ReleaseFrameResources(CullResults*)
 {
-    // No command-buffer temporaries are kept yet.
+    ReleaseCameraCommandBufferFrameResources(GetInstanceID());
     ReleaseDepthTextures();
     ReleaseRenderLoopContext(*m_ImageFilters);
     if (!IsStereoEnabled() && m_ShadowMapCache != nullptr)

@@ -411,6 +411,26 @@ RenderTexture* CameraStackRenderingState::GetTemporaryBuiltin(int type, int widt
     return texture;
 }
 
+RenderTexture* Camera::GetBuiltinRenderTexture(int type) const
+{
+    switch (type)
+    {
+    case 1:
+        return GetRenderTextureFromSurface(0);
+    case 2:
+        return m_CurrentTargetTexture;
+    case 3:
+        return m_DepthTexture;
+    case 4:
+        return m_DepthNormalsTexture;
+    default:
+    {
+        const CameraStackRenderingState* stack = GetCurrentCameraStack();
+        return stack != nullptr ? stack->GetBuiltin(type) : nullptr;
+    }
+    }
+}
+
 void CameraStackRenderingState::ReleaseTemporaries()
 {
     TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();

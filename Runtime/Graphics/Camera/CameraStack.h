@@ -94,6 +94,11 @@ public:
     RenderTexture* GetDescTargetTexture() const { return m_Desc.targetTexture; }
     RenderTexture* GetTemporaryBuiltin(int type, int width, int height, int depthFormat, int colorFormat,
                                        uint32_t requestFlags, int antiAliasing, uint32_t memoryless);
+    // The slot's temporary built-in texture made by GetTemporaryBuiltin, null when none was.
+    RenderTexture* GetBuiltin(int type) const
+    {
+        return type >= 0 && type < kBuiltinTextureCount ? m_Builtins[type] : nullptr;
+    }
     void ReleaseTemporaries();
 
 private:

@@ -226,8 +226,9 @@ bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& rend
     data->flipX = source.GetSpriteFlipX() ? 1 : 0;
     data->flipY = source.GetSpriteFlipY() ? 1 : 0;
     data->maskInteraction = source.GetSpriteMaskInteraction();
+    data->spriteID = source.GetSpriteRuntimeID();
     node.m_InstanceID = renderer.GetRendererInstanceID();
-    node.m_BatchingKey[0] = uint32_t(source.GetSpriteRuntimeID()) << 1 | 1u;
+    node.m_BatchingKey[0] = 1; // may be batched
     node.m_BatchingKey[1] = 0;
     node.m_TypeByte = uint8_t((node.m_TypeByte & ~kRenderNodeRendererTypeMask) | kRendererTypeSprite);
     node.m_CustomData = data;

@@ -32,6 +32,9 @@ struct SpriteRenderNodeData
     uint8_t flipY;
     // 0 none; 1 visible inside the mask, 2 outside (a prebuilt stencil state each).
     int32_t maskInteraction;
+    // The sprite's runtime identifier. Not part of the node's batching key: sprites of one atlas
+    // share their material and texture, so different sprites batch together.
+    int32_t spriteID;
 };
 
 // What node preparation asks of a sprite renderer (the sprite renderer implements it).

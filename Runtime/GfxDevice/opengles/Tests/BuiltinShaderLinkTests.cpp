@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderList.h"
+#include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/Authoring/GlslES1Conversion.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
@@ -35,7 +36,17 @@ TEST_F(BuiltinShaderLinkTest, EveryTextLinksAsES100AndES300)
         GfxLogCapture log;
         ASSERT_TRUE(ReadBuiltinShaderList(Folder(), shaders)) << (log.Messages().empty() ? "" : log.Messages()[0]);
     }
-    ASSERT_EQ(shaders.size(), 14u);
+    ASSERT_EQ(shaders.size(), 17u);
+    // Shaders that need GLSL ES 3.00 have no ES 2 programs to link.
+    std::vector<BuiltinShaderAsset> assets;
+    ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));
+    auto needsES3 = [&assets](const std::string& name)
+    {
+        for (const BuiltinShaderAsset& asset : assets)
+            if (asset.shader.name == name)
+                return asset.shader.needsES3;
+        return false;
+    };
 
     struct Target
     {
@@ -63,7 +74,7 @@ TEST_F(BuiltinShaderLinkTest, EveryTextLinksAsES100AndES300)
         ASSERT_EQ(device->GetRenderer(), target.renderer);
 
         for (const BuiltinShaderSource& shader : shaders)
-            for (size_t pass = 0; pass < shader.passTexts.size(); ++pass)
+            for (size_t pass = 0; pass < shader.passTexts.size() && !(target.convert && needsES3(shader.name)); ++pass)
             {
                 const std::string where = shader.name + " pass " + std::to_string(pass) + " (" +
                                           shader.passFiles[pass] + "), type " + std::to_string(target.programType);

@@ -23,6 +23,9 @@ struct LightProbeValuesData
     const Tetrahedron* cells = nullptr;
     size_t cellCount = 0;
     size_t probeCount = 0;
+    // probeCount positions and their hull rays, which the cell walk reads.
+    const Vector3f* positions = nullptr;
+    const Vector3f* hullRays = nullptr;
     const SphericalHarmonicsL2* coefficients = nullptr;
     size_t coefficientCount = 0;
     // Added with its weight where it covers the probe.

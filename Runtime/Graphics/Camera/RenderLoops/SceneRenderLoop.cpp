@@ -88,9 +88,9 @@ void FireCameraEvent(Camera& camera, int32_t event)
     s_Steps.fireCameraEvent(camera, event, queue);
 }
 
-void RenderDepthTexturesForForwardObjects(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
-                                          CullResults& results, bool depthTargetWhole, RenderTexture* depthTexture,
-                                          RenderTexture* depthNormalsTexture, uint32_t options, bool fromDeferredPath)
+void RunForwardDepthTexturesStep(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+                                 CullResults& results, bool depthTargetWhole, RenderTexture* depthTexture,
+                                 RenderTexture* depthNormalsTexture, uint32_t options, bool fromDeferredPath)
 {
     if (s_Steps.depthTexturesForForwardObjects != nullptr)
         s_Steps.depthTexturesForForwardObjects(context, objects, results, depthTargetWhole, depthTexture,
@@ -412,8 +412,8 @@ void RenderForwardLeftovers(int32_t renderingPath, RenderLoopContext& context, C
     if (settings != nullptr)
         settings->SetUseFog(false);
     DoForwardShaderRenderLoop(context, leftovers, results, true, true, false, kForwardLoopDeferredLeftovers);
-    RenderDepthTexturesForForwardObjects(context, leftovers, results, depthTargetWhole, depthTexture,
-                                         depthNormalsTexture, 1, true);
+    RunForwardDepthTexturesStep(context, leftovers, results, depthTargetWhole, depthTexture, depthNormalsTexture, 1,
+                                true);
     if (settings != nullptr)
         settings->SetUseFog(fog);
 }
@@ -461,7 +461,7 @@ void RenderSceneLoop(ImageFilterLists& holder, int32_t renderingPath, CullResult
 
     SetCameraMatricesForLoop(camera, camera.GetTransparentUsesJitteredProjection());
     DoForwardShaderRenderLoop(*context, context->m_TransparentObjects, results, false, false, false, 0);
-    RenderDepthTexturesForForwardObjects(*context, context->m_TransparentObjects, results, deferred.depthTargetWhole,
-                                         deferred.depthTexture, deferred.depthNormalsTexture, 0, false);
+    RunForwardDepthTexturesStep(*context, context->m_TransparentObjects, results, deferred.depthTargetWhole,
+                                deferred.depthTexture, deferred.depthNormalsTexture, 0, false);
     SetCameraMatricesForLoop(camera, true);
 }

@@ -196,6 +196,34 @@ TEST_F(CameraStackTest, TemporaryBuiltinsLastOneStack)
     EXPECT_EQ(GetTemporaryRenderTexturePool().GetFreeCount(), 1u);
 }
 
+// Types 1 to 4 are the active target, the camera's current target and its depth textures (none
+// outside a render); the others are the current stack's slots, null where nothing was made.
+TEST_F(CameraStackTest, BuiltinRenderTexturesByType)
+{
+    Camera* camera = NewCameraOnGameObject();
+    RenderTexture* target = NewTarget(32, 16);
+    camera->SetTargetTexture(target);
+    EXPECT_EQ(camera->GetBuiltinRenderTexture(5), nullptr) << "no stack outside a render";
+    CameraTargetScope scope(*camera);
+    RenderTexture* slot5 = GetCurrentCameraStack()->GetTemporaryBuiltin(5, 64, 32, 0, 0, 0, 1, 0);
+    ASSERT_NE(slot5, nullptr);
+    const struct
+    {
+        int type;
+        RenderTexture* expected;
+    } cases[] = {{1, GetRenderTextureFromSurface(0)},
+                 {2, target},
+                 {3, nullptr},
+                 {4, nullptr},
+                 {5, slot5},
+                 {6, nullptr},
+                 {0, nullptr},
+                 {-1, nullptr},
+                 {CameraStackRenderingState::kBuiltinTextureCount, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(camera->GetBuiltinRenderTexture(c.type), c.expected) << c.type;
+}
+
 TEST_F(CameraStackTest, ADestroyedTargetTextureLeavesItsCameras)
 {
     Camera* camera = NewCameraOnGameObject();

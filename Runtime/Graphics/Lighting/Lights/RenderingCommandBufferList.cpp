@@ -17,12 +17,12 @@ RenderingCommandBufferList::RenderingCommandBufferList(const RenderingCommandBuf
     }
 }
 
-bool RenderingCommandBufferList::Add(int event, CountedCommandBuffer& buffer)
+bool RenderingCommandBufferList::Add(int event, CountedCommandBuffer& buffer, int32_t mask)
 {
     if (event < 0 || event >= m_EventCount)
         return false;
     buffer.AddRef();
-    m_Entries.push_back(Entry{event, &buffer});
+    m_Entries.push_back(Entry{event, &buffer, mask});
     return true;
 }
 
@@ -42,6 +42,16 @@ CountedCommandBuffer* RenderingCommandBufferList::Get(int event, size_t index) c
             return entry.buffer;
     }
     return nullptr;
+}
+
+int32_t RenderingCommandBufferList::GetMask(int event, size_t index) const
+{
+    for (const Entry& entry : m_Entries)
+    {
+        if (entry.event == event && index-- == 0)
+            return entry.mask;
+    }
+    return 0;
 }
 
 void RenderingCommandBufferList::ReleaseAll()

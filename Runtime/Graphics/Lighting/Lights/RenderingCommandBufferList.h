@@ -4,7 +4,11 @@
 #include <cstddef>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include <cstdint>
+
 #include "Runtime/Core/Memory/MemoryLabel.h"
+
+class RenderingCommandBuffer;
 
 // The counted side of a render loop's command buffer; the only part a light record needs.
 class CountedCommandBuffer
@@ -12,6 +16,8 @@ class CountedCommandBuffer
 public:
     virtual void AddRef() = 0;
     virtual void Release() = 0;
+    // The executable buffer behind the reference; null for anything else filed in a list.
+    virtual RenderingCommandBuffer* AsCommandBuffer() { return nullptr; }
 
 protected:
     ~CountedCommandBuffer() = default;
@@ -27,11 +33,15 @@ public:
     ~RenderingCommandBufferList() { ReleaseAll(); }
 
     int GetEventCount() const { return m_EventCount; }
-    // Appends a reference to `buffer` under `event`; events outside the list are refused.
-    bool Add(int event, CountedCommandBuffer& buffer);
+    // Appends a reference to `buffer` under `event`; events outside the list are refused. The
+    // buffer runs when its mask shares a bit with the mask the event is fired with.
+    bool Add(int event, CountedCommandBuffer& buffer, int32_t mask = -1);
     // The buffers of one event in the order they were added.
     size_t GetCount(int event) const;
     CountedCommandBuffer* Get(int event, size_t index) const;
+    // The mask of that buffer; 0 past the end.
+    int32_t GetMask(int event, size_t index) const;
+    size_t GetTotalCount() const { return m_Entries.size(); }
     void ReleaseAll();
 
 private:
@@ -39,6 +49,7 @@ private:
     {
         int event;
         CountedCommandBuffer* buffer;
+        int32_t mask;
     };
 
     int m_EventCount;

@@ -2,6 +2,7 @@
 // main thread, and the vertices a node writes with its tint and flips baked in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -176,6 +177,7 @@ TEST(SpriteRenderNodeTest, JobPhaseLeavesRenderersThatAreNotReadyToTheMainThread
     RegisterSpriteRenderNodeCallbacks();
     FakeSpriteRenderer renderers[2];
     renderers[1].ready = true;
+    renderers[1].runtimeID = 8;
     std::vector<SceneNode> nodes = {SceneNode(&renderers[0], 0), SceneNode(&renderers[1], 0)};
     const int32_t indices[2] = {0, 1};
     RenderNodeExtractionSource source;
@@ -187,6 +189,7 @@ TEST(SpriteRenderNodeTest, JobPhaseLeavesRenderersThatAreNotReadyToTheMainThread
     EXPECT_EQ(renderers[0].prepared, 1);
     EXPECT_EQ(renderers[1].prepared, 0);
     ASSERT_EQ(queue.GetNodeCount(), 2);
+    std::vector<int32_t> spriteIDs;
     for (int32_t i = 0; i < 2; ++i)
     {
         const RenderNode& node = queue.GetNode(i);
@@ -199,7 +202,13 @@ TEST(SpriteRenderNodeTest, JobPhaseLeavesRenderersThatAreNotReadyToTheMainThread
         EXPECT_EQ(data.flipX, 0);
         EXPECT_EQ(data.flipY, 1);
         EXPECT_EQ(data.maskInteraction, 2);
+        spriteIDs.push_back(data.spriteID);
     }
+    std::sort(spriteIDs.begin(), spriteIDs.end());
+    EXPECT_EQ(spriteIDs, (std::vector<int32_t>{7, 8}));
+    // Different sprites (of one atlas, say) batch together: the sprite is not in the batching key.
+    EXPECT_EQ(queue.GetNode(0).m_BatchingKey[0], queue.GetNode(1).m_BatchingKey[0]);
+    EXPECT_EQ(queue.GetNode(0).m_BatchingKey[1], queue.GetNode(1).m_BatchingKey[1]);
     // Each node holds a reference on the geometry and on the buffer set; clean-up drops them.
     EXPECT_EQ(renderers[0].renderData.GetGeometry().GetRefCount(), 2);
     EXPECT_EQ(renderers[1].renderData.GetBuffers().GetRefCount(), 2);

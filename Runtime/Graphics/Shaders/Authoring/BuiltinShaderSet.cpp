@@ -115,7 +115,16 @@ const BuiltinShaderTraits kBuiltinShaders[] = {
     {"Hidden/Internal-GUITextureClipText", kBuiltinShaderExtraResources, 9, "Internal-GUITextureClipText.shader", true,
      true},
     {"Hidden/Internal-Halo", kBuiltinShaderExtraResources, 20, "Internal-Halo.shader", false, false},
+    {"Hidden/CubeBlend", kBuiltinShaderExtraResources, 21, "CubeBlend.shader", false, false},
+    {"Hidden/CubeCopy", kBuiltinShaderExtraResources, 22, "CubeCopy.shader", false, false},
+    {"Hidden/CubeBlur", kBuiltinShaderExtraResources, 23, "CubeBlur.shader", false, false},
 };
+
+// The cube passes sample cubes at chosen levels, which GLSL ES 1.00 cannot.
+bool IsCubePassShader(const std::string& shader)
+{
+    return shader == "Hidden/CubeBlend" || shader == "Hidden/CubeCopy" || shader == "Hidden/CubeBlur";
+}
 
 SerializedShaderState PassState(const std::string& shader, size_t pass)
 {
@@ -130,7 +139,7 @@ SerializedShaderState PassState(const std::string& shader, size_t pass)
         return BlendedState(kBlendOne, kBlendOneMinusSrcAlpha, kCompareLessEqual);
     if (shader == "Hidden/Internal-Halo")
         return BlendedState(kBlendOne, kBlendOne, kCompareLessEqual);
-    if (shader == "Hidden/BlitCopy")
+    if (shader == "Hidden/BlitCopy" || IsCubePassShader(shader))
         return BlendedState(kBlendOne, kBlendZero, kCompareAlways);
     if (shader == "Hidden/Internal-StencilWrite")
     {
@@ -167,6 +176,7 @@ bool MakeBuiltinShaderAssets(const std::string& folder, std::vector<BuiltinShade
         asset.localID = traits->localID;
         asset.resourceName = traits->resourceName;
         asset.shader.name = source.name;
+        asset.shader.needsES3 = IsCubePassShader(source.name);
         if (traits->texture)
             asset.shader.properties.m_Props.push_back(TextureProperty("_MainTex", "Texture", "white"));
         if (traits->color)

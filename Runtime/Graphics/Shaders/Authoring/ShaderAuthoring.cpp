@@ -222,6 +222,15 @@ bool BuildAuthoredProgramData(const AuthoredShader& desc, const AuthoredPlatform
     return true;
 }
 
+namespace
+{
+// OpenGL ES 2 programs are converted to GLSL ES 1.00 (vertex type 5).
+bool HasAuthoredPrograms(const AuthoredShader& desc, const AuthoredPlatform& platform)
+{
+    return !desc.needsES3 || platform.vertexType != 5;
+}
+} // namespace
+
 bool AuthorShader(const AuthoredShader& desc, Shader& shader)
 {
     SerializedShader parsed;
@@ -237,6 +246,8 @@ bool AuthorShader(const AuthoredShader& desc, Shader& shader)
         pass.m_ProgramMask = (1u << SerializedPass::kProgramVertex) | (1u << SerializedPass::kProgramFragment);
         for (const AuthoredPlatform& platform : kAuthoredPlatforms)
         {
+            if (!HasAuthoredPrograms(desc, platform))
+                continue;
             SerializedSubProgram vertex;
             vertex.m_GpuProgramType = platform.vertexType;
             vertex.m_BlobIndex = entry;
@@ -252,6 +263,8 @@ bool AuthorShader(const AuthoredShader& desc, Shader& shader)
     ShaderBlobIndex blob(kMemShader);
     for (const AuthoredPlatform& platform : kAuthoredPlatforms)
     {
+        if (!HasAuthoredPrograms(desc, platform))
+            continue;
         std::vector<uint8_t> block;
         if (!BuildAuthoredProgramData(desc, platform, block))
             return false;

@@ -24,6 +24,9 @@ struct AuthoredShader
     SerializedProperties properties;
     SerializedTagMap tags; // of the sub-shader
     std::vector<AuthoredPass> passes;
+    // Its texts use what GLSL ES 1.00 lacks (cube sampling at a chosen level): no OpenGL ES 2
+    // programs are authored, so the shader is unsupported there.
+    bool needsES3 = false;
 };
 
 // The shader compiler platforms stored, and the program types of their vertex and fragment

@@ -93,7 +93,7 @@ TEST_F(ShaderAuthoringTest, EveryBuiltinReadsBackEqualPerPlatform)
 {
     std::vector<BuiltinShaderAsset> assets;
     ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));
-    ASSERT_EQ(assets.size(), 14u);
+    ASSERT_EQ(assets.size(), 17u);
     for (const BuiltinShaderAsset& asset : assets)
     {
         SCOPED_TRACE(asset.shader.name);
@@ -104,6 +104,9 @@ TEST_F(ShaderAuthoringTest, EveryBuiltinReadsBackEqualPerPlatform)
         for (const PlatformDevice& device : kPlatformDevices)
         {
             SCOPED_TRACE(device.platform);
+            // Shaders needing GLSL ES 3.00 have no OpenGL ES 2 platform.
+            if (asset.shader.needsES3 && device.platform == 5)
+                continue;
             UseDevice(device.rendererKind);
             Shader* read = NewShader();
             GfxLogCapture log;
@@ -284,5 +287,23 @@ TEST_F(ShaderAuthoringTest, AnUnconvertibleTextMakesNoShader)
     EXPECT_TRUE(log.Contains("\"samplerCube\" has no GLSL ES 1.00 form"));
     EXPECT_TRUE(log.Contains("Shader 'Test/Cube': a pass text has no GLSL ES 1.00 form"));
     EXPECT_FALSE(made->HasAuthoredBlob());
+}
+// A text that needs GLSL ES 3.00, so marked, is authored for the other platforms only.
+TEST_F(ShaderAuthoringTest, AShaderNeedingES3HasNoES2Programs)
+{
+    AuthoredShader shader;
+    shader.name = "Test/Cube";
+    shader.needsES3 = true;
+    shader.passes.resize(1);
+    shader.passes[0].glsl = "#version 300 es\nuniform samplerCube c;\n";
+    Shader* made = NewShader();
+    GfxLogCapture log;
+    ASSERT_TRUE(AuthorShader(shader, *made));
+    EXPECT_TRUE(log.Messages().empty());
+    const SerializedPass& pass = made->GetParsedForm().m_SubShaders[0].m_Passes[0];
+    std::vector<int> types;
+    for (const SerializedSubProgram& program : pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms)
+        types.push_back(program.m_GpuProgramType);
+    EXPECT_EQ(types, (std::vector<int>{4, 23}));
 }
 } // namespace
