@@ -32,6 +32,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Rendering/NodeGridScene.h"
+
 #include <cstdarg>
 #include <memory>
 #include <vector>
@@ -100,25 +102,7 @@ public:
             m_Materials.push_back(Material::CreateMaterial(
                 MakeDrawableTestShader("Benchmark/Lit", {{{}, {"Deferred", "ForwardBase"}}}), 0));
         m_Shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
-        RenderNodeQueue& queue = m_Shared->m_NodeQueue;
-        queue.ReserveNodes(kNodeCount);
-        m_Entries.resize(kNodeCount);
-        for (int i = 0; i < kNodeCount; ++i)
-        {
-            RenderNode& node = queue.GetNode(queue.AddNode());
-            const Vector3f position(float(i % 40) - 20.0f, float(i / 40) - 12.0f, 20.0f + float(i % 7));
-            node.m_WorldMatrix.SetTranslate(position);
-            node.m_WorldBounds = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
-            node.m_RendererFlags = 1u | 0x540u;
-            Material* material = m_Materials[size_t(i % kMaterialCount)];
-            RenderNodeMaterial& entry = m_Entries[size_t(i)];
-            entry.m_Material = material;
-            entry.m_Shader = material->GetShader();
-            entry.m_MaterialData = material->AcquireSharedMaterialData();
-            node.m_Materials = &entry;
-            node.m_MaterialCount = 1;
-            node.m_DrawCallback = &DrawNodeOnce;
-        }
+        FillNodeGrid(m_Shared->m_NodeQueue, m_Entries, m_Materials, kNodeCount, 40, &DrawNodeOnce);
         for (int l = 0; l < kLightCount; ++l)
         {
             ActiveLight& light = *m_Lights.lights.emplace_back();

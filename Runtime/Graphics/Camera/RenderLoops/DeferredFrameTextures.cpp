@@ -32,8 +32,9 @@ RenderTexture* GetDeferredFrameTexture(int kind, int width, int height, int dept
     if (texture == nullptr)
         return nullptr;
     texture->SetName(name);
-    texture->SetFilterMode(0);
     texture->Create();
+    // After the surfaces exist, so that the device's texture gets the filter too.
+    texture->SetFilterMode(0);
     return texture;
 }
 

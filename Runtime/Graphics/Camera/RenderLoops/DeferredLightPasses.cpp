@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -97,6 +98,16 @@ void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value
     device.GetBuiltinState().builtinsDirty = 1;
 }
 
+// "orvix_SpecCube0" is one of the device's built-in texture slots, not a sheet property.
+void SetBuiltinCube(GfxDevice& device, Texture* texture)
+{
+    int index = -1;
+    if (!FindBuiltinTextureParam("orvix_SpecCube0", &index) || index < 0 || index >= kBuiltinTextureCount)
+        return;
+    device.GetBuiltinState().textures[index].texture = texture != nullptr ? int32_t(texture->GetTextureID()) : 0;
+    device.GetBuiltinState().builtinsDirty = 1;
+}
+
 void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
 {
     WriteBuiltinMatrix(device, name, value);
@@ -161,14 +172,18 @@ void SetBlend(GfxDevice& device, uint8_t source, uint8_t destination, uint8_t wr
     device.SetBlendState(device.CreateBlendState(state));
 }
 
-// The blend the light passes accumulate with: multiplied into a low-range buffer, added in HDR.
-void SetAccumulationBlend(GfxDevice& device, Material& material, bool hdr)
+// The blend the light passes accumulate with: multiplied into a low-range buffer, added in HDR. The
+// material's values are set before its pass is applied (a change rebuilds the values the pass
+// reads), the device's blend after it.
+void SetAccumulationBlendValues(Material& material, bool hdr)
 {
-    const uint8_t source = hdr ? kBlendOne : kBlendDstColor;
-    const uint8_t destination = hdr ? kBlendOne : kBlendZero;
-    material.SetFloat(MaterialName("_SrcBlend"), float(source));
-    material.SetFloat(MaterialName("_DstBlend"), float(destination));
-    SetBlend(device, source, destination, 15);
+    material.SetFloat(MaterialName("_SrcBlend"), float(hdr ? kBlendOne : kBlendDstColor));
+    material.SetFloat(MaterialName("_DstBlend"), float(hdr ? kBlendOne : kBlendZero));
+}
+
+void SetAccumulationBlend(GfxDevice& device, bool hdr)
+{
+    SetBlend(device, hdr ? kBlendOne : kBlendDstColor, hdr ? kBlendOne : kBlendZero, 15);
 }
 
 Vector3f ViewDirection(const Camera& camera)
@@ -431,8 +446,9 @@ void RenderDeferredLight(const DeferredPassTargets& targets, const DeferredLight
                 SetBuiltinVector(device, "orvix_LightmapFade", f);
                 SetBuiltinVector(device, "_LightShadowData", Vector4f(strength, f.y, 0.0f, 0.0f));
             }
+            SetAccumulationBlendValues(shading, targets.hdr);
             shading.SetPass(0, context);
-            SetAccumulationBlend(device, shading, targets.hdr);
+            SetAccumulationBlend(device, targets.hdr);
             const DeferredLightStencil stencil =
                 GetDeferredLightPassStencil(entry.passMode, pass, layerBits, volumeMark);
             device.SetStencilState(device.CreateStencilState(stencil.state), stencil.reference);
@@ -701,7 +717,7 @@ RenderTexture* RenderDeferredReflections(const DeferredPassTargets& targets, Mat
     Vector4f decode(1.0f, 1.0f, 0.0f, 0.0f);
     bool fallback = true;
     Texture* defaultCube = s_Hooks.defaultReflection != nullptr ? s_Hooks.defaultReflection(decode, fallback) : nullptr;
-    SetGlobalTexture(context, "orvix_SpecCube0", defaultCube);
+    SetBuiltinCube(device, defaultCube);
     SetBuiltinVector(device, "orvix_SpecCube0_HDR", decode);
     SetBuiltinVector(device, "orvix_SpecCube0_BoxMax", Vector4f(infinity, infinity, infinity, 1.0f));
     SetBuiltinVector(device, "orvix_SpecCube0_BoxMin", Vector4f(-infinity, -infinity, -infinity, 1.0f));
@@ -740,7 +756,7 @@ RenderTexture* RenderDeferredReflections(const DeferredPassTargets& targets, Mat
                                 probe.center.z - cameraPosition.z);
         const float distance = Dot(toCenter, viewDirection);
 
-        SetGlobalTexture(context, "orvix_SpecCube0", probe.texture);
+        SetBuiltinCube(device, probe.texture);
         SetBuiltinVector(device, "orvix_SpecCube0_HDR", probe.decode);
         SetBuiltinVector(
             device, "orvix_SpecCube0_BoxMax",
@@ -800,16 +816,14 @@ void CompositeDeferredReflections(const DeferredPassTargets& targets, Material* 
         return;
     GfxDevice& device = GetGfxDevice();
     PassContext& context = *targets.passContext;
-    SetAccumulationBlend(device, *reflections, targets.hdr);
-    const uint8_t source = targets.hdr ? kBlendOne : kBlendDstColor;
-    const uint8_t destination = targets.hdr ? kBlendOne : kBlendZero;
+    SetAccumulationBlendValues(*reflections, targets.hdr);
     SetGlobalTexture(context, "_CameraReflectionsTexture", reflectionTexture);
     SetGlobalFloat(context, "_LightAsQuad", 1.0f);
     BindLightBuffer(targets);
     const MatrixScope matrices(device);
     SetScreenProjection(device, targets.camera->GetProjectionFar());
     reflections->SetPass(1, context);
-    SetBlend(device, source, destination, 15);
+    SetAccumulationBlend(device, targets.hdr);
     device.SetStencilState(DisabledStencil(device), 0);
     device.SetDepthState(DepthState(device, kCompareAlways));
     DrawQuadPerEye(device, *targets.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f),

@@ -718,7 +718,7 @@ void DoDeferredShadingLoop(RenderLoopContext& context, dynamic_array<RenderObjec
         if (RenderTexture* copy =
                 GetDeferredFrameTexture(kDeferredDepthCopyTexture, width, height, 2, 1, 1, "Deferred Depth", 4))
         {
-            device.ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), copy->GetDepthSurfaceHandle());
+            device.ResolveDepthIntoTexture(copy->GetDepthSurfaceHandle(), depth);
             output.depthTexture = copy;
             output.depthTargetWhole = true;
         }

@@ -406,6 +406,19 @@ TEST_F(DeferredLightPassesTest, ExcludedLayerBitJoinsTheReadMask)
     EXPECT_EQ(stencil->reference, 128);
 }
 
+// A light of range 0 would give "_LightPos" an infinite w: it is kept finite.
+TEST_F(DeferredLightPassesTest, ZeroRangeKeepsTheLightPositionFinite)
+{
+    AddLight(kLightPoint, Vector3f(0, 0, 10), 0.0f, false, false);
+    RenderDeferredLights(m_Targets, m_Inputs);
+    const ShaderPropertySheet& sheet = m_Targets.passContext->GetProperties();
+    const int index = sheet.FindPropertyIndex(GetPropertyNameID("_LightPos"), kShaderPropVector);
+    ASSERT_GE(index, 0);
+    const Vector4f position = sheet.GetVector(index);
+    EXPECT_TRUE(std::isfinite(position.w));
+    EXPECT_GT(position.w, 0.0f);
+}
+
 // Mode 2: two passes, references 192 then 128; each pass draws the light once.
 TEST_F(DeferredLightPassesTest, PassModeTwoDrawsTwice)
 {

@@ -427,3 +427,17 @@ TEST_F(DeferredShadingLoopTest, InstalledAsTheSceneLoopStep)
     EXPECT_EQ(GetSceneRenderLoopSteps().deferredShading, nullptr);
     SetSceneRenderLoopSteps(previous);
 }
+
+// With a reflections shader of two passes the reflection events come between the G-buffer's and
+// the lights': 4, 5, 21, 22, 6, 7, 8, 9.
+TEST_F(DeferredShadingLoopTest, ReflectionEventsComeBetweenTheGBufferAndTheLights)
+{
+    m_Graphics->m_DeferredReflections.m_Mode = 1;
+    m_Graphics->m_DeferredReflections.m_Shader =
+        MakeDrawableTestShader("Test/Reflections", {{{}, {"Always", "Always"}}});
+    for (int kind : {21, 22})
+        m_Camera->AddRenderEventCallback({&RecordEvent, nullptr, kind});
+    AddObject(m_Deferred, 5.0f);
+    Run();
+    EXPECT_EQ(s_Events, (std::vector<int>{4, 5, 21, 22, 6, 7, 8, 9}));
+}
