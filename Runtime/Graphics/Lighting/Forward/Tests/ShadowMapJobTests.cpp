@@ -100,7 +100,9 @@ TEST(ShadowMapViews, DirectionalCascadesByCount)
                 // at the near plane that a close fit cannot fit.
                 EXPECT_FLOAT_EQ(header.cascades[0].splitNear, kNear);
                 if (projection == kShadowProjectionCloseFit)
+                {
                     EXPECT_FLOAT_EQ(header.cascades[0].splitFar, kNear);
+                }
                 EXPECT_EQ(header.cascades[0].valid, projection == kShadowProjectionStableFit);
                 continue;
             }
