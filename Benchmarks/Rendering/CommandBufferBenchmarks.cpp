@@ -103,15 +103,11 @@ private:
     int32_t m_NameID = -1;
 };
 
-CommandBufferWorld& World()
-{
-    static CommandBufferWorld* s_World = new CommandBufferWorld();
-    return *s_World;
-}
-
 void BM_CommandBuffer_VectorAndDrawMesh_Execute(benchmark::State& state)
 {
-    CommandBufferWorld& world = World();
+    // A world of its own each run: other benchmarks of the program set up and tear down the
+    // registries and the device between runs.
+    CommandBufferWorld world;
     RenderNodeQueue queue(kMemTempAlloc);
     for (auto _ : state)
     {
@@ -126,7 +122,9 @@ BENCHMARK(BM_CommandBuffer_VectorAndDrawMesh_Execute)->Unit(benchmark::kMillisec
 
 void BM_CommandBuffer_VectorAndDrawMesh_Direct(benchmark::State& state)
 {
-    CommandBufferWorld& world = World();
+    // A world of its own each run: other benchmarks of the program set up and tear down the
+    // registries and the device between runs.
+    CommandBufferWorld world;
     RenderNodeQueue queue(kMemTempAlloc);
     for (auto _ : state)
     {
