@@ -2,18 +2,23 @@
 // camera drawn into a G-buffer of four colour targets over the camera's depth and stencil, then a
 // directional light (a full-screen quad), a point light around the camera (its sphere drawn inside
 // out) and a small point light near the wall (its sphere marked in the stencil first) into the
-// light buffer. The targets are read back at the camera events that follow each stage.
+// light buffer, each reading the albedo from the G-buffer and its colour from the loop's values,
+// and the final pass decoding the light buffer into the camera target, compared with a golden. The
+// targets are read back at the camera events that follow each stage.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -87,8 +92,9 @@ void main()
 #endif
 )";
 
-// Pass 0: every light halves the light buffer where it draws (the loop's low-range blend multiplies
-// by the output), so the light buffer tells how many lights reached each pixel.
+// Pass 0: every light scales the light buffer where it draws by 1 - albedo x its colour (the loop's
+// low-range blend multiplies by the output), the albedo read from the G-buffer's first target and
+// the colour from the light's values, both handed to the pass through the loop's global values.
 const char kLightPass[] = R"(#version 300 es
 #ifdef VERTEX
 uniform highp mat4 orvix_ObjectToWorld;
@@ -101,16 +107,19 @@ void main()
 #endif
 #ifdef FRAGMENT
 precision highp float;
+uniform highp sampler2D _CameraGBufferTexture0;
+uniform highp vec4 _LightColor;
 out highp vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = vec4(0.5, 0.5, 0.5, 1.0);
+    vec3 albedo = texture(_CameraGBufferTexture0, gl_FragCoord.xy / 64.0).rgb;
+    SV_Target0 = vec4(vec3(1.0) - albedo * _LightColor.rgb, 1.0);
 }
 #endif
 )";
 
-// Pass 1: the light buffer decoded into the camera target; pixels no geometry covered (the buffer
-// still at its clear value 0) stay black.
+// Pass 1: the light buffer decoded into the camera target at half scale (-log2 of the buffer, / 2);
+// pixels no geometry covered (the buffer still at its clear value 0) stay black.
 const char kFinalPass[] = R"(#version 300 es
 #ifdef VERTEX
 uniform highp mat4 orvix_ObjectToWorld;
@@ -135,7 +144,7 @@ void main()
     if (encoded.r + encoded.g + encoded.b <= 0.0)
         SV_Target0 = vec4(0.0, 0.0, 0.0, 1.0);
     else
-        SV_Target0 = vec4(-log2(max(encoded, vec3(1.0 / 255.0))), 1.0);
+        SV_Target0 = vec4(-0.5 * log2(max(encoded, vec3(1.0 / 255.0))), 1.0);
 }
 #endif
 )";
@@ -205,6 +214,11 @@ class DeferredShadingMesaTest : public MesaDeviceTest
 protected:
     void SetUp() override
     {
+        // Without a name registry of its own every property name reads as the same ID, and a light
+        // pass reads the shading material's light textures where it asks for the loop's globals; the
+        // built-in value names must be known before any shader is made.
+        InitializeBuiltinShaderParamNames();
+        m_PropertyNames.emplace();
         MesaDeviceTest::SetUp();
         if (IsSkipped())
             return;
@@ -423,15 +437,18 @@ protected:
         m_Device->EndFrame();
         EXPECT_TRUE(m_Device->GetGLWrapper().CheckErrors("DeferredShadingMesa", "", 0));
     }
-    static void ExpectGrey(int event, int x, int y, int value)
+    // The pixel's colour at the event within `tolerance` 255ths per channel.
+    static void ExpectColor(int event, int x, int y, const Vector3f& rgb, float tolerance = 2.0f)
     {
         ASSERT_EQ(s_AtEvent.count(event), 1u) << "event " << event;
         const std::vector<uint8_t>& pixels = s_AtEvent[event];
+        const float expected[3] = {rgb.x, rgb.y, rgb.z};
         for (int channel = 0; channel < 3; ++channel)
-            EXPECT_NEAR(pixels[size_t((y * kSize + x) * 4 + channel)], value, 2.0)
+            EXPECT_NEAR(pixels[size_t((y * kSize + x) * 4 + channel)], expected[channel] * 255.0f, tolerance)
                 << "event " << event << " pixel " << x << "," << y << " channel " << channel;
     }
 
+    std::optional<PropertyNameRegistryTestScope> m_PropertyNames;
     ShaderObjectTestScope m_Objects{&RegisterTextureClass,  &RegisterTexture2DClass,     &RegisterRenderTextureClass,
                                     &RegisterMaterialClass, &RegisterComponentClass,     &RegisterBehaviourClass,
                                     &RegisterCameraClass,   &RegisterGameManagerClasses, &RegisterGraphicsSettingsClass,
@@ -494,15 +511,31 @@ TEST_F(DeferredShadingMesaTest, WallThroughGBufferAndLightsOnlyWhereGeometryIs)
 
     Render();
     // After the G-buffer (event 5) its first target holds the wall's albedo where the wall is.
-    ExpectGrey(5, 32, 32, 128);
-    ExpectGrey(5, 50, 50, 128);
-    ExpectGrey(5, 3, 3, 0);
-    // After the lights (event 7) the light buffer, 1 on the wall from the G-buffer pass, was halved
-    // by each of the three lights there and by none where no geometry marked the stencil.
-    ExpectGrey(7, 46, 46, 32); // all three: the small light's sphere reaches the wall here
-    ExpectGrey(7, 16, 16, 64); // the directional light and the one around the camera only
-    ExpectGrey(7, 20, 44, 64);
-    ExpectGrey(7, 3, 3, 0);
+    const Vector3f black(0.0f, 0.0f, 0.0f);
+    ExpectColor(5, 32, 32, Vector3f(0.5f, 0.5f, 0.5f));
+    ExpectColor(5, 50, 50, Vector3f(0.5f, 0.5f, 0.5f));
+    ExpectColor(5, 3, 3, black);
+    // After the lights (event 7) the light buffer, 1 on the wall from the G-buffer pass, was scaled
+    // by 1 - 0.5 x the colour of each light that reached the pixel (the test shaders' arithmetic,
+    // no outside reference), and by none where no geometry marked the stencil: the sun by 0.75, the
+    // red light by (0.5, 1, 1), the green one by (1, 0.5, 1).
+    const Vector3f allThree(0.375f, 0.375f, 0.75f);
+    const Vector3f sunAndRed(0.375f, 0.75f, 0.75f);
+    ExpectColor(7, 46, 46, allThree); // the small light's sphere reaches the wall here
+    ExpectColor(7, 16, 16, sunAndRed);
+    ExpectColor(7, 20, 44, sunAndRed);
+    ExpectColor(7, 3, 3, black);
+    // After the final pass (event 9) the camera target holds -log2 / 2 of the light buffer it read
+    // through the loop's "_LightBuffer": 0.375 -> 0.7075, 0.75 -> 0.2075. The 8-bit buffer's
+    // rounding moves the decoded value by up to 3 255ths.
     EXPECT_EQ(s_AtEvent.count(8), 1u);
-    EXPECT_EQ(s_AtEvent.count(9), 1u);
+    ASSERT_EQ(s_AtEvent.count(9), 1u);
+    auto decoded = [](const Vector3f& buffer)
+    {
+        return Vector3f(-0.5f * std::log2(buffer.x), -0.5f * std::log2(buffer.y), -0.5f * std::log2(buffer.z));
+    };
+    ExpectColor(9, 46, 46, decoded(allThree), 3.0f);
+    ExpectColor(9, 16, 16, decoded(sunAndRed), 3.0f);
+    ExpectColor(9, 3, 3, black);
+    EXPECT_EQ(golden::Compare("deferred-wall-three-lights", s_AtEvent[9], kSize, kSize), "");
 }
