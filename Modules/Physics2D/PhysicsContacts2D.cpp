@@ -11,6 +11,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -77,17 +78,78 @@ bool PhysicsManager2D::WorldContactFilter2D::AcceptPair(b2Fixture* fixtureA, b2F
     return true;
 }
 
-PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(const b2Contact& contact, bool& fixtureAIsColliderA)
+PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(b2Contact& contact, bool& fixtureAIsColliderA)
 {
     const Collider2D* first = ColliderOf(contact.GetFixtureA());
     const Collider2D* second = ColliderOf(contact.GetFixtureB());
     if (first == nullptr || second == nullptr)
         return nullptr;
     fixtureAIsColliderA = first->GetInstanceID() <= second->GetInstanceID();
+    // A kept pointer names a live record of this contact's pair: the one the lookup would find.
+    if (void* kept = contact.GetListenerData())
+        return static_cast<ContactPair*>(kept);
     const ContactKey key = fixtureAIsColliderA ? ContactKey(first->GetInstanceID(), second->GetInstanceID())
                                                : ContactKey(second->GetInstanceID(), first->GetInstanceID());
     ContactPairMap::iterator found = m_ContactPairs.find(key);
-    return found != m_ContactPairs.end() ? &found->second : nullptr;
+    if (found == m_ContactPairs.end())
+        return nullptr;
+    RememberContactPair(contact, found->second);
+    return &found->second;
+}
+
+void PhysicsManager2D::RememberContactPair(b2Contact& contact, ContactPair& pair)
+{
+    ForgetContactPair(contact);
+    contact.SetListenerData(&pair);
+    ++pair.cachedBy;
+}
+
+void PhysicsManager2D::ForgetContactPair(b2Contact& contact)
+{
+    if (ContactPair* kept = static_cast<ContactPair*>(contact.GetListenerData()))
+    {
+        --kept->cachedBy;
+        contact.SetListenerData(nullptr);
+    }
+}
+
+PhysicsManager2D::ContactPairMap::iterator PhysicsManager2D::ErasePair(ContactPairMap::iterator it)
+{
+    // Usually no contact still points here: touching contacts hold the pair and ending ones let go.
+    // A collider forgotten while its shapes still touch leaves some, found among its body's contacts
+    // (the whole list is the fallback).
+    ContactPair& pair = it->second;
+    if (pair.cachedBy > 0)
+    {
+        if (b2Body* body = pair.colliderA != nullptr ? pair.colliderA->GetAttachedBody() : nullptr)
+        {
+            for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr && pair.cachedBy > 0; edge = edge->next)
+            {
+                if (edge->contact->GetListenerData() == &pair)
+                    ForgetContactPair(*edge->contact);
+            }
+        }
+    }
+    if (pair.cachedBy > 0 && m_World != nullptr)
+    {
+        for (b2Contact* contact = m_World->GetContactList(); contact != nullptr && pair.cachedBy > 0;
+             contact = contact->GetNext())
+        {
+            if (contact->GetListenerData() == &pair)
+                ForgetContactPair(*contact);
+        }
+    }
+    return m_ContactPairs.erase(it);
+}
+
+void PhysicsManager2D::ClearContactPairs()
+{
+    if (m_World != nullptr)
+    {
+        for (b2Contact* contact = m_World->GetContactList(); contact != nullptr; contact = contact->GetNext())
+            contact->SetListenerData(nullptr);
+    }
+    m_ContactPairs.clear();
 }
 
 static PhysicsManager2D::ShapeContact* FindShapeContact(PhysicsManager2D::ContactPair& pair, const b2Fixture* fixtureA,
@@ -115,6 +177,8 @@ void PhysicsManager2D::OnContactStart(b2Contact* contact)
     const std::pair<ContactPairMap::iterator, bool> added =
         m_ContactPairs.try_emplace(ContactKey(colliderA->GetInstanceID(), colliderB->GetInstanceID()));
     ContactPair& pair = added.first->second;
+    if (contact->GetListenerData() != &pair)
+        RememberContactPair(*contact, pair);
     pair.enabled = enabled;
     if (sensor)
         pair.trigger = 1;
@@ -205,7 +269,10 @@ void PhysicsManager2D::OnContactEnd(b2Contact* contact)
     bool fixtureAIsColliderA = true;
     ContactPair* pair = FindContactPair(*contact, fixtureAIsColliderA);
     if (pair == nullptr)
+    {
+        ForgetContactPair(*contact);
         return;
+    }
     --pair->touchingCount;
     if (pair->trigger == 0)
     {
@@ -232,6 +299,7 @@ void PhysicsManager2D::OnContactEnd(b2Contact* contact)
         else if (pair->state == kContactEnter)
             pair->state = kContactEnterExit;
     }
+    ForgetContactPair(*contact);
 }
 
 void PhysicsManager2D::MarkColliderContactsEnding(Collider2D& collider)
@@ -251,7 +319,7 @@ void PhysicsManager2D::RemoveColliderContacts(Collider2D& collider)
     for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
     {
         if (it->second.colliderA == &collider || it->second.colliderB == &collider)
-            it = m_ContactPairs.erase(it);
+            it = ErasePair(it);
         else
             ++it;
     }
@@ -291,7 +359,7 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
             ++it;
             break;
         case kContactExit:
-            it = m_ContactPairs.erase(it);
+            it = ErasePair(it);
             break;
         case kContactEnterExit:
             if (queued != size_t(-1))
@@ -303,7 +371,7 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
                 exit.shapeContacts.clear();
                 queue.push_back(exit);
             }
-            it = m_ContactPairs.erase(it);
+            it = ErasePair(it);
             break;
         default:
             ++it;

@@ -255,7 +255,7 @@ void PhysicsManager2D::DestroyWorld()
     }
     ClearInterpolated();
     UnregisterTransformSystems();
-    m_ContactPairs.clear();
+    ClearContactPairs();
     m_World->SetContactFilter(nullptr);
     EngineDelete(m_ContactFilter, m_Label);
     m_ContactFilter = nullptr;
