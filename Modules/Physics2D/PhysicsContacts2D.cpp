@@ -325,9 +325,51 @@ void PhysicsManager2D::RemoveColliderContacts(Collider2D& collider)
     }
 }
 
+namespace
+{
+// The front of a queue whose elements outlive a delivery: slots are overwritten in place, so their
+// arrays keep their memory.
+class DeliveryQueue
+{
+public:
+    explicit DeliveryQueue(dynamic_array<PhysicsManager2D::ContactPair>& slots) : m_Slots(slots) {}
+    // A copy of a queued entry.
+    PhysicsManager2D::ContactPair& Append(size_t copyOf)
+    {
+        PhysicsManager2D::ContactPair& slot = NextSlot();
+        slot = m_Slots[copyOf];
+        return slot;
+    }
+    // A copy of a pair record (never one of the slots).
+    PhysicsManager2D::ContactPair& Append(const PhysicsManager2D::ContactPair& pair)
+    {
+        PhysicsManager2D::ContactPair& slot = NextSlot();
+        slot = pair;
+        return slot;
+    }
+    PhysicsManager2D::ContactPair& operator[](size_t i) { return m_Slots[i]; }
+    size_t size() const { return m_Count; }
+    PhysicsManager2D::ContactPair* data() { return m_Slots.data(); }
+
+private:
+    PhysicsManager2D::ContactPair& NextSlot()
+    {
+        if (m_Count == m_Slots.size())
+            m_Slots.emplace_back();
+        return m_Slots[m_Count++];
+    }
+
+    dynamic_array<PhysicsManager2D::ContactPair>& m_Slots;
+    size_t m_Count = 0;
+};
+} // namespace
+
 void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
 {
-    dynamic_array<ContactPair> queue(kMemTempAlloc);
+    dynamic_array<ContactPair> ownSlots(kMemTempAlloc);
+    const bool shared = !m_DeliveryQueueBusy;
+    DeliveryQueue queue(shared ? m_DeliveryQueue : ownSlots);
+    m_DeliveryQueueBusy = true;
     for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
     {
         ContactPair& pair = it->second;
@@ -347,7 +389,7 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
             !(pair.state == kContactStay && IsAbsentOrAsleep(pair.rigidbodyA) && IsAbsentOrAsleep(pair.rigidbodyB)))
         {
             queued = queue.size();
-            queue.push_back(pair);
+            queue.Append(pair);
         }
         pair.shapeContacts.erase(std::remove_if(pair.shapeContacts.begin(), pair.shapeContacts.end(),
                                                 [](const ShapeContact& record) { return record.removed != 0; }),
@@ -365,11 +407,10 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
             if (queued != size_t(-1))
             {
                 queue[queued].state = kContactEnter;
-                ContactPair exit = queue[queued];
+                ContactPair& exit = queue.Append(queued);
                 exit.state = kContactExit;
                 exit.touchingCount = 0;
                 exit.shapeContacts.clear();
-                queue.push_back(exit);
             }
             it = ErasePair(it);
             break;
@@ -378,8 +419,10 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
             break;
         }
     }
-    if (send && !queue.empty())
-        DeliverContacts(queue);
+    if (send && queue.size() != 0)
+        DeliverContacts(queue.data(), queue.size());
+    if (shared)
+        m_DeliveryQueueBusy = false;
 }
 
 // The body that gets a message of its own: none when it sits on the collider's game object, which
@@ -397,11 +440,12 @@ static void SendTo(Orvix::Component* receiver, const MessageDescriptor& message,
         receiver->SendMessage(message, data);
 }
 
-void PhysicsManager2D::DeliverContacts(dynamic_array<ContactPair>& queue)
+void PhysicsManager2D::DeliverContacts(ContactPair* entries, size_t count)
 {
     DisallowImmediateDestroyScope noImmediateDestroy;
-    for (ContactPair& entry : queue)
+    for (size_t i = 0; i < count; ++i)
     {
+        ContactPair& entry = entries[i];
         if (entry.state == kContactNone)
             continue;
         Rigidbody2D* bodyA = SeparateBody(entry.rigidbodyA, entry.colliderA);

@@ -152,11 +152,15 @@ private:
     void ForgetContactPair(b2Contact& contact);
     ContactPairMap::iterator ErasePair(ContactPairMap::iterator it);
     void ClearContactPairs();
-    void DeliverContacts(dynamic_array<ContactPair>& queue);
+    void DeliverContacts(ContactPair* entries, size_t count);
 
     // The map's nodes: pairs come and go every few steps, their memory stays.
     NodePool m_ContactPairNodes{kMemPhysics2D};
     ContactPairMap m_ContactPairs{ContactPairMap::key_compare(), ContactPairMap::allocator_type(m_ContactPairNodes)};
+    // The copies a delivery sends, kept with their arrays' memory from one delivery to the next; a
+    // delivery started by a message of another takes a queue of its own.
+    dynamic_array<ContactPair> m_DeliveryQueue{kMemPhysics2D};
+    bool m_DeliveryQueueBusy = false;
 
 public:
     // Registration by the components.

@@ -28,6 +28,8 @@ ObjectTypeInfo ContactRecorder2D::s_TypeRecord;
 namespace
 {
 std::vector<std::string> s_Events;
+// Run after each recorded message, with the message's record: what a script would do in its handler.
+std::function<void(const std::string&)> s_AfterEvent;
 
 std::string NameOf(const Orvix::Component* component)
 {
@@ -59,6 +61,8 @@ void Record(Object* receiver, int32_t messageID, MessageData& data)
     else
         event += " " + NameOf(data.GetData<Collider2D*>());
     s_Events.push_back(event);
+    if (s_AfterEvent)
+        s_AfterEvent(event);
 }
 
 void RegisterRecorderCallbacks()
@@ -504,6 +508,34 @@ TEST(PhysicsContacts2DTest, PairsForgottenWhileTouchingAreNotReachedAgain)
         world.Step();
     EXPECT_NE(std::find(s_Events.begin(), s_Events.end(), "OnCollisionEnter2D High Ground T1 P2 C2"), s_Events.end());
     ExpectContactRecordsConsistent(world, "landed");
+}
+
+// A handler that disables a collider, with callbacks on disable: that collider's Exit messages go
+// out from inside the running delivery, which then goes on with the entries it had queued.
+TEST(PhysicsContacts2DTest, DeliveryStartedFromAHandlerLeavesTheRunningOneIntact)
+{
+    ContactWorld world;
+    world.World().Settings().m_CallbacksOnDisable = true;
+    world.Ground();
+    BoxCollider2D* box = world.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+    bool disabled = false;
+    s_AfterEvent = [&](const std::string& event)
+    {
+        if (!disabled && event.rfind("OnCollisionEnter2D Box", 0) == 0)
+        {
+            disabled = true;
+            box->SetEnabled(false);
+        }
+    };
+    world.Step();
+    s_AfterEvent = nullptr;
+    EXPECT_EQ(s_Events, (std::vector<std::string>{
+                            "OnCollisionEnter2D Box Ground T1 P2 C2", "OnCollisionExit2D Box Ground T0 P0 C0",
+                            "OnCollisionExit2D Ground Box T0 P0 C0", "OnCollisionEnter2D Ground Box T0 P2 C0"}));
+    EXPECT_TRUE(world.Manager().GetContactPairs().empty());
+    s_Events.clear();
+    world.Step(2);
+    EXPECT_TRUE(s_Events.empty());
 }
 
 // A body destroyed under a child collider that touches: its collider moves to the ground body, the
