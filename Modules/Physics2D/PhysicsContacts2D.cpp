@@ -82,12 +82,24 @@ PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(b2Contact& cont
 {
     const Collider2D* first = ColliderOf(contact.GetFixtureA());
     const Collider2D* second = ColliderOf(contact.GetFixtureB());
+    // A kept pointer names a live record of this contact's pair: the one the lookup would find. The
+    // record's first collider has the smaller instance ID, which tells the order without the IDs.
+    if (ContactPair* kept = static_cast<ContactPair*>(contact.GetListenerData()))
+    {
+        if (first == kept->colliderA && second == kept->colliderB)
+        {
+            fixtureAIsColliderA = true;
+            return kept;
+        }
+        if (first == kept->colliderB && second == kept->colliderA)
+        {
+            fixtureAIsColliderA = false;
+            return kept;
+        }
+    }
     if (first == nullptr || second == nullptr)
         return nullptr;
     fixtureAIsColliderA = first->GetInstanceID() <= second->GetInstanceID();
-    // A kept pointer names a live record of this contact's pair: the one the lookup would find.
-    if (void* kept = contact.GetListenerData())
-        return static_cast<ContactPair*>(kept);
     const ContactKey key = fixtureAIsColliderA ? ContactKey(first->GetInstanceID(), second->GetInstanceID())
                                                : ContactKey(second->GetInstanceID(), first->GetInstanceID());
     ContactPairMap::iterator found = m_ContactPairs.find(key);
