@@ -11,6 +11,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -77,17 +78,90 @@ bool PhysicsManager2D::WorldContactFilter2D::AcceptPair(b2Fixture* fixtureA, b2F
     return true;
 }
 
-PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(const b2Contact& contact, bool& fixtureAIsColliderA)
+PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(b2Contact& contact, bool& fixtureAIsColliderA)
 {
     const Collider2D* first = ColliderOf(contact.GetFixtureA());
     const Collider2D* second = ColliderOf(contact.GetFixtureB());
+    // A kept pointer names a live record of this contact's pair: the one the lookup would find. The
+    // record's first collider has the smaller instance ID, which tells the order without the IDs.
+    if (ContactPair* kept = static_cast<ContactPair*>(contact.GetListenerData()))
+    {
+        if (first == kept->colliderA && second == kept->colliderB)
+        {
+            fixtureAIsColliderA = true;
+            return kept;
+        }
+        if (first == kept->colliderB && second == kept->colliderA)
+        {
+            fixtureAIsColliderA = false;
+            return kept;
+        }
+    }
     if (first == nullptr || second == nullptr)
         return nullptr;
     fixtureAIsColliderA = first->GetInstanceID() <= second->GetInstanceID();
     const ContactKey key = fixtureAIsColliderA ? ContactKey(first->GetInstanceID(), second->GetInstanceID())
                                                : ContactKey(second->GetInstanceID(), first->GetInstanceID());
     ContactPairMap::iterator found = m_ContactPairs.find(key);
-    return found != m_ContactPairs.end() ? &found->second : nullptr;
+    if (found == m_ContactPairs.end())
+        return nullptr;
+    RememberContactPair(contact, found->second);
+    return &found->second;
+}
+
+void PhysicsManager2D::RememberContactPair(b2Contact& contact, ContactPair& pair)
+{
+    ForgetContactPair(contact);
+    contact.SetListenerData(&pair);
+    ++pair.cachedBy;
+}
+
+void PhysicsManager2D::ForgetContactPair(b2Contact& contact)
+{
+    if (ContactPair* kept = static_cast<ContactPair*>(contact.GetListenerData()))
+    {
+        --kept->cachedBy;
+        contact.SetListenerData(nullptr);
+    }
+}
+
+PhysicsManager2D::ContactPairMap::iterator PhysicsManager2D::ErasePair(ContactPairMap::iterator it)
+{
+    // Usually no contact still points here: touching contacts hold the pair and ending ones let go.
+    // A collider forgotten while its shapes still touch leaves some, found among its body's contacts
+    // (the whole list is the fallback).
+    ContactPair& pair = it->second;
+    if (pair.cachedBy > 0)
+    {
+        if (b2Body* body = pair.colliderA != nullptr ? pair.colliderA->GetAttachedBody() : nullptr)
+        {
+            for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr && pair.cachedBy > 0; edge = edge->next)
+            {
+                if (edge->contact->GetListenerData() == &pair)
+                    ForgetContactPair(*edge->contact);
+            }
+        }
+    }
+    if (pair.cachedBy > 0 && m_World != nullptr)
+    {
+        for (b2Contact* contact = m_World->GetContactList(); contact != nullptr && pair.cachedBy > 0;
+             contact = contact->GetNext())
+        {
+            if (contact->GetListenerData() == &pair)
+                ForgetContactPair(*contact);
+        }
+    }
+    return m_ContactPairs.erase(it);
+}
+
+void PhysicsManager2D::ClearContactPairs()
+{
+    if (m_World != nullptr)
+    {
+        for (b2Contact* contact = m_World->GetContactList(); contact != nullptr; contact = contact->GetNext())
+            contact->SetListenerData(nullptr);
+    }
+    m_ContactPairs.clear();
 }
 
 static PhysicsManager2D::ShapeContact* FindShapeContact(PhysicsManager2D::ContactPair& pair, const b2Fixture* fixtureA,
@@ -115,6 +189,8 @@ void PhysicsManager2D::OnContactStart(b2Contact* contact)
     const std::pair<ContactPairMap::iterator, bool> added =
         m_ContactPairs.try_emplace(ContactKey(colliderA->GetInstanceID(), colliderB->GetInstanceID()));
     ContactPair& pair = added.first->second;
+    if (contact->GetListenerData() != &pair)
+        RememberContactPair(*contact, pair);
     pair.enabled = enabled;
     if (sensor)
         pair.trigger = 1;
@@ -205,7 +281,10 @@ void PhysicsManager2D::OnContactEnd(b2Contact* contact)
     bool fixtureAIsColliderA = true;
     ContactPair* pair = FindContactPair(*contact, fixtureAIsColliderA);
     if (pair == nullptr)
+    {
+        ForgetContactPair(*contact);
         return;
+    }
     --pair->touchingCount;
     if (pair->trigger == 0)
     {
@@ -232,6 +311,7 @@ void PhysicsManager2D::OnContactEnd(b2Contact* contact)
         else if (pair->state == kContactEnter)
             pair->state = kContactEnterExit;
     }
+    ForgetContactPair(*contact);
 }
 
 void PhysicsManager2D::MarkColliderContactsEnding(Collider2D& collider)
@@ -251,15 +331,57 @@ void PhysicsManager2D::RemoveColliderContacts(Collider2D& collider)
     for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
     {
         if (it->second.colliderA == &collider || it->second.colliderB == &collider)
-            it = m_ContactPairs.erase(it);
+            it = ErasePair(it);
         else
             ++it;
     }
 }
 
+namespace
+{
+// The front of a queue whose elements outlive a delivery: slots are overwritten in place, so their
+// arrays keep their memory.
+class DeliveryQueue
+{
+public:
+    explicit DeliveryQueue(dynamic_array<PhysicsManager2D::ContactPair>& slots) : m_Slots(slots) {}
+    // A copy of a queued entry.
+    PhysicsManager2D::ContactPair& Append(size_t copyOf)
+    {
+        PhysicsManager2D::ContactPair& slot = NextSlot();
+        slot = m_Slots[copyOf];
+        return slot;
+    }
+    // A copy of a pair record (never one of the slots).
+    PhysicsManager2D::ContactPair& Append(const PhysicsManager2D::ContactPair& pair)
+    {
+        PhysicsManager2D::ContactPair& slot = NextSlot();
+        slot = pair;
+        return slot;
+    }
+    PhysicsManager2D::ContactPair& operator[](size_t i) { return m_Slots[i]; }
+    size_t size() const { return m_Count; }
+    PhysicsManager2D::ContactPair* data() { return m_Slots.data(); }
+
+private:
+    PhysicsManager2D::ContactPair& NextSlot()
+    {
+        if (m_Count == m_Slots.size())
+            m_Slots.emplace_back();
+        return m_Slots[m_Count++];
+    }
+
+    dynamic_array<PhysicsManager2D::ContactPair>& m_Slots;
+    size_t m_Count = 0;
+};
+} // namespace
+
 void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
 {
-    dynamic_array<ContactPair> queue(kMemTempAlloc);
+    dynamic_array<ContactPair> ownSlots(kMemTempAlloc);
+    const bool shared = !m_DeliveryQueueBusy;
+    DeliveryQueue queue(shared ? m_DeliveryQueue : ownSlots);
+    m_DeliveryQueueBusy = true;
     for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
     {
         ContactPair& pair = it->second;
@@ -279,7 +401,7 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
             !(pair.state == kContactStay && IsAbsentOrAsleep(pair.rigidbodyA) && IsAbsentOrAsleep(pair.rigidbodyB)))
         {
             queued = queue.size();
-            queue.push_back(pair);
+            queue.Append(pair);
         }
         pair.shapeContacts.erase(std::remove_if(pair.shapeContacts.begin(), pair.shapeContacts.end(),
                                                 [](const ShapeContact& record) { return record.removed != 0; }),
@@ -291,27 +413,28 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
             ++it;
             break;
         case kContactExit:
-            it = m_ContactPairs.erase(it);
+            it = ErasePair(it);
             break;
         case kContactEnterExit:
             if (queued != size_t(-1))
             {
                 queue[queued].state = kContactEnter;
-                ContactPair exit = queue[queued];
+                ContactPair& exit = queue.Append(queued);
                 exit.state = kContactExit;
                 exit.touchingCount = 0;
                 exit.shapeContacts.clear();
-                queue.push_back(exit);
             }
-            it = m_ContactPairs.erase(it);
+            it = ErasePair(it);
             break;
         default:
             ++it;
             break;
         }
     }
-    if (send && !queue.empty())
-        DeliverContacts(queue);
+    if (send && queue.size() != 0)
+        DeliverContacts(queue.data(), queue.size());
+    if (shared)
+        m_DeliveryQueueBusy = false;
 }
 
 // The body that gets a message of its own: none when it sits on the collider's game object, which
@@ -329,11 +452,12 @@ static void SendTo(Orvix::Component* receiver, const MessageDescriptor& message,
         receiver->SendMessage(message, data);
 }
 
-void PhysicsManager2D::DeliverContacts(dynamic_array<ContactPair>& queue)
+void PhysicsManager2D::DeliverContacts(ContactPair* entries, size_t count)
 {
     DisallowImmediateDestroyScope noImmediateDestroy;
-    for (ContactPair& entry : queue)
+    for (size_t i = 0; i < count; ++i)
     {
+        ContactPair& entry = entries[i];
         if (entry.state == kContactNone)
             continue;
         Rigidbody2D* bodyA = SeparateBody(entry.rigidbodyA, entry.colliderA);

@@ -255,7 +255,9 @@ void PhysicsManager2D::DestroyWorld()
     }
     ClearInterpolated();
     UnregisterTransformSystems();
-    m_ContactPairs.clear();
+    ClearContactPairs();
+    if (!m_DeliveryQueueBusy)
+        m_DeliveryQueue.clear_dealloc();
     m_World->SetContactFilter(nullptr);
     EngineDelete(m_ContactFilter, m_Label);
     m_ContactFilter = nullptr;

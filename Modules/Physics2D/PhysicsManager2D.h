@@ -10,6 +10,7 @@
 #include "Modules/Physics2D/Physics2DContactTypes.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2WorldCallbacks.h"
+#include "Runtime/Core/Containers/NodePool.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -99,11 +100,15 @@ public:
         uint8_t enabled = 0;
         uint8_t trigger = 0;
         uint8_t recheck = 0;
+        // How many of the world's contacts keep a pointer to this record (see FindContactPair).
+        int32_t cachedBy = 0;
         // Only set on the copies that a delivery queues: the collider the message goes to.
         Collider2D* receiver = nullptr;
     };
     typedef std::pair<int32_t, int32_t> ContactKey;
-    typedef std::map<ContactKey, ContactPair> ContactPairMap;
+    typedef std::map<ContactKey, ContactPair, std::less<ContactKey>,
+                     NodePoolAllocator<std::pair<const ContactKey, ContactPair>>>
+        ContactPairMap;
 
     // Which shape pairs the world may collide: enabled colliders, at least one dynamic body (or a
     // full-contacts kinematic body, or a trigger), layers that the settings let collide.
@@ -139,10 +144,23 @@ public:
     const ContactPairMap& GetContactPairs() const { return m_ContactPairs; }
 
 private:
-    ContactPair* FindContactPair(const b2Contact& contact, bool& fixtureAIsColliderA);
-    void DeliverContacts(dynamic_array<ContactPair>& queue);
+    // The pair record of a touching contact. The contact keeps a pointer to the record it was
+    // matched with, so the world's reports during a step skip the lookup by key; every record
+    // erased first clears the pointers to it (ErasePair, ClearContactPairs).
+    ContactPair* FindContactPair(b2Contact& contact, bool& fixtureAIsColliderA);
+    void RememberContactPair(b2Contact& contact, ContactPair& pair);
+    void ForgetContactPair(b2Contact& contact);
+    ContactPairMap::iterator ErasePair(ContactPairMap::iterator it);
+    void ClearContactPairs();
+    void DeliverContacts(ContactPair* entries, size_t count);
 
-    ContactPairMap m_ContactPairs;
+    // The map's nodes: pairs come and go every few steps, their memory stays.
+    NodePool m_ContactPairNodes{kMemPhysics2D};
+    ContactPairMap m_ContactPairs{ContactPairMap::key_compare(), ContactPairMap::allocator_type(m_ContactPairNodes)};
+    // The copies a delivery sends, kept with their arrays' memory from one delivery to the next; a
+    // delivery started by a message of another takes a queue of its own.
+    dynamic_array<ContactPair> m_DeliveryQueue{kMemPhysics2D};
+    bool m_DeliveryQueueBusy = false;
 
 public:
     // Registration by the components.

@@ -15,9 +15,40 @@ namespace
 class NullBuffer : public GfxBuffer
 {
 public:
-    explicit NullBuffer(const GfxBufferDesc& desc) : GfxBuffer(desc), m_Data(size_t(desc.size), 0) {}
-    std::vector<uint8_t> m_Data;
+    NullBuffer(const GfxBufferDesc& desc, uint8_t* data, size_t capacity)
+        : GfxBuffer(desc), m_Data(data), m_Size(data != nullptr ? size_t(desc.size) : 0), m_Capacity(capacity)
+    {
+    }
+    uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_Capacity;
 };
+
+// Sanitizer builds free every block at once, so that the sanitizers watch each buffer's memory.
+#if defined(ENGINE_SYSTEM_ALLOCATOR) && ENGINE_SYSTEM_ALLOCATOR
+constexpr bool kKeepFreeStorage = false;
+#else
+constexpr bool kKeepFreeStorage = true;
+#endif
+// Free blocks kept for reuse beyond this many bytes go back to the allocator.
+constexpr size_t kMaxFreeStorageBytes = size_t(64) << 20;
+constexpr size_t kSmallestStorage = 64;
+
+// The class of a block that holds size bytes and its capacity; classCount (capacity = size)
+// for sizes past the largest class.
+int StorageClass(size_t size, size_t& capacity, int classCount)
+{
+    int storageClass = 0;
+    capacity = kSmallestStorage;
+    while (capacity < size && storageClass < classCount)
+    {
+        capacity <<= 1;
+        ++storageClass;
+    }
+    if (storageClass == classCount)
+        capacity = size;
+    return storageClass;
+}
 
 class NullVertexDeclaration : public VertexDeclaration
 {
@@ -69,6 +100,7 @@ GfxDeviceNull::~GfxDeviceNull()
     ReleaseBaseResources();
     DeleteDynamicVBO();
     m_VertexDeclarations->Clear();
+    ReleaseBufferStorage();
 }
 
 GfxDevice* CreateGfxDeviceNull()
@@ -255,9 +287,16 @@ GfxBuffer* GfxDeviceNull::CreateBuffer(const GfxBufferDesc& desc, const void* in
 {
     (void)flags;
     Trace("CreateBuffer");
-    NullBuffer* buffer = EngineNew<NullBuffer>(kMemGfxDevice, desc);
-    if (initialData && desc.size > 0)
-        std::memcpy(buffer->m_Data.data(), initialData, size_t(desc.size));
+    size_t capacity = 0;
+    uint8_t* data = desc.size > 0 ? TakeBufferStorage(size_t(desc.size), capacity) : nullptr;
+    NullBuffer* buffer = EngineNew<NullBuffer>(kMemGfxDevice, desc, data, capacity);
+    if (data != nullptr)
+    {
+        if (initialData)
+            std::memcpy(data, initialData, size_t(desc.size));
+        else
+            std::memset(data, 0, size_t(desc.size));
+    }
     buffer->SetComputeBufferID(CreateComputeBufferID());
     RegisterBuffer(buffer);
     ++m_LiveBuffers;
@@ -269,8 +308,8 @@ void GfxDeviceNull::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t f
     (void)flags;
     Trace("UpdateBuffer");
     NullBuffer* nullBuffer = static_cast<NullBuffer*>(buffer);
-    if (nullBuffer && data && !nullBuffer->m_Data.empty())
-        std::memcpy(nullBuffer->m_Data.data(), data, nullBuffer->m_Data.size());
+    if (nullBuffer && data && nullBuffer->m_Size != 0)
+        std::memcpy(nullBuffer->m_Data, data, nullBuffer->m_Size);
 }
 
 void* GfxDeviceNull::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
@@ -279,7 +318,7 @@ void* GfxDeviceNull::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
     NullBuffer* nullBuffer = static_cast<NullBuffer*>(buffer);
     if (!nullBuffer)
         return nullptr;
-    const size_t total = nullBuffer->m_Data.size();
+    const size_t total = nullBuffer->m_Size;
     if (size == 0 && offset == 0)
         size = total;
     if (offset > total || size > total - offset)
@@ -287,7 +326,7 @@ void* GfxDeviceNull::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
         ErrorString("BeginBufferWrite: range outside the buffer");
         return nullptr;
     }
-    return nullBuffer->m_Data.data() + offset;
+    return nullBuffer->m_Data + offset;
 }
 
 void GfxDeviceNull::EndBufferWrite(GfxBuffer*, size_t) { Trace("EndBufferWrite"); }
@@ -298,7 +337,10 @@ void GfxDeviceNull::DeleteBuffer(GfxBuffer* buffer)
     if (!buffer)
         return;
     UnregisterBuffer(buffer);
-    EngineDelete(static_cast<NullBuffer*>(buffer), kMemGfxDevice);
+    NullBuffer* nullBuffer = static_cast<NullBuffer*>(buffer);
+    if (nullBuffer->m_Data != nullptr)
+        ReturnBufferStorage(nullBuffer->m_Data, nullBuffer->m_Capacity);
+    EngineDelete(nullBuffer, kMemGfxDevice);
     --m_LiveBuffers;
 }
 
@@ -335,6 +377,57 @@ RenderSurfaceHandle GfxDeviceNull::GetActiveRenderDepthSurface()
 {
     Trace("GetActiveRenderDepthSurface");
     return m_ActiveTargets.depth;
+}
+
+uint8_t* GfxDeviceNull::TakeBufferStorage(size_t size, size_t& capacity)
+{
+    const int storageClass = StorageClass(size, capacity, kStorageClassCount);
+    if (storageClass < kStorageClassCount)
+    {
+        std::lock_guard<std::mutex> lock(m_StorageMutex);
+        if (void* block = m_FreeStorage[storageClass])
+        {
+            std::memcpy(&m_FreeStorage[storageClass], block, sizeof(void*));
+            m_FreeStorageBytes -= capacity;
+            return static_cast<uint8_t*>(block);
+        }
+    }
+    void* block = AllocateMemory(capacity, 16, kMemGfxDevice, 0, __FILE__, __LINE__);
+    if (block == nullptr)
+        capacity = 0;
+    return static_cast<uint8_t*>(block);
+}
+
+void GfxDeviceNull::ReturnBufferStorage(uint8_t* data, size_t capacity)
+{
+    size_t classCapacity = 0;
+    const int storageClass = StorageClass(capacity, classCapacity, kStorageClassCount);
+    if (kKeepFreeStorage && storageClass < kStorageClassCount && classCapacity == capacity)
+    {
+        std::lock_guard<std::mutex> lock(m_StorageMutex);
+        if (m_FreeStorageBytes + capacity <= kMaxFreeStorageBytes)
+        {
+            std::memcpy(data, &m_FreeStorage[storageClass], sizeof(void*));
+            m_FreeStorage[storageClass] = data;
+            m_FreeStorageBytes += capacity;
+            return;
+        }
+    }
+    FreeMemory(data, kMemGfxDevice);
+}
+
+void GfxDeviceNull::ReleaseBufferStorage()
+{
+    std::lock_guard<std::mutex> lock(m_StorageMutex);
+    for (void*& head : m_FreeStorage)
+    {
+        while (void* block = head)
+        {
+            std::memcpy(&head, block, sizeof(void*));
+            FreeMemory(block, kMemGfxDevice);
+        }
+    }
+    m_FreeStorageBytes = 0;
 }
 
 int GfxDeviceNull::GetActiveRenderTargetCount()

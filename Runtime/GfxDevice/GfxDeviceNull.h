@@ -77,6 +77,19 @@ private:
     StateCache<DeviceStencilState, GfxStencilState> m_StencilStates;
     StateCache<DeviceRasterState, GfxRasterState> m_RasterStates;
 
+    // Buffer memory: blocks of a power-of-two size, kept for the next buffer of their size once the
+    // buffer goes (dynamic geometry makes and drops buffers every frame), up to a total.
+    uint8_t* TakeBufferStorage(size_t size, size_t& capacity);
+    void ReturnBufferStorage(uint8_t* data, size_t capacity);
+    void ReleaseBufferStorage();
+    enum
+    {
+        kStorageClassCount = 40,
+    };
+    std::mutex m_StorageMutex;
+    void* m_FreeStorage[kStorageClassCount] = {};
+    size_t m_FreeStorageBytes = 0;
+
     std::map<TextureID, std::vector<uint8_t>> m_Textures;
     std::unique_ptr<NullVertexDeclarationCache> m_VertexDeclarations;
     size_t m_LiveBuffers = 0;

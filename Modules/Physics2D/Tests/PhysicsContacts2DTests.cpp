@@ -2,10 +2,13 @@
 // Exit are delivered and to whom, what IsTouching and the contact points say while they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
@@ -25,6 +28,8 @@ ObjectTypeInfo ContactRecorder2D::s_TypeRecord;
 namespace
 {
 std::vector<std::string> s_Events;
+// Run after each recorded message, with the message's record: what a script would do in its handler.
+std::function<void(const std::string&)> s_AfterEvent;
 
 std::string NameOf(const Orvix::Component* component)
 {
@@ -56,6 +61,8 @@ void Record(Object* receiver, int32_t messageID, MessageData& data)
     else
         event += " " + NameOf(data.GetData<Collider2D*>());
     s_Events.push_back(event);
+    if (s_AfterEvent)
+        s_AfterEvent(event);
 }
 
 void RegisterRecorderCallbacks()
@@ -391,6 +398,143 @@ TEST(PhysicsContacts2DTest, DestroyedColliderLeavesNoPair)
     EXPECT_TRUE(world.Manager().GetContactPairs().empty());
     s_Events.clear();
     world.Step();
+    EXPECT_TRUE(s_Events.empty());
+}
+
+namespace
+{
+// Every contact the world keeps points at a live pair record or at none, and each pair counts the
+// touching contacts between its two colliders.
+void ExpectContactRecordsConsistent(ContactWorld& w, const std::string& label)
+{
+    std::vector<const void*> live;
+    for (const auto& entry : w.Manager().GetContactPairs())
+        live.push_back(&entry.second);
+    for (b2Contact* contact = w.Manager().GetWorld()->GetContactList(); contact != nullptr;
+         contact = contact->GetNext())
+    {
+        const void* kept = contact->GetListenerData();
+        EXPECT_TRUE(kept == nullptr || std::find(live.begin(), live.end(), kept) != live.end()) << label;
+    }
+    for (const auto& entry : w.Manager().GetContactPairs())
+    {
+        const PhysicsManager2D::ContactPair& pair = entry.second;
+        int32_t touching = 0;
+        for (b2Contact* contact = w.Manager().GetWorld()->GetContactList(); contact != nullptr;
+             contact = contact->GetNext())
+        {
+            const void* a = contact->GetFixtureA()->GetUserData();
+            const void* b = contact->GetFixtureB()->GetUserData();
+            if (contact->IsTouching() &&
+                ((a == pair.colliderA && b == pair.colliderB) || (a == pair.colliderB && b == pair.colliderA)))
+                ++touching;
+        }
+        EXPECT_EQ(pair.touchingCount, touching) << label;
+    }
+}
+} // namespace
+
+// A stack of two boxes on the ground, one of the three colliders destroyed while all touch: what
+// is left keeps colliding and nothing refers to the destroyed collider's pairs afterwards.
+TEST(PhysicsContacts2DTest, ColliderDestroyedMidContactLeavesNoStaleRecord)
+{
+    struct Case
+    {
+        const char* destroyed;
+        // A message that must follow, from the colliders left.
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Low", "OnCollisionEnter2D High Ground T1 P2 C2"},
+        {"High", "OnCollisionStay2D Low Ground T1 P2 C2"},
+        {"Ground", "OnCollisionStay2D High Low T1 P2 C2"},
+    };
+    for (const Case& c : cases)
+    {
+        ContactWorld world;
+        BoxCollider2D* ground = world.Ground();
+        BoxCollider2D* low = world.Box("Low", Vector3f(0.0f, 1.0f, 0.0f));
+        BoxCollider2D* high = world.Box("High", Vector3f(0.0f, 2.0f, 0.0f));
+        world.Step(3);
+        ASSERT_EQ(world.Manager().GetContactPairs().size(), 2u) << c.destroyed;
+        ExpectContactRecordsConsistent(world, c.destroyed);
+
+        BoxCollider2D* victim = std::string(c.destroyed) == "Low"    ? low
+                                : std::string(c.destroyed) == "High" ? high
+                                                                     : ground;
+        DestroyObjectImmediate(victim, false);
+        ExpectContactRecordsConsistent(world, c.destroyed);
+        s_Events.clear();
+        for (int32_t i = 0; i < 30; ++i)
+        {
+            world.Step();
+            ExpectContactRecordsConsistent(world, c.destroyed);
+        }
+        EXPECT_NE(std::find(s_Events.begin(), s_Events.end(), c.expected), s_Events.end()) << c.destroyed;
+        for (const std::string& event : s_Events)
+        {
+            EXPECT_EQ(event.find("?"), std::string::npos) << c.destroyed << ": " << event;
+            EXPECT_EQ(event.find(std::string(" ") + c.destroyed), std::string::npos) << c.destroyed << ": " << event;
+        }
+    }
+}
+
+// Pairs forgotten while their shapes still touch: the world's later reports for those contacts find
+// no record (no message, nothing written), and ending them later is harmless.
+TEST(PhysicsContacts2DTest, PairsForgottenWhileTouchingAreNotReachedAgain)
+{
+    ContactWorld world;
+    world.Ground();
+    BoxCollider2D* low = world.Box("Low", Vector3f(0.0f, 1.0f, 0.0f));
+    world.Box("High", Vector3f(0.0f, 2.0f, 0.0f));
+    world.Step(3);
+    ASSERT_EQ(world.Manager().GetContactPairs().size(), 2u);
+
+    world.Manager().RemoveColliderContacts(*low);
+    EXPECT_TRUE(world.Manager().GetContactPairs().empty());
+    ExpectContactRecordsConsistent(world, "forgotten");
+    s_Events.clear();
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        world.Step();
+        ExpectContactRecordsConsistent(world, "forgotten");
+    }
+    EXPECT_TRUE(s_Events.empty());
+    EXPECT_TRUE(world.Manager().GetContactPairs().empty());
+
+    DestroyObjectImmediate(low, false);
+    ExpectContactRecordsConsistent(world, "destroyed");
+    for (int32_t i = 0; i < 30; ++i)
+        world.Step();
+    EXPECT_NE(std::find(s_Events.begin(), s_Events.end(), "OnCollisionEnter2D High Ground T1 P2 C2"), s_Events.end());
+    ExpectContactRecordsConsistent(world, "landed");
+}
+
+// A handler that disables a collider, with callbacks on disable: that collider's Exit messages go
+// out from inside the running delivery, which then goes on with the entries it had queued.
+TEST(PhysicsContacts2DTest, DeliveryStartedFromAHandlerLeavesTheRunningOneIntact)
+{
+    ContactWorld world;
+    world.World().Settings().m_CallbacksOnDisable = true;
+    world.Ground();
+    BoxCollider2D* box = world.Box("Box", Vector3f(0.0f, 1.0f, 0.0f));
+    bool disabled = false;
+    s_AfterEvent = [&](const std::string& event)
+    {
+        if (!disabled && event.rfind("OnCollisionEnter2D Box", 0) == 0)
+        {
+            disabled = true;
+            box->SetEnabled(false);
+        }
+    };
+    world.Step();
+    s_AfterEvent = nullptr;
+    EXPECT_EQ(s_Events, (std::vector<std::string>{
+                            "OnCollisionEnter2D Box Ground T1 P2 C2", "OnCollisionExit2D Box Ground T0 P0 C0",
+                            "OnCollisionExit2D Ground Box T0 P0 C0", "OnCollisionEnter2D Ground Box T0 P2 C0"}));
+    EXPECT_TRUE(world.Manager().GetContactPairs().empty());
+    s_Events.clear();
+    world.Step(2);
     EXPECT_TRUE(s_Events.empty());
 }
 

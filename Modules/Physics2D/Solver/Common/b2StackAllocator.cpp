@@ -16,6 +16,9 @@ b2StackAllocator::b2StackAllocator()
 {
     m_Data = static_cast<char*>(b2Alloc(b2_stackSize));
     m_Index = 0;
+    m_Capacity = b2_stackSize;
+    m_InUse = 0;
+    m_Peak = 0;
     m_Entries = m_InlineEntries;
     m_EntryCount = 0;
     m_EntryCapacity = b2_maxStackEntries;
@@ -62,10 +65,22 @@ void* b2StackAllocator::Allocate(int32_t size)
     if (m_EntryCount == m_EntryCapacity)
         GrowEntries();
 
+    // Empty, after a step that spilled: the buffer takes the peak, the later steps fit in it.
+    if (m_EntryCount == 0 && m_Peak > m_Capacity && m_Peak <= INT32_MAX - 15)
+    {
+        b2Free(m_Data);
+        m_Capacity = RoundUpTo16(static_cast<int32_t>(m_Peak));
+        m_Data = static_cast<char*>(b2Alloc(m_Capacity));
+    }
+
     b2StackEntry* entry = m_Entries + m_EntryCount;
-    int32_t rounded = RoundUpTo16(size);
+    int32_t rounded = size > INT32_MAX - 15 ? size : RoundUpTo16(size);
     entry->released = false;
-    if (size > b2_stackSize || m_Index + rounded > b2_stackSize)
+    entry->reserved = rounded;
+    m_InUse += rounded;
+    if (m_InUse > m_Peak)
+        m_Peak = m_InUse;
+    if (size > m_Capacity || m_Index + rounded > m_Capacity)
     {
         entry->data = static_cast<char*>(b2Alloc(size));
         entry->usedMalloc = true;
@@ -113,6 +128,7 @@ void b2StackAllocator::Free(void* p)
     while (m_EntryCount > 0 && m_Entries[m_EntryCount - 1].released)
     {
         b2StackEntry* entry = m_Entries + m_EntryCount - 1;
+        m_InUse -= entry->reserved;
         if (entry->usedMalloc)
             b2Free(entry->data);
         else

@@ -6,7 +6,8 @@
 // joints, go into a last colour that one thread solves in island order. The colours
 // depend on the island alone, so the result is the same on any number of threads.
 #include <cstring>
-#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "Modules/Physics2D/Solver/Common/b2StackAllocator.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
@@ -253,8 +254,12 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         const int32_t perIteration = 2 * kRangeCount;
         const int32_t capacity =
             3 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
-        std::unique_ptr<b2SolverStage[]> stages(new b2SolverStage[static_cast<size_t>(capacity)]);
-        StageList list = {stages.get(), 0, threads};
+        // From the scratch stack (freed before the contact solver's own arrays): no heap call per step.
+        static_assert(std::is_trivially_destructible_v<b2SolverStage>);
+        b2SolverStage* stages = Allocate<b2SolverStage>(m_Allocator, capacity);
+        for (int32_t i = 0; i < capacity; ++i)
+            new (stages + i) b2SolverStage();
+        StageList list = {stages, 0, threads};
 
         list.Add(kContactInit, 0, m_ContactCount, false);
         if (step.warmStarting)
@@ -281,6 +286,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         b2SolverStageRunner::Run(list.stages, list.count, workers, &b2ColoredSolve::Block, &b2ColoredSolve::StageDone,
                                  &solve);
         positionSolved = solve.positionSolved;
+        m_Allocator->Free(stages);
     }
 
     m_Allocator->Free(orderedContacts);

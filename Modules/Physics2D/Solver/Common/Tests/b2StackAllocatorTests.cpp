@@ -43,6 +43,34 @@ TEST(b2StackAllocatorTests, RequestPastTheBuffer_ComesFromTheHeapAndLaterOnesUse
     EXPECT_EQ(stack.GetEntryCount(), 0);
 }
 
+// A step that spilled sizes the buffer for the next one: the same requests then all fit, and a
+// request that fitted before still does.
+TEST(b2StackAllocatorTests, AfterASpill_TheBufferGrowsToThePeakOnceEmpty)
+{
+    b2StackAllocator stack;
+    EXPECT_EQ(stack.GetCapacity(), 102400);
+    for (int32_t round = 0; round < 3; ++round)
+    {
+        void* a = stack.Allocate(90000);
+        void* b = stack.Allocate(40000); // spills in the first round only
+        void* c = stack.Allocate(10);
+        EXPECT_EQ(stack.GetIndex(), round == 0 ? 90016 : 130016) << round;
+        memset(b, 2, 40000);
+        stack.Free(c);
+        stack.Free(b);
+        stack.Free(a);
+        EXPECT_EQ(stack.GetIndex(), 0);
+        EXPECT_EQ(stack.GetEntryCount(), 0);
+    }
+    EXPECT_EQ(stack.GetCapacity(), 130016);
+
+    void* small = stack.Allocate(64);
+    EXPECT_TRUE(IsAligned16(small));
+    EXPECT_EQ(stack.GetIndex(), 64);
+    stack.Free(small);
+    EXPECT_EQ(stack.GetCapacity(), 130016);
+}
+
 TEST(b2StackAllocatorTests, Entries_KeepSixteenByteAlignment)
 {
     b2StackAllocator stack;

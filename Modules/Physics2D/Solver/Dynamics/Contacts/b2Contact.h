@@ -78,6 +78,11 @@ public:
     void SetTangentSpeed(float speed) { m_TangentSpeed = speed; }
     float GetTangentSpeed() const { return m_TangentSpeed; }
 
+    // One word for the contact listener's own bookkeeping: null when the contact is made, never
+    // read or written by the solver afterwards.
+    void* GetListenerData() const { return m_ListenerData; }
+    void SetListenerData(void* data) { m_ListenerData = data; }
+
     float GetRadiusA() const { return m_RadiusA; }
     float GetRadiusB() const { return m_RadiusB; }
 
@@ -144,4 +149,6 @@ protected:
     float m_Friction;
     float m_Restitution;
     float m_TangentSpeed;
+
+    void* m_ListenerData;
 };
