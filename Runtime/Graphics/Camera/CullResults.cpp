@@ -83,6 +83,14 @@ void CullResults::CompleteVisibilityLists()
     m_VisibilityFence.Complete();
 }
 
+void CopyReflectionProbes(CullResultsSharedData& shared)
+{
+    const ReflectionProbeManager* manager = GetReflectionProbeManager();
+    shared.m_HasReflectionProbes = manager != nullptr;
+    if (manager != nullptr)
+        manager->CopyCullResults(shared.m_ReflectionProbes);
+}
+
 CullResultsSharedData* CullResults::BuildRenderNodeQueue()
 {
     if (m_SharedData != nullptr)
@@ -98,6 +106,7 @@ CullResultsSharedData* CullResults::BuildRenderNodeQueue()
         source.lists[l].nodes = m_Scene.m_Lists[l].m_Nodes;
     }
     ExtractRenderNodes(source, kRenderNodeExtractionAddProjectors, m_SharedData->m_NodeQueue);
+    CopyReflectionProbes(*m_SharedData);
     return m_SharedData;
 }
 

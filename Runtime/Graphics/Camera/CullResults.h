@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/CameraCulling.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
+#include "Runtime/Graphics/Lighting/Forward/ReflectionProbeManager.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 
 #include <cstdint>
@@ -56,6 +57,11 @@ public:
     RenderNodeQueue m_CommandBufferQueue;
     // Indexed by sorting-group ID; no component fills it yet.
     dynamic_array<SortingGroupRecord> m_SortingGroups;
+    // The reflection probes culled for the frame, copied when the nodes are built (on the main
+    // thread) so that the render jobs read this copy and never the manager's live arrays. Set only
+    // with a probe manager.
+    ReflectionProbeCullResults m_ReflectionProbes;
+    bool m_HasReflectionProbes = false;
 };
 
 struct VisibilityListsJobData;
@@ -124,6 +130,9 @@ private:
     CullResultsSharedData* m_SharedData;
     RendererRegistry* m_LockedRegistry;
 };
+
+// The probe manager's culled probes into the shared data (none without a manager); main thread.
+void CopyReflectionProbes(CullResultsSharedData& shared);
 
 // Sends each renderer its will-render message with the renderer registry locked for scripts, so that
 // renderers the scripts add or remove meanwhile join or leave the registry afterwards.

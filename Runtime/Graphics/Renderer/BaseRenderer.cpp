@@ -211,6 +211,8 @@ void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode
     const Vector3f position = anchor != nullptr ? anchor->GetPosition() : renderer.m_Data.m_WorldBounds.GetCenter();
     if (s_ProbeHooks.chooseReflectionProbes != nullptr)
         s_ProbeHooks.chooseReflectionProbes(node, position);
+    if (anchor != nullptr && s_ProbeHooks.getAnchorProbeIndex != nullptr)
+        node.m_ReflectionProbeIndex = s_ProbeHooks.getAnchorProbeIndex(*anchor);
 
     node.m_LightProbeProxyVolumeIndex =
         s_ProbeHooks.getProxyVolumeIndex != nullptr ? s_ProbeHooks.getProxyVolumeIndex(renderer) : 0xFFFF;

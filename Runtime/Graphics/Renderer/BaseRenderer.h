@@ -194,6 +194,9 @@ struct RendererProbeHooks
     // The proxy-volume index for the renderer, 0xFFFF for none.
     uint16_t (*getProxyVolumeIndex)(const BaseRenderer& renderer) = nullptr;
     void (*chooseReflectionProbes)(RenderNode& node, const Vector3f& position) = nullptr;
+    // The culled index of the cube probe on the game object of the renderer's probe anchor, 0xFFFF
+    // when it carries none; the node then blends with that probe alone.
+    uint16_t (*getAnchorProbeIndex)(const Transform& anchor) = nullptr;
     void (*setFixedProbe)(RenderNode& node, int32_t probeIndex) = nullptr;
     // Searches from the given cell; writes the node's probe record and returns the cell found.
     int32_t (*locateInLightProbes)(RenderNode& node, const Vector3f& position, int32_t startCell) = nullptr;

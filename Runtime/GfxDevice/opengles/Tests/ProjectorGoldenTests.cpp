@@ -98,7 +98,7 @@ void DrawBothFaces(SerializedShader& form)
     form.m_SubShaders[0].m_Passes[0].m_State.culling.val = 0.0f;
 }
 
-class ProjectorGoldenTest : public MesaPassDeviceTest
+class ProjectorGoldenFixture : public MesaPassDeviceTest
 {
 protected:
     void SetUp() override
@@ -203,9 +203,18 @@ protected:
 // The plane 5 units ahead fills the view; the projector at the camera's place, 16 degrees wide,
 // covers the middle 0.7 of it on either side (5 tan 8°), where the plane's grey (0.8) takes the
 // texture's colours multiplied in: 204 in the channels a quadrant has, 0 in the others. The rest
-// of the plane keeps its grey.
-TEST_F(ProjectorGoldenTest, ProjectsItsTextureOntoAPlane)
+// of the plane keeps its grey. Drawn either by calling the projector node's render callback after
+// the camera's scene loop, or by the scene loop itself with the node behind the renderers' nodes
+// and the projector material in the transparent queue, after the plane.
+class ProjectorGoldenTest : public ProjectorGoldenFixture
 {
+protected:
+    void ProjectOntoPlane(bool throughCamera);
+};
+
+void ProjectorGoldenTest::ProjectOntoPlane(bool throughCamera)
+{
+    InstallProjectorRendering();
     Shader* plain =
         LoadAuthoredTestShader(m_Objects, m_Loaded, FindBuiltinTestShader(m_Assets, "Unlit/Color"), &DrawBothFaces);
     Shader* projected = LoadAuthoredTestShader(m_Objects, m_Loaded, ProjectedShader());
@@ -219,6 +228,8 @@ TEST_F(ProjectorGoldenTest, ProjectsItsTextureOntoAPlane)
     FastPropertyName shadowTex;
     shadowTex.Init("_ShadowTex");
     projectorMaterial->SetTexture(shadowTex, MakeQuadrantTexture());
+    if (throughCamera)
+        projectorMaterial->SetCustomRenderQueue(3000);
     m_Owned.push_back(projectorMaterial);
 
     Projector* projector = static_cast<Projector*>(Object::Produce(
@@ -235,6 +246,8 @@ TEST_F(ProjectorGoldenTest, ProjectsItsTextureOntoAPlane)
     plane.MakeNode(queue, m_Entries[0], *m_Geometry);
     const int32_t slot = queue.AddNode();
     ASSERT_EQ(PrepareProjectorRenderNode(1, slot, projector, queue, queue.GetMainThreadScratch()), 1);
+    if (throughCamera)
+        queue.SetExtraNodeCount(1);
 
     m_Device->BeginFrame();
     ImageFilterLists& holder = m_Camera->GetImageFilterLists();
@@ -242,7 +255,8 @@ TEST_F(ProjectorGoldenTest, ProjectsItsTextureOntoAPlane)
     m_Camera->SetupRenderState(*GetGlobalPassContext(), Camera::kRenderFlagSetViewport);
     SetCameraMatricesForLoop(*m_Camera, true);
     RenderSceneLoop(holder, kRenderingPathForward, m_Results, nullptr, 0);
-    RenderProjectorNode(queue, uint32_t(slot), GetGlobalPassContext());
+    if (!throughCamera)
+        RenderProjectorNode(queue, uint32_t(slot), GetGlobalPassContext());
     ReleaseRenderLoopContext(holder);
     m_Device->FinishRendering();
     const std::vector<uint8_t> pixels = ReadBack();
@@ -257,4 +271,14 @@ TEST_F(ProjectorGoldenTest, ProjectsItsTextureOntoAPlane)
     ExpectPixel(pixels, 4, 32, 204, 204, 204);
     ExpectPixel(pixels, 32, 60, 204, 204, 204);
     EXPECT_EQ(golden::Compare("projector-quadrants", pixels, kProjectorGoldenSize, kProjectorGoldenSize), "");
+}
+
+TEST_F(ProjectorGoldenTest, ProjectsItsTextureOntoAPlane)
+{
+    ProjectOntoPlane(false);
+}
+
+TEST_F(ProjectorGoldenTest, ACameraRenderDrawsTheProjectorNode)
+{
+    ProjectOntoPlane(true);
 }

@@ -17,8 +17,11 @@
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/ImageEffects.h"
+#include "Runtime/Graphics/Camera/RenderLoops/PerObjectValueTarget.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ReflectionProbeState.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
 #include "Runtime/Graphics/Lighting/Forward/ReflectionProbe.h"
@@ -340,7 +343,9 @@ protected:
 
     // The probe's refresh in three frames (faces, first filter pass, finish), its culled data and
     // blend for a quad in front of it, and the quad drawn with the blend's values; the pixels.
-    std::vector<uint8_t> RefreshAndSample()
+    // Through the camera's scene loop the forward loop takes the blend from the culled probes the
+    // shared render data copied; otherwise the quad is drawn by hand with the blend set on it.
+    std::vector<uint8_t> RefreshAndSample(bool throughSceneLoop = false)
     {
         Shader* plain = Load(FindBuiltinTestShader(m_Assets, "Unlit/Color"), &DrawBothFaces);
         Shader* view = Load(ProbeViewShader());
@@ -387,11 +392,36 @@ protected:
         camera->SetupRenderState(*GetGlobalPassContext(), Camera::kRenderFlagSetViewport);
         SetCameraMatricesForLoop(*camera, true);
         m_Device->Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        if (throughSceneLoop)
+        {
+            camera->SetClearFlags(Camera::kClearSolidColor);
+            camera->SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+            RenderNodeMaterial entry;
+            CullResultsSharedData* shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
+            CopyReflectionProbes(*shared);
+            EXPECT_TRUE(shared->m_HasReflectionProbes);
+            shared->m_NodeQueue.ReserveNodes(1);
+            TestQuadRenderer quad{Vector3f(0.0f, 0.0f, 5.0f), 2.0f, m_View, false};
+            quad.MakeNode(shared->m_NodeQueue, entry, *m_Geometry);
+            shared->m_NodeQueue.GetNode(0).m_RendererFlags |= kReflectionProbeUsageBlendProbes << 14;
+            ImageFilterLists& holder = camera->GetImageFilterLists();
+            CreateRenderLoopContext(*camera, shared, holder);
+            CullResults results;
+            RenderSceneLoop(holder, kRenderingPathForward, results, nullptr, 0);
+            ReleaseRenderLoopContext(holder);
+            shared->Release();
+            // The cube the quad drew with is the probe's, set by the loop (a unit left bound by the
+            // probe's own copy passes would show the walls too).
+            EXPECT_EQ(m_Device->GetBuiltinState().textures[kBuiltinTexSpecCube0].texture,
+                      m_Probe->m_RealtimeTexture->GetTextureID());
+            EXPECT_EQ(m_Device->GetBuiltinState().vectors[kBuiltinVecSpecCube0HDR + 2].w, 1.0f);
+        }
         RenderNodeQueue queue(kMemTempJobAlloc);
         RenderNodeBatcher batcher(m_Device->GetBuiltinState(), queue, false, false, false);
         ReflectionProbeState probes(batcher, m_Device->GetBuiltinState());
-        probes.Set(ToReflectionProbePair(blend));
-        if (m_View->SetPass(0, *GetGlobalPassContext()) >= 0)
+        if (!throughSceneLoop)
+            probes.Set(ToReflectionProbePair(blend));
+        if (!throughSceneLoop && m_View->SetPass(0, *GetGlobalPassContext()) >= 0)
         {
             Matrix4x4f world;
             world.SetScale(Vector3f(2.0f, 2.0f, 1.0f));
@@ -452,6 +482,15 @@ protected:
 TEST_F(ReflectionProbeGoldenTest, RealtimeProbeCapturesTheWallsAroundIt)
 {
     const std::vector<uint8_t> pixels = RefreshAndSample();
+    ExpectWallsInTheirDirections(pixels);
+    EXPECT_EQ(golden::Compare("reflection-probe-six-faces", pixels, kProbeGoldenSize, kProbeGoldenSize), "");
+}
+
+// The same capture sampled by a quad that the camera's scene loop draws: the forward loop gives it
+// the probe's blend from the camera's copy of the culled probes.
+TEST_F(ReflectionProbeGoldenTest, TheForwardLoopGivesTheQuadTheProbesBlend)
+{
+    const std::vector<uint8_t> pixels = RefreshAndSample(true);
     ExpectWallsInTheirDirections(pixels);
     EXPECT_EQ(golden::Compare("reflection-probe-six-faces", pixels, kProbeGoldenSize, kProbeGoldenSize), "");
 }

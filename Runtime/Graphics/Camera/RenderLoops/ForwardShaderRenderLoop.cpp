@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/TransformType.h"
@@ -13,10 +14,13 @@
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LODFadeState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/LightmapScaleOffsetState.h"
+#include "Runtime/Graphics/Camera/RenderLoops/ReflectionProbeState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SHState.h"
 #include "Runtime/Graphics/Camera/RenderLoops/WorldTransformSign.h"
+#include "Runtime/Graphics/Lighting/Forward/ReflectionProbeHooks.h"
+#include "Runtime/Graphics/Lighting/Forward/ReflectionProbeManager.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -271,6 +275,10 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->shadows.cache = context.m_ShadowMapCache;
     loop->shadows.stereo = context.m_Camera != nullptr && context.m_Camera->IsStereoEnabled();
     const RenderNodeQueue* queue = NodeQueueOf(&context);
+    if (queue != nullptr && context.m_CallerOptions == 0)
+        CollectForwardQueueCallbacks(*queue, loop->queueCallbacks);
+    if (context.m_SharedData != nullptr && context.m_SharedData->m_HasReflectionProbes)
+        loop->reflectionProbes = &context.m_SharedData->m_ReflectionProbes;
     // Arrays that could not be had leave the objects past them undrawn.
     const size_t prepared = std::min(loop->objects.size(), loop->lightOffsets.size());
     if (prepared < count)
@@ -393,10 +401,27 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
     ForwardShaderRenderLoopScratch& scratch = *static_cast<ForwardShaderRenderLoopScratch*>(baseScratch);
     const ForwardShaderRenderLoop& loop = *static_cast<const ForwardShaderRenderLoop*>(baseLoop);
     const RenderNodeQueue* queue = NodeQueueOf(loop.context);
-    if (queue == nullptr || scratch.firstItem >= scratch.endItem)
+    if (queue == nullptr)
         return;
-    GfxDevice& device = scratch.device != nullptr ? *scratch.device : GetGfxDevice();
     PassContext& context = scratch.passContext;
+
+    // Where the earlier jobs' walk left the callbacks: past the highest queue their items reached.
+    ForwardQueueCallbackWalk callbacks(*queue, loop.queueCallbacks);
+    if (!loop.queueCallbacks.empty())
+    {
+        int32_t highest = scratch.firstQueue;
+        for (uint32_t i = 0; i < scratch.firstItem && i < uint32_t(loop.items.size()); ++i)
+            highest = std::max<int32_t>(highest, loop.objects[loop.items[i].objectIndex].renderQueue);
+        scratch.currentQueue = callbacks.Start(scratch.firstQueue, highest);
+    }
+    if (scratch.firstItem >= scratch.endItem)
+    {
+        // An empty loop still draws its callbacks.
+        if (scratch.lastJob)
+            callbacks.DrawUpTo(scratch.endQueue, true, context);
+        return;
+    }
+    GfxDevice& device = scratch.device != nullptr ? *scratch.device : GetGfxDevice();
 
     const bool scissorEnabled = device.IsScissorEnabled();
     const RectInt scissor = device.GetScissorRect();
@@ -407,6 +432,14 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
     LODFadeState lodFade(batcher, builtins);
     SHState sh(batcher, builtins);
     const ForwardLightHooks& lights = GetForwardLightHooks();
+    // Only with probe values to give: a loop without them leaves the probe values as they are.
+    std::optional<ReflectionProbeState> reflection;
+    ReflectionProbeBlend defaultBlend;
+    if (loop.reflectionProbes != nullptr)
+    {
+        reflection.emplace(batcher, builtins);
+        defaultBlend = loop.reflectionProbes->defaultBlend;
+    }
 
     ForwardDrawState previous;
     bool previousWasAdd = false;
@@ -455,6 +488,12 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
         if (object.renderQueue > scratch.currentQueue)
         {
             batcher.Flush(0);
+            // The callbacks apply their own passes: the next item applies its pass again.
+            if (callbacks.DrawUpTo(object.renderQueue, false, context))
+            {
+                previous = ForwardDrawState();
+                previousWasAdd = false;
+            }
             scratch.currentQueue = object.renderQueue;
         }
 
@@ -500,6 +539,14 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
             lightMode == kPassLightModeForwardBase && block != nullptr ? block->sh : loop.environment.ambient;
         if (coefficients != sh.GetLastCoefficients())
             sh.Set(coefficients);
+        if (reflection.has_value())
+        {
+            ReflectionProbeBlend blend;
+            ReflectionProbeManager::GetRendererBlend(*loop.reflectionProbes, node, defaultBlend, blend);
+            const ReflectionProbePair pair = ToReflectionProbePair(blend);
+            if (pair != reflection->GetLast())
+                reflection->Set(pair);
+        }
 
         Shader* shader = object.shader;
         RenderNodePassSelection selection = MakeRenderNodePassSelection(current.material, shader, item.pass, nullptr);
@@ -560,6 +607,8 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
         device.SetScissorRect(scissor);
     else
         device.DisableScissor();
+    if (scratch.lastJob)
+        callbacks.DrawUpTo(scratch.endQueue, true, context);
 }
 
 void RenderForwardObjects(ForwardShaderRenderLoop& loop, const JobFence& sortFence, bool opaque,

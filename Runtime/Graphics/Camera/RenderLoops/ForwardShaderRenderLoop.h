@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardDrawItem.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardLightHooks.h"
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardQueueCallbacks.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardSortOrder.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderObjectData.h"
@@ -18,6 +19,7 @@ class Shader;
 class SharedMaterialData;
 class RuntimePass;
 struct CullResults;
+struct ReflectionProbeCullResults;
 struct RenderLoopContext;
 
 enum : uint32_t
@@ -51,6 +53,12 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommandArg
     ForwardShadowData shadows; // filled by an opaque call's preparation, read by the jobs
     uint8_t flags = 0;         // ForwardLoopFlags
     ForwardSortJobData sortData;
+    // The queue's callback nodes by render queue; empty when the caller allows no queue callbacks.
+    dynamic_array<ForwardQueueCallback> queueCallbacks;
+    // The camera's copy of the culled reflection probes, taken on the main thread before the loop
+    // and only read by the jobs; null without a probe manager (every object keeps the default
+    // probe values then).
+    const ReflectionProbeCullResults* reflectionProbes = nullptr;
 
     enum : uint32_t
     {

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardQueueCallbacks.h"
 #include "Runtime/Graphics/Lighting/Forward/Projector.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -244,9 +245,26 @@ void ReleaseProjectorNode(RenderNodeQueue& queue, uint32_t nodeIndex)
     data->materialData = nullptr;
 }
 
+int32_t ProjectorNodeRenderQueue(const RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    const ProjectorNodeData* data =
+        int32_t(nodeIndex) < queue.GetNodeCount()
+            ? static_cast<const ProjectorNodeData*>(queue.GetNode(int32_t(nodeIndex)).m_CustomData)
+            : nullptr;
+    const Material* material = data != nullptr ? data->material : nullptr;
+    if (material == nullptr)
+        return kQueueCallbackDefaultRenderQueue;
+    if (material->GetCustomRenderQueue() >= 0)
+        return material->GetCustomRenderQueue();
+    const Shader* shader = data->materialData != nullptr ? data->materialData->shader : nullptr;
+    const RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr ? runtime->GetQueue() : kQueueCallbackDefaultRenderQueue;
+}
+
 void InstallProjectorRendering()
 {
     SetProjectorRenderNodePreparation(&PrepareProjectorRenderNode);
+    SetQueueCallbackRenderQueue(&RenderProjectorNode, &ProjectorNodeRenderQueue);
 }
 
 namespace
@@ -258,6 +276,7 @@ void InstallAtStart(void*)
 void RemoveAtCleanup(void*)
 {
     SetProjectorRenderNodePreparation(nullptr);
+    SetQueueCallbackRenderQueue(&RenderProjectorNode, nullptr);
 }
 RegisterRuntimeInitializeAndCleanup s_ProjectorRenderingAtStart(&InstallAtStart, &RemoveAtCleanup, 1);
 } // namespace

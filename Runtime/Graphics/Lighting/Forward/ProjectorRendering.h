@@ -44,5 +44,9 @@ void RenderProjectorNode(const RenderNodeQueue& queue, uint32_t nodeIndex, void*
 // The node's release: drops the material data reference.
 void ReleaseProjectorNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 
-// Installs the preparation on the node extraction (done at start-up; tests call it).
+// The render queue the node draws at in the forward loop: its material's queue.
+int32_t ProjectorNodeRenderQueue(const RenderNodeQueue& queue, uint32_t nodeIndex);
+
+// Installs the preparation on the node extraction and the node's render queue on the forward
+// loop (done at start-up; tests call it).
 void InstallProjectorRendering();

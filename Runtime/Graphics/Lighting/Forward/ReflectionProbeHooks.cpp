@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Lighting/Forward/ReflectionProbeManager.h"
 #include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettingsHooks.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 
 namespace
@@ -13,6 +14,29 @@ void SetDefaultReflection(Object* cubemap, float intensity)
 {
     if (ReflectionProbeManager* manager = GetReflectionProbeManager())
         manager->SetDefaultReflection(dynamic_object_cast<Texture>(cubemap), intensity);
+}
+
+// Read while nodes are prepared, on jobs too: the probes' culled indices change only in the
+// manager's cull on the main thread, never while nodes are prepared.
+uint16_t AnchorProbeIndex(const Transform& anchor)
+{
+    const ReflectionProbeManager* manager = GetReflectionProbeManager();
+    if (manager == nullptr)
+        return 0xFFFF;
+    AABB bounds;
+    int32_t index = -1;
+    int32_t importance = -1;
+    // Only a probe on the anchor names an index; the anchor's position alone changes nothing here.
+    if (!manager->GetAnchorOverride(&anchor, AABB::zero, bounds, index, importance) || index < 0 || index >= 0xFFFF)
+        return 0xFFFF;
+    return uint16_t(index);
+}
+
+void SetAnchorHook(bool install)
+{
+    RendererProbeHooks hooks = SetRendererProbeHooks(RendererProbeHooks());
+    hooks.getAnchorProbeIndex = install ? &AnchorProbeIndex : nullptr;
+    SetRendererProbeHooks(hooks);
 }
 
 void InstallAtStart(void*)
@@ -52,6 +76,7 @@ void InstallReflectionProbeHooks()
     RenderSettingsHooks& settings = GetRenderSettingsHooks();
     settings.setDefaultReflection = &SetDefaultReflection;
     settings.isRenderingReflectionProbe = &ReflectionProbeManager::IsRenderingProbe;
+    SetAnchorHook(true);
 }
 
 void RemoveReflectionProbeHooks()
@@ -62,4 +87,5 @@ void RemoveReflectionProbeHooks()
     RenderSettingsHooks& settings = GetRenderSettingsHooks();
     settings.setDefaultReflection = nullptr;
     settings.isRenderingReflectionProbe = nullptr;
+    SetAnchorHook(false);
 }

@@ -10,10 +10,12 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Graphics/Camera/RenderLoops/PerObjectValueTarget.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Lighting/Forward/ReflectionProbeManager.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -315,6 +317,220 @@ TEST_F(ForwardShaderRenderLoopTest, AShaderWithoutAUsableSubShaderDrawsNothing)
     EXPECT_TRUE(s_Draws.empty());
     EXPECT_EQ(-1, m_Objects[0].subShaderIndex);
     EXPECT_EQ(std::vector<int>({10, 11}), s_Events);
+}
+
+// Callback nodes behind the renderers' nodes draw themselves at their render queue: before the
+// first object of a higher queue, the rest at the end of the loop's queue range (up to 2500 for
+// an opaque loop, 4999 for a transparent one), and not at all for a caller that allows none.
+std::vector<int32_t> s_CallbackQueues; // by node index
+
+void DrawCallbackNode(const RenderNodeQueue&, uint32_t node, void* context)
+{
+    EXPECT_NE(nullptr, context);
+    s_Draws.push_back("c" + std::to_string(node));
+}
+int32_t CallbackNodeQueue(const RenderNodeQueue&, uint32_t node)
+{
+    return node < s_CallbackQueues.size() ? s_CallbackQueues[node] : 0;
+}
+
+class ForwardLoopQueueCallbackTest : public ForwardShaderRenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardShaderRenderLoopTest::SetUp();
+        ASSERT_TRUE(SetQueueCallbackRenderQueue(&DrawCallbackNode, &CallbackNodeQueue));
+        s_CallbackQueues.clear();
+    }
+    void TearDown() override
+    {
+        SetQueueCallbackRenderQueue(&DrawCallbackNode, nullptr);
+        ForwardShaderRenderLoopTest::TearDown();
+    }
+    // After the objects' nodes: callback nodes at these queues, in this order.
+    void AddCallbackNodes(std::initializer_list<int32_t> queues, uint32_t kind = kForwardQueueCallbackKind)
+    {
+        for (int32_t queue : queues)
+        {
+            const int32_t index = m_Queue.AddNode();
+            RenderNode& node = m_Queue.GetNode(index);
+            node.m_RenderCallback = &DrawCallbackNode;
+            node.m_Flags = kind;
+            s_CallbackQueues.resize(size_t(index) + 1, 0);
+            s_CallbackQueues[size_t(index)] = queue;
+        }
+        m_Queue.SetExtraNodeCount(m_Queue.GetExtraNodeCount() + int32_t(queues.size()));
+    }
+};
+
+TEST_F(ForwardLoopQueueCallbackTest, CallbackNodesDrawAtTheirRenderQueue)
+{
+    Shader* shader = MakeShader({"ForwardBase"});
+    Material* first = MakeMaterial(shader);
+    Material* second = MakeMaterial(shader);
+    AddObject(first, 1, -1.0f, 2000);
+    AddObject(first, 1, -2.0f, 2000);
+    AddObject(second, 2, -1.0f, 2450);
+    // Nodes 3 to 7, given out of queue order: 2500 (3), 1000 (4), 3000 (5), 2000 (6), 2450 (7).
+    AddCallbackNodes({2500, 1000, 3000, 2000, 2450});
+
+    Render(true);
+    // 1000 and 2000 before the first objects (queue 2000), 2450 before the one of queue 2450,
+    // 2500 at the end; 3000 lies beyond the opaque range.
+    EXPECT_EQ(Draws({"c4", "c6", "b0,1", "c7", "s2", "c3"}), s_Draws);
+
+    // An empty transparent list still draws the callbacks of its range.
+    s_Draws.clear();
+    dynamic_array<RenderObjectData> none(kMemTempAlloc);
+    DoForwardShaderRenderLoop(m_Context, none, m_Results, false, false, false, 0);
+    EXPECT_EQ(Draws({"c5"}), s_Draws);
+}
+
+TEST_F(ForwardLoopQueueCallbackTest, NoCallbacksForOtherCallersOrKinds)
+{
+    Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    AddObject(material, 1, -1.0f, 2000);
+    AddCallbackNodes({1000});
+    AddCallbackNodes({1500}, 2); // another kind: not the forward loop's to draw
+
+    m_Context.m_CallerOptions = 1;
+    Render(true);
+    EXPECT_EQ(Draws({"s0"}), s_Draws);
+
+    s_Draws.clear();
+    m_Context.m_CallerOptions = 0;
+    m_Objects[0].subShaderIndex = -1;
+    Render(true);
+    EXPECT_EQ(Draws({"c1", "s0"}), s_Draws);
+}
+
+// Jobs that start past a queue change pick up the callbacks where the earlier items left them:
+// each callback draws once, in the same place as with one job.
+TEST_F(ForwardLoopQueueCallbackTest, SeveralJobsDrawEachCallbackOnceInTheSamePlace)
+{
+    Shader* shader = MakeShader({"ForwardBase"});
+    Material* materials[] = {MakeMaterial(shader), MakeMaterial(shader), MakeMaterial(shader)};
+    for (int i = 0; i < 8; ++i)
+        AddObject(materials[i / 3], uint32_t(i / 3 + 1), -float(i), int16_t(2000 + 100 * (i / 3)));
+    AddCallbackNodes({2050, 2100, 2150, 2250, 2400});
+    Render(true);
+    const Draws oneJob = s_Draws;
+    EXPECT_EQ(Draws({"b0,1,2", "c8", "c9", "b3,4,5", "c10", "b6,7", "c11", "c12"}), oneJob);
+
+    s_Draws.clear();
+    m_Device.jobCount = 4;
+    m_Device.minItemsPerJob = 2;
+    for (RenderObjectData& object : m_Objects)
+        object.subShaderIndex = -1;
+    Render(true);
+    EXPECT_EQ(std::vector<int>({1, 3}), m_Device.executedJobCounts);
+    EXPECT_EQ(oneJob, s_Draws);
+}
+
+// The loop gives each object the blend of the reflection probes around it, from the camera's copy
+// of the culled probes.
+class ForwardLoopReflectionProbeTest : public ForwardShaderRenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardShaderRenderLoopTest::SetUp();
+        m_Shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
+        m_Shared->m_HasReflectionProbes = true;
+        ReflectionProbeCullResults& probes = m_Shared->m_ReflectionProbes;
+        // Probe 0 spans x from -10 to -0.5, probe 1 from -0.5 to 10; both 20 high and deep.
+        const Vector3f centers[2] = {Vector3f(-5.25f, 0.0f, 0.0f), Vector3f(4.75f, 0.0f, 0.0f)};
+        const float halfWidths[2] = {4.75f, 5.25f};
+        for (int p = 0; p < 2; ++p)
+        {
+            probes.bounds.push_back({centers[p], Vector3f(halfWidths[p], 10.0f, 10.0f)});
+            ProbeCullData data;
+            data.textureID = 100 + p;
+            data.decodeValues = Vector4f(float(p + 1), 1.0f, 0.0f, 0.0f);
+            data.localToWorld.SetTranslate(centers[p]);
+            data.importance = 1;
+            probes.data.push_back(data);
+        }
+        for (ProbeBlendEntry& entry : probes.defaultBlend.entries)
+        {
+            entry.extents = Vector3f(1e30f, 1e30f, 1e30f);
+            entry.textureID = 7;
+            entry.decodeValues = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
+        }
+        m_Context.m_SharedData = m_Shared;
+    }
+    void TearDown() override
+    {
+        m_Context.m_SharedData = nullptr;
+        m_Shared->Release();
+        ForwardShaderRenderLoopTest::TearDown();
+    }
+    const Vector4f& Vector(int index) { return m_Device.GetBuiltinState().vectors[index]; }
+    int32_t Cubemap(int index) { return m_Device.GetBuiltinState().textures[index].texture; }
+
+    CullResultsSharedData* m_Shared = nullptr;
+};
+
+TEST_F(ForwardLoopReflectionProbeTest, AnObjectBetweenTwoProbesGetsTheirBlend)
+{
+    // The renderer's box: the unit cube about the origin (volume 8). It overlaps probe 0 over
+    // x -1 to -0.5 (volume 2) and probe 1 over -0.5 to 1 (volume 6): equal importance, so the
+    // larger overlap first; neither box holds the other, so the weight is 6 / (6 + 2).
+    const struct
+    {
+        const char* what;
+        uint32_t usage;
+        uint16_t anchor;
+        int32_t firstCubemap;
+        int32_t secondCubemap;
+        float weight;
+        float firstDecode;
+    } cases[] = {
+        {"blended", kReflectionProbeUsageBlendProbes, 0xFFFF, 101, 100, 0.75f, 2.0f},
+        {"anchored to probe 0", kReflectionProbeUsageBlendProbes, 0, 100, 7, 1.0f, 1.0f},
+        {"probes off: the default", kReflectionProbeUsageOff, 0xFFFF, 7, 7, 0.0f, 0.5f},
+    };
+    Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    AddObject(material, 1, -1.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RenderNode& node = m_Queue.GetNode(0);
+        node.m_WorldBounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        node.m_RendererFlags = c.usage << 14;
+        node.m_ReflectionProbeIndex = c.anchor;
+        m_Objects[0].subShaderIndex = -1;
+        s_Draws.clear();
+        Render(true);
+        EXPECT_EQ(Draws({"s0"}), s_Draws);
+        EXPECT_EQ(c.firstCubemap, Cubemap(kBuiltinTexSpecCube0));
+        EXPECT_EQ(c.secondCubemap, Cubemap(kBuiltinTexSpecCube1));
+        // The weight rides in the first box minimum's w.
+        EXPECT_FLOAT_EQ(c.weight, Vector(kBuiltinVecSpecCube0HDR + 2).w);
+        EXPECT_FLOAT_EQ(c.firstDecode, Vector(kBuiltinVecSpecCube0HDR).x);
+    }
+}
+
+// Two objects, one in each probe's box, each drawn with its own probe.
+TEST_F(ForwardLoopReflectionProbeTest, EachObjectDrawsWithItsOwnProbes)
+{
+    static std::vector<int32_t> s_Cubemaps;
+    s_Cubemaps.clear();
+    Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    AddObject(material, 1, -1.0f);
+    AddObject(material, 1, -2.0f);
+    for (int i = 0; i < 2; ++i)
+    {
+        RenderNode& node = m_Queue.GetNode(i);
+        node.m_WorldBounds = AABB(Vector3f(i == 0 ? -5.0f : 5.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        node.m_RendererFlags = kReflectionProbeUsageBlendProbes << 14;
+        node.m_DrawCallback = [](const RenderNodeQueue&, uint32_t, int, int32_t)
+        { s_Cubemaps.push_back(GetGfxDevice().GetBuiltinState().textures[kBuiltinTexSpecCube0].texture); };
+    }
+    Render(true);
+    // Different probe values break the batch: each node drawn alone with its probe.
+    EXPECT_EQ(std::vector<int32_t>({100, 101}), s_Cubemaps);
 }
 
 class ForwardPassFilterTest : public ::testing::Test

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Lighting/Forward/ReflectionProbeHooks.h"
 #include "Runtime/Graphics/Lighting/Forward/ReflectionProbeManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -393,6 +394,39 @@ TEST_F(ReflectionProbeManagerTest, RendererBlendReadsTheNodesUsageAndAnchor)
     ReflectionProbeManager::GetRendererBlend(snapshot, node, snapshot.defaultBlend, blend);
     EXPECT_EQ(blend.entries[0].textureID, 101);
     EXPECT_EQ(blend.weight, 1.0f);
+}
+
+// A renderer's probe anchor names a probe when the anchor's game object carries a culled cube
+// probe: the node then holds that probe's culled index. A card probe, or no probe, names none.
+TEST_F(ReflectionProbeManagerTest, AnAnchorCarryingACubeProbeNamesItsCulledIndex)
+{
+    const RendererProbeHooks original = SetRendererProbeHooks(RendererProbeHooks());
+    SetRendererProbeHooks(original);
+    InstallReflectionProbeHooks();
+    const RendererProbeHooks hooks = SetRendererProbeHooks(original);
+    SetRendererProbeHooks(hooks);
+    ASSERT_NE(nullptr, hooks.getAnchorProbeIndex);
+    auto anchorOf = [](const ReflectionProbe* probe) -> const Transform&
+    {
+        return *static_cast<const Transform*>(
+            probe->GetGameObjectPtr()->FindComponentOfType(Transform::GetClassTypeRecord()));
+    };
+
+    NewProbe(Vector3f(0.0f, 0.0f, 0.0f));
+    ReflectionProbe* second = NewProbe(Vector3f(5.0f, 0.0f, 0.0f));
+    ReflectionProbe* card = NewProbe(Vector3f(9.0f, 0.0f, 0.0f));
+    card->m_Type = kReflectionProbeCard;
+    ReflectionProbe* unculled = NewProbe(Vector3f(12.0f, 0.0f, 0.0f));
+    Manager().RemoveProbe(*unculled);
+    Manager().Cull();
+    // Neither a probe nor culled: a plain game object's transform.
+    unculled->m_CulledIndex = -1;
+
+    EXPECT_EQ(1, hooks.getAnchorProbeIndex(anchorOf(second)));
+    EXPECT_EQ(0xFFFF, hooks.getAnchorProbeIndex(anchorOf(card)));
+    EXPECT_EQ(0xFFFF, hooks.getAnchorProbeIndex(anchorOf(unculled)));
+    RemoveReflectionProbeHooks();
+    EXPECT_EQ(nullptr, SetRendererProbeHooks(original).getAnchorProbeIndex);
 }
 
 // One face per frame: eight requests, the first face on the next update, the finish with the
