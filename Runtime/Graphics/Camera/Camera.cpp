@@ -117,13 +117,18 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     std::fill(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, 0.0f);
     GetCameraHooks().GetTransparencySort(m_TransparencySortMode, m_TransparencySortAxis);
     if (s_AllCameras != nullptr)
+    {
         s_AllCameras->push_back(this);
+        m_InAllCameras = true;
+    }
 }
 
 Camera::~Camera()
 {
-    // A camera destroyed without the clean-up step (never loaded into a scene) still leaves the list.
-    RemoveFromAllCameras(this);
+    // A camera destroyed without the clean-up step (never loaded into a scene) still leaves the list;
+    // that happens on the thread that made it. Every other camera left the list in its clean-up.
+    if (m_InAllCameras)
+        RemoveFromAllCameras(this);
     EngineDelete(m_ImageFilters, GetMemoryLabel());
     DestroyShadowMapCache(m_ShadowMapCache);
 }
@@ -184,7 +189,9 @@ void Camera::CleanupBeforeDestroy()
 {
     ReleaseFrameResources(nullptr);
     RemoveCameraCommandBuffers(GetInstanceID());
-    RemoveFromAllCameras(this);
+    if (m_InAllCameras)
+        RemoveFromAllCameras(this);
+    m_InAllCameras = false;
     if (CameraDataMap* map = GetCameraDataMap())
         map->Remove(GetInstanceID());
     Behaviour::CleanupBeforeDestroy();

@@ -426,6 +426,9 @@ private:
     bool m_KeepTarget;
     bool m_IsStandaloneRendering;
     bool m_IsCulling;
+    // In the list of every camera (main thread only). The clean-up takes the camera out, so that its
+    // destructor, which runs on the batch-delete thread, does not touch the list.
+    bool m_InAllCameras = false;
     uint8_t m_NonJitteredProjectionSet;
     uint8_t m_TransparentUsesProjection;
     RenderTexture* m_CurrentTargetTexture;

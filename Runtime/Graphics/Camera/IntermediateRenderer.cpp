@@ -20,7 +20,6 @@ IntermediateRenderer::IntermediateRenderer(uint32_t rendererType)
 
 IntermediateRenderer::~IntermediateRenderer()
 {
-    m_Data.m_Flags &= ~kRendererVisible;
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     m_SharedData = nullptr;

@@ -42,7 +42,7 @@ enum RendererFlagBits : uint32_t
     kRendererReceiveShadows = 1u << 8,
     kRendererMotionVectorShift = 10,
     kRendererMotionVectorMask = 3u << kRendererMotionVectorShift,
-    kRendererVisible = 1u << 12,
+    // Bit 12 is free: whether a renderer component is visible is the component's own state.
     kRendererFixedLightProbe = 1u << 13,
     kRendererReflectionProbeShift = 14,
     kRendererReflectionProbeMask = 3u << kRendererReflectionProbeShift,

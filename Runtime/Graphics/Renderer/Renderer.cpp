@@ -111,7 +111,7 @@ void RefreshRendererSortingGroup(Renderer& renderer)
 
 Renderer::Renderer(uint32_t rendererType, MemoryLabel label, ObjectCreationMode mode)
     : Orvix::Component(label, mode), BaseRenderer(rendererType), m_Materials(label), m_SceneHandle(-1),
-      m_LODGroup(nullptr), m_Enabled(1), m_SceneFlag(1), m_SortingLayerID(0), m_SortingOrder(0), m_SortingLayer(0)
+      m_LODGroup(nullptr), m_Enabled(1), m_SceneFlag(1), m_Visible(0), m_SortingLayerID(0), m_SortingOrder(0), m_SortingLayer(0)
 {
     SetFlagBits(kRendererReflectionProbeMask, kRendererReflectionProbeShift, 1);
     SetFlagBits(kRendererLightProbeMask, kRendererLightProbeShift, kLightProbeUsageBlendProbes);
@@ -202,7 +202,7 @@ Transform* Renderer::GetProbeAnchorTransform() const
 
 void Renderer::BecameVisible()
 {
-    m_Data.m_Flags |= kRendererVisible;
+    m_Visible = 1;
     Object::InvokeEventCallbacks(this, kEventBecameVisible);
     MessageData data;
     SendMessage(kBecameVisibleMessage, data);
@@ -210,7 +210,7 @@ void Renderer::BecameVisible()
 
 void Renderer::BecameInvisible()
 {
-    m_Data.m_Flags &= ~kRendererVisible;
+    m_Visible = 0;
     MessageData data;
     SendMessage(kBecameInvisibleMessage, data);
     Object::InvokeEventCallbacks(this, kEventBecameInvisible);
@@ -293,11 +293,11 @@ void Renderer::RemoveFromScene()
     if (RendererUpdateManager* manager = RendererUpdateManager::Get())
         manager->StopTracking(*this);
 
-    const uint32_t flags = m_Data.m_Flags;
+    const bool wasVisible = m_Visible != 0;
     if (RendererRegistry* registry = GetRendererRegistry())
         registry->RemoveRenderer(m_SceneHandle);
     m_SceneHandle = -1;
-    if ((flags & kRendererVisible) != 0)
+    if (wasVisible)
         BecameInvisible();
 
     if (GameObject* gameObject = GetGameObjectPtr())

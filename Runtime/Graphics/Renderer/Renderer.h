@@ -93,7 +93,7 @@ public:
     void AddToScene();
     void RemoveFromScene();
     void RefreshSceneState();
-    bool IsVisibleInScene() const { return (m_Data.m_Flags & kRendererVisible) != 0; }
+    bool IsVisibleInScene() const { return m_Visible != 0; }
     // Message handlers: the node's layer and scene culling mask follow the game object's.
     void OnLayersChanged();
     void OnCullSceneChanged();
@@ -175,6 +175,10 @@ protected:
     LODGroup* m_LODGroup;
     uint8_t m_Enabled;
     uint8_t m_SceneFlag;
+    // Set and cleared on the main thread by the registry's visibility notices. Not a bit of the
+    // flags word: the visible lists' listeners run while the culling jobs still read the renderer
+    // type from that word.
+    uint8_t m_Visible;
     int32_t m_SortingLayerID;
     int16_t m_SortingOrder;
     int16_t m_SortingLayer;

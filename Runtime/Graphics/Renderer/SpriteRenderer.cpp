@@ -78,7 +78,10 @@ void InsertNinePatchRenderData(SpriteRenderData* data)
 
 void RemoveNinePatchRenderData(SpriteRenderData* data)
 {
-    dynamic_array<SpriteRenderData*>& registry = NinePatchRegistry();
+    // Nothing to leave once the class has been cleaned up.
+    if (s_NinePatchRegistry == nullptr)
+        return;
+    dynamic_array<SpriteRenderData*>& registry = *s_NinePatchRegistry;
     auto it = std::find(registry.begin(), registry.end(), data);
     if (it == registry.end())
         return;
@@ -101,6 +104,8 @@ SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode)
 
 SpriteRenderer::~SpriteRenderer()
 {
+    // Only a renderer that was never cleaned up still has its nine-patch record here; it is
+    // destroyed on the thread that made it.
     if (m_NinePatchData != nullptr)
     {
         RemoveNinePatchRenderData(m_NinePatchData);
@@ -157,6 +162,11 @@ void SpriteRenderer::CleanupBeforeDestroy()
     Renderer::CleanupBeforeDestroy();
     // The job holds its own reference on the geometry it writes and ends by itself.
     m_NinePatchFence = JobFence();
+    // The destructor runs on the batch-delete thread: the record leaves the main thread's registry
+    // and gives its device buffers back here.
+    RemoveNinePatchRenderData(m_NinePatchData);
+    delete m_NinePatchData;
+    m_NinePatchData = nullptr;
 }
 
 void SpriteRenderer::CompleteNinePatchJob()

@@ -2,11 +2,13 @@
 // camera's place in the camera list and the render manager.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Graphics/Camera/CameraRenderManagerHooks.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Objects/Registry/BatchDelete.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
@@ -225,6 +227,36 @@ TEST_F(CameraComponentTest, CamerasJoinTheCameraListAndLeaveItOnDestruction)
     // The last camera takes the removed one's place.
     EXPECT_EQ(GetAllCameras()[before], third);
     EXPECT_EQ(GetAllCameras()[before + 1], second);
+}
+
+// Batches of cameras are destroyed as the player destroys objects: each batch leaves the list on the
+// main thread while the batch-delete thread runs the destructors of the batch before it. The cameras
+// kept are the list's only change, whatever the two threads' timing.
+TEST_F(CameraComponentTest, CamerasLeaveTheListWhileTheBatchDeleteThreadDestroysOthers)
+{
+    const size_t before = GetAllCameras().size();
+    std::vector<Camera*> kept;
+    std::vector<int32_t> destroyed;
+    for (int i = 0; i < 200; ++i)
+    {
+        Camera* camera = NewCamera();
+        if (i % 10 == 0)
+            kept.push_back(camera);
+        else
+            destroyed.push_back(camera->GetInstanceID());
+    }
+    StartBatchDeleteThread();
+    for (size_t first = 0; first < destroyed.size(); first += 6)
+        BatchDeleteObjectsByInstanceID(destroyed.data() + first, std::min<size_t>(6, destroyed.size() - first));
+    StopBatchDeleteThread();
+
+    const dynamic_array<Camera*>& cameras = GetAllCameras();
+    ASSERT_EQ(cameras.size(), before + kept.size());
+    for (Camera* camera : kept)
+        EXPECT_NE(std::find(cameras.begin(), cameras.end(), camera), cameras.end());
+    for (Camera* camera : kept)
+        Destroy(camera);
+    EXPECT_EQ(GetAllCameras().size(), before);
 }
 
 TEST_F(CameraComponentTest, EnabledCamerasOfActiveObjectsAreInTheRenderManager)

@@ -1,14 +1,18 @@
 // The renderer component: sort keys, sorting layers, sub-mesh indices, the material list, scene
 // membership with its per-game-object counts and visibility messages, transform tracking through
 // the update manager, and the property block.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Renderer/Tests/RendererTestSupport.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
@@ -202,6 +206,55 @@ TEST_F(RendererComponentTest, ListenersHearVisibleBeforeTheMessageAndInvisibleAf
     Object::RemoveEventCallback(renderer, listener, nullptr);
     order = nullptr;
     Destroy(&renderer->GetGameObject());
+}
+
+void NoVisibilityCallback(ISceneRenderer* const*, int32_t, const CameraCullingParameters&, const Matrix4x4f&) {}
+
+// A camera's cull tells the renderers they became visible (the visible lists' listeners) while the
+// jobs that build the per-type visible lists still read each renderer's type, as the camera does.
+// Every renderer is seen, told once and listed under its type, whatever the jobs' timing.
+TEST_F(RendererComponentTest, BecomingVisibleWhileTheListJobsReadTheTypesConcurrently)
+{
+    // Three blocks of the visible-list jobs (at least 500 indices each).
+    const int kCount = 1500;
+    std::vector<TestRenderer*> renderers;
+    for (int i = 0; i < kCount; ++i)
+        renderers.push_back(NewRendererOnGameObject(Vector3f(float(i), 0.0f, 0.0f)));
+    GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
+    callbacks.rendererVisibility[TestRenderer::kTestRendererType].Register(&NoVisibilityCallback);
+    RendererRegistry* registry = GetRendererRegistry();
+    ASSERT_NE(registry, nullptr);
+    ASSERT_EQ(registry->GetNodeCount(), size_t(kCount));
+    s_Messages.clear();
+
+    size_t listed = 0;
+    RunWithJobWorkers(3,
+                      [&]
+                      {
+                          CullResults results;
+                          // Masks only: every layer, the default scene.
+                          results.m_RendererCullingParameters.m_LayerCullingMask = ~0u;
+                          results.m_RendererCullingParameters.m_SceneCullingMask = kSceneNodeDefaultSceneMask;
+                          results.m_Scene.m_Lists[0] = RendererCullingList{
+                              registry->GetNodes(), registry->GetBounds(), int(registry->GetStaticCount())};
+                          results.m_Scene.m_Lists[1] = RendererCullingList{registry->GetDynamicNodes(),
+                                                                           registry->GetDynamicBounds(),
+                                                                           int(registry->GetDynamicCount())};
+                          results.ScheduleSceneCulling();
+                          results.ScheduleVisibilityLists();
+                          results.CompleteSceneCulling();
+                          callbacks.visibleLists.Invoke(results.GetVisibleIndices(0), results.GetVisibleCount(0),
+                                                        results.GetVisibleIndices(1), results.GetVisibleCount(1));
+                          results.CompleteVisibilityLists();
+                          listed = results.m_VisibleByType[TestRenderer::kTestRendererType].size();
+                      });
+    EXPECT_EQ(listed, size_t(kCount));
+    EXPECT_EQ(std::count(s_Messages.begin(), s_Messages.end(), "OnBecameVisible"), kCount);
+    EXPECT_TRUE(std::all_of(renderers.begin(), renderers.end(),
+                            [](const TestRenderer* renderer) { return renderer->IsVisibleInScene(); }));
+    callbacks.rendererVisibility[TestRenderer::kTestRendererType].Unregister(&NoVisibilityCallback);
+    for (TestRenderer* renderer : renderers)
+        Destroy(&renderer->GetGameObject());
 }
 
 TEST_F(RendererComponentTest, GameObjectCountsRenderersInTheSceneAndHearsReparentingMeanwhile)

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Registry/BatchDelete.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
@@ -248,6 +250,56 @@ TEST_F(SpriteRendererTest, EachRendererListsItsOwnNinePatchRecordUntilItGoes)
     EXPECT_EQ(GetNinePatchRenderDataCount(), before + 1);
     DestroyAll(renderer, {});
     EXPECT_EQ(GetNinePatchRenderDataCount(), before);
+}
+
+size_t DeviceBufferCount(const GfxDevice& device)
+{
+    size_t count = 0;
+    const GfxListLink& head = device.GetBufferListHead();
+    for (const GfxListLink* link = head.next; link != nullptr && link != &head; link = link->next)
+        ++count;
+    return count;
+}
+
+// Destroyed objects are cleaned up on the main thread and freed on the batch-delete thread, as the
+// player destroys them. The renderers' nine-patch records leave the registry and give their device
+// buffers back in the clean-up: the main thread goes on making and deleting buffers of its own while
+// the thread frees the renderers destroyed before.
+TEST_F(SpriteRendererTest, NinePatchRecordsLeaveInTheCleanUpWhileTheBatchDeleteThreadFreesTheRenderers)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    const size_t records = GetNinePatchRenderDataCount();
+    const size_t buffers = DeviceBufferCount(device);
+    std::vector<SpriteRenderer*> renderers;
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 24; ++i)
+    {
+        SpriteRenderer* renderer = NewRenderer();
+        Sprite* sprite = NewSprite(32.0f, 32.0f);
+        renderer->SetSprite(sprite->GetInstanceID());
+        renderer->SetDrawMode(kSpriteRendererDrawNinePatch);
+        renderer->SetSize(Vector2f(2.0f, 2.0f));
+        ASSERT_TRUE(renderer->PrepareForRendering());
+        renderers.push_back(renderer);
+        sprites.push_back(sprite);
+    }
+    EXPECT_EQ(GetNinePatchRenderDataCount(), records + renderers.size());
+    ASSERT_GE(DeviceBufferCount(device), buffers + 2 * renderers.size()) << "a vertex and an index buffer each";
+
+    StartBatchDeleteThread();
+    GfxBufferDesc desc;
+    desc.size = 64;
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        DestroyObjectImmediate(&renderers[i]->GetGameObject(), true);
+        DestroyObjectImmediate(sprites[i], true);
+        device.DeleteBuffer(device.CreateBuffer(desc, nullptr, 0));
+    }
+    StopBatchDeleteThread();
+    EXPECT_EQ(GetNinePatchRenderDataCount(), records);
+    EXPECT_EQ(DeviceBufferCount(device), buffers);
+    SetGfxDevice(nullptr);
 }
 
 // The nine-patch and tiled meshes are written by a job that holds its own reference on the mesh, so
