@@ -171,13 +171,20 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
     }
 }
 
-// Light halos draw with the built-in halo shader of the extra resources.
-void SetBuiltinHaloShader(GraphicsSettings& settings, DemoFile& file)
+// The graphics settings' built-in shaders, all in the extra resources: the light halos, the two
+// deferred passes and the screen-space shadow collector.
+void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
 {
     const int32_t extraFile = file.AddExternal(kExtraResourcesReference);
-    for (const BuiltinShaderAsset& asset : BuiltinShaders())
-        if (asset.shader.name == "Hidden/Internal-Halo")
-            settings.m_LightHalo.m_Shader = PPtr<Shader>(s_FileReferences->Add(extraFile, asset.localID));
+    const std::pair<const char*, BuiltinShaderSettings*> named[] = {
+        {"Hidden/Internal-Halo", &settings.m_LightHalo},
+        {"Hidden/Internal-DeferredShading", &settings.m_Deferred},
+        {"Hidden/Internal-DeferredReflections", &settings.m_DeferredReflections},
+        {"Hidden/Internal-ScreenSpaceShadows", &settings.m_ScreenSpaceShadows}};
+    for (const auto& [name, setting] : named)
+        for (const BuiltinShaderAsset& asset : BuiltinShaders())
+            if (asset.shader.name == name)
+                setting->m_Shader = PPtr<Shader>(s_FileReferences->Add(extraFile, asset.localID));
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1, except the
@@ -202,7 +209,7 @@ bool WriteGlobalManagers(const std::string& path, bool withStressScene)
         if (slot == kScriptMapperSlot)
             AddBuiltinShaderNames(static_cast<ScriptMapper&>(*manager), file);
         if (slot == kGraphicsSettingsSlot)
-            SetBuiltinHaloShader(static_cast<GraphicsSettings&>(*manager), file);
+            SetBuiltinShaders(static_cast<GraphicsSettings&>(*manager), file);
         file.Add(manager, slot + 1);
     }
     return file.Write(path);
