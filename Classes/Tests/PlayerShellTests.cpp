@@ -168,7 +168,9 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the built-in shaders gained the deferred passes and the screen-space shadow collector
+    // Last moved when the built-in shaders gained the lit "Lit/Diffuse" of the builder's shadows scene: one
+    // more name in the shader lookup table; before that when the built-in shaders gained the deferred passes
+    // and the screen-space shadow collector
     // ("Hidden/Internal-DeferredShading", "Hidden/Internal-DeferredReflections",
     // "Hidden/Internal-ScreenSpaceShadows"): three more names in the shader lookup table, and the graphics
     // settings now name them as their deferred, deferred-reflections and screen-space shadows shaders; before
@@ -224,7 +226,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "0fe06e4289e13cb8";
+    const std::string pinned = "43fb2041863a132b";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderList.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
 
 namespace
 {
@@ -124,6 +125,7 @@ const BuiltinShaderTraits kBuiltinShaders[] = {
      false, false},
     {"Hidden/Internal-ScreenSpaceShadows", kBuiltinShaderExtraResources, 26, "Internal-ScreenSpaceShadows.shader",
      false, false},
+    {"Lit/Diffuse", kBuiltinShaderExtraResources, 27, "Lit-Diffuse.shader", true, false},
 };
 
 // The cube passes sample cubes at chosen levels, which GLSL ES 1.00 cannot.
@@ -155,6 +157,14 @@ SerializedShaderState DeferredPassState(const std::string& shader, size_t pass)
     return state;
 }
 
+// Opaque, in the light mode the loops look for: the lit shader's forward base pass, then its caster.
+SerializedShaderState LitPassState(size_t pass)
+{
+    SerializedShaderState state = OpaqueState();
+    state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(pass == 0 ? "ForwardBase" : "ShadowCaster");
+    return state;
+}
+
 SerializedShaderState PassState(const std::string& shader, size_t pass)
 {
     if (shader == "Hidden/Internal-Clear")
@@ -172,6 +182,8 @@ SerializedShaderState PassState(const std::string& shader, size_t pass)
         return BlendedState(kBlendOne, kBlendZero, kCompareAlways);
     if (IsDeferredPassShader(shader))
         return DeferredPassState(shader, pass);
+    if (shader == "Lit/Diffuse")
+        return LitPassState(pass);
     if (shader == "Hidden/Internal-StencilWrite")
     {
         SerializedShaderState state = BlendedState(kBlendOne, kBlendZero, kCompareAlways);
