@@ -168,7 +168,13 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the built-in shaders gained the cube passes ("Hidden/CubeBlend", "Hidden/CubeCopy",
+    // Last moved when the built-in shaders gained the lit "Lit/Diffuse" of the builder's shadows scene: one
+    // more name in the shader lookup table; before that when the built-in shaders gained the deferred passes
+    // and the screen-space shadow collector
+    // ("Hidden/Internal-DeferredShading", "Hidden/Internal-DeferredReflections",
+    // "Hidden/Internal-ScreenSpaceShadows"): three more names in the shader lookup table, and the graphics
+    // settings now name them as their deferred, deferred-reflections and screen-space shadows shaders; before
+    // that when the built-in shaders gained the cube passes ("Hidden/CubeBlend", "Hidden/CubeCopy",
     // "Hidden/CubeBlur"): three more names in the shader lookup table the demo data writes; before that when
     // the demo's first scene got its render targets: a corner camera and a camera
     // drawing into a 64 x 64 render texture (two game objects with a transform and a camera each),
@@ -220,7 +226,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "be4f65d662b57b4f";
+    const std::string pinned = "43fb2041863a132b";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -12,6 +12,8 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -25,6 +27,10 @@
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
+
+class Material;
+class MeshFilter;
+class MeshRenderer;
 
 namespace DemoAuthoring
 {
@@ -152,9 +158,24 @@ Shader* MakeExtraResourcesShader(DemoFile& file, const char* name, const char* u
 Mesh* MakePieceMesh(const char* name, const std::vector<Vector3f>& positions, const std::vector<int32_t>& triangles);
 // A rectangle of a texture as a sprite of that many pixels per unit, pivot in the centre.
 Sprite* MakeTextureSprite(const char* name, PPtr<Texture2D> texture, const Rectf& rect, float pixelsPerUnit);
-// An active game object at the position with its transform, then the component.
+// An active game object at the position with its transform, then the component; the second form
+// also turns it (a transform's values are taken when it joins its game object).
 GameObject* MakeSceneObject(const char* name, const Vector3f& position, const Vector3f& scale,
                             Orvix::Component& element, Transform*& transformOut);
+GameObject* MakeSceneObject(const char* name, const Vector3f& position, const Quaternionf& rotation,
+                            const Vector3f& scale, Orvix::Component& element, Transform*& transformOut);
+// What MakeMeshObject made besides the game object.
+struct MeshObjectParts
+{
+    Material* material = nullptr;
+    MeshFilter* filter = nullptr;
+    MeshRenderer* renderer = nullptr;
+    Transform* transform = nullptr;
+};
+// A game object at the position with a mesh filter showing the mesh and a mesh renderer drawing it
+// with a material of the shader, its "_Color" the colour.
+GameObject* MakeMeshObject(const char* name, Mesh* mesh, Shader& shader, const ColorRGBA& color,
+                           const Vector3f& position, const Vector3f& scale, MeshObjectParts& parts);
 // Components set up detached, put in the game object's list without the awakening an addition brings.
 void AttachDetached(DemoFile& file, GameObject& gameObject,
                     std::initializer_list<std::pair<Orvix::Component*, int64_t>> components);

@@ -1,6 +1,7 @@
 // Authoring of the demo bundle.
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
 
 #include <sys/stat.h>
@@ -130,7 +131,8 @@ const char kGlobalManagerAssets[] = "globalgamemanagers.assets";
 const int64_t kSplashBackgroundLocalID = 2;
 const int kSplashBackgroundSize = 64;
 
-void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID, bool withStressScene)
+void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID, bool withStressScene,
+                       bool withShadowsScene)
 {
     if (slot == kPlayerSettingsSlot)
     {
@@ -158,6 +160,8 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
         build.scenes.push_back(core::string(kDemoFirstScenePath));
         if (withStressScene)
             build.scenes.push_back(core::string(kDemoStressScenePath));
+        if (withShadowsScene)
+            build.scenes.push_back(core::string(kDemoShadowsScenePath));
         build.m_Version = kEngineVersionString;
         // A device build's order: OpenGL ES 3 where it can be made, else OpenGL ES 2, else Metal.
         // A list holding only OpenGL ES 2 keeps the player on it.
@@ -171,20 +175,27 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
     }
 }
 
-// Light halos draw with the built-in halo shader of the extra resources.
-void SetBuiltinHaloShader(GraphicsSettings& settings, DemoFile& file)
+// The graphics settings' built-in shaders, all in the extra resources: the light halos, the two
+// deferred passes and the screen-space shadow collector.
+void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
 {
     const int32_t extraFile = file.AddExternal(kExtraResourcesReference);
-    for (const BuiltinShaderAsset& asset : BuiltinShaders())
-        if (asset.shader.name == "Hidden/Internal-Halo")
-            settings.m_LightHalo.m_Shader = PPtr<Shader>(s_FileReferences->Add(extraFile, asset.localID));
+    const std::pair<const char*, BuiltinShaderSettings*> named[] = {
+        {"Hidden/Internal-Halo", &settings.m_LightHalo},
+        {"Hidden/Internal-DeferredShading", &settings.m_Deferred},
+        {"Hidden/Internal-DeferredReflections", &settings.m_DeferredReflections},
+        {"Hidden/Internal-ScreenSpaceShadows", &settings.m_ScreenSpaceShadows}};
+    for (const auto& [name, setting] : named)
+        for (const BuiltinShaderAsset& asset : BuiltinShaders())
+            if (asset.shader.name == name)
+                setting->m_Shader = PPtr<Shader>(s_FileReferences->Add(extraFile, asset.localID));
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1, except the
 // scripting manager: the demo has no managed assemblies, and a scripting manager without them
 // only reports, at every start, each engine class it cannot find. The shader list names the
 // built-in shaders in their resource files.
-bool WriteGlobalManagers(const std::string& path, bool withStressScene)
+bool WriteGlobalManagers(const std::string& path, bool withStressScene, bool withShadowsScene)
 {
     DemoFile file;
     const int32_t assetsFile = file.AddExternal(kGlobalManagerAssets);
@@ -198,11 +209,11 @@ bool WriteGlobalManagers(const std::string& path, bool withStressScene)
         if (manager == nullptr)
             continue;
         manager->SetDefaultValues();
-        ApplyDemoSettings(slot, *manager, splashBackgroundID, withStressScene);
+        ApplyDemoSettings(slot, *manager, splashBackgroundID, withStressScene, withShadowsScene);
         if (slot == kScriptMapperSlot)
             AddBuiltinShaderNames(static_cast<ScriptMapper&>(*manager), file);
         if (slot == kGraphicsSettingsSlot)
-            SetBuiltinHaloShader(static_cast<GraphicsSettings&>(*manager), file);
+            SetBuiltinShaders(static_cast<GraphicsSettings&>(*manager), file);
         file.Add(manager, slot + 1);
     }
     return file.Write(path);
@@ -348,16 +359,44 @@ struct PieceIDs
 GameObject* MakeSceneObject(const char* name, const Vector3f& position, const Vector3f& scale,
                             Orvix::Component& element, Transform*& transformOut)
 {
+    return MakeSceneObject(name, position, Quaternionf::identity, scale, element, transformOut);
+}
+
+GameObject* MakeSceneObject(const char* name, const Vector3f& position, const Quaternionf& rotation,
+                            const Vector3f& scale, Orvix::Component& element, Transform*& transformOut)
+{
     GameObject* gameObject = Produce<GameObject>();
     gameObject->SetDefaultValues();
     gameObject->SetName(name);
     gameObject->SetSelfActiveForLoading(true);
     Transform* transform = Produce<Transform>();
     transform->SetDefaultValues();
-    transform->SetStagingValues(position, Quaternionf::identity, scale);
+    transform->SetStagingValues(position, rotation, scale);
     gameObject->AddComponentInternal(transform);
     gameObject->AddComponentInternal(&element);
     transformOut = transform;
+    return gameObject;
+}
+
+// A game object at the position with a mesh filter showing the mesh and a mesh renderer drawing it
+// with a material of the shader, its "_Color" the colour; the parts are handed back for writing.
+GameObject* MakeMeshObject(const char* name, Mesh* mesh, Shader& shader, const ColorRGBA& color,
+                           const Vector3f& position, const Vector3f& scale, MeshObjectParts& parts)
+{
+    parts.material = Material::CreateMaterial(&shader, 0);
+    parts.material->SetName(name);
+    FastPropertyName colorName;
+    colorName.Init("_Color");
+    parts.material->SetColor(colorName, color);
+    parts.filter = Produce<MeshFilter>();
+    parts.filter->SetDefaultValues();
+    GameObject* gameObject = MakeSceneObject(name, position, scale, *parts.filter, parts.transform);
+    parts.filter->SetMeshPointer(mesh);
+    parts.renderer = Produce<MeshRenderer>();
+    parts.renderer->SetDefaultValues();
+    parts.renderer->SetMaterialCount(1);
+    parts.renderer->SetMaterialID(0, parts.material->GetInstanceID());
+    gameObject->AddComponentInternal(parts.renderer);
     return gameObject;
 }
 
@@ -371,22 +410,12 @@ typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
 void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
               const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {})
 {
-    Material* material = Material::CreateMaterial(&unlitColor, 0);
-    material->SetName(name);
-    FastPropertyName colorName;
-    colorName.Init("_Color");
-    material->SetColor(colorName, color);
-
-    MeshFilter* filter = Produce<MeshFilter>();
-    filter->SetDefaultValues();
-    Transform* transform = nullptr;
-    GameObject* gameObject = MakeSceneObject(name, position, Vector3f::one, *filter, transform);
-    filter->SetMeshPointer(mesh);
-    MeshRenderer* renderer = Produce<MeshRenderer>();
-    renderer->SetDefaultValues();
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterialID(0, material->GetInstanceID());
-    gameObject->AddComponentInternal(renderer);
+    MeshObjectParts parts;
+    GameObject* gameObject = MakeMeshObject(name, mesh, unlitColor, color, position, Vector3f::one, parts);
+    Material* material = parts.material;
+    MeshFilter* filter = parts.filter;
+    MeshRenderer* renderer = parts.renderer;
+    Transform* transform = parts.transform;
     for (const auto& extra : extras)
         gameObject->AddComponentToList(extra.first);
 
@@ -1306,23 +1335,29 @@ bool MakeFolder(const std::string& path)
     return false;
 }
 
-bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, bool withStressScene)
+bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, bool withStressScene,
+                      bool withShadowsScene)
 {
+    const int shadowsIndex = withStressScene ? 2 : 1;
+    const std::string shadowsLevel = "level" + std::to_string(shadowsIndex);
+    const std::string shadowsAssets = "sharedassets" + std::to_string(shadowsIndex) + ".assets";
     return MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
-           WriteGlobalManagers(data + "/globalgamemanagers", withStressScene) &&
+           WriteGlobalManagers(data + "/globalgamemanagers", withStressScene, withShadowsScene) &&
            WriteGlobalManagerAssets(data + "/" + kGlobalManagerAssets) && WriteFirstScene(data + "/level0") &&
            WritePreloadOnlyFile(data + "/sharedassets0.assets", "sharedassets0.assets") &&
            WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources") &&
            MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
            (!withStressScene || (WriteStressScene(data + "/level1") &&
-                                 WritePreloadOnlyFile(data + "/sharedassets1.assets", "sharedassets1.assets")));
+                                 WritePreloadOnlyFile(data + "/sharedassets1.assets", "sharedassets1.assets"))) &&
+           (!withShadowsScene || (WriteShadowsScene(data + "/" + shadowsLevel, shadowsIndex) &&
+                                  WritePreloadOnlyFile(data + "/" + shadowsAssets, shadowsAssets.c_str())));
 }
 } // namespace DemoAuthoring
 
 using namespace DemoAuthoring;
 
-bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene)
+bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene, bool withShadowsScene)
 {
     const std::string data = bundleFolder + "/Data";
     if (!MakeBuiltinShaderAssets(ENGINE_BUILTIN_SHADERS_DIR, BuiltinShaders()))
@@ -1330,7 +1365,7 @@ bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene)
     FileObjectReferences references;
     s_FileReferences = &references;
     ObjectPersistence* previous = SetObjectPersistence(&references);
-    const bool written = WriteBundleFiles(bundleFolder, data, withStressScene);
+    const bool written = WriteBundleFiles(bundleFolder, data, withStressScene, withShadowsScene);
     SetObjectPersistence(previous);
     s_FileReferences = nullptr;
     BuiltinShaders().clear();

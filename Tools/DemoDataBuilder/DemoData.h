@@ -6,9 +6,9 @@
 
 // Needs the classes registered and numbered and the manager type table filled. False (with the
 // reason printed) when a file could not be written. withStressScene adds the busy scene "stress" as
-// the build list's second scene, and its sorting layers to the tag manager; without it the bundle is
-// the first scene's alone.
-bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene = false);
+// the build list's second scene, and its sorting layers to the tag manager; withShadowsScene adds the
+// lit test scene "shadows" after them; without either the bundle is the first scene's alone.
+bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene = false, bool withShadowsScene = false);
 
 // The first scene's path in the demo build settings.
 extern const char kDemoFirstScenePath[];

@@ -1,4 +1,5 @@
-// Writes the demo bundle: DemoDataBuilder [-stress] BUNDLE_FOLDER ("-stress" adds the busy scene).
+// Writes the demo bundle: DemoDataBuilder [-stress] [-shadows] BUNDLE_FOLDER ("-stress" adds the busy
+// scene, "-shadows" the lit test scene).
 #include <cstdio>
 #include <cstring>
 
@@ -10,17 +11,27 @@
 
 int main(int argc, char** argv)
 {
-    const bool withStressScene = argc == 3 && strcmp(argv[1], "-stress") == 0;
-    if (argc != 2 + (withStressScene ? 1 : 0) || argv[argc - 1][0] == '-')
+    bool withStressScene = false, withShadowsScene = false;
+    int at = 1;
+    for (; at < argc - 1; ++at)
     {
-        fprintf(stderr, "usage: DemoDataBuilder [-stress] BUNDLE_FOLDER\n");
+        if (strcmp(argv[at], "-stress") == 0 && !withStressScene)
+            withStressScene = true;
+        else if (strcmp(argv[at], "-shadows") == 0 && !withShadowsScene)
+            withShadowsScene = true;
+        else
+            break;
+    }
+    if (argc < 2 || at != argc - 1 || argv[argc - 1][0] == '-')
+    {
+        fprintf(stderr, "usage: DemoDataBuilder [-stress] [-shadows] BUNDLE_FOLDER\n");
         return 64;
     }
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     RegisterAllClasses();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
     InitializeManagerTypeTable();
-    const bool written = WriteDemoBundle(argv[argc - 1], withStressScene);
+    const bool written = WriteDemoBundle(argv[argc - 1], withStressScene, withShadowsScene);
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
     return written ? 0 : 1;
 }

@@ -36,7 +36,7 @@ TEST_F(BuiltinShaderLinkTest, EveryTextLinksAsES100AndES300)
         GfxLogCapture log;
         ASSERT_TRUE(ReadBuiltinShaderList(Folder(), shaders)) << (log.Messages().empty() ? "" : log.Messages()[0]);
     }
-    ASSERT_EQ(shaders.size(), 17u);
+    ASSERT_EQ(shaders.size(), 21u);
     // Shaders that need GLSL ES 3.00 have no ES 2 programs to link.
     std::vector<BuiltinShaderAsset> assets;
     ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));

@@ -37,6 +37,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
+#include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/Authoring/ShaderAuthoring.h"
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
@@ -416,6 +417,44 @@ protected:
         return light;
     }
 
+    // A 0.5 grey wall three units wide at depth 4 drawn by the test's G-buffer pass (the view is 4.6
+    // wide there, so its edges show the background).
+    Material* MakeWall()
+    {
+        Shader* gbuffer = MakeES3OnlyShader("Test/GBufferWall", PassState(kLessEqual, true, "Deferred"), kGBufferPass);
+        if (gbuffer == nullptr)
+            return nullptr;
+        Material* wall = Material::CreateMaterial(gbuffer, 0);
+        m_Materials.push_back(wall);
+        FastPropertyName color;
+        color.Init("_Color");
+        wall->SetColor(color, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+        return wall;
+    }
+    void AddWallNode(Material* wall)
+    {
+        m_Shared->m_NodeQueue.Cleanup();
+        m_Entries.resize(1);
+        TestQuadRenderer renderer{Vector3f(0.0f, 0.0f, 4.0f), 3.0f, wall, false};
+        renderer.MakeNode(m_Shared->m_NodeQueue, m_Entries[0], *m_Geometry);
+    }
+    // The main light, 0.5 grey shining along (0.6, 0, 0.8), and a red point light of range 8 at the
+    // camera, whose sphere holds the camera (drawn inside out).
+    void AddSunAndLightAroundCamera()
+    {
+        ActiveLight& sun = AddLight(kLightDirectional, Vector3f::zero, 10.0f, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+        Matrix4x4f rotation = Matrix4x4f::identity;
+        // Forward axis (0.6, 0, 0.8): the third column of the light's local-to-world.
+        rotation[0] = 0.8f;
+        rotation[2] = -0.6f;
+        rotation[8] = 0.6f;
+        rotation[10] = 0.8f;
+        sun.light->m_LocalToWorld = rotation;
+        m_Lights.hasMainLight = 1;
+        ActiveLight& around = AddLight(kLightPoint, Vector3f(0, 0, 0), 8.0f, ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+        around.intersectsNear = 1;
+    }
+
     // One render of the nodes through the scene loop's deferred path, the targets recorded at the
     // camera events.
     void Render()
@@ -482,32 +521,13 @@ TEST_F(DeferredShadingMesaTest, WallThroughGBufferAndLightsOnlyWhereGeometryIs)
 {
     if (GetGraphicsCaps().maxRenderTargets < 4)
         GTEST_SKIP() << "fewer than four render targets";
-    Shader* gbuffer = MakeES3OnlyShader("Test/GBufferWall", PassState(kLessEqual, true, "Deferred"), kGBufferPass);
-    ASSERT_NE(gbuffer, nullptr);
-    Material* wall = Material::CreateMaterial(gbuffer, 0);
-    m_Materials.push_back(wall);
-    FastPropertyName color;
-    color.Init("_Color");
-    wall->SetColor(color, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
-
-    ActiveLight& sun = AddLight(kLightDirectional, Vector3f::zero, 10.0f, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
-    Matrix4x4f rotation = Matrix4x4f::identity;
-    // Forward axis (0.6, 0, 0.8): the third column of the light's local-to-world.
-    rotation[0] = 0.8f;
-    rotation[2] = -0.6f;
-    rotation[8] = 0.6f;
-    rotation[10] = 0.8f;
-    sun.light->m_LocalToWorld = rotation;
-    m_Lights.hasMainLight = 1;
-    ActiveLight& around = AddLight(kLightPoint, Vector3f(0, 0, 0), 8.0f, ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
-    around.intersectsNear = 1;
+    Material* wall = MakeWall();
+    ASSERT_NE(wall, nullptr);
+    AddSunAndLightAroundCamera();
     ActiveLight& spot = AddLight(kLightPoint, Vector3f(1.0f, 1.0f, 3.5f), 1.5f, ColorRGBA(0.0f, 1.0f, 0.0f, 1.0f));
     spot.screenRects[0] = Rectf(0.6f, 0.6f, 0.2f, 0.2f);
 
-    m_Shared->m_NodeQueue.Cleanup();
-    m_Entries.resize(1);
-    TestQuadRenderer renderer{Vector3f(0.0f, 0.0f, 4.0f), 3.0f, wall, false};
-    renderer.MakeNode(m_Shared->m_NodeQueue, m_Entries[0], *m_Geometry);
+    AddWallNode(wall);
 
     Render();
     // After the G-buffer (event 5) its first target holds the wall's albedo where the wall is.
@@ -538,4 +558,38 @@ TEST_F(DeferredShadingMesaTest, WallThroughGBufferAndLightsOnlyWhereGeometryIs)
     ExpectColor(9, 16, 16, decoded(sunAndRed), 3.0f);
     ExpectColor(9, 3, 3, black);
     EXPECT_EQ(golden::Compare("deferred-wall-three-lights", s_AtEvent[9], kSize, kSize), "");
+}
+
+// The built-in shading shader the graphics settings name, over the same wall: Lambert light from the
+// G-buffer's albedo and normal, the position brought back from the camera depth. A directional light
+// of 0.5 grey shining along (0.6, 0, 0.8) meets the wall's normal (0, 0, -1) at cos = 0.8: 0.5 x 0.5
+// x 0.8 = 0.2. A red point light of range 8 at the camera reaches the wall's middle (distance 4)
+// head on with 1 - 4^2 / 8^2 = 0.75 of its light: 0.5 x 0.75 = 0.375 more red. The final pass turns
+// the low-range light buffer back into those sums; the light buffer's 8-bit steps cost up to 3.
+TEST_F(DeferredShadingMesaTest, BuiltinShadingLightsTheWallByItsNormalAndDistance)
+{
+    if (GetGraphicsCaps().maxRenderTargets < 4)
+        GTEST_SKIP() << "fewer than four render targets";
+    std::vector<BuiltinShaderAsset> assets;
+    ASSERT_TRUE(MakeBuiltinShaderAssets(BuiltinShaderTestFolder(), assets));
+    Shader* shading =
+        LoadAuthoredTestShader(m_Objects, m_Loaded, FindBuiltinTestShader(assets, "Hidden/Internal-DeferredShading"));
+    ASSERT_NE(shading, nullptr);
+    m_Graphics->m_Deferred.m_Shader = PPtr<Shader>(shading);
+    ResetDeferredShadingMaterials();
+
+    Material* wall = MakeWall();
+    ASSERT_NE(wall, nullptr);
+    AddSunAndLightAroundCamera();
+    AddWallNode(wall);
+
+    Render();
+    ASSERT_EQ(s_AtEvent.count(9), 1u);
+    const std::vector<uint8_t>& final = s_AtEvent[9];
+    const size_t middle = size_t((32 * kSize + 32) * 4);
+    EXPECT_NEAR(final[middle + 0], (0.2 + 0.375) * 255.0, 3.0);
+    EXPECT_NEAR(final[middle + 1], 0.2 * 255.0, 3.0);
+    EXPECT_NEAR(final[middle + 2], 0.2 * 255.0, 3.0);
+    // Where no geometry is, the final pass leaves the camera's clear colour.
+    ExpectColor(9, 3, 3, Vector3f(0.0f, 0.0f, 0.0f));
 }

@@ -119,60 +119,7 @@ void main()
 )";
 
 // The test shaders read depth textures as this device stores them: 0.5 + 0.5 x the depth (0 to 1)
-// that the matrices give.
-//
-// Screen-space shadows of a directional light: the camera depth under each pixel turned back into a
-// position along the pixel's far-plane ray (in the camera's space, z forward), looked up in the map
-// of the cascade whose depth range holds it. White is lit; past the last cascade everything is.
-// The graphics settings name it as their screen-space shadows shader.
-const char kCollectorPass[] = R"(#version 300 es
-#ifdef VERTEX
-uniform highp mat4 orvix_MatrixVP;
-in highp vec4 in_POSITION0;
-in highp vec3 in_TEXCOORD0;
-in highp vec3 in_TEXCOORD1;
-out highp vec2 vs_TEXCOORD0;
-out highp vec3 vs_TEXCOORD1;
-void main()
-{
-    gl_Position = orvix_MatrixVP * vec4(in_POSITION0.xyz, 1.0);
-    vs_TEXCOORD0 = in_TEXCOORD0.xy;
-    vs_TEXCOORD1 = in_TEXCOORD1;
-}
-#endif
-#ifdef FRAGMENT
-precision highp float;
-uniform highp sampler2D _CameraDepthTexture;
-uniform highp sampler2D _ShadowMapTexture;
-uniform highp vec4 _ZBufferParams;
-uniform highp vec4 _LightSplitsNear;
-uniform highp vec4 _LightSplitsFar;
-uniform highp vec4 _LightShadowData;
-uniform highp mat4 orvix_CameraToWorld;
-uniform highp mat4 orvix_WorldToShadow0;
-uniform highp mat4 orvix_WorldToShadow1;
-uniform highp mat4 orvix_WorldToShadow2;
-uniform highp mat4 orvix_WorldToShadow3;
-in highp vec2 vs_TEXCOORD0;
-in highp vec3 vs_TEXCOORD1;
-out lowp vec4 SV_Target0;
-void main()
-{
-    float depth = texture(_CameraDepthTexture, vs_TEXCOORD0).r * 2.0 - 1.0;
-    float linear = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
-    vec3 view = vs_TEXCOORD1 * linear;
-    vec4 world = orvix_CameraToWorld * vec4(view, 1.0);
-    vec4 weights = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear)) * vec4(lessThan(vec4(view.z), _LightSplitsFar));
-    vec4 coord = orvix_WorldToShadow0 * world * weights.x + orvix_WorldToShadow1 * world * weights.y +
-                 orvix_WorldToShadow2 * world * weights.z + orvix_WorldToShadow3 * world * weights.w;
-    float lit = coord.z - 0.002 > texture(_ShadowMapTexture, coord.xy).r * 2.0 - 1.0 ? 0.0 : 1.0;
-    if (dot(weights, vec4(1.0)) < 0.5)
-        lit = 1.0;
-    float shade = mix(lit, 1.0, _LightShadowData.x);
-    SV_Target0 = vec4(shade, shade, shade, 1.0);
-}
-#endif
-)";
+// that the matrices give. The collector is the built-in one the graphics settings name.
 
 const char kShowTexturePass[] = R"(#version 300 es
 #ifdef VERTEX
@@ -537,7 +484,10 @@ TEST_F(ShadowGoldenTest, SpotLightMap)
 // light direction's x and y over its z.
 TEST_F(ShadowGoldenTest, DirectionalCascadesThroughTheScreenSpaceCollector)
 {
-    Shader* collector = MakeShader("Test/ScreenSpaceShadows", {{PassState(kAlways, false), kCollectorPass}});
+    std::vector<BuiltinShaderAsset> assets;
+    ASSERT_TRUE(MakeBuiltinShaderAssets(BuiltinShaderTestFolder(), assets));
+    Shader* collector = LoadAuthoredTestShader(m_Objects, m_Loaded,
+                                               FindBuiltinTestShader(assets, "Hidden/Internal-ScreenSpaceShadows"));
     ASSERT_NE(collector, nullptr);
     m_Graphics->GetBuiltinShaderSettings(3)->m_Shader = collector;
     m_Graphics->GetBuiltinShaderSettings(3)->m_Mode = 1;

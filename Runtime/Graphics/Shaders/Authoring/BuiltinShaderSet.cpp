@@ -1,6 +1,6 @@
 // What each built-in shader declares and how its passes draw. Numbers follow the device's
 // render-state codes: blend factors (0 zero, 1 one, 5 source alpha, 10 one minus source alpha),
-// comparisons (4 less-or-equal, 8 always), culling (0 off, 2 back), stencil operations (2 replace).
+// comparisons (3 equal, 4 less-or-equal, 8 always), culling (0 off, 2 back), stencil operations (2 replace).
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 
 #include <cstring>
@@ -8,11 +8,12 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderList.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
 
 namespace
 {
 const float kBlendZero = 0.0f, kBlendOne = 1.0f, kBlendSrcAlpha = 5.0f, kBlendOneMinusSrcAlpha = 10.0f;
-const float kCompareLessEqual = 4.0f, kCompareAlways = 8.0f;
+const float kCompareEqual = 3.0f, kCompareLessEqual = 4.0f, kCompareAlways = 8.0f;
 const float kCullOff = 0.0f, kCullBack = 2.0f;
 const float kStencilReplace = 2.0f;
 const int kPropertyColor = 0, kPropertyTexture = 4;
@@ -118,12 +119,50 @@ const BuiltinShaderTraits kBuiltinShaders[] = {
     {"Hidden/CubeBlend", kBuiltinShaderExtraResources, 21, "CubeBlend.shader", false, false},
     {"Hidden/CubeCopy", kBuiltinShaderExtraResources, 22, "CubeCopy.shader", false, false},
     {"Hidden/CubeBlur", kBuiltinShaderExtraResources, 23, "CubeBlur.shader", false, false},
+    {"Hidden/Internal-DeferredShading", kBuiltinShaderExtraResources, 24, "Internal-DeferredShading.shader", false,
+     false},
+    {"Hidden/Internal-DeferredReflections", kBuiltinShaderExtraResources, 25, "Internal-DeferredReflections.shader",
+     false, false},
+    {"Hidden/Internal-ScreenSpaceShadows", kBuiltinShaderExtraResources, 26, "Internal-ScreenSpaceShadows.shader",
+     false, false},
+    {"Lit/Diffuse", kBuiltinShaderExtraResources, 27, "Lit-Diffuse.shader", true, false},
 };
 
 // The cube passes sample cubes at chosen levels, which GLSL ES 1.00 cannot.
 bool IsCubePassShader(const std::string& shader)
 {
     return shader == "Hidden/CubeBlend" || shader == "Hidden/CubeCopy" || shader == "Hidden/CubeBlur";
+}
+
+// The deferred passes: the reflections sample cubes at chosen levels, and both run only on the
+// multiple render targets of an ES 3 device.
+bool IsDeferredPassShader(const std::string& shader)
+{
+    return shader == "Hidden/Internal-DeferredShading" || shader == "Hidden/Internal-DeferredReflections";
+}
+
+// The deferred passes set their blend, depth, stencil and culling on the device after the pass; the
+// decoding pass of the shading shader writes only where the G-buffer marked geometry (stencil bit 7).
+SerializedShaderState DeferredPassState(const std::string& shader, size_t pass)
+{
+    SerializedShaderState state = BlendedState(kBlendOne, kBlendZero, kCompareAlways);
+    if (shader == "Hidden/Internal-DeferredShading" && pass == 1)
+    {
+        for (SerializedStencilOp* op : {&state.stencilOp, &state.stencilOpFront, &state.stencilOpBack})
+            op->comp = SerializedShaderFloatValue(kCompareEqual);
+        state.stencilRef = SerializedShaderFloatValue(128.0f);
+        state.stencilReadMask = SerializedShaderFloatValue(128.0f);
+        state.stencilWriteMask = SerializedShaderFloatValue(0.0f);
+    }
+    return state;
+}
+
+// Opaque, in the light mode the loops look for: the lit shader's forward base pass, then its caster.
+SerializedShaderState LitPassState(size_t pass)
+{
+    SerializedShaderState state = OpaqueState();
+    state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(pass == 0 ? "ForwardBase" : "ShadowCaster");
+    return state;
 }
 
 SerializedShaderState PassState(const std::string& shader, size_t pass)
@@ -139,8 +178,12 @@ SerializedShaderState PassState(const std::string& shader, size_t pass)
         return BlendedState(kBlendOne, kBlendOneMinusSrcAlpha, kCompareLessEqual);
     if (shader == "Hidden/Internal-Halo")
         return BlendedState(kBlendOne, kBlendOne, kCompareLessEqual);
-    if (shader == "Hidden/BlitCopy" || IsCubePassShader(shader))
+    if (shader == "Hidden/BlitCopy" || IsCubePassShader(shader) || shader == "Hidden/Internal-ScreenSpaceShadows")
         return BlendedState(kBlendOne, kBlendZero, kCompareAlways);
+    if (IsDeferredPassShader(shader))
+        return DeferredPassState(shader, pass);
+    if (shader == "Lit/Diffuse")
+        return LitPassState(pass);
     if (shader == "Hidden/Internal-StencilWrite")
     {
         SerializedShaderState state = BlendedState(kBlendOne, kBlendZero, kCompareAlways);
@@ -176,7 +219,7 @@ bool MakeBuiltinShaderAssets(const std::string& folder, std::vector<BuiltinShade
         asset.localID = traits->localID;
         asset.resourceName = traits->resourceName;
         asset.shader.name = source.name;
-        asset.shader.needsES3 = IsCubePassShader(source.name);
+        asset.shader.needsES3 = IsCubePassShader(source.name) || IsDeferredPassShader(source.name);
         if (traits->texture)
             asset.shader.properties.m_Props.push_back(TextureProperty("_MainTex", "Texture", "white"));
         if (traits->color)

@@ -1,0 +1,88 @@
+// The lit test scene ("-scene shadows" on a bundle written with the builder's "-shadows") drawn by
+// the player executable on OpenGL ES: a directional light with hard shadows over a red cube on a
+// grey ground slab, both in the built-in "Lit/Diffuse", the cube's shadow thrown onto the ground.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
+
+namespace
+{
+class ShadowsSceneTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/orvix-shadows-bundle-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        s_Bundle = pattern;
+        ASSERT_EQ(Run(std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " -shadows " + s_Bundle), 0) << s_Output;
+    }
+    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
+
+    // The command's exit status; what it printed is kept in s_Output.
+    static int Run(const std::string& command)
+    {
+        const std::string log = s_Bundle + "/run.log";
+        const int status = system((command + " > '" + log + "' 2>&1").c_str());
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        s_Output = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static inline std::string s_Bundle;
+    static inline std::string s_Output;
+};
+
+struct ShadowsProbe
+{
+    const char* what;
+    int x, y; // from the bottom left, as the frame is read back
+    int r, g, b;
+};
+
+// The light shines along (0.32, -0.77, 0.56) (50 degrees down, turned 30 degrees right), so a face's
+// light is its tint times the cosine to the reversed direction: the ground's top 0.8 x 0.77, the
+// cube's top (0.9, 0.3, 0.2) x 0.77, its front (0.9, 0.3, 0.2) x 0.56. Where the cube's shadow falls
+// (behind it and to its right) the ground gets nothing: the render settings' ambient light does not
+// reach the device yet. The 90th frame is the scene's (the splash takes the first 60).
+TEST_F(ShadowsSceneTest, CubeCastsItsShadowOntoTheGroundOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
+    const std::string picture = s_Bundle + "/shadows.png";
+    ASSERT_EQ(Run(std::string(ENGINE_PLAYER_PATH) + " " + s_Bundle +
+                  " -scene shadows -headless -screen 64x64 -frames 90 -screenshot " + picture),
+              0)
+        << s_Output;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << s_Output;
+    ASSERT_EQ(width, 64);
+    ASSERT_EQ(height, 64);
+    const ShadowsProbe probes[] = {
+        {"lit ground in front of the cube", 32, 3, 156, 156, 156},
+        {"the cube's top", 32, 37, 176, 59, 39},
+        {"the cube's front", 32, 29, 128, 43, 28},
+        {"the shadow on the ground right of the cube", 41, 28, 0, 0, 0},
+    };
+    for (const ShadowsProbe& probe : probes)
+    {
+        const uint8_t* pixel = &rgba[size_t((probe.y * width + probe.x) * 4)];
+        EXPECT_NEAR(pixel[0], probe.r, 2) << probe.what;
+        EXPECT_NEAR(pixel[1], probe.g, 2) << probe.what;
+        EXPECT_NEAR(pixel[2], probe.b, 2) << probe.what;
+    }
+    // The picture was drawn by this player and looked at: no outside reference exists for it.
+    EXPECT_EQ(golden::Compare("shadows", rgba, width, height), "");
+}
+} // namespace
