@@ -1,7 +1,9 @@
 // Where a pass's textures come from when a material draws on Mesa through the GLES device: the
 // material's own texture, a texture set among the global values of the pass context (also with the
 // material holding other texture properties, as the deferred shading material holds its light
-// textures), and the material's over a global one of the same name.
+// textures), and the material's over a global one of the same name. A declared property the material
+// leaves empty takes the built-in texture its shader names as default, even over a global one; an
+// empty property without a usable default gives way to the global one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +20,12 @@
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
@@ -76,6 +83,7 @@ FastPropertyName Name(const char* text)
 enum class Solid
 {
     kNone,
+    kEmpty, // the property set to no texture
     kGreen,
     kRed,
 };
@@ -88,6 +96,7 @@ protected:
         MesaPassDeviceTest::SetUp();
         if (IsSkipped())
             return;
+        InitializeBuiltinTextures();
         m_Green = MakeSolid(0xFF00FF00u);
         m_Red = MakeSolid(0xFF0000FFu);
     }
@@ -98,6 +107,8 @@ protected:
         for (Texture2D* texture : {m_Green, m_Red})
             if (texture != nullptr)
                 DestroyObjectImmediate(texture, true);
+        if (!IsSkipped())
+            CleanupBuiltinTextures();
         MesaPassDeviceTest::TearDown();
     }
 
@@ -159,7 +170,10 @@ protected:
         return pixel;
     }
 
-    ShaderObjectTestScope m_Objects{&RegisterTextureClass, &RegisterTexture2DClass, &RegisterMaterialClass};
+    // The built-in textures take every texture kind.
+    ShaderObjectTestScope m_Objects{&RegisterTextureClass,        &RegisterTexture2DClass, &RegisterCubemapClass,
+                                    &RegisterTexture2DArrayClass, &RegisterTexture3DClass, &RegisterCubemapArrayClass,
+                                    &RegisterMaterialClass};
     std::vector<Material*> m_Materials;
     Texture2D* m_Green = nullptr;
     Texture2D* m_Red = nullptr;
@@ -184,6 +198,11 @@ TEST_F(PassTextureSourcesMesaTest, TextureComesFromTheMaterialOrTheGlobalValues)
          0xFF00FF00u},
         {"the material's over a global one of the name", false, Solid::kGreen, Solid::kRed, false, 0xFF00FF00u},
         {"a declared property's own", true, Solid::kGreen, Solid::kNone, false, 0xFF00FF00u},
+        {"a declared property left empty: its default, white", true, Solid::kNone, Solid::kNone, false, 0xFFFFFFFFu},
+        {"a declared property set to none: its default, white", true, Solid::kEmpty, Solid::kNone, false, 0xFFFFFFFFu},
+        {"a declared property left empty: its default over a global one", true, Solid::kNone, Solid::kGreen, false,
+         0xFFFFFFFFu},
+        {"an empty property without default: the global one", false, Solid::kEmpty, Solid::kGreen, false, 0xFF00FF00u},
     };
     FastTexturePropertyName mainTex(GetPropertyNameID("_MainTex"));
     for (const Case& test : kCases)
@@ -196,7 +215,7 @@ TEST_F(PassTextureSourcesMesaTest, TextureComesFromTheMaterialOrTheGlobalValues)
             material->SetTexture(Name("_LightTexture0"), nullptr);
             material->SetTexture(Name("_LightTextureB0"), nullptr);
         }
-        if (TextureOf(test.material) != nullptr)
+        if (test.material != Solid::kNone)
             material->SetTexture(Name("_MainTex"), TextureOf(test.material));
         ShaderPropertySheet& globals = GetGlobalPassContext()->GetProperties();
         globals.SetTexture(mainTex, TextureOf(test.global));

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
+#include "Runtime/Graphics/Shaders/Runtime/ShaderValues.h"
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
@@ -118,6 +119,42 @@ private:
     const GfxDevice* m_Device;
     const ShaderPropertySheet& m_Sheet;
 };
+
+// The material's values as a program reads them. A texture property left empty takes the built-in
+// texture its shader names as default; with no usable default the global values answer instead.
+class MaterialValueSource : public GpuProgramPropertySource
+{
+public:
+    // Only handed to the programs with a sheet.
+    explicit MaterialValueSource(const ShaderPropertySheet* sheet) : m_Sheet(sheet) {}
+
+    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override
+    {
+        return m_Sheet->GetValues(nameID, kind, out, maxCount);
+    }
+    bool GetTexture(int nameID, int index, int samplerIndex, GfxTextureBinding& out) const override
+    {
+        const ShaderTextureProperty* record = m_Sheet->GetTexture(nameID);
+        if (record == nullptr)
+            return false;
+        if (record->textureID != 0)
+            return m_Sheet->GetTexture(nameID, index, samplerIndex, out);
+        // An empty record keeps the dimension its property asks for.
+        const ShaderTextureLookup found =
+            ShaderValues::LookupTextureWithDimension(m_Sheet, nullptr, nameID, record->requiredDimension);
+        if (found.source != kValueFromBuiltin)
+            return false;
+        out.texture = TextureID(found.textureID);
+        out.dimension = found.dimension;
+        out.unit = int32_t((uint32_t(index) & 0xFFFFu) | (uint32_t(samplerIndex) << 16));
+        return true;
+    }
+    bool GetBuffer(int nameID, uint32_t& out) const override { return m_Sheet->GetBuffer(nameID, out); }
+    const uint8_t* GetValueBytes(uint32_t& size) const override { return m_Sheet->GetValueBytes(size); }
+
+private:
+    const ShaderPropertySheet* m_Sheet;
+};
 } // namespace
 
 void SetStageProgramHooks(const StageProgramHooks& hooks)
@@ -212,6 +249,7 @@ void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** prog
                                const PassContext& context)
 {
     const GlobalValueSource globals(GetGfxDevicePointer(), context.GetProperties());
+    const MaterialValueSource locals(material);
     size_t offsets[kStageSlotCount];
     for (int stage = 0; stage < kStageSlotCount; ++stage)
     {
@@ -221,7 +259,7 @@ void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** prog
         parameters[stage] = program != nullptr ? &variant->GetParams() : nullptr;
         offsets[stage] = buffer.size();
         if (program != nullptr)
-            variant->GetParams().PrepareValues(&globals, material, buffer);
+            variant->GetParams().PrepareValues(&globals, material != nullptr ? &locals : nullptr, buffer);
     }
     // Pointers only now: the buffer may have moved while it grew.
     for (int stage = 0; stage < kStageSlotCount; ++stage)
