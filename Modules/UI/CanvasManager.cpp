@@ -130,12 +130,22 @@ size_t CanvasManager::GetDirtyRendererCount(Canvas* canvas) const
     return found != m_Dirty.end() ? found->second.size() : 0;
 }
 
+template <class Visit> void CanvasManager::VisitRootsCopy(Visit visit)
+{
+    // Taken out while in use: a visit that comes back here gets a copy of its own.
+    std::vector<Canvas*> roots;
+    roots.swap(m_RootsCopy);
+    roots.assign(m_Roots.begin(), m_Roots.end());
+    for (Canvas* canvas : roots)
+        visit(canvas);
+    if (roots.capacity() > m_RootsCopy.capacity())
+        m_RootsCopy.swap(roots);
+}
+
 void CanvasManager::UpdateScreenSpaceCanvases()
 {
-    // A copy: placement may re-sort the list.
-    const std::vector<Canvas*> roots = m_Roots;
-    for (Canvas* canvas : roots)
-        canvas->UpdateCanvasRectTransform(false);
+    // On a copy: placement may re-sort the list.
+    VisitRootsCopy([](Canvas* canvas) { canvas->UpdateCanvasRectTransform(false); });
 }
 
 void CanvasManager::AlignCameraCanvases()
@@ -194,9 +204,7 @@ void CanvasManager::WillRenderCanvases()
 {
     if (s_WillRenderFunction != nullptr)
         s_WillRenderFunction();
-    const std::vector<Canvas*> roots = m_Roots;
-    for (Canvas* canvas : roots)
-        canvas->UpdateBatches();
+    VisitRootsCopy([](Canvas* canvas) { canvas->UpdateBatches(); });
 }
 
 void CanvasManager::RenderOverlays(int32_t display)

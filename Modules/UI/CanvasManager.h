@@ -63,7 +63,12 @@ public:
     std::vector<Canvas*> CanvasesForCameraList(const Camera& camera, int32_t display) const;
 
 private:
+    // Calls `visit` for each root canvas on a copy of the list, which a visit may re-sort.
+    template <class Visit> void VisitRootsCopy(Visit visit);
+
     std::vector<Canvas*> m_Roots;
+    // The copy VisitRootsCopy walks, kept with its capacity between frames.
+    std::vector<Canvas*> m_RootsCopy;
     std::map<Canvas*, std::set<CanvasRenderer*>> m_Dirty;
 };
 

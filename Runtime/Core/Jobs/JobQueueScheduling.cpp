@@ -167,7 +167,11 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
     JobFence fence(group, static_cast<int32_t>(state.tag + 2));
     uint32_t count = JobCountOf(group);
     AddPendingJobs(static_cast<int32_t>(count));
-    if (startMode == kStartOnCallingThread)
+    // Without workers nobody takes groups off the pending queue: one started by a
+    // thread waiting on it would stay held there, never going back to the pool,
+    // and every frame would make new ones. Its jobs go to the ready stack instead,
+    // where waiters and ExecuteOneJob find them.
+    if (startMode == kStartOnCallingThread || m_WorkerCount == 0)
     {
         JobInfo* tail = group->tail;
         WritePrivateState(group, AtomicTaggedPointer{nullptr, state.tag + 1});

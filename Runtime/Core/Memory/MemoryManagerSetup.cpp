@@ -23,7 +23,9 @@ typedef DebugAllocator DebugAllocatorType;
 typedef TLSAllocator<StackAllocator> ThreadAllocatorType;
 
 static const uint32_t kFallbackPoolSize = 1048576;
-static const int kTempJobBlockSize = 262144;
+// A frame's largest job scratch (a camera's render nodes and forward loop records for a few
+// thousand renderers) fits one block: requests bigger than a block go to the system heap.
+static const int kTempJobBlockSize = 1048576;
 static const int kTempBackgroundJobBlockSize = 1048576;
 static const int kTempJobMaxBlocks = 64;
 

@@ -83,8 +83,8 @@ TEST_F(SteppedJobQueueTest, DependentGroupStartsItsUnstartedDependencyAndRunsAft
     ASSERT_TRUE(m_Queue.ExecuteOneJob());
     EXPECT_EQ(log.entries, std::vector<int>({1, 2}));
     EXPECT_TRUE(JobQueue::HasJobGroupCompleted(second.group, second.version));
-    // What is left is the dependency's pending entry, which only lets go of the group.
-    EXPECT_EQ(RunAll(), 1);
+    // Without workers no pending entry is left behind to let go of the group.
+    EXPECT_EQ(RunAll(), 0);
     EXPECT_EQ(log.entries.size(), 2u);
     EXPECT_EQ(m_Queue.GetPendingJobCount(), 0);
 }
@@ -110,7 +110,29 @@ TEST_F(SteppedJobQueueTest, ForEachRunsEveryIndexOnceThenTheCombine)
     std::vector<int> indices(log.entries.begin(), log.entries.end() - 1);
     std::sort(indices.begin(), indices.end());
     EXPECT_EQ(indices, std::vector<int>({10, 11, 12, 13, 14}));
-    EXPECT_EQ(RunAll(), 1); // the pending entry of the group the wait started
+    EXPECT_EQ(RunAll(), 0); // the wait left nothing behind
+}
+
+// A queue without workers has nobody to take entries off a pending queue: groups that their
+// waiters ran must still go back to the pool, or every frame's jobs would make new ones.
+TEST_F(SteppedJobQueueTest, GroupsRunByTheirWaitersAreRecycled)
+{
+    JobPool* pool = m_Queue.GetPool();
+    std::atomic<int> counter{0};
+    OrderLog log;
+    const uint32_t groupsBefore = pool->GetAllocatedGroupCount();
+    for (int i = 0; i < 100; ++i)
+    {
+        JobFence single = m_Queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker);
+        JobFence forEach =
+            m_Queue.ScheduleJobForEach(&LogIndex, &log, 3, &LogCombine, single, JobQueue::kStartOnWorker);
+        m_Queue.WaitForJobGroup(forEach.group, forEach.version);
+        EXPECT_TRUE(JobQueue::HasJobGroupCompleted(single.group, single.version));
+    }
+    EXPECT_EQ(counter.load(), 100);
+    EXPECT_EQ(log.entries.size(), 400u);
+    EXPECT_LE(pool->GetAllocatedGroupCount(), groupsBefore + 2);
+    EXPECT_EQ(m_Queue.GetPendingJobCount(), 0);
 }
 
 TEST_F(SteppedJobQueueTest, GroupsWithoutJobsGiveTheEmptyFenceAndAreRecycled)
