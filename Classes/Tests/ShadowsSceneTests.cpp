@@ -51,10 +51,12 @@ struct ShadowsProbe
 };
 
 // The light shines along (0.32, -0.77, 0.56) (50 degrees down, turned 30 degrees right), so a face's
-// light is its tint times the cosine to the reversed direction: the ground's top 0.8 x 0.77, the
-// cube's top (0.9, 0.3, 0.2) x 0.77, its front (0.9, 0.3, 0.2) x 0.56. Where the cube's shadow falls
-// (behind it and to its right) the ground gets nothing: the render settings' ambient light does not
-// reach the device yet. The 90th frame is the scene's (the splash takes the first 60).
+// light is the ambient plus the cosine to the reversed direction, times its tint. The scene's flat
+// ambient sky colour 0.4 (gamma space, as stored) reaches the shader halved, 0.2. The ground's top:
+// 0.8 x (0.2 + sin 50 = 0.766) = 0.773, 197 of 255; the cube's top: (0.9, 0.3, 0.2) x 0.966 =
+// (222, 74, 49); its front: (0.9, 0.3, 0.2) x (0.2 + cos 50 x cos 30 = 0.557) = (174, 58, 39). Where
+// the cube's shadow falls (behind it and to its right) the ground keeps the ambient alone:
+// 0.8 x 0.2 = 0.16, 41. The 90th frame is the scene's (the splash takes the first 60).
 TEST_F(ShadowsSceneTest, CubeCastsItsShadowOntoTheGroundOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
@@ -70,10 +72,10 @@ TEST_F(ShadowsSceneTest, CubeCastsItsShadowOntoTheGroundOnOpenGLES)
     ASSERT_EQ(width, 64);
     ASSERT_EQ(height, 64);
     const ShadowsProbe probes[] = {
-        {"lit ground in front of the cube", 32, 3, 156, 156, 156},
-        {"the cube's top", 32, 37, 176, 59, 39},
-        {"the cube's front", 32, 29, 128, 43, 28},
-        {"the shadow on the ground right of the cube", 41, 28, 0, 0, 0},
+        {"lit ground in front of the cube", 32, 3, 197, 197, 197},
+        {"the cube's top", 32, 37, 222, 74, 49},
+        {"the cube's front", 32, 29, 174, 58, 39},
+        {"the shadow on the ground right of the cube", 41, 28, 41, 41, 41},
     };
     for (const ShadowsProbe& probe : probes)
     {

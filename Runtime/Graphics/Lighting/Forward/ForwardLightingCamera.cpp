@@ -1,4 +1,5 @@
-// The per-camera lighting frame: light culling, per-object light lists, the current frame.
+// The per-camera lighting frame: light culling, per-object light lists, the current frame, and the
+// scene ambient every camera draws with.
 #include "Runtime/Graphics/Lighting/Forward/ForwardLightingCamera.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Graphics/Lighting/Forward/ForwardLighting.h"
 #include "Runtime/Graphics/Lighting/Forward/ObjectLightLists.h"
+#include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 
 namespace
 {
@@ -33,6 +35,13 @@ dynamic_array<CameraLightingState*>& Frames()
 void BeginHook(Camera&, CullResults& results)
 {
     BeginCameraLightingFrame(results);
+}
+
+// Every camera draws with the active scene's ambient, whether or not it needs lights.
+void AmbientHook(Camera&, CullResults&)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->SetupAmbient();
 }
 
 void EndHook(Camera&, CullResults& results)
@@ -118,6 +127,8 @@ void RegisterCameraLightingStep()
     CameraRenderHooks& hooks = GetCameraRenderHooks();
     if (!hooks.beforeRenderLoops.IsRegistered(&BeginHook))
         hooks.beforeRenderLoops.Register(&BeginHook);
+    if (!hooks.beforeRenderLoops.IsRegistered(&AmbientHook))
+        hooks.beforeRenderLoops.Register(&AmbientHook);
     if (!hooks.afterRenderLoops.IsRegistered(&EndHook))
         hooks.afterRenderLoops.Register(&EndHook);
 }
@@ -126,5 +137,6 @@ void UnregisterCameraLightingStep()
 {
     CameraRenderHooks& hooks = GetCameraRenderHooks();
     hooks.beforeRenderLoops.Unregister(&BeginHook);
+    hooks.beforeRenderLoops.Unregister(&AmbientHook);
     hooks.afterRenderLoops.Unregister(&EndHook);
 }

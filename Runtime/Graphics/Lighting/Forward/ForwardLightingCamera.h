@@ -17,6 +17,7 @@ LightCullingCamera MakeLightCullingCamera(const CameraCullingParameters& paramet
 // replacement cull, or results without lighting) get no frame, so the previous one stays.
 void BeginCameraLightingFrame(CullResults& results);
 void EndCameraLightingFrame(CullResults& results);
-// Registers both halves with the camera render hooks (done once at start-up).
+// Registers both halves with the camera render hooks (done once at start-up), with the step that
+// writes the active scene's ambient built-ins for every camera once its render nodes are built.
 void RegisterCameraLightingStep();
 void UnregisterCameraLightingStep();
