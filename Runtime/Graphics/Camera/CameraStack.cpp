@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -155,7 +156,9 @@ void* BeginStackHook(const int32_t* cameraIDs, size_t count, bool first)
                 firstCamera = camera;
             lastCamera = camera;
         }
-    CameraStackRenderingState* state = new CameraStackRenderingState();
+    // From the engine's allocator: a stack is begun every frame, and the system heap is never
+    // asked in a steady frame.
+    CameraStackRenderingState* state = EngineNew<CameraStackRenderingState>(kMemRenderer);
     state->SetupFromStack(stack, firstCamera, lastCamera, first);
     return state;
 }
@@ -175,7 +178,7 @@ void EndStackHook(void* stackState)
     if (state == nullptr)
         return;
     state->ReleaseTemporaries();
-    delete state;
+    EngineDelete(state, kMemRenderer);
 }
 } // namespace
 
