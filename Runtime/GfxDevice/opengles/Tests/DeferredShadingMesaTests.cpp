@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/SceneTargetHooksGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
@@ -170,16 +171,6 @@ SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode 
 }
 constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 
-Vector2f ScreenSize()
-{
-    return Vector2f(float(kSize), float(kSize));
-}
-bool CameraPixelSize(int& width, int& height)
-{
-    width = height = kSize;
-    return true;
-}
-
 // The bound target's pixels at each camera event of the render.
 GfxDeviceGLES* s_RecordingDevice = nullptr;
 std::map<int, std::vector<uint8_t>> s_AtEvent;
@@ -244,13 +235,7 @@ protected:
         InitializeGlobalPassState();
         CleanupMeshVertexFormatManager();
         InitializeStaticVertexFormats();
-        TemporaryRenderTexturePool::Create();
-        m_PreviousTextureHooks = GetTextureHooks();
-        GetTextureHooks().currentCameraPixelSize = &CameraPixelSize;
-        CameraHooks hooks;
-        hooks.screenSize = &ScreenSize;
-        m_PreviousHooks = SetCameraHooks(hooks);
-        m_HooksSet = true;
+        m_TargetHooks.Install(kSize);
 
         m_Graphics = static_cast<GraphicsSettings*>(Object::Produce(GraphicsSettings::GetClassTypeRecord(),
                                                                     GraphicsSettings::GetClassTypeRecord(), 0,
@@ -299,7 +284,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_HooksSet)
+        if (m_TargetHooks.IsInstalled())
         {
             SetDeferredShadingHooks(m_PreviousShadingHooks);
             SetDeferredLightPassHooks(m_PreviousPassHooks);
@@ -321,13 +306,7 @@ protected:
             SetManagerInTable(kGraphicsSettingsSlot, nullptr);
             DestroyAndFreeObject(m_Graphics);
         }
-        if (m_HooksSet)
-        {
-            SetCameraHooks(m_PreviousHooks);
-            GetTextureHooks() = m_PreviousTextureHooks;
-            GetTemporaryRenderTexturePool().DestroyAll();
-            TemporaryRenderTexturePool::Destroy();
-        }
+        m_TargetHooks.Restore();
         for (Shader* shader : m_Loaded)
             shader->ResetToDefaultRuntimeShader();
         m_Loaded.clear();
@@ -496,11 +475,9 @@ protected:
     std::vector<Material*> m_Materials;
     std::vector<RenderNodeMaterial> m_Entries;
     std::unique_ptr<QuadGeometry> m_Geometry;
-    CameraHooks m_PreviousHooks;
-    TextureHooks m_PreviousTextureHooks;
+    SceneTargetHooksGLES m_TargetHooks;
     DeferredLightPassHooks m_PreviousPassHooks;
     DeferredShadingHooks m_PreviousShadingHooks;
-    bool m_HooksSet = false;
     bool m_OwnTags = false;
     bool m_CapsSet = false;
     uint32_t m_SavedShaderCaps = 0;
@@ -551,9 +528,7 @@ TEST_F(DeferredShadingMesaTest, WallThroughGBufferAndLightsOnlyWhereGeometryIs)
     EXPECT_EQ(s_AtEvent.count(8), 1u);
     ASSERT_EQ(s_AtEvent.count(9), 1u);
     auto decoded = [](const Vector3f& buffer)
-    {
-        return Vector3f(-0.5f * std::log2(buffer.x), -0.5f * std::log2(buffer.y), -0.5f * std::log2(buffer.z));
-    };
+    { return Vector3f(-0.5f * std::log2(buffer.x), -0.5f * std::log2(buffer.y), -0.5f * std::log2(buffer.z)); };
     ExpectColor(9, 46, 46, decoded(allThree), 3.0f);
     ExpectColor(9, 16, 16, decoded(sunAndRed), 3.0f);
     ExpectColor(9, 3, 3, black);

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/SceneTargetHooksGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
@@ -164,16 +165,6 @@ SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode 
 }
 constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 
-Vector2f ScreenSize()
-{
-    return Vector2f(float(kSize), float(kSize));
-}
-bool CameraPixelSize(int& width, int& height)
-{
-    width = height = kSize;
-    return true;
-}
-
 class DepthPassGoldenTest : public MesaDeviceTest
 {
 protected:
@@ -192,13 +183,7 @@ protected:
         SetGfxDevice(m_Device);
         SetBackendGfxDevice(m_Device);
         InitializeGlobalPassState();
-        TemporaryRenderTexturePool::Create();
-        m_PreviousTextureHooks = GetTextureHooks();
-        GetTextureHooks().currentCameraPixelSize = &CameraPixelSize;
-        CameraHooks hooks;
-        hooks.screenSize = &ScreenSize;
-        m_PreviousHooks = SetCameraHooks(hooks);
-        m_HooksSet = true;
+        m_TargetHooks.Install(kSize);
 
         m_OwnRenderManager = GetRenderManager() == nullptr;
         if (m_OwnRenderManager)
@@ -241,13 +226,7 @@ protected:
             SetManagerInTable(kGraphicsSettingsSlot, nullptr);
             DestroyAndFreeObject(m_Graphics);
         }
-        if (m_HooksSet)
-        {
-            SetCameraHooks(m_PreviousHooks);
-            GetTextureHooks() = m_PreviousTextureHooks;
-            GetTemporaryRenderTexturePool().DestroyAll();
-            TemporaryRenderTexturePool::Destroy();
-        }
+        m_TargetHooks.Restore();
         for (Shader* shader : m_Loaded)
             shader->ResetToDefaultRuntimeShader();
         m_Loaded.clear();
@@ -361,9 +340,7 @@ protected:
     std::vector<Material*> m_Materials;
     std::vector<RenderNodeMaterial> m_Entries;
     std::unique_ptr<QuadGeometry> m_Geometry;
-    CameraHooks m_PreviousHooks;
-    TextureHooks m_PreviousTextureHooks;
-    bool m_HooksSet = false;
+    SceneTargetHooksGLES m_TargetHooks;
     bool m_OwnTags = false;
     bool m_OwnRenderManager = false;
     GraphicsSettings* m_Graphics = nullptr;

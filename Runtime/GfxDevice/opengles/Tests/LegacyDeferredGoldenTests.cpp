@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/SceneTargetHooksGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
@@ -200,16 +201,6 @@ SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode 
 constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 constexpr float kBlendDstColor = 2.0f, kBlendZero = 0.0f, kBlendOne = 1.0f;
 
-Vector2f ScreenSize()
-{
-    return Vector2f(float(kSize), float(kSize));
-}
-bool CameraPixelSize(int& width, int& height)
-{
-    width = height = kSize;
-    return true;
-}
-
 // The light meshes: a cube around the unit sphere for the point light's shapes.
 Mesh* s_LightMesh = nullptr;
 Mesh* FindTestLightMesh(const char*)
@@ -238,13 +229,7 @@ protected:
         InitializeGlobalPassState();
         CleanupMeshVertexFormatManager();
         InitializeMeshVertexFormatManager();
-        TemporaryRenderTexturePool::Create();
-        m_PreviousTextureHooks = GetTextureHooks();
-        GetTextureHooks().currentCameraPixelSize = &CameraPixelSize;
-        CameraHooks hooks;
-        hooks.screenSize = &ScreenSize;
-        m_PreviousHooks = SetCameraHooks(hooks);
-        m_HooksSet = true;
+        m_TargetHooks.Install(kSize);
         m_PreviousLightPassHooks = GetDeferredLightPassHooks();
         GetDeferredLightPassHooks().findBuiltinMesh = &FindTestLightMesh;
         ResetLightVolumeMeshes();
@@ -308,7 +293,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_HooksSet)
+        if (m_TargetHooks.IsInstalled())
             SetForwardLightingFrame(m_PreviousFrame);
         m_Lights.Clear();
         if (m_Shared != nullptr)
@@ -337,16 +322,13 @@ protected:
             DestroyAndFreeObject(m_Graphics);
             DestroyAndFreeObject(m_Quality);
         }
-        if (m_HooksSet)
+        if (m_TargetHooks.IsInstalled())
         {
             SetDeferredLightPassHooks(m_PreviousLightPassHooks);
             ResetLightVolumeMeshes();
             SetSceneRenderLoopSteps(m_PreviousSteps);
-            SetCameraHooks(m_PreviousHooks);
-            GetTextureHooks() = m_PreviousTextureHooks;
-            GetTemporaryRenderTexturePool().DestroyAll();
-            TemporaryRenderTexturePool::Destroy();
         }
+        m_TargetHooks.Restore();
         for (Shader* shader : m_Loaded)
             shader->ResetToDefaultRuntimeShader();
         m_Loaded.clear();
@@ -524,11 +506,9 @@ protected:
     std::vector<Material*> m_Materials;
     std::vector<RenderNodeMaterial> m_Entries;
     std::unique_ptr<QuadGeometry> m_Geometry;
-    CameraHooks m_PreviousHooks;
-    TextureHooks m_PreviousTextureHooks;
+    SceneTargetHooksGLES m_TargetHooks;
     DeferredLightPassHooks m_PreviousLightPassHooks;
     SceneRenderLoopSteps m_PreviousSteps;
-    bool m_HooksSet = false;
     bool m_OwnTags = false;
     bool m_OwnRenderManager = false;
     bool m_HDR = false;

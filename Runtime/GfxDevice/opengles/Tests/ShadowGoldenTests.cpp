@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/SceneTargetHooksGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
@@ -158,16 +159,6 @@ SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode 
 }
 constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 
-Vector2f ScreenSize()
-{
-    return Vector2f(float(kSize), float(kSize));
-}
-bool CameraPixelSize(int& width, int& height)
-{
-    width = height = kSize;
-    return true;
-}
-
 // The light's axes from the way it shines.
 void SetLightAxes(ShadowLightValues& light, const Vector3f& direction)
 {
@@ -199,13 +190,7 @@ protected:
         SetGfxDevice(m_Device);
         SetBackendGfxDevice(m_Device);
         InitializeGlobalPassState();
-        TemporaryRenderTexturePool::Create();
-        m_PreviousTextureHooks = GetTextureHooks();
-        GetTextureHooks().currentCameraPixelSize = &CameraPixelSize;
-        CameraHooks hooks;
-        hooks.screenSize = &ScreenSize;
-        m_PreviousHooks = SetCameraHooks(hooks);
-        m_HooksSet = true;
+        m_TargetHooks.Install(kSize);
 
         m_Graphics = static_cast<GraphicsSettings*>(Object::Produce(GraphicsSettings::GetClassTypeRecord(),
                                                                     GraphicsSettings::GetClassTypeRecord(), 0,
@@ -248,13 +233,7 @@ protected:
             SetManagerInTable(kGraphicsSettingsSlot, nullptr);
             DestroyAndFreeObject(m_Graphics);
         }
-        if (m_HooksSet)
-        {
-            SetCameraHooks(m_PreviousHooks);
-            GetTextureHooks() = m_PreviousTextureHooks;
-            GetTemporaryRenderTexturePool().DestroyAll();
-            TemporaryRenderTexturePool::Destroy();
-        }
+        m_TargetHooks.Restore();
         for (Shader* shader : m_Loaded)
             shader->ResetToDefaultRuntimeShader();
         m_Loaded.clear();
@@ -291,7 +270,8 @@ protected:
     // The caster and the ground, both casting: the camera's nodes and the light's.
     std::vector<TestQuadRenderer> SceneQuads() const
     {
-        return {{Vector3f(0.0f, 0.0f, kCasterDepth), 2.0f, m_Caster}, {Vector3f(0.0f, 0.0f, kGroundDepth), 16.0f, m_Caster}};
+        return {{Vector3f(0.0f, 0.0f, kCasterDepth), 2.0f, m_Caster},
+                {Vector3f(0.0f, 0.0f, kGroundDepth), 16.0f, m_Caster}};
     }
     static void Fill(RenderNodeQueue& queue, std::vector<RenderNodeMaterial>& entries,
                      const std::vector<TestQuadRenderer>& renderers, QuadGeometry& geometry)
@@ -429,9 +409,7 @@ protected:
     std::vector<RenderNodeMaterial> m_Entries;
     std::vector<RenderNodeMaterial> m_HeaderEntries;
     std::unique_ptr<QuadGeometry> m_Geometry;
-    CameraHooks m_PreviousHooks;
-    TextureHooks m_PreviousTextureHooks;
-    bool m_HooksSet = false;
+    SceneTargetHooksGLES m_TargetHooks;
     GraphicsSettings* m_Graphics = nullptr;
     bool m_OwnTags = false;
     Camera* m_Camera = nullptr;
@@ -524,15 +502,17 @@ TEST_F(ShadowGoldenTest, DirectionalCascadesThroughTheScreenSpaceCollector)
         EndRender();
 
         int x = 0, y = 0;
-        const Vector3f onGround = Vector3f(0.0f, 0.0f, kCasterDepth) + direction * ((kGroundDepth - kCasterDepth) / direction.z);
+        const Vector3f onGround =
+            Vector3f(0.0f, 0.0f, kCasterDepth) + direction * ((kGroundDepth - kCasterDepth) / direction.z);
         PixelOf(onGround, x, y);
         EXPECT_LT(Red(pixels, x, y), 40) << "shadow at " << x << "," << y;
         EXPECT_GT(Red(pixels, 32, 32), 215) << "the caster itself";
         PixelOf(Vector3f(-5.5f, -5.5f, kGroundDepth), x, y);
         EXPECT_GT(Red(pixels, x, y), 215) << "open ground at " << x << "," << y;
-        EXPECT_EQ(golden::Compare(cascades == 2 ? "shadow-directional-two-cascades" : "shadow-directional-four-cascades",
-                                  pixels, kSize, kSize),
-                  "");
+        EXPECT_EQ(
+            golden::Compare(cascades == 2 ? "shadow-directional-two-cascades" : "shadow-directional-four-cascades",
+                            pixels, kSize, kSize),
+            "");
     }
 }
 
