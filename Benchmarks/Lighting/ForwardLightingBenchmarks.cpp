@@ -1,6 +1,6 @@
 // The forward lighting's two per-frame sweeps against the plain loops they replace: 10,000 shadow
 // casters given their cascade masks for four cascades and sorted into draw order, beside a plain
-// loop that computes the same masks; and the per-object light lists of 1,000 render
+// loop that computes the same masks (filter 'CascadeCasters'); and the per-object light lists of 1,000 render
 // nodes and 64 lights, beside a nested loop that scores every pair and sorts each node's list.
 #include <benchmark/benchmark.h>
 
@@ -11,10 +11,10 @@
 #include "Benchmarks/Lighting/LightingBenchmarkRandom.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Sphere.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Graphics/Lighting/Culling/CascadeAssignment.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCasterPlanes.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCullData.h"
@@ -91,9 +91,8 @@ void BM_CascadeCasters_MasksAndSort(benchmark::State& state)
     std::vector<ShadowDrawItem> items(kCasterCount);
     for (auto _ : state)
     {
-        AssignCastersToCascades(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades,
-                                kCascadeCount, scene.lightMatrix, scene.lightDirection, scene.data, true,
-                                masks.data());
+        AssignCastersToCascades(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades, kCascadeCount,
+                                scene.lightMatrix, scene.lightDirection, scene.data, true, masks.data());
         size_t count = 0;
         for (int i = 0; i < kCasterCount; ++i)
         {
@@ -111,6 +110,38 @@ void BM_CascadeCasters_MasksAndSort(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCasterCount);
 }
 BENCHMARK(BM_CascadeCasters_MasksAndSort)->Unit(benchmark::kMicrosecond);
+
+// The mask kernel alone, four casters at a time and one at a time (filter 'CascadeMaskKernel').
+void BM_CascadeMaskKernel_FourWide(benchmark::State& state)
+{
+    const CascadeScene& scene = GetCascadeScene();
+    std::vector<uint8_t> masks(kCasterCount);
+    for (auto _ : state)
+    {
+        AssignCastersToCascades(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades, kCascadeCount,
+                                scene.lightMatrix, scene.lightDirection, scene.data, true, masks.data());
+        benchmark::DoNotOptimize(masks.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCasterCount);
+}
+BENCHMARK(BM_CascadeMaskKernel_FourWide)->Unit(benchmark::kMicrosecond);
+
+void BM_CascadeMaskKernel_Scalar(benchmark::State& state)
+{
+    const CascadeScene& scene = GetCascadeScene();
+    std::vector<uint8_t> masks(kCasterCount);
+    for (auto _ : state)
+    {
+        AssignCastersToCascadesScalar(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades,
+                                      kCascadeCount, scene.lightMatrix, scene.lightDirection, scene.data, true,
+                                      masks.data());
+        benchmark::DoNotOptimize(masks.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCasterCount);
+}
+BENCHMARK(BM_CascadeMaskKernel_Scalar)->Unit(benchmark::kMicrosecond);
 
 // The cascade masks written as a plain loop: per caster, its bounding sphere swept along the light,
 // tested against every cascade sphere, then against every cascade's caster planes (the frustum cut

@@ -1,14 +1,15 @@
 // Shadow caster sort keys, their sort and the share-out of caster parts among render jobs.
 #include "Runtime/Graphics/Lighting/Forward/ShadowCasterSort.h"
 
+#include "Runtime/Core/Memory/TempAllocation.h"
+#include "Runtime/Core/Utilities/RadixSort.h"
+
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace
 {
 constexpr ptrdiff_t kInsertionLimit = 32;
-constexpr ptrdiff_t kNinetherLimit = 64;
 constexpr int32_t kPartsPerJob = 128;
 
 void InsertionSort(ShadowDrawItem* first, ShadowDrawItem* last)
@@ -21,70 +22,6 @@ void InsertionSort(ShadowDrawItem* first, ShadowDrawItem* last)
             *hole = hole[-1];
         *hole = item;
     }
-}
-
-ShadowDrawItem* MedianOfThree(ShadowDrawItem* a, ShadowDrawItem* b, ShadowDrawItem* c)
-{
-    if (a->key < b->key)
-        return b->key < c->key ? b : (a->key < c->key ? c : a);
-    return a->key < c->key ? a : (b->key < c->key ? c : b);
-}
-
-void HeapSort(ShadowDrawItem* first, ShadowDrawItem* last)
-{
-    auto less = [](const ShadowDrawItem& a, const ShadowDrawItem& b) { return a.key < b.key; };
-    std::make_heap(first, last, less);
-    std::sort_heap(first, last, less);
-}
-
-void IntroSort(ShadowDrawItem* first, ShadowDrawItem* last, ptrdiff_t budget)
-{
-    while (last - first >= kInsertionLimit)
-    {
-        if (budget <= 0)
-        {
-            HeapSort(first, last);
-            return;
-        }
-        budget = budget / 2 + budget / 4;
-        const ptrdiff_t count = last - first;
-        ShadowDrawItem* pivotAt;
-        if (count > kNinetherLimit)
-        {
-            const ptrdiff_t step = count / 8;
-            ShadowDrawItem* m1 = MedianOfThree(first, first + step, first + 2 * step);
-            ShadowDrawItem* m2 = MedianOfThree(first + 3 * step, first + 4 * step, first + 5 * step);
-            ShadowDrawItem* m3 = MedianOfThree(first + 6 * step, first + 7 * step, last - 1);
-            pivotAt = MedianOfThree(m1, m2, m3);
-        }
-        else
-            pivotAt = MedianOfThree(first, first + count / 2, last - 1);
-        const uint64_t pivot = pivotAt->key;
-        // Three-way partition: equal keys (many casters share a material) end the recursion.
-        ShadowDrawItem* lt = first;
-        ShadowDrawItem* i = first;
-        ShadowDrawItem* gt = last;
-        while (i < gt)
-        {
-            if (i->key < pivot)
-                std::swap(*lt++, *i++);
-            else if (pivot < i->key)
-                std::swap(*i, *--gt);
-            else
-                ++i;
-        }
-        if (lt - first < last - gt)
-        {
-            IntroSort(first, lt, budget);
-            first = gt;
-        }
-        else
-        {
-            IntroSort(gt, last, budget);
-            last = lt;
-        }
-    }
-    InsertionSort(first, last);
 }
 } // namespace
 
@@ -121,9 +58,26 @@ uint64_t MakeShadowCasterSortKey(const ShadowSortKeyInput& input, const Matrix4x
 
 void SortShadowDrawItems(ShadowDrawItem* first, ShadowDrawItem* last)
 {
-    if (last - first < 2)
+    const ptrdiff_t count = last - first;
+    if (count < 2)
         return;
-    IntroSort(first, last, last - first);
+    if (count < kInsertionLimit)
+    {
+        InsertionSort(first, last);
+        return;
+    }
+    // The keys differ in few of their bytes (a few materials, sorting values and sub-meshes above a
+    // 14-bit depth), so a radix pass per differing byte beats comparisons.
+    ENGINE_ALLOC_TEMP(scratch, ShadowDrawItem, size_t(count));
+    if (scratch == nullptr)
+    {
+        // No scratch memory: still ascending keys, but equal keys in no particular order.
+        auto less = [](const ShadowDrawItem& a, const ShadowDrawItem& b) { return a.key < b.key; };
+        std::make_heap(first, last, less);
+        std::sort_heap(first, last, less);
+        return;
+    }
+    RadixSortByKey64(first, scratch, size_t(count), [](const ShadowDrawItem& item) { return item.key; });
 }
 
 ShadowCasterJobPlan PlanShadowCasterJobs(int32_t parts, int32_t deviceJobs, int32_t splits)

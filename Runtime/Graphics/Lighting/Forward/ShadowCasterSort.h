@@ -30,8 +30,8 @@ struct ShadowSortKeyInput
 uint32_t ShadowCasterDepthKey(const Matrix4x4f& worldToClip, const Vector3f& center);
 uint64_t MakeShadowCasterSortKey(const ShadowSortKeyInput& input, const Matrix4x4f& worldToClip);
 
-// Ascending keys: insertion sort below 32 items, else quicksort with a median of three (of nine
-// above 64 items) that falls back on heap sort when its depth budget runs out.
+// Ascending keys; items with equal keys keep their input order. Insertion sort below 32 items, else a
+// radix sort over the key bytes that differ, with scratch room for the items from temporary memory.
 void SortShadowDrawItems(ShadowDrawItem* first, ShadowDrawItem* last);
 
 struct ShadowCasterJobPlan
