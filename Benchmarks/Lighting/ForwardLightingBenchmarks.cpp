@@ -84,11 +84,16 @@ const CascadeScene& GetCascadeScene()
     return scene;
 }
 
+// The engine's steps: the masks, then as the caster jobs build their draw items (the drawn casters'
+// depth keys four at a time, each key composed around its depth), then the sort.
 void BM_CascadeCasters_MasksAndSort(benchmark::State& state)
 {
     const CascadeScene& scene = GetCascadeScene();
     std::vector<uint8_t> masks(kCasterCount);
     std::vector<ShadowDrawItem> items(kCasterCount);
+    std::vector<uint32_t> drawn(kCasterCount);
+    std::vector<Vector3f> centers(kCasterCount);
+    std::vector<uint32_t> depthKeys(kCasterCount);
     for (auto _ : state)
     {
         AssignCastersToCascades(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades, kCascadeCount,
@@ -96,12 +101,16 @@ void BM_CascadeCasters_MasksAndSort(benchmark::State& state)
         size_t count = 0;
         for (int i = 0; i < kCasterCount; ++i)
         {
-            if (masks[size_t(i)] == 0)
-                continue;
+            drawn[count] = uint32_t(i);
+            centers[count] = scene.bounds[size_t(i)].m_Center;
+            count += masks[size_t(i)] != 0 ? 1 : 0;
+        }
+        ShadowCasterDepthKeys(scene.worldToClip, centers.data(), count, depthKeys.data());
+        for (size_t k = 0; k < count; ++k)
+        {
             ShadowSortKeyInput key;
-            key.materialSortValue = uint32_t(i & 7);
-            key.boundsCenter = scene.bounds[size_t(i)].m_Center;
-            items[count++] = {MakeShadowCasterSortKey(key, scene.worldToClip), uint32_t(i), 0};
+            key.materialSortValue = drawn[k] & 7u;
+            items[k] = {ComposeShadowCasterSortKey(key, depthKeys[k]), drawn[k], 0};
         }
         SortShadowDrawItems(items.data(), items.data() + count);
         benchmark::DoNotOptimize(items.data());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace
 {
@@ -39,21 +40,39 @@ uint32_t ShadowCasterDepthKey(const Matrix4x4f& worldToClip, const Vector3f& cen
     return uint32_t(depth * 16383.0f);
 }
 
+void ShadowCasterDepthKeys(const Matrix4x4f& worldToClip, const Vector3f* centers, size_t count, uint32_t* depthKeys)
+{
+    // Row 2 and row 3 of the matrix, summed in ShadowCasterDepthKey's order.
+    const __m128 z0 = _mm_set1_ps(worldToClip.Get(2, 0)), z1 = _mm_set1_ps(worldToClip.Get(2, 1)),
+                 z2 = _mm_set1_ps(worldToClip.Get(2, 2)), z3 = _mm_set1_ps(worldToClip.Get(2, 3));
+    const __m128 w0 = _mm_set1_ps(worldToClip.Get(3, 0)), w1 = _mm_set1_ps(worldToClip.Get(3, 1)),
+                 w2 = _mm_set1_ps(worldToClip.Get(3, 2)), w3 = _mm_set1_ps(worldToClip.Get(3, 3));
+    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(16383.0f), zero = _mm_setzero_ps();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const Vector3f* c = centers + i;
+        const __m128 x = _mm_setr_ps(c[0].x, c[1].x, c[2].x, c[3].x);
+        const __m128 y = _mm_setr_ps(c[0].y, c[1].y, c[2].y, c[3].y);
+        const __m128 cz = _mm_setr_ps(c[0].z, c[1].z, c[2].z, c[3].z);
+        const __m128 z =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(z0, x), _mm_mul_ps(z1, y)), _mm_mul_ps(z2, cz)), z3);
+        const __m128 w =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, x), _mm_mul_ps(w1, y)), _mm_mul_ps(w2, cz)), w3);
+        const __m128 depth = _mm_div_ps(z, w);
+        const __m128 none = _mm_or_ps(_mm_cmpunord_ps(depth, depth), _mm_cmplt_ps(depth, zero));
+        // std::min(depth, 1) keeps depth unless 1 < depth; MINPS(1, depth) does the same.
+        const __m128i key = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(one, depth), scale));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(depthKeys + i), _mm_andnot_si128(_mm_castps_si128(none), key));
+    }
+    for (; i < count; ++i)
+        depthKeys[i] = ShadowCasterDepthKey(worldToClip, centers[i]);
+}
+
 uint64_t MakeShadowCasterSortKey(const ShadowSortKeyInput& input, const Matrix4x4f& worldToClip)
 {
-    uint64_t key = 0;
-    if (input.mirrored)
-        key |= uint64_t(1) << 63;
-    key |= uint64_t(input.materialSortValue & 0x7FFFFFu) << 40;
-    key |= uint64_t(uint32_t(input.sortingValue) & 0xFFFFu) << 24;
-    if (input.customSortFlag != 0)
-        key |= input.customSortValue;
-    else
-    {
-        key |= uint64_t(uint32_t(input.subMeshIndex) & 0xFFu) << 16;
-        key |= ShadowCasterDepthKey(worldToClip, input.boundsCenter);
-    }
-    return key;
+    return ComposeShadowCasterSortKey(
+        input, input.customSortFlag != 0 ? 0u : ShadowCasterDepthKey(worldToClip, input.boundsCenter));
 }
 
 void SortShadowDrawItems(ShadowDrawItem* first, ShadowDrawItem* last)

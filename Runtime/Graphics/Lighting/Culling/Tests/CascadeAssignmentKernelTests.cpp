@@ -125,7 +125,6 @@ TEST(CascadeAssignmentKernelTests, FourWideKernelWritesTheScalarMasks)
         {"no sphere test, four cascades", Vector3f(0.0f, -1.0f, 0.5f), 4, false, false, 0.75f, 2.0f, -1},
         {"no sphere test, one cascade", Vector3f(0.0f, -1.0f, 0.5f), 1, false, false, 0.75f, 2.0f, -1},
         {"orthographic camera", Vector3f(0.0f, -1.0f, 0.5f), 4, true, true, 0.75f, 2.0f, -1},
-        {"no cascades", Vector3f(0.0f, -1.0f, 0.5f), 0, true, false, 0.75f, 2.0f, -1},
     };
     uint32_t seed = 1;
     for (const Case& c : cases)
@@ -163,7 +162,9 @@ TEST(CascadeAssignmentKernelTests, FourWideKernelWritesTheScalarMasks)
         // The scenes must exercise the kernel: several different masks where there are cascades to pick.
         const std::set<uint8_t> distinct(scalar.begin(), scalar.end());
         if (c.cascadeCount >= 3)
+        {
             EXPECT_GE(distinct.size(), 4u) << c.name;
+        }
     }
 }
 
@@ -188,5 +189,30 @@ TEST(CascadeAssignmentKernelTests, ShortRunsWriteOnlyTheirOwnMasks)
         for (size_t i = size_t(count); i < fourWide.size(); ++i)
             EXPECT_EQ(0xEE, fourWide[i]) << count << " wrote past its run at " << i;
     }
+}
+
+// A light without cascades (or a count that went negative upstream) draws its casters into none.
+TEST(CascadeAssignmentKernelTests, NoCascadesGiveEmptyMasks)
+{
+    const ShadowCullData data = MakeCascadeCullData(false);
+    const Vector3f direction = Normalize(Vector3f(0.0f, -1.0f, 0.5f));
+    ShadowCascadeRecord cascades[4];
+    MakeCascades(0.75f, 2.0f, -1, cascades);
+    const AABB boxes[2] = {AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, 50), Vector3f(1, 1, 1))};
+    const int32_t indices[2] = {0, 1};
+    for (int cascadeCount : {0, -1, -4})
+        for (bool testSpheres : {true, false})
+        {
+            uint8_t fourWide[2] = {0xEE, 0xEE}, scalar[2] = {0xEE, 0xEE};
+            AssignCastersToCascades(boxes, indices, 2, cascades, cascadeCount, MakeLightMatrix(direction), direction,
+                                    data, testSpheres, fourWide);
+            AssignCastersToCascadesScalar(boxes, indices, 2, cascades, cascadeCount, MakeLightMatrix(direction),
+                                          direction, data, testSpheres, scalar);
+            for (int i = 0; i < 2; ++i)
+            {
+                EXPECT_EQ(0, fourWide[i]) << cascadeCount << " cascades, caster " << i;
+                EXPECT_EQ(0, scalar[i]) << cascadeCount << " cascades, caster " << i;
+            }
+        }
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -102,6 +103,47 @@ TEST(ShadowCasterSortTests, AscendingKeysWithEqualKeysInBuildOrder)
             const std::vector<ShadowDrawItem> expected = StableReference(items);
             SortShadowDrawItems(items.data(), items.data() + items.size());
             ExpectSameOrder(expected, items, d.name, count);
+        }
+}
+
+// No published table: the reference is ShadowCasterDepthKey, one centre at a time, whose own values
+// are pinned in ShadowMapLayoutTests.cpp.
+TEST(ShadowCasterSortTests, FourWideDepthKeysMatchOneAtATime)
+{
+    Matrix4x4f perspective;
+    perspective.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+    Matrix4x4f flat = Matrix4x4f::identity; // w = 0 everywhere: z / w has no value
+    flat.Get(3, 3) = 0.0f;
+    Matrix4x4f tilted = Matrix4x4f::identity; // w = 1 - x crosses 0 and goes negative
+    tilted.Get(3, 0) = -1.0f;
+    tilted.Get(2, 2) = 0.7f;
+    tilted.Get(2, 3) = 0.2f;
+    const struct
+    {
+        const char* name;
+        Matrix4x4f worldToClip;
+    } matrices[] = {{"perspective", perspective}, {"w of 0", flat}, {"tilted", tilted}};
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-120.0f, 120.0f);
+    std::vector<Vector3f> centers = {Vector3f(0, 0, 0),    Vector3f(1, 0, 0),      Vector3f(0, 0, -0.3f),
+                                     Vector3f(0, 0, 0.3f), Vector3f(0, 0, 100),    Vector3f(0, 0, -100),
+                                     Vector3f(nan, 0, 1),  Vector3f(0, 0, inf),    Vector3f(0, 0, -inf),
+                                     Vector3f(inf, 0, 0),  Vector3f(0, 0, 1e-30f), Vector3f(0, 0, -0.0f)};
+    for (int i = 0; i < 2000; ++i)
+        centers.push_back(Vector3f(coordinate(random), coordinate(random), coordinate(random)));
+    for (const auto& m : matrices)
+        for (size_t count : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(7), centers.size()})
+        {
+            std::vector<uint32_t> keys(count + 1, 0xDEADu);
+            ShadowCasterDepthKeys(m.worldToClip, centers.data(), count, keys.data());
+            for (size_t i = 0; i < count; ++i)
+                ASSERT_EQ(ShadowCasterDepthKey(m.worldToClip, centers[i]), keys[i])
+                    << m.name << ": centre " << i << " (" << centers[i].x << ", " << centers[i].y << ", "
+                    << centers[i].z << ")";
+            EXPECT_EQ(0xDEADu, keys[count]) << m.name << " wrote past " << count;
         }
 }
 } // namespace
