@@ -1,6 +1,6 @@
 // The forward lighting's two per-frame sweeps against the plain loops they replace: 10,000 shadow
 // casters given their cascade masks for four cascades and sorted into draw order, beside a plain
-// loop that computes the same masks; and the per-object light lists of 1,000 render
+// loop that computes the same masks (filter 'CascadeCasters'); and the per-object light lists of 1,000 render
 // nodes and 64 lights, beside a nested loop that scores every pair and sorts each node's list.
 #include <benchmark/benchmark.h>
 
@@ -11,10 +11,10 @@
 #include "Benchmarks/Lighting/LightingBenchmarkRandom.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Sphere.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Graphics/Lighting/Culling/CascadeAssignment.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCasterPlanes.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCullData.h"
@@ -84,25 +84,33 @@ const CascadeScene& GetCascadeScene()
     return scene;
 }
 
+// The engine's steps: the masks, then as the caster jobs build their draw items (the drawn casters'
+// depth keys four at a time, each key composed around its depth), then the sort.
 void BM_CascadeCasters_MasksAndSort(benchmark::State& state)
 {
     const CascadeScene& scene = GetCascadeScene();
     std::vector<uint8_t> masks(kCasterCount);
     std::vector<ShadowDrawItem> items(kCasterCount);
+    std::vector<uint32_t> drawn(kCasterCount);
+    std::vector<Vector3f> centers(kCasterCount);
+    std::vector<uint32_t> depthKeys(kCasterCount);
     for (auto _ : state)
     {
-        AssignCastersToCascades(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades,
-                                kCascadeCount, scene.lightMatrix, scene.lightDirection, scene.data, true,
-                                masks.data());
+        AssignCastersToCascades(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades, kCascadeCount,
+                                scene.lightMatrix, scene.lightDirection, scene.data, true, masks.data());
         size_t count = 0;
         for (int i = 0; i < kCasterCount; ++i)
         {
-            if (masks[size_t(i)] == 0)
-                continue;
+            drawn[count] = uint32_t(i);
+            centers[count] = scene.bounds[size_t(i)].m_Center;
+            count += masks[size_t(i)] != 0 ? 1 : 0;
+        }
+        ShadowCasterDepthKeys(scene.worldToClip, centers.data(), count, depthKeys.data());
+        for (size_t k = 0; k < count; ++k)
+        {
             ShadowSortKeyInput key;
-            key.materialSortValue = uint32_t(i & 7);
-            key.boundsCenter = scene.bounds[size_t(i)].m_Center;
-            items[count++] = {MakeShadowCasterSortKey(key, scene.worldToClip), uint32_t(i), 0};
+            key.materialSortValue = drawn[k] & 7u;
+            items[k] = {ComposeShadowCasterSortKey(key, depthKeys[k]), drawn[k], 0};
         }
         SortShadowDrawItems(items.data(), items.data() + count);
         benchmark::DoNotOptimize(items.data());
@@ -111,6 +119,38 @@ void BM_CascadeCasters_MasksAndSort(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCasterCount);
 }
 BENCHMARK(BM_CascadeCasters_MasksAndSort)->Unit(benchmark::kMicrosecond);
+
+// The mask kernel alone, four casters at a time and one at a time (filter 'CascadeMaskKernel').
+void BM_CascadeMaskKernel_FourWide(benchmark::State& state)
+{
+    const CascadeScene& scene = GetCascadeScene();
+    std::vector<uint8_t> masks(kCasterCount);
+    for (auto _ : state)
+    {
+        AssignCastersToCascades(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades, kCascadeCount,
+                                scene.lightMatrix, scene.lightDirection, scene.data, true, masks.data());
+        benchmark::DoNotOptimize(masks.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCasterCount);
+}
+BENCHMARK(BM_CascadeMaskKernel_FourWide)->Unit(benchmark::kMicrosecond);
+
+void BM_CascadeMaskKernel_Scalar(benchmark::State& state)
+{
+    const CascadeScene& scene = GetCascadeScene();
+    std::vector<uint8_t> masks(kCasterCount);
+    for (auto _ : state)
+    {
+        AssignCastersToCascadesScalar(scene.bounds.data(), scene.indices.data(), kCasterCount, scene.cascades,
+                                      kCascadeCount, scene.lightMatrix, scene.lightDirection, scene.data, true,
+                                      masks.data());
+        benchmark::DoNotOptimize(masks.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCasterCount);
+}
+BENCHMARK(BM_CascadeMaskKernel_Scalar)->Unit(benchmark::kMicrosecond);
 
 // The cascade masks written as a plain loop: per caster, its bounding sphere swept along the light,
 // tested against every cascade sphere, then against every cascade's caster planes (the frustum cut

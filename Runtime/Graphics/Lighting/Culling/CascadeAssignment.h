@@ -29,8 +29,14 @@ float ComputeCasterSweepLength(const Vector3f& center, float radius, const Vecto
 // Writes one cascade mask per listed caster. lightMatrix: world to light space, the light shining along
 // +z. testSpheres: narrow each caster to the cascade spheres its swept bounds meet; without it every
 // caster starts in every cascade. With more than one cascade each bit also needs the caster's box to
-// meet that cascade's caster planes.
+// meet that cascade's caster planes. Four casters at a time; no cascades (a count of 0 or less) gives
+// masks of 0.
 void AssignCastersToCascades(const AABB* bounds, const int32_t* casterIndices, int casterCount,
                              const ShadowCascadeRecord* cascades, int cascadeCount, const Matrix4x4f& lightMatrix,
                              const Vector3f& lightDirection, const ShadowCullData& data, bool testSpheres,
                              uint8_t* outMasks);
+// The same masks one caster at a time: the reference the four-wide kernel must match bit for bit.
+void AssignCastersToCascadesScalar(const AABB* bounds, const int32_t* casterIndices, int casterCount,
+                                   const ShadowCascadeRecord* cascades, int cascadeCount, const Matrix4x4f& lightMatrix,
+                                   const Vector3f& lightDirection, const ShadowCullData& data, bool testSpheres,
+                                   uint8_t* outMasks);

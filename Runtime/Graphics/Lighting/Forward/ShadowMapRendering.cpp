@@ -7,6 +7,7 @@
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/TransformType.h"
+#include "Runtime/Core/Memory/TempAllocation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -269,13 +270,34 @@ RegisterRuntimeInitializeAndCleanup s_ForwardShadowHooksAtStart(&InstallAtStart,
 void BuildShadowDrawItems(int32_t splitIndex, const ShadowMapJobHeader& header, const ShadowCasterPart* parts,
                           int32_t partCount, const uint8_t* partMasks, dynamic_array<ShadowDrawItem>& items)
 {
+    if (partCount <= 0)
+        return;
     const uint32_t bit = 1u << uint32_t(splitIndex);
+    // The parts this split draws, and the depth part of their keys (one per part, shared by its
+    // entries) four parts at a time.
+    ENGINE_ALLOC_TEMP(drawn, int32_t, size_t(partCount));
+    ENGINE_ALLOC_TEMP(centers, Vector3f, size_t(partCount));
+    ENGINE_ALLOC_TEMP(depthKeys, uint32_t, size_t(partCount));
+    if (drawn == nullptr || centers == nullptr || depthKeys == nullptr)
+    {
+        ErrorString("No memory for the shadow casters' draw order; the split draws no casters");
+        return;
+    }
+    size_t drawnCount = 0;
     for (int32_t p = 0; p < partCount; ++p)
     {
-        const ShadowCasterPart& part = parts[p];
-        const uint32_t mask = partMasks != nullptr ? partMasks[p] : uint32_t(part.splitMask);
+        const uint32_t mask = partMasks != nullptr ? partMasks[p] : uint32_t(parts[p].splitMask);
         if ((mask & (partMasks != nullptr ? 1u : bit)) == 0)
             continue;
+        drawn[drawnCount] = p;
+        centers[drawnCount] = parts[p].bounds.GetCenter();
+        ++drawnCount;
+    }
+    ShadowCasterDepthKeys(header.cullData.m_WorldToClip, centers, drawnCount, depthKeys);
+    for (size_t k = 0; k < drawnCount; ++k)
+    {
+        const int32_t p = drawn[k];
+        const ShadowCasterPart& part = parts[p];
         const RenderNode& node = header.nodes.GetNode(part.nodeIndex);
         for (size_t e = part.firstEntry; e < part.endEntry; ++e)
         {
@@ -288,9 +310,8 @@ void BuildShadowDrawItems(int32_t splitIndex, const ShadowMapJobHeader& header, 
             input.subMeshIndex = entry.subMeshIndex;
             input.customSortFlag = node.m_HasCustomSortValue;
             input.customSortValue = uint16_t(node.m_CustomSortValue);
-            input.boundsCenter = part.bounds.GetCenter();
             ShadowDrawItem item;
-            item.key = MakeShadowCasterSortKey(input, header.cullData.m_WorldToClip);
+            item.key = ComposeShadowCasterSortKey(input, depthKeys[k]);
             item.partIndex = uint32_t(p);
             item.entryIndex = uint32_t(e);
             items.push_back(item);
