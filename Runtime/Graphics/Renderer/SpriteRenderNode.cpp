@@ -9,11 +9,14 @@
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/GfxDevice/RenderNodeInstancing.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
@@ -67,6 +70,34 @@ void SetMaskState(GfxDevice& device, int32_t maskInteraction)
     if (maskInteraction > 0 && maskInteraction < 3 && s_MaskStates[maskInteraction] != nullptr)
         device.SetStencilState(s_MaskStates[maskInteraction], 0);
 }
+
+// The stencil state along one list of nodes: a masked node's state would otherwise stay set for the
+// unmasked nodes drawn after it in the same list (the pass set the state only once, before the list).
+class ListMaskState
+{
+public:
+    // Before drawing nodes of this mask interaction whose draw sets a masked state itself.
+    void Before(GfxDevice& device, int32_t maskInteraction)
+    {
+        if (maskInteraction != 0)
+        {
+            m_Masked = true;
+            return;
+        }
+        if (m_Masked && s_MaskStates[0] != nullptr)
+            device.SetStencilState(s_MaskStates[0], 0);
+        m_Masked = false;
+    }
+    // Sets the state of the mask interaction (none for 0 outside a masked stretch).
+    void Set(GfxDevice& device, int32_t maskInteraction)
+    {
+        Before(device, maskInteraction);
+        SetMaskState(device, maskInteraction);
+    }
+
+private:
+    bool m_Masked = false;
+};
 
 SpriteBatchCandidate CandidateOf(const RenderNode& node)
 {
@@ -166,6 +197,86 @@ bool DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
             channels |= 1u << c;
     vbo.DrawChunk(chunk, channels, device.GetVertexDeclaration(layout));
     return true;
+}
+
+// One node of an instanced run: its view and what its view's mesh points at.
+struct InstancedSpriteNode
+{
+    SpriteNodeGeometry geometry;
+    RenderNodeMesh mesh;
+};
+
+// The whole list through the device's instanced path, drawn from the nodes' device buffers with the
+// tint and flips as per-instance values. Nodes share a draw while they draw the same buffers; each
+// stretch of one mask interaction is drawn with its stencil state.
+void DrawSpriteRunInstanced(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRun& run,
+                            uint32_t requested)
+{
+    thread_local std::vector<RenderNodeView> views;
+    thread_local std::vector<InstancedSpriteNode> described;
+    thread_local std::vector<RenderNodeRunItem> items;
+    thread_local std::vector<int32_t> masks;
+    const size_t count = size_t(run.count);
+    views.assign(count, RenderNodeView());
+    described.resize(count);
+    items.resize(count);
+    masks.resize(count);
+    uint32_t drawKey = 0;
+    const MeshBuffers* lastBuffers = nullptr;
+    const SharedGeometry* lastGeometry = nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(run.items[i].node);
+        // A sprite has one sub-mesh: the view's only one.
+        items[i] = RenderNodeRunItem{int32_t(i), 0};
+        RenderNodeView& view = views[i];
+        view.world = node.m_WorldMatrix;
+        view.transformType = node.m_TransformType;
+        view.customProperties = node.m_CustomProperties;
+        view.lodFade = node.m_LODFade;
+        view.propertyKey = node.m_InstancingPropertiesHash;
+        const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+        const MeshBuffers* buffers = data != nullptr ? data->buffers : nullptr;
+        const SharedGeometry* geometry = data != nullptr ? data->geometry : nullptr;
+        if (i == 0 || buffers != lastBuffers || geometry != lastGeometry)
+            ++drawKey;
+        lastBuffers = buffers;
+        lastGeometry = geometry;
+        view.drawKey = drawKey;
+        masks[i] = data != nullptr ? data->maskInteraction : 0;
+        if (data == nullptr)
+            continue;
+        // The tint as given: the shader's per-instance colour (vertex colours are the other path's).
+        view.spriteColor = Vector4f(data->color.r, data->color.g, data->color.b, data->color.a);
+        view.spriteFlipX = data->flipX != 0;
+        view.spriteFlipY = data->flipY != 0;
+        InstancedSpriteNode& entry = described[i];
+        if (!DescribeSpriteNodeGeometry(*data, requested, entry.geometry))
+            continue;
+        RenderNodeMesh& mesh = entry.mesh;
+        mesh = RenderNodeMesh();
+        mesh.vertices = &geometry->m_VertexData;
+        mesh.subMeshes = &entry.geometry.range;
+        mesh.subMeshCount = 1;
+        mesh.indexBuffer = entry.geometry.buffers.indexBuffer;
+        mesh.streams = entry.geometry.buffers.streams;
+        mesh.streamCount = entry.geometry.buffers.streamCount;
+        mesh.declaration = entry.geometry.buffers.declaration;
+        view.mesh = &mesh;
+    }
+    ListMaskState maskState;
+    for (size_t begin = 0; begin < count;)
+    {
+        size_t end = begin + 1;
+        while (end < count && masks[end] == masks[begin])
+            ++end;
+        maskState.Set(device, masks[begin]);
+        RenderNodeRun part = run;
+        part.items = items.data() + begin;
+        part.count = int(end - begin);
+        DrawRenderNodeRunInstanced(device, views.data(), part);
+        begin = end;
+    }
 }
 
 void SetNeutralRendererProperties(GfxDevice& device)
@@ -430,6 +541,12 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
     if (run.count <= 0)
         return;
     GfxDevice& device = GetGfxDevice();
+    // Without device support the list is drawn as if no instancing had been asked for.
+    if (run.instancing != nullptr && IsInstancingSupported())
+    {
+        DrawSpriteRunInstanced(device, queue, run, uint32_t(channels));
+        return;
+    }
     const RenderNode& firstNode = queue.GetNode(run.items[0].node);
     if (firstNode.m_CustomProperties != nullptr)
         device.SetShaderPropertiesShared(*firstNode.m_CustomProperties);
@@ -445,6 +562,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
         const RenderNode& node = queue.GetNode(run.items[i].node);
         candidates[size_t(i)] = node.m_CustomData != nullptr ? CandidateOf(node) : SpriteBatchCandidate{};
     }
+    ListMaskState maskState;
     int i = 0;
     while (i < run.count)
     {
@@ -459,7 +577,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
                 vertices += candidates[size_t(k)].vertexCount;
                 indices += candidates[size_t(k)].indexBytes / 2;
             }
-            SetMaskState(device, candidates[size_t(i)].maskInteraction);
+            maskState.Set(device, candidates[size_t(i)].maskInteraction);
             if (DrawSpriteBatch(device, queue, run, i, end, vertices, indices, requested))
             {
                 i = end;
@@ -470,11 +588,40 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
         for (; i < last; ++i)
         {
             const RenderNode& node = queue.GetNode(run.items[i].node);
+            maskState.Before(device, candidates[size_t(i)].maskInteraction);
             device.SetWorldMatrixAndType(node.m_WorldMatrix, node.m_TransformType);
             if (node.m_DrawCallback != nullptr)
                 node.m_DrawCallback(queue, uint32_t(run.items[i].node), channels, run.items[i].subMesh);
         }
     }
+}
+
+bool DescribeSpriteNodeGeometry(const SpriteRenderNodeData& data, uint32_t requestedChannels, SpriteNodeGeometry& out)
+{
+    out = SpriteNodeGeometry();
+    const MeshBuffers* buffers = data.buffers;
+    const SharedGeometry* geometry = data.geometry;
+    if (buffers == nullptr || geometry == nullptr || buffers->vertexFormat == nullptr ||
+        buffers->indexBuffer == nullptr)
+        return false;
+    const uint32_t vertexCount = geometry->m_VertexData.GetVertexCount();
+    if (vertexCount == 0 || geometry->m_SubMeshes.empty())
+        return false;
+    out.buffers.indexBuffer = buffers->indexBuffer;
+    AppendMeshStreams(out.buffers, *buffers);
+    AddDefaultStreams(GetGfxDevice(), out.buffers, vertexCount, requestedChannels & 0xFFu,
+                      buffers->vertexFormat->GetAvailableChannels());
+    if (out.buffers.streamCount == 0)
+        return false;
+    out.buffers.declaration = buffers->vertexFormat->GetVertexDeclaration(requestedChannels);
+    const SubMesh& sub = geometry->m_SubMeshes[0];
+    const bool quads = sub.topology == kPrimitiveQuads;
+    out.range.topology = quads ? kPrimitiveTriangles : GfxPrimitiveType(sub.topology);
+    out.range.firstIndex = (quads ? sub.triangleListFirstByte : sub.firstByte) / 2;
+    out.range.indexCount = quads ? sub.triangleListIndexCount : sub.indexCount;
+    out.range.firstVertex = sub.firstVertex;
+    out.range.vertexCount = sub.vertexCount;
+    return true;
 }
 
 void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)

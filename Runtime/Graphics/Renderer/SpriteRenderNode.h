@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 
 class BaseRenderer;
 struct DeviceStencilState;
@@ -19,7 +21,6 @@ class SharedGeometry;
 class SpriteRenderData;
 struct RenderNode;
 struct RenderNodeExtractionSource;
-struct RenderNodeRun;
 struct SceneNode;
 
 struct SpriteRenderNodeData
@@ -90,6 +91,17 @@ const DeviceStencilState* GetSpriteMaskStencilState(int maskInteraction);
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int channels, int32_t subMesh);
 void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels);
 void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex);
+
+// What an instanced draw of a node binds: the buffer set's streams up to its first empty slot, the
+// device's default-value streams for requested channels 0 to 7 its format lacks, the declaration,
+// and the range of its one sub-mesh (quads through their triangle list).
+struct SpriteNodeGeometry
+{
+    MeshDrawBuffers buffers;
+    RenderNodeSubMesh range;
+};
+// False (nothing to draw) without a vertex format, an index buffer, vertices or any stream.
+bool DescribeSpriteNodeGeometry(const SpriteRenderNodeData& data, uint32_t requestedChannels, SpriteNodeGeometry& out);
 
 // What batching reads of one node.
 struct SpriteBatchCandidate

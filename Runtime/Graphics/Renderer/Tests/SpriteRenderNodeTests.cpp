@@ -128,7 +128,7 @@ TEST(SpriteRenderNodeTest, WrittenVerticesCarryTheTintTheFlipsAndOffsetIndices)
 {
     SpriteRenderData renderData;
     MakeQuad(renderData);
-    SpriteRenderNodeData data{nullptr, renderData.AcquireGeometry(), ColorRGBA(1.0f, 0.0f, 0.5f, 1.0f), 1, 0, 0};
+    SpriteRenderNodeData data{nullptr, renderData.AcquireGeometry(), ColorRGBA(1.0f, 0.0f, 0.5f, 1.0f), 1, 0, 0, 0};
     Matrix4x4f world = Matrix4x4f::identity;
     world.SetTranslate(Vector3f(10.0f, 0.0f, 0.0f));
     Matrix4x4f flip = Matrix4x4f::identity;
