@@ -25,17 +25,26 @@ struct SceneNode;
 
 struct SpriteRenderNodeData
 {
-    // Both counted; CleanupSpriteRenderNode drops them.
-    MeshBuffers* buffers;
-    SharedGeometry* geometry;
-    ColorRGBA color;
-    uint8_t flipX;
-    uint8_t flipY;
+    // What drawing a run reads, copied from the geometry when the node is made (a geometry does not
+    // change while a node holds it), so that the draw loop reads this record and not the geometry.
+    const uint8_t* vertices = nullptr;
+    const uint8_t* indices = nullptr;
+    ColorRGBA color = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    uint32_t vertexCount = 0;
+    uint32_t indexBytes = 0;
+    uint32_t presentChannels = 0;
     // 0 none; 1 visible inside the mask, 2 outside (a prebuilt stencil state each).
-    int32_t maskInteraction;
+    int32_t maskInteraction = 0;
+    uint8_t flipX = 0;
+    uint8_t flipY = 0;
+    // The geometry has a sprite's layout (positions and coordinates in one stream): it can batch.
+    uint8_t spriteLayout = 0;
+    // Both counted; CleanupSpriteRenderNode drops them.
+    MeshBuffers* buffers = nullptr;
+    SharedGeometry* geometry = nullptr;
     // The sprite's runtime identifier. Not part of the node's batching key: sprites of one atlas
     // share their material and texture, so different sprites batch together.
-    int32_t spriteID;
+    int32_t spriteID = 0;
 };
 
 // What node preparation asks of a sprite renderer (the sprite renderer implements it).
@@ -122,6 +131,8 @@ enum
     kSpriteBatchMaxIndices = 32000,
 };
 bool CanStartSpriteBatch(const SpriteBatchCandidate& node, uint32_t requestedChannels);
+// What batching reads of a node; a node without sprite data can neither start nor join a batch.
+SpriteBatchCandidate GetSpriteBatchCandidate(const RenderNode& node);
 // The end (exclusive) of the batch starting at first; first itself when it cannot start one.
 int FindSpriteBatchEnd(const SpriteBatchCandidate* nodes, int count, int first, uint32_t requestedChannels);
 

@@ -185,13 +185,8 @@ TEST_F(SpriteInstancedTest, DescriptionOfANodesDeviceBuffers)
         c.change(renderer.renderData);
         if (c.upload)
             renderer.renderData.UploadToDevice();
-        SpriteRenderNodeData data{renderer.renderData.AcquireBuffers(),
-                                  renderer.renderData.AcquireGeometry(),
-                                  ColorRGBA(1, 1, 1, 1),
-                                  0,
-                                  0,
-                                  0,
-                                  1};
+        SpriteRenderNodeData data{.buffers = renderer.renderData.AcquireBuffers(),
+                                  .geometry = renderer.renderData.AcquireGeometry()};
         SpriteNodeGeometry out;
         EXPECT_EQ(DescribeSpriteNodeGeometry(data, c.requested, out), c.described);
         if (c.described)
@@ -222,8 +217,8 @@ TEST_F(SpriteInstancedTest, DescriptionOfAnEmptyGeometryDeclines)
     TestSpriteRenderer renderer;
     renderer.renderData.UploadToDevice();
     renderer.renderData.ResizeVertices(0);
-    SpriteRenderNodeData data{
-        renderer.renderData.AcquireBuffers(), renderer.renderData.AcquireGeometry(), ColorRGBA(1, 1, 1, 1), 0, 0, 0, 1};
+    SpriteRenderNodeData data{.buffers = renderer.renderData.AcquireBuffers(),
+                              .geometry = renderer.renderData.AcquireGeometry()};
     SpriteNodeGeometry out;
     EXPECT_FALSE(DescribeSpriteNodeGeometry(data, kSpriteMask, out));
     data.geometry->Release();
