@@ -1,8 +1,9 @@
 #pragma once
 // Sprites as render nodes: the per-node record a sprite renderer's node carries (counted references
-// on its geometry and device buffers, tint, flips, mask interaction), the preparation of such nodes
-// on the main thread and in extraction jobs, and their drawing: alone, or in runs merged into one
-// dynamic batch with the tint and flips baked into the vertices.
+// on its geometry and device buffers, tint, flips, mask interaction, and copies of what drawing reads
+// of the geometry), the preparation of such nodes on the main thread and in extraction jobs, and their
+// drawing: alone, in runs merged into one dynamic batch with the tint and flips baked into the
+// vertices, or, for passes with an instancing variant, instanced from their device buffers.
 #include <cstdint>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
