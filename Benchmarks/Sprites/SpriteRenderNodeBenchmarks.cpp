@@ -1,8 +1,8 @@
 // Sprites as render nodes on the null device: 10,000 four-vertex sprites drawn as one run through
-// DrawSpriteRenderNodes (merged into dynamic batches with the tint and flips in the vertices) beside
-// a plain TransformSpriteVertices loop over the same 40,000 vertices; and the extraction-job
-// preparation of 10,000 ready sprite renderers on 1 and 2 workers beside a plain loop filling the
-// same node records.
+// DrawSpriteRenderNodes (merged into dynamic batches with the tint and flips in the vertices; each
+// sprite its own quad, or all one shared quad) beside a plain TransformSpriteVertices loop over the
+// same 40,000 vertices; and the extraction-job preparation of 10,000 ready sprite renderers on 1 and
+// 2 workers beside a plain loop filling the same node records.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -68,9 +68,23 @@ struct SpriteWorld
         run.count = int(items.size());
         run.dynamicBatchingAllowed = true;
         run.sharedBuffersAllowed = true;
+        FillSharedQuadQueue();
     }
 
     void EndFrame() { device.EndDynamicVBOFrame(++frame); }
+
+    // The same grid of nodes, all drawing the first renderer's quad.
+    void FillSharedQuadQueue()
+    {
+        SpriteRenderData& data = renderers[0]->renderData;
+        for (int i = 0; i < kSprites; ++i)
+        {
+            const int32_t index = sharedQueue.AddNode();
+            FillSpriteRenderNode(*renderers[0], data, data.AcquireGeometry(), sharedQueue.GetMainThreadScratch(),
+                                 sharedQueue.GetNode(index), 0.0f, false);
+            sharedQueue.GetNode(index).m_WorldMatrix.SetTranslate(Vector3f(float(i % 100), float(i / 100), 0.0f));
+        }
+    }
 
     GfxDeviceNull device;
     uint32_t frame = 0;
@@ -78,6 +92,7 @@ struct SpriteWorld
     std::vector<SceneNode> sceneNodes;
     std::vector<int32_t> indices;
     RenderNodeQueue queue{kMemRenderer};
+    RenderNodeQueue sharedQueue{kMemRenderer};
     std::vector<RenderNodeRunItem> items;
     RenderNodeRun run;
 };
@@ -88,17 +103,20 @@ SpriteWorld& World()
     return *world;
 }
 
+// Argument 0: each node draws its own renderer's quad; 1: all draw one quad, whose vertices stay in
+// the cache.
 void BM_DrawSpriteRenderNodes(benchmark::State& state)
 {
     SpriteWorld& world = World();
+    const RenderNodeQueue& queue = state.range(0) == 0 ? world.queue : world.sharedQueue;
     for (auto _ : state)
     {
-        DrawSpriteRenderNodes(world.queue, world.run, int(kSpriteChannels));
+        DrawSpriteRenderNodes(queue, world.run, int(kSpriteChannels));
         world.EndFrame();
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
-BENCHMARK(BM_DrawSpriteRenderNodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSpriteRenderNodes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The vertices alone: the same 40,000 sprite vertices through the transform kernel, a matrix per
 // sprite, into one output array.

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "StandIns/UIKit/KitViewController.h"
 
 namespace
 {
@@ -141,12 +142,15 @@ void CreateScreenManagerIPhone()
 {
     ReleaseScreenManager();
     SetScreenManagerFactory(&MakeScreenManagerIPhone);
+    GetScreenManagerServices().attemptRotationToDeviceOrientation =
+        &KitViewController::AttemptRotationToDeviceOrientation;
     InitScreenManager();
 }
 
 void DestroyScreenManagerIPhone()
 {
     ReleaseScreenManager();
+    GetScreenManagerServices().attemptRotationToDeviceOrientation = nullptr;
 }
 
 int32_t SetSystemScreenState(int32_t width, int32_t height, int32_t orientation)
@@ -302,5 +306,5 @@ void ResetScreenState()
 {
     s_State = ScreenState();
     s_Services = ScreenServices();
-    ReleaseScreenManager();
+    DestroyScreenManagerIPhone();
 }

@@ -1,6 +1,7 @@
 // Sprite render nodes: preparation, drawing alone and in dynamic batches, clean-up.
 #include "Runtime/Graphics/Renderer/SpriteRenderNode.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -9,11 +10,14 @@
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/GfxDevice/RenderNodeInstancing.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
@@ -68,12 +72,61 @@ void SetMaskState(GfxDevice& device, int32_t maskInteraction)
         device.SetStencilState(s_MaskStates[maskInteraction], 0);
 }
 
-SpriteBatchCandidate CandidateOf(const RenderNode& node)
+// The stencil state along one list of nodes: a masked node's state would otherwise stay set for the
+// unmasked nodes drawn after it in the same list (the pass set the state only once, before the list).
+class ListMaskState
 {
-    const SpriteRenderNodeData& data = DataOf(node);
-    const SharedGeometry& geometry = *data.geometry;
-    return {geometry.m_VertexData.GetVertexCount(), uint32_t(geometry.m_IndexBuffer.size()),
-            geometry.m_VertexData.GetChannelMask(), data.maskInteraction, HasSpriteLayout(geometry.m_VertexData)};
+public:
+    // Before drawing nodes of this mask interaction whose draw sets a masked state itself.
+    void Before(GfxDevice& device, int32_t maskInteraction)
+    {
+        if (maskInteraction != 0)
+        {
+            m_Masked = true;
+            return;
+        }
+        if (m_Masked && s_MaskStates[0] != nullptr)
+            device.SetStencilState(s_MaskStates[0], 0);
+        m_Masked = false;
+    }
+    // Sets the state of the mask interaction (none for 0 outside a masked stretch).
+    void Set(GfxDevice& device, int32_t maskInteraction)
+    {
+        Before(device, maskInteraction);
+        SetMaskState(device, maskInteraction);
+    }
+
+private:
+    bool m_Masked = false;
+};
+
+SpriteBatchCandidate CandidateOf(const SpriteRenderNodeData& data)
+{
+    return {data.vertexCount, data.indexBytes, data.presentChannels, data.maskInteraction, data.spriteLayout != 0};
+}
+
+// Whether a node extends the batch of the head with the totals so far. A node that could not start
+// a batch could not join one either (a 301-vertex sprite is always drawn alone).
+// CanStartSpriteBatch with the number of requested channels counted once for a list.
+inline bool CanStartSpriteBatchWith(const SpriteBatchCandidate& node, uint32_t requestedChannelCount)
+{
+    return node.batchableLayout && node.vertexCount <= kSpriteBatchMaxNodeVertices && node.indexBytes != 0 &&
+           node.indexBytes < kSpriteBatchMaxNodeIndexBytes &&
+           node.vertexCount * requestedChannelCount <= kSpriteBatchMaxVertexChannelProduct;
+}
+
+inline uint32_t CountChannels(uint32_t channels)
+{
+    return uint32_t(__builtin_popcount(channels));
+}
+
+inline bool CanJoinSpriteBatch(const SpriteBatchCandidate& head, const SpriteBatchCandidate& node, uint32_t vertices,
+                               uint32_t indices, uint32_t requested, uint32_t requestedChannelCount)
+{
+    return CanStartSpriteBatchWith(node, requestedChannelCount) && node.maskInteraction == head.maskInteraction &&
+           vertices + node.vertexCount < kSpriteBatchVertexLimit &&
+           indices + node.indexBytes / 2 <= kSpriteBatchMaxIndices &&
+           (node.presentChannels & requested) == (head.presentChannels & requested);
 }
 
 bool IsLinearColorSpace()
@@ -132,40 +185,185 @@ private:
     uint32_t m_Packed = 0;
 };
 
-// Draws the nodes of a batch in one dynamic chunk; false when no chunk was had (the caller draws
-// them one by one then). The batch's candidates were all found to have a sprite's layout.
-bool DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRun& run, int first, int end,
-                     uint32_t totalVertices, uint32_t totalIndices, uint32_t requested)
+// What the batch loop keeps of a node it will write, taken when the node is tested for the batch:
+// writing the vertices then reads neither the node nor its sprite record again.
+struct SpriteDrawRecord
 {
-    if (end <= first)
-        return true;
+    // Left unset: every field is written when the record is taken.
+    SpriteDrawRecord() {}
+
+    Matrix4x4f matrix; // the world matrix with the flips
+    const uint8_t* vertices;
+    const uint8_t* indices;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t color;
+    int32_t item; // in the run
+};
+
+// How far ahead the loops start loading what they will read: the node, then its sprite record
+// (which needs the node); the vertices of a record being written.
+enum
+{
+    kPrefetchNodeAhead = 16,
+    kPrefetchRecordAhead = 8,
+    kPrefetchVerticesAhead = 8,
+};
+
+__attribute__((always_inline)) inline void Prefetch(const void* address)
+{
+    __builtin_prefetch(address, 0, 3);
+}
+
+// Always inlined: as a call of its own the compiler finds it has no effect and drops it.
+__attribute__((always_inline)) inline void PrefetchSpriteNode(const RenderNodeQueue& queue, const RenderNodeRun& run,
+                                                              int i)
+{
+    if (i + kPrefetchNodeAhead < run.count)
+    {
+        const RenderNode& node = queue.GetNode(run.items[i + kPrefetchNodeAhead].node);
+        Prefetch(&node.m_WorldMatrix);
+        Prefetch(reinterpret_cast<const uint8_t*>(&node.m_WorldMatrix) + sizeof(Matrix4x4f) - 1);
+        Prefetch(&node.m_CustomData);
+    }
+    if (i + kPrefetchRecordAhead < run.count)
+    {
+        const uint8_t* record =
+            static_cast<const uint8_t*>(queue.GetNode(run.items[i + kPrefetchRecordAhead].node).m_CustomData);
+        if (record != nullptr)
+        {
+            Prefetch(record);
+            Prefetch(record + offsetof(SpriteRenderNodeData, spriteLayout));
+        }
+    }
+}
+
+// Draws the records of a batch in one dynamic chunk; false when no chunk was had (the caller draws
+// them one by one then). The batch's nodes were all found to have a sprite's layout.
+bool DrawSpriteBatch(GfxDevice& device, const SpriteDrawRecord* batch, size_t count, uint32_t totalVertices,
+                     uint32_t totalIndices, uint32_t requested, SpriteVertexKernel kernel, uint32_t drawChannels)
+{
     const uint32_t stride = GetSpriteDrawStride(requested);
-    const ChannelLayout& layout = GetSpriteVertexLayout(DrawLayoutMask(requested));
     DynamicVBO& vbo = device.GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
     if (!vbo.GetChunk(stride, totalVertices, totalIndices, kPrimitiveTriangles, chunk))
         return false;
-    const SpriteVertexKernel kernel = KernelFor(requested);
-    TintPacker tints(IsLinearColorSpace());
     uint32_t vertices = 0, indices = 0;
-    for (int i = first; i < end; ++i)
+    for (size_t k = 0; k < count; ++k)
     {
-        const RenderNode& node = queue.GetNode(run.items[i].node);
-        const SpriteRenderNodeData& data = DataOf(node);
-        const SharedGeometry& geometry = *data.geometry;
-        WriteSpriteGeometry(geometry, FlippedMatrix(node.m_WorldMatrix, data), kernel, tints.Pack(data.color),
-                            chunk.vertices + size_t(vertices) * stride, chunk.indices + indices, vertices);
-        vertices += geometry.m_VertexData.GetVertexCount();
-        indices += uint32_t(geometry.m_IndexBuffer.size() / 2);
+        if (k + kPrefetchVerticesAhead < count)
+        {
+            const SpriteDrawRecord& ahead = batch[k + kPrefetchVerticesAhead];
+            Prefetch(ahead.vertices);
+            Prefetch(ahead.vertices + size_t(ahead.vertexCount) * kSpriteVertexStride - 1);
+            Prefetch(ahead.indices);
+        }
+        const SpriteDrawRecord& record = batch[k];
+        kernel(record.vertices, record.vertices + size_t(record.vertexCount) * kSpriteVertexStride, record.matrix,
+               chunk.vertices + size_t(vertices) * stride, record.color);
+        uint16_t* out = chunk.indices + indices;
+        for (uint32_t i = 0; i < record.indexCount; ++i)
+        {
+            uint16_t index;
+            std::memcpy(&index, record.indices + size_t(i) * 2, 2);
+            out[i] = uint16_t(index + vertices);
+        }
+        vertices += record.vertexCount;
+        indices += record.indexCount;
     }
     vbo.ReleaseChunk(chunk, vertices, indices);
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    vbo.DrawChunk(chunk, drawChannels, device.GetVertexDeclaration(GetSpriteVertexLayout(DrawLayoutMask(requested))));
+    return true;
+}
+
+uint32_t DrawChannelsOf(const ChannelLayout& layout)
+{
     uint32_t channels = 0;
     for (int c = 0; c < kShaderChannelCount; ++c)
         if (layout.channels[c].dimension != 0)
             channels |= 1u << c;
-    vbo.DrawChunk(chunk, channels, device.GetVertexDeclaration(layout));
-    return true;
+    return channels;
+}
+
+// One node of an instanced run: its view and what its view's mesh points at.
+struct InstancedSpriteNode
+{
+    SpriteNodeGeometry geometry;
+    RenderNodeMesh mesh;
+};
+
+// The whole list through the device's instanced path, drawn from the nodes' device buffers with the
+// tint and flips as per-instance values. Nodes share a draw while they draw the same buffers; each
+// stretch of one mask interaction is drawn with its stencil state.
+void DrawSpriteRunInstanced(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRun& run,
+                            uint32_t requested)
+{
+    thread_local std::vector<RenderNodeView> views;
+    thread_local std::vector<InstancedSpriteNode> described;
+    thread_local std::vector<RenderNodeRunItem> items;
+    thread_local std::vector<int32_t> masks;
+    const size_t count = size_t(run.count);
+    views.assign(count, RenderNodeView());
+    described.resize(count);
+    items.resize(count);
+    masks.resize(count);
+    uint32_t drawKey = 0;
+    const MeshBuffers* lastBuffers = nullptr;
+    const SharedGeometry* lastGeometry = nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(run.items[i].node);
+        // A sprite has one sub-mesh: the view's only one.
+        items[i] = RenderNodeRunItem{int32_t(i), 0};
+        RenderNodeView& view = views[i];
+        view.world = node.m_WorldMatrix;
+        view.transformType = node.m_TransformType;
+        view.customProperties = node.m_CustomProperties;
+        view.lodFade = node.m_LODFade;
+        view.propertyKey = node.m_InstancingPropertiesHash;
+        const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+        const MeshBuffers* buffers = data != nullptr ? data->buffers : nullptr;
+        const SharedGeometry* geometry = data != nullptr ? data->geometry : nullptr;
+        if (i == 0 || buffers != lastBuffers || geometry != lastGeometry)
+            ++drawKey;
+        lastBuffers = buffers;
+        lastGeometry = geometry;
+        view.drawKey = drawKey;
+        masks[i] = data != nullptr ? data->maskInteraction : 0;
+        if (data == nullptr)
+            continue;
+        // The tint as given: the shader's per-instance colour (vertex colours are the other path's).
+        view.spriteColor = Vector4f(data->color.r, data->color.g, data->color.b, data->color.a);
+        view.spriteFlipX = data->flipX != 0;
+        view.spriteFlipY = data->flipY != 0;
+        InstancedSpriteNode& entry = described[i];
+        if (!DescribeSpriteNodeGeometry(*data, requested, entry.geometry))
+            continue;
+        RenderNodeMesh& mesh = entry.mesh;
+        mesh = RenderNodeMesh();
+        mesh.vertices = &geometry->m_VertexData;
+        mesh.subMeshes = &entry.geometry.range;
+        mesh.subMeshCount = 1;
+        mesh.indexBuffer = entry.geometry.buffers.indexBuffer;
+        mesh.streams = entry.geometry.buffers.streams;
+        mesh.streamCount = entry.geometry.buffers.streamCount;
+        mesh.declaration = entry.geometry.buffers.declaration;
+        view.mesh = &mesh;
+    }
+    ListMaskState maskState;
+    for (size_t begin = 0; begin < count;)
+    {
+        size_t end = begin + 1;
+        while (end < count && masks[end] == masks[begin])
+            ++end;
+        maskState.Set(device, masks[begin]);
+        RenderNodeRun part = run;
+        part.items = items.data() + begin;
+        part.count = int(end - begin);
+        DrawRenderNodeRunInstanced(device, views.data(), part);
+        begin = end;
+    }
 }
 
 void SetNeutralRendererProperties(GfxDevice& device)
@@ -227,6 +425,13 @@ bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& rend
     data->flipY = source.GetSpriteFlipY() ? 1 : 0;
     data->maskInteraction = source.GetSpriteMaskInteraction();
     data->spriteID = source.GetSpriteRuntimeID();
+    const VertexData& vertices = geometry->m_VertexData;
+    data->vertices = vertices.GetDataPtr();
+    data->indices = geometry->m_IndexBuffer.data();
+    data->vertexCount = vertices.GetVertexCount();
+    data->indexBytes = uint32_t(geometry->m_IndexBuffer.size());
+    data->presentChannels = vertices.GetChannelMask();
+    data->spriteLayout = HasSpriteLayout(vertices) ? 1 : 0;
     node.m_InstanceID = renderer.GetRendererInstanceID();
     node.m_BatchingKey[0] = 1; // may be batched
     node.m_BatchingKey[1] = 0;
@@ -362,9 +567,7 @@ bool WriteSpriteNodeVertices(const SpriteRenderNodeData& data, const Matrix4x4f&
 
 bool CanStartSpriteBatch(const SpriteBatchCandidate& node, uint32_t requestedChannels)
 {
-    return node.batchableLayout && node.vertexCount <= kSpriteBatchMaxNodeVertices && node.indexBytes != 0 &&
-           node.indexBytes < kSpriteBatchMaxNodeIndexBytes &&
-           node.vertexCount * uint32_t(__builtin_popcount(requestedChannels)) <= kSpriteBatchMaxVertexChannelProduct;
+    return CanStartSpriteBatchWith(node, CountChannels(requestedChannels));
 }
 
 int FindSpriteBatchEnd(const SpriteBatchCandidate* nodes, int count, int first, uint32_t requestedChannels)
@@ -372,23 +575,24 @@ int FindSpriteBatchEnd(const SpriteBatchCandidate* nodes, int count, int first, 
     if (first >= count || !CanStartSpriteBatch(nodes[first], requestedChannels))
         return first;
     const SpriteBatchCandidate& head = nodes[first];
+    const uint32_t channelCount = CountChannels(requestedChannels);
     uint32_t vertices = head.vertexCount;
     uint32_t indices = head.indexBytes / 2;
     int end = first + 1;
     for (; end < count; ++end)
     {
         const SpriteBatchCandidate& node = nodes[end];
-        // A node that could not start a batch could not join one either (a 301-vertex sprite is
-        // always drawn alone).
-        if (!CanStartSpriteBatch(node, requestedChannels) || node.maskInteraction != head.maskInteraction ||
-            vertices + node.vertexCount >= kSpriteBatchVertexLimit ||
-            indices + node.indexBytes / 2 > kSpriteBatchMaxIndices ||
-            (node.presentChannels & requestedChannels) != (head.presentChannels & requestedChannels))
+        if (!CanJoinSpriteBatch(head, node, vertices, indices, requestedChannels, channelCount))
             break;
         vertices += node.vertexCount;
         indices += node.indexBytes / 2;
     }
     return end;
+}
+
+SpriteBatchCandidate GetSpriteBatchCandidate(const RenderNode& node)
+{
+    return node.m_CustomData != nullptr ? CandidateOf(DataOf(node)) : SpriteBatchCandidate{};
 }
 
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int channels, int32_t /*subMesh*/)
@@ -418,11 +622,7 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int 
         device.SetShaderPropertiesShared(*node.m_CustomProperties);
     SetMaskState(device, data.maskInteraction);
     const ChannelLayout& layout = GetSpriteVertexLayout(DrawLayoutMask(requested));
-    uint32_t drawChannels = 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
-        if (layout.channels[c].dimension != 0)
-            drawChannels |= 1u << c;
-    vbo.DrawChunk(chunk, drawChannels, device.GetVertexDeclaration(layout));
+    vbo.DrawChunk(chunk, DrawChannelsOf(layout), device.GetVertexDeclaration(layout));
 }
 
 void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels)
@@ -430,6 +630,12 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
     if (run.count <= 0)
         return;
     GfxDevice& device = GetGfxDevice();
+    // Without device support the list is drawn as if no instancing had been asked for.
+    if (run.instancing != nullptr && IsInstancingSupported())
+    {
+        DrawSpriteRunInstanced(device, queue, run, uint32_t(channels));
+        return;
+    }
     const RenderNode& firstNode = queue.GetNode(run.items[0].node);
     if (firstNode.m_CustomProperties != nullptr)
         device.SetShaderPropertiesShared(*firstNode.m_CustomProperties);
@@ -437,44 +643,102 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
     SetNeutralRendererProperties(device);
 
     const uint32_t requested = uint32_t(channels);
+    const bool batching = run.dynamicBatchingAllowed && run.sharedBuffersAllowed;
+    const SpriteVertexKernel kernel = KernelFor(requested);
+    const uint32_t drawChannels = DrawChannelsOf(GetSpriteVertexLayout(DrawLayoutMask(requested)));
+    TintPacker tints(IsLinearColorSpace());
+    ListMaskState maskState;
+    auto drawAlone = [&](int item, int32_t maskInteraction)
+    {
+        const RenderNode& node = queue.GetNode(run.items[item].node);
+        maskState.Before(device, maskInteraction);
+        device.SetWorldMatrixAndType(node.m_WorldMatrix, node.m_TransformType);
+        if (node.m_DrawCallback != nullptr)
+            node.m_DrawCallback(queue, uint32_t(run.items[item].node), channels, run.items[item].subMesh);
+    };
+
+    // One pass over the nodes: each is tested against the open batch and, when it joins, leaves a
+    // record of what writing it needs; a batch is written when the next node cannot join it.
     // Kept per thread (render jobs draw runs in parallel): a frame of runs allocates nothing.
-    thread_local std::vector<SpriteBatchCandidate> candidates;
-    candidates.resize(size_t(run.count));
+    thread_local std::vector<SpriteDrawRecord> records;
+    size_t batchCount = 0;
+    SpriteBatchCandidate head{};
+    uint32_t vertices = 0, indices = 0;
+    const uint32_t channelCount = CountChannels(requested);
+    auto flush = [&]()
+    {
+        maskState.Set(device, head.maskInteraction);
+        if (!DrawSpriteBatch(device, records.data(), batchCount, vertices, indices, requested, kernel, drawChannels))
+            for (size_t k = 0; k < batchCount; ++k)
+                drawAlone(records[k].item, head.maskInteraction);
+        batchCount = 0;
+    };
     for (int i = 0; i < run.count; ++i)
     {
+        PrefetchSpriteNode(queue, run, i);
         const RenderNode& node = queue.GetNode(run.items[i].node);
-        candidates[size_t(i)] = node.m_CustomData != nullptr ? CandidateOf(node) : SpriteBatchCandidate{};
-    }
-    int i = 0;
-    while (i < run.count)
-    {
-        const int end = run.dynamicBatchingAllowed && run.sharedBuffersAllowed
-                            ? FindSpriteBatchEnd(candidates.data(), run.count, i, requested)
-                            : i;
-        if (end > i)
+        const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+        const SpriteBatchCandidate candidate = data != nullptr ? CandidateOf(*data) : SpriteBatchCandidate{};
+        const bool joins =
+            batchCount != 0 && CanJoinSpriteBatch(head, candidate, vertices, indices, requested, channelCount);
+        if (!joins)
         {
-            uint32_t vertices = 0, indices = 0;
-            for (int k = i; k < end; ++k)
+            if (batchCount != 0)
+                flush();
+            if (!batching || !CanStartSpriteBatchWith(candidate, channelCount))
             {
-                vertices += candidates[size_t(k)].vertexCount;
-                indices += candidates[size_t(k)].indexBytes / 2;
-            }
-            SetMaskState(device, candidates[size_t(i)].maskInteraction);
-            if (DrawSpriteBatch(device, queue, run, i, end, vertices, indices, requested))
-            {
-                i = end;
+                drawAlone(i, candidate.maskInteraction);
                 continue;
             }
+            head = candidate;
+            vertices = indices = 0;
         }
-        const int last = end > i ? end : i + 1;
-        for (; i < last; ++i)
-        {
-            const RenderNode& node = queue.GetNode(run.items[i].node);
-            device.SetWorldMatrixAndType(node.m_WorldMatrix, node.m_TransformType);
-            if (node.m_DrawCallback != nullptr)
-                node.m_DrawCallback(queue, uint32_t(run.items[i].node), channels, run.items[i].subMesh);
-        }
+        if (batchCount == records.size())
+            records.resize(records.empty() ? 256 : records.size() * 2);
+        SpriteDrawRecord& record = records[batchCount++];
+        if (data->flipX || data->flipY)
+            record.matrix = FlippedMatrix(node.m_WorldMatrix, *data);
+        else
+            record.matrix = node.m_WorldMatrix;
+        record.vertices = data->vertices;
+        record.indices = data->indices;
+        record.vertexCount = candidate.vertexCount;
+        record.indexCount = candidate.indexBytes / 2;
+        record.color = tints.Pack(data->color);
+        record.item = i;
+        vertices += record.vertexCount;
+        indices += record.indexCount;
     }
+    if (batchCount != 0)
+        flush();
+}
+
+bool DescribeSpriteNodeGeometry(const SpriteRenderNodeData& data, uint32_t requestedChannels, SpriteNodeGeometry& out)
+{
+    out = SpriteNodeGeometry();
+    const MeshBuffers* buffers = data.buffers;
+    const SharedGeometry* geometry = data.geometry;
+    if (buffers == nullptr || geometry == nullptr || buffers->vertexFormat == nullptr ||
+        buffers->indexBuffer == nullptr)
+        return false;
+    const uint32_t vertexCount = geometry->m_VertexData.GetVertexCount();
+    if (vertexCount == 0 || geometry->m_SubMeshes.empty())
+        return false;
+    out.buffers.indexBuffer = buffers->indexBuffer;
+    AppendMeshStreams(out.buffers, *buffers);
+    AddDefaultStreams(GetGfxDevice(), out.buffers, vertexCount, requestedChannels & 0xFFu,
+                      buffers->vertexFormat->GetAvailableChannels());
+    if (out.buffers.streamCount == 0)
+        return false;
+    out.buffers.declaration = buffers->vertexFormat->GetVertexDeclaration(requestedChannels);
+    const SubMesh& sub = geometry->m_SubMeshes[0];
+    const bool quads = sub.topology == kPrimitiveQuads;
+    out.range.topology = quads ? kPrimitiveTriangles : GfxPrimitiveType(sub.topology);
+    out.range.firstIndex = (quads ? sub.triangleListFirstByte : sub.firstByte) / 2;
+    out.range.indexCount = quads ? sub.triangleListIndexCount : sub.indexCount;
+    out.range.firstVertex = sub.firstVertex;
+    out.range.vertexCount = sub.vertexCount;
+    return true;
 }
 
 void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)

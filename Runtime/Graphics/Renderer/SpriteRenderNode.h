@@ -1,12 +1,15 @@
 #pragma once
 // Sprites as render nodes: the per-node record a sprite renderer's node carries (counted references
-// on its geometry and device buffers, tint, flips, mask interaction), the preparation of such nodes
-// on the main thread and in extraction jobs, and their drawing: alone, or in runs merged into one
-// dynamic batch with the tint and flips baked into the vertices.
+// on its geometry and device buffers, tint, flips, mask interaction, and copies of what drawing reads
+// of the geometry), the preparation of such nodes on the main thread and in extraction jobs, and their
+// drawing: alone, in runs merged into one dynamic batch with the tint and flips baked into the
+// vertices, or, for passes with an instancing variant, instanced from their device buffers.
 #include <cstdint>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 
 class BaseRenderer;
 struct DeviceStencilState;
@@ -19,22 +22,30 @@ class SharedGeometry;
 class SpriteRenderData;
 struct RenderNode;
 struct RenderNodeExtractionSource;
-struct RenderNodeRun;
 struct SceneNode;
 
 struct SpriteRenderNodeData
 {
-    // Both counted; CleanupSpriteRenderNode drops them.
-    MeshBuffers* buffers;
-    SharedGeometry* geometry;
-    ColorRGBA color;
-    uint8_t flipX;
-    uint8_t flipY;
+    // What drawing a run reads, copied from the geometry when the node is made (a geometry does not
+    // change while a node holds it), so that the draw loop reads this record and not the geometry.
+    const uint8_t* vertices = nullptr;
+    const uint8_t* indices = nullptr;
+    ColorRGBA color = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    uint32_t vertexCount = 0;
+    uint32_t indexBytes = 0;
+    uint32_t presentChannels = 0;
     // 0 none; 1 visible inside the mask, 2 outside (a prebuilt stencil state each).
-    int32_t maskInteraction;
+    int32_t maskInteraction = 0;
+    uint8_t flipX = 0;
+    uint8_t flipY = 0;
+    // The geometry has a sprite's layout (positions and coordinates in one stream): it can batch.
+    uint8_t spriteLayout = 0;
+    // Both counted; CleanupSpriteRenderNode drops them.
+    MeshBuffers* buffers = nullptr;
+    SharedGeometry* geometry = nullptr;
     // The sprite's runtime identifier. Not part of the node's batching key: sprites of one atlas
     // share their material and texture, so different sprites batch together.
-    int32_t spriteID;
+    int32_t spriteID = 0;
 };
 
 // What node preparation asks of a sprite renderer (the sprite renderer implements it).
@@ -91,6 +102,17 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int 
 void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels);
 void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 
+// What an instanced draw of a node binds: the buffer set's streams up to its first empty slot, the
+// device's default-value streams for requested channels 0 to 7 its format lacks, the declaration,
+// and the range of its one sub-mesh (quads through their triangle list).
+struct SpriteNodeGeometry
+{
+    MeshDrawBuffers buffers;
+    RenderNodeSubMesh range;
+};
+// False (nothing to draw) without a vertex format, an index buffer, vertices or any stream.
+bool DescribeSpriteNodeGeometry(const SpriteRenderNodeData& data, uint32_t requestedChannels, SpriteNodeGeometry& out);
+
 // What batching reads of one node.
 struct SpriteBatchCandidate
 {
@@ -110,6 +132,8 @@ enum
     kSpriteBatchMaxIndices = 32000,
 };
 bool CanStartSpriteBatch(const SpriteBatchCandidate& node, uint32_t requestedChannels);
+// What batching reads of a node; a node without sprite data can neither start nor join a batch.
+SpriteBatchCandidate GetSpriteBatchCandidate(const RenderNode& node);
 // The end (exclusive) of the batch starting at first; first itself when it cannot start one.
 int FindSpriteBatchEnd(const SpriteBatchCandidate* nodes, int count, int first, uint32_t requestedChannels);
 

@@ -7,6 +7,12 @@ namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
 ScreenManagerFactory s_Factory = nullptr;
+ScreenManagerServices s_Services;
+
+#define ENGINE_HOOK_TABLE ScreenManagerServices
+#define ENGINE_HOOK_TABLE_OBJECT s_Services
+#define ENGINE_HOOK_TABLE_LIST "Runtime/Graphics/Screen/ScreenManagerServices.def"
+#include "Runtime/Core/Modules/HookTableDefinition.inc"
 } // namespace
 
 void ScreenManager::RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t preferredRefreshRate)
@@ -60,6 +66,9 @@ void ScreenManager::SetAllowOrientation(uint32_t bit, bool allowed)
         m_AllowedOrientations |= bit;
     else
         m_AllowedOrientations &= ~bit;
+    // The kit asks the root view controller for the orientations again and turns to one it allows.
+    if (s_Services.attemptRotationToDeviceOrientation != nullptr)
+        s_Services.attemptRotationToDeviceOrientation();
 }
 
 void ScreenManager::RequestDefaultOrientation(int32_t setting)
@@ -137,4 +146,9 @@ ScreenManager& GetScreenManager()
 ScreenManager* GetScreenManagerIfExists()
 {
     return s_ScreenManager;
+}
+
+ScreenManagerServices& GetScreenManagerServices()
+{
+    return s_Services;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Modules/HookCatalog.h"
 #include "Runtime/Objects/References/PPtr.h"
 
 class LowerResBlitTexture;
@@ -71,6 +72,7 @@ public:
     virtual void SetRequestedOrientation(int32_t orientation) { m_RequestedOrientation = orientation; }
     virtual int32_t GetScreenOrientation() const { return m_ScreenOrientation; }
     virtual void SetScreenOrientation(int32_t orientation) { m_ScreenOrientation = orientation; }
+    // Sets or clears the bit, then has the window kit re-evaluate the interface orientation.
     virtual void SetAllowOrientation(uint32_t bit, bool allowed);
 
     // The size the platform records for a display other than the main one; false when it has none.
@@ -121,3 +123,12 @@ void InitScreenManager();
 void ReleaseScreenManager();
 ScreenManager& GetScreenManager();
 ScreenManager* GetScreenManagerIfExists();
+
+// What the screen manager asks of the platform's window kit; null entries are skipped.
+struct ScreenManagerServices
+{
+#define ENGINE_HOOK ENGINE_HOOK_MEMBER
+#include "Runtime/Graphics/Screen/ScreenManagerServices.def"
+#undef ENGINE_HOOK
+};
+ScreenManagerServices& GetScreenManagerServices();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "StandIns/UIKit/KitViewController.h"
 
 namespace
 {
@@ -125,6 +126,20 @@ TEST_F(ScreenManagerIPhoneTest, AutorotationMaskAllowsOrientationsOneToFourByBit
     for (int32_t orientation = 0; orientation <= 5; ++orientation)
         EXPECT_EQ(IsAutorotationAllowed(orientation), expected[orientation]) << orientation;
     EXPECT_FALSE(IsAutorotationAllowed(-1));
+}
+
+// Each change of the allowed orientations has the kit's view controllers re-evaluated, for as long
+// as the platform's screen manager exists.
+TEST_F(ScreenManagerIPhoneTest, AllowedOrientationChangesReachTheKitsViewControllers)
+{
+    ResetKitRotationAttempts();
+    Screen().InitAllowedOrientations(true, false, false, true);
+    EXPECT_EQ(GetKitRotationAttemptCount(), 4);
+    Screen().SetAllowOrientation(kAllowPortrait, false);
+    EXPECT_EQ(GetKitRotationAttemptCount(), 5);
+    DestroyScreenManagerIPhone();
+    EXPECT_EQ(GetScreenManagerServices().attemptRotationToDeviceOrientation, nullptr);
+    ResetKitRotationAttempts();
 }
 
 TEST_F(ScreenManagerIPhoneTest, FrameStepDeliversDisplayListPauseAndResumeInOrderOnce)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
@@ -128,7 +129,8 @@ TEST(SpriteRenderNodeTest, WrittenVerticesCarryTheTintTheFlipsAndOffsetIndices)
 {
     SpriteRenderData renderData;
     MakeQuad(renderData);
-    SpriteRenderNodeData data{nullptr, renderData.AcquireGeometry(), ColorRGBA(1.0f, 0.0f, 0.5f, 1.0f), 1, 0, 0};
+    SpriteRenderNodeData data{
+        .color = ColorRGBA(1.0f, 0.0f, 0.5f, 1.0f), .flipX = 1, .geometry = renderData.AcquireGeometry()};
     Matrix4x4f world = Matrix4x4f::identity;
     world.SetTranslate(Vector3f(10.0f, 0.0f, 0.0f));
     Matrix4x4f flip = Matrix4x4f::identity;
@@ -292,5 +294,163 @@ TEST(SpriteRenderNodeDrawTest, EachSpriteOfABatchKeepsItsOwnTint)
     }
     queue.Cleanup();
     SetGfxDevice(nullptr);
+}
+
+// What a list must draw, worked out node by node from the batch rules (FindSpriteBatchEnd) and the
+// vertices each node writes alone (WriteSpriteNodeVertices): a batch's nodes one after another with
+// their world matrix, tint and flips, or a node's own chunk with only its flips, the device having
+// set its world matrix. A batch the device refuses a chunk for is drawn node by node; a node it
+// refuses one for draws nothing.
+std::vector<DynamicVBODrawnChunk> ExpectedChunks(const RenderNodeQueue& queue,
+                                                 const std::vector<RenderNodeRunItem>& items, uint32_t requested,
+                                                 bool batching, size_t capacity)
+{
+    const uint32_t stride = GetSpriteDrawStride(requested);
+    // Read from each node's geometry (a node's batching values are copied from it when it is made).
+    std::vector<SpriteBatchCandidate> candidates;
+    for (const RenderNodeRunItem& item : items)
+    {
+        const void* custom = queue.GetNode(item.node).m_CustomData;
+        if (custom == nullptr)
+        {
+            candidates.push_back(SpriteBatchCandidate{});
+            continue;
+        }
+        const SpriteRenderNodeData& data = *static_cast<const SpriteRenderNodeData*>(custom);
+        const SharedGeometry& geometry = *data.geometry;
+        const uint32_t vertexCount = geometry.m_VertexData.GetVertexCount();
+        std::vector<uint8_t> vertices(size_t(vertexCount) * stride);
+        std::vector<uint16_t> indices(geometry.m_IndexBuffer.size() / 2);
+        const bool spriteLayout =
+            WriteSpriteNodeVertices(data, Matrix4x4f::identity, requested, 0, vertices.data(), indices.data(), 0);
+        candidates.push_back({vertexCount, uint32_t(geometry.m_IndexBuffer.size()),
+                              geometry.m_VertexData.GetChannelMask(), data.maskInteraction, spriteLayout});
+        // The copy the draw loop reads agrees with the geometry.
+        EXPECT_EQ(GetSpriteBatchCandidate(queue.GetNode(item.node)).vertexCount, vertexCount);
+    }
+    std::vector<DynamicVBODrawnChunk> chunks;
+    auto write = [&](int first, int end, bool alone)
+    {
+        DynamicVBODrawnChunk chunk;
+        chunk.stride = stride;
+        for (int k = first; k < end; ++k)
+        {
+            const RenderNode& node = queue.GetNode(items[size_t(k)].node);
+            const SpriteRenderNodeData& data = *static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+            Matrix4x4f flip = Matrix4x4f::identity;
+            flip.SetScale(Vector3f(data.flipX ? -1.0f : 1.0f, data.flipY ? -1.0f : 1.0f, 1.0f));
+            const bool flipped = data.flipX || data.flipY;
+            const Matrix4x4f matrix = alone ? (flipped ? flip : Matrix4x4f::identity)
+                                            : (flipped ? node.m_WorldMatrix * flip : node.m_WorldMatrix);
+            const uint32_t vertexCount = candidates[size_t(k)].vertexCount;
+            const uint32_t indexCount = candidates[size_t(k)].indexBytes / 2;
+            chunk.vertices.resize(chunk.vertices.size() + size_t(vertexCount) * stride);
+            chunk.indices.resize(chunk.indices.size() + indexCount);
+            EXPECT_TRUE(WriteSpriteNodeVertices(data, matrix, requested, SpriteColorToVertexColor(data.color, false),
+                                                chunk.vertices.data() + size_t(chunk.vertexCount) * stride,
+                                                chunk.indices.data() + chunk.indexCount, chunk.vertexCount));
+            chunk.vertexCount += vertexCount;
+            chunk.indexCount += indexCount;
+        }
+        chunks.push_back(chunk);
+    };
+    const int count = int(items.size());
+    for (int i = 0; i < count;)
+    {
+        const int end = batching ? FindSpriteBatchEnd(candidates.data(), count, i, requested) : i;
+        uint64_t bytes = 0;
+        for (int k = i; k < end; ++k)
+            bytes += uint64_t(candidates[size_t(k)].vertexCount) * stride + candidates[size_t(k)].indexBytes;
+        if (end > i && bytes <= capacity)
+        {
+            write(i, end, false);
+            i = end;
+            continue;
+        }
+        for (const int last = end > i ? end : i + 1; i < last; ++i)
+        {
+            const SpriteBatchCandidate& alone = candidates[size_t(i)];
+            if (alone.batchableLayout && uint64_t(alone.vertexCount) * stride + alone.indexBytes <= capacity)
+                write(i, i + 1, true);
+        }
+    }
+    return chunks;
+}
+
+TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
+{
+    const uint32_t withNormals = kSpriteMask | (1u << kShaderChannelNormal);
+    struct Case
+    {
+        const char* name;
+        uint32_t requested;
+        bool batching;
+        size_t capacity;
+        int quads; // after the mixed nodes, quads of one shared renderer
+    };
+    const Case cases[] = {
+        {"mixed nodes, then enough quads to pass 32000 indices", kSpriteMask, true, 16u << 20, 5400},
+        {"normals requested", withNormals, true, 16u << 20, 40},
+        {"batching not allowed", kSpriteMask, false, 16u << 20, 3},
+        // Room for a quad, not for a batch: each batch is drawn node by node.
+        {"no chunk for a batch", kSpriteMask, true, 200, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GfxDeviceNull device;
+        SetGfxDevice(&device);
+        DynamicVBOMemory& vbo = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO());
+        vbo.SetCapacity(c.capacity);
+        std::vector<FakeSpriteRenderer> renderers(7);
+        // Tints, flips and masks that differ along the list; a 200-vertex and a 301-vertex sprite.
+        renderers[1].color = ColorRGBA(1.0f, 0.0f, 0.0f, 0.5f);
+        renderers[1].flipX = true;
+        renderers[2].flipY = false;
+        renderers[3].maskInteraction = 1;
+        renderers[4].renderData.ResizeVertices(200);
+        renderers[5].renderData.ResizeVertices(301);
+        renderers[6].maskInteraction = 1;
+        RenderNodeQueue queue(kMemRenderer);
+        std::vector<RenderNodeRunItem> items;
+        auto add = [&](FakeSpriteRenderer& renderer, float x)
+        {
+            SpriteRenderData& data = renderer.renderData;
+            const int32_t index = queue.AddNode();
+            ASSERT_TRUE(FillSpriteRenderNode(renderer, data, data.AcquireGeometry(), queue.GetMainThreadScratch(),
+                                             queue.GetNode(index), 0.0f, false));
+            queue.GetNode(index).m_WorldMatrix.SetTRS(Vector3f(x, 2.0f, 0.0f), Quaternionf::identity,
+                                                      Vector3f(2.0f, 0.5f, 1.0f));
+            items.push_back({index, 0});
+        };
+        for (size_t r = 0; r < renderers.size(); ++r)
+            add(renderers[r], float(r));
+        // A node without sprite data draws nothing and ends a batch.
+        items.push_back({queue.AddNode(), 0});
+        add(renderers[0], 20.0f);
+        for (int q = 0; q < c.quads; ++q)
+            add(renderers[2], float(q));
+
+        const std::vector<DynamicVBODrawnChunk> expected =
+            ExpectedChunks(queue, items, c.requested, c.batching, c.capacity);
+        RenderNodeRun run;
+        run.items = items.data();
+        run.count = int(items.size());
+        run.dynamicBatchingAllowed = c.batching;
+        DrawSpriteRenderNodes(queue, run, int(c.requested));
+        const std::vector<DynamicVBODrawnChunk>& drawn = vbo.GetDrawnChunks();
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t k = 0; k < drawn.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(drawn[k].stride, expected[k].stride);
+            EXPECT_EQ(drawn[k].vertexCount, expected[k].vertexCount);
+            EXPECT_EQ(drawn[k].indexCount, expected[k].indexCount);
+            EXPECT_TRUE(drawn[k].vertices == expected[k].vertices);
+            EXPECT_TRUE(drawn[k].indices == expected[k].indices);
+        }
+        queue.Cleanup();
+        SetGfxDevice(nullptr);
+    }
 }
 } // namespace

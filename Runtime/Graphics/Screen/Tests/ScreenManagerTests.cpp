@@ -124,13 +124,31 @@ TEST(ScreenManagerTest, DefaultOrientationSettingsMapToRequests)
     }
 }
 
-TEST(ScreenManagerTest, AllowedOrientationsFollowTheFourSettings)
+// The masks the window kit saw when asked to re-evaluate the orientation.
+std::vector<uint32_t> s_MasksAtReevaluation;
+const ScreenManager* s_ReevaluatedScreen = nullptr;
+
+TEST(ScreenManagerTest, AllowedOrientationsFollowTheFourSettingsAndAreReevaluatedAtEachChange)
 {
     RecordingScreen screen;
+    s_MasksAtReevaluation.clear();
+    s_ReevaluatedScreen = &screen;
+    GetScreenManagerServices().attemptRotationToDeviceOrientation = []
+    { s_MasksAtReevaluation.push_back(s_ReevaluatedScreen->GetAllowedOrientations()); };
+    // Portrait, upside down, landscape right, landscape left: in this order.
     screen.InitAllowedOrientations(true, false, true, false);
     EXPECT_EQ(screen.GetAllowedOrientations(), kAllowPortrait | kAllowLandscapeRight);
     screen.SetAllowOrientation(kAllowPortrait, false);
     EXPECT_EQ(screen.GetAllowedOrientations(), uint32_t(kAllowLandscapeRight));
+    // Asked after every change, the new mask already set.
+    const uint32_t both = kAllowPortrait | kAllowLandscapeRight;
+    EXPECT_EQ(s_MasksAtReevaluation,
+              (std::vector<uint32_t>{kAllowPortrait, kAllowPortrait, both, both, uint32_t(kAllowLandscapeRight)}));
+    GetScreenManagerServices() = ScreenManagerServices();
+    // Without the kit's call the mask still changes.
+    screen.SetAllowOrientation(kAllowLandscapeLeft, true);
+    EXPECT_EQ(screen.GetAllowedOrientations(), kAllowLandscapeLeft | kAllowLandscapeRight);
+    EXPECT_EQ(s_MasksAtReevaluation.size(), 5u);
 }
 
 TEST(ScreenManagerTest, BaseAnswersWithoutAPlatform)
