@@ -287,29 +287,9 @@ protected:
         CanvasTest::TearDown();
         UI::SetCanvasMaterialLiveFunction(m_Previous);
     }
-    // An image of `quads` quads in sub-mesh 0 (or one quad per sub-mesh when subMeshes > 1).
     static UI::CanvasRenderer* NewImage(GameObject* parent, float x, int32_t subMeshes = 1)
     {
-        GameObject* gameObject = NewRectObject("Image", parent);
-        UI::CanvasRenderer* renderer = Add<UI::CanvasRenderer>(*gameObject);
-        SharedGeometry* geometry = UI::CreateCanvasQuadGeometry(subMeshes, x, 0, 10, 10, 20);
-        if (subMeshes > 1)
-        {
-            geometry->m_SubMeshes.resize(size_t(subMeshes));
-            for (int32_t s = 0; s < subMeshes; ++s)
-            {
-                SubMesh& sub = geometry->m_SubMeshes[size_t(s)];
-                sub.firstByte = uint32_t(s) * 12u;
-                sub.indexCount = 6;
-                sub.firstVertex = uint32_t(s) * 4u;
-                sub.vertexCount = 4;
-            }
-        }
-        renderer->SetGeometry(geometry, MinMaxAABB(Vector3f(x, 0, 0), Vector3f(x + 10, 10, 0)), "Quad", 0);
-        geometry->Release();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(5, 0);
-        return renderer;
+        return NewCanvasImage(parent, x, subMeshes);
     }
 
     UI::CanvasMaterialLiveFunction m_Previous = nullptr;
