@@ -189,6 +189,9 @@ private:
     int32_t m_VertexStride = 0;
 };
 
+// The device buffer usage of data rewritten often: the canvas's buffers change at every rebuild.
+constexpr uint32_t kCanvasBufferUsageDynamic = 1;
+
 // Makes the holder hold a device buffer of at least that many bytes: one that is shared (held by a
 // renderer of an earlier frame) or too small is released and replaced. False without a device.
 bool UpdateSharedBuffer(CanvasBatchBuffer*& holder, size_t& heldBytes, size_t bytes, uint32_t target);

@@ -89,6 +89,8 @@ bool UpdateSharedBuffer(CanvasBatchBuffer*& holder, size_t& heldBytes, size_t by
     GfxBufferDesc desc;
     desc.size = bytes;
     desc.target = target;
+    // Written again at every rebuild of the canvas.
+    desc.usage = kCanvasBufferUsageDynamic;
     GfxBuffer* buffer = GetGfxDevice().CreateBuffer(desc, nullptr, 0);
     if (buffer == nullptr)
         return false;
@@ -261,13 +263,20 @@ void Canvas::WaitForGeometry()
     const size_t vertexBytes = m_VertexBufferBytes, indexBytes = m_IndexBufferBytes;
     void* vertexMemory = device.BeginBufferWrite(vertices, 0, vertexBytes);
     void* indexMemory = device.BeginBufferWrite(indices, 0, indexBytes);
-    const int32_t written = WriteCanvasDrawDataGeometry(m_DrawData, vertexMemory, vertexMemory ? vertexBytes : 0,
-                                                        indexMemory, indexMemory ? indexBytes : 0);
-    (void)written;
+    const bool mapped = vertexMemory != nullptr && indexMemory != nullptr;
+    if (!mapped)
+    {
+        // Buffers that were not written hold no valid indices: drawing them could read anywhere.
+        ErrorString("The canvas's geometry could not be written to its buffers; it is not drawn");
+        DiscardCanvasDrawDataGeometry(m_DrawData);
+        m_DrawData.output.BeginRebuild();
+    }
+    else
+        WriteCanvasDrawDataGeometry(m_DrawData, vertexMemory, vertexBytes, indexMemory, indexBytes);
     if (vertexMemory != nullptr)
-        device.EndBufferWrite(vertices, vertexBytes);
+        device.EndBufferWrite(vertices, mapped ? vertexBytes : 0);
     if (indexMemory != nullptr)
-        device.EndBufferWrite(indices, indexBytes);
+        device.EndBufferWrite(indices, mapped ? indexBytes : 0);
 }
 
 static void UpdateClipRectKeyword(Canvas& canvas, const CanvasBatch& batch, Material& material)

@@ -16,6 +16,9 @@
 #include "Modules/UI/TestSupport/CanvasObjectWorld.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
@@ -409,4 +412,69 @@ TEST_F(CanvasRendererTest, ARendererDestroyedAfterWillDestroyRemovesBothRecords)
     EXPECT_EQ(data.records[1].geometry, nullptr);
     EXPECT_EQ(geometry->GetRefCount(), 1) << "the records, the pending batch and the renderer let go";
     geometry->Release();
+}
+
+namespace
+{
+// A null device whose buffer writes can be refused, as a device refuses to map a buffer it cannot.
+class RefusingWriteDevice : public GfxDeviceNull
+{
+public:
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        ++writesBegun;
+        return refuse ? nullptr : GfxDeviceNull::BeginBufferWrite(buffer, offset, size);
+    }
+    bool refuse = false;
+    int writesBegun = 0;
+};
+
+class CanvasDeviceTest : public CanvasRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetGfxDeviceHooks();
+        ResetGraphicsCaps();
+        SetGfxDevice(&m_Device);
+        SetBackendGfxDevice(&m_Device);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        CanvasRendererTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CanvasRendererTest::TearDown();
+        SetGfxDevice(nullptr);
+        SetBackendGfxDevice(nullptr);
+        ResetGraphicsCaps();
+    }
+    RefusingWriteDevice m_Device;
+};
+} // namespace
+
+// Buffers that could not be written hold no valid indices: the canvas reports it and draws nothing
+// from them, rather than drawing whatever the buffers held.
+TEST_F(CanvasDeviceTest, AGeometryWriteTheDeviceRefusesLeavesNoBatches)
+{
+    for (bool refuse : {false, true})
+    {
+        SCOPED_TRACE(refuse ? "refused" : "written");
+        Canvas* canvas = NewOverlay("Canvas");
+        NewImage(&canvas->GetGameObject(), 0);
+        m_Device.refuse = refuse;
+        m_Device.writesBegun = 0;
+        LogRecorder log;
+        canvas->UpdateBatches();
+        canvas->WaitForGeometry();
+        EXPECT_EQ(m_Device.writesBegun, 2) << "the vertex and the index buffer";
+        EXPECT_NE(canvas->GetVertexBuffer(), nullptr);
+        EXPECT_EQ(canvas->GetDrawData().output.batches.size(), refuse ? 0u : 1u);
+        ASSERT_EQ(log.Entries().size(), refuse ? 1u : 0u);
+        if (refuse)
+        {
+            EXPECT_EQ(log.Entries()[0].message,
+                      "The canvas's geometry could not be written to its buffers; it is not drawn");
+        }
+        DestroyObjectImmediate(&canvas->GetGameObject(), true);
+    }
 }
