@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
@@ -177,7 +178,11 @@ void Canvas::SetRenderMode(int32_t mode)
         return;
     root->m_RenderMode = mode;
     if (mode == kCanvasScreenSpaceOverlay)
-        root->m_SortingLayerID = 0; // the "Default" layer's unique ID
+    {
+        const TagManager* tags = GetTagManager();
+        root->m_SortingLayerID = tags != nullptr ? int32_t(tags->GetSortingLayerUniqueIDFromName("Default")) : 0;
+        root->CacheSortingLayerValue();
+    }
     root->UpdateCanvasRectTransform(true);
 }
 
@@ -258,10 +263,24 @@ int32_t Canvas::GetSortingLayerID() const
     return GetSortingRoot()->m_SortingLayerID;
 }
 
-int16_t Canvas::GetSortingLayerValue() const
+void Canvas::SetSortingLayerID(int32_t id)
+{
+    if (GetRenderMode() == kCanvasScreenSpaceOverlay || (m_Parent != nullptr && !m_OverrideSorting))
+        return;
+    const TagManager* tags = GetTagManager();
+    if (tags == nullptr ? id != 0 : !tags->IsSortingLayerIDValid(uint32_t(id)))
+        id = 0;
+    if (id == m_SortingLayerID)
+        return;
+    m_SortingLayerID = id;
+    CacheSortingLayerValue();
+}
+
+void Canvas::CacheSortingLayerValue()
 {
     // Without a tag manager every layer sorts as the default one.
-    return 0;
+    const TagManager* tags = GetTagManager();
+    m_SortingLayerValue = int16_t(tags != nullptr ? tags->GetSortingLayerValueFromID(uint32_t(m_SortingLayerID)) : 0);
 }
 
 static RectTransform* RectTransformOf(const Canvas& canvas)
@@ -479,6 +498,8 @@ void Canvas::AwakeAfterLoad(int32_t mode)
     MarkDirty();
     if ((mode & 0x5) != 0 && IsAddedToManager())
         UpdateCanvasRectTransform(true);
+    if ((mode & 0xD) != 0)
+        CacheSortingLayerValue();
 }
 
 void Canvas::CheckConsistency()

@@ -104,9 +104,14 @@ public:
     int16_t GetSortingOrder() const;
     void SetSortingOrder(int16_t order);
     int32_t GetSortingLayerID() const;
+    // Ignored on an overlay and on a nested canvas that does not override sorting; an ID the tag
+    // manager does not know becomes 0; caches the layer's sorting value.
+    void SetSortingLayerID(int32_t id);
     int32_t GetTargetDisplay() const { return GetRootCanvas()->m_TargetDisplay; }
     // The sorting layer value of the sorting root (0 without a tag manager).
-    int16_t GetSortingLayerValue() const;
+    int16_t GetSortingLayerValue() const { return GetSortingRoot()->m_SortingLayerValue; }
+    // This canvas's own cached value, which orders it among its parent's nested canvases.
+    int16_t GetOwnSortingLayerValue() const { return m_SortingLayerValue; }
 
     // Places a root screen-space canvas over its display or camera; nested canvases follow.
     void UpdateCanvasRectTransform(bool alignWithCamera);
@@ -168,6 +173,12 @@ protected:
 
 private:
     void SetParent(Canvas* parent);
+    void CacheSortingLayerValue();
+    // The nested list in drawing order: layer (outside overlays), sorting order, then walk order.
+    void SortNestedCanvases();
+    // Numbers every renderer instruction below the sorting root in depth-first draw order.
+    void AssignAbsoluteDepths();
+    void AssignAbsoluteDepths(int32_t& counter);
     void LeaveList();
     void JoinList();
 
@@ -176,6 +187,7 @@ private:
     Canvas* m_Parent = nullptr;
     std::vector<Canvas*> m_Nested;
     float m_NestedOrderIndex = 0.0f;
+    int16_t m_SortingLayerValue = 0;
     bool m_Destroying = false;
     CanvasBatchData m_BatchData;
     CanvasDrawData m_DrawData;

@@ -152,13 +152,12 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
                 renderer->RegisterRecord(&canvas, true);
             return;
         }
-        // A graphic of a nested canvas: that canvas's marker stands for it here.
+        // A graphic of a nested canvas: that canvas's marker stands for all of its graphics here,
+        // where the first of them is met.
         Canvas* nested = found;
         while (nested != nullptr && nested->GetParentCanvas() != &canvas)
             nested = nested->GetParentCanvas();
         if (nested != nullptr && nested->GetNestedOrderIndex() == -1.0f)
-            nested->SetNestedOrderIndex(float(counter++));
-        if (nested != nullptr)
         {
             CanvasBatchData& data = canvas.GetBatchData();
             CanvasRenderRecord marker;
@@ -166,6 +165,8 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
             marker.recordIndex = int32_t(data.records.size());
             if (Transform* rect = TransformOf(*nested))
             {
+                if (Transform* root = TransformOf(*nested->GetRootCanvas()))
+                    nested->GetBatchData().rootWorldToLocal = root->GetWorldToLocalMatrix();
                 MultiplyMatrices3x4(nested->GetBatchData().rootWorldToLocal, rect->GetLocalToWorldMatrix(),
                                     marker.transform);
                 if (RectTransform* r = dynamic_object_cast<RectTransform>(rect))
@@ -178,6 +179,7 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
             }
             marker.UpdateCanvasBounds();
             data.records.push_back(marker);
+            nested->SetNestedOrderIndex(float(counter++));
         }
         return;
     }
@@ -196,12 +198,55 @@ void Canvas::RebuildRenderRecords()
     int32_t counter = 0;
     if (Transform* own = TransformOf(*this))
         WalkRecords(*this, *own, counter);
-    // Absolute depths: this canvas's handles in order (nested canvases number their own).
-    int32_t depth = 0;
-    for (CanvasRenderRecordHandle* handle : m_BatchData.handles)
-        if (handle != nullptr)
-            handle->absoluteDepth = depth++;
+    SortNestedCanvases();
+    AssignAbsoluteDepths();
     m_BatchData.changes = kCanvasRebuildGeometry;
+}
+
+void Canvas::SortNestedCanvases()
+{
+    const bool layers = GetRenderMode() != kCanvasScreenSpaceOverlay;
+    std::stable_sort(m_Nested.begin(), m_Nested.end(),
+                     [layers](const Canvas* a, const Canvas* b)
+                     {
+                         if (layers && a->GetOwnSortingLayerValue() != b->GetOwnSortingLayerValue())
+                             return a->GetOwnSortingLayerValue() < b->GetOwnSortingLayerValue();
+                         if (a->GetSortingOrder() != b->GetSortingOrder())
+                             return a->GetSortingOrder() < b->GetSortingOrder();
+                         // A canvas the walk did not meet (-1) goes after every other.
+                         const float ia = a->GetNestedOrderIndex(), ib = b->GetNestedOrderIndex();
+                         if (ia == -1.0f)
+                             return false;
+                         return ib == -1.0f || ia < ib;
+                     });
+}
+
+void Canvas::AssignAbsoluteDepths()
+{
+    int32_t counter = 0;
+    GetSortingRoot()->AssignAbsoluteDepths(counter);
+}
+
+void Canvas::AssignAbsoluteDepths(int32_t& counter)
+{
+    // The record position p counts this canvas's records: one per handle, one per nested marker.
+    int32_t position = 0;
+    size_t next = 0;
+    for (CanvasRenderRecordHandle* handle : m_BatchData.handles)
+    {
+        if (handle != nullptr)
+        {
+            while (handle->recordIndex > position && next < m_Nested.size())
+            {
+                m_Nested[next++]->AssignAbsoluteDepths(counter);
+                ++position;
+            }
+            handle->absoluteDepth = counter++;
+        }
+        ++position;
+    }
+    while (next < m_Nested.size())
+        m_Nested[next++]->AssignAbsoluteDepths(counter);
 }
 
 void Canvas::UpdateBatches()

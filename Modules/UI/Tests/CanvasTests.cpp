@@ -24,7 +24,9 @@
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -56,10 +58,11 @@ protected:
         hooks.screenSize = &Screen1136x640;
         m_PreviousHooks = SetCameraHooks(hooks);
         UI::CreateCanvasManager();
-        m_World = NewCanvasObjectWorld(&RegisterCallbacks);
+        m_World = NewCanvasObjectWorld(&RegisterCallbacks, &RegisterTagManagerClass);
     }
     void TearDown() override
     {
+        SetManagerInTable(kTagManagerSlot, nullptr);
         delete m_World;
         UI::DestroyCanvasManager();
         SetCameraHooks(m_PreviousHooks);
@@ -87,6 +90,16 @@ protected:
     static UI::RectTransform* RectOf(Canvas& canvas)
     {
         return dynamic_object_cast<UI::RectTransform>(canvas.GetGameObject().GetTransformComponent());
+    }
+
+    // A tag manager with the layers "Back" (ID 7, value -1), "Default" (0) and "Front" (ID 9, 1).
+    static void InstallSortingLayers()
+    {
+        TagManager* tags = NewObject<TagManager>();
+        tags->SetDefaultValues();
+        const SortingLayerEntry layers[] = {{"Back", 7}, {"Default", 0}, {"Front", 9}};
+        tags->GetTables().SetSortingLayers(layers, 3);
+        SetManagerInTable(kTagManagerSlot, tags);
     }
 
     CameraHooks m_PreviousHooks;
@@ -476,5 +489,103 @@ TEST_F(CanvasDeviceTest, AGeometryWriteTheDeviceRefusesLeavesNoBatches)
                       "The canvas's geometry could not be written to its buffers; it is not drawn");
         }
         DestroyObjectImmediate(&canvas->GetGameObject(), true);
+    }
+}
+
+// The sorting layer ID is refused where it has no effect and replaced by 0 where the tag manager
+// does not know it; the layer's value is what the camera batches sort by.
+TEST_F(CanvasTest, SortingLayerIDsAreCheckedAndTheirValuesCached)
+{
+    InstallSortingLayers();
+    Canvas* canvas = NewOverlay("Canvas");
+    GameObject* child = NewRectObject("Nested", &canvas->GetGameObject());
+    Canvas* nested = Add<Canvas>(*child);
+    canvas->SetSortingLayerID(9);
+    EXPECT_EQ(canvas->GetSortingLayerID(), 0) << "an overlay keeps its layer";
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    struct Case
+    {
+        int32_t id;
+        int32_t stored;
+        int16_t value;
+    } cases[] = {{9, 9, 1}, {7, 7, -1}, {12345, 0, 0}, {9, 9, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        canvas->SetSortingLayerID(c.id);
+        EXPECT_EQ(canvas->GetSortingLayerID(), c.stored);
+        EXPECT_EQ(canvas->GetSortingLayerValue(), c.value);
+        EXPECT_EQ(nested->GetSortingLayerValue(), c.value) << "taken from the sorting root";
+    }
+    nested->SetSortingLayerID(7);
+    EXPECT_EQ(nested->m_SortingLayerID, 0) << "a nested canvas that does not override sorting";
+    // Back to an overlay: the layer named "Default".
+    canvas->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+    EXPECT_EQ(canvas->GetSortingLayerID(), 0);
+    EXPECT_EQ(canvas->GetSortingLayerValue(), 0);
+}
+
+// One marker stands for a nested canvas among its parent's records however many graphics it has,
+// its batch splits the parent's, and absolute depths number every graphic of the tree in draw
+// order: A, then the nested canvas's B and C, then D.
+TEST_F(CanvasRendererTest, NestedCanvasesTakeOneMarkerAndDepthsFollowTheDrawOrder)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    GameObject* root = &canvas->GetGameObject();
+    UI::CanvasRenderer* a = NewImage(root, 0);
+    GameObject* child = NewRectObject("Nested", root);
+    Canvas* nested = Add<Canvas>(*child);
+    UI::CanvasRenderer* b = NewImage(child, 20);
+    UI::CanvasRenderer* c = NewImage(child, 40);
+    UI::CanvasRenderer* d = NewImage(root, 60);
+    canvas->UpdateBatches();
+    canvas->WaitForCanvasBatchJobsForTests();
+    nested->WaitForCanvasBatchJobsForTests();
+    const UI::CanvasBatchData& data = canvas->GetBatchData();
+    ASSERT_EQ(data.records.size(), 3u);
+    EXPECT_TRUE(data.records[1].isNestedCanvas);
+    EXPECT_EQ(nested->GetNestedOrderIndex(), 0.0f);
+    EXPECT_EQ(nested->GetBatchData().records.size(), 2u);
+    std::vector<int32_t> depths;
+    for (UI::CanvasRenderer* renderer : {a, b, c, d})
+        depths.push_back(renderer->GetAbsoluteDepth());
+    EXPECT_EQ(depths, (std::vector<int32_t>{0, 1, 2, 3}));
+    const UI::CanvasBatchOutput& output = canvas->GetDrawData().output;
+    ASSERT_EQ(output.batches.size(), 3u) << "the same material on both sides of the marker";
+    EXPECT_EQ(output.batches[1].nestedMarker, 1);
+}
+
+// Nested canvases draw in their parent's walk order, except that outside overlays their own
+// sorting layer values decide first.
+TEST_F(CanvasRendererTest, NestedCanvasesSortByLayerOutsideOverlaysThenByWalkOrder)
+{
+    InstallSortingLayers();
+    struct Case
+    {
+        int32_t mode;
+        bool frontFirst;
+    } cases[] = {{UI::kCanvasScreenSpaceOverlay, true}, {UI::kCanvasWorldSpace, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Canvas* canvas = NewOverlay("Canvas");
+        canvas->SetRenderMode(c.mode);
+        GameObject* root = &canvas->GetGameObject();
+        GameObject* frontObject = NewRectObject("Front", root);
+        GameObject* plainObject = NewRectObject("Plain", root);
+        Canvas* front = Add<Canvas>(*frontObject);
+        Canvas* plain = Add<Canvas>(*plainObject);
+        NewImage(frontObject, 0);
+        NewImage(plainObject, 20);
+        front->m_SortingLayerID = 9;
+        front->AwakeAfterLoad(0x8);
+        ASSERT_EQ(front->GetOwnSortingLayerValue(), 1);
+        canvas->UpdateBatches();
+        canvas->WaitForCanvasBatchJobsForTests();
+        EXPECT_EQ(front->GetNestedOrderIndex(), 0.0f) << "met first";
+        EXPECT_EQ(plain->GetNestedOrderIndex(), 1.0f);
+        ASSERT_EQ(canvas->GetNestedCanvases().size(), 2u);
+        EXPECT_EQ(canvas->GetNestedCanvases()[0], c.frontFirst ? front : plain);
+        DestroyObjectImmediate(root, true);
     }
 }
