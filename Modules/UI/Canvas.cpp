@@ -466,13 +466,14 @@ void Canvas::UpdateParentCanvas()
 
 void Canvas::RegisterWithManager()
 {
-    m_Destroying = false;
+    SetChangeInterest(true);
     if (CanvasManager* manager = GetCanvasManager())
         manager->AddRootCanvas(*this);
+    m_Destroying = false;
+    // The canvas hears it too, finds its parent and leaves the root list again when nested.
+    BroadcastHierarchyChanged();
     UpdateParentCanvas();
-    if (RectTransform* rect = RectTransformOf(*this))
-        m_BatchData.rootWorldToLocal =
-            GetRootCanvas() == this ? rect->GetWorldToLocalMatrix() : GetRootCanvas()->m_BatchData.rootWorldToLocal;
+    RefreshRootWorldToLocal();
     MarkDirty();
     if (m_Parent != nullptr)
         m_Parent->MarkDirty();
@@ -482,14 +483,18 @@ void Canvas::UnregisterFromManager()
 {
     ForgetRenderers(m_Renderers);
     LeaveList();
+    BroadcastHierarchyChanged();
     m_Parent = nullptr;
     WaitForGeometry();
     m_BatchData.Reset();
+    SetChangeInterest(false);
 }
 
 void Canvas::WillDestroy()
 {
     m_Destroying = true;
+    // Descendants look for another parent.
+    BroadcastHierarchyChanged();
 }
 
 void Canvas::AwakeAfterLoad(int32_t mode)
@@ -525,5 +530,7 @@ void RegisterCanvasClass()
     TypeRegistrationDesc desc =
         MakeClassRegistrationDesc(UI::Canvas::s_TypeRecord, Behaviour::GetClassTypeRecord(), "Canvas", "UI",
                                   kClassIDCanvas, sizeof(UI::Canvas), &ProduceObjectOfClass<UI::Canvas>, false, true);
+    desc.initCallback = &UI::InitializeCanvasChangeSystems;
+    desc.cleanupCallback = &UI::CleanupCanvasChangeSystems;
     GetObjectTypeRegistry()->RegisterType(desc);
 }

@@ -15,6 +15,11 @@
 
 class Camera;
 class VertexDeclaration;
+struct MessageDescriptor;
+
+// Broadcast over a canvas's subtree when the canvas tree may have changed there (a canvas joined,
+// left, was destroyed or changed its sorting override).
+extern MessageDescriptor kCanvasHierarchyChangedMessage;
 
 namespace UI
 {
@@ -120,6 +125,19 @@ public:
 
     // Finds the parent canvas and moves between the manager's root list and nested lists.
     void UpdateParentCanvas();
+    // Ignored on a root canvas and when unchanged; moves a nested canvas between its parent's
+    // nested list and the manager's root list.
+    void SetOverrideSorting(bool overrideSorting);
+    // "OnCanvasHierarchyChanged": every listed canvas's order marked; a registered canvas finds its
+    // parent again, refreshes its root matrix and is marked dirty.
+    void OnCanvasHierarchyChanged();
+    // "OnTransformChanged": a sibling-order change marks the parent's record list.
+    void OnTransformChanged(int32_t flags);
+    void RefreshRootWorldToLocal();
+    // When this canvas moved: every moved canvas refreshes its root matrix and is marked dirty.
+    void RefreshChangedCanvasMatrices();
+    // The parents of canvases whose sibling order changed rebuild their record lists.
+    void MarkParentsOfReorderedCanvases();
     const std::vector<Canvas*>& GetNestedCanvases() const { return m_Nested; }
 
     CanvasBatchData& GetBatchData() { return m_BatchData; }
@@ -173,6 +191,9 @@ protected:
 
 private:
     void SetParent(Canvas* parent);
+    // The canvas's transform in the moved and reordered canvas systems and the reparented one.
+    void SetChangeInterest(bool interested);
+    void BroadcastHierarchyChanged();
     void CacheSortingLayerValue();
     // The nested list in drawing order: layer (outside overlays), sorting order, then walk order.
     void SortNestedCanvases();
@@ -219,6 +240,9 @@ void SubmitCanvasToCamera(Canvas& canvas, Camera& camera, int16_t& counter, bool
 // The display size a canvas of that target display is placed on and drawn to: an existing extra
 // display's size, else the screen's.
 Vector2f GetCanvasDisplaySize(int32_t display);
+// The change systems and message callbacks of canvases; with the Canvas type's start and clean-up.
+void InitializeCanvasChangeSystems();
+void CleanupCanvasChangeSystems();
 } // namespace UI
 
 void RegisterCanvasClass();

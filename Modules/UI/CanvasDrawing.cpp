@@ -8,6 +8,7 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasTransforms.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -28,27 +29,6 @@ namespace UI
 {
 namespace
 {
-Transform* TransformOf(const Orvix::Component& component)
-{
-    const GameObject* gameObject = component.GetGameObjectPtr();
-    return gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
-}
-
-// The nearest registered canvas on the transform or above it.
-Canvas* NearestCanvas(Transform* transform)
-{
-    for (Transform* t = transform; t != nullptr; t = t->GetParent())
-    {
-        const GameObject* gameObject = t->GetGameObjectPtr();
-        if (gameObject == nullptr)
-            continue;
-        Canvas* canvas = static_cast<Canvas*>(gameObject->FindComponentOfType(Canvas::GetClassTypeRecord()));
-        if (canvas != nullptr && canvas->IsAddedToManager())
-            return canvas;
-    }
-    return nullptr;
-}
-
 void SetGlobalFloat(const char* name, float value)
 {
     if (PassContext* context = GetGlobalPassContext())
@@ -142,7 +122,7 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
             : nullptr;
     if (renderer != nullptr)
     {
-        Canvas* found = NearestCanvas(&node);
+        Canvas* found = FindEnclosingCanvas(&node);
         if (found == &canvas)
         {
             renderer->RegisterRecord(&canvas, false);
@@ -189,6 +169,7 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
 
 void Canvas::RebuildRenderRecords()
 {
+    MarkParentsOfReorderedCanvases();
     if (!(m_BatchData.changes & kCanvasRebuildRecords))
         return;
     WaitForGeometry();
@@ -252,9 +233,9 @@ void Canvas::AssignAbsoluteDepths(int32_t& counter)
 void Canvas::UpdateBatches()
 {
     WaitForGeometry();
-    if (Transform* root = TransformOf(*GetRootCanvas()))
-        m_BatchData.rootWorldToLocal = root->GetWorldToLocalMatrix();
+    RefreshChangedCanvasMatrices();
     const float alpha = GetGroupAlpha();
+    ProcessCanvasRendererTransformChanges();
     RebuildRenderRecords();
     if (CanvasManager* manager = GetCanvasManager())
         manager->SyncDirtyRenderers(this);

@@ -15,9 +15,9 @@
 // `extra` classes (cameras, say) register after the canvas ones.
 template <class... Extra> GameObjectWorld* NewCanvasObjectWorld(void (*registerCallbacks)(), Extra... extra)
 {
-    return new GameObjectWorld({&kCanvasGroupChangedMessage}, registerCallbacks, &RegisterRectTransformClass,
-                               &RegisterBehaviourClass, &RegisterCanvasClass, &RegisterCanvasGroupClass,
-                               &RegisterCanvasRendererClass, extra...);
+    return new GameObjectWorld({&kCanvasGroupChangedMessage, &kCanvasHierarchyChangedMessage}, registerCallbacks,
+                               &RegisterRectTransformClass, &RegisterBehaviourClass, &RegisterCanvasClass,
+                               &RegisterCanvasGroupClass, &RegisterCanvasRendererClass, extra...);
 }
 
 // An active game object with a rect transform under the parent's.

@@ -589,3 +589,141 @@ TEST_F(CanvasRendererTest, NestedCanvasesSortByLayerOutsideOverlaysThenByWalkOrd
         DestroyObjectImmediate(root, true);
     }
 }
+
+namespace
+{
+Transform* TransformOfObject(GameObject* gameObject)
+{
+    return GameObjectWorld::TransformOf(gameObject);
+}
+
+void Build(Canvas& canvas)
+{
+    canvas.UpdateBatches();
+    canvas.WaitForCanvasBatchJobsForTests();
+}
+} // namespace
+
+// A moved graphic rewrites its record's transform and bounds in canvas space; a moved canvas
+// refreshes its root matrix (and its nested canvas's); a frame with no change rewrites nothing.
+TEST_F(CanvasRendererTest, MovedGraphicsAndCanvasesAreRewrittenOnTheirNextUpdate)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    GameObject* root = &canvas->GetGameObject();
+    UI::CanvasRenderer* image = NewImage(root, 0);
+    GameObject* child = NewRectObject("Nested", root);
+    Canvas* nested = Add<Canvas>(*child);
+    NewImage(child, 50);
+    Build(*canvas);
+    UI::CanvasBatchData& data = canvas->GetBatchData();
+    ASSERT_EQ(data.records.size(), 2u);
+    EXPECT_EQ(data.changes, 0);
+    EXPECT_EQ(UI::GetCanvasManager()->GetDirtyRendererCount(canvas), 0u);
+
+    Build(*canvas);
+    EXPECT_EQ(data.changes, 0) << "nothing moved";
+
+    TransformOfObject(&image->GetGameObject())->SetLocalPositionAndNotify(Vector3f(5.0f, 0.0f, 0.0f));
+    Build(*canvas);
+    EXPECT_EQ(data.records[0].transform.GetPosition(), Vector3f(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(data.records[0].canvasBounds.m_Min.x, 5.0f) << "the 10 x 10 quad from x = 0, moved by 5";
+
+    TransformOfObject(root)->SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+    Build(*canvas);
+    const Matrix4x4f expected = TransformOfObject(root)->GetWorldToLocalMatrix();
+    EXPECT_EQ(data.rootWorldToLocal.GetPosition(), expected.GetPosition());
+    EXPECT_EQ(nested->GetBatchData().rootWorldToLocal.GetPosition(), expected.GetPosition());
+    EXPECT_EQ(data.records[0].transform.GetPosition(), Vector3f(5.0f, 0.0f, 0.0f)) << "canvas space is unmoved";
+}
+
+// A graphic added to a canvas that already built its records, or moved to another canvas, is in
+// the right record list at the next update.
+TEST_F(CanvasRendererTest, AddedAndReparentedGraphicsJoinTheirCanvasAtTheNextUpdate)
+{
+    Canvas* first = NewOverlay("First");
+    Canvas* second = NewOverlay("Second", 1);
+    NewImage(&first->GetGameObject(), 0);
+    Build(*first);
+    Build(*second);
+    ASSERT_EQ(first->GetBatchData().records.size(), 1u);
+
+    UI::CanvasRenderer* added = NewImage(&first->GetGameObject(), 20);
+    EXPECT_EQ(added->GetCanvas(), first);
+    Build(*first);
+    EXPECT_EQ(first->GetBatchData().records.size(), 2u);
+    EXPECT_EQ(added->GetAbsoluteDepth(), 1);
+
+    TransformOfObject(&added->GetGameObject())
+        ->SetParent(TransformOfObject(&second->GetGameObject()), Transform::kLocalPositionStays);
+    Build(*first);
+    Build(*second);
+    EXPECT_EQ(first->GetBatchData().records.size(), 1u);
+    ASSERT_EQ(second->GetBatchData().records.size(), 1u);
+    EXPECT_EQ(added->GetCanvas(), second);
+    EXPECT_EQ(added->GetAbsoluteDepth(), 0);
+}
+
+// Reordering two graphics reorders their records and depths.
+TEST_F(CanvasRendererTest, ASiblingOrderChangeRebuildsTheRecordList)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* a = NewImage(&canvas->GetGameObject(), 0);
+    UI::CanvasRenderer* b = NewImage(&canvas->GetGameObject(), 20);
+    Build(*canvas);
+    ASSERT_EQ(a->GetAbsoluteDepth(), 0);
+    TransformOfObject(&b->GetGameObject())->SetSiblingIndex(0, true);
+    Build(*canvas);
+    EXPECT_EQ(b->GetAbsoluteDepth(), 0);
+    EXPECT_EQ(a->GetAbsoluteDepth(), 1);
+}
+
+// The canvas tree follows the hierarchy: a canvas moved under another becomes nested, one moved out
+// becomes a root again, and the children of a destroyed canvas look for another parent.
+TEST_F(CanvasTest, CanvasesFindTheirParentWhenTheHierarchyChanges)
+{
+    Canvas* outer = NewOverlay("Outer");
+    Canvas* inner = NewOverlay("Inner");
+    UI::CanvasManager& manager = *UI::GetCanvasManager();
+    ASSERT_EQ(manager.GetRootCanvases().size(), 2u);
+
+    GameObject* innerObject = &inner->GetGameObject();
+    TransformOfObject(innerObject)->SetParent(TransformOfObject(&outer->GetGameObject()));
+    EXPECT_EQ(inner->GetParentCanvas(), outer);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 1u);
+    ASSERT_EQ(outer->GetNestedCanvases().size(), 1u);
+
+    TransformOfObject(innerObject)->SetParent(nullptr);
+    EXPECT_EQ(inner->GetParentCanvas(), nullptr);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 2u);
+    EXPECT_TRUE(outer->GetNestedCanvases().empty());
+
+    // Outer > Middle > Inner: the middle canvas goes, the inner one nests in the outer one.
+    GameObject* middleObject = NewRectObject("Middle", &outer->GetGameObject());
+    Canvas* middle = Add<Canvas>(*middleObject);
+    TransformOfObject(innerObject)->SetParent(TransformOfObject(middleObject));
+    ASSERT_EQ(inner->GetParentCanvas(), middle);
+    DestroyObjectImmediate(middle, true);
+    EXPECT_EQ(inner->GetParentCanvas(), outer);
+    ASSERT_EQ(outer->GetNestedCanvases().size(), 1u);
+    EXPECT_EQ(outer->GetNestedCanvases()[0], inner);
+}
+
+// Overriding sorting moves a nested canvas into the manager's root list and back; a root canvas
+// ignores it.
+TEST_F(CanvasTest, OverrideSortingMovesANestedCanvasBetweenItsLists)
+{
+    Canvas* root = NewOverlay("Root");
+    Canvas* nested = Add<Canvas>(*NewRectObject("Nested", &root->GetGameObject()));
+    UI::CanvasManager& manager = *UI::GetCanvasManager();
+    root->SetOverrideSorting(true);
+    EXPECT_FALSE(root->m_OverrideSorting);
+    nested->SetOverrideSorting(true);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 2u);
+    EXPECT_TRUE(root->GetNestedCanvases().empty());
+    EXPECT_EQ(nested->GetParentCanvas(), root) << "still nested, sorting on its own";
+    EXPECT_EQ(nested->GetSortingRoot(), nested);
+    nested->SetOverrideSorting(false);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 1u);
+    ASSERT_EQ(root->GetNestedCanvases().size(), 1u);
+}
