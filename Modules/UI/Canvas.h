@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 class Camera;
+class Material;
 class VertexDeclaration;
 struct MessageDescriptor;
 
@@ -122,6 +123,11 @@ public:
     void UpdateCanvasRectTransform(bool alignWithCamera);
     // Mode-1 root only: moves the canvas to the plane in front of its camera; the noted change kinds.
     int32_t AlignWithCamera();
+
+    // The render pipeline's default UI material, else "UI/Default" ("Default UI Material"), made
+    // once; the same for textures with a separate alpha texture ("UI/DefaultETC1").
+    static Material* GetDefaultCanvasMaterial();
+    static Material* GetETC1SupportedCanvasMaterial();
 
     // Finds the parent canvas and moves between the manager's root list and nested lists.
     void UpdateParentCanvas();

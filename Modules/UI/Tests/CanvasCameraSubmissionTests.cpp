@@ -9,6 +9,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/RectTransformUtility.h"
 #include "Modules/UI/TestSupport/CanvasObjectWorld.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -293,4 +294,19 @@ TEST_F(CanvasCameraSubmissionTest, NestedCanvasBatchesGoOutWithTheirParent)
     EXPECT_EQ(renderers[0]->GetMaterialID(0), 5);
     EXPECT_EQ(renderers[1]->GetMaterialID(0), 6);
     EXPECT_EQ(renderers[1]->GetUIDrawOrder(), 2);
+}
+
+// With a camera the screen point's ray is tested against the rectangle's two triangles: a 2 x 2
+// world-space rectangle 10 ahead of the camera (whose view there is 11.5 high) holds the screen's
+// centre, not its corner.
+TEST_F(CanvasCameraSubmissionTest, RectangleContainsScreenPointThroughACamera)
+{
+    Canvas* canvas = NewCanvas(UI::kCanvasWorldSpace, nullptr, false);
+    UI::RectTransform* rect = dynamic_object_cast<UI::RectTransform>(canvas->GetGameObject().GetTransformComponent());
+    rect->SetSizeDelta(Vector2f(2.0f, 2.0f));
+    rect->SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    const Vector2f centre(320.0f, 240.0f), corner(0.0f, 0.0f);
+    EXPECT_TRUE(UI::RectTransformUtility::RectangleContainsScreenPoint(rect, centre, m_OnScreen));
+    EXPECT_FALSE(UI::RectTransformUtility::RectangleContainsScreenPoint(rect, corner, m_OnScreen));
+    EXPECT_FALSE(UI::RectTransformUtility::RectangleContainsScreenPoint(nullptr, centre, m_OnScreen));
 }

@@ -30,6 +30,7 @@
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
+#include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -313,4 +314,23 @@ TEST_F(CanvasMesaTest, AnOverlayImageAndRichTextLabelMatchTheGolden)
         }
     EXPECT_TRUE(yellow) << "the coloured run";
     EXPECT_TRUE(starWhite) << "the star";
+}
+
+// The canvases' default materials: made once from their shaders, "UI/Default" through the script
+// mapper, and the error shader for the alpha-texture variant, which the mapper does not have here.
+TEST_F(CanvasMesaTest, DefaultCanvasMaterialsAreMadeOnceFromTheirShaders)
+{
+    Material* standard = UI::Canvas::GetDefaultCanvasMaterial();
+    ASSERT_NE(standard, nullptr);
+    m_Made.push_back(standard);
+    Material* etc1 = UI::Canvas::GetETC1SupportedCanvasMaterial();
+    ASSERT_NE(etc1, nullptr);
+    m_Made.push_back(etc1);
+    EXPECT_EQ(standard->GetShader(), m_Shader);
+    EXPECT_EQ(etc1->GetShader(), GetErrorShader());
+    EXPECT_STREQ(standard->GetName(), "Default UI Material");
+    EXPECT_STREQ(etc1->GetName(), "ETC1 Supported UI Material");
+    EXPECT_EQ(standard->GetHideFlags(), 61u);
+    EXPECT_EQ(UI::Canvas::GetDefaultCanvasMaterial(), standard);
+    EXPECT_EQ(UI::Canvas::GetETC1SupportedCanvasMaterial(), etc1);
 }
