@@ -4,6 +4,7 @@
 #include "Modules/UI/Bindings/CanvasBindings.h"
 #include "Modules/UI/Bindings/CanvasRendererBindings.h"
 #include "Modules/UI/Bindings/RectTransformUtilityBindings.h"
+#include "Modules/UI/Bindings/UIVertexStreamBindings.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 
@@ -12,6 +13,7 @@ void RegisterUIInternalCalls()
     RegisterCanvasInternalCalls();
     RegisterCanvasRendererInternalCalls();
     RegisterRectTransformUtilityInternalCalls();
+    RegisterUIVertexStreamInternalCalls();
 }
 
 namespace
