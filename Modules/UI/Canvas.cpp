@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
@@ -198,7 +199,10 @@ void Canvas::SetWorldCamera(int32_t instanceID)
         return;
     root->m_Camera.SetInstanceID(instanceID);
     if (root->m_RenderMode == kCanvasScreenSpaceCamera)
+    {
         root->UpdateCanvasRectTransform(true);
+        root->BroadcastDimensionsChanged();
+    }
 }
 
 float Canvas::GetScaleFactor() const
@@ -216,6 +220,7 @@ void Canvas::SetScaleFactor(float scale)
         return;
     root->m_ScaleFactor = scale;
     root->UpdateCanvasRectTransform(true);
+    root->BroadcastDimensionsChanged();
 }
 
 float Canvas::GetReferencePixelsPerUnit() const
@@ -233,6 +238,7 @@ void Canvas::SetReferencePixelsPerUnit(float value)
     if (value == root->m_ReferencePixelsPerUnit)
         return;
     root->m_ReferencePixelsPerUnit = value;
+    root->BroadcastDimensionsChanged();
 }
 
 bool Canvas::GetPixelPerfect() const
@@ -502,16 +508,86 @@ void Canvas::AwakeAfterLoad(int32_t mode)
     Behaviour::AwakeAfterLoad(mode);
     MarkDirty();
     if ((mode & 0x5) != 0 && IsAddedToManager())
+    {
         UpdateCanvasRectTransform(true);
+        BroadcastDimensionsChanged();
+    }
     if ((mode & 0xD) != 0)
         CacheSortingLayerValue();
+    if ((mode & 0x3) != 0)
+    {
+        m_PreviousPlaneDistance = m_PlaneDistance;
+        m_PreviousPixelPerfect = m_PixelPerfect;
+        m_PreviousOverrideSorting = m_OverrideSorting;
+        m_PreviousBucketSize = m_SortingBucketNormalizedSize;
+    }
+    // Values changed in place (an inspector or an animation wrote the fields).
+    if ((mode & 0x10) != 0)
+    {
+        if (m_PlaneDistance != m_PreviousPlaneDistance)
+        {
+            m_PreviousPlaneDistance = m_PlaneDistance;
+            if (m_Parent == nullptr)
+            {
+                if (CanvasManager* manager = GetCanvasManager())
+                    manager->SortRootCanvases();
+                MarkDirty();
+            }
+        }
+        if (m_PixelPerfect != m_PreviousPixelPerfect)
+        {
+            m_PreviousPixelPerfect = m_PixelPerfect;
+            BroadcastDimensionsChanged();
+        }
+        if (m_OverrideSorting != m_PreviousOverrideSorting)
+            OnOverrideSortingChanged();
+        if (m_SortingBucketNormalizedSize != m_PreviousBucketSize)
+        {
+            m_SortingBucketNormalizedSize = std::clamp(m_SortingBucketNormalizedSize, 0.0f, 1.0f);
+            if (m_SortingBucketNormalizedSize != m_PreviousBucketSize)
+            {
+                m_PreviousBucketSize = m_SortingBucketNormalizedSize;
+                MarkDirty();
+            }
+        }
+    }
 }
 
 void Canvas::CheckConsistency()
 {
     Behaviour::CheckConsistency();
     m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+    CanvasManager* manager = GetCanvasManager();
+    if (m_Parent != nullptr && manager != nullptr)
+    {
+        // The lists a canvas is in follow its override: an overriding one is a root, the others nested.
+        std::vector<Canvas*>& nested = m_Parent->m_Nested;
+        const auto found = std::find(nested.begin(), nested.end(), this);
+        if (m_OverrideSorting && found != nested.end())
+        {
+            nested.erase(found);
+            manager->AddRootCanvas(*this);
+        }
+        else if (!m_OverrideSorting && found == nested.end())
+        {
+            nested.push_back(this);
+            manager->RemoveRootCanvas(*this);
+        }
+        // The lists match the field now: a later in-place look must not move the canvas again.
+        m_PreviousOverrideSorting = m_OverrideSorting;
+    }
+    if (GetRenderMode() == kCanvasScreenSpaceOverlay && manager != nullptr)
+        manager->SortRootCanvases();
     MarkDirty();
+}
+
+void Canvas::BroadcastDimensionsChanged()
+{
+    if (RectTransform* rect = RectTransformOf(*this))
+    {
+        MessageData data;
+        rect->BroadcastMessage(kRectTransformDimensionsChangeMessage, data);
+    }
 }
 
 void Canvas::ReleaseBatchData()

@@ -200,6 +200,10 @@ private:
     // The canvas's transform in the moved and reordered canvas systems and the reparented one.
     void SetChangeInterest(bool interested);
     void BroadcastHierarchyChanged();
+    // "OnRectTransformDimensionsChange" over the canvas's subtree.
+    void BroadcastDimensionsChanged();
+    // Moves a nested canvas between its parent's list and the root list after its override changed.
+    void OnOverrideSortingChanged();
     void CacheSortingLayerValue();
     // The nested list in drawing order: layer (outside overlays), sorting order, then walk order.
     void SortNestedCanvases();
@@ -215,6 +219,11 @@ private:
     std::vector<Canvas*> m_Nested;
     float m_NestedOrderIndex = 0.0f;
     int16_t m_SortingLayerValue = 0;
+    // What the fields held when last seen, to tell in-place changes.
+    float m_PreviousPlaneDistance = 100.0f;
+    bool m_PreviousPixelPerfect = false;
+    bool m_PreviousOverrideSorting = false;
+    float m_PreviousBucketSize = 0.0f;
     bool m_Destroying = false;
     CanvasBatchData m_BatchData;
     CanvasDrawData m_DrawData;

@@ -160,9 +160,21 @@ void Canvas::SetOverrideSorting(bool overrideSorting)
 {
     if (m_Parent == nullptr || overrideSorting == m_OverrideSorting)
         return;
-    // Leaves the list the old value puts it in, joins the one of the new value.
-    LeaveList();
     m_OverrideSorting = overrideSorting;
+    OnOverrideSortingChanged();
+}
+
+void Canvas::OnOverrideSortingChanged()
+{
+    const bool previous = m_PreviousOverrideSorting;
+    m_PreviousOverrideSorting = m_OverrideSorting;
+    if (m_Parent == nullptr)
+        return;
+    // Leaves the list the previous value put it in, joins the one of the new value.
+    const bool current = m_OverrideSorting;
+    m_OverrideSorting = previous;
+    LeaveList();
+    m_OverrideSorting = current;
     JoinList();
     BroadcastHierarchyChanged();
     RefreshRootWorldToLocal();

@@ -726,4 +726,37 @@ TEST_F(CanvasTest, OverrideSortingMovesANestedCanvasBetweenItsLists)
     nested->SetOverrideSorting(false);
     EXPECT_EQ(manager.GetRootCanvases().size(), 1u);
     ASSERT_EQ(root->GetNestedCanvases().size(), 1u);
+    nested->AwakeAfterLoad(0x10);
+    EXPECT_EQ(root->GetNestedCanvases().size(), 1u) << "the repaired lists are not changed again";
+}
+
+// Fields written in place (the awake mode's 0x10 bit) are told from their previous values: the
+// bucket size is clamped to [0, 1] and marks the canvas dirty, an override change moves the canvas
+// between its lists; a consistency check repairs the lists a canvas is in.
+TEST_F(CanvasTest, InPlaceEditsAndConsistencyChecksFollowTheFields)
+{
+    Canvas* root = NewOverlay("Root");
+    Canvas* nested = Add<Canvas>(*NewRectObject("Nested", &root->GetGameObject()));
+    UI::CanvasManager& manager = *UI::GetCanvasManager();
+    root->GetBatchData().changes = 0;
+
+    root->m_SortingBucketNormalizedSize = 1.5f;
+    root->AwakeAfterLoad(0x10);
+    EXPECT_EQ(root->m_SortingBucketNormalizedSize, 1.0f);
+    EXPECT_NE(root->GetBatchData().changes & UI::kCanvasRebuildGeometry, 0);
+
+    nested->m_OverrideSorting = true;
+    nested->AwakeAfterLoad(0x10);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 2u);
+    EXPECT_TRUE(root->GetNestedCanvases().empty());
+    nested->AwakeAfterLoad(0x10);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 2u) << "unchanged since the last look";
+
+    // Written without a look: the check puts the canvas back where its field says.
+    nested->m_OverrideSorting = false;
+    nested->CheckConsistency();
+    EXPECT_EQ(manager.GetRootCanvases().size(), 1u);
+    ASSERT_EQ(root->GetNestedCanvases().size(), 1u);
+    nested->AwakeAfterLoad(0x10);
+    EXPECT_EQ(root->GetNestedCanvases().size(), 1u) << "the repaired lists are not changed again";
 }
