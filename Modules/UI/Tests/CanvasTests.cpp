@@ -760,3 +760,23 @@ TEST_F(CanvasTest, InPlaceEditsAndConsistencyChecksFollowTheFields)
     nested->AwakeAfterLoad(0x10);
     EXPECT_EQ(root->GetNestedCanvases().size(), 1u) << "the repaired lists are not changed again";
 }
+
+// Swapping two nested canvases in the hierarchy swaps their drawing order at the parent's next
+// update (the sibling-order change marks the parent's record list).
+TEST_F(CanvasRendererTest, ReorderedNestedCanvasesDrawInTheirNewOrder)
+{
+    Canvas* root = NewOverlay("Root");
+    GameObject* firstObject = NewRectObject("First", &root->GetGameObject());
+    GameObject* secondObject = NewRectObject("Second", &root->GetGameObject());
+    Canvas* first = Add<Canvas>(*firstObject);
+    Canvas* second = Add<Canvas>(*secondObject);
+    NewImage(firstObject, 0);
+    NewImage(secondObject, 20);
+    Build(*root);
+    ASSERT_EQ(root->GetNestedCanvases().size(), 2u);
+    EXPECT_EQ(root->GetNestedCanvases()[0], first);
+    TransformOfObject(secondObject)->SetSiblingIndex(0, true);
+    Build(*root);
+    EXPECT_EQ(root->GetNestedCanvases()[0], second);
+    EXPECT_EQ(second->GetNestedOrderIndex(), 0.0f);
+}
