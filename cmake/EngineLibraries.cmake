@@ -119,6 +119,9 @@ engine_library(Tilemap                  FOLDERS Modules/Tilemap                 
 # ES device over Mesa with the authored built-in shaders and the text module's generator.
 engine_library(UI                       FOLDERS Modules/UI                                DEPENDS Rendering Player Scripting
                                         TESTS GfxDeviceGLES ShaderAuthoring TextRendering ScriptingTestSupport)
+# The managed canvas API's internal calls. Its tests call them on the material tests' wrapper stand-in.
+engine_library(UIBindings               FOLDERS Modules/UI/Bindings                       DEPENDS UI Scripting
+                                        TESTS MaterialBindings ScriptingTestSupport)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone Video)
@@ -134,6 +137,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Terrain Tilemap UI
+                                                                                                  Wind Video Terrain Tilemap UI UIBindings
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

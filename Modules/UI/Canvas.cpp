@@ -11,6 +11,8 @@
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
@@ -177,7 +179,11 @@ void Canvas::SetRenderMode(int32_t mode)
         return;
     root->m_RenderMode = mode;
     if (mode == kCanvasScreenSpaceOverlay)
-        root->m_SortingLayerID = 0; // the "Default" layer's unique ID
+    {
+        const TagManager* tags = GetTagManager();
+        root->m_SortingLayerID = tags != nullptr ? int32_t(tags->GetSortingLayerUniqueIDFromName("Default")) : 0;
+        root->CacheSortingLayerValue();
+    }
     root->UpdateCanvasRectTransform(true);
 }
 
@@ -193,7 +199,10 @@ void Canvas::SetWorldCamera(int32_t instanceID)
         return;
     root->m_Camera.SetInstanceID(instanceID);
     if (root->m_RenderMode == kCanvasScreenSpaceCamera)
+    {
         root->UpdateCanvasRectTransform(true);
+        root->BroadcastDimensionsChanged();
+    }
 }
 
 float Canvas::GetScaleFactor() const
@@ -211,6 +220,7 @@ void Canvas::SetScaleFactor(float scale)
         return;
     root->m_ScaleFactor = scale;
     root->UpdateCanvasRectTransform(true);
+    root->BroadcastDimensionsChanged();
 }
 
 float Canvas::GetReferencePixelsPerUnit() const
@@ -228,6 +238,7 @@ void Canvas::SetReferencePixelsPerUnit(float value)
     if (value == root->m_ReferencePixelsPerUnit)
         return;
     root->m_ReferencePixelsPerUnit = value;
+    root->BroadcastDimensionsChanged();
 }
 
 bool Canvas::GetPixelPerfect() const
@@ -258,10 +269,24 @@ int32_t Canvas::GetSortingLayerID() const
     return GetSortingRoot()->m_SortingLayerID;
 }
 
-int16_t Canvas::GetSortingLayerValue() const
+void Canvas::SetSortingLayerID(int32_t id)
+{
+    if (GetRenderMode() == kCanvasScreenSpaceOverlay || (m_Parent != nullptr && !m_OverrideSorting))
+        return;
+    const TagManager* tags = GetTagManager();
+    if (tags == nullptr ? id != 0 : !tags->IsSortingLayerIDValid(uint32_t(id)))
+        id = 0;
+    if (id == m_SortingLayerID)
+        return;
+    m_SortingLayerID = id;
+    CacheSortingLayerValue();
+}
+
+void Canvas::CacheSortingLayerValue()
 {
     // Without a tag manager every layer sorts as the default one.
-    return 0;
+    const TagManager* tags = GetTagManager();
+    m_SortingLayerValue = int16_t(tags != nullptr ? tags->GetSortingLayerValueFromID(uint32_t(m_SortingLayerID)) : 0);
 }
 
 static RectTransform* RectTransformOf(const Canvas& canvas)
@@ -447,13 +472,14 @@ void Canvas::UpdateParentCanvas()
 
 void Canvas::RegisterWithManager()
 {
-    m_Destroying = false;
+    SetChangeInterest(true);
     if (CanvasManager* manager = GetCanvasManager())
         manager->AddRootCanvas(*this);
+    m_Destroying = false;
+    // The canvas hears it too, finds its parent and leaves the root list again when nested.
+    BroadcastHierarchyChanged();
     UpdateParentCanvas();
-    if (RectTransform* rect = RectTransformOf(*this))
-        m_BatchData.rootWorldToLocal =
-            GetRootCanvas() == this ? rect->GetWorldToLocalMatrix() : GetRootCanvas()->m_BatchData.rootWorldToLocal;
+    RefreshRootWorldToLocal();
     MarkDirty();
     if (m_Parent != nullptr)
         m_Parent->MarkDirty();
@@ -463,14 +489,18 @@ void Canvas::UnregisterFromManager()
 {
     ForgetRenderers(m_Renderers);
     LeaveList();
+    BroadcastHierarchyChanged();
     m_Parent = nullptr;
     WaitForGeometry();
     m_BatchData.Reset();
+    SetChangeInterest(false);
 }
 
 void Canvas::WillDestroy()
 {
     m_Destroying = true;
+    // Descendants look for another parent.
+    BroadcastHierarchyChanged();
 }
 
 void Canvas::AwakeAfterLoad(int32_t mode)
@@ -478,14 +508,86 @@ void Canvas::AwakeAfterLoad(int32_t mode)
     Behaviour::AwakeAfterLoad(mode);
     MarkDirty();
     if ((mode & 0x5) != 0 && IsAddedToManager())
+    {
         UpdateCanvasRectTransform(true);
+        BroadcastDimensionsChanged();
+    }
+    if ((mode & 0xD) != 0)
+        CacheSortingLayerValue();
+    if ((mode & 0x3) != 0)
+    {
+        m_PreviousPlaneDistance = m_PlaneDistance;
+        m_PreviousPixelPerfect = m_PixelPerfect;
+        m_PreviousOverrideSorting = m_OverrideSorting;
+        m_PreviousBucketSize = m_SortingBucketNormalizedSize;
+    }
+    // Values changed in place (an inspector or an animation wrote the fields).
+    if ((mode & 0x10) != 0)
+    {
+        if (m_PlaneDistance != m_PreviousPlaneDistance)
+        {
+            m_PreviousPlaneDistance = m_PlaneDistance;
+            if (m_Parent == nullptr)
+            {
+                if (CanvasManager* manager = GetCanvasManager())
+                    manager->SortRootCanvases();
+                MarkDirty();
+            }
+        }
+        if (m_PixelPerfect != m_PreviousPixelPerfect)
+        {
+            m_PreviousPixelPerfect = m_PixelPerfect;
+            BroadcastDimensionsChanged();
+        }
+        if (m_OverrideSorting != m_PreviousOverrideSorting)
+            OnOverrideSortingChanged();
+        if (m_SortingBucketNormalizedSize != m_PreviousBucketSize)
+        {
+            m_SortingBucketNormalizedSize = std::clamp(m_SortingBucketNormalizedSize, 0.0f, 1.0f);
+            if (m_SortingBucketNormalizedSize != m_PreviousBucketSize)
+            {
+                m_PreviousBucketSize = m_SortingBucketNormalizedSize;
+                MarkDirty();
+            }
+        }
+    }
 }
 
 void Canvas::CheckConsistency()
 {
     Behaviour::CheckConsistency();
     m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+    CanvasManager* manager = GetCanvasManager();
+    if (m_Parent != nullptr && manager != nullptr)
+    {
+        // The lists a canvas is in follow its override: an overriding one is a root, the others nested.
+        std::vector<Canvas*>& nested = m_Parent->m_Nested;
+        const auto found = std::find(nested.begin(), nested.end(), this);
+        if (m_OverrideSorting && found != nested.end())
+        {
+            nested.erase(found);
+            manager->AddRootCanvas(*this);
+        }
+        else if (!m_OverrideSorting && found == nested.end())
+        {
+            nested.push_back(this);
+            manager->RemoveRootCanvas(*this);
+        }
+        // The lists match the field now: a later in-place look must not move the canvas again.
+        m_PreviousOverrideSorting = m_OverrideSorting;
+    }
+    if (GetRenderMode() == kCanvasScreenSpaceOverlay && manager != nullptr)
+        manager->SortRootCanvases();
     MarkDirty();
+}
+
+void Canvas::BroadcastDimensionsChanged()
+{
+    if (RectTransform* rect = RectTransformOf(*this))
+    {
+        MessageData data;
+        rect->BroadcastMessage(kRectTransformDimensionsChangeMessage, data);
+    }
 }
 
 void Canvas::ReleaseBatchData()
@@ -504,5 +606,7 @@ void RegisterCanvasClass()
     TypeRegistrationDesc desc =
         MakeClassRegistrationDesc(UI::Canvas::s_TypeRecord, Behaviour::GetClassTypeRecord(), "Canvas", "UI",
                                   kClassIDCanvas, sizeof(UI::Canvas), &ProduceObjectOfClass<UI::Canvas>, false, true);
+    desc.initCallback = &UI::InitializeCanvasChangeSystems;
+    desc.cleanupCallback = &UI::CleanupCanvasChangeSystems;
     GetObjectTypeRegistry()->RegisterType(desc);
 }

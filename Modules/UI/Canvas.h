@@ -14,7 +14,13 @@
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 class Camera;
+class Material;
 class VertexDeclaration;
+struct MessageDescriptor;
+
+// Broadcast over a canvas's subtree when the canvas tree may have changed there (a canvas joined,
+// left, was destroyed or changed its sorting override).
+extern MessageDescriptor kCanvasHierarchyChangedMessage;
 
 namespace UI
 {
@@ -104,17 +110,40 @@ public:
     int16_t GetSortingOrder() const;
     void SetSortingOrder(int16_t order);
     int32_t GetSortingLayerID() const;
+    // Ignored on an overlay and on a nested canvas that does not override sorting; an ID the tag
+    // manager does not know becomes 0; caches the layer's sorting value.
+    void SetSortingLayerID(int32_t id);
     int32_t GetTargetDisplay() const { return GetRootCanvas()->m_TargetDisplay; }
     // The sorting layer value of the sorting root (0 without a tag manager).
-    int16_t GetSortingLayerValue() const;
+    int16_t GetSortingLayerValue() const { return GetSortingRoot()->m_SortingLayerValue; }
+    // This canvas's own cached value, which orders it among its parent's nested canvases.
+    int16_t GetOwnSortingLayerValue() const { return m_SortingLayerValue; }
 
     // Places a root screen-space canvas over its display or camera; nested canvases follow.
     void UpdateCanvasRectTransform(bool alignWithCamera);
     // Mode-1 root only: moves the canvas to the plane in front of its camera; the noted change kinds.
     int32_t AlignWithCamera();
 
+    // The render pipeline's default UI material, else "UI/Default" ("Default UI Material"), made
+    // once; the same for textures with a separate alpha texture ("UI/DefaultETC1").
+    static Material* GetDefaultCanvasMaterial();
+    static Material* GetETC1SupportedCanvasMaterial();
+
     // Finds the parent canvas and moves between the manager's root list and nested lists.
     void UpdateParentCanvas();
+    // Ignored on a root canvas and when unchanged; moves a nested canvas between its parent's
+    // nested list and the manager's root list.
+    void SetOverrideSorting(bool overrideSorting);
+    // "OnCanvasHierarchyChanged": every listed canvas's order marked; a registered canvas finds its
+    // parent again, refreshes its root matrix and is marked dirty.
+    void OnCanvasHierarchyChanged();
+    // "OnTransformChanged": a sibling-order change marks the parent's record list.
+    void OnTransformChanged(int32_t flags);
+    void RefreshRootWorldToLocal();
+    // When this canvas moved: every moved canvas refreshes its root matrix and is marked dirty.
+    void RefreshChangedCanvasMatrices();
+    // The parents of canvases whose sibling order changed rebuild their record lists.
+    void MarkParentsOfReorderedCanvases();
     const std::vector<Canvas*>& GetNestedCanvases() const { return m_Nested; }
 
     CanvasBatchData& GetBatchData() { return m_BatchData; }
@@ -168,6 +197,19 @@ protected:
 
 private:
     void SetParent(Canvas* parent);
+    // The canvas's transform in the moved and reordered canvas systems and the reparented one.
+    void SetChangeInterest(bool interested);
+    void BroadcastHierarchyChanged();
+    // "OnRectTransformDimensionsChange" over the canvas's subtree.
+    void BroadcastDimensionsChanged();
+    // Moves a nested canvas between its parent's list and the root list after its override changed.
+    void OnOverrideSortingChanged();
+    void CacheSortingLayerValue();
+    // The nested list in drawing order: layer (outside overlays), sorting order, then walk order.
+    void SortNestedCanvases();
+    // Numbers every renderer instruction below the sorting root in depth-first draw order.
+    void AssignAbsoluteDepths();
+    void AssignAbsoluteDepths(int32_t& counter);
     void LeaveList();
     void JoinList();
 
@@ -176,6 +218,12 @@ private:
     Canvas* m_Parent = nullptr;
     std::vector<Canvas*> m_Nested;
     float m_NestedOrderIndex = 0.0f;
+    int16_t m_SortingLayerValue = 0;
+    // What the fields held when last seen, to tell in-place changes.
+    float m_PreviousPlaneDistance = 100.0f;
+    bool m_PreviousPixelPerfect = false;
+    bool m_PreviousOverrideSorting = false;
+    float m_PreviousBucketSize = 0.0f;
     bool m_Destroying = false;
     CanvasBatchData m_BatchData;
     CanvasDrawData m_DrawData;
@@ -188,6 +236,9 @@ private:
     VertexDeclaration* m_VertexDeclaration = nullptr;
     int32_t m_VertexStride = 0;
 };
+
+// The device buffer usage of data rewritten often: the canvas's buffers change at every rebuild.
+constexpr uint32_t kCanvasBufferUsageDynamic = 1;
 
 // Makes the holder hold a device buffer of at least that many bytes: one that is shared (held by a
 // renderer of an earlier frame) or too small is released and replaced. False without a device.
@@ -204,6 +255,9 @@ void SubmitCanvasToCamera(Canvas& canvas, Camera& camera, int16_t& counter, bool
 // The display size a canvas of that target display is placed on and drawn to: an existing extra
 // display's size, else the screen's.
 Vector2f GetCanvasDisplaySize(int32_t display);
+// The change systems and message callbacks of canvases; with the Canvas type's start and clean-up.
+void InitializeCanvasChangeSystems();
+void CleanupCanvasChangeSystems();
 } // namespace UI
 
 void RegisterCanvasClass();

@@ -8,6 +8,7 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasTransforms.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Utilities/RectInt.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -28,27 +29,6 @@ namespace UI
 {
 namespace
 {
-Transform* TransformOf(const Orvix::Component& component)
-{
-    const GameObject* gameObject = component.GetGameObjectPtr();
-    return gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
-}
-
-// The nearest registered canvas on the transform or above it.
-Canvas* NearestCanvas(Transform* transform)
-{
-    for (Transform* t = transform; t != nullptr; t = t->GetParent())
-    {
-        const GameObject* gameObject = t->GetGameObjectPtr();
-        if (gameObject == nullptr)
-            continue;
-        Canvas* canvas = static_cast<Canvas*>(gameObject->FindComponentOfType(Canvas::GetClassTypeRecord()));
-        if (canvas != nullptr && canvas->IsAddedToManager())
-            return canvas;
-    }
-    return nullptr;
-}
-
 void SetGlobalFloat(const char* name, float value)
 {
     if (PassContext* context = GetGlobalPassContext())
@@ -89,6 +69,8 @@ bool UpdateSharedBuffer(CanvasBatchBuffer*& holder, size_t& heldBytes, size_t by
     GfxBufferDesc desc;
     desc.size = bytes;
     desc.target = target;
+    // Written again at every rebuild of the canvas.
+    desc.usage = kCanvasBufferUsageDynamic;
     GfxBuffer* buffer = GetGfxDevice().CreateBuffer(desc, nullptr, 0);
     if (buffer == nullptr)
         return false;
@@ -140,7 +122,7 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
             : nullptr;
     if (renderer != nullptr)
     {
-        Canvas* found = NearestCanvas(&node);
+        Canvas* found = FindEnclosingCanvas(&node);
         if (found == &canvas)
         {
             renderer->RegisterRecord(&canvas, false);
@@ -150,13 +132,12 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
                 renderer->RegisterRecord(&canvas, true);
             return;
         }
-        // A graphic of a nested canvas: that canvas's marker stands for it here.
+        // A graphic of a nested canvas: that canvas's marker stands for all of its graphics here,
+        // where the first of them is met.
         Canvas* nested = found;
         while (nested != nullptr && nested->GetParentCanvas() != &canvas)
             nested = nested->GetParentCanvas();
         if (nested != nullptr && nested->GetNestedOrderIndex() == -1.0f)
-            nested->SetNestedOrderIndex(float(counter++));
-        if (nested != nullptr)
         {
             CanvasBatchData& data = canvas.GetBatchData();
             CanvasRenderRecord marker;
@@ -164,6 +145,8 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
             marker.recordIndex = int32_t(data.records.size());
             if (Transform* rect = TransformOf(*nested))
             {
+                if (Transform* root = TransformOf(*nested->GetRootCanvas()))
+                    nested->GetBatchData().rootWorldToLocal = root->GetWorldToLocalMatrix();
                 MultiplyMatrices3x4(nested->GetBatchData().rootWorldToLocal, rect->GetLocalToWorldMatrix(),
                                     marker.transform);
                 if (RectTransform* r = dynamic_object_cast<RectTransform>(rect))
@@ -176,6 +159,7 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
             }
             marker.UpdateCanvasBounds();
             data.records.push_back(marker);
+            nested->SetNestedOrderIndex(float(counter++));
         }
         return;
     }
@@ -185,6 +169,7 @@ static void WalkRecords(Canvas& canvas, Transform& node, int32_t& counter)
 
 void Canvas::RebuildRenderRecords()
 {
+    MarkParentsOfReorderedCanvases();
     if (!(m_BatchData.changes & kCanvasRebuildRecords))
         return;
     WaitForGeometry();
@@ -194,20 +179,63 @@ void Canvas::RebuildRenderRecords()
     int32_t counter = 0;
     if (Transform* own = TransformOf(*this))
         WalkRecords(*this, *own, counter);
-    // Absolute depths: this canvas's handles in order (nested canvases number their own).
-    int32_t depth = 0;
-    for (CanvasRenderRecordHandle* handle : m_BatchData.handles)
-        if (handle != nullptr)
-            handle->absoluteDepth = depth++;
+    SortNestedCanvases();
+    AssignAbsoluteDepths();
     m_BatchData.changes = kCanvasRebuildGeometry;
+}
+
+void Canvas::SortNestedCanvases()
+{
+    const bool layers = GetRenderMode() != kCanvasScreenSpaceOverlay;
+    std::stable_sort(m_Nested.begin(), m_Nested.end(),
+                     [layers](const Canvas* a, const Canvas* b)
+                     {
+                         if (layers && a->GetOwnSortingLayerValue() != b->GetOwnSortingLayerValue())
+                             return a->GetOwnSortingLayerValue() < b->GetOwnSortingLayerValue();
+                         if (a->GetSortingOrder() != b->GetSortingOrder())
+                             return a->GetSortingOrder() < b->GetSortingOrder();
+                         // A canvas the walk did not meet (-1) goes after every other.
+                         const float ia = a->GetNestedOrderIndex(), ib = b->GetNestedOrderIndex();
+                         if (ia == -1.0f)
+                             return false;
+                         return ib == -1.0f || ia < ib;
+                     });
+}
+
+void Canvas::AssignAbsoluteDepths()
+{
+    int32_t counter = 0;
+    GetSortingRoot()->AssignAbsoluteDepths(counter);
+}
+
+void Canvas::AssignAbsoluteDepths(int32_t& counter)
+{
+    // The record position p counts this canvas's records: one per handle, one per nested marker.
+    int32_t position = 0;
+    size_t next = 0;
+    for (CanvasRenderRecordHandle* handle : m_BatchData.handles)
+    {
+        if (handle != nullptr)
+        {
+            while (handle->recordIndex > position && next < m_Nested.size())
+            {
+                m_Nested[next++]->AssignAbsoluteDepths(counter);
+                ++position;
+            }
+            handle->absoluteDepth = counter++;
+        }
+        ++position;
+    }
+    while (next < m_Nested.size())
+        m_Nested[next++]->AssignAbsoluteDepths(counter);
 }
 
 void Canvas::UpdateBatches()
 {
     WaitForGeometry();
-    if (Transform* root = TransformOf(*GetRootCanvas()))
-        m_BatchData.rootWorldToLocal = root->GetWorldToLocalMatrix();
+    RefreshChangedCanvasMatrices();
     const float alpha = GetGroupAlpha();
+    ProcessCanvasRendererTransformChanges();
     RebuildRenderRecords();
     if (CanvasManager* manager = GetCanvasManager())
         manager->SyncDirtyRenderers(this);
@@ -261,13 +289,20 @@ void Canvas::WaitForGeometry()
     const size_t vertexBytes = m_VertexBufferBytes, indexBytes = m_IndexBufferBytes;
     void* vertexMemory = device.BeginBufferWrite(vertices, 0, vertexBytes);
     void* indexMemory = device.BeginBufferWrite(indices, 0, indexBytes);
-    const int32_t written = WriteCanvasDrawDataGeometry(m_DrawData, vertexMemory, vertexMemory ? vertexBytes : 0,
-                                                        indexMemory, indexMemory ? indexBytes : 0);
-    (void)written;
+    const bool mapped = vertexMemory != nullptr && indexMemory != nullptr;
+    if (!mapped)
+    {
+        // Buffers that were not written hold no valid indices: drawing them could read anywhere.
+        ErrorString("The canvas's geometry could not be written to its buffers; it is not drawn");
+        DiscardCanvasDrawDataGeometry(m_DrawData);
+        m_DrawData.output.BeginRebuild();
+    }
+    else
+        WriteCanvasDrawDataGeometry(m_DrawData, vertexMemory, vertexBytes, indexMemory, indexBytes);
     if (vertexMemory != nullptr)
-        device.EndBufferWrite(vertices, vertexBytes);
+        device.EndBufferWrite(vertices, mapped ? vertexBytes : 0);
     if (indexMemory != nullptr)
-        device.EndBufferWrite(indices, indexBytes);
+        device.EndBufferWrite(indices, mapped ? indexBytes : 0);
 }
 
 static void UpdateClipRectKeyword(Canvas& canvas, const CanvasBatch& batch, Material& material)

@@ -398,5 +398,7 @@ void RegisterCanvasRendererClass()
     TypeRegistrationDesc desc = MakeClassRegistrationDesc(
         UI::CanvasRenderer::s_TypeRecord, Orvix::Component::GetClassTypeRecord(), "CanvasRenderer", "UI",
         kClassIDCanvasRenderer, sizeof(UI::CanvasRenderer), &ProduceObjectOfClass<UI::CanvasRenderer>, false, true);
+    desc.initCallback = &UI::InitializeCanvasRendererChangeSystems;
+    desc.cleanupCallback = &UI::CleanupCanvasRendererChangeSystems;
     GetObjectTypeRegistry()->RegisterType(desc);
 }

@@ -45,6 +45,22 @@ public:
 
     void CleanupBeforeDestroy() override;
     void WillDestroy() override { SetCanvas(nullptr); }
+    // Active: listens to its transform and finds its canvas, which rebuilds its record list.
+    void AwakeAfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+    void Deactivate(int32_t mode) override;
+
+    // The transform-change handlers: reparented (the canvas found again), reordered (the record
+    // list rebuilt), moved (transform, bounds and clipping rewritten).
+    void OnParentChanged();
+    void OnSiblingOrderChanged();
+    void OnMoved();
+    // "OnCanvasHierarchyChanged": the enclosing canvases rebuild their record lists, which attach
+    // the renderer again.
+    void OnCanvasHierarchyChanged();
+    // "OnCanvasGroupChanged": the inherited alpha is written again.
+    void OnCanvasGroupChanged();
+    bool IsListeningToTransforms() const { return m_ListensToTransforms; }
 
     void SetMesh(Mesh* mesh);
     // What SetMesh does with a mesh's parts: geometry (the renderer takes a reference), bounds,
@@ -87,6 +103,7 @@ protected:
 
 private:
     void MarkDirty(uint16_t bits);
+    void SetListening(bool listening);
     void UpdateCanvasTotals();
     void WriteRecord(CanvasRenderRecord& record, bool isPop, uint16_t bits, const Matrix4x4f* transform, float alpha);
 
@@ -109,7 +126,17 @@ private:
     int32_t m_IndexCount = 0;
     CanvasRenderRecordHandle m_MainRecord;
     CanvasRenderRecordHandle m_PopRecord;
+    bool m_ListensToTransforms = false;
 };
+
+// Sets 4 in the change word of each canvas above the canvas's parent up to the first that has
+// records.
+void MarkEnclosingCanvasesDirty(Canvas* canvas);
+// The three transform-change handlers of all canvas renderers: reparented, reordered, moved.
+void ProcessCanvasRendererTransformChanges();
+// The change systems and message callbacks of canvas renderers; with the type's start and clean-up.
+void InitializeCanvasRendererChangeSystems();
+void CleanupCanvasRendererChangeSystems();
 } // namespace UI
 
 void RegisterCanvasRendererClass();

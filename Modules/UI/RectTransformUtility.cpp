@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "Modules/UI/Canvas.h"
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 
@@ -74,21 +76,37 @@ bool QuadContainsPoint(const Vector2f c[4], const Vector2f& p)
     return nearest == 0.0f;
 }
 
+// The rectangle's corners 0 (x, y), 1 (x, y + h), 2 (x + w, y + h), 3 (x + w, y) in world space.
+static void WorldCorners(RectTransform& rect, Vector3f corners[4])
+{
+    const Rectf r = rect.GetRect();
+    const Matrix4x4f m = rect.GetLocalToWorldMatrix();
+    const Vector3f local[4] = {
+        {r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = m.MultiplyPoint3(local[i]);
+}
+
 bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2f& point)
 {
     if (rect == nullptr)
         return false;
-    const Rectf r = rect->GetRect();
-    const Matrix4x4f m = rect->GetLocalToWorldMatrix();
-    const Vector3f local[4] = {
-        {r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
+    Vector3f world[4];
+    WorldCorners(*rect, world);
     Vector2f corners[4];
     for (int i = 0; i < 4; ++i)
-    {
-        const Vector3f w = m.MultiplyPoint3(local[i]);
-        corners[i] = Vector2f(w.x, w.y);
-    }
+        corners[i] = Vector2f(world[i].x, world[i].y);
     return QuadContainsPoint(corners, point);
+}
+
+bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2f& point, const Camera* camera)
+{
+    if (camera == nullptr || rect == nullptr)
+        return RectangleContainsScreenPoint(rect, point);
+    Vector3f c[4];
+    WorldCorners(*rect, c);
+    const Ray ray = camera->ScreenPointToRay(point);
+    return IntersectRayTriangle(ray, c[0], c[1], c[2]) || IntersectRayTriangle(ray, c[0], c[2], c[3]);
 }
 
 Vector3f SnapThrough(const Matrix4x4f& m, const Vector3f& point, const Vector2f& rectMin, float f)

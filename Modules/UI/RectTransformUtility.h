@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 
+class Camera;
 class Transform;
 
 namespace UI
@@ -17,6 +18,9 @@ namespace RectTransformUtility
 // Without a camera the world corners' x and y are screen coordinates: inside by the even-odd
 // rule, or exactly on an edge. (Camera rays are not handled here: null camera only.)
 bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2f& point);
+// With a camera: whether the camera's ray through the screen point hits the rectangle's triangle of
+// corners 0, 1, 2 or of corners 0, 2, 3; a null camera gives the test above.
+bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2f& point, const Camera* camera);
 // The four world corners' x, y of a rectangle under a matrix (corners 0 (x, y), 1 (x, y + h),
 // 2 (x + w, y + h), 3 (x + w, y)) and the test on them.
 bool QuadContainsPoint(const Vector2f corners[4], const Vector2f& point);

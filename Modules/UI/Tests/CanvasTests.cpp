@@ -16,12 +16,17 @@
 #include "Modules/UI/TestSupport/CanvasObjectWorld.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Tags/TagManager.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -53,10 +58,11 @@ protected:
         hooks.screenSize = &Screen1136x640;
         m_PreviousHooks = SetCameraHooks(hooks);
         UI::CreateCanvasManager();
-        m_World = NewCanvasObjectWorld(&RegisterCallbacks);
+        m_World = NewCanvasObjectWorld(&RegisterCallbacks, &RegisterTagManagerClass);
     }
     void TearDown() override
     {
+        SetManagerInTable(kTagManagerSlot, nullptr);
         delete m_World;
         UI::DestroyCanvasManager();
         SetCameraHooks(m_PreviousHooks);
@@ -84,6 +90,16 @@ protected:
     static UI::RectTransform* RectOf(Canvas& canvas)
     {
         return dynamic_object_cast<UI::RectTransform>(canvas.GetGameObject().GetTransformComponent());
+    }
+
+    // A tag manager with the layers "Back" (ID 7, value -1), "Default" (0) and "Front" (ID 9, 1).
+    static void InstallSortingLayers()
+    {
+        TagManager* tags = NewObject<TagManager>();
+        tags->SetDefaultValues();
+        const SortingLayerEntry layers[] = {{"Back", 7}, {"Default", 0}, {"Front", 9}};
+        tags->GetTables().SetSortingLayers(layers, 3);
+        SetManagerInTable(kTagManagerSlot, tags);
     }
 
     CameraHooks m_PreviousHooks;
@@ -287,29 +303,9 @@ protected:
         CanvasTest::TearDown();
         UI::SetCanvasMaterialLiveFunction(m_Previous);
     }
-    // An image of `quads` quads in sub-mesh 0 (or one quad per sub-mesh when subMeshes > 1).
     static UI::CanvasRenderer* NewImage(GameObject* parent, float x, int32_t subMeshes = 1)
     {
-        GameObject* gameObject = NewRectObject("Image", parent);
-        UI::CanvasRenderer* renderer = Add<UI::CanvasRenderer>(*gameObject);
-        SharedGeometry* geometry = UI::CreateCanvasQuadGeometry(subMeshes, x, 0, 10, 10, 20);
-        if (subMeshes > 1)
-        {
-            geometry->m_SubMeshes.resize(size_t(subMeshes));
-            for (int32_t s = 0; s < subMeshes; ++s)
-            {
-                SubMesh& sub = geometry->m_SubMeshes[size_t(s)];
-                sub.firstByte = uint32_t(s) * 12u;
-                sub.indexCount = 6;
-                sub.firstVertex = uint32_t(s) * 4u;
-                sub.vertexCount = 4;
-            }
-        }
-        renderer->SetGeometry(geometry, MinMaxAABB(Vector3f(x, 0, 0), Vector3f(x + 10, 10, 0)), "Quad", 0);
-        geometry->Release();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(5, 0);
-        return renderer;
+        return NewCanvasImage(parent, x, subMeshes);
     }
 
     UI::CanvasMaterialLiveFunction m_Previous = nullptr;
@@ -429,4 +425,358 @@ TEST_F(CanvasRendererTest, ARendererDestroyedAfterWillDestroyRemovesBothRecords)
     EXPECT_EQ(data.records[1].geometry, nullptr);
     EXPECT_EQ(geometry->GetRefCount(), 1) << "the records, the pending batch and the renderer let go";
     geometry->Release();
+}
+
+namespace
+{
+// A null device whose buffer writes can be refused, as a device refuses to map a buffer it cannot.
+class RefusingWriteDevice : public GfxDeviceNull
+{
+public:
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        ++writesBegun;
+        return refuse ? nullptr : GfxDeviceNull::BeginBufferWrite(buffer, offset, size);
+    }
+    bool refuse = false;
+    int writesBegun = 0;
+};
+
+class CanvasDeviceTest : public CanvasRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetGfxDeviceHooks();
+        ResetGraphicsCaps();
+        SetGfxDevice(&m_Device);
+        SetBackendGfxDevice(&m_Device);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        CanvasRendererTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CanvasRendererTest::TearDown();
+        SetGfxDevice(nullptr);
+        SetBackendGfxDevice(nullptr);
+        ResetGraphicsCaps();
+    }
+    RefusingWriteDevice m_Device;
+};
+} // namespace
+
+// Buffers that could not be written hold no valid indices: the canvas reports it and draws nothing
+// from them, rather than drawing whatever the buffers held.
+TEST_F(CanvasDeviceTest, AGeometryWriteTheDeviceRefusesLeavesNoBatches)
+{
+    for (bool refuse : {false, true})
+    {
+        SCOPED_TRACE(refuse ? "refused" : "written");
+        Canvas* canvas = NewOverlay("Canvas");
+        NewImage(&canvas->GetGameObject(), 0);
+        m_Device.refuse = refuse;
+        m_Device.writesBegun = 0;
+        LogRecorder log;
+        canvas->UpdateBatches();
+        canvas->WaitForGeometry();
+        EXPECT_EQ(m_Device.writesBegun, 2) << "the vertex and the index buffer";
+        EXPECT_NE(canvas->GetVertexBuffer(), nullptr);
+        EXPECT_EQ(canvas->GetDrawData().output.batches.size(), refuse ? 0u : 1u);
+        ASSERT_EQ(log.Entries().size(), refuse ? 1u : 0u);
+        if (refuse)
+        {
+            EXPECT_EQ(log.Entries()[0].message,
+                      "The canvas's geometry could not be written to its buffers; it is not drawn");
+        }
+        DestroyObjectImmediate(&canvas->GetGameObject(), true);
+    }
+}
+
+// The sorting layer ID is refused where it has no effect and replaced by 0 where the tag manager
+// does not know it; the layer's value is what the camera batches sort by.
+TEST_F(CanvasTest, SortingLayerIDsAreCheckedAndTheirValuesCached)
+{
+    InstallSortingLayers();
+    Canvas* canvas = NewOverlay("Canvas");
+    GameObject* child = NewRectObject("Nested", &canvas->GetGameObject());
+    Canvas* nested = Add<Canvas>(*child);
+    canvas->SetSortingLayerID(9);
+    EXPECT_EQ(canvas->GetSortingLayerID(), 0) << "an overlay keeps its layer";
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    struct Case
+    {
+        int32_t id;
+        int32_t stored;
+        int16_t value;
+    } cases[] = {{9, 9, 1}, {7, 7, -1}, {12345, 0, 0}, {9, 9, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        canvas->SetSortingLayerID(c.id);
+        EXPECT_EQ(canvas->GetSortingLayerID(), c.stored);
+        EXPECT_EQ(canvas->GetSortingLayerValue(), c.value);
+        EXPECT_EQ(nested->GetSortingLayerValue(), c.value) << "taken from the sorting root";
+    }
+    nested->SetSortingLayerID(7);
+    EXPECT_EQ(nested->m_SortingLayerID, 0) << "a nested canvas that does not override sorting";
+    // Back to an overlay: the layer named "Default".
+    canvas->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+    EXPECT_EQ(canvas->GetSortingLayerID(), 0);
+    EXPECT_EQ(canvas->GetSortingLayerValue(), 0);
+}
+
+// One marker stands for a nested canvas among its parent's records however many graphics it has,
+// its batch splits the parent's, and absolute depths number every graphic of the tree in draw
+// order: A, then the nested canvas's B and C, then D.
+TEST_F(CanvasRendererTest, NestedCanvasesTakeOneMarkerAndDepthsFollowTheDrawOrder)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    GameObject* root = &canvas->GetGameObject();
+    UI::CanvasRenderer* a = NewImage(root, 0);
+    GameObject* child = NewRectObject("Nested", root);
+    Canvas* nested = Add<Canvas>(*child);
+    UI::CanvasRenderer* b = NewImage(child, 20);
+    UI::CanvasRenderer* c = NewImage(child, 40);
+    UI::CanvasRenderer* d = NewImage(root, 60);
+    canvas->UpdateBatches();
+    canvas->WaitForCanvasBatchJobsForTests();
+    nested->WaitForCanvasBatchJobsForTests();
+    const UI::CanvasBatchData& data = canvas->GetBatchData();
+    ASSERT_EQ(data.records.size(), 3u);
+    EXPECT_TRUE(data.records[1].isNestedCanvas);
+    EXPECT_EQ(nested->GetNestedOrderIndex(), 0.0f);
+    EXPECT_EQ(nested->GetBatchData().records.size(), 2u);
+    std::vector<int32_t> depths;
+    for (UI::CanvasRenderer* renderer : {a, b, c, d})
+        depths.push_back(renderer->GetAbsoluteDepth());
+    EXPECT_EQ(depths, (std::vector<int32_t>{0, 1, 2, 3}));
+    const UI::CanvasBatchOutput& output = canvas->GetDrawData().output;
+    ASSERT_EQ(output.batches.size(), 3u) << "the same material on both sides of the marker";
+    EXPECT_EQ(output.batches[1].nestedMarker, 1);
+}
+
+// Nested canvases draw in their parent's walk order, except that outside overlays their own
+// sorting layer values decide first.
+TEST_F(CanvasRendererTest, NestedCanvasesSortByLayerOutsideOverlaysThenByWalkOrder)
+{
+    InstallSortingLayers();
+    struct Case
+    {
+        int32_t mode;
+        bool frontFirst;
+    } cases[] = {{UI::kCanvasScreenSpaceOverlay, true}, {UI::kCanvasWorldSpace, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Canvas* canvas = NewOverlay("Canvas");
+        canvas->SetRenderMode(c.mode);
+        GameObject* root = &canvas->GetGameObject();
+        GameObject* frontObject = NewRectObject("Front", root);
+        GameObject* plainObject = NewRectObject("Plain", root);
+        Canvas* front = Add<Canvas>(*frontObject);
+        Canvas* plain = Add<Canvas>(*plainObject);
+        NewImage(frontObject, 0);
+        NewImage(plainObject, 20);
+        front->m_SortingLayerID = 9;
+        front->AwakeAfterLoad(0x8);
+        ASSERT_EQ(front->GetOwnSortingLayerValue(), 1);
+        canvas->UpdateBatches();
+        canvas->WaitForCanvasBatchJobsForTests();
+        EXPECT_EQ(front->GetNestedOrderIndex(), 0.0f) << "met first";
+        EXPECT_EQ(plain->GetNestedOrderIndex(), 1.0f);
+        ASSERT_EQ(canvas->GetNestedCanvases().size(), 2u);
+        EXPECT_EQ(canvas->GetNestedCanvases()[0], c.frontFirst ? front : plain);
+        DestroyObjectImmediate(root, true);
+    }
+}
+
+namespace
+{
+Transform* TransformOfObject(GameObject* gameObject)
+{
+    return GameObjectWorld::TransformOf(gameObject);
+}
+
+void Build(Canvas& canvas)
+{
+    canvas.UpdateBatches();
+    canvas.WaitForCanvasBatchJobsForTests();
+}
+} // namespace
+
+// A moved graphic rewrites its record's transform and bounds in canvas space; a moved canvas
+// refreshes its root matrix (and its nested canvas's); a frame with no change rewrites nothing.
+TEST_F(CanvasRendererTest, MovedGraphicsAndCanvasesAreRewrittenOnTheirNextUpdate)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    GameObject* root = &canvas->GetGameObject();
+    UI::CanvasRenderer* image = NewImage(root, 0);
+    GameObject* child = NewRectObject("Nested", root);
+    Canvas* nested = Add<Canvas>(*child);
+    NewImage(child, 50);
+    Build(*canvas);
+    UI::CanvasBatchData& data = canvas->GetBatchData();
+    ASSERT_EQ(data.records.size(), 2u);
+    EXPECT_EQ(data.changes, 0);
+    EXPECT_EQ(UI::GetCanvasManager()->GetDirtyRendererCount(canvas), 0u);
+
+    Build(*canvas);
+    EXPECT_EQ(data.changes, 0) << "nothing moved";
+
+    TransformOfObject(&image->GetGameObject())->SetLocalPositionAndNotify(Vector3f(5.0f, 0.0f, 0.0f));
+    Build(*canvas);
+    EXPECT_EQ(data.records[0].transform.GetPosition(), Vector3f(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(data.records[0].canvasBounds.m_Min.x, 5.0f) << "the 10 x 10 quad from x = 0, moved by 5";
+
+    TransformOfObject(root)->SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+    Build(*canvas);
+    const Matrix4x4f expected = TransformOfObject(root)->GetWorldToLocalMatrix();
+    EXPECT_EQ(data.rootWorldToLocal.GetPosition(), expected.GetPosition());
+    EXPECT_EQ(nested->GetBatchData().rootWorldToLocal.GetPosition(), expected.GetPosition());
+    EXPECT_EQ(data.records[0].transform.GetPosition(), Vector3f(5.0f, 0.0f, 0.0f)) << "canvas space is unmoved";
+}
+
+// A graphic added to a canvas that already built its records, or moved to another canvas, is in
+// the right record list at the next update.
+TEST_F(CanvasRendererTest, AddedAndReparentedGraphicsJoinTheirCanvasAtTheNextUpdate)
+{
+    Canvas* first = NewOverlay("First");
+    Canvas* second = NewOverlay("Second", 1);
+    NewImage(&first->GetGameObject(), 0);
+    Build(*first);
+    Build(*second);
+    ASSERT_EQ(first->GetBatchData().records.size(), 1u);
+
+    UI::CanvasRenderer* added = NewImage(&first->GetGameObject(), 20);
+    EXPECT_EQ(added->GetCanvas(), first);
+    Build(*first);
+    EXPECT_EQ(first->GetBatchData().records.size(), 2u);
+    EXPECT_EQ(added->GetAbsoluteDepth(), 1);
+
+    TransformOfObject(&added->GetGameObject())
+        ->SetParent(TransformOfObject(&second->GetGameObject()), Transform::kLocalPositionStays);
+    Build(*first);
+    Build(*second);
+    EXPECT_EQ(first->GetBatchData().records.size(), 1u);
+    ASSERT_EQ(second->GetBatchData().records.size(), 1u);
+    EXPECT_EQ(added->GetCanvas(), second);
+    EXPECT_EQ(added->GetAbsoluteDepth(), 0);
+}
+
+// Reordering two graphics reorders their records and depths.
+TEST_F(CanvasRendererTest, ASiblingOrderChangeRebuildsTheRecordList)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    UI::CanvasRenderer* a = NewImage(&canvas->GetGameObject(), 0);
+    UI::CanvasRenderer* b = NewImage(&canvas->GetGameObject(), 20);
+    Build(*canvas);
+    ASSERT_EQ(a->GetAbsoluteDepth(), 0);
+    TransformOfObject(&b->GetGameObject())->SetSiblingIndex(0, true);
+    Build(*canvas);
+    EXPECT_EQ(b->GetAbsoluteDepth(), 0);
+    EXPECT_EQ(a->GetAbsoluteDepth(), 1);
+}
+
+// The canvas tree follows the hierarchy: a canvas moved under another becomes nested, one moved out
+// becomes a root again, and the children of a destroyed canvas look for another parent.
+TEST_F(CanvasTest, CanvasesFindTheirParentWhenTheHierarchyChanges)
+{
+    Canvas* outer = NewOverlay("Outer");
+    Canvas* inner = NewOverlay("Inner");
+    UI::CanvasManager& manager = *UI::GetCanvasManager();
+    ASSERT_EQ(manager.GetRootCanvases().size(), 2u);
+
+    GameObject* innerObject = &inner->GetGameObject();
+    TransformOfObject(innerObject)->SetParent(TransformOfObject(&outer->GetGameObject()));
+    EXPECT_EQ(inner->GetParentCanvas(), outer);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 1u);
+    ASSERT_EQ(outer->GetNestedCanvases().size(), 1u);
+
+    TransformOfObject(innerObject)->SetParent(nullptr);
+    EXPECT_EQ(inner->GetParentCanvas(), nullptr);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 2u);
+    EXPECT_TRUE(outer->GetNestedCanvases().empty());
+
+    // Outer > Middle > Inner: the middle canvas goes, the inner one nests in the outer one.
+    GameObject* middleObject = NewRectObject("Middle", &outer->GetGameObject());
+    Canvas* middle = Add<Canvas>(*middleObject);
+    TransformOfObject(innerObject)->SetParent(TransformOfObject(middleObject));
+    ASSERT_EQ(inner->GetParentCanvas(), middle);
+    DestroyObjectImmediate(middle, true);
+    EXPECT_EQ(inner->GetParentCanvas(), outer);
+    ASSERT_EQ(outer->GetNestedCanvases().size(), 1u);
+    EXPECT_EQ(outer->GetNestedCanvases()[0], inner);
+}
+
+// Overriding sorting moves a nested canvas into the manager's root list and back; a root canvas
+// ignores it.
+TEST_F(CanvasTest, OverrideSortingMovesANestedCanvasBetweenItsLists)
+{
+    Canvas* root = NewOverlay("Root");
+    Canvas* nested = Add<Canvas>(*NewRectObject("Nested", &root->GetGameObject()));
+    UI::CanvasManager& manager = *UI::GetCanvasManager();
+    root->SetOverrideSorting(true);
+    EXPECT_FALSE(root->m_OverrideSorting);
+    nested->SetOverrideSorting(true);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 2u);
+    EXPECT_TRUE(root->GetNestedCanvases().empty());
+    EXPECT_EQ(nested->GetParentCanvas(), root) << "still nested, sorting on its own";
+    EXPECT_EQ(nested->GetSortingRoot(), nested);
+    nested->SetOverrideSorting(false);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 1u);
+    ASSERT_EQ(root->GetNestedCanvases().size(), 1u);
+    nested->AwakeAfterLoad(0x10);
+    EXPECT_EQ(root->GetNestedCanvases().size(), 1u) << "the repaired lists are not changed again";
+}
+
+// Fields written in place (the awake mode's 0x10 bit) are told from their previous values: the
+// bucket size is clamped to [0, 1] and marks the canvas dirty, an override change moves the canvas
+// between its lists; a consistency check repairs the lists a canvas is in.
+TEST_F(CanvasTest, InPlaceEditsAndConsistencyChecksFollowTheFields)
+{
+    Canvas* root = NewOverlay("Root");
+    Canvas* nested = Add<Canvas>(*NewRectObject("Nested", &root->GetGameObject()));
+    UI::CanvasManager& manager = *UI::GetCanvasManager();
+    root->GetBatchData().changes = 0;
+
+    root->m_SortingBucketNormalizedSize = 1.5f;
+    root->AwakeAfterLoad(0x10);
+    EXPECT_EQ(root->m_SortingBucketNormalizedSize, 1.0f);
+    EXPECT_NE(root->GetBatchData().changes & UI::kCanvasRebuildGeometry, 0);
+
+    nested->m_OverrideSorting = true;
+    nested->AwakeAfterLoad(0x10);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 2u);
+    EXPECT_TRUE(root->GetNestedCanvases().empty());
+    nested->AwakeAfterLoad(0x10);
+    EXPECT_EQ(manager.GetRootCanvases().size(), 2u) << "unchanged since the last look";
+
+    // Written without a look: the check puts the canvas back where its field says.
+    nested->m_OverrideSorting = false;
+    nested->CheckConsistency();
+    EXPECT_EQ(manager.GetRootCanvases().size(), 1u);
+    ASSERT_EQ(root->GetNestedCanvases().size(), 1u);
+    nested->AwakeAfterLoad(0x10);
+    EXPECT_EQ(root->GetNestedCanvases().size(), 1u) << "the repaired lists are not changed again";
+}
+
+// Swapping two nested canvases in the hierarchy swaps their drawing order at the parent's next
+// update (the sibling-order change marks the parent's record list).
+TEST_F(CanvasRendererTest, ReorderedNestedCanvasesDrawInTheirNewOrder)
+{
+    Canvas* root = NewOverlay("Root");
+    GameObject* firstObject = NewRectObject("First", &root->GetGameObject());
+    GameObject* secondObject = NewRectObject("Second", &root->GetGameObject());
+    Canvas* first = Add<Canvas>(*firstObject);
+    Canvas* second = Add<Canvas>(*secondObject);
+    NewImage(firstObject, 0);
+    NewImage(secondObject, 20);
+    Build(*root);
+    ASSERT_EQ(root->GetNestedCanvases().size(), 2u);
+    EXPECT_EQ(root->GetNestedCanvases()[0], first);
+    TransformOfObject(secondObject)->SetSiblingIndex(0, true);
+    Build(*root);
+    EXPECT_EQ(root->GetNestedCanvases()[0], second);
+    EXPECT_EQ(second->GetNestedOrderIndex(), 0.0f);
 }

@@ -10,9 +10,9 @@ using namespace UI;
 
 namespace
 {
-UIVertex Vertex(float x)
+UI::UIVertex Vertex(float x)
 {
-    UIVertex v = {};
+    UI::UIVertex v = {};
     v.position = Vector3f(x, 2 * x, 0);
     v.color[0] = uint8_t(x);
     v.color[3] = 255;
@@ -24,15 +24,15 @@ UIVertex Vertex(float x)
 
 TEST(UIVertexStreams, SplitThenCreateWithRepeatedIndices)
 {
-    const std::vector<UIVertex> vertices = {Vertex(1), Vertex(2)};
+    const std::vector<UI::UIVertex> vertices = {Vertex(1), Vertex(2)};
     UIVertexChannels channels;
     SplitUIVertexStreams(vertices, channels);
     ASSERT_EQ(channels.positions.size(), 2u);
     EXPECT_EQ(channels.positions[1], Vector3f(2, 4, 0));
-    std::vector<UIVertex> made;
+    std::vector<UI::UIVertex> made;
     ASSERT_TRUE(CreateUIVertexStream(channels, {0, 0, 1}, made));
     ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(std::memcmp(&made[0], &made[1], sizeof(UIVertex)), 0) << "the first two identical";
+    EXPECT_EQ(std::memcmp(&made[0], &made[1], sizeof(UI::UIVertex)), 0) << "the first two identical";
     EXPECT_EQ(made[2].position, Vector3f(2, 4, 0));
     EXPECT_EQ(made[2].color[0], 2);
 }
@@ -50,16 +50,16 @@ TEST(UIVertexStreams, BadIndicesOrShortListsAreRefusedAndTheOutputKept)
 {
     UIVertexChannels channels;
     SplitUIVertexStreams({Vertex(1), Vertex(2)}, channels);
-    const std::vector<UIVertex> before = {Vertex(9)};
+    const std::vector<UI::UIVertex> before = {Vertex(9)};
     for (const std::vector<int32_t>& indices : {std::vector<int32_t>{0, 2}, std::vector<int32_t>{-1}})
     {
-        std::vector<UIVertex> out = before;
+        std::vector<UI::UIVertex> out = before;
         EXPECT_FALSE(CreateUIVertexStream(channels, indices, out));
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].position, before[0].position);
     }
     channels.tangents.pop_back(); // one list shorter than the others
-    std::vector<UIVertex> out = before;
+    std::vector<UI::UIVertex> out = before;
     EXPECT_FALSE(CreateUIVertexStream(channels, {1}, out));
     EXPECT_TRUE(CreateUIVertexStream(channels, {0}, out));
 }
