@@ -1,13 +1,14 @@
 // The Canvas and CanvasGroup internal calls (see CanvasBindings.h).
 #include "Modules/UI/Bindings/CanvasBindings.h"
 
-#include "Modules/UI/Bindings/UIBindingSupport.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingSelf.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 
 using UI::Canvas;
 using UI::CanvasGroup;
@@ -30,13 +31,13 @@ bool Canvas_Get_Custom_PropIsRootCanvas(ScriptingObjectPtr self)
 ScriptingObjectPtr Canvas_Get_Custom_PropWorldCamera(ScriptingObjectPtr self)
 {
     const int32_t id = GetNativeOrRaise<Canvas>(self).GetWorldCamera();
-    return UIBindingWrapper(id != 0 ? dynamic_object_cast<Camera>(Object::IDToPointer(id)) : nullptr);
+    return GetOrCreateScriptingWrapper(id != 0 ? dynamic_object_cast<Camera>(Object::IDToPointer(id)) : nullptr);
 }
 
 void Canvas_Set_Custom_PropWorldCamera(ScriptingObjectPtr self, ScriptingObjectPtr camera)
 {
     Canvas& canvas = GetNativeOrRaise<Canvas>(self);
-    const Camera* native = UIBindingArgument<Camera>(camera);
+    const Camera* native = GetNativeOrNull<Camera>(camera);
     canvas.SetWorldCamera(native != nullptr ? native->GetInstanceID() : 0);
 }
 
@@ -109,17 +110,17 @@ void Canvas_Set_Custom_PropSortingLayerID(ScriptingObjectPtr self, int32_t value
 
 ScriptingObjectPtr Canvas_Get_Custom_PropRootCanvas(ScriptingObjectPtr self)
 {
-    return UIBindingWrapper(GetNativeOrRaise<Canvas>(self).GetRootCanvas());
+    return GetOrCreateScriptingWrapper(GetNativeOrRaise<Canvas>(self).GetRootCanvas());
 }
 
 ScriptingObjectPtr Canvas_CUSTOM_GetDefaultCanvasMaterial()
 {
-    return UIBindingWrapper(Canvas::GetDefaultCanvasMaterial());
+    return GetOrCreateScriptingWrapper(Canvas::GetDefaultCanvasMaterial());
 }
 
 ScriptingObjectPtr Canvas_CUSTOM_GetETC1SupportedCanvasMaterial()
 {
-    return UIBindingWrapper(Canvas::GetETC1SupportedCanvasMaterial());
+    return GetOrCreateScriptingWrapper(Canvas::GetETC1SupportedCanvasMaterial());
 }
 
 float CanvasGroup_Get_Custom_PropAlpha(ScriptingObjectPtr self)
@@ -149,33 +150,44 @@ bool CanvasGroup_Get_Custom_PropIgnoreParentGroups(ScriptingObjectPtr self)
 
 void RegisterCanvasInternalCalls()
 {
-    static const UIInternalCall kCalls[] = {
-        {"OrvixEngine.Canvas::get_renderMode", UI_CALL(Canvas_Get_Custom_PropRenderMode)},
-        {"OrvixEngine.Canvas::set_renderMode", UI_CALL(Canvas_Set_Custom_PropRenderMode)},
-        {"OrvixEngine.Canvas::get_isRootCanvas", UI_CALL(Canvas_Get_Custom_PropIsRootCanvas)},
-        {"OrvixEngine.Canvas::get_worldCamera", UI_CALL(Canvas_Get_Custom_PropWorldCamera)},
-        {"OrvixEngine.Canvas::set_worldCamera", UI_CALL(Canvas_Set_Custom_PropWorldCamera)},
-        {"OrvixEngine.Canvas::get_scaleFactor", UI_CALL(Canvas_Get_Custom_PropScaleFactor)},
-        {"OrvixEngine.Canvas::set_scaleFactor", UI_CALL(Canvas_Set_Custom_PropScaleFactor)},
-        {"OrvixEngine.Canvas::get_referencePixelsPerUnit", UI_CALL(Canvas_Get_Custom_PropReferencePixelsPerUnit)},
-        {"OrvixEngine.Canvas::set_referencePixelsPerUnit", UI_CALL(Canvas_Set_Custom_PropReferencePixelsPerUnit)},
-        {"OrvixEngine.Canvas::get_pixelPerfect", UI_CALL(Canvas_Get_Custom_PropPixelPerfect)},
-        {"OrvixEngine.Canvas::get_renderOrder", UI_CALL(Canvas_Get_Custom_PropRenderOrder)},
-        {"OrvixEngine.Canvas::get_overrideSorting", UI_CALL(Canvas_Get_Custom_PropOverrideSorting)},
-        {"OrvixEngine.Canvas::set_overrideSorting", UI_CALL(Canvas_Set_Custom_PropOverrideSorting)},
-        {"OrvixEngine.Canvas::get_sortingOrder", UI_CALL(Canvas_Get_Custom_PropSortingOrder)},
-        {"OrvixEngine.Canvas::set_sortingOrder", UI_CALL(Canvas_Set_Custom_PropSortingOrder)},
-        {"OrvixEngine.Canvas::get_targetDisplay", UI_CALL(Canvas_Get_Custom_PropTargetDisplay)},
-        {"OrvixEngine.Canvas::get_sortingLayerID", UI_CALL(Canvas_Get_Custom_PropSortingLayerID)},
-        {"OrvixEngine.Canvas::set_sortingLayerID", UI_CALL(Canvas_Set_Custom_PropSortingLayerID)},
-        {"OrvixEngine.Canvas::get_rootCanvas", UI_CALL(Canvas_Get_Custom_PropRootCanvas)},
-        {"OrvixEngine.Canvas::GetDefaultCanvasMaterial", UI_CALL(Canvas_CUSTOM_GetDefaultCanvasMaterial)},
-        {"OrvixEngine.Canvas::GetETC1SupportedCanvasMaterial", UI_CALL(Canvas_CUSTOM_GetETC1SupportedCanvasMaterial)},
-        {"OrvixEngine.CanvasGroup::get_alpha", UI_CALL(CanvasGroup_Get_Custom_PropAlpha)},
-        {"OrvixEngine.CanvasGroup::set_alpha", UI_CALL(CanvasGroup_Set_Custom_PropAlpha)},
-        {"OrvixEngine.CanvasGroup::get_interactable", UI_CALL(CanvasGroup_Get_Custom_PropInteractable)},
-        {"OrvixEngine.CanvasGroup::get_blocksRaycasts", UI_CALL(CanvasGroup_Get_Custom_PropBlocksRaycasts)},
-        {"OrvixEngine.CanvasGroup::get_ignoreParentGroups", UI_CALL(CanvasGroup_Get_Custom_PropIgnoreParentGroups)},
+    static const InternalCallEntry kCalls[] = {
+        {"OrvixEngine.Canvas::get_renderMode", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropRenderMode)},
+        {"OrvixEngine.Canvas::set_renderMode", reinterpret_cast<const void*>(&Canvas_Set_Custom_PropRenderMode)},
+        {"OrvixEngine.Canvas::get_isRootCanvas", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropIsRootCanvas)},
+        {"OrvixEngine.Canvas::get_worldCamera", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropWorldCamera)},
+        {"OrvixEngine.Canvas::set_worldCamera", reinterpret_cast<const void*>(&Canvas_Set_Custom_PropWorldCamera)},
+        {"OrvixEngine.Canvas::get_scaleFactor", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropScaleFactor)},
+        {"OrvixEngine.Canvas::set_scaleFactor", reinterpret_cast<const void*>(&Canvas_Set_Custom_PropScaleFactor)},
+        {"OrvixEngine.Canvas::get_referencePixelsPerUnit",
+         reinterpret_cast<const void*>(&Canvas_Get_Custom_PropReferencePixelsPerUnit)},
+        {"OrvixEngine.Canvas::set_referencePixelsPerUnit",
+         reinterpret_cast<const void*>(&Canvas_Set_Custom_PropReferencePixelsPerUnit)},
+        {"OrvixEngine.Canvas::get_pixelPerfect", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropPixelPerfect)},
+        {"OrvixEngine.Canvas::get_renderOrder", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropRenderOrder)},
+        {"OrvixEngine.Canvas::get_overrideSorting",
+         reinterpret_cast<const void*>(&Canvas_Get_Custom_PropOverrideSorting)},
+        {"OrvixEngine.Canvas::set_overrideSorting",
+         reinterpret_cast<const void*>(&Canvas_Set_Custom_PropOverrideSorting)},
+        {"OrvixEngine.Canvas::get_sortingOrder", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropSortingOrder)},
+        {"OrvixEngine.Canvas::set_sortingOrder", reinterpret_cast<const void*>(&Canvas_Set_Custom_PropSortingOrder)},
+        {"OrvixEngine.Canvas::get_targetDisplay", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropTargetDisplay)},
+        {"OrvixEngine.Canvas::get_sortingLayerID",
+         reinterpret_cast<const void*>(&Canvas_Get_Custom_PropSortingLayerID)},
+        {"OrvixEngine.Canvas::set_sortingLayerID",
+         reinterpret_cast<const void*>(&Canvas_Set_Custom_PropSortingLayerID)},
+        {"OrvixEngine.Canvas::get_rootCanvas", reinterpret_cast<const void*>(&Canvas_Get_Custom_PropRootCanvas)},
+        {"OrvixEngine.Canvas::GetDefaultCanvasMaterial",
+         reinterpret_cast<const void*>(&Canvas_CUSTOM_GetDefaultCanvasMaterial)},
+        {"OrvixEngine.Canvas::GetETC1SupportedCanvasMaterial",
+         reinterpret_cast<const void*>(&Canvas_CUSTOM_GetETC1SupportedCanvasMaterial)},
+        {"OrvixEngine.CanvasGroup::get_alpha", reinterpret_cast<const void*>(&CanvasGroup_Get_Custom_PropAlpha)},
+        {"OrvixEngine.CanvasGroup::set_alpha", reinterpret_cast<const void*>(&CanvasGroup_Set_Custom_PropAlpha)},
+        {"OrvixEngine.CanvasGroup::get_interactable",
+         reinterpret_cast<const void*>(&CanvasGroup_Get_Custom_PropInteractable)},
+        {"OrvixEngine.CanvasGroup::get_blocksRaycasts",
+         reinterpret_cast<const void*>(&CanvasGroup_Get_Custom_PropBlocksRaycasts)},
+        {"OrvixEngine.CanvasGroup::get_ignoreParentGroups",
+         reinterpret_cast<const void*>(&CanvasGroup_Get_Custom_PropIgnoreParentGroups)},
     };
-    RegisterUIInternalCalls(kCalls, sizeof(kCalls) / sizeof(kCalls[0]));
+    RegisterInternalCallTable(kCalls);
 }

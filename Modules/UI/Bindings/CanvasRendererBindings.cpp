@@ -1,12 +1,13 @@
 // The CanvasRenderer internal calls (see CanvasRendererBindings.h).
 #include "Modules/UI/Bindings/CanvasRendererBindings.h"
 
-#include "Modules/UI/Bindings/UIBindingSupport.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingSelf.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 
 using UI::CanvasRenderer;
 
@@ -56,7 +57,7 @@ void CanvasRenderer_Set_Custom_PropMaterialCount(ScriptingObjectPtr self, int32_
 void CanvasRenderer_CUSTOM_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
 {
     CanvasRenderer& renderer = GetNativeOrRaise<CanvasRenderer>(self);
-    renderer.SetMaterial(InstanceIDOf(UIBindingArgument<Material>(material)), index);
+    renderer.SetMaterial(InstanceIDOf(GetNativeOrNull<Material>(material)), index);
 }
 
 void CanvasRenderer_Set_Custom_PropPopMaterialCount(ScriptingObjectPtr self, int32_t count)
@@ -67,26 +68,26 @@ void CanvasRenderer_Set_Custom_PropPopMaterialCount(ScriptingObjectPtr self, int
 void CanvasRenderer_CUSTOM_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
 {
     CanvasRenderer& renderer = GetNativeOrRaise<CanvasRenderer>(self);
-    renderer.SetPopMaterial(InstanceIDOf(UIBindingArgument<Material>(material)), index);
+    renderer.SetPopMaterial(InstanceIDOf(GetNativeOrNull<Material>(material)), index);
 }
 
 void CanvasRenderer_CUSTOM_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
     CanvasRenderer& renderer = GetNativeOrRaise<CanvasRenderer>(self);
-    renderer.SetTexture(UIBindingArgument<Texture>(texture));
+    renderer.SetTexture(GetNativeOrNull<Texture>(texture));
 }
 
 void CanvasRenderer_CUSTOM_SetAlphaTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
     CanvasRenderer& renderer = GetNativeOrRaise<CanvasRenderer>(self);
-    const Texture* native = UIBindingArgument<Texture>(texture);
+    const Texture* native = GetNativeOrNull<Texture>(texture);
     renderer.SetAlphaTexture(native != nullptr ? int32_t(native->GetTextureID()) : 0);
 }
 
 void CanvasRenderer_CUSTOM_SetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
     CanvasRenderer& renderer = GetNativeOrRaise<CanvasRenderer>(self);
-    renderer.SetMesh(UIBindingArgument<Mesh>(mesh));
+    renderer.SetMesh(GetNativeOrNull<Mesh>(mesh));
 }
 
 void CanvasRenderer_CUSTOM_Clear(ScriptingObjectPtr self)
@@ -118,26 +119,37 @@ bool CanvasRenderer_Get_Custom_PropHasMoved(ScriptingObjectPtr self)
 
 void RegisterCanvasRendererInternalCalls()
 {
-    static const UIInternalCall kCalls[] = {
-        {"OrvixEngine.CanvasRenderer::INTERNAL_CALL_SetColor", UI_CALL(CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor)},
-        {"OrvixEngine.CanvasRenderer::INTERNAL_CALL_GetColor", UI_CALL(CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor)},
+    static const InternalCallEntry kCalls[] = {
+        {"OrvixEngine.CanvasRenderer::INTERNAL_CALL_SetColor",
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor)},
+        {"OrvixEngine.CanvasRenderer::INTERNAL_CALL_GetColor",
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor)},
         {"OrvixEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping",
-         UI_CALL(CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping)},
-        {"OrvixEngine.CanvasRenderer::DisableRectClipping", UI_CALL(CanvasRenderer_CUSTOM_DisableRectClipping)},
-        {"OrvixEngine.CanvasRenderer::set_hasPopInstruction", UI_CALL(CanvasRenderer_Set_Custom_PropHasPopInstruction)},
-        {"OrvixEngine.CanvasRenderer::get_materialCount", UI_CALL(CanvasRenderer_Get_Custom_PropMaterialCount)},
-        {"OrvixEngine.CanvasRenderer::set_materialCount", UI_CALL(CanvasRenderer_Set_Custom_PropMaterialCount)},
-        {"OrvixEngine.CanvasRenderer::SetMaterial", UI_CALL(CanvasRenderer_CUSTOM_SetMaterial)},
-        {"OrvixEngine.CanvasRenderer::set_popMaterialCount", UI_CALL(CanvasRenderer_Set_Custom_PropPopMaterialCount)},
-        {"OrvixEngine.CanvasRenderer::SetPopMaterial", UI_CALL(CanvasRenderer_CUSTOM_SetPopMaterial)},
-        {"OrvixEngine.CanvasRenderer::SetTexture", UI_CALL(CanvasRenderer_CUSTOM_SetTexture)},
-        {"OrvixEngine.CanvasRenderer::SetAlphaTexture", UI_CALL(CanvasRenderer_CUSTOM_SetAlphaTexture)},
-        {"OrvixEngine.CanvasRenderer::SetMesh", UI_CALL(CanvasRenderer_CUSTOM_SetMesh)},
-        {"OrvixEngine.CanvasRenderer::Clear", UI_CALL(CanvasRenderer_CUSTOM_Clear)},
-        {"OrvixEngine.CanvasRenderer::get_cull", UI_CALL(CanvasRenderer_Get_Custom_PropCull)},
-        {"OrvixEngine.CanvasRenderer::set_cull", UI_CALL(CanvasRenderer_Set_Custom_PropCull)},
-        {"OrvixEngine.CanvasRenderer::get_absoluteDepth", UI_CALL(CanvasRenderer_Get_Custom_PropAbsoluteDepth)},
-        {"OrvixEngine.CanvasRenderer::get_hasMoved", UI_CALL(CanvasRenderer_Get_Custom_PropHasMoved)},
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping)},
+        {"OrvixEngine.CanvasRenderer::DisableRectClipping",
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_DisableRectClipping)},
+        {"OrvixEngine.CanvasRenderer::set_hasPopInstruction",
+         reinterpret_cast<const void*>(&CanvasRenderer_Set_Custom_PropHasPopInstruction)},
+        {"OrvixEngine.CanvasRenderer::get_materialCount",
+         reinterpret_cast<const void*>(&CanvasRenderer_Get_Custom_PropMaterialCount)},
+        {"OrvixEngine.CanvasRenderer::set_materialCount",
+         reinterpret_cast<const void*>(&CanvasRenderer_Set_Custom_PropMaterialCount)},
+        {"OrvixEngine.CanvasRenderer::SetMaterial", reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_SetMaterial)},
+        {"OrvixEngine.CanvasRenderer::set_popMaterialCount",
+         reinterpret_cast<const void*>(&CanvasRenderer_Set_Custom_PropPopMaterialCount)},
+        {"OrvixEngine.CanvasRenderer::SetPopMaterial",
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_SetPopMaterial)},
+        {"OrvixEngine.CanvasRenderer::SetTexture", reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_SetTexture)},
+        {"OrvixEngine.CanvasRenderer::SetAlphaTexture",
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_SetAlphaTexture)},
+        {"OrvixEngine.CanvasRenderer::SetMesh", reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_SetMesh)},
+        {"OrvixEngine.CanvasRenderer::Clear", reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_Clear)},
+        {"OrvixEngine.CanvasRenderer::get_cull", reinterpret_cast<const void*>(&CanvasRenderer_Get_Custom_PropCull)},
+        {"OrvixEngine.CanvasRenderer::set_cull", reinterpret_cast<const void*>(&CanvasRenderer_Set_Custom_PropCull)},
+        {"OrvixEngine.CanvasRenderer::get_absoluteDepth",
+         reinterpret_cast<const void*>(&CanvasRenderer_Get_Custom_PropAbsoluteDepth)},
+        {"OrvixEngine.CanvasRenderer::get_hasMoved",
+         reinterpret_cast<const void*>(&CanvasRenderer_Get_Custom_PropHasMoved)},
     };
-    RegisterUIInternalCalls(kCalls, sizeof(kCalls) / sizeof(kCalls[0]));
+    RegisterInternalCallTable(kCalls);
 }

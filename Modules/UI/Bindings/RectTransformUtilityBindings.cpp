@@ -1,7 +1,9 @@
 // The RectTransformUtility and UISystemProfilerApi internal calls (see the header).
 #include "Modules/UI/Bindings/RectTransformUtilityBindings.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingSelf.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 
-#include "Modules/UI/Bindings/UIBindingSupport.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -11,22 +13,22 @@ bool RectTransformUtility_CUSTOM_INTERNAL_CALL_RectangleContainsScreenPoint(Scri
                                                                             const Vector2f* screenPoint,
                                                                             ScriptingObjectPtr camera)
 {
-    return UI::RectTransformUtility::RectangleContainsScreenPoint(UIBindingArgument<UI::RectTransform>(rect),
-                                                                  *screenPoint, UIBindingArgument<Camera>(camera));
+    return UI::RectTransformUtility::RectangleContainsScreenPoint(GetNativeOrNull<UI::RectTransform>(rect),
+                                                                  *screenPoint, GetNativeOrNull<Camera>(camera));
 }
 
 void RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustPoint(const Vector2f* point, ScriptingObjectPtr element,
                                                                 ScriptingObjectPtr canvas, Vector2f* result)
 {
-    *result = UI::RectTransformUtility::PixelAdjustPoint(*point, UIBindingArgument<Transform>(element),
-                                                         UIBindingArgument<UI::Canvas>(canvas));
+    *result = UI::RectTransformUtility::PixelAdjustPoint(*point, GetNativeOrNull<Transform>(element),
+                                                         GetNativeOrNull<UI::Canvas>(canvas));
 }
 
 void RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustRect(ScriptingObjectPtr rect, ScriptingObjectPtr canvas,
                                                                Rectf* result)
 {
-    *result = UI::RectTransformUtility::PixelAdjustRect(UIBindingArgument<UI::RectTransform>(rect),
-                                                        UIBindingArgument<UI::Canvas>(canvas));
+    *result = UI::RectTransformUtility::PixelAdjustRect(GetNativeOrNull<UI::RectTransform>(rect),
+                                                        GetNativeOrNull<UI::Canvas>(canvas));
 }
 
 void UISystemProfilerApi_CUSTOM_BeginSample(int32_t) {}
@@ -37,16 +39,19 @@ void UISystemProfilerApi_CUSTOM_AddMarker(ScriptingStringPtr, ScriptingObjectPtr
 
 void RegisterRectTransformUtilityInternalCalls()
 {
-    static const UIInternalCall kCalls[] = {
+    static const InternalCallEntry kCalls[] = {
         {"OrvixEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
-         UI_CALL(RectTransformUtility_CUSTOM_INTERNAL_CALL_RectangleContainsScreenPoint)},
+         reinterpret_cast<const void*>(&RectTransformUtility_CUSTOM_INTERNAL_CALL_RectangleContainsScreenPoint)},
         {"OrvixEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint",
-         UI_CALL(RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustPoint)},
+         reinterpret_cast<const void*>(&RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustPoint)},
         {"OrvixEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect",
-         UI_CALL(RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustRect)},
-        {"OrvixEngine.UISystemProfilerApi::BeginSample", UI_CALL(UISystemProfilerApi_CUSTOM_BeginSample)},
-        {"OrvixEngine.UISystemProfilerApi::EndSample", UI_CALL(UISystemProfilerApi_CUSTOM_EndSample)},
-        {"OrvixEngine.UISystemProfilerApi::AddMarker", UI_CALL(UISystemProfilerApi_CUSTOM_AddMarker)},
+         reinterpret_cast<const void*>(&RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustRect)},
+        {"OrvixEngine.UISystemProfilerApi::BeginSample",
+         reinterpret_cast<const void*>(&UISystemProfilerApi_CUSTOM_BeginSample)},
+        {"OrvixEngine.UISystemProfilerApi::EndSample",
+         reinterpret_cast<const void*>(&UISystemProfilerApi_CUSTOM_EndSample)},
+        {"OrvixEngine.UISystemProfilerApi::AddMarker",
+         reinterpret_cast<const void*>(&UISystemProfilerApi_CUSTOM_AddMarker)},
     };
-    RegisterUIInternalCalls(kCalls, sizeof(kCalls) / sizeof(kCalls[0]));
+    RegisterInternalCallTable(kCalls);
 }

@@ -3,9 +3,11 @@
 #include "Modules/UI/Bindings/UIVertexStreamBindings.h"
 
 #include "Modules/UI/Bindings/ManagedLists.h"
-#include "Modules/UI/Bindings/UIBindingSupport.h"
 #include "Modules/UI/UIVertexStreams.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingSelf.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 
 namespace
 {
@@ -89,13 +91,13 @@ void CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(ScriptingObjectPtr verts
 
 void RegisterUIVertexStreamInternalCalls()
 {
-    static const UIInternalCall kCalls[] = {
+    static const InternalCallEntry kCalls[] = {
         {"OrvixEngine.CanvasRenderer::SplitUIVertexStreamsInternal",
-         UI_CALL(CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal)},
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal)},
         {"OrvixEngine.CanvasRenderer::SplitIndicesStreamsInternal",
-         UI_CALL(CanvasRenderer_CUSTOM_SplitIndicesStreamsInternal)},
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_SplitIndicesStreamsInternal)},
         {"OrvixEngine.CanvasRenderer::CreateUIVertexStreamInternal",
-         UI_CALL(CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal)},
+         reinterpret_cast<const void*>(&CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal)},
     };
-    RegisterUIInternalCalls(kCalls, sizeof(kCalls) / sizeof(kCalls[0]));
+    RegisterInternalCallTable(kCalls);
 }
