@@ -1,8 +1,11 @@
-// The canvas rebuild's job chain: gather blocks, combine, sort and batch generation.
+// The canvas rebuild's job chain: gather blocks, combine, sort and batch generation; then the
+// geometry write, split into ranges of draw records written on the workers.
 #include "Modules/UI/CanvasBuild.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "Modules/UI/CanvasRenderRecord.h"
@@ -12,6 +15,45 @@
 
 namespace UI
 {
+namespace
+{
+// Temporary job memory for records that every step writes before it reads them, so it is not
+// constructed.
+template <typename T> class JobArray
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    JobArray() = default;
+    ~JobArray() { Free(); }
+    JobArray(const JobArray&) = delete;
+    JobArray& operator=(const JobArray&) = delete;
+
+    void Allocate(size_t count)
+    {
+        Free();
+        if (count == 0)
+            return;
+        m_Data = static_cast<T*>(
+            ENGINE_MALLOC_ALIGNED(kMemTempJobAlloc, count * sizeof(T), alignof(T) < 16 ? 16 : alignof(T)));
+        m_Size = m_Data != nullptr ? count : 0;
+    }
+    void Free()
+    {
+        if (m_Data != nullptr)
+            ENGINE_FREE(kMemTempJobAlloc, m_Data);
+        m_Data = nullptr;
+        m_Size = 0;
+    }
+    T* data() const { return m_Data; }
+    size_t size() const { return m_Size; }
+
+private:
+    T* m_Data = nullptr;
+    size_t m_Size = 0;
+};
+} // namespace
+
 struct CanvasBuildContext
 {
     const CanvasRenderRecord* records = nullptr;
@@ -22,13 +64,20 @@ struct CanvasBuildContext
     BlockRange blocks[kMaxJobBlockCount] = {};
     int32_t blockCount = 0;
     // Each block gathers into its own slice: one item per draw of each of its records.
-    std::vector<CanvasBatchItem> gathered;
+    JobArray<CanvasBatchItem> gathered;
     std::vector<size_t> firstItem; // per record, then the total
 
     CanvasGatherTotals blockTotals[kMaxJobBlockCount];
     CanvasGatherTotals totals;
-    std::vector<CanvasBatchItem> sorted;
-    std::vector<CanvasDrawRecord> drawRecords;
+    JobArray<CanvasDrawRecord> drawRecords;
+    // Until the draw records' references are dropped (the write drops them as it goes).
+    size_t heldRecords = 0;
+
+    // The geometry write: each record's place in the buffers and the ranges the workers take.
+    JobArray<CanvasGeometryPlacement> placements;
+    BlockRange writeBlocks[kMaxJobBlockCount] = {};
+    void* vertices = nullptr;
+    void* indices = nullptr;
 };
 
 CanvasDrawData::~CanvasDrawData()
@@ -64,17 +113,18 @@ void GatherBlock(void* userData, unsigned block)
 void CombineBlocks(void* userData)
 {
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
+    CanvasBatchItem* items = c.gathered.data();
     int32_t n = 0;
     for (int32_t b = 0; b < c.blockCount; ++b)
     {
         const CanvasGatherTotals& t = c.blockTotals[b];
-        CanvasBatchItem* from = c.gathered.data() + c.firstItem[size_t(c.blocks[b].startIndex)];
+        CanvasBatchItem* from = items + c.firstItem[size_t(c.blocks[b].startIndex)];
+        // A block moves only when an earlier one kept fewer items than its slice holds.
+        if (t.items > 0 && from != items + n)
+            std::memmove(static_cast<void*>(items + n), from, size_t(t.items) * sizeof(CanvasBatchItem));
         for (int32_t i = 0; i < t.items; ++i)
-        {
-            c.gathered[size_t(n)] = from[i];
-            c.gathered[size_t(n)].itemIndex = n;
-            ++n;
-        }
+            items[n + i].itemIndex = n + i;
+        n += t.items;
         c.totals.vertices += t.vertices;
         c.totals.indices += t.indices;
         if (t.vertices != 0)
@@ -90,20 +140,47 @@ void SortAndBatch(void* userData)
     const float lo[3] = {c.totals.bounds.m_Min.x, c.totals.bounds.m_Min.y, c.totals.bounds.m_Min.z};
     const float hi[3] = {c.totals.bounds.m_Max.x, c.totals.bounds.m_Max.y, c.totals.bounds.m_Max.z};
     const int32_t cell = GetCanvasCellSize(c.settings.rectBucketSize, c.settings.bucketFraction, lo, hi, n > 0);
-    c.sorted.resize(n);
-    SortCanvasBatchItems(c.gathered.data(), n, c.sorted.data(), cell);
-    c.drawRecords.resize(n);
-    GenerateCanvasBatches(*c.output, c.sorted.data(), c.drawRecords.data(), n, c.canvasColor, c.settings.linear);
-    // The sorted copies share the gathered items' references, released once here.
-    ReleaseCanvasBatchItems(c.gathered.data(), n);
-    std::vector<CanvasBatchItem>().swap(c.gathered);
-    std::vector<CanvasBatchItem>().swap(c.sorted);
+    JobArray<int32_t> order;
+    order.Allocate(n);
+    c.drawRecords.Allocate(n);
+    if (n > 0 && (order.data() == nullptr || c.drawRecords.data() == nullptr))
+    {
+        // Without job memory nothing is drawn; the items' references are still dropped.
+        ReleaseCanvasBatchItems(c.gathered.data(), n);
+        c.drawRecords.Free();
+        c.gathered.Free();
+        return;
+    }
+    SortCanvasBatchItemOrder(c.gathered.data(), n, order.data(), cell);
+    // The draw records take over the items' references.
+    GenerateCanvasBatchesInOrder(*c.output, c.gathered.data(), order.data(), c.drawRecords.data(), n, c.canvasColor,
+                                 c.settings.linear);
+    c.heldRecords = n;
+    c.gathered.Free();
+}
+
+void ReleaseHeldRecords(CanvasBuildContext& c)
+{
+    ReleaseCanvasDrawRecords(c.drawRecords.data(), c.heldRecords);
+    c.heldRecords = 0;
 }
 
 void DestroyContext(CanvasBuildContext* context)
 {
-    ReleaseCanvasDrawRecords(context->drawRecords.data(), context->drawRecords.size());
+    ReleaseHeldRecords(*context);
     EngineDelete(context, kMemTempJobAlloc);
+}
+
+// One range of the geometry write; its records' references are dropped while their geometry is
+// still at hand.
+void WriteBlock(void* userData, unsigned block)
+{
+    CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
+    const BlockRange& range = c.writeBlocks[block];
+    const size_t first = size_t(range.startIndex), count = size_t(range.rangeSize);
+    WriteCanvasGeometryRange(c.drawRecords.data(), c.placements.data(), first, count, c.settings.channelFlags,
+                             c.settings.linear, c.vertices, c.indices);
+    ReleaseCanvasDrawRecords(c.drawRecords.data() + first, count);
 }
 } // namespace
 
@@ -149,7 +226,12 @@ void ScheduleCanvasBatchJobs(CanvasDrawData& data, const CanvasRenderRecord* rec
         items += size_t(std::clamp(records[r].drawCount, 1, kMaxCanvasRecordDraws));
     }
     c->firstItem[count] = items;
-    c->gathered.resize(items);
+    c->gathered.Allocate(items);
+    if (c->gathered.data() == nullptr)
+    {
+        EngineDelete(c, kMemTempJobAlloc);
+        return;
+    }
     c->blockCount = SplitIntoJobBlocksOfAtLeast(c->blocks, int(count), 1024);
     data.pending = c;
     JobFence gathered;
@@ -164,8 +246,28 @@ int32_t WriteCanvasDrawDataGeometry(CanvasDrawData& data, void* vertices, size_t
     CanvasBuildContext* c = data.pending;
     if (c == nullptr)
         return 0;
-    const int32_t written = WriteCanvasGeometry(c->drawRecords.data(), c->drawRecords.size(), c->settings.channelFlags,
-                                                c->settings.linear, vertices, vertexBytes, indices, indexBytes);
+    const size_t n = c->heldRecords;
+    int32_t written = 0;
+    int32_t dropped = 0;
+    c->placements.Allocate(n);
+    if (n > 0 && c->placements.data() == nullptr)
+        // Without job memory for the placements the records go one by one.
+        written = WriteCanvasGeometry(c->drawRecords.data(), n, c->settings.channelFlags, c->settings.linear, vertices,
+                                      vertexBytes, indices, indexBytes);
+    else
+    {
+        // Places first (in draw order, as the write leaves records out), then the ranges in parallel.
+        written = PlaceCanvasGeometry(c->drawRecords.data(), n, c->settings.channelFlags, vertexBytes, indexBytes,
+                                      vertices != nullptr && indices != nullptr, c->placements.data(), dropped);
+        c->vertices = vertices;
+        c->indices = indices;
+        const int blocks = SplitIntoJobBlocksOfAtLeast(c->writeBlocks, int(n), 1024);
+        JobFence fence;
+        ScheduleJobForEach(fence, &WriteBlock, c, blocks);
+        WaitForJobFence(fence);
+        c->heldRecords = 0;
+        ReportDroppedCanvasDraws(dropped);
+    }
     DestroyContext(c);
     data.pending = nullptr;
     return written;
