@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,7 +74,10 @@ static bool ClipRectsMatch(const Vector4f& a, const Vector4f& b)
            std::fabs(a.w - b.w) <= 1e-6f;
 }
 
-bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t)
+namespace
+{
+// The batching test over either kind of item (the fields have the same names).
+template <typename Item> bool CanBatch(const Item& e, const Item& t)
 {
     if (!t.flat || t.nestedMarker)
         return false;
@@ -80,6 +85,30 @@ bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t)
         e.mainTextureIsAlpha8 != t.mainTextureIsAlpha8)
         return false;
     return !e.rectClipping || ClipRectsMatch(e.clipRect, t.clipRect);
+}
+} // namespace
+
+bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t)
+{
+    return CanBatch(e, t);
+}
+
+void MakeCanvasSortItems(const CanvasBatchItem* items, size_t count, CanvasSortItem* sortItems)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CanvasBatchItem& item = items[i];
+        CanvasSortItem& s = sortItems[i];
+        s.rectKey = item.rectKey;
+        s.reverseKey = item.reverseKey;
+        s.clipRect = item.clipRect;
+        s.materialID = item.materialID;
+        s.mainTextureID = item.mainTextureID;
+        s.mainTextureIsAlpha8 = item.mainTextureIsAlpha8;
+        s.rectClipping = item.rectClipping;
+        s.nestedMarker = item.nestedMarker;
+        s.flat = item.flat;
+    }
 }
 
 namespace
@@ -93,7 +122,7 @@ struct GridEntry
     int32_t item;
 };
 
-bool KeysFinite(const CanvasBatchItem& item)
+bool KeysFinite(const CanvasSortItem& item)
 {
     return std::isfinite(item.rectKey.x) && std::isfinite(item.rectKey.y) && std::isfinite(item.rectKey.z) &&
            std::isfinite(item.rectKey.w);
@@ -171,17 +200,32 @@ private:
     std::unordered_map<uint64_t, std::vector<GridEntry>> m_Sparse;
 };
 
+// floor and ceil without a library call (the build targets no rounding instruction): exact for
+// quotients well inside the 64-bit integers, the library's answer for the rest.
+inline double FastFloor(double q)
+{
+    if (!(std::fabs(q) < 1e15))
+        return std::floor(q);
+    const double t = double(int64_t(q));
+    return t > q ? t - 1.0 : t;
+}
+inline double FastCeil(double q)
+{
+    if (!(std::fabs(q) < 1e15))
+        return std::ceil(q);
+    const double t = double(int64_t(q));
+    return t < q ? t + 1.0 : t;
+}
+
 // Cell coordinates of one axis; a range that does not fit the grid's integers is clamped, which
 // only widens the neighbourhood compared.
-int64_t CellFloor(float v, float c)
+int64_t CellFloor(double quotient)
 {
-    const double cell = std::floor(double(v) / double(c));
-    return int64_t(std::clamp(cell, -1e9, 1e9));
+    return int64_t(std::clamp(FastFloor(quotient), -1e9, 1e9));
 }
-int64_t CellCeil(float v, float c)
+int64_t CellCeil(double quotient)
 {
-    const double cell = std::ceil(double(v) / double(c));
-    return int64_t(std::clamp(cell, -1e9, 1e9));
+    return int64_t(std::clamp(FastCeil(quotient), -1e9, 1e9));
 }
 
 // The sort key with every field mapped so that unsigned order is the draw order: depth and
@@ -195,12 +239,6 @@ struct SortKey
     int32_t index;
 };
 
-uint32_t KeyByte(const SortKey& key, int pass)
-{
-    const uint32_t field = pass < 4 ? key.texture : pass < 8 ? key.material : key.depth;
-    return (field >> (8 * (pass & 3))) & 0xFFu;
-}
-
 // Least-significant-byte radix sort of keys that start in item-index order: each pass is stable,
 // so equal (depth, material, texture) keys stay in index order, the order a full comparison sort
 // gives. Passes whose byte is the same for every key move nothing and are left out.
@@ -209,15 +247,31 @@ void RadixSortKeys(std::vector<SortKey>& keys)
     const size_t count = keys.size();
     if (count < 2)
         return;
-    std::vector<uint32_t> histograms(12 * 256, 0u);
+    // Pass p reads byte p % 4 of the texture (p < 4), the material (p < 8), then the depth.
+    uint32_t histograms[12][256] = {};
     for (const SortKey& key : keys)
-        for (int pass = 0; pass < 12; ++pass)
-            ++histograms[size_t(pass) * 256 + KeyByte(key, pass)];
-    std::vector<SortKey> scratch(count);
+        for (int b = 0; b < 4; ++b)
+        {
+            ++histograms[b][(key.texture >> (8 * b)) & 0xFFu];
+            ++histograms[4 + b][(key.material >> (8 * b)) & 0xFFu];
+            ++histograms[8 + b][(key.depth >> (8 * b)) & 0xFFu];
+        }
+    std::unique_ptr<SortKey[]> scratchKeys(new SortKey[count]);
+    SortKey* from = keys.data();
+    SortKey* to = scratchKeys.get();
     for (int pass = 0; pass < 12; ++pass)
     {
-        uint32_t* histogram = &histograms[size_t(pass) * 256];
-        if (histogram[KeyByte(keys[0], pass)] == count)
+        uint32_t* histogram = histograms[pass];
+        const int shift = 8 * (pass & 3);
+        const size_t field = pass < 4 ? offsetof(SortKey, texture) : pass < 8 ? offsetof(SortKey, material)
+                                                                              : offsetof(SortKey, depth);
+        auto byteOf = [field, shift](const SortKey& key)
+        {
+            uint32_t value;
+            std::memcpy(&value, reinterpret_cast<const char*>(&key) + field, 4);
+            return (value >> shift) & 0xFFu;
+        };
+        if (histogram[byteOf(from[0])] == count)
             continue;
         uint32_t offset = 0;
         for (int b = 0; b < 256; ++b)
@@ -226,10 +280,12 @@ void RadixSortKeys(std::vector<SortKey>& keys)
             histogram[b] = offset;
             offset += n;
         }
-        for (const SortKey& key : keys)
-            scratch[histogram[KeyByte(key, pass)]++] = key;
-        keys.swap(scratch);
+        for (size_t i = 0; i < count; ++i)
+            to[histogram[byteOf(from[i])]++] = from[i];
+        std::swap(from, to);
     }
+    if (from != keys.data())
+        std::memcpy(static_cast<void*>(keys.data()), from, count * sizeof(SortKey));
 }
 } // namespace
 
@@ -239,6 +295,8 @@ namespace
 struct CellRange
 {
     int64_t x0, x1, y0, y1;
+    // The keys divided by the cell size: (min.x, max.x, min.y, max.y).
+    double qx0, qx1, qy0, qy1;
     bool normal;
 };
 
@@ -251,18 +309,20 @@ public:
         if (minX < maxX && minY < maxY)
             m_Grid.Configure(minX, minY, maxX, maxY);
     }
-    template <typename Visit> void ForEachEntry(size_t item, const CanvasBatchItem&, Visit&& visit) const
+    typedef const CellRange* Span;
+    Span SpanOf(size_t item, const CanvasSortItem&) const { return &m_Ranges[item]; }
+    template <typename Visit> void ForEachEntry(Span span, Visit&& visit) const
     {
-        const CellRange& r = m_Ranges[item];
+        const CellRange& r = *span;
         for (int64_t x = r.x0; x < r.x1; ++x)
             for (int64_t y = r.y0; y < r.y1; ++y)
                 if (const std::vector<GridEntry>* found = m_Grid.Find(x, y))
                     for (const GridEntry& entry : *found)
                         visit(entry);
     }
-    void Add(size_t item, const GridEntry& entry)
+    void Add(Span span, const GridEntry& entry)
     {
-        const CellRange& r = m_Ranges[item];
+        const CellRange& r = *span;
         for (int64_t x = r.x0; x < r.x1; ++x)
             for (int64_t y = r.y0; y < r.y1; ++y)
                 m_Grid.Add(x, y, entry);
@@ -283,31 +343,44 @@ private:
 class FineGridLookup
 {
 public:
-    FineGridLookup(double cell, double minX, double minY, double maxX, double maxY, size_t expected)
-        : m_Cell(cell)
+    // The cell is the sort's cell size times scale, a power of two, so that a key over the cell
+    // is exactly its quotient by the cell size (already found) times the power.
+    FineGridLookup(const CellRange* ranges, double cellSize, double scale, double minX, double minY, double maxX,
+                   double maxY, size_t expected)
+        : m_Ranges(ranges), m_Scale(scale)
     {
-        m_MinX = int64_t(std::floor(minX / cell));
-        m_MinY = int64_t(std::floor(minY / cell));
-        m_Width = int64_t(std::floor(maxX / cell)) - m_MinX + 1;
-        const int64_t height = int64_t(std::floor(maxY / cell)) - m_MinY + 1;
+        m_MinX = int64_t(std::floor(minX / cellSize * scale));
+        m_MinY = int64_t(std::floor(minY / cellSize * scale));
+        m_Width = int64_t(std::floor(maxX / cellSize * scale)) - m_MinX + 1;
+        const int64_t height = int64_t(std::floor(maxY / cellSize * scale)) - m_MinY + 1;
         m_Heads.assign(size_t(m_Width * height), -1);
         m_Nodes.reserve(expected);
     }
-    template <typename Visit> void ForEachEntry(size_t, const CanvasBatchItem& t, Visit&& visit) const
+    struct Span
     {
         int64_t x0, x1, y0, y1;
-        Span(t, x0, x1, y0, y1);
-        for (int64_t y = y0; y < y1; ++y)
-            for (int64_t x = x0; x < x1; ++x)
+    };
+    Span SpanOf(size_t item, const CanvasSortItem&) const
+    {
+        const CellRange& r = m_Ranges[item];
+        Span span;
+        span.x0 = int64_t(FastFloor(r.qx0 * m_Scale));
+        span.x1 = std::max(int64_t(FastCeil(r.qx1 * m_Scale)), span.x0 + 1);
+        span.y0 = int64_t(FastFloor(r.qy0 * m_Scale));
+        span.y1 = std::max(int64_t(FastCeil(r.qy1 * m_Scale)), span.y0 + 1);
+        return span;
+    }
+    template <typename Visit> void ForEachEntry(const Span& span, Visit&& visit) const
+    {
+        for (int64_t y = span.y0; y < span.y1; ++y)
+            for (int64_t x = span.x0; x < span.x1; ++x)
                 for (int32_t n = m_Heads[Index(x, y)]; n >= 0; n = m_Nodes[size_t(n)].next)
                     visit(m_Nodes[size_t(n)].entry);
     }
-    void Add(size_t, const GridEntry& entry)
+    void Add(const Span& span, const GridEntry& entry)
     {
-        int64_t x0, x1, y0, y1;
-        SpanOfKey(entry.rectKey, x0, x1, y0, y1);
-        for (int64_t y = y0; y < y1; ++y)
-            for (int64_t x = x0; x < x1; ++x)
+        for (int64_t y = span.y0; y < span.y1; ++y)
+            for (int64_t x = span.x0; x < span.x1; ++x)
             {
                 int32_t& head = m_Heads[Index(x, y)];
                 if (head < 0)
@@ -336,20 +409,10 @@ private:
         GridEntry entry;
         int32_t next;
     };
-    void Span(const CanvasBatchItem& t, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const
-    {
-        SpanOfKey(t.rectKey, x0, x1, y0, y1);
-    }
-    void SpanOfKey(const Vector4f& key, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const
-    {
-        x0 = int64_t(std::floor(double(key.x) / m_Cell));
-        x1 = std::max(int64_t(std::ceil(double(-key.z) / m_Cell)), x0 + 1);
-        y0 = int64_t(std::floor(double(key.y) / m_Cell));
-        y1 = std::max(int64_t(std::ceil(double(-key.w) / m_Cell)), y0 + 1);
-    }
     size_t Index(int64_t x, int64_t y) const { return size_t((y - m_MinY) * m_Width + (x - m_MinX)); }
 
-    double m_Cell;
+    const CellRange* m_Ranges;
+    double m_Scale;
     int64_t m_MinX = 0, m_MinY = 0, m_Width = 0;
     std::vector<int32_t> m_Heads;
     std::vector<Node> m_Nodes;
@@ -358,7 +421,7 @@ private:
 
 // Depths for every item (the sort keys' depth field) on either grid.
 template <typename Lookup>
-void AssignDepths(const CanvasBatchItem* items, size_t count, const CellRange* ranges, Lookup& grid,
+void AssignDepths(const CanvasSortItem* items, size_t count, const CellRange* ranges, Lookup& grid,
                   std::vector<SortKey>& keys)
 {
     int32_t base = 0;
@@ -366,7 +429,7 @@ void AssignDepths(const CanvasBatchItem* items, size_t count, const CellRange* r
     bool inBarrierRun = false;
     for (size_t i = 0; i < count; ++i)
     {
-        const CanvasBatchItem& t = items[i];
+        const CanvasSortItem& t = items[i];
         SortKey& key = keys[i];
         key.index = int32_t(i);
         key.material = uint32_t(t.materialID) ^ 0x80000000u;
@@ -393,7 +456,8 @@ void AssignDepths(const CanvasBatchItem* items, size_t count, const CellRange* r
             // that depth can only give less). An entry met in several cells answers alike.
             int32_t deepest = -1;
             bool joins = true;
-            grid.ForEachEntry(i, t,
+            const typename Lookup::Span span = grid.SpanOf(i, t);
+            grid.ForEachEntry(span,
                               [&](const GridEntry& entry)
                               {
                                   if (!Overlaps(t.reverseKey, entry.rectKey) || entry.depth < deepest)
@@ -401,13 +465,13 @@ void AssignDepths(const CanvasBatchItem* items, size_t count, const CellRange* r
                                   if (entry.depth > deepest)
                                   {
                                       deepest = entry.depth;
-                                      joins = CanBatchCanvasItems(items[entry.item], t);
+                                      joins = CanBatch(items[entry.item], t);
                                   }
                                   else if (joins)
-                                      joins = CanBatchCanvasItems(items[entry.item], t);
+                                      joins = CanBatch(items[entry.item], t);
                               });
             depth = deepest < 0 ? 0 : joins ? deepest : deepest + 1;
-            grid.Add(i, GridEntry{t.rectKey, depth, int32_t(i)});
+            grid.Add(span, GridEntry{t.rectKey, depth, int32_t(i)});
         }
         key.depth = uint32_t(base + depth) ^ 0x80000000u;
         largest = std::max(largest, base + depth);
@@ -416,6 +480,13 @@ void AssignDepths(const CanvasBatchItem* items, size_t count, const CellRange* r
 } // namespace
 
 void SortCanvasBatchItemOrder(const CanvasBatchItem* items, size_t count, int32_t* order, int32_t cellSize)
+{
+    std::vector<CanvasSortItem> sortItems(count);
+    MakeCanvasSortItems(items, count, sortItems.data());
+    SortCanvasItemOrder(sortItems.data(), count, order, cellSize);
+}
+
+void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* order, int32_t cellSize)
 {
     const float c = float(std::max(cellSize, 1));
     // The cell range of every item that takes part in the depth test, found first, with what
@@ -428,13 +499,17 @@ void SortCanvasBatchItemOrder(const CanvasBatchItem* items, size_t count, int32_
     bool fineAllowed = true;
     for (size_t i = 0; i < count; ++i)
     {
-        const CanvasBatchItem& t = items[i];
+        const CanvasSortItem& t = items[i];
         CellRange& r = ranges[i];
         r.normal = t.flat && !t.nestedMarker && KeysFinite(t);
-        r.x0 = CellFloor(t.rectKey.x, c);
-        r.x1 = CellCeil(-t.rectKey.z, c);
-        r.y0 = CellFloor(t.rectKey.y, c);
-        r.y1 = CellCeil(-t.rectKey.w, c);
+        r.qx0 = double(t.rectKey.x) / double(c);
+        r.qx1 = double(-t.rectKey.z) / double(c);
+        r.qy0 = double(t.rectKey.y) / double(c);
+        r.qy1 = double(-t.rectKey.w) / double(c);
+        r.x0 = CellFloor(r.qx0);
+        r.x1 = CellCeil(r.qx1);
+        r.y0 = CellFloor(r.qy0);
+        r.y1 = CellCeil(r.qy1);
         // A rectangle over more cells than the grid is meant to hold (a tiny stored bucket size)
         // would make the depth test walk them all; it is ordered like a barrier instead.
         if (r.normal &&
@@ -474,7 +549,7 @@ void SortCanvasBatchItemOrder(const CanvasBatchItem* items, size_t count, int32_
                   FineGridLookup::CellCount(fine, lowX, lowY, highX, highY) <= cellLimit;
     if (fineAllowed)
     {
-        FineGridLookup grid(fine, lowX, lowY, highX, highY, 4 * placed);
+        FineGridLookup grid(ranges.data(), double(c), double(c) / fine, lowX, lowY, highX, highY, 4 * placed);
         AssignDepths(items, count, ranges.data(), grid, keys);
     }
     else
@@ -600,6 +675,8 @@ namespace
 // The generation over items in draw order, sorted(i) giving the i-th. With TakeReferences the
 // draw records take over the items' geometry references (the items are left without them, and a
 // skipped item's reference is dropped) instead of adding their own.
+constexpr size_t kGeneratePrefetchAhead = 8;
+
 template <bool TakeReferences, typename Sorted>
 void GenerateBatches(CanvasBatchOutput& output, Sorted&& sorted, CanvasDrawRecord* records, size_t count,
                      const ColorRGBA& canvasColor, bool linear)
@@ -650,6 +727,13 @@ void GenerateBatches(CanvasBatchOutput& output, Sorted&& sorted, CanvasDrawRecor
             while (j < count && (j == i || JoinsSubBatch(first, sorted(j))) &&
                    (vertices - baseVertex) + sorted(j).subMesh.vertexCount <= uint32_t(kMaxCanvasSubBatchVertices))
             {
+                // The items come in draw order from anywhere in the item array.
+                if (j + kGeneratePrefetchAhead < count)
+                {
+                    const char* ahead = reinterpret_cast<const char*>(&sorted(j + kGeneratePrefetchAhead));
+                    for (size_t line = 0; line < sizeof(CanvasBatchItem); line += 64)
+                        __builtin_prefetch(ahead + line);
+                }
                 auto& item = sorted(j);
                 CanvasDrawRecord& record = records[j];
                 record.geometry = item.geometry;
@@ -723,8 +807,9 @@ struct ChannelReader
         dimension = info.dimension & 0xF;
         if (format != kVertexFormatFloat32 && format != kVertexFormatUNorm8 && format != kVertexFormatColor8)
             return false;
-        base = data.GetChannelPointer(channel);
-        stride = data.GetChannelStride(channel);
+        const VertexStream& stream = data.GetStream(info.stream);
+        base = data.GetDataPtr() + stream.offset + info.offset;
+        stride = stream.stride;
         return true;
     }
     void Read(uint32_t vertex, float* out, int wanted) const
@@ -747,19 +832,32 @@ uint8_t PackUnit(float v)
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-bool SourceRangesFit(const CanvasDrawRecord& record)
+bool RangesFit(const SharedGeometry* g, int32_t firstVertex, int32_t vertexCount, int32_t firstIndexByte,
+               int32_t indexCount)
 {
-    const SharedGeometry* g = record.geometry;
-    if (g == nullptr || record.firstVertex < 0 || record.vertexCount < 0 || record.firstIndexByte < 0 ||
-        record.indexCount < 0 || (record.firstIndexByte & 1) != 0)
+    if (g == nullptr || firstVertex < 0 || vertexCount < 0 || firstIndexByte < 0 || indexCount < 0 ||
+        (firstIndexByte & 1) != 0)
         return false;
-    if (uint64_t(record.firstVertex) + uint64_t(record.vertexCount) > g->m_VertexData.GetVertexCount())
+    if (uint64_t(firstVertex) + uint64_t(vertexCount) > g->m_VertexData.GetVertexCount())
         return false;
-    if (uint64_t(record.firstIndexByte) + 2ull * uint64_t(record.indexCount) > g->m_IndexBuffer.size())
+    if (uint64_t(firstIndexByte) + 2ull * uint64_t(indexCount) > g->m_IndexBuffer.size())
         return false;
     return true;
 }
+
+bool SourceRangesFit(const CanvasDrawRecord& record)
+{
+    return RangesFit(record.geometry, record.firstVertex, record.vertexCount, record.firstIndexByte,
+                     record.indexCount);
+}
 } // namespace
+
+bool CanvasItemSourceFits(const CanvasBatchItem& item)
+{
+    // The fields its draw record takes (GenerateCanvasBatches).
+    return RangesFit(item.geometry, int32_t(item.subMesh.firstVertex), int32_t(item.subMesh.vertexCount),
+                     int32_t(item.subMesh.firstByte), int32_t(item.subMesh.indexCount));
+}
 
 namespace
 {
@@ -786,9 +884,10 @@ void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool lin
     {
         // The layout of almost every canvas: float positions, byte colours and float coordinates
         // into the 24-byte vertex, the same values the channel-by-channel path below gives.
-        uint8_t white[4];
-        for (int k = 0; k < 4; ++k)
-            white[k] = PackUnit((k < 3 ? Linearised(1.0f, linear) : 1.0f) * tint[k]);
+        uint8_t white[4] = {};
+        if (!hasColor)
+            for (int k = 0; k < 4; ++k)
+                white[k] = PackUnit((k < 3 ? Linearised(1.0f, linear) : 1.0f) * tint[k]);
         const float noUV[2] = {0.0f, 0.0f};
         for (int32_t v = 0; v < vertexCount; ++v)
         {
@@ -884,36 +983,6 @@ void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool lin
     }
 }
 
-// Records come in draw order, their geometry in any order in memory: the loads of a record a few
-// places ahead are started early so that they overlap the work on the current one. The geometry
-// header of the farther record, the vertex and index data of the nearer one (its header loaded by
-// now).
-constexpr size_t kPrefetchHeaderAhead = 8;
-constexpr size_t kPrefetchDataAhead = 4;
-
-void PrefetchRecordGeometry(const CanvasDrawRecord* records, size_t r, size_t end)
-{
-    if (r + kPrefetchHeaderAhead < end)
-        if (const SharedGeometry* g = records[r + kPrefetchHeaderAhead].geometry)
-            for (size_t line = 0; line < sizeof(SharedGeometry); line += 64)
-                __builtin_prefetch(reinterpret_cast<const char*>(g) + line);
-    if (r + kPrefetchDataAhead < end)
-    {
-        const CanvasDrawRecord& next = records[r + kPrefetchDataAhead];
-        if (const SharedGeometry* g = next.geometry)
-        {
-            if (const uint8_t* vertices = g->m_VertexData.GetDataPtr())
-            {
-                const size_t at = size_t(std::max(next.firstVertex, 0)) * g->m_VertexData.GetVertexSize();
-                __builtin_prefetch(vertices + at);
-                __builtin_prefetch(vertices + at + 64);
-            }
-            if (const uint8_t* indices = g->m_IndexBuffer.data())
-                __builtin_prefetch(indices + size_t(std::max(next.firstIndexByte, 0)));
-        }
-    }
-}
-
 // Whether an emitted record goes into the buffers after written vertices and indicesWritten
 // indices: its source ranges inside its geometry, its output inside the buffers, its sub-batch
 // base not past the vertices written.
@@ -947,7 +1016,6 @@ int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
     int32_t dropped = 0;
     for (size_t r = 0; r < count; ++r)
     {
-        PrefetchRecordGeometry(records, r, count);
         const CanvasDrawRecord& record = records[r];
         if (!record.emit)
             continue;
@@ -965,8 +1033,9 @@ int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
     return int32_t(written);
 }
 
-int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32_t flags, size_t vertexBytes,
-                            size_t indexBytes, bool haveBuffers, CanvasGeometryPlacement* placements, int32_t& dropped)
+int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count, int32_t flags,
+                            size_t vertexBytes, size_t indexBytes, bool haveBuffers,
+                            CanvasGeometryPlacement* placements, int32_t& dropped)
 {
     const size_t stride = size_t(GetCanvasVertexStride(flags));
     size_t written = 0;
@@ -977,7 +1046,11 @@ int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
         placements[r] = CanvasGeometryPlacement{-1, 0};
         if (!record.emit)
             continue;
-        if (!RecordFits(record, written, indicesWritten, stride, vertexBytes, indexBytes, haveBuffers))
+        // The test of WriteCanvasGeometry, its source half given.
+        const bool fits = sourceFits[r] != 0 && (written + size_t(record.vertexCount)) * stride <= vertexBytes &&
+                          (indicesWritten + size_t(record.indexCount)) * 2 <= indexBytes && haveBuffers &&
+                          size_t(record.baseVertex) <= written;
+        if (!fits)
         {
             ++dropped;
             continue;
@@ -989,15 +1062,16 @@ int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
     return int32_t(written);
 }
 
-void WriteCanvasGeometryRange(const CanvasDrawRecord* records, const CanvasGeometryPlacement* placements, size_t first,
-                              size_t count, int32_t flags, bool linear, void* vertexOut, void* indexOut)
+void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
+                              const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
+                              bool linear, void* vertexOut, void* indexOut)
 {
     const size_t stride = size_t(GetCanvasVertexStride(flags));
     uint8_t* vertexBase = static_cast<uint8_t*>(vertexOut);
     uint16_t* indexBase = static_cast<uint16_t*>(indexOut);
-    for (size_t r = first; r < first + count; ++r)
+    for (size_t item = first; item < first + count; ++item)
     {
-        PrefetchRecordGeometry(records, r, first + count);
+        const size_t r = size_t(recordOfItem[item]);
         const CanvasGeometryPlacement& at = placements[r];
         if (at.firstVertex < 0)
             continue;

@@ -22,6 +22,9 @@ bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t);
 void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatchItem* output, int32_t cellSize);
 // The same order as item positions: order[i] is the position in items of the i-th item drawn.
 void SortCanvasBatchItemOrder(const CanvasBatchItem* items, size_t count, int32_t* order, int32_t cellSize);
+// The same over the items' sort records (MakeCanvasSortItems), which is what the sort reads.
+void MakeCanvasSortItems(const CanvasBatchItem* items, size_t count, CanvasSortItem* sortItems);
+void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* order, int32_t cellSize);
 
 // What generation fills: the batches, the sub-batch slots (kept across rebuilds for their property
 // sheets), the number of slots in use and the bounds of the drawn geometry.
@@ -60,20 +63,26 @@ void GenerateCanvasBatchesInOrder(CanvasBatchOutput& output, CanvasBatchItem* it
 int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32_t channelFlags, bool linear,
                             void* vertices, size_t vertexBytes, void* indices, size_t indexBytes);
 
-// The same write in two steps, so that ranges of records can be written at once on several
-// threads: the placement gives each emitted record its output offsets in record order, leaving
-// out (firstVertex -1) and counting in dropped what WriteCanvasGeometry leaves out; it returns
-// the vertices placed. Each range then writes its placed records. ReportDroppedCanvasDraws logs
-// the count as WriteCanvasGeometry does.
+// The same write in two steps, taking the records in the items' order (the order of the records
+// they came from, which as a rule is the order of their geometry in memory) rather than in draw
+// order, on several threads at once. The placement gives each emitted record its output offsets in
+// draw order, leaving out (firstVertex -1) and counting in dropped what WriteCanvasGeometry leaves
+// out, given whether each record's source ranges fit its geometry (CanvasItemSourceFits of its
+// item); it returns the vertices placed. Each range of items then writes the placed records of its
+// items (recordOfItem[i] is the draw record of item i). ReportDroppedCanvasDraws logs the count as
+// WriteCanvasGeometry does.
 struct CanvasGeometryPlacement
 {
     int64_t firstVertex;
     int64_t firstIndex;
 };
-int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32_t channelFlags, size_t vertexBytes,
-                            size_t indexBytes, bool haveBuffers, CanvasGeometryPlacement* placements, int32_t& dropped);
-void WriteCanvasGeometryRange(const CanvasDrawRecord* records, const CanvasGeometryPlacement* placements, size_t first,
-                              size_t count, int32_t channelFlags, bool linear, void* vertices, void* indices);
+bool CanvasItemSourceFits(const CanvasBatchItem& item);
+int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count,
+                            int32_t channelFlags, size_t vertexBytes, size_t indexBytes, bool haveBuffers,
+                            CanvasGeometryPlacement* placements, int32_t& dropped);
+void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
+                              const CanvasGeometryPlacement* placements, size_t first, size_t count,
+                              int32_t channelFlags, bool linear, void* vertices, void* indices);
 void ReportDroppedCanvasDraws(int32_t dropped);
 
 // Drops the records' geometry references.

@@ -65,12 +65,18 @@ struct CanvasBuildContext
     int32_t blockCount = 0;
     // Each block gathers into its own slice: one item per draw of each of its records.
     JobArray<CanvasBatchItem> gathered;
-    std::vector<size_t> firstItem; // per record, then the total
+    JobArray<CanvasSortItem> sortItems; // what the sort reads of each gathered item
+    JobArray<uint8_t> itemFits;         // whether each item's source ranges fit its geometry
+    std::vector<size_t> firstItem;      // per record, then the total
 
     CanvasGatherTotals blockTotals[kMaxJobBlockCount];
     CanvasGatherTotals totals;
     JobArray<CanvasDrawRecord> drawRecords;
-    // Until the draw records' references are dropped (the write drops them as it goes).
+    // The draw record of each item, in which order the write takes them, and whether each draw
+    // record's source ranges fit its geometry.
+    JobArray<int32_t> recordOfItem;
+    JobArray<uint8_t> recordFits;
+    // Until the draw records' references are dropped.
     size_t heldRecords = 0;
 
     // The geometry write: each record's place in the buffers and the ranges the workers take.
@@ -104,9 +110,16 @@ void GatherBlock(void* userData, unsigned block)
 {
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
     const BlockRange& range = c.blocks[block];
-    CanvasBatchItem* items = c.gathered.data() + c.firstItem[size_t(range.startIndex)];
+    const size_t first = c.firstItem[size_t(range.startIndex)];
+    CanvasBatchItem* items = c.gathered.data() + first;
     GatherCanvasBatchItems(c.records, size_t(range.startIndex), size_t(range.rangeSize), c.settings.screenSpace, items,
                            c.blockTotals[block]);
+    const size_t kept = size_t(c.blockTotals[block].items);
+    MakeCanvasSortItems(items, kept, c.sortItems.data() + first);
+    // Checked here, where the items' geometry was just read, for the write's placement.
+    uint8_t* fits = c.itemFits.data() + first;
+    for (size_t i = 0; i < kept; ++i)
+        fits[i] = CanvasItemSourceFits(items[i]) ? 1 : 0;
 }
 
 // Moves the blocks' items together in block order and renumbers them.
@@ -114,14 +127,19 @@ void CombineBlocks(void* userData)
 {
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
     CanvasBatchItem* items = c.gathered.data();
+    CanvasSortItem* sortItems = c.sortItems.data();
     int32_t n = 0;
     for (int32_t b = 0; b < c.blockCount; ++b)
     {
         const CanvasGatherTotals& t = c.blockTotals[b];
-        CanvasBatchItem* from = items + c.firstItem[size_t(c.blocks[b].startIndex)];
+        const size_t first = c.firstItem[size_t(c.blocks[b].startIndex)];
         // A block moves only when an earlier one kept fewer items than its slice holds.
-        if (t.items > 0 && from != items + n)
-            std::memmove(static_cast<void*>(items + n), from, size_t(t.items) * sizeof(CanvasBatchItem));
+        if (t.items > 0 && first != size_t(n))
+        {
+            std::memmove(static_cast<void*>(items + n), items + first, size_t(t.items) * sizeof(CanvasBatchItem));
+            std::memmove(static_cast<void*>(sortItems + n), sortItems + first, size_t(t.items) * sizeof(CanvasSortItem));
+            std::memmove(c.itemFits.data() + n, c.itemFits.data() + first, size_t(t.items));
+        }
         for (int32_t i = 0; i < t.items; ++i)
             items[n + i].itemIndex = n + i;
         n += t.items;
@@ -143,25 +161,40 @@ void SortAndBatch(void* userData)
     JobArray<int32_t> order;
     order.Allocate(n);
     c.drawRecords.Allocate(n);
-    if (n > 0 && (order.data() == nullptr || c.drawRecords.data() == nullptr))
+    c.recordOfItem.Allocate(n);
+    c.recordFits.Allocate(n);
+    if (n > 0 && (order.data() == nullptr || c.drawRecords.data() == nullptr || c.recordOfItem.data() == nullptr ||
+                  c.recordFits.data() == nullptr))
     {
         // Without job memory nothing is drawn; the items' references are still dropped.
         ReleaseCanvasBatchItems(c.gathered.data(), n);
         c.drawRecords.Free();
         c.gathered.Free();
+        c.sortItems.Free();
         return;
     }
-    SortCanvasBatchItemOrder(c.gathered.data(), n, order.data(), cell);
+    SortCanvasItemOrder(c.sortItems.data(), n, order.data(), cell);
+    c.sortItems.Free();
     // The draw records take over the items' references.
     GenerateCanvasBatchesInOrder(*c.output, c.gathered.data(), order.data(), c.drawRecords.data(), n, c.canvasColor,
                                  c.settings.linear);
     c.heldRecords = n;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const size_t item = size_t(order.data()[i]);
+        c.recordOfItem.data()[item] = int32_t(i);
+        c.recordFits.data()[i] = c.itemFits.data()[item];
+    }
     c.gathered.Free();
+    c.itemFits.Free();
 }
 
+// In the items' order: the order of the geometry in memory, as a rule.
 void ReleaseHeldRecords(CanvasBuildContext& c)
 {
-    ReleaseCanvasDrawRecords(c.drawRecords.data(), c.heldRecords);
+    CanvasDrawRecord* records = c.drawRecords.data();
+    for (size_t i = 0; i < c.heldRecords; ++i)
+        ReleaseCanvasDrawRecords(records + c.recordOfItem.data()[i], 1);
     c.heldRecords = 0;
 }
 
@@ -171,16 +204,17 @@ void DestroyContext(CanvasBuildContext* context)
     EngineDelete(context, kMemTempJobAlloc);
 }
 
-// One range of the geometry write; its records' references are dropped while their geometry is
-// still at hand.
+// One range of items of the geometry write; its records' references are dropped while their
+// geometry is at hand.
 void WriteBlock(void* userData, unsigned block)
 {
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
     const BlockRange& range = c.writeBlocks[block];
     const size_t first = size_t(range.startIndex), count = size_t(range.rangeSize);
-    WriteCanvasGeometryRange(c.drawRecords.data(), c.placements.data(), first, count, c.settings.channelFlags,
-                             c.settings.linear, c.vertices, c.indices);
-    ReleaseCanvasDrawRecords(c.drawRecords.data() + first, count);
+    WriteCanvasGeometryItems(c.drawRecords.data(), c.recordOfItem.data(), c.placements.data(), first, count,
+                             c.settings.channelFlags, c.settings.linear, c.vertices, c.indices);
+    for (size_t i = first; i < first + count; ++i)
+        ReleaseCanvasDrawRecords(c.drawRecords.data() + c.recordOfItem.data()[i], 1);
 }
 } // namespace
 
@@ -227,7 +261,9 @@ void ScheduleCanvasBatchJobs(CanvasDrawData& data, const CanvasRenderRecord* rec
     }
     c->firstItem[count] = items;
     c->gathered.Allocate(items);
-    if (c->gathered.data() == nullptr)
+    c->sortItems.Allocate(items);
+    c->itemFits.Allocate(items);
+    if (c->gathered.data() == nullptr || c->sortItems.data() == nullptr || c->itemFits.data() == nullptr)
     {
         EngineDelete(c, kMemTempJobAlloc);
         return;
@@ -248,20 +284,21 @@ int32_t WriteCanvasDrawDataGeometry(CanvasDrawData& data, void* vertices, size_t
         return 0;
     const size_t n = c->heldRecords;
     int32_t written = 0;
-    int32_t dropped = 0;
     c->placements.Allocate(n);
     if (n > 0 && c->placements.data() == nullptr)
-        // Without job memory for the placements the records go one by one.
+        // Without job memory for the placements the records go one by one, in draw order.
         written = WriteCanvasGeometry(c->drawRecords.data(), n, c->settings.channelFlags, c->settings.linear, vertices,
                                       vertexBytes, indices, indexBytes);
-    else
+    else if (n > 0)
     {
-        // Places first (in draw order, as the write leaves records out), then the ranges in parallel.
-        written = PlaceCanvasGeometry(c->drawRecords.data(), n, c->settings.channelFlags, vertexBytes, indexBytes,
-                                      vertices != nullptr && indices != nullptr, c->placements.data(), dropped);
+        int32_t dropped = 0;
+        written = PlaceCanvasGeometry(c->drawRecords.data(), c->recordFits.data(), n, c->settings.channelFlags,
+                                      vertexBytes, indexBytes, vertices != nullptr && indices != nullptr,
+                                      c->placements.data(), dropped);
         c->vertices = vertices;
         c->indices = indices;
-        const int blocks = SplitIntoJobBlocksOfAtLeast(c->writeBlocks, int(n), 1024);
+        // Ranges of a few hundred items, about two per thread, so that every thread gets work.
+        const int blocks = SplitIntoJobBlocks(c->writeBlocks, int(n), 256);
         JobFence fence;
         ScheduleJobForEach(fence, &WriteBlock, c, blocks);
         WaitForJobFence(fence);
