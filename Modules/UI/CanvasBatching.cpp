@@ -247,32 +247,39 @@ void RadixSortKeys(std::vector<SortKey>& keys)
     const size_t count = keys.size();
     if (count < 2)
         return;
-    // Pass p reads byte p % 4 of the texture (p < 4), the material (p < 8), then the depth.
-    uint32_t histograms[12][256] = {};
+    // Pass p reads byte p % 4 of the texture (p < 4), the material (p < 8), then the depth. A byte
+    // the same in every key is found from the fields' common bits and given no pass.
+    uint32_t all[3] = {~0u, ~0u, ~0u}, any[3] = {0u, 0u, 0u};
     for (const SortKey& key : keys)
-        for (int b = 0; b < 4; ++b)
+    {
+        const uint32_t fields[3] = {key.texture, key.material, key.depth};
+        for (int f = 0; f < 3; ++f)
         {
-            ++histograms[b][(key.texture >> (8 * b)) & 0xFFu];
-            ++histograms[4 + b][(key.material >> (8 * b)) & 0xFFu];
-            ++histograms[8 + b][(key.depth >> (8 * b)) & 0xFFu];
+            all[f] &= fields[f];
+            any[f] |= fields[f];
         }
+    }
+    int passes[12];
+    int passCount = 0;
+    for (int pass = 0; pass < 12; ++pass)
+        if ((((all[pass / 4] ^ any[pass / 4]) >> (8 * (pass & 3))) & 0xFFu) != 0)
+            passes[passCount++] = pass;
+    if (passCount == 0)
+        return;
+    auto byteOf = [](const SortKey& key, int pass)
+    {
+        const uint32_t field = pass < 4 ? key.texture : pass < 8 ? key.material : key.depth;
+        return (field >> (8 * (pass & 3))) & 0xFFu;
+    };
     std::unique_ptr<SortKey[]> scratchKeys(new SortKey[count]);
     SortKey* from = keys.data();
     SortKey* to = scratchKeys.get();
-    for (int pass = 0; pass < 12; ++pass)
+    for (int p = 0; p < passCount; ++p)
     {
-        uint32_t* histogram = histograms[pass];
-        const int shift = 8 * (pass & 3);
-        const size_t field = pass < 4 ? offsetof(SortKey, texture) : pass < 8 ? offsetof(SortKey, material)
-                                                                              : offsetof(SortKey, depth);
-        auto byteOf = [field, shift](const SortKey& key)
-        {
-            uint32_t value;
-            std::memcpy(&value, reinterpret_cast<const char*>(&key) + field, 4);
-            return (value >> shift) & 0xFFu;
-        };
-        if (histogram[byteOf(from[0])] == count)
-            continue;
+        const int pass = passes[p];
+        uint32_t histogram[256] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++histogram[byteOf(from[i], pass)];
         uint32_t offset = 0;
         for (int b = 0; b < 256; ++b)
         {
@@ -281,7 +288,7 @@ void RadixSortKeys(std::vector<SortKey>& keys)
             offset += n;
         }
         for (size_t i = 0; i < count; ++i)
-            to[histogram[byteOf(from[i])]++] = from[i];
+            to[histogram[byteOf(from[i], pass)]++] = from[i];
         std::swap(from, to);
     }
     if (from != keys.data())
