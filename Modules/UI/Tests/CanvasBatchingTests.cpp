@@ -547,3 +547,66 @@ TEST(CanvasBatchSort, DeepStacksAndCrowdedCanvasesKeepThePlainOrder)
         EXPECT_EQ(order, PlainSortOrder(items, c.cellSize));
     }
 }
+
+// The plain layout (no extra channels) is written by its own loop; the channel-by-channel path of
+// any other layout must give the same position, colour and first coordinate for every vertex.
+TEST_F(CanvasBatchingTest, PlainLayoutLoopMatchesTheChannelByChannelWrite)
+{
+    struct TintCase
+    {
+        const char* name;
+        ColorRGBA tint;
+        bool linear;
+        bool dropColors;
+    };
+    const TintCase cases[] = {
+        {"white, gamma: colours copied", ColorRGBA(1, 1, 1, 1), false, false},
+        {"tinted, gamma", ColorRGBA(1, 0.5f, 0.25f, 0.5f), false, false},
+        {"white, linear", ColorRGBA(1, 1, 1, 1), true, false},
+        {"tinted, linear", ColorRGBA(0.5f, 1, 0.75f, 0.8f), true, false},
+        {"no colour channel, tinted", ColorRGBA(0.5f, 0.25f, 1, 0.5f), true, true},
+    };
+    for (const TintCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedGeometry* geometry = CreateCanvasQuadGeometry(3, 1.5f, -2.0f, 10, 7, 12.0f, 0.25f);
+        VertexData& data = geometry->m_VertexData;
+        uint8_t* colors = data.GetChannelPointer(kShaderChannelColor);
+        for (uint32_t v = 0; v < data.GetVertexCount(); ++v)
+        {
+            const uint8_t bytes[4] = {uint8_t(17 * v), uint8_t(200 - 9 * v), uint8_t(90 + v), uint8_t(255 - 20 * v)};
+            std::memcpy(colors + v * data.GetChannelStride(kShaderChannelColor), bytes, 4);
+        }
+        if (c.dropColors)
+        {
+            const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+            const uint32_t streams[kMaxVertexStreams] = {channels, 0, 0, 0};
+            VertexChannelFormat formats[kShaderChannelCount] = {};
+            formats[kShaderChannelVertex] = {kVertexFormatFloat32, 3};
+            formats[kShaderChannelTexCoord0] = {kVertexFormatFloat32, 2};
+            data.UpdateStreams(data.GetVertexCount(), channels, 0xFF, streams, formats);
+        }
+        CanvasDrawRecord record;
+        record.geometry = geometry;
+        record.vertexCount = 12;
+        record.indexCount = 18;
+        record.transform.SetIdentity();
+        record.transform.Get(0, 3) = 3.0f;
+        record.transform.Get(1, 0) = 0.5f;
+        record.color = c.tint;
+        record.emit = true;
+        const int32_t wide = kCanvasChannelTexCoord1;
+        const size_t plainStride = size_t(GetCanvasVertexStride(0)), wideStride = size_t(GetCanvasVertexStride(wide));
+        std::vector<uint8_t> plain(plainStride * 12), widened(wideStride * 12);
+        std::vector<uint16_t> plainIndices(18), wideIndices(18);
+        ASSERT_EQ(WriteCanvasGeometry(&record, 1, 0, c.linear, plain.data(), plain.size(), plainIndices.data(), 36), 12);
+        ASSERT_EQ(WriteCanvasGeometry(&record, 1, wide, c.linear, widened.data(), widened.size(), wideIndices.data(),
+                                      36),
+                  12);
+        for (size_t v = 0; v < 12; ++v)
+            EXPECT_EQ(std::memcmp(plain.data() + v * plainStride, widened.data() + v * wideStride, 24), 0)
+                << "vertex " << v;
+        EXPECT_EQ(plainIndices, wideIndices);
+        geometry->Release();
+    }
+}
