@@ -1,7 +1,7 @@
-// A canvas of 5,000 quads (2 materials x 4 textures, every tenth overlapping): the geometry write
-// and the whole rebuild (gather, sort, batches, write) on 1 and 2 workers, beside a plain loop that
-// transforms the same 20,000 vertices and writes 30,000 indices; and an unchanged frame of a real
-// canvas beside that canvas's rebuild.
+// A canvas of 5,000 quads (2 materials x 4 textures, every tenth overlapping): the geometry job
+// (and the one-pass write in draw order) and the whole rebuild (gather, sort, batches, write) on 1
+// and 2 workers, beside a plain loop that transforms the same 20,000 vertices and writes 30,000
+// indices; and an unchanged frame of a real canvas beside that canvas's rebuild.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -87,31 +87,89 @@ void BM_PlainQuadLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PlainQuadLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The geometry job alone: the batch chain has run once, the write repeats over its draw records.
-void BM_CanvasGeometryWrite(benchmark::State& state)
+// The batch chain run once on this thread, leaving what the geometry job reads: the draw records
+// in draw order, each item's draw record and whether its source ranges fit.
+struct BatchedQuadCanvas
+{
+    QuadCanvas canvas;
+    UI::CanvasBatchOutput output;
+    std::vector<UI::CanvasBatchItem> items = std::vector<UI::CanvasBatchItem>(static_cast<size_t>(kQuads));
+    std::vector<UI::CanvasDrawRecord> draws;
+    std::vector<int32_t> recordOfItem;
+    std::vector<uint8_t> recordFits;
+    std::vector<UI::CanvasGeometryPlacement> placements;
+
+    BatchedQuadCanvas()
+    {
+        UI::CanvasGatherTotals totals;
+        UI::GatherCanvasBatchItems(canvas.records.data(), 0, canvas.records.size(), true, items.data(), totals);
+        const size_t n = size_t(totals.items);
+        std::vector<int32_t> order(n);
+        UI::SortCanvasBatchItemOrder(items.data(), n, order.data(), 120);
+        std::vector<uint8_t> itemFits(n);
+        for (size_t i = 0; i < n; ++i)
+            itemFits[i] = UI::CanvasItemSourceFits(items[i]) ? 1 : 0;
+        draws.resize(n);
+        UI::GenerateCanvasBatchesInOrder(output, items.data(), order.data(), draws.data(), n, ColorRGBA(1, 1, 1, 1),
+                                         false);
+        recordOfItem.resize(n);
+        recordFits.resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            recordOfItem[size_t(order[i])] = int32_t(i);
+            recordFits[i] = itemFits[size_t(order[i])];
+        }
+        placements.resize(n);
+    }
+    ~BatchedQuadCanvas() { UI::ReleaseCanvasDrawRecords(draws.data(), draws.size()); }
+};
+
+// Repeats one write over the batched canvas.
+template <typename Write> void RunBatchedWrite(benchmark::State& state, Write write)
 {
     PropertyNameRegistryTestScope names;
     const UI::CanvasMaterialLiveFunction previous = UI::SetCanvasMaterialLiveFunction(&AnyMaterialLive);
-    QuadCanvas canvas;
-    UI::CanvasBatchOutput output;
-    std::vector<UI::CanvasBatchItem> items(static_cast<size_t>(kQuads)), sorted(static_cast<size_t>(kQuads));
-    UI::CanvasGatherTotals totals;
-    UI::GatherCanvasBatchItems(canvas.records.data(), 0, canvas.records.size(), true, items.data(), totals);
-    UI::SortCanvasBatchItems(items.data(), size_t(totals.items), sorted.data(), 120);
-    std::vector<UI::CanvasDrawRecord> draws(size_t(totals.items));
-    UI::GenerateCanvasBatches(output, sorted.data(), draws.data(), draws.size(), ColorRGBA(1, 1, 1, 1), false);
-    for (auto _ : state)
     {
-        benchmark::DoNotOptimize(UI::WriteCanvasGeometry(draws.data(), draws.size(), 0, false,
-                                                         canvas.vertexBytes.data(), canvas.vertexBytes.size(),
-                                                         canvas.indexBytes.data(), canvas.indexBytes.size()));
-        benchmark::ClobberMemory();
+        BatchedQuadCanvas b;
+        for (auto _ : state)
+        {
+            write(b, b.canvas);
+            benchmark::ClobberMemory();
+        }
     }
-    UI::ReleaseCanvasDrawRecords(draws.data(), draws.size());
-    UI::ReleaseCanvasBatchItems(items.data(), size_t(totals.items));
     UI::SetCanvasMaterialLiveFunction(previous);
 }
+
+// The rebuild's geometry job on one thread: the placement in draw order, then the records written
+// in the items' order (the whole as one range).
+void BM_CanvasGeometryWrite(benchmark::State& state)
+{
+    RunBatchedWrite(state,
+                    [](BatchedQuadCanvas& b, QuadCanvas& canvas)
+                    {
+                        int32_t dropped = 0;
+                        benchmark::DoNotOptimize(UI::PlaceCanvasGeometry(
+                            b.draws.data(), b.recordFits.data(), b.draws.size(), 0, canvas.vertexBytes.size(),
+                            canvas.indexBytes.size(), true, b.placements.data(), dropped));
+                        UI::WriteCanvasGeometryItems(b.draws.data(), b.recordOfItem.data(), b.placements.data(), 0,
+                                                     b.draws.size(), 0, false, canvas.vertexBytes.data(),
+                                                     canvas.indexBytes.data());
+                    });
+}
 BENCHMARK(BM_CanvasGeometryWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The one-pass write in draw order (what the job falls back to), for comparison.
+void BM_CanvasGeometryWriteDrawOrder(benchmark::State& state)
+{
+    RunBatchedWrite(state,
+                    [](BatchedQuadCanvas& b, QuadCanvas& canvas)
+                    {
+                        benchmark::DoNotOptimize(UI::WriteCanvasGeometry(
+                            b.draws.data(), b.draws.size(), 0, false, canvas.vertexBytes.data(),
+                            canvas.vertexBytes.size(), canvas.indexBytes.data(), canvas.indexBytes.size()));
+                    });
+}
+BENCHMARK(BM_CanvasGeometryWriteDrawOrder)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The whole rebuild on 1 or 2 workers.
 void BM_CanvasRebuild(benchmark::State& state)

@@ -53,6 +53,21 @@ struct CanvasBatchItem
     bool valid = false;
 };
 
+// What the depth test and sort read of a batch item, packed into one cache line so that the sort
+// walks a small array instead of the items.
+struct CanvasSortItem
+{
+    Vector4f rectKey;
+    Vector4f reverseKey;
+    Vector4f clipRect;
+    int32_t materialID;
+    int32_t mainTextureID;
+    bool mainTextureIsAlpha8;
+    bool rectClipping;
+    bool nestedMarker;
+    bool flat;
+};
+
 struct CanvasDrawRecord
 {
     SharedGeometry* geometry = nullptr; // counted

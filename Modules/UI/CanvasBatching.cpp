@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -68,7 +74,10 @@ static bool ClipRectsMatch(const Vector4f& a, const Vector4f& b)
            std::fabs(a.w - b.w) <= 1e-6f;
 }
 
-bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t)
+namespace
+{
+// The batching test over either kind of item (the fields have the same names).
+template <typename Item> bool CanBatch(const Item& e, const Item& t)
 {
     if (!t.flat || t.nestedMarker)
         return false;
@@ -77,25 +86,60 @@ bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t)
         return false;
     return !e.rectClipping || ClipRectsMatch(e.clipRect, t.clipRect);
 }
+} // namespace
+
+bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t)
+{
+    return CanBatch(e, t);
+}
+
+void MakeCanvasSortItems(const CanvasBatchItem* items, size_t count, CanvasSortItem* sortItems)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CanvasBatchItem& item = items[i];
+        CanvasSortItem& s = sortItems[i];
+        s.rectKey = item.rectKey;
+        s.reverseKey = item.reverseKey;
+        s.clipRect = item.clipRect;
+        s.materialID = item.materialID;
+        s.mainTextureID = item.mainTextureID;
+        s.mainTextureIsAlpha8 = item.mainTextureIsAlpha8;
+        s.rectClipping = item.rectClipping;
+        s.nestedMarker = item.nestedMarker;
+        s.flat = item.flat;
+    }
+}
 
 namespace
 {
+// What the depth test keeps of a placed item: its rectangle key (compared with every later item
+// of the cell) and the item itself, read only for the batching test of the deepest overlaps.
 struct GridEntry
 {
-    const CanvasBatchItem* item;
+    Vector4f rectKey;
     int32_t depth;
+    int32_t item;
 };
 
-bool KeysFinite(const CanvasBatchItem& item)
+bool KeysFinite(const CanvasSortItem& item)
 {
     return std::isfinite(item.rectKey.x) && std::isfinite(item.rectKey.y) && std::isfinite(item.rectKey.z) &&
            std::isfinite(item.rectKey.w);
 }
 
-bool Overlaps(const CanvasBatchItem& t, const CanvasBatchItem& e)
+// Strict overlap on both axes: every component of the later item's reverse key above the earlier
+// one's rectangle key. The keys of grid items are finite, so the vector form gives the same answer.
+inline bool Overlaps(const Vector4f& reverseKey, const Vector4f& rectKey)
 {
-    return t.reverseKey.x > e.rectKey.x && t.reverseKey.y > e.rectKey.y && t.reverseKey.z > e.rectKey.z &&
-           t.reverseKey.w > e.rectKey.w;
+#if defined(__SSE2__)
+    const __m128 a = _mm_loadu_ps(&reverseKey.x);
+    const __m128 b = _mm_loadu_ps(&rectKey.x);
+    return _mm_movemask_ps(_mm_cmpgt_ps(a, b)) == 0xF;
+#else
+    return (reverseKey.x > rectKey.x) & (reverseKey.y > rectKey.y) & (reverseKey.z > rectKey.z) &
+           (reverseKey.w > rectKey.w);
+#endif
 }
 
 constexpr double kMaxItemCells = 65536.0;
@@ -115,11 +159,11 @@ public:
         if (m_Dense)
             m_Cells.resize(size_t(m_Width * height));
     }
-    std::vector<GridEntry>* Find(int64_t x, int64_t y)
+    const std::vector<GridEntry>* Find(int64_t x, int64_t y) const
     {
         if (m_Dense)
         {
-            std::vector<GridEntry>& cell = m_Cells[Index(x, y)];
+            const std::vector<GridEntry>& cell = m_Cells[Index(x, y)];
             return cell.empty() ? nullptr : &cell;
         }
         const auto found = m_Sparse.find(Key(x, y));
@@ -156,48 +200,323 @@ private:
     std::unordered_map<uint64_t, std::vector<GridEntry>> m_Sparse;
 };
 
-struct SortKey
+// floor and ceil without a library call (the build targets no rounding instruction): exact for
+// quotients well inside the 64-bit integers, the library's answer for the rest.
+inline double FastFloor(double q)
 {
-    int32_t index;
-    int32_t depth;
-    int32_t material;
-    uint32_t texture;
-};
+    if (!(std::fabs(q) < 1e15))
+        return std::floor(q);
+    const double t = double(int64_t(q));
+    return t > q ? t - 1.0 : t;
+}
+inline double FastCeil(double q)
+{
+    if (!(std::fabs(q) < 1e15))
+        return std::ceil(q);
+    const double t = double(int64_t(q));
+    return t < q ? t + 1.0 : t;
+}
 
 // Cell coordinates of one axis; a range that does not fit the grid's integers is clamped, which
 // only widens the neighbourhood compared.
-int64_t CellFloor(float v, float c)
+int64_t CellFloor(double quotient)
 {
-    const double cell = std::floor(double(v) / double(c));
-    return int64_t(std::clamp(cell, -1e9, 1e9));
+    return int64_t(std::clamp(FastFloor(quotient), -1e9, 1e9));
 }
-int64_t CellCeil(float v, float c)
+int64_t CellCeil(double quotient)
 {
-    const double cell = std::ceil(double(v) / double(c));
-    return int64_t(std::clamp(cell, -1e9, 1e9));
+    return int64_t(std::clamp(FastCeil(quotient), -1e9, 1e9));
+}
+
+// The sort key with every field mapped so that unsigned order is the draw order: depth and
+// material are signed (sign bit flipped), the texture ID compares unsigned; the item index,
+// unique, settles the rest.
+struct SortKey
+{
+    uint32_t depth;
+    uint32_t material;
+    uint32_t texture;
+    int32_t index;
+};
+
+// Least-significant-byte radix sort of keys that start in item-index order: each pass is stable,
+// so equal (depth, material, texture) keys stay in index order, the order a full comparison sort
+// gives. Passes whose byte is the same for every key move nothing and are left out.
+void RadixSortKeys(std::vector<SortKey>& keys)
+{
+    const size_t count = keys.size();
+    if (count < 2)
+        return;
+    // Pass p reads byte p % 4 of the texture (p < 4), the material (p < 8), then the depth. A byte
+    // the same in every key is found from the fields' common bits and given no pass.
+    uint32_t all[3] = {~0u, ~0u, ~0u}, any[3] = {0u, 0u, 0u};
+    for (const SortKey& key : keys)
+    {
+        const uint32_t fields[3] = {key.texture, key.material, key.depth};
+        for (int f = 0; f < 3; ++f)
+        {
+            all[f] &= fields[f];
+            any[f] |= fields[f];
+        }
+    }
+    int passes[12];
+    int passCount = 0;
+    for (int pass = 0; pass < 12; ++pass)
+        if ((((all[pass / 4] ^ any[pass / 4]) >> (8 * (pass & 3))) & 0xFFu) != 0)
+            passes[passCount++] = pass;
+    if (passCount == 0)
+        return;
+    auto byteOf = [](const SortKey& key, int pass)
+    {
+        const uint32_t field = pass < 4 ? key.texture : pass < 8 ? key.material : key.depth;
+        return (field >> (8 * (pass & 3))) & 0xFFu;
+    };
+    std::unique_ptr<SortKey[]> scratchKeys(new SortKey[count]);
+    SortKey* from = keys.data();
+    SortKey* to = scratchKeys.get();
+    for (int p = 0; p < passCount; ++p)
+    {
+        const int pass = passes[p];
+        uint32_t histogram[256] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++histogram[byteOf(from[i], pass)];
+        uint32_t offset = 0;
+        for (int b = 0; b < 256; ++b)
+        {
+            const uint32_t n = histogram[b];
+            histogram[b] = offset;
+            offset += n;
+        }
+        for (size_t i = 0; i < count; ++i)
+            to[histogram[byteOf(from[i], pass)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data())
+        std::memcpy(static_cast<void*>(keys.data()), from, count * sizeof(SortKey));
 }
 } // namespace
 
-void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatchItem* output, int32_t cellSize)
+namespace
 {
-    const float c = float(std::max(cellSize, 1));
-    // The cell range of every item that takes part in the depth test, found first.
-    struct CellRange
+// The cell range of an item at the sort's cell size, and whether it takes part in the depth test.
+struct CellRange
+{
+    int64_t x0, x1, y0, y1;
+    // The keys divided by the cell size: (min.x, max.x, min.y, max.y).
+    double qx0, qx1, qy0, qy1;
+    bool normal;
+};
+
+// The coarse grid at the sort's cell size, as it is: what decides when the finer one may not.
+class CoarseGridLookup
+{
+public:
+    CoarseGridLookup(const CellRange* ranges, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY) : m_Ranges(ranges)
+    {
+        if (minX < maxX && minY < maxY)
+            m_Grid.Configure(minX, minY, maxX, maxY);
+    }
+    typedef const CellRange* Span;
+    Span SpanOf(size_t item, const CanvasSortItem&) const { return &m_Ranges[item]; }
+    template <typename Visit> void ForEachEntry(Span span, Visit&& visit) const
+    {
+        const CellRange& r = *span;
+        for (int64_t x = r.x0; x < r.x1; ++x)
+            for (int64_t y = r.y0; y < r.y1; ++y)
+                if (const std::vector<GridEntry>* found = m_Grid.Find(x, y))
+                    for (const GridEntry& entry : *found)
+                        visit(entry);
+    }
+    void Add(Span span, const GridEntry& entry)
+    {
+        const CellRange& r = *span;
+        for (int64_t x = r.x0; x < r.x1; ++x)
+            for (int64_t y = r.y0; y < r.y1; ++y)
+                m_Grid.Add(x, y, entry);
+    }
+    void Clear() { m_Grid.Clear(); }
+
+private:
+    const CellRange* m_Ranges;
+    CellGrid m_Grid;
+};
+
+// A finer grid for finding overlaps. When no cell coordinate is clamped and no rectangle is
+// inverted, two strictly overlapping rectangles always share a cell of any grid (their overlap is
+// an open box inside cells of both), so every grid finds the same overlaps, and a grid whose
+// cells hold a few items compares far fewer entries. A rectangle of zero width or height takes
+// the cell it lies in, so that it still meets the rectangles across it. Cells are lists threaded
+// through one node array.
+class FineGridLookup
+{
+public:
+    // The cell is the sort's cell size times scale, a power of two, so that a key over the cell
+    // is exactly its quotient by the cell size (already found) times the power.
+    FineGridLookup(const CellRange* ranges, double cellSize, double scale, double minX, double minY, double maxX,
+                   double maxY, size_t expected)
+        : m_Ranges(ranges), m_Scale(scale)
+    {
+        m_MinX = int64_t(std::floor(minX / cellSize * scale));
+        m_MinY = int64_t(std::floor(minY / cellSize * scale));
+        m_Width = int64_t(std::floor(maxX / cellSize * scale)) - m_MinX + 1;
+        const int64_t height = int64_t(std::floor(maxY / cellSize * scale)) - m_MinY + 1;
+        m_Heads.assign(size_t(m_Width * height), -1);
+        m_Nodes.reserve(expected);
+    }
+    struct Span
     {
         int64_t x0, x1, y0, y1;
-        bool normal;
     };
-    std::vector<CellRange> ranges(count);
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    Span SpanOf(size_t item, const CanvasSortItem&) const
+    {
+        const CellRange& r = m_Ranges[item];
+        Span span;
+        span.x0 = int64_t(FastFloor(r.qx0 * m_Scale));
+        span.x1 = std::max(int64_t(FastCeil(r.qx1 * m_Scale)), span.x0 + 1);
+        span.y0 = int64_t(FastFloor(r.qy0 * m_Scale));
+        span.y1 = std::max(int64_t(FastCeil(r.qy1 * m_Scale)), span.y0 + 1);
+        return span;
+    }
+    template <typename Visit> void ForEachEntry(const Span& span, Visit&& visit) const
+    {
+        for (int64_t y = span.y0; y < span.y1; ++y)
+            for (int64_t x = span.x0; x < span.x1; ++x)
+                for (int32_t n = m_Heads[Index(x, y)]; n >= 0; n = m_Nodes[size_t(n)].next)
+                    visit(m_Nodes[size_t(n)].entry);
+    }
+    void Add(const Span& span, const GridEntry& entry)
+    {
+        for (int64_t y = span.y0; y < span.y1; ++y)
+            for (int64_t x = span.x0; x < span.x1; ++x)
+            {
+                int32_t& head = m_Heads[Index(x, y)];
+                if (head < 0)
+                    m_Used.push_back(Index(x, y));
+                m_Nodes.push_back(Node{entry, head});
+                head = int32_t(m_Nodes.size() - 1);
+            }
+    }
+    void Clear()
+    {
+        for (size_t index : m_Used)
+            m_Heads[index] = -1;
+        m_Used.clear();
+        m_Nodes.clear();
+    }
+    // The number of cells of a grid of this cell size over the bounds.
+    static double CellCount(double cell, double minX, double minY, double maxX, double maxY)
+    {
+        return (std::floor(maxX / cell) - std::floor(minX / cell) + 1.0) *
+               (std::floor(maxY / cell) - std::floor(minY / cell) + 1.0);
+    }
+
+private:
+    struct Node
+    {
+        GridEntry entry;
+        int32_t next;
+    };
+    size_t Index(int64_t x, int64_t y) const { return size_t((y - m_MinY) * m_Width + (x - m_MinX)); }
+
+    const CellRange* m_Ranges;
+    double m_Scale;
+    int64_t m_MinX = 0, m_MinY = 0, m_Width = 0;
+    std::vector<int32_t> m_Heads;
+    std::vector<Node> m_Nodes;
+    std::vector<size_t> m_Used;
+};
+
+// Depths for every item (the sort keys' depth field) on either grid.
+template <typename Lookup>
+void AssignDepths(const CanvasSortItem* items, size_t count, const CellRange* ranges, Lookup& grid,
+                  std::vector<SortKey>& keys)
+{
+    int32_t base = 0;
+    int32_t largest = 0;
+    bool inBarrierRun = false;
     for (size_t i = 0; i < count; ++i)
     {
-        const CanvasBatchItem& t = items[i];
+        const CanvasSortItem& t = items[i];
+        SortKey& key = keys[i];
+        key.index = int32_t(i);
+        key.material = uint32_t(t.materialID) ^ 0x80000000u;
+        key.texture = uint32_t(t.mainTextureID);
+        const CellRange& r = ranges[i];
+        if (!r.normal)
+        {
+            largest += 1;
+            key.depth = uint32_t(largest) ^ 0x80000000u;
+            inBarrierRun = true;
+            continue;
+        }
+        if (inBarrierRun)
+        {
+            grid.Clear();
+            base = largest + 1;
+            inBarrierRun = false;
+        }
+        int32_t depth = 0;
+        if (r.x1 > r.x0 && r.y1 > r.y0)
+        {
+            // The cells' answers combine into one: the deepest overlapping entry over all cells,
+            // and whether every overlapping entry at that depth batches with t (a cell without
+            // that depth can only give less). An entry met in several cells answers alike.
+            int32_t deepest = -1;
+            bool joins = true;
+            const typename Lookup::Span span = grid.SpanOf(i, t);
+            grid.ForEachEntry(span,
+                              [&](const GridEntry& entry)
+                              {
+                                  if (!Overlaps(t.reverseKey, entry.rectKey) || entry.depth < deepest)
+                                      return;
+                                  if (entry.depth > deepest)
+                                  {
+                                      deepest = entry.depth;
+                                      joins = CanBatch(items[entry.item], t);
+                                  }
+                                  else if (joins)
+                                      joins = CanBatch(items[entry.item], t);
+                              });
+            depth = deepest < 0 ? 0 : joins ? deepest : deepest + 1;
+            grid.Add(span, GridEntry{t.rectKey, depth, int32_t(i)});
+        }
+        key.depth = uint32_t(base + depth) ^ 0x80000000u;
+        largest = std::max(largest, base + depth);
+    }
+}
+} // namespace
+
+void SortCanvasBatchItemOrder(const CanvasBatchItem* items, size_t count, int32_t* order, int32_t cellSize)
+{
+    std::vector<CanvasSortItem> sortItems(count);
+    MakeCanvasSortItems(items, count, sortItems.data());
+    SortCanvasItemOrder(sortItems.data(), count, order, cellSize);
+}
+
+void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* order, int32_t cellSize)
+{
+    const float c = float(std::max(cellSize, 1));
+    // The cell range of every item that takes part in the depth test, found first, with what
+    // decides whether a finer grid finds the same overlaps.
+    std::vector<CellRange> ranges(count);
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    float lowX = std::numeric_limits<float>::infinity(), lowY = lowX, highX = -lowX, highY = -lowX;
+    double extentSum = 0.0;
+    size_t placed = 0;
+    bool fineAllowed = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CanvasSortItem& t = items[i];
         CellRange& r = ranges[i];
         r.normal = t.flat && !t.nestedMarker && KeysFinite(t);
-        r.x0 = CellFloor(t.rectKey.x, c);
-        r.x1 = CellCeil(-t.rectKey.z, c);
-        r.y0 = CellFloor(t.rectKey.y, c);
-        r.y1 = CellCeil(-t.rectKey.w, c);
+        r.qx0 = double(t.rectKey.x) / double(c);
+        r.qx1 = double(-t.rectKey.z) / double(c);
+        r.qy0 = double(t.rectKey.y) / double(c);
+        r.qy1 = double(-t.rectKey.w) / double(c);
+        r.x0 = CellFloor(r.qx0);
+        r.x1 = CellCeil(r.qx1);
+        r.y0 = CellFloor(r.qy0);
+        r.y1 = CellCeil(r.qy1);
         // A rectangle over more cells than the grid is meant to hold (a tiny stored bucket size)
         // would make the depth test walk them all; it is ordered like a barrier instead.
         if (r.normal &&
@@ -209,75 +528,53 @@ void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatc
             minY = std::min(minY, r.y0);
             maxX = std::max(maxX, r.x1);
             maxY = std::max(maxY, r.y1);
+            const float x0 = t.rectKey.x, x1 = -t.rectKey.z, y0 = t.rectKey.y, y1 = -t.rectKey.w;
+            if (!(x0 <= x1 && y0 <= y1))
+                fineAllowed = false;
+            lowX = std::min(lowX, x0);
+            lowY = std::min(lowY, y0);
+            highX = std::max(highX, x1);
+            highY = std::max(highY, y1);
+            extentSum += double(std::max(x1 - x0, y1 - y0));
+            ++placed;
         }
     }
-    CellGrid grid;
-    if (minX < maxX && minY < maxY)
-        grid.Configure(minX, minY, maxX, maxY);
     std::vector<SortKey> keys(count);
-    int32_t base = 0;
-    int32_t largest = 0;
-    bool inBarrierRun = false;
-    for (size_t i = 0; i < count; ++i)
+    // A finer cell: the cell size halved while it stays above the mean rectangle size (at most
+    // four times), then coarsened again until the grid has no more cells than a few per item.
+    const double meanExtent = placed > 0 ? extentSum / double(placed) : double(c);
+    double fine = double(c);
+    for (int halvings = 0; halvings < 4 && fine / 2.0 >= meanExtent; ++halvings)
+        fine /= 2.0;
+    const double cellLimit = std::max(4.0 * double(count), 4096.0);
+    while (placed > 0 && fine < double(c) && FineGridLookup::CellCount(fine, lowX, lowY, highX, highY) > cellLimit)
+        fine = std::min(fine * 2.0, double(c));
+    const double reach = std::max({std::fabs(double(lowX)), std::fabs(double(lowY)), std::fabs(double(highX)),
+                                   std::fabs(double(highY))}) /
+                         fine;
+    fineAllowed = fineAllowed && placed > 0 && reach < 1e9 &&
+                  FineGridLookup::CellCount(fine, lowX, lowY, highX, highY) <= cellLimit;
+    if (fineAllowed)
     {
-        const CanvasBatchItem& t = items[i];
-        SortKey& key = keys[i];
-        key.index = int32_t(i);
-        key.material = t.materialID;
-        key.texture = uint32_t(t.mainTextureID);
-        const CellRange& r = ranges[i];
-        const int64_t x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
-        if (!r.normal)
-        {
-            largest += 1;
-            key.depth = largest;
-            inBarrierRun = true;
-            continue;
-        }
-        if (inBarrierRun)
-        {
-            grid.Clear();
-            base = largest + 1;
-            inBarrierRun = false;
-        }
-        int32_t depth = 0;
-        for (int64_t x = x0; x < x1; ++x)
-            for (int64_t y = y0; y < y1; ++y)
-            {
-                const std::vector<GridEntry>* found = grid.Find(x, y);
-                if (found == nullptr)
-                    continue;
-                int32_t m = -1;
-                for (const GridEntry& entry : *found)
-                    if (Overlaps(t, *entry.item))
-                        m = std::max(m, entry.depth);
-                if (m < 0)
-                    continue;
-                bool joins = true;
-                for (const GridEntry& entry : *found)
-                    if (entry.depth == m && Overlaps(t, *entry.item) && !CanBatchCanvasItems(*entry.item, t))
-                        joins = false;
-                depth = std::max(depth, joins ? m : m + 1);
-            }
-        for (int64_t x = x0; x < x1; ++x)
-            for (int64_t y = y0; y < y1; ++y)
-                grid.Add(x, y, GridEntry{&t, depth});
-        key.depth = base + depth;
-        largest = std::max(largest, key.depth);
+        FineGridLookup grid(ranges.data(), double(c), double(c) / fine, lowX, lowY, highX, highY, 4 * placed);
+        AssignDepths(items, count, ranges.data(), grid, keys);
     }
-    std::sort(keys.begin(), keys.end(),
-              [](const SortKey& a, const SortKey& b)
-              {
-                  if (a.depth != b.depth)
-                      return a.depth < b.depth;
-                  if (a.material != b.material)
-                      return a.material < b.material;
-                  if (a.texture != b.texture)
-                      return a.texture < b.texture;
-                  return a.index < b.index;
-              });
+    else
+    {
+        CoarseGridLookup grid(ranges.data(), minX, minY, maxX, maxY);
+        AssignDepths(items, count, ranges.data(), grid, keys);
+    }
+    RadixSortKeys(keys);
     for (size_t i = 0; i < count; ++i)
-        output[i] = items[size_t(keys[i].index)];
+        order[i] = keys[i].index;
+}
+
+void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatchItem* output, int32_t cellSize)
+{
+    std::vector<int32_t> order(count);
+    SortCanvasBatchItemOrder(items, count, order.data(), cellSize);
+    for (size_t i = 0; i < count; ++i)
+        output[i] = items[size_t(order[i])];
 }
 
 CanvasBatchOutput::CanvasBatchOutput()
@@ -371,25 +668,41 @@ float Linearised(float v, bool linear)
 {
     return linear ? CanvasSRGBToLinear(v) : v;
 }
+
+void DropItemGeometry(CanvasBatchItem& item)
+{
+    if (item.geometry != nullptr)
+        item.geometry->Release();
+    item.geometry = nullptr;
+}
 } // namespace
 
-void GenerateCanvasBatches(CanvasBatchOutput& output, const CanvasBatchItem* sorted, CanvasDrawRecord* records,
-                           size_t count, const ColorRGBA& canvasColor, bool linear)
+namespace
+{
+// The generation over items in draw order, sorted(i) giving the i-th. With TakeReferences the
+// draw records take over the items' geometry references (the items are left without them, and a
+// skipped item's reference is dropped) instead of adding their own.
+constexpr size_t kGeneratePrefetchAhead = 8;
+
+template <bool TakeReferences, typename Sorted>
+void GenerateBatches(CanvasBatchOutput& output, Sorted&& sorted, CanvasDrawRecord* records, size_t count,
+                     const ColorRGBA& canvasColor, bool linear)
 {
     const ColorRGBA c(Linearised(canvasColor.r, linear), Linearised(canvasColor.g, linear),
                       Linearised(canvasColor.b, linear), canvasColor.a);
-    for (size_t i = 0; i < count; ++i)
-        records[i] = CanvasDrawRecord();
     const SheetNames names;
     uint32_t vertices = 0;
     uint32_t indices = 0;
     size_t i = 0;
     while (i < count)
     {
-        const CanvasBatchItem& opener = sorted[i];
+        const CanvasBatchItem& opener = sorted(i);
         CanvasBatch batch;
         if (opener.nestedMarker)
         {
+            records[i] = CanvasDrawRecord();
+            if constexpr (TakeReferences)
+                DropItemGeometry(sorted(i));
             batch.nestedMarker = 1;
             output.batches.push_back(batch);
             ++i;
@@ -397,9 +710,9 @@ void GenerateCanvasBatches(CanvasBatchOutput& output, const CanvasBatchItem* sor
         }
         batch.materialID = opener.materialID;
         batch.firstSubBatch = output.subBatchesInUse;
-        while (i < count && !sorted[i].nestedMarker && sorted[i].materialID == batch.materialID)
+        while (i < count && !sorted(i).nestedMarker && sorted(i).materialID == batch.materialID)
         {
-            const CanvasBatchItem& first = sorted[i];
+            const CanvasBatchItem& first = sorted(i);
             // One draw over the 16-bit limit fits no sub-batch: it is left out.
             if (first.subMesh.vertexCount > uint32_t(kMaxCanvasSubBatchVertices))
             {
@@ -408,6 +721,9 @@ void GenerateCanvasBatches(CanvasBatchOutput& output, const CanvasBatchItem* sor
                                  first.subMesh.vertexCount, kMaxCanvasSubBatchVertices)
                         .c_str());
                 ++output.skippedDraws;
+                records[i] = CanvasDrawRecord();
+                if constexpr (TakeReferences)
+                    DropItemGeometry(sorted(i));
                 ++i;
                 continue;
             }
@@ -415,13 +731,22 @@ void GenerateCanvasBatches(CanvasBatchOutput& output, const CanvasBatchItem* sor
             const uint32_t baseVertex = vertices;
             const uint32_t firstIndex = indices;
             size_t j = i;
-            while (j < count && (j == i || JoinsSubBatch(first, sorted[j])) &&
-                   (vertices - baseVertex) + sorted[j].subMesh.vertexCount <= uint32_t(kMaxCanvasSubBatchVertices))
+            while (j < count && (j == i || JoinsSubBatch(first, sorted(j))) &&
+                   (vertices - baseVertex) + sorted(j).subMesh.vertexCount <= uint32_t(kMaxCanvasSubBatchVertices))
             {
-                const CanvasBatchItem& item = sorted[j];
+                // The items come in draw order from anywhere in the item array.
+                if (j + kGeneratePrefetchAhead < count)
+                {
+                    const char* ahead = reinterpret_cast<const char*>(&sorted(j + kGeneratePrefetchAhead));
+                    for (size_t line = 0; line < sizeof(CanvasBatchItem); line += 64)
+                        __builtin_prefetch(ahead + line);
+                }
+                auto& item = sorted(j);
                 CanvasDrawRecord& record = records[j];
                 record.geometry = item.geometry;
-                if (record.geometry != nullptr)
+                if constexpr (TakeReferences)
+                    item.geometry = nullptr;
+                else if (record.geometry != nullptr)
                     record.geometry->AddRef();
                 record.firstVertex = int32_t(item.subMesh.firstVertex);
                 record.vertexCount = int32_t(item.subMesh.vertexCount);
@@ -451,6 +776,23 @@ void GenerateCanvasBatches(CanvasBatchOutput& output, const CanvasBatchItem* sor
             output.batches.push_back(batch);
     }
 }
+} // namespace
+
+void GenerateCanvasBatches(CanvasBatchOutput& output, const CanvasBatchItem* sorted, CanvasDrawRecord* records,
+                           size_t count, const ColorRGBA& canvasColor, bool linear)
+{
+    GenerateBatches<false>(
+        output, [sorted](size_t i) -> const CanvasBatchItem& { return sorted[i]; }, records, count, canvasColor,
+        linear);
+}
+
+void GenerateCanvasBatchesInOrder(CanvasBatchOutput& output, CanvasBatchItem* items, const int32_t* order,
+                                  CanvasDrawRecord* records, size_t count, const ColorRGBA& canvasColor, bool linear)
+{
+    GenerateBatches<true>(
+        output, [items, order](size_t i) -> CanvasBatchItem& { return items[size_t(order[i])]; }, records, count,
+        canvasColor, linear);
+}
 
 namespace
 {
@@ -472,8 +814,9 @@ struct ChannelReader
         dimension = info.dimension & 0xF;
         if (format != kVertexFormatFloat32 && format != kVertexFormatUNorm8 && format != kVertexFormatColor8)
             return false;
-        base = data.GetChannelPointer(channel);
-        stride = data.GetChannelStride(channel);
+        const VertexStream& stream = data.GetStream(info.stream);
+        base = data.GetDataPtr() + stream.offset + info.offset;
+        stride = stream.stride;
         return true;
     }
     void Read(uint32_t vertex, float* out, int wanted) const
@@ -496,60 +839,99 @@ uint8_t PackUnit(float v)
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-bool SourceRangesFit(const CanvasDrawRecord& record)
+bool RangesFit(const SharedGeometry* g, int32_t firstVertex, int32_t vertexCount, int32_t firstIndexByte,
+               int32_t indexCount)
 {
-    const SharedGeometry* g = record.geometry;
-    if (g == nullptr || record.firstVertex < 0 || record.vertexCount < 0 || record.firstIndexByte < 0 ||
-        record.indexCount < 0 || (record.firstIndexByte & 1) != 0)
+    if (g == nullptr || firstVertex < 0 || vertexCount < 0 || firstIndexByte < 0 || indexCount < 0 ||
+        (firstIndexByte & 1) != 0)
         return false;
-    if (uint64_t(record.firstVertex) + uint64_t(record.vertexCount) > g->m_VertexData.GetVertexCount())
+    if (uint64_t(firstVertex) + uint64_t(vertexCount) > g->m_VertexData.GetVertexCount())
         return false;
-    if (uint64_t(record.firstIndexByte) + 2ull * uint64_t(record.indexCount) > g->m_IndexBuffer.size())
+    if (uint64_t(firstIndexByte) + 2ull * uint64_t(indexCount) > g->m_IndexBuffer.size())
         return false;
     return true;
 }
+
+bool SourceRangesFit(const CanvasDrawRecord& record)
+{
+    return RangesFit(record.geometry, record.firstVertex, record.vertexCount, record.firstIndexByte,
+                     record.indexCount);
+}
 } // namespace
 
-int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32_t flags, bool linear, void* vertexOut,
-                            size_t vertexBytes, void* indexOut, size_t indexBytes)
+bool CanvasItemSourceFits(const CanvasBatchItem& item)
 {
-    const size_t stride = size_t(GetCanvasVertexStride(flags));
-    uint8_t* vertexBase = static_cast<uint8_t*>(vertexOut);
-    uint16_t* indexBase = static_cast<uint16_t*>(indexOut);
-    size_t written = 0;
-    size_t indicesWritten = 0;
-    int32_t dropped = 0;
-    for (size_t r = 0; r < count; ++r)
+    // The fields its draw record takes (GenerateCanvasBatches).
+    return RangesFit(item.geometry, int32_t(item.subMesh.firstVertex), int32_t(item.subMesh.vertexCount),
+                     int32_t(item.subMesh.firstByte), int32_t(item.subMesh.indexCount));
+}
+
+namespace
+{
+// Writes one placed record's vertices from vertexOut (the record's first output vertex) and its
+// indices from indexOut; written is the number of vertices before it.
+void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool linear, size_t stride, uint8_t* vertexOut,
+                         uint16_t* indexOut, size_t written)
+{
+    const VertexData& data = record.geometry->m_VertexData;
+    ChannelReader position, normal, color, uv[4], tangent;
+    const bool hasPosition = position.Open(data, kShaderChannelVertex);
+    const bool hasColor = color.Open(data, kShaderChannelColor);
+    const bool hasUV0 = uv[0].Open(data, kShaderChannelTexCoord0);
+    const Matrix4x4f& m = record.transform;
+    const float tint[4] = {record.color.r, record.color.g, record.color.b, record.color.a};
+    // Byte colours under a white tint in gamma space come out as they are.
+    const bool byteColor = hasColor && color.dimension == 4 && color.format != kVertexFormatFloat32;
+    const bool copyColor =
+        byteColor && !linear && tint[0] == 1.0f && tint[1] == 1.0f && tint[2] == 1.0f && tint[3] == 1.0f;
+    const int32_t vertexCount = record.vertexCount;
+    const uint32_t firstVertex = uint32_t(record.firstVertex);
+    if (flags == 0 && hasPosition && position.format == kVertexFormatFloat32 && position.dimension >= 3 &&
+        (!hasColor || byteColor) && (!hasUV0 || (uv[0].format == kVertexFormatFloat32 && uv[0].dimension >= 2)))
     {
-        const CanvasDrawRecord& record = records[r];
-        if (!record.emit)
-            continue;
-        const bool fits = SourceRangesFit(record) && (written + size_t(record.vertexCount)) * stride <= vertexBytes &&
-                          (indicesWritten + size_t(record.indexCount)) * 2 <= indexBytes && vertexBase != nullptr &&
-                          indexBase != nullptr && size_t(record.baseVertex) <= written;
-        if (!fits)
+        // The layout of almost every canvas: float positions, byte colours and float coordinates
+        // into the 24-byte vertex, the same values the channel-by-channel path below gives.
+        uint8_t white[4] = {};
+        if (!hasColor)
+            for (int k = 0; k < 4; ++k)
+                white[k] = PackUnit((k < 3 ? Linearised(1.0f, linear) : 1.0f) * tint[k]);
+        const float noUV[2] = {0.0f, 0.0f};
+        for (int32_t v = 0; v < vertexCount; ++v)
         {
-            ++dropped;
-            continue;
+            const size_t src = size_t(firstVertex) + size_t(v);
+            uint8_t* out = vertexOut + size_t(v) * 24;
+            Vector3f p;
+            std::memcpy(&p, position.base + src * position.stride, 12);
+            const Vector3f wp = m.MultiplyPoint3(p);
+            std::memcpy(out, &wp.x, 12);
+            if (copyColor)
+                std::memcpy(out + 12, color.base + src * color.stride, 4);
+            else if (hasColor)
+            {
+                const uint8_t* at = color.base + src * color.stride;
+                for (int k = 0; k < 4; ++k)
+                {
+                    const float c = float(at[k]) / 255.0f;
+                    out[12 + k] = PackUnit((k < 3 ? Linearised(c, linear) : c) * tint[k]);
+                }
+            }
+            else
+                std::memcpy(out + 12, white, 4);
+            std::memcpy(out + 16, hasUV0 ? uv[0].base + src * uv[0].stride : reinterpret_cast<const uint8_t*>(noUV),
+                        8);
         }
-        const VertexData& data = record.geometry->m_VertexData;
-        ChannelReader position, normal, color, uv[4], tangent;
-        const bool hasPosition = position.Open(data, kShaderChannelVertex);
+    }
+    else
+    {
         const bool hasNormal = normal.Open(data, kShaderChannelNormal);
-        const bool hasColor = color.Open(data, kShaderChannelColor);
-        bool hasUV[4];
-        for (int k = 0; k < 4; ++k)
+        bool hasUV[4] = {hasUV0, false, false, false};
+        for (int k = 1; k < 4; ++k)
             hasUV[k] = uv[k].Open(data, kShaderChannelTexCoord0 + k);
         const bool hasTangent = tangent.Open(data, kShaderChannelTangent);
-        const Matrix4x4f& m = record.transform;
-        const float tint[4] = {record.color.r, record.color.g, record.color.b, record.color.a};
-        // Byte colours under a white tint in gamma space come out as they are.
-        const bool copyColor = hasColor && !linear && color.dimension == 4 && color.format != kVertexFormatFloat32 &&
-                               tint[0] == 1.0f && tint[1] == 1.0f && tint[2] == 1.0f && tint[3] == 1.0f;
-        for (int32_t v = 0; v < record.vertexCount; ++v)
+        for (int32_t v = 0; v < vertexCount; ++v)
         {
-            const uint32_t src = uint32_t(record.firstVertex + v);
-            uint8_t* out = vertexBase + (written + size_t(v)) * stride;
+            const uint32_t src = firstVertex + uint32_t(v);
+            uint8_t* out = vertexOut + size_t(v) * stride;
             float p[3] = {0.0f, 0.0f, 0.0f};
             if (hasPosition)
                 position.Read(src, p, 3);
@@ -596,24 +978,113 @@ int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
                 std::memcpy(out, packed, 16);
             }
         }
-        const uint16_t* source =
-            reinterpret_cast<const uint16_t*>(record.geometry->m_IndexBuffer.data() + record.firstIndexByte);
-        const int64_t offset = int64_t(written) - int64_t(record.baseVertex) - int64_t(record.firstVertex);
-        for (int32_t k = 0; k < record.indexCount; ++k)
-        {
-            uint16_t index;
-            std::memcpy(&index, source + k, 2);
-            indexBase[indicesWritten + size_t(k)] = uint16_t(int64_t(index) + offset);
-        }
-        written += size_t(record.vertexCount);
-        indicesWritten += size_t(record.indexCount);
     }
+    const uint16_t* source =
+        reinterpret_cast<const uint16_t*>(record.geometry->m_IndexBuffer.data() + record.firstIndexByte);
+    const int64_t offset = int64_t(written) - int64_t(record.baseVertex) - int64_t(record.firstVertex);
+    for (int32_t k = 0; k < record.indexCount; ++k)
+    {
+        uint16_t index;
+        std::memcpy(&index, source + k, 2);
+        indexOut[k] = uint16_t(int64_t(index) + offset);
+    }
+}
+
+// Whether an emitted record goes into the buffers after written vertices and indicesWritten
+// indices: its source ranges inside its geometry, its output inside the buffers, its sub-batch
+// base not past the vertices written.
+bool RecordFits(const CanvasDrawRecord& record, size_t written, size_t indicesWritten, size_t stride,
+                size_t vertexBytes, size_t indexBytes, bool haveBuffers)
+{
+    return SourceRangesFit(record) && (written + size_t(record.vertexCount)) * stride <= vertexBytes &&
+           (indicesWritten + size_t(record.indexCount)) * 2 <= indexBytes && haveBuffers &&
+           size_t(record.baseVertex) <= written;
+}
+} // namespace
+
+void ReportDroppedCanvasDraws(int32_t dropped)
+{
     if (dropped > 0)
         ErrorString(FormatString("Canvas geometry: %d draws did not fit their source geometry or the buffers and were "
                                  "left out",
                                  dropped)
                         .c_str());
+}
+
+int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32_t flags, bool linear, void* vertexOut,
+                            size_t vertexBytes, void* indexOut, size_t indexBytes)
+{
+    const size_t stride = size_t(GetCanvasVertexStride(flags));
+    uint8_t* vertexBase = static_cast<uint8_t*>(vertexOut);
+    uint16_t* indexBase = static_cast<uint16_t*>(indexOut);
+    const bool haveBuffers = vertexBase != nullptr && indexBase != nullptr;
+    size_t written = 0;
+    size_t indicesWritten = 0;
+    int32_t dropped = 0;
+    for (size_t r = 0; r < count; ++r)
+    {
+        const CanvasDrawRecord& record = records[r];
+        if (!record.emit)
+            continue;
+        if (!RecordFits(record, written, indicesWritten, stride, vertexBytes, indexBytes, haveBuffers))
+        {
+            ++dropped;
+            continue;
+        }
+        WriteRecordGeometry(record, flags, linear, stride, vertexBase + written * stride, indexBase + indicesWritten,
+                            written);
+        written += size_t(record.vertexCount);
+        indicesWritten += size_t(record.indexCount);
+    }
+    ReportDroppedCanvasDraws(dropped);
     return int32_t(written);
+}
+
+int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count, int32_t flags,
+                            size_t vertexBytes, size_t indexBytes, bool haveBuffers,
+                            CanvasGeometryPlacement* placements, int32_t& dropped)
+{
+    const size_t stride = size_t(GetCanvasVertexStride(flags));
+    size_t written = 0;
+    size_t indicesWritten = 0;
+    for (size_t r = 0; r < count; ++r)
+    {
+        const CanvasDrawRecord& record = records[r];
+        placements[r] = CanvasGeometryPlacement{-1, 0};
+        if (!record.emit)
+            continue;
+        // The test of WriteCanvasGeometry, its source half given.
+        const bool fits = sourceFits[r] != 0 && (written + size_t(record.vertexCount)) * stride <= vertexBytes &&
+                          (indicesWritten + size_t(record.indexCount)) * 2 <= indexBytes && haveBuffers &&
+                          size_t(record.baseVertex) <= written;
+        if (!fits)
+        {
+            ++dropped;
+            continue;
+        }
+        placements[r] = CanvasGeometryPlacement{int64_t(written), int64_t(indicesWritten)};
+        written += size_t(record.vertexCount);
+        indicesWritten += size_t(record.indexCount);
+    }
+    return int32_t(written);
+}
+
+void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
+                              const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
+                              bool linear, void* vertexOut, void* indexOut)
+{
+    const size_t stride = size_t(GetCanvasVertexStride(flags));
+    uint8_t* vertexBase = static_cast<uint8_t*>(vertexOut);
+    uint16_t* indexBase = static_cast<uint16_t*>(indexOut);
+    for (size_t item = first; item < first + count; ++item)
+    {
+        const size_t r = size_t(recordOfItem[item]);
+        const CanvasGeometryPlacement& at = placements[r];
+        if (at.firstVertex < 0)
+            continue;
+        WriteRecordGeometry(records[r], flags, linear, stride, vertexBase + size_t(at.firstVertex) * stride,
+                            indexBase + size_t(at.firstIndex), size_t(at.firstVertex));
+    }
 }
 
 void ReleaseCanvasDrawRecords(CanvasDrawRecord* records, size_t count)

@@ -20,6 +20,11 @@ bool CanBatchCanvasItems(const CanvasBatchItem& e, const CanvasBatchItem& t);
 // output (count entries). Items that are not flat, nested markers and items whose rectangle keys
 // are not finite act as barriers. cellSize is at least 1.
 void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatchItem* output, int32_t cellSize);
+// The same order as item positions: order[i] is the position in items of the i-th item drawn.
+void SortCanvasBatchItemOrder(const CanvasBatchItem* items, size_t count, int32_t* order, int32_t cellSize);
+// The same over the items' sort records (MakeCanvasSortItems), which is what the sort reads.
+void MakeCanvasSortItems(const CanvasBatchItem* items, size_t count, CanvasSortItem* sortItems);
+void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* order, int32_t cellSize);
 
 // What generation fills: the batches, the sub-batch slots (kept across rebuilds for their property
 // sheets), the number of slots in use and the bounds of the drawn geometry.
@@ -47,12 +52,38 @@ struct CanvasBatchOutput
 // the canvas colour. The draw records take their own geometry references.
 void GenerateCanvasBatches(CanvasBatchOutput& output, const CanvasBatchItem* sorted, CanvasDrawRecord* records,
                            size_t count, const ColorRGBA& canvasColor, bool linear);
+// The same from the unsorted items and the sort's order (the i-th drawn is items[order[i]]); the
+// draw records take over the items' references, so that the items hold none afterwards.
+void GenerateCanvasBatchesInOrder(CanvasBatchOutput& output, CanvasBatchItem* items, const int32_t* order,
+                                  CanvasDrawRecord* records, size_t count, const ColorRGBA& canvasColor, bool linear);
 
 // Writes the emitted records' vertices (layout from the channel flags) and 16-bit indices. A record
 // whose source ranges leave its geometry, or whose output would pass the ends of the buffers, is
 // left out and reported; the write goes on with the next record. Returns the vertices written.
 int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32_t channelFlags, bool linear,
                             void* vertices, size_t vertexBytes, void* indices, size_t indexBytes);
+
+// The same write in two steps, taking the records in the items' order (the order of the records
+// they came from, which as a rule is the order of their geometry in memory) rather than in draw
+// order, on several threads at once. The placement gives each emitted record its output offsets in
+// draw order, leaving out (firstVertex -1) and counting in dropped what WriteCanvasGeometry leaves
+// out, given whether each record's source ranges fit its geometry (CanvasItemSourceFits of its
+// item); it returns the vertices placed. Each range of items then writes the placed records of its
+// items (recordOfItem[i] is the draw record of item i). ReportDroppedCanvasDraws logs the count as
+// WriteCanvasGeometry does.
+struct CanvasGeometryPlacement
+{
+    int64_t firstVertex;
+    int64_t firstIndex;
+};
+bool CanvasItemSourceFits(const CanvasBatchItem& item);
+int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count,
+                            int32_t channelFlags, size_t vertexBytes, size_t indexBytes, bool haveBuffers,
+                            CanvasGeometryPlacement* placements, int32_t& dropped);
+void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
+                              const CanvasGeometryPlacement* placements, size_t first, size_t count,
+                              int32_t channelFlags, bool linear, void* vertices, void* indices);
+void ReportDroppedCanvasDraws(int32_t dropped);
 
 // Drops the records' geometry references.
 void ReleaseCanvasDrawRecords(CanvasDrawRecord* records, size_t count);

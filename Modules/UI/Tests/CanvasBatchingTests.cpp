@@ -3,10 +3,14 @@
 // give for each arrangement; no published reference exists for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Modules/UI/CanvasBatching.h"
@@ -344,4 +348,265 @@ TEST(CanvasColour, SRGBToLinearFollowsThePiecewiseCurve)
     EXPECT_FLOAT_EQ(CanvasSRGBToLinear(0.04f), 0.04f / 12.92f);
     EXPECT_EQ(CanvasSRGBToLinear(1.0f), 1.0f);
     EXPECT_FLOAT_EQ(CanvasSRGBToLinear(2.0f), std::pow(2.0f, 2.2f));
+}
+
+namespace
+{
+// The depth assignment and sort done the plain way: a map of cells ordered by x then y, each
+// cell's overlapping entries read twice (deepest, then whether all at that depth batch), and a
+// comparison sort of the keys. The engine's sort finds the same overlaps faster; on any canvas
+// both must give the same order.
+std::vector<int32_t> PlainSortOrder(const std::vector<CanvasBatchItem>& items, int32_t cellSize)
+{
+    const double c = double(std::max(cellSize, 1));
+    auto cell = [&](float v, bool up)
+    {
+        const double q = up ? std::ceil(double(v) / c) : std::floor(double(v) / c);
+        return int64_t(std::clamp(q, -1e9, 1e9));
+    };
+    auto overlaps = [](const CanvasBatchItem& t, const CanvasBatchItem& e)
+    {
+        return t.reverseKey.x > e.rectKey.x && t.reverseKey.y > e.rectKey.y && t.reverseKey.z > e.rectKey.z &&
+               t.reverseKey.w > e.rectKey.w;
+    };
+    struct Entry
+    {
+        size_t item;
+        int32_t depth;
+    };
+    struct Key
+    {
+        int32_t depth, material;
+        uint32_t texture;
+        int32_t index;
+    };
+    std::map<std::pair<int64_t, int64_t>, std::vector<Entry>> grid;
+    std::vector<Key> keys;
+    int32_t base = 0, largest = 0;
+    bool inBarrierRun = false;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const CanvasBatchItem& t = items[i];
+        const Vector4f& k = t.rectKey;
+        const bool finite = std::isfinite(k.x) && std::isfinite(k.y) && std::isfinite(k.z) && std::isfinite(k.w);
+        bool normal = t.flat && !t.nestedMarker && finite;
+        const int64_t x0 = cell(k.x, false), x1 = cell(-k.z, true), y0 = cell(k.y, false), y1 = cell(-k.w, true);
+        if (normal && double(std::max<int64_t>(x1 - x0, 0)) * double(std::max<int64_t>(y1 - y0, 0)) > 65536.0)
+            normal = false;
+        const uint32_t texture = uint32_t(t.mainTextureID);
+        if (!normal)
+        {
+            keys.push_back({++largest, t.materialID, texture, int32_t(i)});
+            inBarrierRun = true;
+            continue;
+        }
+        if (inBarrierRun)
+        {
+            grid.clear();
+            base = largest + 1;
+            inBarrierRun = false;
+        }
+        int32_t depth = 0;
+        for (int64_t x = x0; x < x1; ++x)
+            for (int64_t y = y0; y < y1; ++y)
+            {
+                const auto found = grid.find({x, y});
+                if (found == grid.end())
+                    continue;
+                int32_t m = -1;
+                for (const Entry& e : found->second)
+                    if (overlaps(t, items[e.item]))
+                        m = std::max(m, e.depth);
+                if (m < 0)
+                    continue;
+                bool joins = true;
+                for (const Entry& e : found->second)
+                    if (e.depth == m && overlaps(t, items[e.item]) && !CanBatchCanvasItems(items[e.item], t))
+                        joins = false;
+                depth = std::max(depth, joins ? m : m + 1);
+            }
+        for (int64_t x = x0; x < x1; ++x)
+            for (int64_t y = y0; y < y1; ++y)
+                grid[{x, y}].push_back({i, depth});
+        keys.push_back({base + depth, t.materialID, texture, int32_t(i)});
+        largest = std::max(largest, base + depth);
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& a, const Key& b)
+              {
+                  if (a.depth != b.depth)
+                      return a.depth < b.depth;
+                  if (a.material != b.material)
+                      return a.material < b.material;
+                  if (a.texture != b.texture)
+                      return a.texture < b.texture;
+                  return a.index < b.index;
+              });
+    std::vector<int32_t> order;
+    for (const Key& key : keys)
+        order.push_back(key.index);
+    return order;
+}
+
+// Item keys straight from corners, which may be inverted (min above max).
+void SetRawRect(CanvasBatchItem& item, float x0, float y0, float x1, float y1)
+{
+    item.rectKey = Vector4f(x0, y0, -x1, -y1);
+    item.reverseKey = Vector4f(x1, y1, -x0, -y0);
+}
+
+// A canvas of random items on a coarse lattice, so that edges meet, rectangles of zero width and
+// edges on cell borders are common. Now and then: markers, non-flat and non-finite items, clip
+// rects 1e-7 or 1e-5 apart, signed materials and texture IDs above 2^31, inverted rectangles and
+// coordinates too large for the grid's integers.
+std::vector<CanvasBatchItem> RandomCanvas(std::mt19937& rng, size_t count, float step)
+{
+    auto chance = [&](int percent) { return int(rng() % 100) < percent; };
+    const int32_t materials[] = {-3, 1, 2, 5};
+    const int32_t textures[] = {1, 2, 7, int32_t(0xFFFFFFF0u)};
+    const float huge = chance(10) ? 1e12f : 0.0f;
+    std::vector<CanvasBatchItem> items(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        CanvasBatchItem& item = items[i];
+        item.materialID = materials[rng() % 4];
+        item.mainTextureID = textures[rng() % 4];
+        item.mainTextureIsAlpha8 = chance(10);
+        item.itemIndex = int32_t(i);
+        item.subMesh.vertexCount = 4;
+        item.subMesh.indexCount = 6;
+        const float x = float(rng() % 40) * step, y = float(rng() % 40) * step;
+        // Now and then a rectangle over more cells than the grid takes at a cell of one step.
+        const float span = chance(1) ? 400.0f : float(rng() % 9);
+        const float w = span * step, h = float(rng() % 9) * step;
+        SetCanvasItemRect(item, x + (chance(5) ? huge : 0.0f), y, w, h);
+        if (chance(3))
+            SetRawRect(item, x + w, y, x, y + h);
+        if (chance(2))
+            item.rectKey.y = std::numeric_limits<float>::quiet_NaN();
+        item.nestedMarker = chance(3);
+        item.flat = !chance(4);
+        item.rectClipping = chance(20);
+        const float offsets[] = {0.0f, 1e-7f, 1e-5f};
+        item.clipRect = Vector4f(10.0f + offsets[rng() % 3], 0, 100, 100);
+        item.valid = true;
+    }
+    return items;
+}
+} // namespace
+
+TEST(CanvasBatchSort, SameOrderAsThePlainGridOnRandomCanvases)
+{
+    std::mt19937 rng(76);
+    const float steps[] = {1.0f, 5.0f, 10.0f, 20.0f};
+    for (int canvas = 0; canvas < 400; ++canvas)
+    {
+        // Cells of one or two lattice steps, and sizes that do not divide the lattice.
+        const float step = steps[rng() % 4];
+        const int32_t cellSizes[] = {int32_t(step), int32_t(2 * step), 37, 120};
+        const int32_t cellSize = cellSizes[rng() % 4];
+        const std::vector<CanvasBatchItem> items = RandomCanvas(rng, rng() % 300, step);
+        SCOPED_TRACE(::testing::Message() << "canvas " << canvas << ", cell " << cellSize << ", step " << step);
+        std::vector<int32_t> order(items.size());
+        SortCanvasBatchItemOrder(items.data(), items.size(), order.data(), cellSize);
+        ASSERT_EQ(order, PlainSortOrder(items, cellSize));
+    }
+}
+
+TEST(CanvasBatchSort, DeepStacksAndCrowdedCanvasesKeepThePlainOrder)
+{
+    struct CrowdCase
+    {
+        const char* name;
+        size_t count;
+        float step;
+        int32_t cellSize;
+    };
+    // A stack of one rectangle with alternating textures reaches depths past one byte; a crowd of
+    // small rectangles fills every cell.
+    const CrowdCase cases[] = {
+        {"600 items on one rectangle", 600, 0.0f, 120},
+        {"3000 items on a 40 x 40 lattice", 3000, 3.0f, 20},
+        {"3000 items over cells of size 1", 3000, 1.0f, 1},
+    };
+    std::mt19937 rng(7);
+    for (const CrowdCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<CanvasBatchItem> items = RandomCanvas(rng, c.count, c.step);
+        if (c.step == 0.0f)
+            for (size_t i = 0; i < items.size(); ++i)
+            {
+                items[i] = CanvasBatchItem();
+                items[i].materialID = 1;
+                items[i].mainTextureID = int32_t(i % 2);
+                SetCanvasItemRect(items[i], 0, 0, 50, 50);
+            }
+        std::vector<int32_t> order(items.size());
+        SortCanvasBatchItemOrder(items.data(), items.size(), order.data(), c.cellSize);
+        EXPECT_EQ(order, PlainSortOrder(items, c.cellSize));
+    }
+}
+
+// The plain layout (no extra channels) is written by its own loop; the channel-by-channel path of
+// any other layout must give the same position, colour and first coordinate for every vertex.
+TEST_F(CanvasBatchingTest, PlainLayoutLoopMatchesTheChannelByChannelWrite)
+{
+    struct TintCase
+    {
+        const char* name;
+        ColorRGBA tint;
+        bool linear;
+        bool dropColors;
+    };
+    const TintCase cases[] = {
+        {"white, gamma: colours copied", ColorRGBA(1, 1, 1, 1), false, false},
+        {"tinted, gamma", ColorRGBA(1, 0.5f, 0.25f, 0.5f), false, false},
+        {"white, linear", ColorRGBA(1, 1, 1, 1), true, false},
+        {"tinted, linear", ColorRGBA(0.5f, 1, 0.75f, 0.8f), true, false},
+        {"no colour channel, tinted", ColorRGBA(0.5f, 0.25f, 1, 0.5f), true, true},
+    };
+    for (const TintCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedGeometry* geometry = CreateCanvasQuadGeometry(3, 1.5f, -2.0f, 10, 7, 12.0f, 0.25f);
+        VertexData& data = geometry->m_VertexData;
+        uint8_t* colors = data.GetChannelPointer(kShaderChannelColor);
+        for (uint32_t v = 0; v < data.GetVertexCount(); ++v)
+        {
+            const uint8_t bytes[4] = {uint8_t(17 * v), uint8_t(200 - 9 * v), uint8_t(90 + v), uint8_t(255 - 20 * v)};
+            std::memcpy(colors + v * data.GetChannelStride(kShaderChannelColor), bytes, 4);
+        }
+        if (c.dropColors)
+        {
+            const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+            const uint32_t streams[kMaxVertexStreams] = {channels, 0, 0, 0};
+            VertexChannelFormat formats[kShaderChannelCount] = {};
+            formats[kShaderChannelVertex] = {kVertexFormatFloat32, 3};
+            formats[kShaderChannelTexCoord0] = {kVertexFormatFloat32, 2};
+            data.UpdateStreams(data.GetVertexCount(), channels, 0xFF, streams, formats);
+        }
+        CanvasDrawRecord record;
+        record.geometry = geometry;
+        record.vertexCount = 12;
+        record.indexCount = 18;
+        record.transform.SetIdentity();
+        record.transform.Get(0, 3) = 3.0f;
+        record.transform.Get(1, 0) = 0.5f;
+        record.color = c.tint;
+        record.emit = true;
+        const int32_t wide = kCanvasChannelTexCoord1;
+        const size_t plainStride = size_t(GetCanvasVertexStride(0)), wideStride = size_t(GetCanvasVertexStride(wide));
+        std::vector<uint8_t> plain(plainStride * 12), widened(wideStride * 12);
+        std::vector<uint16_t> plainIndices(18), wideIndices(18);
+        ASSERT_EQ(WriteCanvasGeometry(&record, 1, 0, c.linear, plain.data(), plain.size(), plainIndices.data(), 36), 12);
+        ASSERT_EQ(WriteCanvasGeometry(&record, 1, wide, c.linear, widened.data(), widened.size(), wideIndices.data(),
+                                      36),
+                  12);
+        for (size_t v = 0; v < 12; ++v)
+            EXPECT_EQ(std::memcmp(plain.data() + v * plainStride, widened.data() + v * wideStride, 24), 0)
+                << "vertex " << v;
+        EXPECT_EQ(plainIndices, wideIndices);
+        geometry->Release();
+    }
 }

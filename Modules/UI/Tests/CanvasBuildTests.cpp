@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "Modules/UI/CanvasBuild.h"
 #include "Modules/UI/CanvasQuadGeometry.h"
 #include "Modules/UI/CanvasRenderRecord.h"
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
+#include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
@@ -119,4 +121,114 @@ TEST(CanvasCellSize, LargestOfTheRectBucketAndTheBoundsBucket)
     const float inf = std::numeric_limits<float>::infinity();
     const float empty[3] = {inf, inf, inf}, emptyMax[3] = {-inf, -inf, -inf};
     EXPECT_EQ(GetCanvasCellSize(1, 0.1f, empty, emptyMax, true), 120);
+}
+
+namespace
+{
+// What a rebuild leaves: the buffers (filled with 0xCD first, so that bytes left alone count too),
+// the vertices written, the batches and the sub-batch ranges.
+struct RebuildResult
+{
+    std::vector<uint8_t> vertices;
+    std::vector<uint8_t> indices;
+    int32_t written = 0;
+    std::vector<CanvasBatch> batches;
+    std::vector<DrawBuffersRange> ranges;
+
+    bool operator==(const RebuildResult& o) const
+    {
+        auto same = [](const auto& a, const auto& b)
+        { return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0); };
+        return same(vertices, o.vertices) && same(indices, o.indices) && written == o.written &&
+               same(batches, o.batches) && same(ranges, o.ranges);
+    }
+};
+
+void TakeOutput(const CanvasBatchOutput& output, RebuildResult& result)
+{
+    result.batches.assign(output.batches.begin(), output.batches.end());
+    for (int32_t s = 0; s < output.subBatchesInUse; ++s)
+        result.ranges.push_back(output.subBatches[size_t(s)].range);
+}
+
+// The job chain on the given workers.
+RebuildResult ChainRebuild(const std::vector<CanvasRenderRecord>& records, int32_t vertices, int32_t indices,
+                           size_t vertexBytes, size_t indexBytes, int workers)
+{
+    RebuildResult result;
+    RunWithJobWorkers(workers,
+                      [&]
+                      {
+                          CanvasDrawData data;
+                          ScheduleCanvasBatchJobs(data, records.data(), records.size(), vertices, indices,
+                                                  CanvasBuildSettings(), 1.0f);
+                          result.vertices.assign(vertexBytes, 0xCD);
+                          result.indices.assign(indexBytes, 0xCD);
+                          result.written = WriteCanvasDrawDataGeometry(data, result.vertices.data(), vertexBytes,
+                                                                       result.indices.data(), indexBytes);
+                          TakeOutput(data.output, result);
+                      });
+    return result;
+}
+
+// The same steps one after the other on this thread: one gather, the sort into sorted copies,
+// generation over them and the write in draw order.
+RebuildResult StepByStepRebuild(const std::vector<CanvasRenderRecord>& records, size_t vertexBytes, size_t indexBytes)
+{
+    RebuildResult result;
+    std::vector<CanvasBatchItem> items(records.size() * size_t(kMaxCanvasRecordDraws)), sorted;
+    CanvasGatherTotals totals;
+    GatherCanvasBatchItems(records.data(), 0, records.size(), true, items.data(), totals);
+    const size_t n = size_t(totals.items);
+    const float lo[3] = {totals.bounds.m_Min.x, totals.bounds.m_Min.y, totals.bounds.m_Min.z};
+    const float hi[3] = {totals.bounds.m_Max.x, totals.bounds.m_Max.y, totals.bounds.m_Max.z};
+    sorted.resize(n);
+    SortCanvasBatchItems(items.data(), n, sorted.data(), GetCanvasCellSize(120, 0.1f, lo, hi, n > 0));
+    std::vector<CanvasDrawRecord> draws(n);
+    CanvasBatchOutput output;
+    GenerateCanvasBatches(output, sorted.data(), draws.data(), n, ColorRGBA(1, 1, 1, 1), false);
+    result.vertices.assign(vertexBytes, 0xCD);
+    result.indices.assign(indexBytes, 0xCD);
+    result.written = WriteCanvasGeometry(draws.data(), n, 0, false, result.vertices.data(), vertexBytes,
+                                         result.indices.data(), indexBytes);
+    TakeOutput(output, result);
+    ReleaseCanvasDrawRecords(draws.data(), n);
+    ReleaseCanvasBatchItems(items.data(), n);
+    return result;
+}
+} // namespace
+
+// The chain writes ranges of records in the items' order on the workers, from placements made in
+// draw order; the result must be the draw-order write's, byte for byte, also when records are left
+// out for reading past their geometry or for want of room in the buffers.
+TEST_F(CanvasBuildTest, ChainMatchesTheStepByStepRebuildOnRandomCanvases)
+{
+    std::mt19937 rng(85);
+    for (int canvas = 0; canvas < 24; ++canvas)
+    {
+        std::vector<CanvasRenderRecord> records;
+        const int32_t quads = 1 + int32_t(rng() % 3000);
+        const int32_t vertices = FillCanvasQuadRecords(records, quads);
+        const int32_t indices = vertices / 2 * 3;
+        for (CanvasRenderRecord& r : records)
+        {
+            const uint32_t roll = rng() % 100;
+            if (roll < 3)
+                r.subMeshes[0].vertexCount = 400; // past its geometry's 4 vertices
+            else if (roll < 5)
+                r.color.a = 0.0f;
+            else if (roll < 10)
+                r.mainTextureID = 20;
+        }
+        // Full buffers, or too small for all of them.
+        const bool tight = canvas % 3 == 2;
+        const size_t vertexBytes = size_t(vertices) * 24 / (tight ? 2 : 1);
+        const size_t indexBytes = size_t(indices) * 2;
+        SCOPED_TRACE(::testing::Message() << "canvas " << canvas << ", " << quads << " quads");
+        LogRecorder log; // both report their drops
+        const RebuildResult expected = StepByStepRebuild(records, vertexBytes, indexBytes);
+        EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 0) == expected);
+        EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 2) == expected);
+        ReleaseCanvasQuadRecords(records);
+    }
 }
