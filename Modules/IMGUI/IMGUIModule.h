@@ -47,13 +47,53 @@ private:
     {
         int32_t depth;
         int32_t instanceID;
+        // The behaviour's container record once its first GUI call of the dispatch found it.
+        GUIObjectState* container;
+    };
+    // The container record the next DoBehaviourGUI of that instance ID uses and hands back, so a
+    // behaviour's record is looked up once rather than once per GUI call. Records are erased only by
+    // the sweep before a repaint's dispatch, which counts its erasures: a record found since the last
+    // erasure is still the one the map holds.
+    struct ContainerHint
+    {
+        int32_t instanceID = 0;
+        GUIObjectState* state = nullptr;
     };
 
     GUIObjectState& GetContainerState(int32_t instanceID);
+    // Which of the managed begin and end methods the module's managed half has (a player without
+    // OnGUI scripts has neither): read once per dispatch, and by each GUI call outside one.
+    struct ManagedMethods
+    {
+        bool beginGUI = false;
+        bool endGUI = false;
+    };
+    static ManagedMethods FindManagedMethods();
+
+    // A registered behaviour as the dispatch's walk copied it from the list.
+    struct WalkEntry
+    {
+        int32_t instanceID;
+        MonoBehaviour* behaviour;
+    };
+
+    // One GUI call of the layout pass or the delivery (layout flag 1), skipped for a dead behaviour.
+    bool CallLayoutGUI(DepthNode& node, int32_t display);
 
     BehaviourListNode m_Behaviours;
     uint8_t m_MouseUsedLast = 0;
     std::vector<DepthNode> m_DepthList;
+    ContainerHint m_ContainerHint;
+    int32_t m_DispatchDepth = 0;
+    ManagedMethods m_Managed;
+    // The records of the last layout pass in its order (mostly the next one's too), and the erasure
+    // count they were found under.
+    std::vector<ContainerHint> m_LayoutContainers;
+    uint32_t m_LayoutContainersErasures = 0;
+    uint32_t m_ContainerErasures = 0;
+    // Spare storage for the dispatch's walk, kept between dispatches (a nested dispatch makes its own).
+    std::vector<WalkEntry> m_SpareBehaviours;
+    std::vector<int32_t> m_SpareLayout;
     InputEvent m_DisplayEvents[kGUIDisplayCount];
     SavedDisplay m_Saved[kGUIDisplayCount];
     std::unordered_map<int32_t, GUIObjectState> m_Containers;
