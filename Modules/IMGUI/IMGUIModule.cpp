@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingModuleCalls.h"
+#include "Runtime/Objects/BaseClasses/ObjectEventCallbackPool.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
@@ -42,6 +43,7 @@ IMGUIModule::IMGUIModule()
 
 IMGUIModule::~IMGUIModule()
 {
+    UnwatchAll();
     m_Behaviours.DetachAll();
 }
 
@@ -49,6 +51,48 @@ void IMGUIModule::AddGUIBehaviour(BehaviourListNode& node)
 {
     node.RemoveFromList();
     node.InsertBefore(&m_Behaviours);
+    Watch(*node.GetOwner());
+}
+
+void IMGUIModule::OnWatchedObjectEvent(void* module, Object* object, int32_t eventKind)
+{
+    // The destroy event comes while the object still has its instance ID.
+    if (eventKind != kObjectEventDestroy)
+        return;
+    IMGUIModule& self = *static_cast<IMGUIModule*>(module);
+    self.m_Watched.erase(object->GetInstanceID());
+    ++self.m_WatchedDeaths;
+}
+
+void IMGUIModule::Watch(Object& object)
+{
+    if (!m_AllWatched || Object::HasEventCallback(&object, &OnWatchedObjectEvent, this))
+        return;
+    const int32_t instanceID = object.GetInstanceID();
+    if (IsEventCallbackPoolCreated() && instanceID != 0)
+        Object::AddEventCallback(&object, &OnWatchedObjectEvent, this);
+    if (Object::HasEventCallback(&object, &OnWatchedObjectEvent, this))
+        m_Watched.insert(instanceID);
+    else
+        m_AllWatched = false;
+}
+
+void IMGUIModule::UnwatchAll()
+{
+    for (int32_t instanceID : m_Watched)
+    {
+        InstanceIDMap* map = GetInstanceIDMap();
+        if (Object* object = map != nullptr ? map->Find(instanceID) : nullptr)
+            Object::RemoveEventCallback(object, &OnWatchedObjectEvent, this);
+    }
+    m_Watched.clear();
+}
+
+MonoBehaviour* IMGUIModule::ResolveWalked(int32_t instanceID, MonoBehaviour* walked, uint32_t deathsAtWalk) const
+{
+    // Every behaviour of the walk entered the list watched: while none of them died its pointer is
+    // what the instance ID maps to.
+    return m_AllWatched && m_WatchedDeaths == deathsAtWalk ? walked : FindLiveBehaviour(instanceID);
 }
 
 int32_t IMGUIModule::GetGUIBehaviourCount() const
@@ -136,15 +180,16 @@ IMGUIModule::ManagedMethods IMGUIModule::FindManagedMethods()
     return {classes.guiUtilityBeginGUI != nullptr, classes.guiUtilityEndGUI != nullptr};
 }
 
-bool IMGUIModule::CallLayoutGUI(DepthNode& node, int32_t display)
+bool IMGUIModule::CallLayoutGUI(int32_t instanceID, MonoBehaviour* walked, GUIObjectState*& container, int32_t display,
+                                uint32_t deathsAtWalk)
 {
-    MonoBehaviour* behaviour = FindLiveBehaviour(node.instanceID);
+    MonoBehaviour* behaviour = ResolveWalked(instanceID, walked, deathsAtWalk);
     if (behaviour == nullptr)
         return false;
-    m_ContainerHint = {node.instanceID, node.container};
+    m_ContainerHint = {instanceID, container};
     const bool used = behaviour->DoGUI(1, nullptr, display);
-    if (m_ContainerHint.instanceID == node.instanceID)
-        node.container = m_ContainerHint.state;
+    if (m_ContainerHint.instanceID == instanceID)
+        container = m_ContainerHint.state;
     m_ContainerHint = ContainerHint();
     return used;
 }
@@ -238,11 +283,9 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
     if (type == kGUIEventKeyDown && (event.character == 9 || event.character == 25))
         tab = (event.modifiers & 1) != 0 ? -1 : 1;
 
-    // The walk runs over a copy: GUI code may add, remove or destroy behaviours. Until GUI code first
-    // runs, the copy's behaviours are the live ones the list holds; after that each is looked up again
-    // by its instance ID. The copy's storage is kept for the next dispatch.
-    std::vector<WalkEntry> behaviours;
-    std::vector<int32_t> layout;
+    // The walk runs over a copy: GUI code may add, remove or destroy behaviours. The copy's storage
+    // is kept for the next dispatch.
+    std::vector<WalkEntry> behaviours, layout;
     behaviours.swap(m_SpareBehaviours);
     layout.swap(m_SpareLayout);
     behaviours.clear();
@@ -255,23 +298,20 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
         const bool live = instanceID != 0 && owner->IsDerivedFrom(MonoBehaviour::GetClassTypeRecord());
         behaviours.push_back({instanceID, live ? static_cast<MonoBehaviour*>(owner) : nullptr});
     }
+    const uint32_t deathsAtWalk = m_WatchedDeaths;
     bool used = false;
-    bool guiRan = false;
     for (const WalkEntry& entry : behaviours)
     {
-        MonoBehaviour* behaviour = guiRan ? FindLiveBehaviour(entry.instanceID) : entry.behaviour;
+        MonoBehaviour* behaviour = ResolveWalked(entry.instanceID, entry.behaviour, deathsAtWalk);
         if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << display)) == 0)
             continue;
         if (behaviour->GetUseGUILayout() == 0)
         {
             if (!used)
-            {
-                guiRan = true;
                 used = behaviour->DoGUI(0, nullptr, display);
-            }
         }
         else
-            layout.push_back(entry.instanceID);
+            layout.push_back({entry.instanceID, behaviour});
     }
 
     m_DepthList.clear();
@@ -283,15 +323,18 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
         const bool known = m_LayoutContainersErasures == m_ContainerErasures;
         for (size_t i = 0; i < layout.size(); ++i)
         {
-            DepthNode node = {0, layout[i], nullptr};
-            if (known && i < m_LayoutContainers.size() && m_LayoutContainers[i].instanceID == node.instanceID)
-                node.container = m_LayoutContainers[i].state;
-            CallLayoutGUI(node, display);
-            // Stored field by field: a node copied whole right after its depth was written stalls.
+            const WalkEntry entry = layout[i];
+            GUIObjectState* container = nullptr;
+            if (known && i < m_LayoutContainers.size() && m_LayoutContainers[i].instanceID == entry.instanceID)
+                container = m_LayoutContainers[i].state;
+            CallLayoutGUI(entry.instanceID, entry.behaviour, container, display, deathsAtWalk);
+            // Stored field by field: a node assembled on the stack and copied whole right after the
+            // call wrote part of it stalls on every behaviour.
             DepthNode& stored = m_DepthList.emplace_back();
             stored.depth = state->depth;
-            stored.instanceID = node.instanceID;
-            stored.container = node.container;
+            stored.instanceID = entry.instanceID;
+            stored.behaviour = entry.behaviour;
+            stored.container = container;
         }
         m_LayoutContainers.clear();
         for (const DepthNode& node : m_DepthList)
@@ -314,7 +357,7 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
         state->mouseUsed = m_MouseUsedLast;
         if (!used)
             for (DepthNode& node : m_DepthList)
-                if ((used = CallLayoutGUI(node, display)))
+                if ((used = CallLayoutGUI(node.instanceID, node.behaviour, node.container, display, deathsAtWalk)))
                     break;
         if (type == kInputEventMouseDown && !used)
             state->keyboardControl = 0;
@@ -328,7 +371,8 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
         bool clipped = false;
         for (size_t i = m_DepthList.size(); i-- > 0;)
         {
-            CallLayoutGUI(m_DepthList[i], display);
+            DepthNode& node = m_DepthList[i];
+            CallLayoutGUI(node.instanceID, node.behaviour, node.container, display, deathsAtWalk);
             if (!clipped && (i == 0 || m_DepthList[i - 1].depth < 1))
             {
                 state->clipStack.BeginClip(state->GetEvent());

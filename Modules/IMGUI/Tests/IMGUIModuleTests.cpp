@@ -21,6 +21,7 @@
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
+#include "Runtime/Objects/BaseClasses/ObjectEventCallbackPool.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
@@ -498,6 +499,24 @@ TEST_F(IMGUIModuleTest, ABehaviourDestroyedByGUICodeIsSkippedFromThenOn)
         DestroyObjectImmediate(&destroyer->GetGameObject(), false);
         m_Behaviours.pop_back();
     }
+}
+
+TEST_F(IMGUIModuleTest, TheModuleTakesItsWatchesOffTheBehavioursWhenItEnds)
+{
+    const size_t before = GetEventCallbackPoolAllocatedBlockCount();
+    MonoBehaviour* behaviour = Add({.name = 0});
+    EXPECT_EQ(GetEventCallbackPoolAllocatedBlockCount(), before + 1);
+    // Entering the list again (disabled, then enabled) keeps the one watch.
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(Module().GetGUIBehaviourCount(), 1);
+    EXPECT_EQ(GetEventCallbackPoolAllocatedBlockCount(), before + 1);
+    DestroyIMGUIModule();
+    EXPECT_EQ(GetEventCallbackPoolAllocatedBlockCount(), before);
+    // Destroyed after the module's end, the behaviour reaches no freed module.
+    DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+    m_Behaviours.pop_back();
+    CreateIMGUIModule();
 }
 
 TEST(IMGUIModuleRegistration, FillsTheInputStepAndTheRepaintHookAndPublishesTheModule)
