@@ -119,7 +119,10 @@ int32_t IMGUIModule::GetTargetDisplayMask(ScriptingClassPtr klass)
 
 GUIObjectState& IMGUIModule::GetContainerState(int32_t instanceID)
 {
-    return m_Containers[instanceID];
+    auto [it, created] = m_Containers.try_emplace(instanceID);
+    if (created && m_Watched.count(instanceID) == 0)
+        m_RecordsAllWatched = false;
+    return it->second;
 }
 
 GUIObjectState* IMGUIModule::FindContainerState(int32_t instanceID)
@@ -226,8 +229,12 @@ void IMGUIModule::RepaintDisplay(int32_t display)
     if (InputManager* input = GetInputManager())
         input->SetInputResetRequest(false);
     // Once a frame the records of behaviours destroyed since are dropped.
-    if (display == 0)
+    // While every record belongs to a watched behaviour and none of them died since the last sweep,
+    // no record can be dropped and the records are not looked at.
+    const bool nothingDied = m_AllWatched && m_RecordsAllWatched && m_WatchedDeaths == m_DeathsAtSweep;
+    if (display == 0 && !nothingDied)
     {
+        m_RecordsAllWatched = true;
         for (auto it = m_Containers.begin(); it != m_Containers.end();)
             if (FindLiveBehaviour(it->first) == nullptr)
             {
@@ -235,7 +242,12 @@ void IMGUIModule::RepaintDisplay(int32_t display)
                 ++m_ContainerErasures;
             }
             else
+            {
+                if (m_Watched.count(it->first) == 0)
+                    m_RecordsAllWatched = false;
                 ++it;
+            }
+        m_DeathsAtSweep = m_WatchedDeaths;
     }
     InputEvent repaint = m_DisplayEvents[display];
     repaint.type = kGUIEventRepaint;

@@ -116,6 +116,10 @@ private:
     std::unordered_set<int32_t> m_Watched;
     uint32_t m_WatchedDeaths = 0;
     bool m_AllWatched = true;
+    // Whether every container record belongs to a watched behaviour, and the death count at the
+    // last sweep of the records.
+    bool m_RecordsAllWatched = true;
+    uint32_t m_DeathsAtSweep = 0;
     InputEvent m_DisplayEvents[kGUIDisplayCount];
     SavedDisplay m_Saved[kGUIDisplayCount];
     std::unordered_map<int32_t, GUIObjectState> m_Containers;

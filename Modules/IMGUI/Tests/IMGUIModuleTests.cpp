@@ -519,6 +519,33 @@ TEST_F(IMGUIModuleTest, TheModuleTakesItsWatchesOffTheBehavioursWhenItEnds)
     CreateIMGUIModule();
 }
 
+TEST_F(IMGUIModuleTest, TheRecordOfABehaviourOutsideTheListAlsoGoesWithTheRepaintAfterItsDestruction)
+{
+    // Made while the module is stopped, the behaviour never enters the list, but its own GUI call
+    // still makes it a record.
+    DestroyIMGUIModule();
+    MonoBehaviour* outside;
+    {
+        GUILogCapture quiet;
+        outside = Add({.name = 0});
+    }
+    m_Behaviours.pop_back();
+    CreateIMGUIModule();
+    MonoBehaviour* listed = Add({.name = 1});
+    EXPECT_EQ(Module().GetGUIBehaviourCount(), 1);
+    const int32_t outsideID = outside->GetInstanceID();
+    outside->DoGUI(1, nullptr, 0);
+    ASSERT_NE(Module().FindContainerState(outsideID), nullptr);
+    InputEvent press = Event(0);
+    Module().Dispatch(press, false);
+    Module().RepaintDisplay(0);
+    EXPECT_NE(Module().FindContainerState(outsideID), nullptr);
+    DestroyObjectImmediate(&outside->GetGameObject(), false);
+    Module().RepaintDisplay(0);
+    EXPECT_EQ(Module().FindContainerState(outsideID), nullptr);
+    EXPECT_NE(Module().FindContainerState(listed->GetInstanceID()), nullptr);
+}
+
 TEST(IMGUIModuleRegistration, FillsTheInputStepAndTheRepaintHookAndPublishesTheModule)
 {
     const EngineModule modules[] = {{"IMGUI", &RegisterIMGUIModule}};
