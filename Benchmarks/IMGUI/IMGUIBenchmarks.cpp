@@ -33,9 +33,12 @@ void DrawLabel(int32_t index)
     DoGUILabel(GetCurrentGUIState(), Rectf(0, float(index) * 10, 100, 10), s_Content, s_Style);
 }
 
+// Compiled script code reads its field at the offset the class fixes; the test world's lookup by
+// name would add a string search to every GUI call that the dispatcher has no part in.
+size_t s_IndexOffset = 0;
 void LabelOnGUI(KestromObject* self)
 {
-    DrawLabel(ManagedFieldOf<int32_t>(self, "index"));
+    DrawLabel(*reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(self) + s_IndexOffset));
 }
 
 TextRendering::Font* s_Font = nullptr;
@@ -77,7 +80,10 @@ struct World : ScriptLifecycleWorld
         for (int i = 0; i < kBehaviours; ++i)
         {
             MonoBehaviour* behaviour = NewBehaviour(label);
-            ManagedFieldOf<int32_t>(static_cast<KestromObject*>(behaviour->GetInstance()), "index") = i;
+            KestromObject* instance = static_cast<KestromObject*>(behaviour->GetInstance());
+            int32_t& index = ManagedFieldOf<int32_t>(instance, "index");
+            index = i;
+            s_IndexOffset = size_t(reinterpret_cast<char*>(&index) - reinterpret_cast<char*>(instance));
         }
         s_Content.tooltip = u"tip";
         s_Content.text = u"Label text";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Modules/IMGUI/GUIState.h"
 #include "Runtime/Core/Utilities/RectInt.h"
@@ -15,6 +16,18 @@
 namespace
 {
 const Rectf kRootRect(-10000.0f, -10000.0f, 40000.0f, 40000.0f);
+
+GUIClipEntry MakeRootEntry()
+{
+    GUIClipEntry root;
+    root.physicalRect = kRootRect;
+    root.screenRect = kRootRect;
+    root.scrollOffset = Vector2f(10000.0f, 10000.0f);
+    return root;
+}
+// Copied whole into each pass: an entry built field by field on the stack was read back across its
+// partial writes when copied into the stack's storage, a stall on every pass.
+const GUIClipEntry kRootEntry = MakeRootEntry();
 
 Rectf s_CurrentClipRect;
 
@@ -48,6 +61,11 @@ Vector2f ProjectPoint(const Matrix4x4f& m, const Vector2f& p)
     return Vector2f(x / w, y / w);
 }
 
+bool SameBits(const Vector2f& a, const Vector2f& b)
+{
+    return std::memcmp(&a, &b, sizeof(Vector2f)) == 0;
+}
+
 float ColumnLength(const Matrix4x4f& m, int column)
 {
     const float x = m.Get(0, column), y = m.Get(1, column), z = m.Get(2, column);
@@ -66,14 +84,10 @@ void GUIClipStack::BeginClip(InputEvent& event)
 {
     m_AbsoluteMouse = event.mousePosition;
     m_PreviousAbsoluteMouse = event.mousePosition - event.delta;
-    m_GUIMatrix.SetIdentity();
-    m_InverseGUIMatrix.SetIdentity();
+    m_GUIMatrix = Matrix4x4f::identity;
+    m_InverseGUIMatrix = Matrix4x4f::identity;
     m_Entries.clear();
-    GUIClipEntry root;
-    root.physicalRect = kRootRect;
-    root.screenRect = kRootRect;
-    root.scrollOffset = Vector2f(10000.0f, 10000.0f);
-    m_Entries.push_back(root);
+    m_Entries.push_back(kRootEntry);
     m_RootRect = kRootRect;
     ApplyTop(event);
 }
@@ -96,13 +110,31 @@ Vector2f GUIClipStack::Unclip(const Vector2f& absolute) const
 
 void GUIClipStack::ApplyTop(InputEvent& event)
 {
-    GUIClipEntry& top = m_Entries.back();
-    top.scale = (ColumnLength(m_GUIMatrix, 0) + ColumnLength(m_GUIMatrix, 1)) * 0.5f;
-
-    event.mousePosition = Unclip(m_AbsoluteMouse);
-    m_MouseInTopClip = top.physicalRect.Contains(ProjectPoint(m_InverseGUIMatrix, m_AbsoluteMouse)) ? -1 : 0;
+    if (!m_Derived.valid || !SameBits(m_Derived.absoluteMouse, m_AbsoluteMouse) ||
+        !SameBits(m_Derived.previousAbsoluteMouse, m_PreviousAbsoluteMouse))
+        DeriveTop();
+    m_Entries.back().scale = m_Derived.scale;
+    event.mousePosition = m_Derived.mousePosition;
+    m_MouseInTopClip = m_Derived.mouseInTopClip;
     if (event.type != kGUIEventScrollWheel)
-        event.delta = event.mousePosition - Unclip(m_PreviousAbsoluteMouse);
+        event.delta = m_Derived.delta;
+    m_VisibleRect = m_Derived.visibleRect;
+    if (event.type == kGUIEventRepaint && IsGfxDevicePresent())
+        SetUpDevice(event.displayIndex);
+}
+
+void GUIClipStack::DeriveTop()
+{
+    GUIClipEntry& top = m_Entries.back();
+    DerivedRoot& d = m_Derived;
+    d.absoluteMouse = m_AbsoluteMouse;
+    d.previousAbsoluteMouse = m_PreviousAbsoluteMouse;
+    d.scale = (ColumnLength(m_GUIMatrix, 0) + ColumnLength(m_GUIMatrix, 1)) * 0.5f;
+
+    // Unclip reads the top entry only, whose scale is not part of it.
+    d.mousePosition = Unclip(m_AbsoluteMouse);
+    d.mouseInTopClip = top.physicalRect.Contains(ProjectPoint(m_InverseGUIMatrix, m_AbsoluteMouse)) ? -1 : 0;
+    d.delta = d.mousePosition - Unclip(m_PreviousAbsoluteMouse);
 
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     const Vector2f corners[4] = {m_RootRect.GetMin(), Vector2f(m_RootRect.GetXMax(), m_RootRect.y),
@@ -117,15 +149,19 @@ void GUIClipStack::ApplyTop(InputEvent& event)
     }
     const float ox = top.physicalRect.x + top.scrollOffset.x;
     const float oy = top.physicalRect.y + top.scrollOffset.y;
-    m_VisibleRect.x = std::max(-top.scrollOffset.x, minX - ox);
-    m_VisibleRect.y = std::max(-top.scrollOffset.y, minY - oy);
-    m_VisibleRect.width = std::min(maxX - ox, top.physicalRect.width - top.scrollOffset.x) - m_VisibleRect.x;
-    m_VisibleRect.height = std::min(maxY - oy, top.physicalRect.height - top.scrollOffset.y) - m_VisibleRect.y;
+    Rectf& visible = d.visibleRect;
+    visible.x = std::max(-top.scrollOffset.x, minX - ox);
+    visible.y = std::max(-top.scrollOffset.y, minY - oy);
+    visible.width = std::min(maxX - ox, top.physicalRect.width - top.scrollOffset.x) - visible.x;
+    visible.height = std::min(maxY - oy, top.physicalRect.height - top.scrollOffset.y) - visible.y;
+    d.valid = true;
+}
 
-    if (event.type != kGUIEventRepaint || !IsGfxDevicePresent())
-        return;
+void GUIClipStack::SetUpDevice(int32_t display)
+{
+    const GUIClipEntry& top = m_Entries.back();
     float width = 0.0f, height = 0.0f;
-    s_TargetSize(event.displayIndex, width, height);
+    s_TargetSize(display, width, height);
     // A zero-sized target would divide by zero; nothing can be drawn onto it anyway.
     if (width <= 0.0f || height <= 0.0f)
         return;

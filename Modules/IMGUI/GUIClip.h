@@ -43,7 +43,23 @@ public:
     const Matrix4x4f& GetGUIMatrix() const { return m_GUIMatrix; }
 
 private:
+    // What a pass derives from the root entry and the two absolute mouse positions, before it sets
+    // up the device.
+    struct DerivedRoot
+    {
+        Vector2f absoluteMouse;
+        Vector2f previousAbsoluteMouse;
+        Vector2f mousePosition;
+        Vector2f delta;
+        Rectf visibleRect;
+        float scale = 1.0f;
+        int32_t mouseInTopClip = 0;
+        bool valid = false;
+    };
+
     void ApplyTop(InputEvent& event);
+    void DeriveTop();
+    void SetUpDevice(int32_t display);
 
     std::vector<GUIClipEntry> m_Entries;
     Matrix4x4f m_GUIMatrix;
@@ -53,6 +69,10 @@ private:
     Rectf m_VisibleRect;
     Rectf m_RootRect;
     int32_t m_MouseInTopClip = 0;
+    // Every pass starts from the same root under the identity matrix, and the passes of one dispatch
+    // (two or more per behaviour) see the same mouse: the last derivation is reused while the mouse
+    // positions are bit for bit the same.
+    DerivedRoot m_Derived;
 };
 
 // The rectangle GUI coordinates are clipped to, as the GUI shaders' matrix maps it onto the opaque

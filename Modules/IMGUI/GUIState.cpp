@@ -44,7 +44,9 @@ void GUIDisplayState::BeginContainer(GUIObjectState& container)
 
 void GUIDisplayState::EndContainer()
 {
-    text.clear();
+    // Mostly empty already; the engine string's clear is a call even then.
+    if (!text.empty())
+        text.clear();
     text16.clear();
     mouseTooltip.clear();
     currentContainer = nullptr;

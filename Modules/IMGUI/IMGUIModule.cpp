@@ -2,7 +2,6 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingModuleCalls.h"
+#include "Runtime/Objects/BaseClasses/ObjectEventCallbackPool.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
@@ -20,6 +20,8 @@
 namespace
 {
 IMGUIModule* s_Module = nullptr;
+// OnGUI takes no arguments: one empty list serves every call.
+ScriptingArguments s_NoArguments;
 
 // The live behaviour of the instance ID, or null once it is gone.
 MonoBehaviour* FindLiveBehaviour(int32_t instanceID)
@@ -29,12 +31,6 @@ MonoBehaviour* FindLiveBehaviour(int32_t instanceID)
     if (object == nullptr || !object->IsDerivedFrom(MonoBehaviour::GetClassTypeRecord()))
         return nullptr;
     return static_cast<MonoBehaviour*>(object);
-}
-
-bool CallGUI(int32_t instanceID, int32_t useLayout, int32_t display)
-{
-    MonoBehaviour* behaviour = FindLiveBehaviour(instanceID);
-    return behaviour != nullptr && behaviour->DoGUI(useLayout, nullptr, display);
 }
 } // namespace
 
@@ -47,6 +43,7 @@ IMGUIModule::IMGUIModule()
 
 IMGUIModule::~IMGUIModule()
 {
+    UnwatchAll();
     m_Behaviours.DetachAll();
 }
 
@@ -54,6 +51,48 @@ void IMGUIModule::AddGUIBehaviour(BehaviourListNode& node)
 {
     node.RemoveFromList();
     node.InsertBefore(&m_Behaviours);
+    Watch(*node.GetOwner());
+}
+
+void IMGUIModule::OnWatchedObjectEvent(void* module, Object* object, int32_t eventKind)
+{
+    // The destroy event comes while the object still has its instance ID.
+    if (eventKind != kObjectEventDestroy)
+        return;
+    IMGUIModule& self = *static_cast<IMGUIModule*>(module);
+    self.m_Watched.erase(object->GetInstanceID());
+    ++self.m_WatchedDeaths;
+}
+
+void IMGUIModule::Watch(Object& object)
+{
+    if (!m_AllWatched || Object::HasEventCallback(&object, &OnWatchedObjectEvent, this))
+        return;
+    const int32_t instanceID = object.GetInstanceID();
+    if (IsEventCallbackPoolCreated() && instanceID != 0)
+        Object::AddEventCallback(&object, &OnWatchedObjectEvent, this);
+    if (Object::HasEventCallback(&object, &OnWatchedObjectEvent, this))
+        m_Watched.insert(instanceID);
+    else
+        m_AllWatched = false;
+}
+
+void IMGUIModule::UnwatchAll()
+{
+    for (int32_t instanceID : m_Watched)
+    {
+        InstanceIDMap* map = GetInstanceIDMap();
+        if (Object* object = map != nullptr ? map->Find(instanceID) : nullptr)
+            Object::RemoveEventCallback(object, &OnWatchedObjectEvent, this);
+    }
+    m_Watched.clear();
+}
+
+MonoBehaviour* IMGUIModule::ResolveWalked(int32_t instanceID, MonoBehaviour* walked, uint32_t deathsAtWalk) const
+{
+    // Every behaviour of the walk entered the list watched: while none of them died its pointer is
+    // what the instance ID maps to.
+    return m_AllWatched && m_WatchedDeaths == deathsAtWalk ? walked : FindLiveBehaviour(instanceID);
 }
 
 int32_t IMGUIModule::GetGUIBehaviourCount() const
@@ -80,7 +119,10 @@ int32_t IMGUIModule::GetTargetDisplayMask(ScriptingClassPtr klass)
 
 GUIObjectState& IMGUIModule::GetContainerState(int32_t instanceID)
 {
-    return m_Containers[instanceID];
+    auto [it, created] = m_Containers.try_emplace(instanceID);
+    if (created && m_Watched.count(instanceID) == 0)
+        m_RecordsAllWatched = false;
+    return it->second;
 }
 
 GUIObjectState* IMGUIModule::FindContainerState(int32_t instanceID)
@@ -96,18 +138,24 @@ bool IMGUIModule::DoBehaviourGUI(int32_t display, MonoBehaviour& behaviour, int3
     ScriptingObjectPtr instance = behaviour.GetInstance();
     if (state == nullptr || instance == nullptr)
         return false;
-    GUIObjectState& container = GetContainerState(instanceID);
+    ContainerHint& hint = m_ContainerHint;
+    const bool hinted = hint.instanceID != 0 && hint.instanceID == instanceID;
+    GUIObjectState* container = hinted ? hint.state : nullptr;
+    if (container == nullptr)
+        container = &GetContainerState(instanceID);
+    if (hinted)
+        hint.state = container;
     state->clipStack.BeginClip(state->GetEvent());
-    state->BeginContainer(container);
+    state->BeginContainer(*container);
 
+    // A missing method is not prepared as a call at all.
+    const ManagedMethods methods = m_DispatchDepth > 0 ? m_Managed : FindManagedMethods();
     ScriptingExceptionPtr exception = nullptr;
-    GUIUtilityBeginGUI(0, instanceID, useLayout, &exception);
+    if (methods.beginGUI)
+        GUIUtilityBeginGUI(0, instanceID, useLayout, &exception);
+    // The exception is handled below.
     if (exception == nullptr)
-    {
-        ScriptingInvocation invocation(instance, onGUI);
-        invocation.logException = false;
-        invocation.Invoke(&exception);
-    }
+        InvokeScriptingMethod(onGUI, instance, s_NoArguments, &exception);
     if (exception != nullptr)
     {
         const bool handled = GUIUtilityEndGUIFromException(exception);
@@ -121,11 +169,32 @@ bool IMGUIModule::DoBehaviourGUI(int32_t display, MonoBehaviour& behaviour, int3
     }
     else
     {
-        GUIUtilityEndGUI(useLayout);
+        if (methods.endGUI)
+            GUIUtilityEndGUI(useLayout);
         state->EndContainer();
         state->clipStack.EndClip(state->GetEvent());
     }
     return state->GetEvent().type == kGUIEventUsed;
+}
+
+IMGUIModule::ManagedMethods IMGUIModule::FindManagedMethods()
+{
+    const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
+    return {classes.guiUtilityBeginGUI != nullptr, classes.guiUtilityEndGUI != nullptr};
+}
+
+bool IMGUIModule::CallLayoutGUI(int32_t instanceID, MonoBehaviour* walked, GUIObjectState*& container, int32_t display,
+                                uint32_t deathsAtWalk)
+{
+    MonoBehaviour* behaviour = ResolveWalked(instanceID, walked, deathsAtWalk);
+    if (behaviour == nullptr)
+        return false;
+    m_ContainerHint = {instanceID, container};
+    const bool used = behaviour->DoGUI(1, nullptr, display);
+    if (m_ContainerHint.instanceID == instanceID)
+        container = m_ContainerHint.state;
+    m_ContainerHint = ContainerHint();
+    return used;
 }
 
 void IMGUIModule::ProcessInputEvents(GUIEventManager& queue)
@@ -160,9 +229,26 @@ void IMGUIModule::RepaintDisplay(int32_t display)
     if (InputManager* input = GetInputManager())
         input->SetInputResetRequest(false);
     // Once a frame the records of behaviours destroyed since are dropped.
-    if (display == 0)
+    // While every record belongs to a watched behaviour and none of them died since the last sweep,
+    // no record can be dropped and the records are not looked at.
+    const bool nothingDied = m_AllWatched && m_RecordsAllWatched && m_WatchedDeaths == m_DeathsAtSweep;
+    if (display == 0 && !nothingDied)
+    {
+        m_RecordsAllWatched = true;
         for (auto it = m_Containers.begin(); it != m_Containers.end();)
-            it = FindLiveBehaviour(it->first) == nullptr ? m_Containers.erase(it) : std::next(it);
+            if (FindLiveBehaviour(it->first) == nullptr)
+            {
+                it = m_Containers.erase(it);
+                ++m_ContainerErasures;
+            }
+            else
+            {
+                if (m_Watched.count(it->first) == 0)
+                    m_RecordsAllWatched = false;
+                ++it;
+            }
+        m_DeathsAtSweep = m_WatchedDeaths;
+    }
     InputEvent repaint = m_DisplayEvents[display];
     repaint.type = kGUIEventRepaint;
     repaint.displayIndex = display;
@@ -201,20 +287,34 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
         PopCurrentGUIDisplay();
         return;
     }
+    const ManagedMethods outerMethods = m_Managed;
+    m_Managed = FindManagedMethods();
+    ++m_DispatchDepth;
     const int32_t type = event.type;
     int32_t tab = 0;
     if (type == kGUIEventKeyDown && (event.character == 9 || event.character == 25))
         tab = (event.modifiers & 1) != 0 ? -1 : 1;
 
-    // The walk runs over a copy: GUI code may add, remove or destroy behaviours.
-    std::vector<int32_t> behaviours;
+    // The walk runs over a copy: GUI code may add, remove or destroy behaviours. The copy's storage
+    // is kept for the next dispatch.
+    std::vector<WalkEntry> behaviours, layout;
+    behaviours.swap(m_SpareBehaviours);
+    layout.swap(m_SpareLayout);
+    behaviours.clear();
+    layout.clear();
     for (BehaviourListNode* node = m_Behaviours.GetNext(); node != &m_Behaviours; node = node->GetNext())
-        behaviours.push_back(node->GetOwner()->GetInstanceID());
-    std::vector<int32_t> layout;
-    bool used = false;
-    for (int32_t instanceID : behaviours)
     {
-        MonoBehaviour* behaviour = FindLiveBehaviour(instanceID);
+        Behaviour* owner = node->GetOwner();
+        const int32_t instanceID = owner->GetInstanceID();
+        // A destroyed object leaves the ID map (and loses its ID) before it leaves its lists.
+        const bool live = instanceID != 0 && owner->IsDerivedFrom(MonoBehaviour::GetClassTypeRecord());
+        behaviours.push_back({instanceID, live ? static_cast<MonoBehaviour*>(owner) : nullptr});
+    }
+    const uint32_t deathsAtWalk = m_WatchedDeaths;
+    bool used = false;
+    for (const WalkEntry& entry : behaviours)
+    {
+        MonoBehaviour* behaviour = ResolveWalked(entry.instanceID, entry.behaviour, deathsAtWalk);
         if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << display)) == 0)
             continue;
         if (behaviour->GetUseGUILayout() == 0)
@@ -223,7 +323,7 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
                 used = behaviour->DoGUI(0, nullptr, display);
         }
         else
-            layout.push_back(instanceID);
+            layout.push_back({entry.instanceID, behaviour});
     }
 
     m_DepthList.clear();
@@ -232,24 +332,44 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
         InputEvent& current = state->GetEvent();
         const int32_t savedType = current.type;
         current.type = kGUIEventLayout;
-        for (int32_t instanceID : layout)
+        const bool known = m_LayoutContainersErasures == m_ContainerErasures;
+        for (size_t i = 0; i < layout.size(); ++i)
         {
-            CallGUI(instanceID, 1, display);
-            m_DepthList.push_back({state->depth, instanceID});
+            const WalkEntry entry = layout[i];
+            GUIObjectState* container = nullptr;
+            if (known && i < m_LayoutContainers.size() && m_LayoutContainers[i].instanceID == entry.instanceID)
+                container = m_LayoutContainers[i].state;
+            CallLayoutGUI(entry.instanceID, entry.behaviour, container, display, deathsAtWalk);
+            // Stored field by field: a node assembled on the stack and copied whole right after the
+            // call wrote part of it stalls on every behaviour.
+            DepthNode& stored = m_DepthList.emplace_back();
+            stored.depth = state->depth;
+            stored.instanceID = entry.instanceID;
+            stored.behaviour = entry.behaviour;
+            stored.container = container;
         }
+        m_LayoutContainers.clear();
+        for (const DepthNode& node : m_DepthList)
+            m_LayoutContainers.push_back({node.instanceID, node.container});
+        m_LayoutContainersErasures = m_ContainerErasures;
         state->clipStack.BeginClip(state->GetEvent());
         state->clipStack.EndClip(state->GetEvent());
-        std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
-                         [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; });
+        auto ascending = [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; };
+        // Mostly every behaviour keeps the same depth: an ordered list is left as it is, which is
+        // what the stable sort would leave, without its buffer.
+        if (!std::is_sorted(m_DepthList.begin(), m_DepthList.end(), ascending))
+            std::stable_sort(m_DepthList.begin(), m_DepthList.end(), ascending);
         state->GetEvent().type = savedType;
     }
+    m_SpareBehaviours.swap(behaviours);
+    m_SpareLayout.swap(layout);
 
     if (!repaint)
     {
         state->mouseUsed = m_MouseUsedLast;
         if (!used)
-            for (const DepthNode& node : m_DepthList)
-                if ((used = CallGUI(node.instanceID, 1, display)))
+            for (DepthNode& node : m_DepthList)
+                if ((used = CallLayoutGUI(node.instanceID, node.behaviour, node.container, display, deathsAtWalk)))
                     break;
         if (type == kInputEventMouseDown && !used)
             state->keyboardControl = 0;
@@ -263,7 +383,8 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
         bool clipped = false;
         for (size_t i = m_DepthList.size(); i-- > 0;)
         {
-            CallGUI(m_DepthList[i].instanceID, 1, display);
+            DepthNode& node = m_DepthList[i];
+            CallLayoutGUI(node.instanceID, node.behaviour, node.container, display, deathsAtWalk);
             if (!clipped && (i == 0 || m_DepthList[i - 1].depth < 1))
             {
                 state->clipStack.BeginClip(state->GetEvent());
@@ -277,7 +398,7 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
     {
         std::vector<const GUIObjectState*> states;
         for (const DepthNode& node : m_DepthList)
-            states.push_back(&GetContainerState(node.instanceID));
+            states.push_back(node.container != nullptr ? node.container : &GetContainerState(node.instanceID));
         state->keyboardControl = FindNextKeyboardControl(states, tab);
     }
 
@@ -286,6 +407,8 @@ void IMGUIModule::Dispatch(InputEvent& event, bool repaint)
     if (m_MouseUsedLast)
         SendMouseEventsSetMouseMoved();
     event.type = used ? kGUIEventUsed : state->GetEvent().type;
+    --m_DispatchDepth;
+    m_Managed = outerMethods;
     PopCurrentGUIDisplay();
 }
 

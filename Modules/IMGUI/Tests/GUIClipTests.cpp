@@ -73,6 +73,41 @@ TEST(GUIClipStack, ScrollEventsKeepTheirDeltaOthersGetItInClipCoordinates)
     }
 }
 
+TEST(GUIClipStack, EveryPassOnOneStackFollowsItsOwnEvent)
+{
+    // On the root the mouse is the absolute one, the delta the event's own (recomputed from the
+    // previous position, or kept for a scroll), and the mouse is inside up to 30000 in each axis.
+    const struct
+    {
+        const char* name;
+        int32_t type;
+        Vector2f mouse;
+        Vector2f delta;
+        bool inside;
+    } passes[] = {
+        {"a press", 0, Vector2f(10, 10), Vector2f(1, 1), true},
+        {"the same press again", 0, Vector2f(10, 10), Vector2f(1, 1), true},
+        {"the same mouse, moved from elsewhere", 0, Vector2f(10, 10), Vector2f(2, -2), true},
+        {"a scroll outside", 6, Vector2f(50000, 0), Vector2f(0, 3), false},
+        {"a press where the scroll was", 0, Vector2f(50000, 0), Vector2f(0, 3), false},
+        {"back inside", 1, Vector2f(-4, 7.5f), Vector2f(0, 3), true},
+    };
+    GUIClipStack stack;
+    for (const auto& p : passes)
+    {
+        SCOPED_TRACE(p.name);
+        InputEvent event = MakeEvent(p.type, p.mouse, p.delta);
+        stack.BeginClip(event);
+        EXPECT_EQ(event.mousePosition, p.mouse);
+        EXPECT_EQ(event.delta, p.delta);
+        EXPECT_EQ(stack.IsMouseInTopClip(), p.inside);
+        EXPECT_EQ(stack.GetVisibleRect().width, 40000.0f);
+        stack.EndClip(event);
+        EXPECT_EQ(event.mousePosition, p.mouse);
+        EXPECT_EQ(event.delta, p.delta);
+    }
+}
+
 TEST(GUIClipStack, ClipTextureMatrixMapsTheRectOntoTheOpaqueInterior)
 {
     const Rectf rect(10, 20, 80, 40);

@@ -21,6 +21,7 @@
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
+#include "Runtime/Objects/BaseClasses/ObjectEventCallbackPool.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
@@ -40,6 +41,8 @@ using namespace ScriptLifecycle;
 std::vector<std::string> s_Calls;
 bool s_HandleExceptions = false;
 GUIEventManager* s_Queue = nullptr;
+// The behaviour a GUI call with a matching "destroysOn" event type destroys.
+MonoBehaviour* s_Victim = nullptr;
 
 void MakeMasterEventCurrent(int32_t display)
 {
@@ -66,12 +69,19 @@ int32_t GetGUITargetAttrValue(KestromObject* type, KestromObject*)
 }
 
 // What each behaviour does is in its managed fields: its name, the event type it uses, its GUI
-// depth, whether it throws, a keyboard control it takes and whether it empties the queue.
+// depth, whether it throws, a keyboard control it takes, whether it empties the queue and the
+// event type on which it destroys the victim.
 void GuiBody(KestromObject* self)
 {
     GUIDisplayState& state = GetCurrentGUIState();
     InputEvent& event = state.GetEvent();
     const int32_t name = ManagedFieldOf<int32_t>(self, "name");
+    if (s_Victim != nullptr && event.type == ManagedFieldOf<int32_t>(self, "destroysOn"))
+    {
+        MonoBehaviour* victim = s_Victim;
+        s_Victim = nullptr;
+        DestroyObjectImmediate(&victim->GetGameObject(), false);
+    }
     if (event.type == 8)
     {
         state.depth = ManagedFieldOf<int32_t>(self, "depth");
@@ -126,7 +136,7 @@ void DefineGUIClasses()
     auto behaviour = [&](const char* name)
     {
         KestromClass* klass = KestromDefineClass(game, "Game", name, Classes().monoBehaviour);
-        for (const char* field : {"name", "uses", "depth", "throws", "focus", "drains"})
+        for (const char* field : {"name", "uses", "depth", "throws", "focus", "drains", "destroysOn"})
             KestromAddField(klass, field, T(corlib.int32Class));
         KestromAddMethod(klass, "OnGUI", T(corlib.voidClass), {}, 0, KestromInstanceThunk<&GuiBody>);
         return klass;
@@ -150,6 +160,7 @@ struct Config
     int32_t throws = 0;
     int32_t focus = 0;
     int32_t drains = 0;
+    int32_t destroysOn = -1;
 };
 
 class IMGUIModuleTest : public ::testing::Test, protected ScriptLifecycleWorld
@@ -180,6 +191,7 @@ protected:
             DestroyObjectImmediate(&behaviour->GetGameObject(), false);
         DestroyIMGUIModule();
         s_Queue = nullptr;
+        s_Victim = nullptr;
         FreeIMGUIScriptingClasses();
         SetScriptingManagerSeam(nullptr);
         GUILogCapture quiet;
@@ -195,6 +207,7 @@ protected:
         ManagedFieldOf<int32_t>(instance, "throws") = config.throws;
         ManagedFieldOf<int32_t>(instance, "focus") = config.focus;
         ManagedFieldOf<int32_t>(instance, "drains") = config.drains;
+        ManagedFieldOf<int32_t>(instance, "destroysOn") = config.destroysOn;
         m_Behaviours.push_back(behaviour);
         return behaviour;
     }
@@ -452,6 +465,85 @@ TEST_F(IMGUIModuleTest, TheRecordsOfDestroyedBehavioursGoWithTheNextRepaint)
     Module().RepaintDisplay(0);
     EXPECT_EQ(Module().FindContainerState(destroyedID), nullptr);
     EXPECT_NE(Module().FindContainerState(keptID), nullptr);
+}
+
+TEST_F(IMGUIModuleTest, ABehaviourDestroyedByGUICodeIsSkippedFromThenOn)
+{
+    const struct
+    {
+        const char* name;
+        int32_t destroysOn;
+    } cases[] = {
+        // The victim comes after the destroyer in the layout pass: its layout call is skipped.
+        {"in the layout pass", 8},
+        // Between the layout pass and delivery: the press reaches the destroyer first (lower depth).
+        {"by the first behaviour the press reaches", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MonoBehaviour* destroyer = Add({.name = 0, .depth = 1, .destroysOn = c.destroysOn});
+        MonoBehaviour* victim = Add({.name = 1, .depth = 2});
+        m_Behaviours.pop_back();
+        s_Victim = victim;
+        const int32_t victimID = victim->GetInstanceID();
+        s_Calls.clear();
+        InputEvent press = Event(0);
+        Module().Dispatch(press, false);
+        Module().RepaintDisplay(0);
+        EXPECT_EQ(s_Victim, nullptr);
+        EXPECT_TRUE(CallsOf('B').empty());
+        EXPECT_EQ(CallsOf('A'), (std::vector<std::string>{"A 0 seen 0", "A 7 seen 7"}));
+        EXPECT_EQ(Module().FindContainerState(victimID), nullptr);
+        EXPECT_EQ(Module().GetGUIBehaviourCount(), 1);
+        DestroyObjectImmediate(&destroyer->GetGameObject(), false);
+        m_Behaviours.pop_back();
+    }
+}
+
+TEST_F(IMGUIModuleTest, TheModuleTakesItsWatchesOffTheBehavioursWhenItEnds)
+{
+    const size_t before = GetEventCallbackPoolAllocatedBlockCount();
+    MonoBehaviour* behaviour = Add({.name = 0});
+    EXPECT_EQ(GetEventCallbackPoolAllocatedBlockCount(), before + 1);
+    // Entering the list again (disabled, then enabled) keeps the one watch.
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(Module().GetGUIBehaviourCount(), 1);
+    EXPECT_EQ(GetEventCallbackPoolAllocatedBlockCount(), before + 1);
+    DestroyIMGUIModule();
+    EXPECT_EQ(GetEventCallbackPoolAllocatedBlockCount(), before);
+    // Destroyed after the module's end, the behaviour reaches no freed module.
+    DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+    m_Behaviours.pop_back();
+    CreateIMGUIModule();
+}
+
+TEST_F(IMGUIModuleTest, TheRecordOfABehaviourOutsideTheListAlsoGoesWithTheRepaintAfterItsDestruction)
+{
+    // Made while the module is stopped, the behaviour never enters the list, but its own GUI call
+    // still makes it a record.
+    DestroyIMGUIModule();
+    MonoBehaviour* outside;
+    {
+        GUILogCapture quiet;
+        outside = Add({.name = 0});
+    }
+    m_Behaviours.pop_back();
+    CreateIMGUIModule();
+    MonoBehaviour* listed = Add({.name = 1});
+    EXPECT_EQ(Module().GetGUIBehaviourCount(), 1);
+    const int32_t outsideID = outside->GetInstanceID();
+    outside->DoGUI(1, nullptr, 0);
+    ASSERT_NE(Module().FindContainerState(outsideID), nullptr);
+    InputEvent press = Event(0);
+    Module().Dispatch(press, false);
+    Module().RepaintDisplay(0);
+    EXPECT_NE(Module().FindContainerState(outsideID), nullptr);
+    DestroyObjectImmediate(&outside->GetGameObject(), false);
+    Module().RepaintDisplay(0);
+    EXPECT_EQ(Module().FindContainerState(outsideID), nullptr);
+    EXPECT_NE(Module().FindContainerState(listed->GetInstanceID()), nullptr);
 }
 
 TEST(IMGUIModuleRegistration, FillsTheInputStepAndTheRepaintHookAndPublishesTheModule)
