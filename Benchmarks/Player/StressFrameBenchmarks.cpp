@@ -9,7 +9,9 @@
 // milliseconds of each phase, the draw calls and batches the device counted, and the system-heap
 // calls (malloc, calloc, realloc) the engine's code made during the timed frames. The heap calls are
 // counted by wrapping those functions at link time, so only the statically linked engine is seen,
-// not Mesa.
+// not Mesa; beside them, the memory statistics' own count of its allocators' system-heap calls.
+// The two runs of the player share this process: what the first leaves behind can show in the
+// second's counts, which a player run alone does not have.
 #include <benchmark/benchmark.h>
 
 #include <EGL/egl.h>
@@ -37,6 +39,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Config/CommandLine.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -154,7 +157,7 @@ struct FrameRecord
 {
     double seconds = 0.0;
     double phases[kPhaseCount] = {};
-    int64_t drawCalls = 0, batches = 0, heapCalls = 0;
+    int64_t drawCalls = 0, batches = 0, heapCalls = 0, managerHeapCalls = 0;
 };
 
 struct EngineTiming
@@ -165,6 +168,7 @@ struct EngineTiming
     int frame = 0;
     double frameStart = 0.0, renderStart = 0.0, cullEnd = 0.0;
     GfxDeviceCounters drawsAtStart;
+    uint64_t managerCallsAtStart = 0;
     FrameRecord current;
     std::vector<FrameRecord> frames;
 };
@@ -181,6 +185,7 @@ template <int Slot> void TimedStep()
             timing.drawsAtStart = device->GetFrameStats().draws;
         s_HeapCalls.store(0);
         s_CountHeapCalls.store(timed);
+        timing.managerCallsAtStart = LowLevelAllocator::GetCallCount();
         timing.frameStart = Now();
     }
     const double start = Now();
@@ -203,6 +208,7 @@ template <int Slot> void TimedStep()
         s_CountHeapCalls.store(false);
         timing.current.seconds = end - timing.frameStart;
         timing.current.heapCalls = s_HeapCalls.load();
+        timing.current.managerHeapCalls = int64_t(LowLevelAllocator::GetCallCount() - timing.managerCallsAtStart);
         if (GfxDevice* device = GetGfxDevicePointer())
         {
             const GfxDeviceCounters now = device->GetFrameStats().draws;
@@ -312,6 +318,7 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameRecord>& frame
         sum.drawCalls += frame.drawCalls;
         sum.batches += frame.batches;
         sum.heapCalls += frame.heapCalls;
+        sum.managerHeapCalls += frame.managerHeapCalls;
     }
     const double n = double(frames.size());
     for (int p = 0; p < kPhaseCount; ++p)
@@ -319,6 +326,7 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameRecord>& frame
     state.counters["draw_calls"] = double(sum.drawCalls) / n;
     state.counters["batches"] = double(sum.batches) / n;
     state.counters["heap_calls"] = double(sum.heapCalls) / n;
+    state.counters["manager_heap_calls"] = double(sum.managerHeapCalls) / n;
 }
 } // namespace
 
