@@ -5,12 +5,17 @@
 //
 // The player runs the scene once per repetition for 600 frames with no job workers (the minimum is
 // single-threaded, and a pinned run has one core anyway); frames 400 to 599, once the pieces have
-// piled up, are the timed ones, one benchmark iteration each (manual time). Counters: the average
+// piled up, are the timed ones, one benchmark iteration each (manual time). Every run, the engine's
+// and the minimum's, is a child process of its own that sends its frames back: a player run tears
+// the memory manager's allocators down at its end, and an OpenGL ES context is best made in a
+// process that never had one. Counters: the average
 // milliseconds of each phase, the draw calls and batches the device counted, and the system-heap
 // calls (malloc, calloc, realloc) the engine's code made during the timed frames. The heap calls are
 // counted by wrapping those functions at link time, so only the statically linked engine is seen,
-// not Mesa.
+// not Mesa; beside them, the memory statistics' own count of its allocators' system-heap calls.
 #include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -21,8 +26,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +44,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Config/CommandLine.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -154,8 +162,51 @@ struct FrameRecord
 {
     double seconds = 0.0;
     double phases[kPhaseCount] = {};
-    int64_t drawCalls = 0, batches = 0, heapCalls = 0;
+    int64_t drawCalls = 0, batches = 0, heapCalls = 0, managerHeapCalls = 0;
 };
+
+// The records a function makes, made in a child process; empty when the child failed.
+std::vector<FrameRecord> RecordInChildProcess(const std::function<std::vector<FrameRecord>()>& record)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(out[0]);
+        // The player's console goes nowhere: the benchmark's report stays readable.
+        if (FILE* quiet = freopen("/dev/null", "w", stdout))
+            (void)quiet;
+        const std::vector<FrameRecord> records = record();
+        const size_t bytes = records.size() * sizeof(FrameRecord);
+        const char* data = reinterpret_cast<const char*>(records.data());
+        size_t written = 0;
+        while (written < bytes)
+        {
+            const ssize_t n = write(out[1], data + written, bytes - written);
+            if (n <= 0)
+                _exit(4);
+            written += size_t(n);
+        }
+        _exit(0);
+    }
+    close(out[1]);
+    std::string bytes;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof(buffer))) > 0)
+        bytes.append(buffer, size_t(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    std::vector<FrameRecord> records(bytes.size() / sizeof(FrameRecord));
+    std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(FrameRecord));
+    return records;
+}
 
 struct EngineTiming
 {
@@ -165,6 +216,7 @@ struct EngineTiming
     int frame = 0;
     double frameStart = 0.0, renderStart = 0.0, cullEnd = 0.0;
     GfxDeviceCounters drawsAtStart;
+    uint64_t managerCallsAtStart = 0;
     FrameRecord current;
     std::vector<FrameRecord> frames;
 };
@@ -181,6 +233,7 @@ template <int Slot> void TimedStep()
             timing.drawsAtStart = device->GetFrameStats().draws;
         s_HeapCalls.store(0);
         s_CountHeapCalls.store(timed);
+        timing.managerCallsAtStart = LowLevelAllocator::GetCallCount();
         timing.frameStart = Now();
     }
     const double start = Now();
@@ -203,6 +256,7 @@ template <int Slot> void TimedStep()
         s_CountHeapCalls.store(false);
         timing.current.seconds = end - timing.frameStart;
         timing.current.heapCalls = s_HeapCalls.load();
+        timing.current.managerHeapCalls = int64_t(LowLevelAllocator::GetCallCount() - timing.managerCallsAtStart);
         if (GfxDevice* device = GetGfxDevicePointer())
         {
             const GfxDeviceCounters now = device->GetFrameStats().draws;
@@ -312,6 +366,7 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameRecord>& frame
         sum.drawCalls += frame.drawCalls;
         sum.batches += frame.batches;
         sum.heapCalls += frame.heapCalls;
+        sum.managerHeapCalls += frame.managerHeapCalls;
     }
     const double n = double(frames.size());
     for (int p = 0; p < kPhaseCount; ++p)
@@ -319,6 +374,7 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameRecord>& frame
     state.counters["draw_calls"] = double(sum.drawCalls) / n;
     state.counters["batches"] = double(sum.batches) / n;
     state.counters["heap_calls"] = double(sum.heapCalls) / n;
+    state.counters["manager_heap_calls"] = double(sum.managerHeapCalls) / n;
 }
 } // namespace
 
@@ -337,7 +393,9 @@ static void TimedFrames(benchmark::internal::Benchmark* benchmark)
 // Argument: 0 on the null device, 1 on OpenGL ES.
 static void BM_StressFrame_Engine(benchmark::State& state)
 {
-    ReportFrames(state, RunEngineFrames(state.range(0) == 1));
+    const bool gles = state.range(0) == 1;
+    StressBundle(); // written here, so that it outlives the child
+    ReportFrames(state, RecordInChildProcess([gles] { return RunEngineFrames(gles); }));
 }
 BENCHMARK(BM_StressFrame_Engine)->Apply(TimedFrames);
 
@@ -744,35 +802,55 @@ private:
 // (upload, draws and the finish), draw_calls.
 static void BM_StressFrame_Minimum(benchmark::State& state)
 {
-    MemoryManager::InitializeMainThreadAllocators();
-    MinimumScene scene;
-    MinimumGL gl;
     const bool drawn = state.range(0) == 1;
-    if (drawn && !gl.Create(scene.Vertices().size()))
+    const std::vector<FrameRecord> frames = RecordInChildProcess(
+        [drawn]
+        {
+            MemoryManager::InitializeMainThreadAllocators();
+            MinimumScene scene;
+            MinimumGL gl;
+            std::vector<FrameRecord> records;
+            if (drawn && !gl.Create(scene.Vertices().size()))
+                return records;
+            for (int frame = 0; frame < kTimedFrames; ++frame)
+            {
+                FrameRecord record;
+                const double start = Now();
+                scene.Step();
+                const double stepped = Now();
+                int ranges[kSortingLayerCount + 2];
+                scene.BuildQuads(ranges);
+                benchmark::DoNotOptimize(scene.Vertices().data());
+                const double built = Now();
+                if (drawn)
+                    record.drawCalls = gl.Draw(scene.Vertices(), ranges);
+                const double end = Now();
+                record.phases[kPhysics] = stepped - start;
+                record.phases[kBatching] = built - stepped;
+                record.phases[kPresent] = end - built;
+                record.seconds = end - start;
+                records.push_back(record);
+            }
+            return records;
+        });
+    if (frames.empty())
     {
-        state.SkipWithError("no OpenGL ES 3 context here");
+        state.SkipWithError(drawn ? "no OpenGL ES 3 context here" : "the minimum did not run");
         return;
     }
+    size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime(frames[i++ % frames.size()].seconds);
     double physics = 0.0, quads = 0.0, present = 0.0;
     int64_t draws = 0;
-    for (auto _ : state)
+    for (const FrameRecord& frame : frames)
     {
-        const double start = Now();
-        scene.Step();
-        const double stepped = Now();
-        int ranges[kSortingLayerCount + 2];
-        scene.BuildQuads(ranges);
-        benchmark::DoNotOptimize(scene.Vertices().data());
-        const double built = Now();
-        if (drawn)
-            draws += gl.Draw(scene.Vertices(), ranges);
-        const double end = Now();
-        physics += stepped - start;
-        quads += built - stepped;
-        present += end - built;
-        state.SetIterationTime(end - start);
+        physics += frame.phases[kPhysics];
+        quads += frame.phases[kBatching];
+        present += frame.phases[kPresent];
+        draws += frame.drawCalls;
     }
-    const double n = double(state.iterations());
+    const double n = double(frames.size());
     state.counters["physics_ms"] = 1000.0 * physics / n;
     state.counters["batching_ms"] = 1000.0 * quads / n;
     state.counters["present_ms"] = 1000.0 * present / n;

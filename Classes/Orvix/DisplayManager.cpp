@@ -102,12 +102,22 @@ void DisplayManager::UpdateDisplayListInOrvix()
 void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnection&)>& visit)
 {
     Mutex::AutoLock lock(GetDisplaysLock());
-    std::vector<DisplayScreen*> screens;
-    for (const auto& entry : m_Connections)
-        screens.push_back(entry.first);
-    for (DisplayScreen* screen : screens)
+    // The screens are listed first (a visit may change the connections); a few fit on the stack, so
+    // that a frame's presents allocate nothing.
+    DisplayScreen* listed[kMaxListedDisplays];
+    std::vector<DisplayScreen*> more;
+    DisplayScreen** screens = listed;
+    const size_t count = m_Connections.size();
+    if (count > kMaxListedDisplays)
     {
-        DisplayConnection* connection = Display(screen);
+        more.resize(count);
+        screens = more.data();
+    }
+    for (size_t i = 0; i < count; ++i)
+        screens[i] = m_Connections[i].first;
+    for (size_t i = 0; i < count; ++i)
+    {
+        DisplayConnection* connection = Display(screens[i]);
         if (connection != nullptr && connection->Surface() != nullptr)
             visit(*connection);
     }

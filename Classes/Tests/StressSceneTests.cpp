@@ -126,6 +126,36 @@ TEST_F(StressSceneTest, FrameThreeHundredIsTheSameOnEveryWorkerCountAndDevice)
     EXPECT_EQ(golden::Compare("stress-300", rgba, width, height), "");
 }
 
+// The sprites of a sorting layer share one atlas and material, so each layer is drawn in one dynamic
+// batch, on the null device as on OpenGL ES: the last frame's draw calls are the same on both, and at
+// most twice the hand-written minimum's five (one draw per sorting layer, one for the labels' glyphs).
+TEST_F(StressSceneTest, SpritesAreBatchedAlikeOnTheNullDeviceAndOpenGLES)
+{
+    const std::string common = "-headless -screen 640x480 -frames 120 -frame-stats -job-worker-count 0";
+    std::vector<std::string> runs = {Player("-force-gfx-null " + common)};
+    const bool gles = CanCreateGLESContext(3);
+    if (gles)
+        runs.push_back(Player(common));
+    const std::vector<RunOutput> outputs = RunSideBySide(runs);
+    std::vector<long long> draws;
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        EXPECT_EQ(outputs[i].status, 0) << runs[i] << "\n" << outputs[i].text;
+        long long calls = -1, batches = -1;
+        const size_t at = outputs[i].text.find("frame stats: ");
+        ASSERT_NE(at, std::string::npos) << outputs[i].text;
+        ASSERT_EQ(sscanf(outputs[i].text.c_str() + at, "frame stats: %lld draw calls, %lld batches", &calls, &batches),
+                  2)
+            << outputs[i].text;
+        EXPECT_GE(calls, 1) << runs[i];
+        EXPECT_LE(calls, 10) << runs[i];
+        draws.push_back(calls);
+    }
+    if (!gles)
+        GTEST_SKIP() << "no OpenGL ES 3 context here: only the null device was run";
+    EXPECT_EQ(draws[0], draws[1]) << outputs[0].text << "\n" << outputs[1].text;
+}
+
 // The scene with three job workers for 120 frames ends cleanly; under the sanitizer builds (ThreadSanitizer
 // through scripts/tsan) the player is built with them, and any report fails the run.
 TEST_F(StressSceneTest, ThreeJobWorkerRunOfHundredTwentyFramesEndsCleanly)

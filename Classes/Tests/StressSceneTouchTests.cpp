@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
+#include "Classes/TestSupport/ChildProcessRun.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -194,46 +194,31 @@ void AddScripts()
 // The messages of one run, one a line, from a child process; the child's exit status first.
 std::string RunTouchedScene(const std::string& bundle, const char* script)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(out[0]);
-        const char* arguments[] = {"orvix-player", bundle.c_str(), "-scene",          "stress",  "-headless",
-                                   "-screen",      "640x480",      "-force-gfx-null", "-frames", "210"};
-        const int count = static_cast<int>(sizeof(arguments) / sizeof(arguments[0]));
-        PlayerOptions options;
-        std::string error;
-        std::vector<ScriptEvent> events;
-        if (!ParsePlayerOptions(count, arguments, options, error) ||
-            !ParseInputScript(script, "touches", events, error))
-            _exit(3);
-        InitBootConfigAndCommandLine(count, arguments);
-        GetGlobalCallbackRegistry().levelLoaded.Register(&AddScripts);
-        // The player's own output goes nowhere: the pipe carries the messages alone.
-        fflush(stdout);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        const PlayerRunResult result = RunPlayer(options, events);
-        std::string lines = "status " + std::to_string(result.exitCode) + "\n" + s_Contents;
-        for (const std::string& message : s_Messages)
-            if (!message.ends_with("OnMouseHover") && !message.ends_with("OnMouseHold"))
-                lines += message + "\n";
-        const bool written = write(out[1], lines.data(), lines.size()) == ssize_t(lines.size());
-        _exit(written ? 0 : 4);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof(buffer))) > 0)
-        text.append(buffer, size_t(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : text + "child ended with " + std::to_string(status);
+    return RunInChildProcess(
+        [&]() -> std::string
+        {
+            const char* arguments[] = {"orvix-player", bundle.c_str(), "-scene",          "stress",  "-headless",
+                                       "-screen",      "640x480",      "-force-gfx-null", "-frames", "210"};
+            const int count = static_cast<int>(sizeof(arguments) / sizeof(arguments[0]));
+            PlayerOptions options;
+            std::string error;
+            std::vector<ScriptEvent> events;
+            if (!ParsePlayerOptions(count, arguments, options, error) ||
+                !ParseInputScript(script, "touches", events, error))
+                _exit(3);
+            InitBootConfigAndCommandLine(count, arguments);
+            GetGlobalCallbackRegistry().levelLoaded.Register(&AddScripts);
+            // The player's own output goes nowhere: the pipe carries the messages alone.
+            fflush(stdout);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            const PlayerRunResult result = RunPlayer(options, events);
+            std::string lines = "status " + std::to_string(result.exitCode) + "\n" + s_Contents;
+            for (const std::string& message : s_Messages)
+                if (!message.ends_with("OnMouseHover") && !message.ends_with("OnMouseHold"))
+                    lines += message + "\n";
+            return lines;
+        });
 }
 
 size_t CountLines(const std::string& text, const char* ending)

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
@@ -182,9 +183,10 @@ void EndFrameDeviceJobs()
     if (!IsGfxDevicePresent())
         return;
     GfxDevice& device = GetGfxDevice();
-    if (device.SyncAsyncJobsAtFrameEnd())
-        return;
-    device.SyncAsyncJobs();
+    // A device that syncs its jobs at its own frame end still has its dynamic VBO's frame ended here:
+    // never ended, the VBO's chunks and buffers would pile up frame after frame.
+    if (!device.SyncAsyncJobsAtFrameEnd())
+        device.SyncAsyncJobs();
     unsigned (*nextFrame)() = GetGfxDeviceHooks().nextDynamicVBOFrame;
-    device.EndDynamicVBOFrame(nextFrame ? nextFrame() : 0);
+    device.EndDynamicVBOFrame(nextFrame ? nextFrame() : DynamicVBO::NextFrame() + 1);
 }

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderSourceSections.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 namespace
@@ -48,6 +50,17 @@ int StorageClass(size_t size, size_t& capacity, int classCount)
     if (storageClass == classCount)
         capacity = size;
     return storageClass;
+}
+
+// A GLSL program as this device keeps it: nothing is compiled, but the vertex inputs are those a
+// GLSL backend finds, so that passes offer the channels (and draws batch) as they would on a GPU.
+class NullGpuProgram : public GpuProgram
+{
+};
+
+bool IsGlslProgramType(int programType)
+{
+    return programType >= kGpuProgramGLESFirst && programType <= kGpuProgramGLESLast;
 }
 
 class NullVertexDeclaration : public VertexDeclaration
@@ -355,6 +368,9 @@ void GfxDeviceNull::DrawBuffers(GfxBuffer*, const VertexStreamSource*, int, cons
 {
     Trace("DrawBuffers");
     BeforeDrawCall();
+    // One batch a call, however many ranges it draws, as the GPU backends count them.
+    if (rangeCount > 0)
+        ++m_Stats.draws.batches;
     for (int i = 0; i < rangeCount; ++i)
     {
         ++m_Stats.draws.drawCalls;
@@ -362,6 +378,17 @@ void GfxDeviceNull::DrawBuffers(GfxBuffer*, const VertexStreamSource*, int, cons
         m_Stats.draws.vertices += int64_t(ranges[i].vertexCount) * instances;
         m_Stats.draws.triangles += int64_t(ranges[i].indexCount / 3) * instances;
     }
+}
+
+GpuProgram* GfxDeviceNull::CreateGpuProgram(int programType, const core::string& source, CreateGpuProgramOutput& output)
+{
+    Trace("CreateGpuProgram");
+    if (!IsGlslProgramType(programType) || source.empty())
+        return GfxDevice::CreateGpuProgram(programType, source, output);
+    // A source that names no vertex input keeps the channels its shader was stored with.
+    if (const uint32_t channels = FindGlslVertexInputChannels(GlslVertexStageText(source)))
+        output.value = int32_t(channels);
+    return EngineNew<NullGpuProgram>(kMemGfxDevice);
 }
 
 void GfxDeviceNull::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) { Trace("ResolveColorSurface"); }

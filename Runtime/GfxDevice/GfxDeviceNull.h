@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceOperationKinds.h"
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 
@@ -20,12 +21,15 @@ public:
     ~GfxDeviceNull() override;
 
 #define GFX_PURE(family, result, name, params, args) result name params override;
-#define GFX_BASE(family, result, name, params, args)                                                                  \
-    result name params override                                                                                        \
-    {                                                                                                                  \
-        Trace(#name);                                                                                                  \
-        return GfxDevice::name args;                                                                                   \
-    }
+// Operations with a body of their own in the .cpp; the others trace and answer as GfxDevice does.
+#define GFX_NULL_CreateGpuProgram GFX_OWN
+#define GFX_BASE(family, result, name, params, args)                                                                   \
+    GFX_IF_OWN(GFX_NULL_##name, result name params override;)                                                          \
+    GFX_IF_NOT_OWN(                                                                                                    \
+        GFX_NULL_##name, result name params override {                                                                 \
+            Trace(#name);                                                                                              \
+            return GfxDevice::name args;                                                                               \
+        })
 #define GFX_DEF(family, result, name, params, args, ...) GFX_BASE(family, result, name, params, args)
 #define GFX_DEFN(family, result, name, params, args, ...) result name params override;
 #include "Runtime/GfxDevice/GfxDeviceOperations.def"
@@ -33,6 +37,7 @@ public:
 #undef GFX_BASE
 #undef GFX_DEF
 #undef GFX_DEFN
+#undef GFX_NULL_CreateGpuProgram
 
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override;

@@ -30,3 +30,9 @@
 #define GFX_IF_OWN_CALL(flag, ...) GFX_IF_OWN_##flag(__VA_ARGS__)
 #define GFX_IF_OWN_1(...) __VA_ARGS__
 #define GFX_IF_OWN_0(...)
+// The other way round: keeps the text for names that are not marked.
+#define GFX_IF_NOT_OWN(marker, ...) GFX_IF_NOT_OWN_FLAG(GFX_OWN_TEST(marker), __VA_ARGS__)
+#define GFX_IF_NOT_OWN_FLAG(flag, ...) GFX_IF_NOT_OWN_CALL(flag, __VA_ARGS__)
+#define GFX_IF_NOT_OWN_CALL(flag, ...) GFX_IF_NOT_OWN_##flag(__VA_ARGS__)
+#define GFX_IF_NOT_OWN_1(...)
+#define GFX_IF_NOT_OWN_0(...) __VA_ARGS__

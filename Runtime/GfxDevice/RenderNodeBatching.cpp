@@ -112,12 +112,16 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeView* nodes, const Rend
     uint32_t jobCloseIndices = std::max<uint32_t>(kDynamicBatchMaxIndices / uint32_t(workers), 4000);
     GfxPrimitiveType chunkTopology = topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;
 
+    // Kept per thread (render jobs draw runs in parallel), so that a steady frame's batches allocate
+    // nothing; the jobs that write a batch only read them.
+    thread_local std::vector<BatchMesh> meshes;
+    thread_local BatchJobs batch;
     int next = 0;
     while (next < count)
     {
         // Gather one batch: one chunk below 32000 indices and within 65535 vertices.
-        std::vector<BatchMesh> meshes;
-        BatchJobs batch;
+        meshes.clear();
+        batch.jobs.clear();
         batch.meshes = &meshes;
         batch.topology = topology;
         batch.channels = drawChannels;
@@ -246,7 +250,9 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeView* nodes, const Rende
     device.SetBatchDrawingMode(1);
     device.SetWorldMatrixAndType(first.world, 0);
     const bool tessellated = device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
-    std::vector<DrawBuffersRange> ranges;
+    // Kept per thread, as the dynamic batches' lists are.
+    thread_local std::vector<DrawBuffersRange> ranges;
+    ranges.clear();
     ranges.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
     {

@@ -77,3 +77,34 @@ core::string ExtractIfdefSections(const core::string& source, const char* name, 
     }
     return result;
 }
+
+const GlslVertexInputName kGlslVertexInputNames[18] = {
+    {"_glesVertex", 0},         {"in_POSITION0", 0}, {"_glesInternalTessPos", 0}, {"in_INTERNALTESSPOS0", 0},
+    {"_glesNormal", 1},         {"in_NORMAL0", 1},   {"_glesColor", 2},           {"in_COLOR0", 2},
+    {"_glesMultiTexCoord0", 3}, {"in_TEXCOORD0", 3}, {"_glesMultiTexCoord1", 4},  {"in_TEXCOORD1", 4},
+    {"_glesMultiTexCoord2", 5}, {"in_TEXCOORD2", 5}, {"_glesMultiTexCoord3", 6},  {"in_TEXCOORD3", 6},
+    {"_glesTANGENT", 7},        {"in_TANGENT0", 7},
+};
+
+core::string GlslVertexStageText(const core::string& source)
+{
+    core::string header;
+    const core::string vertex = ExtractIfdefSections(source, "VERTEX", &header);
+    for (const char* stage : {"FRAGMENT", "GEOMETRY", "DOMAIN", "HULL"})
+    {
+        core::string rest;
+        ExtractIfdefSections(header, stage, &rest);
+        header = rest;
+    }
+    header += vertex;
+    return header;
+}
+
+uint32_t FindGlslVertexInputChannels(const core::string& vertexText)
+{
+    uint32_t channels = 0;
+    for (const GlslVertexInputName& input : kGlslVertexInputNames)
+        if (vertexText.find(input.name) != core::string::npos)
+            channels |= 1u << input.channel;
+    return channels;
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 
 namespace
 {
@@ -86,6 +87,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment)
     if (size > (SIZE_MAX >> 1) - padding)
         return nullptr;
     void* raw = nullptr;
+    LowLevelAllocator::CountCall();
     if (padding == kHeaderSize)
         raw = malloc(size + padding);
     else if (posix_memalign(&raw, static_cast<size_t>(alignment), size + padding) != 0)
@@ -137,6 +139,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int alignment)
     {
         if (size > (SIZE_MAX >> 1) - kHeaderSize)
             return nullptr;
+        LowLevelAllocator::CountCall();
         void* raw = realloc(static_cast<char*>(ptr) - kHeaderSize, size + kHeaderSize);
         return raw != nullptr ? PlaceBlock(raw, size, kHeaderSize, m_Tag) : nullptr;
     }

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/SmallBlockPool.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
@@ -323,6 +324,7 @@ void MemoryManager::PerFrameMaintenance(bool final)
 // Every label on the system heap, with the manager's size, alignment and failure rules.
 static void* SystemAllocate(size_t size, size_t alignment)
 {
+    LowLevelAllocator::CountCall();
     if (alignment <= 16)
         return malloc(size);
     void* ptr = nullptr;
@@ -355,7 +357,10 @@ void* ReallocateMemory(void* ptr, size_t size, size_t alignment, MemoryLabel lab
         return nullptr;
     void* result;
     if (raised <= 16)
+    {
+        LowLevelAllocator::CountCall();
         result = realloc(ptr, size);
+    }
     else if ((result = SystemAllocate(size, raised)) != nullptr)
     {
         const size_t oldSize = malloc_usable_size(ptr);

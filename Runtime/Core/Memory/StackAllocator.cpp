@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 static int SpillAlignment(int alignment)
@@ -12,7 +13,7 @@ static int SpillAlignment(int alignment)
 }
 
 StackAllocator::StackAllocator(size_t blockSize, MemoryLabel fallbackLabel, const char* name, MemoryManager& manager)
-    : BaseAllocator(name), m_Block(static_cast<char*>(blockSize != 0 ? malloc(blockSize) : nullptr)),
+    : BaseAllocator(name), m_Block(static_cast<char*>(blockSize != 0 ? LowLevelAllocator::Malloc(blockSize) : nullptr)),
       m_BlockSize(m_Block != nullptr ? blockSize : 0), m_FallbackLabel(fallbackLabel), m_Top(nullptr),
       m_Manager(manager), m_FreePosition(reinterpret_cast<uintptr_t>(m_Block)),
       m_PeakPosition(reinterpret_cast<uintptr_t>(m_Block)), m_Allocations(0), m_Frees(0)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -46,7 +47,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
                                                                                                    : maxBlockCount),
       m_FrameIndex(0), m_FrameLiveCounts(), m_RemainingReported(false), m_Manager(manager)
 {
-    m_Blocks = static_cast<Block*>(calloc(m_MaxBlockCount > 0 ? m_MaxBlockCount : 1, sizeof(Block)));
+    m_Blocks = static_cast<Block*>(LowLevelAllocator::Calloc(m_MaxBlockCount > 0 ? m_MaxBlockCount : 1, sizeof(Block)));
     if (m_Blocks == nullptr)
         m_MaxBlockCount = 0;
     Mutex::AutoLock lock(m_Mutex);
@@ -77,7 +78,7 @@ bool ThreadsafeLinearAllocator::AcquireBlock()
     }
     if (count >= m_MaxBlockCount || m_BlockSize == 0)
         return false;
-    char* memory = static_cast<char*>(malloc(static_cast<size_t>(m_BlockSize)));
+    char* memory = static_cast<char*>(LowLevelAllocator::Malloc(static_cast<size_t>(m_BlockSize)));
     if (memory == nullptr)
         return false;
     Block& block = m_Blocks[count];

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 
@@ -257,4 +258,33 @@ TEST_F(DeviceCreationTest, EndFrameDeviceJobsRunsWhenTheDeviceDefersToIt)
     // The null device, like the backends, has the frame renderer do it instead.
     EXPECT_EQ(device.CountTraced("SyncAsyncJobsAtFrameEnd"), 1u);
     EXPECT_EQ(device.CountTraced("SyncAsyncJobs"), 0u);
+    // The dynamic VBO's frame ends all the same.
+    EXPECT_EQ(device.CountTraced("EndDynamicVBOFrame"), 1u);
+}
+
+// Every frame end of the player loop ends the dynamic VBO's frame: a chunk of the frame before is
+// no longer valid, and the memory of the chunks is used again instead of piling up frame after frame.
+TEST_F(DeviceCreationTest, EndFrameDeviceJobsEndsEachFrameOfTheDynamicVBO)
+{
+    m_World.api = 3;
+    ASSERT_NE(InitializeGfxDevice(), nullptr);
+    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    std::vector<uint8_t*> memory;
+    DynamicVBOChunkHandle previous;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(24, 4, 6, kPrimitiveTriangles, chunk)) << frame;
+        EXPECT_TRUE(vbo.IsHandleValid(chunk)) << frame;
+        if (frame > 0)
+            EXPECT_FALSE(vbo.IsHandleValid(previous)) << frame;
+        memory.push_back(chunk.vertices);
+        vbo.ReleaseChunk(chunk, 4, 6);
+        vbo.DrawChunk(chunk, 1, nullptr);
+        EndFrameDeviceJobs();
+        previous = chunk;
+    }
+    // The first frame's block comes back for the next frame's chunk of the same size.
+    EXPECT_EQ(memory[1], memory[0]);
+    EXPECT_EQ(memory[3], memory[0]);
 }

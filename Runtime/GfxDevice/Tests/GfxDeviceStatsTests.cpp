@@ -224,6 +224,25 @@ TEST_F(NullDeviceTest, LayoutWithoutInstancesDrawsOnceUninstanced)
     EXPECT_EQ(Device().GetFrameStats().draws.drawCalls, 1);
 }
 
+// The null device counts draws as the GPU backends do: one draw call per range, one batch per call.
+TEST_F(NullDeviceTest, DrawBuffersCountsOneBatchPerCallAndOneDrawPerRange)
+{
+    struct Case
+    {
+        int ranges;
+        int64_t drawCalls, batches;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {3, 3, 1}};
+    DrawBuffersRange ranges[3] = {};
+    for (const Case& c : cases)
+    {
+        const GfxDeviceCounters before = Device().GetFrameStats().draws;
+        Device().DrawBuffers(nullptr, nullptr, 0, ranges, c.ranges, nullptr, 1);
+        const GfxDeviceCounters& after = Device().GetFrameStats().draws;
+        EXPECT_EQ(after.drawCalls - before.drawCalls, c.drawCalls) << c.ranges;
+        EXPECT_EQ(after.batches - before.batches, c.batches) << c.ranges;
+    }
+}
+
 TEST(InstancedDrawing, SupportFollowsTheCapabilityBit)
 {
     ResetGraphicsCaps();

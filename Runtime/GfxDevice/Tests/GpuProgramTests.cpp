@@ -287,6 +287,50 @@ TEST_F(NullDeviceTest, UnsupportedProgramTypesOnANullRenderer)
         EXPECT_FALSE(IsGpuProgramTypeUnsupported(type));
 }
 
+// The null device keeps a GLSL program without compiling it, and reports the vertex channels its
+// vertex stage reads by the GLSL backends' attribute names (text outside the stage sections
+// included, the other stages' sections left out), so that passes offer the channels they would on
+// a GPU. Programs of other kinds stay uncreated.
+TEST_F(NullDeviceTest, GlslProgramsReportTheVertexInputsTheirVertexStageNames)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        const char* source;
+        bool created;
+        int32_t channels; // the output's value; -1 when left unset
+    } cases[] = {
+        {"position, colour and first uv in the vertex section", 8,
+         "#ifdef VERTEX\nin vec4 in_POSITION0;\nin vec4 in_COLOR0;\nin vec2 in_TEXCOORD0;\nvoid main() {}\n#endif\n"
+         "#ifdef FRAGMENT\nvoid main() {}\n#endif\n",
+         true, 0x1 | 0x4 | 0x8},
+        {"the older names, one in the shared header", 2,
+         "attribute vec4 _glesVertex;\n#ifdef VERTEX\nattribute vec3 _glesNormal;\nattribute vec4 _glesTANGENT;\n"
+         "#endif\n",
+         true, 0x1 | 0x2 | 0x80},
+        {"a name in the fragment section only is no vertex input", 8,
+         "#ifdef VERTEX\nin vec4 in_POSITION0;\n#endif\n#ifdef FRAGMENT\n// in_TEXCOORD3\n#endif\n", true, 0x1},
+        // Without a name the channels the shader was stored with stand.
+        {"no vertex inputs at all", 8, "#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n#endif\n", true, -1},
+        {"every uv set", 8, "in_TEXCOORD0 in_TEXCOORD1 in_TEXCOORD2 in_TEXCOORD3", true, 0x78},
+        {"empty source", 8, "", false, -1},
+        {"a Metal program", 24, "in_POSITION0", false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        CreateGpuProgramOutput output;
+        GpuProgram* program = Device().CreateGpuProgram(c.type, c.source, output);
+        EXPECT_EQ(program != nullptr, c.created) << c.what;
+        EXPECT_EQ(output.value, c.channels) << c.what;
+        if (program != nullptr)
+        {
+            EXPECT_TRUE(program->IsSupported()) << c.what;
+            Device().DestroyGpuProgram(program);
+        }
+    }
+}
+
 TEST(GpuProgramShaderLevel, LevelsFromCapabilityMasks)
 {
     struct Case

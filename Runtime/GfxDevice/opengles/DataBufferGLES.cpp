@@ -256,15 +256,16 @@ void BufferManagerGLES::EndFrame()
     GLWrapperGLES* gl = GetCurrentGLWrapper();
     if (GetGraphicsCapsGLES().hasFenceSync && gl != nullptr)
     {
-        while (!m_Fences.empty())
+        size_t signaled = 0;
+        for (; signaled < m_Fences.size(); ++signaled)
         {
-            const Fence& fence = m_Fences.front();
+            const Fence& fence = m_Fences[signaled];
             if (gl->gl.glClientWaitSync(fence.sync, 0, 0) != GL_ALREADY_SIGNALED)
                 break;
             m_CompletedFrame = fence.frame;
             gl->gl.glDeleteSync(fence.sync);
-            m_Fences.pop_front();
         }
+        m_Fences.erase(m_Fences.begin(), m_Fences.begin() + ptrdiff_t(signaled));
         m_Fences.push_back({gl->gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), m_CurrentFrame});
     }
     else

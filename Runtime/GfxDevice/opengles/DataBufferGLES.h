@@ -4,7 +4,6 @@
 // deletes those nobody asked for during a while.
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <map>
 #include <vector>
 
@@ -111,5 +110,6 @@ private:
         GLsync sync;
         uint32_t frame;
     };
-    std::list<Fence> m_Fences;
+    // The frames still on the GPU, oldest first; a few at a time, in storage kept between frames.
+    std::vector<Fence> m_Fences;
 };

@@ -230,6 +230,9 @@ void GfxDeviceGLES::EndFrame()
 {
     m_State.insideFrame = 0;
     m_State.stateDirty = 1;
+    // The frame's fence: buffer storage the GPU has finished reading goes back to the pool. Without it
+    // every write into storage drawn from once would take fresh storage, frame after frame.
+    BufferManagerGLES::Get().EndFrame();
 }
 
 void GfxDeviceGLES::PresentFrame()

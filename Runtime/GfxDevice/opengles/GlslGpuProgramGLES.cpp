@@ -26,19 +26,6 @@ enum : uint32_t
     kShaderCapsTessellationBit = 0x20000,
 };
 
-struct AttributeName
-{
-    const char* name;
-    int channel;
-};
-const AttributeName kAttributeNames[] = {
-    {"_glesVertex", 0},         {"in_POSITION0", 0},        {"_glesInternalTessPos", 0}, {"in_INTERNALTESSPOS0", 0},
-    {"_glesNormal", 1},         {"in_NORMAL0", 1},          {"_glesColor", 2},           {"in_COLOR0", 2},
-    {"_glesMultiTexCoord0", 3}, {"in_TEXCOORD0", 3},        {"_glesMultiTexCoord1", 4},  {"in_TEXCOORD1", 4},
-    {"_glesMultiTexCoord2", 5}, {"in_TEXCOORD2", 5},        {"_glesMultiTexCoord3", 6},  {"in_TEXCOORD3", 6},
-    {"_glesTANGENT", 7},        {"in_TANGENT0", 7},
-};
-
 // The engine primitive kind of a geometry stage's GL input type; -1 for others.
 int PrimitiveOfGeometryInput(GLint type)
 {
@@ -64,7 +51,7 @@ bool BindAttributeLocations(GLWrapperGLES& gl, const core::string& vertexText, G
 {
     const int maxAttributes = GetGraphicsCapsGLES().maxVertexAttributes;
     int location = 0;
-    for (const AttributeName& attribute : kAttributeNames)
+    for (const GlslVertexInputName& attribute : kGlslVertexInputNames)
     {
         if (vertexText.find(attribute.name) == core::string::npos)
             continue;

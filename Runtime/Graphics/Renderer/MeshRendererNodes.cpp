@@ -182,11 +182,17 @@ void DrawRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeRun& run,
 {
     if (run.count <= 0 || run.items == nullptr)
         return;
-    // The device's batching reads nodes through views numbered by the items' positions.
-    std::vector<BatchItemMesh> meshes(size_t(run.count));
-    std::vector<RenderNodeView> views(size_t(run.count));
-    std::vector<RenderNodeRunItem> items(size_t(run.count));
-    std::vector<RenderNodeSubMesh> subMeshes;
+    // The device's batching reads nodes through views numbered by the items' positions. The lists
+    // are kept per thread (render jobs draw runs in parallel), so that a steady frame's runs allocate
+    // nothing; nothing drawn here comes back into this function.
+    thread_local std::vector<BatchItemMesh> meshes;
+    thread_local std::vector<RenderNodeView> views;
+    thread_local std::vector<RenderNodeRunItem> items;
+    thread_local std::vector<RenderNodeSubMesh> subMeshes;
+    meshes.assign(size_t(run.count), BatchItemMesh());
+    views.assign(size_t(run.count), RenderNodeView());
+    items.resize(size_t(run.count));
+    subMeshes.clear();
     for (int i = 0; i < run.count; ++i)
     {
         const RenderNode& node = queue.GetNode(run.items[i].node);

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 
 namespace
@@ -125,6 +128,43 @@ TEST(MemoryFreeFunctions, TempAllocWorksOnThreadsWithoutStackAllocator)
             FreeMemory(ptr, kMemTempAlloc);
         });
     worker.join();
+}
+
+// The statistics count each request that reaches the system heap for memory, whichever allocator
+// makes it; frees are not counted.
+TEST(MemoryStatistics, SystemHeapCallsCountAllocationsAndReallocationsButNotFrees)
+{
+    IphoneNewLabelAllocator newDelete;
+    void* block = nullptr;
+    void* aligned = nullptr;
+    void* tagged = nullptr;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        uint64_t calls;
+    };
+    const Step steps[] = {
+        {"malloc", [&] { block = LowLevelAllocator::Malloc(64); }, 1},
+        {"realloc", [&] { block = LowLevelAllocator::Realloc(block, 4096); }, 1},
+        {"free", [&] { LowLevelAllocator::Free(block); }, 0},
+        {"calloc", [&] { block = LowLevelAllocator::Calloc(4, 16); }, 1},
+        {"calloc that overflows", [&] { EXPECT_EQ(LowLevelAllocator::Calloc(~size_t(0), 2), nullptr); }, 0},
+        {"free after calloc", [&] { LowLevelAllocator::Free(block); }, 0},
+        {"operator new's allocator", [&] { tagged = newDelete.Allocate(48, 16); }, 1},
+        {"operator new's allocator, aligned", [&] { aligned = newDelete.Allocate(48, 64); }, 1},
+        {"operator new's allocator, grown", [&] { tagged = newDelete.Reallocate(tagged, 480, 16); }, 1},
+        {"operator new's allocator, freed", [&] { newDelete.Deallocate(tagged), newDelete.Deallocate(aligned); }, 0},
+    };
+    LogRecorder log;
+    for (const Step& step : steps)
+    {
+        const uint64_t before = LowLevelAllocator::GetCallCount();
+        step.run();
+        EXPECT_EQ(LowLevelAllocator::GetCallCount() - before, step.calls) << step.what;
+    }
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Overflow in memory allocator.");
 }
 
 TEST(MemoryLabelNames, FixedLabelsByNumberOthersCustom)

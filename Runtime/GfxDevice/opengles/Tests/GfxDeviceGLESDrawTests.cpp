@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -748,5 +749,30 @@ TEST_F(DeviceBufferWriteTest, CreationUpdateDeletionAndNativeNames)
     const GfxListLink* head = &m_Device->GetBufferListHead();
     m_Device->DeleteBuffer(buffer);
     EXPECT_TRUE(head->next == head || head->next == nullptr);
+}
+} // namespace
+
+namespace
+{
+// The device's frame end is the buffer pool's: storage that was drawn from goes back to the pool once
+// the GPU is done with it, so a buffer rewritten every frame cycles through a few storages instead of
+// taking fresh ones frame after frame. Without fences the completed frame trails four behind.
+TEST_F(DeviceBufferWriteTest, StorageDrawnFromComesBackAfterTheDeviceFrameEnds)
+{
+    GfxBuffer* buffer = MakeBuffer(256, kGfxBufferTargetVertex, 1);
+    const uint32_t firstFrame = BufferManagerGLES::Get().GetCurrentFrame();
+    std::set<GLuint> names;
+    const int kFrames = 24;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        ASSERT_NE(m_Device->BeginBufferWrite(buffer, 0, 64), nullptr) << frame;
+        m_Device->EndBufferWrite(buffer, 64);
+        static_cast<BufferGLES*>(buffer)->GetDataBuffer()->MarkUsed(); // as a draw from it does
+        names.insert(NameOf(buffer));
+        m_Device->EndFrame();
+    }
+    EXPECT_EQ(BufferManagerGLES::Get().GetCurrentFrame(), firstFrame + kFrames);
+    // Each storage is in flight for the four frames the completed frame trails, then free again.
+    EXPECT_LE(names.size(), 6u);
 }
 } // namespace
