@@ -75,8 +75,9 @@ void UnwrapLastStep()
         table.steps[s_Window.slot] = s_Window.original;
 }
 
-// "status S renderer R calls C" of one run, from a child process.
-std::string RunCounted(const std::string& bundle, bool nullDevice)
+// "status S renderer R calls C" of one run, from a child process. (Neither this nor the context
+// check below is called where the build puts every label on the system heap.)
+[[maybe_unused]] std::string RunCounted(const std::string& bundle, bool nullDevice)
 {
     return RunInChildProcess(
         [&]() -> std::string
@@ -105,7 +106,7 @@ std::string RunCounted(const std::string& bundle, bool nullDevice)
 
 // Whether this machine gives an OpenGL ES 3 context, asked in a child so that this process keeps no
 // display of its own for the runs it forks.
-bool ChildCanCreateGLESContext()
+[[maybe_unused]] bool ChildCanCreateGLESContext()
 {
     const pid_t child = fork();
     if (child == 0)

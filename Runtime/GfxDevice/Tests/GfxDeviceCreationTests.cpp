@@ -277,7 +277,9 @@ TEST_F(DeviceCreationTest, EndFrameDeviceJobsEndsEachFrameOfTheDynamicVBO)
         ASSERT_TRUE(vbo.GetChunk(24, 4, 6, kPrimitiveTriangles, chunk)) << frame;
         EXPECT_TRUE(vbo.IsHandleValid(chunk)) << frame;
         if (frame > 0)
+        {
             EXPECT_FALSE(vbo.IsHandleValid(previous)) << frame;
+        }
         memory.push_back(chunk.vertices);
         vbo.ReleaseChunk(chunk, 4, 6);
         vbo.DrawChunk(chunk, 1, nullptr);
