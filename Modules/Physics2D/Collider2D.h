@@ -109,6 +109,11 @@ public:
     const Matrix4x4f& GetColliderToBody() const { return m_ColliderToBody; }
     const Vector3f& GetBuildScale() const { return m_BuildScale; }
 
+    // The contact delivery's note that the game object had no callback for a message: valid while
+    // the manager's delivery stamp is unchanged, that is until some receiver's code has run.
+    uint64_t m_SilentDeliveryStamp = 0;
+    int32_t m_SilentMessageID = -1;
+
 protected:
     Collider2D(MemoryLabel label, ObjectCreationMode mode);
     ~Collider2D() override;

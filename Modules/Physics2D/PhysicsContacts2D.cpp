@@ -14,6 +14,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Modules/PhysicsMessages.h"
@@ -39,6 +40,13 @@ Rigidbody2D* FirstShapeRigidbody(const Collider2D& collider)
 {
     const b2Body* body = collider.GetAttachedBody();
     return body != nullptr ? static_cast<Rigidbody2D*>(body->GetUserData()) : nullptr;
+}
+
+// A body that gets a message of its own: not one on the collider's game object, which the
+// collider's message reaches already.
+bool IsSeparateBody(const Rigidbody2D* body, const Collider2D* collider)
+{
+    return body != nullptr && body->GetGameObjectPtr() != collider->GetGameObjectPtr();
 }
 
 bool IsAbsentOrAsleep(const Rigidbody2D* body)
@@ -207,6 +215,8 @@ void PhysicsManager2D::OnContactStart(b2Contact* contact)
     pair.colliderB = colliderB;
     pair.rigidbodyA = FirstShapeRigidbody(*colliderA);
     pair.rigidbodyB = FirstShapeRigidbody(*colliderB);
+    pair.separateBodyA = IsSeparateBody(pair.rigidbodyA, colliderA) ? 1 : 0;
+    pair.separateBodyB = IsSeparateBody(pair.rigidbodyB, colliderB) ? 1 : 0;
 }
 
 void PhysicsManager2D::OnContactBeforeSolve(b2Contact* contact, const b2Manifold* oldManifold)
@@ -376,12 +386,99 @@ private:
 };
 } // namespace
 
+static const MessageDescriptor& ContactMessage(bool trigger, int32_t state)
+{
+    if (trigger)
+        return state == PhysicsManager2D::kContactEnter  ? kTriggerEnter2DMessage
+               : state == PhysicsManager2D::kContactExit ? kTriggerExit2DMessage
+                                                         : kTriggerStay2DMessage;
+    return state == PhysicsManager2D::kContactEnter  ? kCollisionEnter2DMessage
+           : state == PhysicsManager2D::kContactExit ? kCollisionExit2DMessage
+                                                     : kCollisionStay2DMessage;
+}
+
+// Whether a component of the game object has a callback for the message (a script's row has
+// one for every script message), which is when sending it may run any code.
+static bool HasCallbackRow(const GameObject& gameObject, int32_t messageID)
+{
+    const MessageDispatchTable& table = GetMessageDispatchTable();
+    for (const ComponentPair& pair : gameObject.GetComponentList())
+    {
+        if (pair.component != nullptr && table.HasMessageCallback(uint32_t(pair.typeIndex), messageID))
+            return true;
+    }
+    return false;
+}
+
+static bool IsSilentBody(const Rigidbody2D* body, const MessageDescriptor& message)
+{
+    const GameObject* gameObject = body != nullptr ? body->GetGameObjectPtr() : nullptr;
+    return gameObject == nullptr || !HasCallbackRow(*gameObject, message.messageID);
+}
+
+// A collider takes part in several pairs of a step and most game objects have no receiver for the
+// contact messages: the walk of its components is made once and remembered until a receiver runs.
+bool PhysicsManager2D::IsSilentReceiver(Collider2D* collider, const MessageDescriptor& message)
+{
+    if (collider == nullptr)
+        return true;
+    if (collider->m_SilentDeliveryStamp == m_DeliveryStamp && collider->m_SilentMessageID == message.messageID)
+        return true;
+    const GameObject* gameObject = collider->GetGameObjectPtr();
+    if (gameObject != nullptr && HasCallbackRow(*gameObject, message.messageID))
+        return false;
+    collider->m_SilentDeliveryStamp = m_DeliveryStamp;
+    collider->m_SilentMessageID = message.messageID;
+    return true;
+}
+
+// No receiver for any message the pair would be delivered as (an Enter and an Exit for a pair
+// that began and ended in the step).
+bool PhysicsManager2D::IsSilentPair(const ContactPair& pair)
+{
+    if (pair.state == kContactNone)
+        return true;
+    const Rigidbody2D* bodyA = pair.separateBodyA != 0 ? pair.rigidbodyA : nullptr;
+    const Rigidbody2D* bodyB = pair.separateBodyB != 0 ? pair.rigidbodyB : nullptr;
+    const bool enterExit = pair.state == kContactEnterExit;
+    const int32_t states[2] = {enterExit ? int32_t(kContactEnter) : pair.state,
+                               enterExit ? int32_t(kContactExit) : pair.state};
+    for (int32_t state : states)
+    {
+        const MessageDescriptor& message = ContactMessage(pair.trigger != 0, state);
+        if (!IsSilentReceiver(pair.colliderA, message) || !IsSilentReceiver(pair.colliderB, message) ||
+            !IsSilentBody(bodyA, message) || !IsSilentBody(bodyB, message))
+            return false;
+    }
+    return true;
+}
+
+void PhysicsManager2D::SendContactMessage(Collider2D* collider, const MessageDescriptor& message, MessageData& data)
+{
+    if (IsSilentReceiver(collider, message))
+        return;
+    collider->SendMessage(message, data);
+    ++m_DeliveryStamp;
+}
+
+void PhysicsManager2D::SendContactMessage(Rigidbody2D* body, const MessageDescriptor& message, MessageData& data)
+{
+    if (body == nullptr)
+        return;
+    body->SendMessage(message, data);
+    ++m_DeliveryStamp;
+}
+
 void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
 {
     dynamic_array<ContactPair> ownSlots(kMemTempAlloc);
     const bool shared = !m_DeliveryQueueBusy;
     DeliveryQueue queue(shared ? m_DeliveryQueue : ownSlots);
     m_DeliveryQueueBusy = true;
+    ++m_DeliveryStamp;
+    // The delivery runs no receiver's code before the first entry that has a receiver, so the pairs
+    // without one ahead of it need no copy; every pair after it is queued, as that code may add one.
+    bool receiverQueued = false;
     for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
     {
         ContactPair& pair = it->second;
@@ -400,8 +497,12 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
         if (send &&
             !(pair.state == kContactStay && IsAbsentOrAsleep(pair.rigidbodyA) && IsAbsentOrAsleep(pair.rigidbodyB)))
         {
-            queued = queue.size();
-            queue.Append(pair);
+            if (receiverQueued || !IsSilentPair(pair))
+            {
+                queued = queue.size();
+                queue.Append(pair);
+                receiverQueued = true;
+            }
         }
         pair.shapeContacts.erase(std::remove_if(pair.shapeContacts.begin(), pair.shapeContacts.end(),
                                                 [](const ShapeContact& record) { return record.removed != 0; }),
@@ -437,59 +538,40 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
         m_DeliveryQueueBusy = false;
 }
 
-// The body that gets a message of its own: none when it sits on the collider's game object, which
-// the collider's message reaches already.
-static Rigidbody2D* SeparateBody(Rigidbody2D* body, const Collider2D* collider)
-{
-    if (body == nullptr || body->GetGameObjectPtr() == collider->GetGameObjectPtr())
-        return nullptr;
-    return body;
-}
-
-static void SendTo(Orvix::Component* receiver, const MessageDescriptor& message, MessageData& data)
-{
-    if (receiver != nullptr)
-        receiver->SendMessage(message, data);
-}
-
 void PhysicsManager2D::DeliverContacts(ContactPair* entries, size_t count)
 {
     DisallowImmediateDestroyScope noImmediateDestroy;
+    ++m_DeliveryStamp;
     for (size_t i = 0; i < count; ++i)
     {
         ContactPair& entry = entries[i];
         if (entry.state == kContactNone)
             continue;
-        Rigidbody2D* bodyA = SeparateBody(entry.rigidbodyA, entry.colliderA);
-        Rigidbody2D* bodyB = SeparateBody(entry.rigidbodyB, entry.colliderB);
+        Rigidbody2D* bodyA = entry.separateBodyA != 0 ? entry.rigidbodyA : nullptr;
+        Rigidbody2D* bodyB = entry.separateBodyB != 0 ? entry.rigidbodyB : nullptr;
+        const MessageDescriptor& message = ContactMessage(entry.trigger != 0, entry.state);
         if (entry.trigger != 0)
         {
-            const MessageDescriptor& message = entry.state == kContactEnter  ? kTriggerEnter2DMessage
-                                               : entry.state == kContactExit ? kTriggerExit2DMessage
-                                                                             : kTriggerStay2DMessage;
             MessageData otherB;
             otherB.SetData<Object*>(entry.colliderB, Collider2D::GetClassTypeRecord());
-            SendTo(entry.colliderA, message, otherB);
-            SendTo(bodyA, message, otherB);
+            SendContactMessage(entry.colliderA, message, otherB);
+            SendContactMessage(bodyA, message, otherB);
             MessageData otherA;
             otherA.SetData<Object*>(entry.colliderA, Collider2D::GetClassTypeRecord());
-            SendTo(entry.colliderB, message, otherA);
-            SendTo(bodyB, message, otherA);
+            SendContactMessage(entry.colliderB, message, otherA);
+            SendContactMessage(bodyB, message, otherA);
             continue;
         }
-        const MessageDescriptor& message = entry.state == kContactEnter  ? kCollisionEnter2DMessage
-                                           : entry.state == kContactExit ? kCollisionExit2DMessage
-                                                                         : kCollisionStay2DMessage;
         MessageData data;
         data.SetData<const ContactPair*>(&entry, &PseudoTypes::Collision2D);
         // The scripting bridge turns the entry into each script's own Collision2D with this.
         data.extra = reinterpret_cast<uint64_t>(&PhysicsManager2D::CreateCollision2D);
         entry.receiver = entry.colliderA;
-        SendTo(entry.colliderA, message, data);
-        SendTo(bodyA, message, data);
+        SendContactMessage(entry.colliderA, message, data);
+        SendContactMessage(bodyA, message, data);
         entry.receiver = entry.colliderB;
-        SendTo(entry.colliderB, message, data);
-        SendTo(bodyB, message, data);
+        SendContactMessage(entry.colliderB, message, data);
+        SendContactMessage(bodyB, message, data);
     }
 }
 

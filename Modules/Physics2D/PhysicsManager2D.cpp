@@ -58,6 +58,19 @@ Transform* TransformOf(const Orvix::Component& component)
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
 }
 
+// The write-back visits bodies through a list and touches, for each, memory of its own, of its
+// solver body and of its game object: the next body's is asked for while this one is written.
+void PrefetchWriteBack(const Rigidbody2D* body)
+{
+    if (body == nullptr)
+        return;
+    __builtin_prefetch(body->m_DepthNext);
+    if (const b2Body* solverBody = body->GetBody())
+        __builtin_prefetch(&solverBody->GetPosition());
+    if (const GameObject* gameObject = body->GetGameObjectPtr())
+        __builtin_prefetch(gameObject->GetComponentList().data());
+}
+
 // A pose read from a transform on a collection job, to be applied on the calling thread.
 struct BodySyncRecord
 {
@@ -505,6 +518,7 @@ void PhysicsManager2D::WriteBack()
     {
         for (Rigidbody2D* body = m_DepthLists[depth].head; body != nullptr; body = body->m_DepthNext)
         {
+            PrefetchWriteBack(body->m_DepthNext);
             if (!body->GetSimulated())
                 continue;
             b2Body* solverBody = body->GetBody();
@@ -528,8 +542,9 @@ void PhysicsManager2D::WriteBack()
                     transform->GetPositionAndRotation(position, rotation);
                     solverBody->SetTransform(b2Vec2(position.x, position.y), ZAngleOfRotation(rotation));
                     solverBody->SetAwake(true);
-                    state.currentPose = Rigidbody2D::Pose{position, rotation};
-                    state.nextPose = state.currentPose;
+                    const Rigidbody2D::Pose pose{position, rotation};
+                    state.currentPose = pose;
+                    state.nextPose = pose;
                 }
                 else
                 {
@@ -545,12 +560,16 @@ void PhysicsManager2D::WriteBack()
                         NormalizeSafe(AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), turn) * rotation);
                     const Vector3f newPosition(solverBody->GetPosition().x, solverBody->GetPosition().y, position.z);
                     transform->SetPositionAndRotation(newPosition, newRotation);
-                    state.currentPose = Rigidbody2D::Pose{newPosition, newRotation};
-                    state.nextPose = state.currentPose;
+                    // Both poses from the one local: copying the freshly stored pose reads it back
+                    // before the stores have landed.
+                    const Rigidbody2D::Pose pose{newPosition, newRotation};
+                    state.currentPose = pose;
+                    state.nextPose = pose;
                 }
             }
             state.EndPositionMove();
-            state.EndRotationMove();
+            if (state.rotationMovePending)
+                state.EndRotationMove();
             if (m_RebuildInterpolated && body->GetInterpolation() != kInterpolationNone)
                 LinkInterpolated(state);
         }

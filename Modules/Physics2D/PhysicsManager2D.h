@@ -20,6 +20,8 @@ class b2Body;
 class b2World;
 class Collider2D;
 class Joint2D;
+struct MessageData;
+struct MessageDescriptor;
 
 class PhysicsManager2D : public IPhysics2D, public b2ContactListener
 {
@@ -100,6 +102,10 @@ public:
         uint8_t enabled = 0;
         uint8_t trigger = 0;
         uint8_t recheck = 0;
+        // The body sits on another game object than its collider and gets messages of its own; set
+        // with the pair, as neither component ever changes game objects.
+        uint8_t separateBodyA = 0;
+        uint8_t separateBodyB = 0;
         // How many of the world's contacts keep a pointer to this record (see FindContactPair).
         int32_t cachedBy = 0;
         // Only set on the copies that a delivery queues: the collider the message goes to.
@@ -153,6 +159,10 @@ private:
     ContactPairMap::iterator ErasePair(ContactPairMap::iterator it);
     void ClearContactPairs();
     void DeliverContacts(ContactPair* entries, size_t count);
+    bool IsSilentReceiver(Collider2D* collider, const MessageDescriptor& message);
+    bool IsSilentPair(const ContactPair& pair);
+    void SendContactMessage(Collider2D* collider, const MessageDescriptor& message, MessageData& data);
+    void SendContactMessage(Rigidbody2D* body, const MessageDescriptor& message, MessageData& data);
 
     // The map's nodes: pairs come and go every few steps, their memory stays.
     NodePool m_ContactPairNodes{kMemPhysics2D};
@@ -161,6 +171,10 @@ private:
     // delivery started by a message of another takes a queue of its own.
     dynamic_array<ContactPair> m_DeliveryQueue{kMemPhysics2D};
     bool m_DeliveryQueueBusy = false;
+    // Moves on at every delivery and after every message some component had a callback for, so
+    // a collider's note of having no receiver (Collider2D::m_SilentDeliveryStamp) holds only while
+    // no receiver's code could have added one.
+    uint64_t m_DeliveryStamp = 0;
 
 public:
     // Registration by the components.

@@ -162,6 +162,17 @@ void DisableBoxThenStep(ContactWorld& w)
     w.Step();
 }
 
+// The ground and a box of ContactWorld without a listener.
+void QuietGround()
+{
+    ContactWorld::AddBox(Physics2DTestWorld::NewGameObject("Ground"), Vector2f(10.0f, 1.0f));
+}
+
+void QuietBox(const char* name, const Vector3f& position)
+{
+    ContactWorld::AddBox(Physics2DTestWorld::NewBody(name, position)->GetGameObjectPtr(), Vector2f(1.0f, 1.0f));
+}
+
 void MoveTo(Orvix::Component* component, const Vector3f& position)
 {
     Physics2DTestWorld::TransformOf(component->GetGameObjectPtr())->SetPosition(position);
@@ -297,6 +308,66 @@ TEST(PhysicsContacts2DTest, MessagesFollowThePairStates)
          },
          [](ContactWorld& w) { w.Step(2); },
          {}},
+        // Most game objects have no receiver: their pairs are passed over, and must not take the
+        // listeners' messages with them.
+        {"only the listening box hears, with quiet pairs before and after its own",
+         [](ContactWorld& w)
+         {
+             QuietGround();
+             QuietBox("Quiet1", Vector3f(-3.0f, 1.0f, 0.0f));
+             w.Box("Heard", Vector3f(0.0f, 1.0f, 0.0f));
+             QuietBox("Quiet2", Vector3f(3.0f, 1.0f, 0.0f));
+         },
+         [](ContactWorld& w) { w.Step(2); },
+         {"OnCollisionEnter2D Heard Ground T1 P2 C2", "OnCollisionStay2D Heard Ground T1 P2 C2"}},
+        {"a pair that begins and ends before a delivery, heard on one side: Enter, then Exit",
+         [](ContactWorld& w)
+         {
+             QuietGround();
+             w.Box("Box", Vector3f(0.0f, 0.95f, 0.0f));
+         },
+         [](ContactWorld& w)
+         {
+             b2World& world = *w.Manager().GetWorld();
+             world.Step(0.02f, 8, 3);
+             w.Manager().GetDepthListHead(0)->GetBody()->SetTransform(b2Vec2(0.0f, 20.0f), 0.0f);
+             world.Step(0.02f, 8, 3);
+             w.Manager().DispatchContacts(nullptr, true);
+         },
+         {"OnCollisionEnter2D Box Ground T0 P2 C0", "OnCollisionExit2D Box Ground T0 P0 C0"}},
+        {"a listening body hears for its quiet child collider",
+         [](ContactWorld&)
+         {
+             QuietGround();
+             Rigidbody2D* body = Physics2DTestWorld::NewBody("Body", Vector3f(0.0f, 1.0f, 0.0f));
+             ContactWorld::Listen(body->GetGameObjectPtr());
+             GameObject* child = Physics2DTestWorld::NewGameObject("Child", body->GetGameObjectPtr());
+             ContactWorld::AddBox(child, Vector2f(1.0f, 1.0f));
+         },
+         [](ContactWorld& w) { w.Step(); },
+         {"OnCollisionEnter2D Body Ground T1 P2 C2"}},
+        // "Late" was made first, so its pair comes after "Early"'s in the delivery.
+        {"a listener added by a handler hears the later pairs of the same delivery",
+         [](ContactWorld& w)
+         {
+             QuietGround();
+             QuietBox("Late", Vector3f(3.0f, 1.0f, 0.0f));
+             w.Box("Early", Vector3f(0.0f, 1.0f, 0.0f));
+         },
+         [](ContactWorld& w)
+         {
+             GameObject* late = &w.Manager().GetDepthListHead(0)->GetGameObject();
+             if (std::string(late->GetName()) != "Late")
+                 late = &w.Manager().GetDepthListHead(0)->m_DepthNext->GetGameObject();
+             s_AfterEvent = [late](const std::string& event)
+             {
+                 if (event.rfind("OnCollisionEnter2D Early", 0) == 0)
+                     ContactWorld::Listen(late);
+             };
+             w.Step();
+             s_AfterEvent = nullptr;
+         },
+         {"OnCollisionEnter2D Early Ground T1 P2 C2", "OnCollisionEnter2D Late Ground T1 P2 C2"}},
     };
     for (const ContactCase& c : cases)
     {

@@ -130,12 +130,14 @@ void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
 
         // Copy: the query must not read through a reference into the node pool.
         const b2AABB fatAABB = m_Tree.GetFatAABB(m_QueryProxyId);
-        m_Tree.Query(this, fatAABB);
+        m_Tree.QueryLeaves(fatAABB, [this](int32_t proxyId) { return b2BroadPhase::QueryCallback(proxyId); });
     }
     m_MoveCount = 0;
 
     // Sorted pairs make the order of new contacts independent of the query order.
-    std::sort(m_PairBuffer, m_PairBuffer + m_PairCount, PairLessThan);
+    // Through a lambda, which the sort inlines; a function pointer it calls for every comparison.
+    std::sort(m_PairBuffer, m_PairBuffer + m_PairCount,
+              [](const b2Pair& pair1, const b2Pair& pair2) { return PairLessThan(pair1, pair2); });
 
     int32_t i = 0;
     while (i < m_PairCount)

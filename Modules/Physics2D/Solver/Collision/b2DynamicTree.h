@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Modules/Physics2D/Solver/Collision/b2RayCast.h"
+#include "Modules/Physics2D/Solver/Common/b2GrowableStack.h"
 #include "Modules/Physics2D/Solver/Common/b2Math.h"
 
 #define b2_nullNode (-1)
@@ -65,6 +66,9 @@ public:
     bool IsProxyInTree(int32_t proxyId) const { return IsProxy(proxyId) && IsInTree(proxyId); }
 
     void Query(b2TreeQueryCallback* callback, const b2AABB& aabb) const;
+    // The same walk calling visit(proxyId), which returns false to stop; the broad phase's pair
+    // search runs it for every moved proxy, where a virtual call per leaf shows.
+    template <class Visit> void QueryLeaves(const b2AABB& aabb, Visit&& visit) const;
     void RayCast(b2TreeRayCastCallback* callback, const b2RayCastInput& input) const;
 
     // Diagnostics (tests and statistics).
@@ -97,3 +101,31 @@ private:
     int32_t m_NodeCapacity;
     int32_t m_FreeList;
 };
+
+template <class Visit> void b2DynamicTree::QueryLeaves(const b2AABB& aabb, Visit&& visit) const
+{
+    // A non-finite query box would overlap everything (NaN compares false).
+    if (m_Root == b2_nullNode || !aabb.IsValid())
+        return;
+
+    b2GrowableStack stack;
+    stack.Push(m_Root);
+    while (stack.GetCount() > 0)
+    {
+        const int32_t nodeId = stack.Pop();
+        const b2TreeNode* node = m_Nodes + nodeId;
+        if (!b2TestOverlap(node->aabb, aabb))
+            continue;
+
+        if (node->IsLeaf())
+        {
+            if (!visit(nodeId))
+                return;
+        }
+        else
+        {
+            stack.Push(node->child1);
+            stack.Push(node->child2);
+        }
+    }
+}

@@ -5,30 +5,7 @@
 
 void b2DynamicTree::Query(b2TreeQueryCallback* callback, const b2AABB& aabb) const
 {
-    // A non-finite query box would overlap everything (NaN compares false).
-    if (m_Root == b2_nullNode || !aabb.IsValid())
-        return;
-
-    b2GrowableStack stack;
-    stack.Push(m_Root);
-    while (stack.GetCount() > 0)
-    {
-        int32_t nodeId = stack.Pop();
-        const b2TreeNode* node = m_Nodes + nodeId;
-        if (!b2TestOverlap(node->aabb, aabb))
-            continue;
-
-        if (node->IsLeaf())
-        {
-            if (!callback->QueryCallback(nodeId))
-                return;
-        }
-        else
-        {
-            stack.Push(node->child1);
-            stack.Push(node->child2);
-        }
-    }
+    QueryLeaves(aabb, [callback](int32_t proxyId) { return callback->QueryCallback(proxyId); });
 }
 
 void b2DynamicTree::RayCast(b2TreeRayCastCallback* callback, const b2RayCastInput& input) const

@@ -14,15 +14,6 @@ b2Vec3 b2Mat33::Solve33(const b2Vec3& b) const
     return x;
 }
 
-b2Vec2 b2Mat33::Solve22(const b2Vec2& b) const
-{
-    float a11 = ex.x, a12 = ey.x, a21 = ex.y, a22 = ey.y;
-    float det = a11 * a22 - a12 * a21;
-    if (det != 0.0f)
-        det = 1.0f / det;
-    return b2Vec2(det * (a22 * b.x - a12 * b.y), det * (a11 * b.y - a21 * b.x));
-}
-
 void b2Mat33::GetInverse22(b2Mat33* out) const
 {
     float a = ex.x, b = ey.x, c = ex.y, d = ey.y;

@@ -192,7 +192,20 @@ struct b2Mat33
     // Solves A * x = b; a singular matrix gives the zero solution.
     b2Vec3 Solve33(const b2Vec3& b) const;
     // Solves the upper-left 2x2 block; a singular block gives the zero solution.
-    b2Vec2 Solve22(const b2Vec2& b) const;
+    b2Vec2 Solve22(const b2Vec2& b) const { return Solve22(b, InverseDeterminant22()); }
+    // The same solve with the block's InverseDeterminant22 given, for a matrix solved many times.
+    b2Vec2 Solve22(const b2Vec2& b, float inverseDeterminant) const
+    {
+        return b2Vec2(inverseDeterminant * (ey.y * b.x - ey.x * b.y), inverseDeterminant * (ex.x * b.y - ex.y * b.x));
+    }
+    // 1 / det of the upper-left block, 0 for a singular one.
+    float InverseDeterminant22() const
+    {
+        float det = ex.x * ey.y - ey.x * ex.y;
+        if (det != 0.0f)
+            det = 1.0f / det;
+        return det;
+    }
     // Inverse of the upper-left block, third row and column zero.
     void GetInverse22(b2Mat33* out) const;
     // Full inverse of a symmetric matrix.

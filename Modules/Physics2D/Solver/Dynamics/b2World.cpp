@@ -161,7 +161,8 @@ void b2World::SortAwakeBodies()
 {
     if (m_AwakeBodiesSorted)
         return;
-    std::sort(m_AwakeBodies.begin(), m_AwakeBodies.end(), b2Body::IsNewer);
+    // Through a lambda, which the sort inlines; a function pointer it calls for every comparison.
+    std::sort(m_AwakeBodies.begin(), m_AwakeBodies.end(), [](const b2Body* a, const b2Body* b) { return b2Body::IsNewer(a, b); });
     for (size_t i = 0; i < m_AwakeBodies.size(); ++i)
         m_AwakeBodies[i]->m_AwakeIndex = static_cast<int32_t>(i);
     m_AwakeBodiesSorted = true;

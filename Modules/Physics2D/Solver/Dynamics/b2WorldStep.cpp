@@ -336,7 +336,8 @@ void b2World::Solve(const b2TimeStep& step)
         if (b->GetType() != b2_staticBody)
             m_IslandStack.push_back(b);
     }
-    std::sort(m_IslandStack.begin(), m_IslandStack.end(), b2Body::IsNewer);
+    // Through a lambda, which the sort inlines; a function pointer it calls for every comparison.
+    std::sort(m_IslandStack.begin(), m_IslandStack.end(), [](const b2Body* a, const b2Body* b) { return b2Body::IsNewer(a, b); });
     for (b2Body* b : m_IslandStack)
     {
         b->m_Flags &= ~b2Body::e_islandFlag;

@@ -48,6 +48,7 @@ void b2RevoluteJoint::InitVelocityConstraints(const b2SolverData& data)
     const bool fixedRotation = (iA + iB == 0.0f);
 
     m_Mass = b2ComputePointAngleMass(m_InvMassA, m_InvMassB, iA, iB, m_RA, m_RB);
+    m_MassInverseDeterminant22 = m_Mass.InverseDeterminant22();
 
     m_MotorMass = b2InvertPositive(iA + iB);
 
@@ -111,7 +112,7 @@ void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
             {
                 // The limit would pull: drop it and solve the point constraint alone.
                 const b2Vec2 rhs = -Cdot1 + m_Impulse.z * b2Vec2(m_Mass.ez.x, m_Mass.ez.y);
-                const b2Vec2 reduced = m_Mass.Solve22(rhs);
+                const b2Vec2 reduced = m_Mass.Solve22(rhs, m_MassInverseDeterminant22);
                 impulse.Set(reduced.x, reduced.y, -m_Impulse.z);
                 m_Impulse.x += reduced.x;
                 m_Impulse.y += reduced.y;
@@ -127,7 +128,7 @@ void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
     }
     else
     {
-        const b2Vec2 impulse = m_Mass.Solve22(-Cdot1);
+        const b2Vec2 impulse = m_Mass.Solve22(-Cdot1, m_MassInverseDeterminant22);
         m_Impulse.x += impulse.x;
         m_Impulse.y += impulse.y;
         ApplyImpulse(&v, impulse, m_RA, m_RB);

@@ -74,6 +74,8 @@ private:
     b2Vec2 m_RA;
     b2Vec2 m_RB;
     b2Mat33 m_Mass; // effective mass of the point and limit constraints
+    // Of the point block of m_Mass: every velocity iteration solves it with the same matrix.
+    float m_MassInverseDeterminant22 = 0.0f;
     float m_MotorMass;
     b2LimitState m_LimitState;
 };
