@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/CameraCommandBuffers.h"
 #include "Runtime/Graphics/Camera/CameraDepthTextures.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
@@ -120,6 +121,21 @@ void ClearShadowTarget(GfxDevice& device)
                  0);
 }
 
+// The light's buffers of a shadow event whose masks share a bit with `mask`; they draw into the
+// light's caster nodes.
+void FireShadowEvent(ShadowMapJobHeader& header, int32_t event, int32_t mask, PassContext& passContext)
+{
+    SharedLightData* light = header.activeLight != nullptr ? header.activeLight->light : nullptr;
+    if (light != nullptr)
+        FireLightCommandBuffers(*light, event, mask, passContext, header.nodes);
+}
+
+// The mask of the whole map (events 0 and 1): spot and any other type share the spot light's.
+int32_t WholeMapEventMask(int32_t lightType)
+{
+    return LightShadowMapEventMask(lightType == kLightDirectional || lightType == kLightPoint ? lightType : kLightSpot);
+}
+
 void SetShadowView(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view)
 {
     device.SetProjectionMatrix(projection);
@@ -191,7 +207,8 @@ RenderTexture* CollectOnScreen(RenderLoopContext& context, const ActiveLight& li
         return nullptr;
     const int32_t shadowType = light.light != nullptr ? light.light->m_Shadows.m_Type : 1;
     return RenderScreenSpaceShadows(*context.m_Camera, entry.shadowMap, shadowType,
-                                    shadowProjection == kShadowProjectionStableFit ? 1 : 0, passContext, 0);
+                                    shadowProjection == kShadowProjectionStableFit ? 1 : 0, passContext, 0, light.light,
+                                    context.m_NodeQueue);
 }
 
 void SetCollectionValues(GfxDevice& device, PassContext& passContext, const ActiveLight& light,
@@ -437,6 +454,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     {
         RenderTexture::ActivateAsTarget(map, 0, -1, 0, targetFlags);
         ClearShadowTarget(device);
+        FireShadowEvent(header, kLightEventBeforeShadowMap, WholeMapEventMask(light.type), passContext);
         const bool soft = SoftFilteringApplies(header);
         for (int32_t r = 0; r < header.layout.rows; ++r)
             for (int32_t k = 0; k < header.layout.columns; ++k)
@@ -455,11 +473,14 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
                 device.SetViewport(tile);
                 if (header.splits.cascadeCount == 1)
                     device.SetScissorRect(RectInt(tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2));
+                const int32_t passMask = LightShadowPassEventMask(kLightDirectional, n);
+                FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
                 ForEachChunk(plan, partCount,
                              [&](int32_t firstPart, int32_t count) {
                                  DrawShadowCasters(n, header, passContext, parts + firstPart, count, dynamicBatching,
                                                    nullptr, bias);
                              });
+                FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
                 if (header.splits.cascadeCount == 1)
                     device.DisableScissor();
             }
@@ -473,13 +494,18 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
         {
             RenderTexture::ActivateAsTarget(map, 0, face, 0, targetFlags);
             ClearShadowTarget(device);
+            if (face == 0)
+                FireShadowEvent(header, kLightEventBeforeShadowMap, WholeMapEventMask(light.type), passContext);
             SetShadowView(device, header.faceProjections[face], header.faceViews[face]);
+            const int32_t passMask = LightShadowPassEventMask(kLightPoint, face);
+            FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
             FaceMasks(header, header.faceProjections[face] * header.faceViews[face], masks);
             ForEachChunk(plan, partCount,
                          [&](int32_t firstPart, int32_t count) {
                              DrawShadowCasters(0, header, passContext, parts + firstPart, count, dynamicBatching,
                                                masks.data() + firstPart, bias);
                          });
+            FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
         }
         device.SetUserInvertWinding(false);
     }
@@ -487,15 +513,20 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     {
         RenderTexture::ActivateAsTarget(map, 0, -1, 0, targetFlags);
         ClearShadowTarget(device);
+        const int32_t passMask = WholeMapEventMask(light.type);
+        FireShadowEvent(header, kLightEventBeforeShadowMap, passMask, passContext);
         SetShadowView(device, header.spotProjection, header.spotView);
         const Vector4f bias = LightBias(light.bias * clipScale * (header.reversedDepth ? -1.0f : 1.0f), 0.0f, 0.0f);
         WriteBuiltinVector(device, "orvix_LightShadowBias", bias);
+        FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
         ForEachChunk(plan, partCount,
                      [&](int32_t firstPart, int32_t count) {
                          DrawShadowCasters(0, header, passContext, parts + firstPart, count, dynamicBatching, nullptr,
                                            bias);
                      });
+        FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
     }
+    FireShadowEvent(header, kLightEventAfterShadowMap, WholeMapEventMask(light.type), passContext);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     return map;
@@ -509,7 +540,8 @@ const char* ChooseScreenSpaceShadowFilter(bool soft, bool inverseProjection)
 }
 
 RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap, int32_t lightShadowType,
-                                        int32_t splitSpheresMode, PassContext& passContext, uint32_t targetFlags)
+                                        int32_t splitSpheresMode, PassContext& passContext, uint32_t targetFlags,
+                                        SharedLightData* light, RenderNodeQueue* queue)
 {
     const bool stereo = camera.IsStereoEnabled();
     GraphicsSettings* settings = TryGetGraphicsSettings();
@@ -572,6 +604,10 @@ RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap
     FastPropertyName mapName;
     mapName.Init("_ShadowMapTexture");
     material->SetTexture(mapName, shadowMap);
+    RenderNodeQueue noNodes(kMemTempJobAlloc);
+    RenderNodeQueue& eventQueue = queue != nullptr ? *queue : noNodes;
+    if (light != nullptr)
+        FireLightCommandBuffers(*light, kLightEventBeforeScreenspaceMask, -1, passContext, eventQueue);
 
     const QualitySettings* quality = TryGetQualitySettings();
     const bool qualitySoft = quality != nullptr && !quality->m_QualitySettings.empty() &&
@@ -620,6 +656,9 @@ RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap
     passContext.keywords.Disable(kKeywordShadowsDepth);
     passContext.keywords.Disable(kKeywordShadowsCube);
     passContext.keywords.Enable(kKeywordShadowsScreen);
+    if (light != nullptr)
+        FireLightCommandBuffers(*light, kLightEventAfterScreenspaceMask, -1, passContext, eventQueue);
+    noNodes.Cleanup();
     return screen;
 }
 

@@ -12,7 +12,9 @@
 class Camera;
 class GfxDevice;
 class PassContext;
+class RenderNodeQueue;
 class RenderTexture;
+class SharedLightData;
 struct ShadowCasterPart;
 struct ShadowMapJobHeader;
 
@@ -31,9 +33,12 @@ void BuildShadowDrawItems(int32_t splitIndex, const ShadowMapJobHeader& header, 
                           int32_t partCount, const uint8_t* partMasks, dynamic_array<ShadowDrawItem>& items);
 
 // The screen-space collection of a directional light's map; null (the map given back to the pool
-// unless the camera renders in stereo) without the built-in collector shader.
+// unless the camera renders in stereo) without the built-in collector shader. The light's buffers
+// of the events before and after the collection run when it is given, drawing into `queue` (none:
+// an empty queue).
 RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap, int32_t lightShadowType,
-                                        int32_t splitSpheresMode, PassContext& passContext, uint32_t targetFlags);
+                                        int32_t splitSpheresMode, PassContext& passContext, uint32_t targetFlags,
+                                        SharedLightData* light = nullptr, RenderNodeQueue* queue = nullptr);
 // Which of the collector's sub-shaders is wanted: its "ShadowmapFilter" tag value, or null for the
 // first sub-shader.
 const char* ChooseScreenSpaceShadowFilter(bool soft, bool inverseProjection);
