@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Camera/RenderLoops/ReplacementSubShader.h"
 #include "Runtime/Graphics/Lighting/Culling/CascadeAssignment.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
+#include "Runtime/Graphics/Lighting/Forward/ShadowCasterPreparation.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
@@ -471,6 +472,7 @@ ShadowMapJobHeader* StartShadowMapJob(const RenderLoopContext& context, const Ac
         SetCasterCascadeSplits(*culling, header->splits.distances + 1, cascadeCount);
     ScheduleLightCasterCulling(culling, 1, lists, JobFence());
     WaitForCasterCulling(*culling);
+    PrepareShadowCasterCallbacks(*culling, lists, data.m_RenderData);
 
     RenderNodeExtractionSource source;
     for (int l = 0; l < kRendererListCount; ++l)
