@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -306,6 +307,11 @@ void ComputeDirectionalCascades(ShadowMapJobHeader& header)
         }
 }
 
+void ComputeShadowCascadesJob(void* userData)
+{
+    ComputeShadowCascades(*static_cast<ShadowMapJobHeader*>(userData));
+}
+
 bool Supports(const ShadowMapJobSettings& settings, int32_t format)
 {
     return settings.renderTextureSupport != nullptr && format >= 0 && format < settings.renderTextureSupportCount &&
@@ -512,14 +518,27 @@ ShadowMapJobHeader* StartShadowMapJob(const RenderLoopContext& context, const Ac
     if (!header->cube && cascadeCount == 2)
         header->height = size / 2;
     header->reversedDepth = settings.reversedDepth;
-    ComputeShadowCascades(*header);
+    ScheduleShadowCascades(*header);
     return header;
+}
+
+void ScheduleShadowCascades(ShadowMapJobHeader& header)
+{
+    SyncShadowMapJob(header);
+    ScheduleJob(header.fence, &ComputeShadowCascadesJob, &header);
+}
+
+void SyncShadowMapJob(ShadowMapJobHeader& header)
+{
+    if (header.fence.IsSet())
+        header.fence.Complete();
 }
 
 void ReleaseShadowMapJob(ShadowMapJobHeader* header)
 {
     if (header == nullptr)
         return;
+    SyncShadowMapJob(*header);
     header->nodes.Cleanup();
     EngineDelete(header, kMemTempJobAlloc);
 }

@@ -185,6 +185,7 @@ RenderTexture* RenderMap(RenderLoopContext&, const ActiveLight&, void* data, Cac
     if (data == nullptr || !IsGfxDevicePresent())
         return nullptr;
     ShadowMapJobHeader& header = *static_cast<ShadowMapJobHeader*>(data);
+    SyncShadowMapJob(header);
     PassContext* global = GetGlobalPassContext();
     PassContext fallback(kMemTempJobAlloc);
     RenderTexture* map = RenderShadowMap(header, global != nullptr ? *global : fallback, 0);
@@ -422,6 +423,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     RenderTexture* map = TakeShadowMap(header, depthKind);
     if (map == nullptr)
         return nullptr;
+    SyncShadowMapJob(header);
 
     const ShadowLightValues& light = header.light;
     const float clipScale = GetGraphicsCaps().usesOpenGLClipSpace ? 2.0f : 1.0f;

@@ -1,13 +1,17 @@
-// Drawing a light's shadow map on a recording null device: when the light's command buffers of the
-// shadow events run (before and after the map, around every cascade or cube face, around the
-// screen-space collection) and with which pass masks, between the device's clears and the casters'
-// draws. The expected orders and masks are the ones the light-event descriptions give.
+// A light's shadow map on a recording null device: its views computed as a job (the same on any
+// number of job workers), when the light's command buffers of the shadow events run (before and
+// after the map, around every cascade or cube face) and with which pass masks, between the
+// device's clears and the casters' render jobs. The expected orders and masks are the ones the
+// light-event descriptions give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Camera/CameraCommandBuffers.h"
@@ -21,6 +25,8 @@
 #include "Runtime/Graphics/Lighting/Lights/RenderingCommandBufferList.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
@@ -69,7 +75,53 @@ private:
     }
 };
 
-class ShadowEventTest : public CameraTest
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::memcmp(a.GetPtr(), b.GetPtr(), sizeof(float) * 16) == 0;
+}
+
+// Every value the views' job writes for the light's type, alike to the bit.
+void ExpectSameViews(const ShadowMapJobHeader& a, const ShadowMapJobHeader& b, const std::string& name)
+{
+    ASSERT_EQ(a.parts.size(), b.parts.size()) << name;
+    ASSERT_EQ(a.entries.size(), b.entries.size()) << name;
+    for (size_t i = 0; i < a.parts.size(); ++i)
+    {
+        EXPECT_EQ(a.parts[i].nodeIndex, b.parts[i].nodeIndex) << name << " part " << i;
+        EXPECT_EQ(a.parts[i].splitMask, b.parts[i].splitMask) << name << " part " << i;
+        EXPECT_EQ(a.parts[i].firstEntry, b.parts[i].firstEntry) << name << " part " << i;
+    }
+    for (int n = 0; n < kMaxCascades; ++n)
+    {
+        EXPECT_TRUE(SameMatrix(a.atlasMatrices[n], b.atlasMatrices[n])) << name << " atlas " << n;
+        EXPECT_EQ(std::memcmp(&a.splitSpheres[n], &b.splitSpheres[n], sizeof(Vector4f)), 0) << name << " sphere " << n;
+    }
+    if (a.light.type == kLightDirectional)
+    {
+        EXPECT_EQ(a.cascadesDone, b.cascadesDone) << name;
+        for (int n = 0; n < a.cascadesDone; ++n)
+        {
+            EXPECT_EQ(a.cascades[n].valid, b.cascades[n].valid) << name << " cascade " << n;
+            EXPECT_TRUE(SameMatrix(a.cascades[n].view, b.cascades[n].view)) << name << " cascade " << n;
+            EXPECT_TRUE(SameMatrix(a.cascades[n].projection, b.cascades[n].projection)) << name << " cascade " << n;
+        }
+    }
+    else if (a.light.type == kLightPoint)
+    {
+        for (int face = 0; face < kShadowCubeFaceCount; ++face)
+        {
+            EXPECT_TRUE(SameMatrix(a.faceViews[face], b.faceViews[face])) << name << " face " << face;
+            EXPECT_TRUE(SameMatrix(a.faceProjections[face], b.faceProjections[face])) << name << " face " << face;
+        }
+    }
+    else
+    {
+        EXPECT_TRUE(SameMatrix(a.spotView, b.spotView)) << name;
+        EXPECT_TRUE(SameMatrix(a.spotProjection, b.spotProjection)) << name;
+    }
+}
+
+class ShadowMapDrawTest : public CameraTest
 {
 protected:
     void SetUp() override
@@ -77,6 +129,8 @@ protected:
         CameraTest::SetUp();
         StartDrawing(m_Device);
         m_Textures = std::make_unique<TemporaryTexturesTestScope>(64, 64);
+        m_CasterShader = MakeDrawableTestShader("Test/Caster", {{{}, {"ShadowCaster"}}});
+        m_CasterMaterial = Material::CreateMaterial(m_CasterShader, 0);
         m_Light.light = EngineNew<SharedLightData>(kMemDefault, kMemDefault);
         // At every event, one buffer per pass-mask bit, each marking the event and its bit.
         for (int event = 0; event < kLightEventCount; ++event)
@@ -90,8 +144,10 @@ protected:
     }
     void TearDown() override
     {
-        if (m_Header != nullptr)
-            ReleaseShadowMapJob(m_Header);
+        for (ShadowMapJobHeader* header : m_Headers)
+            ReleaseShadowMapJob(header);
+        Destroy(m_CasterMaterial);
+        Destroy(m_CasterShader);
         m_Textures.reset();
         StopDrawing();
         CameraTest::TearDown();
@@ -103,11 +159,13 @@ protected:
         RegisterRenderTextureClass();
     }
 
-    // A light's record with fitted views and no casters left to draw.
-    ShadowMapJobHeader& MakeHeader(int32_t type, int cascades)
+    // A light's record as StartShadowMapJob leaves it, over `casters` caster nodes (cubes on a grid
+    // in front of the camera, 1 to 40 units away); without casters, with fitted views and no casters
+    // left to draw.
+    ShadowMapJobHeader& MakeHeader(int32_t type, int cascades, int casters = 0)
     {
-        m_Header = EngineNew<ShadowMapJobHeader>(kMemTempJobAlloc);
-        ShadowMapJobHeader& header = *m_Header;
+        m_Headers.push_back(EngineNew<ShadowMapJobHeader>(kMemTempJobAlloc));
+        ShadowMapJobHeader& header = *m_Headers.back();
         ShadowCullData& data = header.cullData;
         Matrix4x4f projection;
         projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
@@ -128,6 +186,14 @@ protected:
         header.light.up = Vector3f(0.0f, 0.0f, 1.0f);
         header.light.position = Vector3f(0.0f, 5.0f, 10.0f);
         header.light.range = 20.0f;
+        // The light's local z along its direction (down), its local y along +z.
+        Matrix4x4f localToWorld = Matrix4x4f::identity;
+        localToWorld.Get(1, 1) = 0.0f;
+        localToWorld.Get(2, 1) = 1.0f;
+        localToWorld.Get(1, 2) = -1.0f;
+        localToWorld.Get(2, 2) = 0.0f;
+        localToWorld.SetPosition(header.light.position);
+        localToWorld.InvertAffine(header.light.worldToLocal);
         header.width = 256;
         header.height = cascades == 2 ? 128 : 256;
         header.cube = type == kLightPoint;
@@ -135,6 +201,11 @@ protected:
         header.receivers = AABB(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(20.0f, 0.1f, 20.0f));
         const float split4[3] = {1.0f / 15.0f, 0.2f, 7.0f / 15.0f};
         header.splits = ComputeShadowSplits(cascades, 0.3f, 40.0f, 1.0f / 3.0f, split4);
+        if (casters > 0)
+        {
+            AddCasters(header, casters);
+            return header;
+        }
         ShadowCasterPart part;
         part.bounds = AABB(Vector3f(0.0f, 1.0f, 10.0f), Vector3f(1.0f, 1.0f, 1.0f));
         header.parts.push_back(part);
@@ -144,17 +215,102 @@ protected:
         header.parts.clear();
         return header;
     }
+    void AddCasters(ShadowMapJobHeader& header, int count)
+    {
+        m_Slots.emplace_back(new RenderNodeMaterial[1]);
+        RenderNodeMaterial& slot = m_Slots.back()[0];
+        slot.m_Material = m_CasterMaterial;
+        slot.m_Shader = m_CasterShader;
+        for (int i = 0; i < count; ++i)
+        {
+            // Each node drops one reference to its materials' data when the queue goes.
+            slot.m_MaterialData = m_CasterMaterial->AcquireSharedMaterialData();
+            RenderNode& node = header.nodes.GetNode(header.nodes.AddNode());
+            node.m_Materials = &slot;
+            node.m_MaterialCount = 1;
+            node.m_SubMeshCount = 1;
+            const float x = float(i % 10) - 4.5f;
+            const float z = 1.0f + 39.0f * float(i / 10) / float(std::max(1, (count - 1) / 10));
+            node.m_WorldBounds = AABB(Vector3f(x, 0.5f, z), Vector3f(0.4f, 0.4f, 0.4f));
+        }
+    }
+    void Release(ShadowMapJobHeader& header)
+    {
+        for (size_t i = 0; i < m_Headers.size(); ++i)
+            if (m_Headers[i] == &header)
+            {
+                ReleaseShadowMapJob(m_Headers[i]);
+                m_Headers.erase(m_Headers.begin() + std::ptrdiff_t(i));
+                return;
+            }
+    }
 
     ShadowRecordingDevice m_Device;
     std::unique_ptr<TemporaryTexturesTestScope> m_Textures;
     ActiveLight m_Light;
-    ShadowMapJobHeader* m_Header = nullptr;
+    std::vector<ShadowMapJobHeader*> m_Headers;
+    Shader* m_CasterShader = nullptr;
+    Material* m_CasterMaterial = nullptr;
+    std::vector<std::unique_ptr<RenderNodeMaterial[]>> m_Slots;
 };
+
+// The views' job gives what the same computation gives on the calling thread, with no job system,
+// one worker or four. There is no outside reference for the values themselves: the thread-bound
+// run is the reference.
+TEST_F(ShadowMapDrawTest, ViewsAreTheSameOnAnyNumberOfWorkers)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        int cascades;
+    };
+    const Case cases[] = {{"directional, four cascades", kLightDirectional, 4},
+                          {"directional, two cascades", kLightDirectional, 2},
+                          {"point", kLightPoint, 1},
+                          {"spot", kLightSpot, 1}};
+    for (const Case& test : cases)
+    {
+        ShadowMapJobHeader& reference = MakeHeader(test.type, test.cascades, 300);
+        ComputeShadowCascades(reference);
+        ASSERT_EQ(reference.parts.size(), 300u) << test.name;
+        if (test.cascades == 4)
+        {
+            int32_t masks = 0;
+            for (const ShadowCasterPart& part : reference.parts)
+                masks |= part.splitMask;
+            EXPECT_EQ(masks, 15) << "casters fall into every cascade";
+        }
+        for (int workers : {0, 1, 4})
+        {
+            JobWorkersTestScope scope(workers);
+            ShadowMapJobHeader& header = MakeHeader(test.type, test.cascades, 300);
+            ScheduleShadowCascades(header);
+            SyncShadowMapJob(header);
+            EXPECT_FALSE(header.fence.IsSet());
+            ExpectSameViews(reference, header, std::string(test.name) + ", workers " + std::to_string(workers));
+            Release(header);
+        }
+        Release(reference);
+    }
+}
+
+// Releasing a header whose job may still run waits for it (the job owns the header till then).
+TEST_F(ShadowMapDrawTest, ReleaseWaitsForTheViewsJob)
+{
+    JobWorkersTestScope scope(4);
+    for (int i = 0; i < 8; ++i)
+    {
+        ShadowMapJobHeader& header = MakeHeader(kLightDirectional, 4, 300);
+        ScheduleShadowCascades(header);
+        Release(header);
+    }
+}
 
 // Events 0 and 1 run once around the whole map with the light type's whole mask (spot 1024 = bit
 // 10, cascades 64..512 = bits 6..9, faces 1..32 = bits 0..5); events 4 and 5 around each cascade or
 // face with that pass's bit; event 0 after the first clear.
-TEST_F(ShadowEventTest, ShadowMapEventsRunAroundEachPassWithItsMask)
+TEST_F(ShadowMapDrawTest, ShadowMapEventsRunAroundEachPassWithItsMask)
 {
     struct Case
     {
@@ -185,13 +341,12 @@ TEST_F(ShadowEventTest, ShadowMapEventsRunAroundEachPassWithItsMask)
         EXPECT_EQ(m_Device.log, test.expected) << test.name;
         RenderTexture::ActivateAsTarget(nullptr);
         GetTemporaryRenderTexturePool().Release(map);
-        ReleaseShadowMapJob(m_Header);
-        m_Header = nullptr;
+        Release(header);
     }
 }
 
 // A light without buffers at an event (or none at all) draws its map the same, with no marks.
-TEST_F(ShadowEventTest, LightWithoutBuffersRunsNone)
+TEST_F(ShadowMapDrawTest, LightWithoutBuffersRunsNone)
 {
     m_Light.light->GetCommandBuffers().ReleaseAll();
     ShadowMapJobHeader& header = MakeHeader(kLightDirectional, 2);
