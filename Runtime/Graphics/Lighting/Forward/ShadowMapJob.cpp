@@ -364,7 +364,8 @@ ShadowLightValues MakeShadowLightValues(const SharedLightData& light)
 }
 
 ShadowMapJobHeader::ShadowMapJobHeader()
-    : parts(kMemTempJobAlloc), entries(kMemTempJobAlloc), nodes(kMemTempJobAlloc)
+    : GfxDeviceAsyncCommandArg(kMemTempJobAlloc), parts(kMemTempJobAlloc), entries(kMemTempJobAlloc),
+      nodes(kMemTempJobAlloc)
 {
     for (int i = 0; i < kMaxCascades; ++i)
     {
@@ -534,13 +535,18 @@ void SyncShadowMapJob(ShadowMapJobHeader& header)
         header.fence.Complete();
 }
 
+ShadowMapJobHeader::~ShadowMapJobHeader()
+{
+    SyncShadowMapJob(*this);
+    nodes.Cleanup();
+}
+
 void ReleaseShadowMapJob(ShadowMapJobHeader* header)
 {
     if (header == nullptr)
         return;
     SyncShadowMapJob(*header);
-    header->nodes.Cleanup();
-    EngineDelete(header, kMemTempJobAlloc);
+    header->Release();
 }
 
 void CollectShadowCasters(ShadowMapJobHeader& header)

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCullData.h"
 #include "Runtime/Graphics/Lighting/Forward/ShadowLightMatrices.h"
@@ -85,9 +86,13 @@ ShadowCullData MakeShadowCullData(const RenderLoopContext& context, int32_t shad
 // Whether the box lies wholly behind one of the planes.
 bool IsBoxOutsidePlanes(const AABB& box, const Plane* planes, int count);
 
-struct ShadowMapJobHeader
+// Counted: the loop holds one reference, and a device that keeps the casters' render jobs for later
+// holds its own while they wait.
+struct ShadowMapJobHeader : GfxDeviceAsyncCommandArg
 {
     ShadowMapJobHeader();
+    // Completes the job and drops the nodes' references.
+    ~ShadowMapJobHeader() override;
     ShadowMapJobHeader(const ShadowMapJobHeader&) = delete;
     ShadowMapJobHeader& operator=(const ShadowMapJobHeader&) = delete;
 
@@ -182,7 +187,7 @@ int32_t ChooseShadowMapFormat(int32_t lightType, const ShadowMapJobSettings& set
 ShadowMapJobHeader* StartShadowMapJob(const RenderLoopContext& context, const ActiveLight& light,
                                       const AABB& receivers, const RendererCullingList* lists,
                                       const ShadowMapJobSettings& settings);
-// Completes the header's job first.
+// Drops the caller's reference (the job is completed first).
 void ReleaseShadowMapJob(ShadowMapJobHeader* header);
 
 // ComputeShadowCascades as one job into the header's fence (at once without a job system). The

@@ -69,18 +69,51 @@ bool SoftFilteringApplies(const ShadowMapJobHeader& header)
            header.hasSoftShadows && header.qualityShadows > 1 && header.qualityShadowDistance > 0.0f;
 }
 
-// The parts of one split cut into the plan's chunks; draw(first, count) per chunk.
-template <typename Draw> void ForEachChunk(const ShadowCasterJobPlan& plan, int32_t partCount, Draw draw)
+// Scratch pointers kept on the stack up to this many (about 2000 bytes).
+constexpr int kStackScratches = 1999 / int(sizeof(void*));
+
+// The split's parts cut into the plan's chunks (the last one taking the rest), one scratch each,
+// handed to the device as one batch of render jobs.
+void RunShadowCasterJobs(GfxDevice& device, ShadowMapJobHeader& header, const ShadowCasterJobPlan& plan,
+                         int32_t splitIndex, const PassContext& passContext, bool dynamicBatching,
+                         const Vector4f& bias)
 {
-    const int32_t jobs = std::max(1, plan.jobsPerSplit);
+    const int32_t partCount = int32_t(header.parts.size());
+    const int32_t jobs = plan.jobsPerSplit;
+    if (jobs <= 0 || partCount <= 0)
+        return;
+    GfxDeviceAsyncCommandScratch* onStack[kStackScratches];
+    dynamic_array<GfxDeviceAsyncCommandScratch*> onHeap(kMemTempJobAlloc);
+    GfxDeviceAsyncCommandScratch** scratches = onStack;
+    if (jobs > kStackScratches)
+    {
+        onHeap.resize_initialized(size_t(jobs), nullptr);
+        scratches = onHeap.data();
+    }
     const int32_t perJob = partCount / jobs;
+    int made = 0;
     for (int32_t job = 0; job < jobs; ++job)
     {
+        ShadowMapJobHeaderScratch* scratch = EngineNew<ShadowMapJobHeaderScratch>(kMemTempJobAlloc);
+        if (scratch == nullptr)
+            break;
+        scratch->passContext.Copy(passContext);
+        scratch->dynamicBatching = dynamicBatching ? 1 : 0;
+        scratch->splitIndex = splitIndex;
+        scratch->bias = bias;
         const int32_t first = job * perJob;
         const int32_t count = job == jobs - 1 ? partCount - first : perJob;
-        if (count > 0)
-            draw(first, count);
+        scratch->parts.assign(header.parts.begin() + first, header.parts.begin() + first + count);
+        // One reference for the device, which drops it after the job; ours goes below.
+        scratch->AddRef();
+        scratches[made++] = scratch;
     }
+    if (made != jobs)
+        ErrorString("Shadow map: out of memory for the casters' render jobs; some casters are not drawn");
+    if (made > 0)
+        device.ExecuteAsync(made, &RenderShadowCasterJob, scratches, &header, JobFence());
+    for (int i = 0; i < made; ++i)
+        scratches[i]->Release();
 }
 
 Vector4f LightBias(float x, float y, float z)
@@ -143,16 +176,13 @@ void SetShadowView(GfxDevice& device, const Matrix4x4f& projection, const Matrix
     device.GetBuiltinState().builtinsDirty = 1;
 }
 
-// The caster's box against the first four planes of the view-projection.
-void FaceMasks(const ShadowMapJobHeader& header, const Matrix4x4f& viewProjection, dynamic_array<uint8_t>& masks)
+// Each part's box against the first four planes of the view-projection: 1 when it may be seen.
+void FaceMasks(const ShadowCasterPart* parts, size_t count, const Matrix4x4f& viewProjection, uint8_t* masks)
 {
     Plane planes[6];
     ExtractProjectionPlanes(viewProjection, planes);
-    masks.resize_initialized(header.parts.size(), 0);
-    for (size_t i = 0; i < header.parts.size(); ++i)
-    {
-        masks[i] = IsBoxOutsidePlanes(header.parts[i].bounds, planes, 4) ? 0 : 1;
-    }
+    for (size_t i = 0; i < count; ++i)
+        masks[i] = IsBoxOutsidePlanes(parts[i].bounds, planes, 4) ? 0 : 1;
 }
 
 // --- The loop hooks ---------------------------------------------------------------------------------
@@ -337,11 +367,10 @@ void BuildShadowDrawItems(int32_t splitIndex, const ShadowMapJobHeader& header, 
     }
 }
 
-int32_t DrawShadowCasters(int32_t splitIndex, const ShadowMapJobHeader& header, PassContext& passContext,
-                          const ShadowCasterPart* parts, int32_t partCount, bool dynamicBatching,
-                          const uint8_t* partMasks, const Vector4f& bias)
+int32_t DrawShadowCasters(GfxDevice& device, int32_t splitIndex, const ShadowMapJobHeader& header,
+                          PassContext& passContext, const ShadowCasterPart* parts, int32_t partCount,
+                          bool dynamicBatching, const uint8_t* partMasks, const Vector4f& bias)
 {
-    GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     dynamic_array<ShadowDrawItem> items(kMemTempJobAlloc);
@@ -414,6 +443,33 @@ int32_t DrawShadowCasters(int32_t splitIndex, const ShadowMapJobHeader& header, 
     return int32_t(items.size());
 }
 
+ShadowMapJobHeaderScratch::ShadowMapJobHeaderScratch() : GfxDeviceAsyncCommandScratch(kMemTempJobAlloc) {}
+
+void RenderShadowCasterJob(GfxDeviceAsyncCommandScratch* baseScratch, const GfxDeviceAsyncCommandArg* arg)
+{
+    ShadowMapJobHeaderScratch& scratch = *static_cast<ShadowMapJobHeaderScratch*>(baseScratch);
+    const ShadowMapJobHeader& header = *static_cast<const ShadowMapJobHeader*>(arg);
+    GfxDevice& device = scratch.device != nullptr ? *scratch.device : GetGfxDevice();
+    const ShadowCasterPart* parts = scratch.parts.data();
+    const int32_t count = int32_t(scratch.parts.size());
+    const bool batching = scratch.dynamicBatching != 0;
+    if (header.light.type != kLightPoint)
+    {
+        const int32_t split = header.light.type == kLightDirectional ? scratch.splitIndex : 0;
+        DrawShadowCasters(device, split, header, scratch.passContext, parts, count, batching, nullptr, scratch.bias);
+        return;
+    }
+    const int face = std::clamp(int(scratch.splitIndex), 0, int(kShadowCubeFaceCount) - 1);
+    ENGINE_ALLOC_TEMP(masks, uint8_t, size_t(count));
+    if (masks == nullptr)
+    {
+        ErrorString("Shadow map: no memory for a cube face's caster tests; the face draws no casters");
+        return;
+    }
+    FaceMasks(parts, size_t(count), header.faceProjections[face] * header.faceViews[face], masks);
+    DrawShadowCasters(device, 0, header, scratch.passContext, parts, count, batching, masks, scratch.bias);
+}
+
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passContext, uint32_t targetFlags)
 {
     if (!IsGfxDevicePresent() || header.width <= 0 || header.height <= 0)
@@ -447,7 +503,6 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
                                                            : 1;
     const ShadowCasterJobPlan plan = PlanShadowCasterJobs(partCount, device.GetRenderJobCount(partCount), splits);
     const bool dynamicBatching = IsDynamicBatchingSettingOn() && passContext.jobifiedRendering == 0;
-    const ShadowCasterPart* parts = header.parts.data();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     targetFlags |= 0xCu;
@@ -477,11 +532,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
                     device.SetScissorRect(RectInt(tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2));
                 const int32_t passMask = LightShadowPassEventMask(kLightDirectional, n);
                 FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
-                ForEachChunk(plan, partCount,
-                             [&](int32_t firstPart, int32_t count) {
-                                 DrawShadowCasters(n, header, passContext, parts + firstPart, count, dynamicBatching,
-                                                   nullptr, bias);
-                             });
+                RunShadowCasterJobs(device, header, plan, n, passContext, dynamicBatching, bias);
                 FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
                 if (header.splits.cascadeCount == 1)
                     device.DisableScissor();
@@ -491,7 +542,6 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     {
         device.SetUserInvertWinding(true);
         const Vector4f bias = LightBias(light.bias * clipScale, 0.0f, 0.0f);
-        dynamic_array<uint8_t> masks(kMemTempJobAlloc);
         for (int face = 0; face < kShadowCubeFaceCount; ++face)
         {
             RenderTexture::ActivateAsTarget(map, 0, face, 0, targetFlags);
@@ -501,12 +551,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
             SetShadowView(device, header.faceProjections[face], header.faceViews[face]);
             const int32_t passMask = LightShadowPassEventMask(kLightPoint, face);
             FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
-            FaceMasks(header, header.faceProjections[face] * header.faceViews[face], masks);
-            ForEachChunk(plan, partCount,
-                         [&](int32_t firstPart, int32_t count) {
-                             DrawShadowCasters(0, header, passContext, parts + firstPart, count, dynamicBatching,
-                                               masks.data() + firstPart, bias);
-                         });
+            RunShadowCasterJobs(device, header, plan, face, passContext, dynamicBatching, bias);
             FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
         }
         device.SetUserInvertWinding(false);
@@ -521,11 +566,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
         const Vector4f bias = LightBias(light.bias * clipScale * (header.reversedDepth ? -1.0f : 1.0f), 0.0f, 0.0f);
         WriteBuiltinVector(device, "orvix_LightShadowBias", bias);
         FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
-        ForEachChunk(plan, partCount,
-                     [&](int32_t firstPart, int32_t count) {
-                         DrawShadowCasters(0, header, passContext, parts + firstPart, count, dynamicBatching, nullptr,
-                                           bias);
-                     });
+        RunShadowCasterJobs(device, header, plan, 0, passContext, dynamicBatching, bias);
         FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
     }
     FireShadowEvent(header, kLightEventAfterShadowMap, WholeMapEventMask(light.type), passContext);

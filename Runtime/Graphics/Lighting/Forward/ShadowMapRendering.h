@@ -7,25 +7,42 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/Graphics/Lighting/Forward/ShadowCasterSort.h"
+#include "Runtime/Graphics/Lighting/Forward/ShadowMapJob.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
 
 class Camera;
 class GfxDevice;
-class PassContext;
 class RenderNodeQueue;
 class RenderTexture;
 class SharedLightData;
-struct ShadowCasterPart;
-struct ShadowMapJobHeader;
 
-// The map, or null when no texture could be had; the header's fence (its views) must be done.
+// The map, or null when no texture could be had. Completes the header's job first. Each split's
+// casters (a cascade, cube face or the spot view) are drawn by device render jobs, one per chunk
+// of at most 128 parts, as many as the device's job count allows.
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passContext, uint32_t targetFlags);
+
+// One render job of a split: its chunk of the header's caster parts and its own pass context.
+struct ShadowMapJobHeaderScratch : GfxDeviceAsyncCommandScratch
+{
+    ShadowMapJobHeaderScratch();
+
+    PassContext passContext{kMemTempJobAlloc};
+    dynamic_array<ShadowCasterPart> parts{kMemTempJobAlloc};
+    uint8_t dynamicBatching = 0;
+    int32_t splitIndex = 0;
+    Vector4f bias;
+};
+// The device's render-job callback: draws the scratch's chunk into its split (a point light's
+// parts first tested against the face's side planes). `arg` is the ShadowMapJobHeader.
+void RenderShadowCasterJob(GfxDeviceAsyncCommandScratch* scratch, const GfxDeviceAsyncCommandArg* arg);
 
 // One job's draw: the parts whose mask (the per-part masks when given, else the parts' split masks)
 // has the split's bit, one item per caster entry, sorted and drawn. bias: the light's shadow bias
 // vector; renderers of the trail, line and particle kinds draw without its normal-bias part.
 // Returns the number of items drawn.
-int32_t DrawShadowCasters(int32_t splitIndex, const ShadowMapJobHeader& header, PassContext& passContext,
+int32_t DrawShadowCasters(GfxDevice& device, int32_t splitIndex, const ShadowMapJobHeader& header, PassContext& passContext,
                           const ShadowCasterPart* parts, int32_t partCount, bool dynamicBatching,
                           const uint8_t* partMasks, const Vector4f& bias);
 // The items of one job before their sort, in part order.

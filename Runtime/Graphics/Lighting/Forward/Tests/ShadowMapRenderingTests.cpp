@@ -14,6 +14,7 @@
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
 #include "Runtime/Graphics/Camera/CameraCommandBuffers.h"
 #include "Runtime/Graphics/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
@@ -57,11 +58,19 @@ public:
     void ExecuteAsync(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandScratch** scratches,
                       const GfxDeviceAsyncCommandArg* arg, const JobFence& fence) override
     {
-        log.push_back("jobs " + std::to_string(count));
+        std::string entry = "jobs";
+        for (int i = 0; i < count; ++i)
+        {
+            const auto* scratch = static_cast<const ShadowMapJobHeaderScratch*>(scratches[i]);
+            entry += (i == 0 ? " " : ",") + std::to_string(scratch->parts.size());
+            splits.push_back(scratch->splitIndex);
+        }
+        log.push_back(entry);
         GfxDeviceNull::ExecuteAsync(count, function, scratches, arg, fence);
     }
 
     std::vector<std::string> log;
+    std::vector<int32_t> splits; // of every job, in order
     int jobCount = 1;
 
 private:
@@ -119,6 +128,20 @@ void ExpectSameViews(const ShadowMapJobHeader& a, const ShadowMapJobHeader& b, c
         EXPECT_TRUE(SameMatrix(a.spotView, b.spotView)) << name;
         EXPECT_TRUE(SameMatrix(a.spotProjection, b.spotProjection)) << name;
     }
+}
+
+// The casters drawn, as node indices, in order.
+std::vector<uint32_t> s_Drawn;
+
+void DrawSingle(const RenderNodeQueue&, uint32_t node, int, int32_t)
+{
+    s_Drawn.push_back(node);
+}
+
+void DrawBatch(const RenderNodeQueue&, const RenderNodeRun& run, int)
+{
+    for (int i = 0; i < run.count; ++i)
+        s_Drawn.push_back(run.items[i].node);
 }
 
 class ShadowMapDrawTest : public CameraTest
@@ -229,10 +252,28 @@ protected:
             node.m_Materials = &slot;
             node.m_MaterialCount = 1;
             node.m_SubMeshCount = 1;
+            node.m_DrawCallback = &DrawSingle;
+            node.m_BatchDrawCallback = &DrawBatch;
             const float x = float(i % 10) - 4.5f;
             const float z = 1.0f + 39.0f * float(i / 10) / float(std::max(1, (count - 1) / 10));
             node.m_WorldBounds = AABB(Vector3f(x, 0.5f, z), Vector3f(0.4f, 0.4f, 0.4f));
         }
+    }
+    // Draws the header's map with a fresh device log and gives the map back; false without a map.
+    bool Draw(ShadowMapJobHeader& header)
+    {
+        m_Device.log.clear();
+        m_Device.splits.clear();
+        s_Drawn.clear();
+        RenderTexture* map = RenderShadowMap(header, *GetGlobalPassContext(), 0);
+        if (map == nullptr)
+            return false;
+        // Leaving the target puts back the last viewport (a mark's): the log is the map's alone.
+        const std::vector<std::string> log = m_Device.log;
+        RenderTexture::ActivateAsTarget(nullptr);
+        GetTemporaryRenderTexturePool().Release(map);
+        m_Device.log = log;
+        return true;
     }
     void Release(ShadowMapJobHeader& header)
     {
@@ -335,12 +376,8 @@ TEST_F(ShadowMapDrawTest, ShadowMapEventsRunAroundEachPassWithItsMask)
     for (const Case& test : cases)
     {
         ShadowMapJobHeader& header = MakeHeader(test.type, test.cascades);
-        m_Device.log.clear();
-        RenderTexture* map = RenderShadowMap(header, *GetGlobalPassContext(), 0);
-        ASSERT_NE(map, nullptr) << test.name;
+        ASSERT_TRUE(Draw(header)) << test.name;
         EXPECT_EQ(m_Device.log, test.expected) << test.name;
-        RenderTexture::ActivateAsTarget(nullptr);
-        GetTemporaryRenderTexturePool().Release(map);
         Release(header);
     }
 }
@@ -350,11 +387,101 @@ TEST_F(ShadowMapDrawTest, LightWithoutBuffersRunsNone)
 {
     m_Light.light->GetCommandBuffers().ReleaseAll();
     ShadowMapJobHeader& header = MakeHeader(kLightDirectional, 2);
-    m_Device.log.clear();
-    RenderTexture* map = RenderShadowMap(header, *GetGlobalPassContext(), 0);
-    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(Draw(header));
     EXPECT_EQ(m_Device.log, std::vector<std::string>{"clear"});
-    RenderTexture::ActivateAsTarget(nullptr);
-    GetTemporaryRenderTexturePool().Release(map);
+}
+
+// The casters' render jobs: per split min(device jobs, parts / 128 rounded up) jobs, the parts cut
+// into equal chunks with the rest in the last, each batch between the split's events 4 and 5.
+TEST_F(ShadowMapDrawTest, CastersAreSharedOutAmongTheDevicesJobs)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        int cascades;
+        int casters;
+        int deviceJobs;
+        std::vector<std::string> expected;
+    };
+    const std::string j3 = "jobs 100,100,100";
+    const std::string j2 = "jobs 100,100";
+    const Case cases[] = {
+        {"300 parts, 8 jobs, 4 cascades: 3 jobs a cascade, chunks of 100",
+         kLightDirectional,
+         4,
+         300,
+         8,
+         {"clear", "E0:6,7,8,9", "E4:6", j3, "E5:6", "E4:7", j3, "E5:7", "E4:8", j3, "E5:8", "E4:9", j3, "E5:9",
+          "E1:6,7,8,9"}},
+        {"point, 200 parts, 8 jobs: 2 jobs a face, 12 in all",
+         kLightPoint,
+         1,
+         200,
+         8,
+         {"clear", "E0:0,1,2,3,4,5", "E4:0", j2, "E5:0", "clear", "E4:1", j2, "E5:1", "clear", "E4:2", j2, "E5:2",
+          "clear", "E4:3", j2, "E5:3", "clear", "E4:4", j2, "E5:4", "clear", "E4:5", j2, "E5:5", "E1:0,1,2,3,4,5"}},
+        {"spot, 301 parts, 8 jobs: the last chunk takes the rest",
+         kLightSpot,
+         1,
+         301,
+         8,
+         {"clear", "E0:10", "E4:10", "jobs 100,100,101", "E5:10", "E1:10"}},
+        {"spot, 1000 parts, 2 jobs: the device's count caps them",
+         kLightSpot,
+         1,
+         1000,
+         2,
+         {"clear", "E0:10", "E4:10", "jobs 500,500", "E5:10", "E1:10"}},
+        {"spot, 100 parts, 8 jobs: one job below 128 parts", kLightSpot, 1, 100, 8,
+         {"clear", "E0:10", "E4:10", "jobs 100", "E5:10", "E1:10"}},
+    };
+    for (const Case& test : cases)
+    {
+        ShadowMapJobHeader& header = MakeHeader(test.type, test.cascades, test.casters);
+        ComputeShadowCascades(header);
+        m_Device.jobCount = test.deviceJobs;
+        ASSERT_TRUE(Draw(header)) << test.name;
+        EXPECT_EQ(m_Device.log, test.expected) << test.name;
+        Release(header);
+    }
+}
+
+// However many jobs share them out, every caster of a split is drawn once into it: the casters a
+// cascade or face draws do not depend on the device's job count, and each job carries its split
+// (cascades 0..3, faces 0..5).
+TEST_F(ShadowMapDrawTest, EveryCasterIsDrawnOnceWhateverTheJobCount)
+{
+    for (int32_t type : {int32_t(kLightDirectional), int32_t(kLightPoint)})
+    {
+        std::vector<std::vector<uint32_t>> drawnByJobs;
+        for (int jobs : {1, 3, 8})
+        {
+            ShadowMapJobHeader& header = MakeHeader(type, 4, 700);
+            ComputeShadowCascades(header);
+            m_Device.jobCount = jobs;
+            ASSERT_TRUE(Draw(header));
+            std::vector<uint32_t> drawn = s_Drawn;
+            std::sort(drawn.begin(), drawn.end());
+            drawnByJobs.push_back(drawn);
+            const int splits = type == kLightDirectional ? 4 : 6;
+            const int perSplit = std::min(jobs, (700 + 127) / 128);
+            std::vector<int32_t> expectedSplits;
+            for (int split = 0; split < splits; ++split)
+                expectedSplits.insert(expectedSplits.end(), size_t(perSplit), split);
+            EXPECT_EQ(m_Device.splits, expectedSplits) << "type " << type << ", jobs " << jobs;
+            if (type == kLightDirectional)
+            {
+                size_t expectedDraws = 0;
+                for (const ShadowCasterPart& part : header.parts)
+                    expectedDraws += size_t(__builtin_popcount(uint32_t(part.splitMask) & 15u));
+                EXPECT_EQ(drawn.size(), expectedDraws) << "jobs " << jobs;
+            }
+            Release(header);
+        }
+        EXPECT_FALSE(drawnByJobs[0].empty());
+        EXPECT_EQ(drawnByJobs[1], drawnByJobs[0]) << "type " << type;
+        EXPECT_EQ(drawnByJobs[2], drawnByJobs[0]) << "type " << type;
+    }
 }
 } // namespace
