@@ -1,7 +1,7 @@
 // A light's shadow map on a recording null device: its views computed as a job (the same on any
 // number of job workers), when the light's command buffers of the shadow events run (before and
 // after the map, around every cascade or cube face) and with which pass masks, between the
-// device's clears and the casters' render jobs. The expected orders and masks are the ones the
+// device's clears and the casters' render jobs, and around the screen-space collection. The expected orders and masks are the ones the
 // light-event descriptions give.
 #include <gtest/gtest.h>
 
@@ -28,9 +28,12 @@
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
 
 namespace
 {
@@ -55,6 +58,8 @@ public:
         GfxDeviceNull::Clear(flags, color, depth, stencil);
     }
     int GetRenderJobCount(int) override { return jobCount; }
+    // As if the passes set bound programs (the collector's quad asks).
+    bool IsShaderActive(ShaderType stage) override { return stage == kShaderVertex; }
     void ExecuteAsync(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandScratch** scratches,
                       const GfxDeviceAsyncCommandArg* arg, const JobFence& fence) override
     {
@@ -482,6 +487,67 @@ TEST_F(ShadowMapDrawTest, EveryCasterIsDrawnOnceWhateverTheJobCount)
         EXPECT_FALSE(drawnByJobs[0].empty());
         EXPECT_EQ(drawnByJobs[1], drawnByJobs[0]) << "type " << type;
         EXPECT_EQ(drawnByJobs[2], drawnByJobs[0]) << "type " << type;
+    }
+}
+} // namespace
+
+namespace
+{
+class ScreenSpaceShadowEventTest : public ShadowMapDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ShadowMapDrawTest::SetUp();
+        m_Graphics = static_cast<GraphicsSettings*>(Object::Produce(GraphicsSettings::GetClassTypeRecord(),
+                                                                    GraphicsSettings::GetClassTypeRecord(), 0,
+                                                                    kMemBaseObject, kCreateObjectDefault));
+        m_Collector = MakeDrawableTestShader("Test/Collector", {{{}, {"Always"}}});
+        m_Graphics->GetBuiltinShaderSettings(3)->m_Shader = m_Collector;
+        m_Graphics->GetBuiltinShaderSettings(3)->m_Mode = 1;
+        SetManagerInTable(kGraphicsSettingsSlot, m_Graphics);
+        m_Camera = NewCameraOnGameObject();
+    }
+    void TearDown() override
+    {
+        SetManagerInTable(kGraphicsSettingsSlot, nullptr);
+        Destroy(m_Collector);
+        ShadowMapDrawTest::TearDown();
+    }
+    void RegisterExtraClasses() override
+    {
+        ShadowMapDrawTest::RegisterExtraClasses();
+        RegisterGameManagerClasses();
+        RegisterGraphicsSettingsClass();
+    }
+
+    GraphicsSettings* m_Graphics = nullptr;
+    Shader* m_Collector = nullptr;
+    Camera* m_Camera = nullptr;
+};
+
+// Events 2 and 3 run every buffer of theirs (mask -1): 2 after the collector's target is cleared,
+// 3 at the end; without the light none run.
+TEST_F(ScreenSpaceShadowEventTest, CollectionEventsRunAroundTheCollection)
+{
+    const std::string all = ":0,1,2,3,4,5,6,7,8,9,10";
+    struct Case
+    {
+        const char* name;
+        SharedLightData* light;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {{"with the light", m_Light.light, {"clear", "E2" + all, "E3" + all}},
+                          {"without", nullptr, {"clear"}}};
+    for (const Case& test : cases)
+    {
+        m_Device.log.clear();
+        RenderTexture* screen =
+            RenderScreenSpaceShadows(*m_Camera, nullptr, 1, 0, *GetGlobalPassContext(), 0, test.light);
+        ASSERT_NE(screen, nullptr) << test.name;
+        EXPECT_EQ(m_Device.log, test.expected) << test.name;
+        RenderTexture::ActivateAsTarget(nullptr);
+        GetTemporaryRenderTexturePool().Release(screen);
     }
 }
 } // namespace
