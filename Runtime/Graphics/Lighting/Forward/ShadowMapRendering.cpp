@@ -69,6 +69,14 @@ bool SoftFilteringApplies(const ShadowMapJobHeader& header)
            header.hasSoftShadows && header.qualityShadows > 1 && header.qualityShadowDistance > 0.0f;
 }
 
+// The keyword of a single-pass stereo mode (1 to 3); -1 for none (or without a keyword registry).
+int StereoModeKeyword(int mode)
+{
+    static const char* const kNames[4] = {nullptr, "ORVIX_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON",
+                                          "STEREO_MULTIVIEW_ON"};
+    return mode >= 1 && mode <= 3 ? GetOrAddShaderKeyword(kNames[mode]) : -1;
+}
+
 // Scratch pointers kept on the stack up to this many (about 2000 bytes).
 constexpr int kStackScratches = 1999 / int(sizeof(void*));
 
@@ -91,6 +99,8 @@ void RunShadowCasterJobs(GfxDevice& device, ShadowMapJobHeader& header, const Sh
         scratches = onHeap.data();
     }
     const int32_t perJob = partCount / jobs;
+    // The shadow map is drawn once, for no eye in particular.
+    const int stereoKeywords[2] = {StereoModeKeyword(2), StereoModeKeyword(3)};
     int made = 0;
     for (int32_t job = 0; job < jobs; ++job)
     {
@@ -98,6 +108,9 @@ void RunShadowCasterJobs(GfxDevice& device, ShadowMapJobHeader& header, const Sh
         if (scratch == nullptr)
             break;
         scratch->passContext.Copy(passContext);
+        for (int keyword : stereoKeywords)
+            if (keyword >= 0)
+                scratch->passContext.keywords.Disable(keyword);
         scratch->dynamicBatching = dynamicBatching ? 1 : 0;
         scratch->splitIndex = splitIndex;
         scratch->bias = bias;
@@ -506,6 +519,15 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     targetFlags |= 0xCu;
+    // No stereo output into the map: the device's single-pass mode and its keyword are off until the end.
+    const int stereoMode = device.GetBuiltinState().singlePassStereo;
+    const int stereoKeyword = StereoModeKeyword(stereoMode);
+    const bool stereoKeywordOn = stereoKeyword >= 0 && passContext.keywords.IsEnabled(stereoKeyword);
+    if (stereoKeyword >= 0)
+    {
+        device.SetSinglePassStereo(0);
+        passContext.keywords.Disable(stereoKeyword);
+    }
 
     if (light.type == kLightDirectional)
     {
@@ -568,6 +590,11 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
         FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
         RunShadowCasterJobs(device, header, plan, 0, passContext, dynamicBatching, bias);
         FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
+    }
+    if (stereoKeyword >= 0)
+    {
+        device.SetSinglePassStereo(stereoMode);
+        passContext.keywords.Set(stereoKeyword, stereoKeywordOn);
     }
     FireShadowEvent(header, kLightEventAfterShadowMap, WholeMapEventMask(light.type), passContext);
     device.SetProjectionMatrix(savedProjection);

@@ -69,7 +69,12 @@ public:
             const auto* scratch = static_cast<const ShadowMapJobHeaderScratch*>(scratches[i]);
             entry += (i == 0 ? " " : ",") + std::to_string(scratch->parts.size());
             splits.push_back(scratch->splitIndex);
+            for (const char* keyword : {"STEREO_INSTANCING_ON", "STEREO_MULTIVIEW_ON"})
+                if (scratch->passContext.keywords.IsEnabled(GetOrAddShaderKeyword(keyword)))
+                    entry += std::string(" ") + keyword;
         }
+        if (GetBuiltinState().singlePassStereo != 0)
+            entry += " stereo " + std::to_string(GetBuiltinState().singlePassStereo);
         log.push_back(entry);
         GfxDeviceNull::ExecuteAsync(count, function, scratches, arg, fence);
     }
@@ -493,6 +498,29 @@ TEST_F(ShadowMapDrawTest, EveryCasterIsDrawnOnceWhateverTheJobCount)
 
 namespace
 {
+// A map drawn while the device renders single-pass instanced stereo: no stereo output and no stereo
+// keyword while the casters draw (the jobs' copies clear both stereo keywords), the device's mode
+// and the caller's keywords back afterwards.
+TEST_F(ShadowMapDrawTest, CastersDrawWithoutStereo)
+{
+    PassContext& context = *GetGlobalPassContext();
+    const int instancing = GetOrAddShaderKeyword("STEREO_INSTANCING_ON");
+    const int multiview = GetOrAddShaderKeyword("STEREO_MULTIVIEW_ON");
+    context.keywords.Enable(instancing);
+    context.keywords.Enable(multiview);
+    m_Device.SetSinglePassStereo(2);
+    ShadowMapJobHeader& header = MakeHeader(kLightSpot, 1, 100);
+    ComputeShadowCascades(header);
+    ASSERT_TRUE(Draw(header));
+    EXPECT_EQ(m_Device.log, (std::vector<std::string>{"clear", "E0:10", "E4:10", "jobs 100", "E5:10", "E1:10"}));
+    EXPECT_EQ(m_Device.GetBuiltinState().singlePassStereo, 2);
+    EXPECT_TRUE(context.keywords.IsEnabled(instancing));
+    EXPECT_TRUE(context.keywords.IsEnabled(multiview));
+    m_Device.SetSinglePassStereo(0);
+    context.keywords.Disable(instancing);
+    context.keywords.Disable(multiview);
+}
+
 class ScreenSpaceShadowEventTest : public ShadowMapDrawTest
 {
 protected:
