@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/Camera/RenderLoops/ReplacementSubShader.h"
 #include "Runtime/Graphics/Lighting/Culling/CascadeAssignment.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
+#include "Runtime/Graphics/Lighting/Forward/ShadowCasterPreparation.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
 #include "Runtime/Graphics/Lighting/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
@@ -305,6 +307,11 @@ void ComputeDirectionalCascades(ShadowMapJobHeader& header)
         }
 }
 
+void ComputeShadowCascadesJob(void* userData)
+{
+    ComputeShadowCascades(*static_cast<ShadowMapJobHeader*>(userData));
+}
+
 bool Supports(const ShadowMapJobSettings& settings, int32_t format)
 {
     return settings.renderTextureSupport != nullptr && format >= 0 && format < settings.renderTextureSupportCount &&
@@ -357,7 +364,8 @@ ShadowLightValues MakeShadowLightValues(const SharedLightData& light)
 }
 
 ShadowMapJobHeader::ShadowMapJobHeader()
-    : parts(kMemTempJobAlloc), entries(kMemTempJobAlloc), nodes(kMemTempJobAlloc)
+    : GfxDeviceAsyncCommandArg(kMemTempJobAlloc), parts(kMemTempJobAlloc), entries(kMemTempJobAlloc),
+      nodes(kMemTempJobAlloc)
 {
     for (int i = 0; i < kMaxCascades; ++i)
     {
@@ -471,6 +479,7 @@ ShadowMapJobHeader* StartShadowMapJob(const RenderLoopContext& context, const Ac
         SetCasterCascadeSplits(*culling, header->splits.distances + 1, cascadeCount);
     ScheduleLightCasterCulling(culling, 1, lists, JobFence());
     WaitForCasterCulling(*culling);
+    PrepareShadowCasterCallbacks(*culling, lists, data.m_RenderData);
 
     RenderNodeExtractionSource source;
     for (int l = 0; l < kRendererListCount; ++l)
@@ -510,16 +519,34 @@ ShadowMapJobHeader* StartShadowMapJob(const RenderLoopContext& context, const Ac
     if (!header->cube && cascadeCount == 2)
         header->height = size / 2;
     header->reversedDepth = settings.reversedDepth;
-    ComputeShadowCascades(*header);
+    ScheduleShadowCascades(*header);
     return header;
+}
+
+void ScheduleShadowCascades(ShadowMapJobHeader& header)
+{
+    SyncShadowMapJob(header);
+    ScheduleJob(header.fence, &ComputeShadowCascadesJob, &header);
+}
+
+void SyncShadowMapJob(ShadowMapJobHeader& header)
+{
+    if (header.fence.IsSet())
+        header.fence.Complete();
+}
+
+ShadowMapJobHeader::~ShadowMapJobHeader()
+{
+    SyncShadowMapJob(*this);
+    nodes.Cleanup();
 }
 
 void ReleaseShadowMapJob(ShadowMapJobHeader* header)
 {
     if (header == nullptr)
         return;
-    header->nodes.Cleanup();
-    EngineDelete(header, kMemTempJobAlloc);
+    SyncShadowMapJob(*header);
+    header->Release();
 }
 
 void CollectShadowCasters(ShadowMapJobHeader& header)

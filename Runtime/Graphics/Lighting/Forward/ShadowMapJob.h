@@ -2,17 +2,20 @@
 // One light's shadow map before it is drawn: its casters (the light's caster nodes with the
 // materials that have a shadow-caster pass), the map's size and format, and the views it is drawn
 // with: the fitted cascades of a directional light, a point light's six cube faces or a spot
-// light's single view. Made on the main thread by StartShadowMapJob; its views are filled by
-// ComputeShadowCascades; the map is drawn from it by RenderShadowMap.
+// light's single view. Made on the main thread by StartShadowMapJob; its casters and views are
+// filled by ComputeShadowCascades, run as a job whose fence every reader of them completes first
+// (SyncShadowMapJob); the map is drawn from it by RenderShadowMap.
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCullData.h"
 #include "Runtime/Graphics/Lighting/Forward/ShadowLightMatrices.h"
@@ -83,9 +86,13 @@ ShadowCullData MakeShadowCullData(const RenderLoopContext& context, int32_t shad
 // Whether the box lies wholly behind one of the planes.
 bool IsBoxOutsidePlanes(const AABB& box, const Plane* planes, int count);
 
-struct ShadowMapJobHeader
+// Counted: the loop holds one reference, and a device that keeps the casters' render jobs for later
+// holds its own while they wait.
+struct ShadowMapJobHeader : GfxDeviceAsyncCommandArg
 {
     ShadowMapJobHeader();
+    // Completes the job and drops the nodes' references.
+    ~ShadowMapJobHeader() override;
     ShadowMapJobHeader(const ShadowMapJobHeader&) = delete;
     ShadowMapJobHeader& operator=(const ShadowMapJobHeader&) = delete;
 
@@ -129,6 +136,9 @@ struct ShadowMapJobHeader
     bool reversedDepth = false;
     int32_t qualityShadows = 0;
     float qualityShadowDistance = 0.0f;
+
+    // The job filling the casters and views; set until a reader completes it.
+    JobFence fence;
 };
 
 // What StartShadowMapJob reads beyond the light: the camera's view, the quality level and the
@@ -177,7 +187,14 @@ int32_t ChooseShadowMapFormat(int32_t lightType, const ShadowMapJobSettings& set
 ShadowMapJobHeader* StartShadowMapJob(const RenderLoopContext& context, const ActiveLight& light,
                                       const AABB& receivers, const RendererCullingList* lists,
                                       const ShadowMapJobSettings& settings);
+// Drops the caller's reference (the job is completed first).
 void ReleaseShadowMapJob(ShadowMapJobHeader* header);
+
+// ComputeShadowCascades as one job into the header's fence (at once without a job system). The
+// header is the job's until the fence is completed.
+void ScheduleShadowCascades(ShadowMapJobHeader& header);
+// Main thread: completes the header's job, if any; call before reading its casters or views.
+void SyncShadowMapJob(ShadowMapJobHeader& header);
 
 // The casters' entries and parts from the header's nodes, then the views of the light.
 void ComputeShadowCascades(ShadowMapJobHeader& header);

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/CameraCommandBuffers.h"
 #include "Runtime/Graphics/Camera/CameraDepthTextures.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
@@ -68,18 +69,64 @@ bool SoftFilteringApplies(const ShadowMapJobHeader& header)
            header.hasSoftShadows && header.qualityShadows > 1 && header.qualityShadowDistance > 0.0f;
 }
 
-// The parts of one split cut into the plan's chunks; draw(first, count) per chunk.
-template <typename Draw> void ForEachChunk(const ShadowCasterJobPlan& plan, int32_t partCount, Draw draw)
+// The keyword of a single-pass stereo mode (1 to 3); -1 for none (or without a keyword registry).
+int StereoModeKeyword(int mode)
 {
-    const int32_t jobs = std::max(1, plan.jobsPerSplit);
+    static const char* const kNames[4] = {nullptr, "ORVIX_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON",
+                                          "STEREO_MULTIVIEW_ON"};
+    return mode >= 1 && mode <= 3 ? GetOrAddShaderKeyword(kNames[mode]) : -1;
+}
+
+// Scratch pointers kept on the stack up to this many (about 2000 bytes).
+constexpr int kStackScratches = 1999 / int(sizeof(void*));
+
+// The split's parts cut into the plan's chunks (the last one taking the rest), one scratch each,
+// handed to the device as one batch of render jobs.
+void RunShadowCasterJobs(GfxDevice& device, ShadowMapJobHeader& header, const ShadowCasterJobPlan& plan,
+                         int32_t splitIndex, const PassContext& passContext, bool dynamicBatching,
+                         const Vector4f& bias)
+{
+    const int32_t partCount = int32_t(header.parts.size());
+    const int32_t jobs = plan.jobsPerSplit;
+    if (jobs <= 0 || partCount <= 0)
+        return;
+    GfxDeviceAsyncCommandScratch* onStack[kStackScratches];
+    dynamic_array<GfxDeviceAsyncCommandScratch*> onHeap(kMemTempJobAlloc);
+    GfxDeviceAsyncCommandScratch** scratches = onStack;
+    if (jobs > kStackScratches)
+    {
+        onHeap.resize_initialized(size_t(jobs), nullptr);
+        scratches = onHeap.data();
+    }
     const int32_t perJob = partCount / jobs;
+    // The shadow map is drawn once, for no eye in particular.
+    const int stereoKeywords[2] = {StereoModeKeyword(2), StereoModeKeyword(3)};
+    int made = 0;
     for (int32_t job = 0; job < jobs; ++job)
     {
+        ShadowMapJobHeaderScratch* scratch = EngineNew<ShadowMapJobHeaderScratch>(kMemTempJobAlloc);
+        if (scratch == nullptr)
+            break;
+        scratch->passContext.Copy(passContext);
+        for (int keyword : stereoKeywords)
+            if (keyword >= 0)
+                scratch->passContext.keywords.Disable(keyword);
+        scratch->dynamicBatching = dynamicBatching ? 1 : 0;
+        scratch->splitIndex = splitIndex;
+        scratch->bias = bias;
         const int32_t first = job * perJob;
         const int32_t count = job == jobs - 1 ? partCount - first : perJob;
-        if (count > 0)
-            draw(first, count);
+        scratch->parts.assign(header.parts.begin() + first, header.parts.begin() + first + count);
+        // One reference for the device, which drops it after the job; ours goes below.
+        scratch->AddRef();
+        scratches[made++] = scratch;
     }
+    if (made != jobs)
+        ErrorString("Shadow map: out of memory for the casters' render jobs; some casters are not drawn");
+    if (made > 0)
+        device.ExecuteAsync(made, &RenderShadowCasterJob, scratches, &header, JobFence());
+    for (int i = 0; i < made; ++i)
+        scratches[i]->Release();
 }
 
 Vector4f LightBias(float x, float y, float z)
@@ -120,6 +167,21 @@ void ClearShadowTarget(GfxDevice& device)
                  0);
 }
 
+// The light's buffers of a shadow event whose masks share a bit with `mask`; they draw into the
+// light's caster nodes.
+void FireShadowEvent(ShadowMapJobHeader& header, int32_t event, int32_t mask, PassContext& passContext)
+{
+    SharedLightData* light = header.activeLight != nullptr ? header.activeLight->light : nullptr;
+    if (light != nullptr)
+        FireLightCommandBuffers(*light, event, mask, passContext, header.nodes);
+}
+
+// The mask of the whole map (events 0 and 1): spot and any other type share the spot light's.
+int32_t WholeMapEventMask(int32_t lightType)
+{
+    return LightShadowMapEventMask(lightType == kLightDirectional || lightType == kLightPoint ? lightType : kLightSpot);
+}
+
 void SetShadowView(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view)
 {
     device.SetProjectionMatrix(projection);
@@ -127,16 +189,13 @@ void SetShadowView(GfxDevice& device, const Matrix4x4f& projection, const Matrix
     device.GetBuiltinState().builtinsDirty = 1;
 }
 
-// The caster's box against the first four planes of the view-projection.
-void FaceMasks(const ShadowMapJobHeader& header, const Matrix4x4f& viewProjection, dynamic_array<uint8_t>& masks)
+// Each part's box against the first four planes of the view-projection: 1 when it may be seen.
+void FaceMasks(const ShadowCasterPart* parts, size_t count, const Matrix4x4f& viewProjection, uint8_t* masks)
 {
     Plane planes[6];
     ExtractProjectionPlanes(viewProjection, planes);
-    masks.resize_initialized(header.parts.size(), 0);
-    for (size_t i = 0; i < header.parts.size(); ++i)
-    {
-        masks[i] = IsBoxOutsidePlanes(header.parts[i].bounds, planes, 4) ? 0 : 1;
-    }
+    for (size_t i = 0; i < count; ++i)
+        masks[i] = IsBoxOutsidePlanes(parts[i].bounds, planes, 4) ? 0 : 1;
 }
 
 // --- The loop hooks ---------------------------------------------------------------------------------
@@ -169,6 +228,7 @@ RenderTexture* RenderMap(RenderLoopContext&, const ActiveLight&, void* data, Cac
     if (data == nullptr || !IsGfxDevicePresent())
         return nullptr;
     ShadowMapJobHeader& header = *static_cast<ShadowMapJobHeader*>(data);
+    SyncShadowMapJob(header);
     PassContext* global = GetGlobalPassContext();
     PassContext fallback(kMemTempJobAlloc);
     RenderTexture* map = RenderShadowMap(header, global != nullptr ? *global : fallback, 0);
@@ -191,7 +251,8 @@ RenderTexture* CollectOnScreen(RenderLoopContext& context, const ActiveLight& li
         return nullptr;
     const int32_t shadowType = light.light != nullptr ? light.light->m_Shadows.m_Type : 1;
     return RenderScreenSpaceShadows(*context.m_Camera, entry.shadowMap, shadowType,
-                                    shadowProjection == kShadowProjectionStableFit ? 1 : 0, passContext, 0);
+                                    shadowProjection == kShadowProjectionStableFit ? 1 : 0, passContext, 0, light.light,
+                                    context.m_NodeQueue);
 }
 
 void SetCollectionValues(GfxDevice& device, PassContext& passContext, const ActiveLight& light,
@@ -319,11 +380,10 @@ void BuildShadowDrawItems(int32_t splitIndex, const ShadowMapJobHeader& header, 
     }
 }
 
-int32_t DrawShadowCasters(int32_t splitIndex, const ShadowMapJobHeader& header, PassContext& passContext,
-                          const ShadowCasterPart* parts, int32_t partCount, bool dynamicBatching,
-                          const uint8_t* partMasks, const Vector4f& bias)
+int32_t DrawShadowCasters(GfxDevice& device, int32_t splitIndex, const ShadowMapJobHeader& header,
+                          PassContext& passContext, const ShadowCasterPart* parts, int32_t partCount,
+                          bool dynamicBatching, const uint8_t* partMasks, const Vector4f& bias)
 {
-    GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     dynamic_array<ShadowDrawItem> items(kMemTempJobAlloc);
@@ -396,6 +456,33 @@ int32_t DrawShadowCasters(int32_t splitIndex, const ShadowMapJobHeader& header, 
     return int32_t(items.size());
 }
 
+ShadowMapJobHeaderScratch::ShadowMapJobHeaderScratch() : GfxDeviceAsyncCommandScratch(kMemTempJobAlloc) {}
+
+void RenderShadowCasterJob(GfxDeviceAsyncCommandScratch* baseScratch, const GfxDeviceAsyncCommandArg* arg)
+{
+    ShadowMapJobHeaderScratch& scratch = *static_cast<ShadowMapJobHeaderScratch*>(baseScratch);
+    const ShadowMapJobHeader& header = *static_cast<const ShadowMapJobHeader*>(arg);
+    GfxDevice& device = scratch.device != nullptr ? *scratch.device : GetGfxDevice();
+    const ShadowCasterPart* parts = scratch.parts.data();
+    const int32_t count = int32_t(scratch.parts.size());
+    const bool batching = scratch.dynamicBatching != 0;
+    if (header.light.type != kLightPoint)
+    {
+        const int32_t split = header.light.type == kLightDirectional ? scratch.splitIndex : 0;
+        DrawShadowCasters(device, split, header, scratch.passContext, parts, count, batching, nullptr, scratch.bias);
+        return;
+    }
+    const int face = std::clamp(int(scratch.splitIndex), 0, int(kShadowCubeFaceCount) - 1);
+    ENGINE_ALLOC_TEMP(masks, uint8_t, size_t(count));
+    if (masks == nullptr)
+    {
+        ErrorString("Shadow map: no memory for a cube face's caster tests; the face draws no casters");
+        return;
+    }
+    FaceMasks(parts, size_t(count), header.faceProjections[face] * header.faceViews[face], masks);
+    DrawShadowCasters(device, 0, header, scratch.passContext, parts, count, batching, masks, scratch.bias);
+}
+
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passContext, uint32_t targetFlags)
 {
     if (!IsGfxDevicePresent() || header.width <= 0 || header.height <= 0)
@@ -405,6 +492,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     RenderTexture* map = TakeShadowMap(header, depthKind);
     if (map == nullptr)
         return nullptr;
+    SyncShadowMapJob(header);
 
     const ShadowLightValues& light = header.light;
     const float clipScale = GetGraphicsCaps().usesOpenGLClipSpace ? 2.0f : 1.0f;
@@ -428,15 +516,24 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
                                                            : 1;
     const ShadowCasterJobPlan plan = PlanShadowCasterJobs(partCount, device.GetRenderJobCount(partCount), splits);
     const bool dynamicBatching = IsDynamicBatchingSettingOn() && passContext.jobifiedRendering == 0;
-    const ShadowCasterPart* parts = header.parts.data();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     targetFlags |= 0xCu;
+    // No stereo output into the map: the device's single-pass mode and its keyword are off until the end.
+    const int stereoMode = device.GetBuiltinState().singlePassStereo;
+    const int stereoKeyword = StereoModeKeyword(stereoMode);
+    const bool stereoKeywordOn = stereoKeyword >= 0 && passContext.keywords.IsEnabled(stereoKeyword);
+    if (stereoKeyword >= 0)
+    {
+        device.SetSinglePassStereo(0);
+        passContext.keywords.Disable(stereoKeyword);
+    }
 
     if (light.type == kLightDirectional)
     {
         RenderTexture::ActivateAsTarget(map, 0, -1, 0, targetFlags);
         ClearShadowTarget(device);
+        FireShadowEvent(header, kLightEventBeforeShadowMap, WholeMapEventMask(light.type), passContext);
         const bool soft = SoftFilteringApplies(header);
         for (int32_t r = 0; r < header.layout.rows; ++r)
             for (int32_t k = 0; k < header.layout.columns; ++k)
@@ -455,11 +552,10 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
                 device.SetViewport(tile);
                 if (header.splits.cascadeCount == 1)
                     device.SetScissorRect(RectInt(tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2));
-                ForEachChunk(plan, partCount,
-                             [&](int32_t firstPart, int32_t count) {
-                                 DrawShadowCasters(n, header, passContext, parts + firstPart, count, dynamicBatching,
-                                                   nullptr, bias);
-                             });
+                const int32_t passMask = LightShadowPassEventMask(kLightDirectional, n);
+                FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
+                RunShadowCasterJobs(device, header, plan, n, passContext, dynamicBatching, bias);
+                FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
                 if (header.splits.cascadeCount == 1)
                     device.DisableScissor();
             }
@@ -468,18 +564,17 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     {
         device.SetUserInvertWinding(true);
         const Vector4f bias = LightBias(light.bias * clipScale, 0.0f, 0.0f);
-        dynamic_array<uint8_t> masks(kMemTempJobAlloc);
         for (int face = 0; face < kShadowCubeFaceCount; ++face)
         {
             RenderTexture::ActivateAsTarget(map, 0, face, 0, targetFlags);
             ClearShadowTarget(device);
+            if (face == 0)
+                FireShadowEvent(header, kLightEventBeforeShadowMap, WholeMapEventMask(light.type), passContext);
             SetShadowView(device, header.faceProjections[face], header.faceViews[face]);
-            FaceMasks(header, header.faceProjections[face] * header.faceViews[face], masks);
-            ForEachChunk(plan, partCount,
-                         [&](int32_t firstPart, int32_t count) {
-                             DrawShadowCasters(0, header, passContext, parts + firstPart, count, dynamicBatching,
-                                               masks.data() + firstPart, bias);
-                         });
+            const int32_t passMask = LightShadowPassEventMask(kLightPoint, face);
+            FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
+            RunShadowCasterJobs(device, header, plan, face, passContext, dynamicBatching, bias);
+            FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
         }
         device.SetUserInvertWinding(false);
     }
@@ -487,15 +582,21 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     {
         RenderTexture::ActivateAsTarget(map, 0, -1, 0, targetFlags);
         ClearShadowTarget(device);
+        const int32_t passMask = WholeMapEventMask(light.type);
+        FireShadowEvent(header, kLightEventBeforeShadowMap, passMask, passContext);
         SetShadowView(device, header.spotProjection, header.spotView);
         const Vector4f bias = LightBias(light.bias * clipScale * (header.reversedDepth ? -1.0f : 1.0f), 0.0f, 0.0f);
         WriteBuiltinVector(device, "orvix_LightShadowBias", bias);
-        ForEachChunk(plan, partCount,
-                     [&](int32_t firstPart, int32_t count) {
-                         DrawShadowCasters(0, header, passContext, parts + firstPart, count, dynamicBatching, nullptr,
-                                           bias);
-                     });
+        FireShadowEvent(header, kLightEventBeforeShadowMapPass, passMask, passContext);
+        RunShadowCasterJobs(device, header, plan, 0, passContext, dynamicBatching, bias);
+        FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
     }
+    if (stereoKeyword >= 0)
+    {
+        device.SetSinglePassStereo(stereoMode);
+        passContext.keywords.Set(stereoKeyword, stereoKeywordOn);
+    }
+    FireShadowEvent(header, kLightEventAfterShadowMap, WholeMapEventMask(light.type), passContext);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     return map;
@@ -509,7 +610,8 @@ const char* ChooseScreenSpaceShadowFilter(bool soft, bool inverseProjection)
 }
 
 RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap, int32_t lightShadowType,
-                                        int32_t splitSpheresMode, PassContext& passContext, uint32_t targetFlags)
+                                        int32_t splitSpheresMode, PassContext& passContext, uint32_t targetFlags,
+                                        SharedLightData* light, RenderNodeQueue* queue)
 {
     const bool stereo = camera.IsStereoEnabled();
     GraphicsSettings* settings = TryGetGraphicsSettings();
@@ -572,6 +674,10 @@ RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap
     FastPropertyName mapName;
     mapName.Init("_ShadowMapTexture");
     material->SetTexture(mapName, shadowMap);
+    RenderNodeQueue noNodes(kMemTempJobAlloc);
+    RenderNodeQueue& eventQueue = queue != nullptr ? *queue : noNodes;
+    if (light != nullptr)
+        FireLightCommandBuffers(*light, kLightEventBeforeScreenspaceMask, -1, passContext, eventQueue);
 
     const QualitySettings* quality = TryGetQualitySettings();
     const bool qualitySoft = quality != nullptr && !quality->m_QualitySettings.empty() &&
@@ -620,6 +726,9 @@ RenderTexture* RenderScreenSpaceShadows(Camera& camera, RenderTexture* shadowMap
     passContext.keywords.Disable(kKeywordShadowsDepth);
     passContext.keywords.Disable(kKeywordShadowsCube);
     passContext.keywords.Enable(kKeywordShadowsScreen);
+    if (light != nullptr)
+        FireLightCommandBuffers(*light, kLightEventAfterScreenspaceMask, -1, passContext, eventQueue);
+    noNodes.Cleanup();
     return screen;
 }
 
