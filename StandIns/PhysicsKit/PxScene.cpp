@@ -61,12 +61,25 @@ struct ShaderFilter : public btOverlapFilterCallback
     }
     const PxScene& m_Scene;
 };
+
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, about 4 MiB that
+// it threads into free lists page by page when every scene is made. Beyond the pools Bullet takes the
+// same records from the heap, so smaller pools change no result, only where a large scene's records
+// live.
+btDefaultCollisionConstructionInfo CollisionPoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
 } // namespace
 
 struct PxScene::World
 {
     explicit World(const PxScene& scene)
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), filter(scene)
+        : configuration(CollisionPoolSizes()), dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration), filter(scene)
     {
         world.getPairCache()->setOverlapFilterCallback(&filter);
     }

@@ -7,6 +7,11 @@
 
 #if ENGINE_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
+
+#include <mutex>
+#include <system_error>
+#include <thread>
 #endif
 
 namespace
@@ -86,6 +91,8 @@ SystemFontInfo LookupSystemFont(const core::string& familyName, bool bold, uint3
 {
     if (familyName.empty())
         return SystemFontInfo();
+    // A configuration still being read at start-up is finished first, not read a second time.
+    FinishSystemFontConfigurationRead();
     const char* const wanted = InstalledFamily(familyName.c_str());
     const uint32_t traits = symbolicTraits | (bold ? kFontTraitBold : 0u);
     FcPattern* pattern = FcPatternCreate();
@@ -119,6 +126,59 @@ SystemFontInfo LookupSystemFont(const core::string& familyName, bool bold, uint3
     FcPatternDestroy(font);
     return info;
 }
+
+namespace
+{
+// fontconfig parses its configuration files and maps the font caches when it is first asked; the
+// thread asks first, the way a lookup would, and the configuration it makes becomes the current one.
+struct ConfigurationRead
+{
+    // A run that ends before its shutdown steps (a failed start) leaves the thread to the process
+    // exit, which must not destroy it while it is joinable.
+    ~ConfigurationRead()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    std::mutex mutex;
+    std::thread thread;
+};
+
+ConfigurationRead& GetConfigurationRead()
+{
+    static ConfigurationRead s_Read;
+    return s_Read;
+}
+} // namespace
+
+void BeginSystemFontConfigurationRead()
+{
+    ConfigurationRead& read = GetConfigurationRead();
+    std::lock_guard<std::mutex> lock(read.mutex);
+    if (read.thread.joinable())
+        return;
+    try
+    {
+        read.thread = std::thread(
+            []
+            {
+                pthread_setname_np(pthread_self(), "FontConfigRead");
+                FcInit();
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread: the first lookup reads the configuration itself.
+    }
+}
+
+void FinishSystemFontConfigurationRead()
+{
+    ConfigurationRead& read = GetConfigurationRead();
+    std::lock_guard<std::mutex> lock(read.mutex);
+    if (read.thread.joinable())
+        read.thread.join();
+}
 #else
 bool IsSystemFontLookupAvailable()
 {
@@ -129,4 +189,8 @@ SystemFontInfo LookupSystemFont(const core::string&, bool, uint32_t)
 {
     return SystemFontInfo();
 }
+
+void BeginSystemFontConfigurationRead() {}
+
+void FinishSystemFontConfigurationRead() {}
 #endif

@@ -34,3 +34,10 @@ SystemFontInfo MakeSystemFontInfo(const char* fontName, const char* familyName, 
 
 // False when this build has no font configuration to ask (every lookup is then empty).
 bool IsSystemFontLookupAvailable();
+
+// Start-up: reads the font configuration (its files and the font caches) on a thread of its own, so
+// that the first lookup, made by a text's first glyphs on the main thread, finds it read. A lookup
+// waits for that read; shutdown waits for it too. Both are safe to repeat, and to leave out: a lookup
+// without them reads the configuration itself.
+void BeginSystemFontConfigurationRead();
+void FinishSystemFontConfigurationRead();

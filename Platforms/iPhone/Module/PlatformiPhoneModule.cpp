@@ -4,6 +4,7 @@
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
+#include "Platforms/iPhone/Fonts/SystemFontLookup.h"
 #include "Platforms/iPhone/Input/MotionSensors.h"
 #include "Platforms/iPhone/Input/SensorInput.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
@@ -96,6 +97,10 @@ void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar)
     registrar.Set(GetSplashServices().getScreenSize, &KitScreenSize);
     registrar.Set(GetPlayerFrameServices().setMouseInsideScreen, &SetMouseInsideScreen);
     registrar.Set(GetPlayerFrameServices().applyScreenChanges, &ApplyScreenChanges);
+
+    // The font configuration is read beside the engine's start rather than by the first text.
+    registrar.AddStartupStep(&BeginSystemFontConfigurationRead);
+    registrar.AddShutdownStep(&FinishSystemFontConfigurationRead);
 
     CrashReportServices& crash = GetCrashReportServices();
     registrar.Set(crash.buildGUID, &BuildGUIDText);

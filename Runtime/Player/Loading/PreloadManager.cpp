@@ -265,7 +265,9 @@ void PreloadManager::Stop()
         if (!m_Thread.IsRunning() && !inProcess)
             break;
         UpdatePreloadingSingleStep(kStepStopping, kUnlimitedBudgetMilliseconds);
-        Thread::Sleep(0.010);
+        // The quit signal or an integration lets the thread go at once: poll finely so that quitting
+        // does not wait out a coarse sleep after the thread has already ended.
+        Thread::Sleep(0.001);
     }
     m_Thread.WaitForExit();
     m_WorkSemaphore.Reset();

@@ -192,6 +192,35 @@ TEST_F(PhysicsKitTest, PairEventsFollowTheManifoldsAndTriggersReportFoundAndLost
     EXPECT_EQ(events.m_Triggers[0], PxPairFlag::eNOTIFY_TOUCH_FOUND);
 }
 
+// A scene's pools of contact manifolds and collision algorithms are smaller than a busy scene needs;
+// the pairs beyond them must touch, report and settle like the rest, and their records go back to
+// the allocator with the scene.
+TEST_F(PhysicsKitTest, MoreTouchingPairsThanTheScenesPoolsHoldAllTouchReportAndSettle)
+{
+    PxScene* scene = MakeScene();
+    RecordingEvents events;
+    scene->setSimulationEventCallback(&events);
+    AddGround(*scene);
+    const int side = 20; // 400 boxes, each touching the ground: one manifold per pair
+    std::vector<PxRigidDynamic*> boxes;
+    for (int x = 0; x < side; ++x)
+        for (int z = 0; z < side; ++z)
+            boxes.push_back(AddBox(*scene, PxVec3(2.0f * float(x), 0.55f, 2.0f * float(z))));
+    Step(*scene, 60);
+    int found = 0;
+    for (int event : events.m_Events)
+        found += event == PxPairFlag::eNOTIFY_TOUCH_FOUND ? 1 : 0;
+    EXPECT_EQ(found, side * side);
+    // Resting on the ground, a unit box's centre is at 0.5 within Bullet's collision margin.
+    int unsettled = 0;
+    for (const PxRigidDynamic* box : boxes)
+        unsettled += std::fabs(box->getGlobalPose().p.y - 0.5f) > 0.05f ? 1 : 0;
+    EXPECT_EQ(unsettled, 0);
+    m_Physics->release();
+    m_Physics = nullptr;
+    EXPECT_EQ(m_Allocator.m_Live, 0) << "records beyond the pools were not given back";
+}
+
 TEST_F(PhysicsKitTest, SetMassAndUpdateInertiaUsesSimulationShapesOnly)
 {
     PxRigidDynamic* body = m_Physics->createRigidDynamic(PxTransform());

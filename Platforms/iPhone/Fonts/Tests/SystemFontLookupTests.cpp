@@ -15,6 +15,53 @@ bool FontPathEndsWith(const core::string& path, const char* suffix)
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
 }
 
+// The start-up read of the configuration may still run, be finished, repeated or never begun when a
+// lookup comes: every order answers the same face. Placed first so that, run alone or first, its
+// lookups meet the configuration while the start-up thread is still reading it.
+TEST(SystemFontLookup, ALookupAnswersTheSameFaceWhateverTheStartupReadHasDone)
+{
+    if (!IsSystemFontLookupAvailable())
+        GTEST_SKIP() << "no fontconfig on this machine";
+    enum Step
+    {
+        kBegin,
+        kFinish,
+        kLookup,
+        kEnd
+    };
+    const Step sequences[][5] = {
+        {kBegin, kLookup, kFinish, kEnd},
+        {kBegin, kBegin, kLookup, kLookup, kEnd},
+        {kBegin, kFinish, kFinish, kLookup, kEnd},
+        {kFinish, kLookup, kBegin, kLookup, kFinish},
+        {kLookup, kEnd},
+    };
+    for (size_t i = 0; i < sizeof(sequences) / sizeof(sequences[0]); ++i)
+    {
+        int lookups = 0;
+        for (Step step : sequences[i])
+        {
+            if (step == kEnd)
+                break;
+            if (step == kBegin)
+                BeginSystemFontConfigurationRead();
+            else if (step == kFinish)
+                FinishSystemFontConfigurationRead();
+            else
+            {
+                const SystemFontInfo info = LookupSystemFont("DejaVu Sans", false, 0);
+                if (info.filePath.empty())
+                    GTEST_SKIP() << "no DejaVu fonts on this machine";
+                EXPECT_TRUE(FontPathEndsWith(info.filePath, "/DejaVuSans.ttf")) << "sequence " << i;
+                EXPECT_EQ(info.fontName, "DejaVuSans") << "sequence " << i;
+                ++lookups;
+            }
+        }
+        EXPECT_GT(lookups, 0) << "sequence " << i;
+    }
+    FinishSystemFontConfigurationRead();
+}
+
 TEST(SystemFontLookup, FindsTheFamilysFaceForTheTraitsAskedFor)
 {
     if (!IsSystemFontLookupAvailable() || LookupSystemFont("DejaVu Sans", false, 0).filePath.empty())
