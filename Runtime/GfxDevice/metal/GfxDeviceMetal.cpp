@@ -246,6 +246,7 @@ void GfxDeviceMetal::SetUserInvertWinding(bool invert)
     if (invert == m_UserBackface)
         return;
     m_UserBackface = invert;
+    m_State.userInvertWinding = invert ? 1 : 0;
     m_State.stateDirty = 1;
     m_RasterDirty = true;
 }

@@ -240,6 +240,16 @@ RectInt GfxDeviceClient::GetScissorRect()
     return m_ScissorRect;
 }
 
+// Kept in the client's state block too, so that code changing it for a while can put back what
+// it found.
+void GfxDeviceClient::Handle(GfxOpTag_SetUserInvertWinding, bool invert)
+{
+    m_State.userInvertWinding = invert ? 1 : 0;
+    if (!m_Serialize)
+        return m_Backend->SetUserInvertWinding(invert);
+    WriteGfxCommand(m_Writer, GfxCmdSetUserInvertWinding{invert}, false);
+}
+
 void GfxDeviceClient::Handle(GfxOpTag_SetSRGBWrite, bool enable)
 {
     m_SRGBWrite = enable;

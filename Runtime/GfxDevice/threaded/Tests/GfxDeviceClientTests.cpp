@@ -696,6 +696,27 @@ TEST(GfxDeviceThreadedClient, DeviceIdentityIsRefreshedAtFrameStart)
     }
 }
 
+// The user winding is read back from the client's own state, as code that changes it for a while
+// and puts back what it found does, and reaches the backend either way.
+TEST(GfxDeviceThreadedClient, UserWindingIsKeptInTheClientsStateAndReachesTheBackend)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);
+        GfxDeviceClient* client = MakeClient(threaded, backend);
+        client->SetUserInvertWinding(true);
+        EXPECT_EQ(1, client->GetBuiltinState().userInvertWinding);
+        client->FinishRendering();
+        EXPECT_EQ(1, backend->GetBuiltinState().userInvertWinding);
+        client->SetUserInvertWinding(false);
+        EXPECT_EQ(0, client->GetBuiltinState().userInvertWinding);
+        client->FinishRendering();
+        EXPECT_EQ(0, backend->GetBuiltinState().userInvertWinding);
+        DeleteGfxDeviceObject(client);
+    }
+}
+
 TEST(GfxDeviceThreadedClient, EqualBlendStatesShareOneRecordAndOneCommand)
 {
     FrameDevice* backend = EngineNew<FrameDevice>(kMemGfxDevice);

@@ -562,6 +562,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
     }
     else if (light.type == kLightPoint)
     {
+        const bool windingInverted = device.GetBuiltinState().userInvertWinding != 0;
         device.SetUserInvertWinding(true);
         const Vector4f bias = LightBias(light.bias * clipScale, 0.0f, 0.0f);
         for (int face = 0; face < kShadowCubeFaceCount; ++face)
@@ -576,7 +577,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassContext& passCont
             RunShadowCasterJobs(device, header, plan, face, passContext, dynamicBatching, bias);
             FireShadowEvent(header, kLightEventAfterShadowMapPass, passMask, passContext);
         }
-        device.SetUserInvertWinding(false);
+        device.SetUserInvertWinding(windingInverted);
     }
     else
     {

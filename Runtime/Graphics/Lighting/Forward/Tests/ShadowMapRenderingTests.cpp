@@ -521,6 +521,22 @@ TEST_F(ShadowMapDrawTest, CastersDrawWithoutStereo)
     context.keywords.Disable(multiview);
 }
 
+// A point light's map is drawn with the winding inverted and leaves the device's user winding as
+// it found it: a cube-map camera rendering its faces inverted keeps them inverted afterwards.
+TEST_F(ShadowMapDrawTest, PointLightMapsPutTheWindingBackAsFound)
+{
+    for (const bool inverted : {false, true})
+    {
+        m_Device.SetUserInvertWinding(inverted);
+        ShadowMapJobHeader& header = MakeHeader(kLightPoint, 1, 20);
+        ComputeShadowCascades(header);
+        ASSERT_TRUE(Draw(header)) << inverted;
+        EXPECT_EQ(m_Device.GetBuiltinState().userInvertWinding != 0, inverted);
+        Release(header);
+    }
+    m_Device.SetUserInvertWinding(false);
+}
+
 class ScreenSpaceShadowEventTest : public ShadowMapDrawTest
 {
 protected:
