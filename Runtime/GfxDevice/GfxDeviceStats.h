@@ -29,6 +29,13 @@ enum
     kGfxBufferTrafficKinds = 2,
 };
 
+// The frame group's counters (`GfxDeviceStats::frameCounters`).
+enum
+{
+    kGfxFrameCounterRenderTargetChanges = 0,
+    kGfxFrameCounterShadowCasters = 1, // shadow caster draw items, added by the device's render jobs
+};
+
 class GfxDeviceStats
 {
 public:

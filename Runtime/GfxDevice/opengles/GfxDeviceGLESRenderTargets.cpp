@@ -7,8 +7,6 @@
 
 namespace
 {
-// The frame counter that counts render-target switches.
-constexpr int kRenderTargetChangeCounter = 0;
 constexpr uint32_t kSetupApplyNow = 1u << 4;
 } // namespace
 
@@ -38,7 +36,7 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& requested)
     if ((setup.flags & kSetupApplyNow) == 0 &&
         MakeFramebufferKey(setup) == MakeFramebufferKey(framebuffers.GetPending()))
         return;
-    ++m_Stats.frameCounters[kRenderTargetChangeCounter];
+    ++m_Stats.frameCounters[kGfxFrameCounterRenderTargetChanges];
     framebuffers.SetRenderTargets(setup);
     UpdatePendingTargetInfo();
     if (setup.flags & kSetupApplyNow)

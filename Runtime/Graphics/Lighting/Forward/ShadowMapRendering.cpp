@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Lighting/Forward/ShadowMapRendering.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
@@ -389,6 +390,9 @@ int32_t DrawShadowCasters(GfxDevice& device, int32_t splitIndex, const ShadowMap
     dynamic_array<ShadowDrawItem> items(kMemTempJobAlloc);
     BuildShadowDrawItems(splitIndex, header, parts, partCount, partMasks, items);
     SortShadowDrawItems(items.data(), items.data() + items.size());
+    // Render jobs of one map may run side by side.
+    std::atomic_ref<int64_t>(device.GetFrameStats().frameCounters[kGfxFrameCounterShadowCasters])
+        .fetch_add(int64_t(items.size()), std::memory_order_relaxed);
     if (!items.empty())
     {
         GfxDeviceState& builtins = device.GetBuiltinState();

@@ -470,8 +470,13 @@ TEST_F(ShadowMapDrawTest, EveryCasterIsDrawnOnceWhateverTheJobCount)
             ShadowMapJobHeader& header = MakeHeader(type, 4, 700);
             ComputeShadowCascades(header);
             m_Device.jobCount = jobs;
+            const int64_t countedBefore = m_Device.GetFrameStats().frameCounters[kGfxFrameCounterShadowCasters];
             ASSERT_TRUE(Draw(header));
             std::vector<uint32_t> drawn = s_Drawn;
+            // Every draw item is counted in the device's frame statistics.
+            EXPECT_EQ(m_Device.GetFrameStats().frameCounters[kGfxFrameCounterShadowCasters] - countedBefore,
+                      int64_t(drawn.size()))
+                << "type " << type << ", jobs " << jobs;
             std::sort(drawn.begin(), drawn.end());
             drawnByJobs.push_back(drawn);
             const int splits = type == kLightDirectional ? 4 : 6;
