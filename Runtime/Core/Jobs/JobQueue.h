@@ -55,8 +55,17 @@ public:
         kIdleYieldCount = 4,
         // Checks a waiting thread makes of a running group before it sleeps on it.
         kWaitSpinCount = 256,
-        // Runs of indices each thread taking part in a for-each claims, on average.
-        kForEachRunsPerShare = 8,
+        // A thread taking part in a for-each claims a run of indices of what is
+        // left divided by kForEachRunDivisor times the shares, and at least
+        // the count divided by kForEachSmallestRunsPerShare times the shares:
+        // long runs first and short ones at the end, so that threads held up
+        // by the rest of the machine leave little for the others to wait on.
+        kForEachRunDivisor = 2,
+        kForEachSmallestRunsPerShare = 32,
+        // A worker that ran a scheduling thread's job (not a for-each share) in
+        // less than this leaves that thread's jobs alone for the hold-off after.
+        kTinyJobNanoseconds = 2000,
+        kTinyJobHoldOffNanoseconds = 5000,
         // Slots of deques for the threads that schedule without being workers;
         // a thread keeps its slot until it ends (its jobs left there then move
         // to the shared stack). A slot has a deque per worker, up to kMaxSlotDeques.
@@ -151,8 +160,10 @@ private:
     // Pushes a long chain onto every worker's stack, a piece each.
     void SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count);
     // Own stack or deque first, then the shared one, then the scheduling
-    // threads' deques, then the other workers' stacks.
-    JobInfo* PopReady();
+    // threads' deques, then the other workers' stacks. timeIt (when given) is
+    // set when a worker took the job from a scheduling thread and it is not a
+    // for-each share.
+    JobInfo* PopReady(bool* timeIt = nullptr);
     // The first deque of the calling thread's slot on this queue, claiming a
     // free slot when the thread holds none (null when the thread is a worker or
     // no slot is free).
@@ -166,7 +177,9 @@ private:
     // With a spare stack (the calling worker's), yields the processor first
     // when there is something to take, then takes several from that deque and
     // puts all but the one returned there.
-    JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare);
+    // sharesOnly: a worker holding off takes only for-each shares; most: how
+    // many a worker takes from its own deque at once (at most kMaxTake).
+    JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare, bool sharesOnly, uint32_t most);
     // Whether a held slot has a job (several: at least two) when looked at.
     bool HasExternalWork(bool several) const;
     // Whether a held slot's deque has a for-each share next, when looked at.

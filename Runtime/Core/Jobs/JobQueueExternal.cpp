@@ -228,7 +228,7 @@ JobInfo* JobQueue::PopOwnExternal()
     return nullptr;
 }
 
-JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
+JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare, bool sharesOnly, uint32_t most)
 {
     const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
     if (claimed == 0)
@@ -246,7 +246,11 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
         if (!HasExternalWork(false))
             return nullptr;
         if (!HasExternalShare())
+        {
+            if (sharesOnly)
+                return nullptr;
             sched_yield();
+        }
     }
     preferred %= m_SlotDeques;
     for (uint32_t i = 0; i < kExternalDequeCount; ++i)
@@ -260,7 +264,7 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
         if (spare != nullptr && !deques[preferred].IsEmpty())
         {
             JobInfo* taken[JobStealDeque::kMaxTake];
-            const uint32_t count = deques[preferred].Take(taken, JobStealDeque::kMaxTake);
+            const uint32_t count = deques[preferred].Take(taken, most);
             if (count > 1)
             {
                 for (uint32_t k = 1; k < count; ++k)
