@@ -339,6 +339,70 @@ static void BM_ForEachItemsAfterIdle_TBB(benchmark::State& state, BackgroundLoad
 }
 JOB_BENCHMARK_LOADS(BM_ForEachItemsAfterIdle_TBB, benchmark::kMicrosecond);
 
+// The same items as 200 single jobs of 50 items each (about ten microseconds
+// of work a job), one group and fence per job: long enough that the workers
+// should take them as they come, on a busy machine too.
+static const int kMediumJobCount = 200;
+static const int kItemsPerMediumJob = kItemCount / kMediumJobCount;
+
+struct MediumJob
+{
+    float* data;
+    int index;
+};
+
+static void RunMediumJob(void* userData)
+{
+    const MediumJob* job = static_cast<const MediumJob*>(userData);
+    ItemRange(job->data, job->index * kItemsPerMediumJob, (job->index + 1) * kItemsPerMediumJob);
+    CountItem();
+}
+
+static void BM_Jobs_MediumJobs_ScheduleJob(benchmark::State& state, BackgroundLoadKind load)
+{
+    BackgroundLoad background(load);
+    JobSystemScope jobs;
+    CallerShareScope caller;
+    std::vector<float> data = MakeItemFloats();
+    std::vector<MediumJob> records(kMediumJobCount);
+    std::vector<JobFence> fences(kMediumJobCount);
+    for (int i = 0; i < kMediumJobCount; ++i)
+        records[i] = MediumJob{data.data(), i};
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kMediumJobCount; ++i)
+            ScheduleJob(fences[i], &RunMediumJob, &records[i], kJobScheduleStartNow);
+        for (JobFence& fence : fences)
+            fence.Complete();
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+    SetCallerShare(state, kMediumJobCount);
+}
+JOB_BENCHMARK_LOADS(BM_Jobs_MediumJobs_ScheduleJob, benchmark::kMicrosecond);
+
+static void BM_TBB_MediumJobs_TaskGroup(benchmark::State& state, BackgroundLoadKind load)
+{
+    BackgroundLoad background(load);
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
+    CallerShareScope caller;
+    std::vector<float> data = MakeItemFloats();
+    std::vector<MediumJob> records(kMediumJobCount);
+    for (int i = 0; i < kMediumJobCount; ++i)
+        records[i] = MediumJob{data.data(), i};
+    for (auto _ : state)
+    {
+        tbb::task_group group;
+        for (int i = 0; i < kMediumJobCount; ++i)
+            group.run([&records, i] { RunMediumJob(&records[i]); });
+        group.wait();
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+    SetCallerShare(state, kMediumJobCount);
+}
+JOB_BENCHMARK_LOADS(BM_TBB_MediumJobs_TaskGroup, benchmark::kMicrosecond);
+
 // ---- Parallel loop over 10 million floats ----
 
 static void KernelRange(float* data, int64_t begin, int64_t end)
