@@ -489,9 +489,13 @@ bool JobQueue::RunOneReadyJob()
     if (t_ExternalJobsTiny)
     {
         t_ExternalHoldOffUntil = end + kTinyJobHoldOffNanoseconds;
-        // Spent here rather than looking over the scheduling threads' deques
-        // again and again: those looks would take the lines their pushes write
-        // away from them. The worker's own stack is looked at meanwhile.
+        // The processor first goes to whoever else wants it: on a busy machine
+        // that may be the scheduling thread itself, which then runs its jobs.
+        // The rest of the hold-off is spent here rather than looking over the
+        // scheduling threads' deques again and again: those looks would take
+        // the lines their pushes write away from them. The worker's own stack
+        // is looked at meanwhile.
+        sched_yield();
         JobReadyStack& own = m_WorkerReady[t_OwnIndex];
         while (own.IsEmpty() && HoldingOffExternal() && __atomic_load_n(&m_QuitState, __ATOMIC_RELAXED) == kRunning)
             for (int i = 0; i < 8; ++i)

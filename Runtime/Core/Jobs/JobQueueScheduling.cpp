@@ -77,7 +77,7 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc* function, void* userData,
         return nullptr;
     group->forEachCount = count;
     group->forEachShares = shares;
-    group->forEachStep = std::max(1u, count / (shares * kForEachSmallestRunsPerShare));
+    group->forEachStep = std::max(1u, count / (shares * kForEachRunsPerShare));
     __atomic_store_n(&group->nextForEachIndex, 0u, __ATOMIC_RELAXED);
     for (JobInfo* job = OwnJobs(group); job != nullptr; job = job->next)
     {
@@ -98,7 +98,8 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc* function, void* userData,
 static void RunForEachShare(const JobInfo* job, JobGroup* group)
 {
     const uint32_t count = group->forEachCount;
-    const uint32_t step = group->forEachStep;
+    const uint32_t longest = group->forEachStep;
+    const uint32_t shortest = std::max(1u, count / (group->forEachShares * JobQueue::kForEachShortestRunsPerShare));
     const uint32_t divisor = group->forEachShares * JobQueue::kForEachRunDivisor;
     uint32_t begin = __atomic_load_n(&group->nextForEachIndex, __ATOMIC_RELAXED);
     for (;;)
@@ -106,7 +107,7 @@ static void RunForEachShare(const JobInfo* job, JobGroup* group)
         // A failed swap leaves the index another thread claimed up to in begin.
         if (begin >= count)
             return;
-        const uint32_t run = std::min(count - begin, std::max(step, (count - begin) / divisor));
+        const uint32_t run = std::min(count - begin, std::clamp((count - begin) / divisor, shortest, longest));
         if (!__atomic_compare_exchange_n(&group->nextForEachIndex, &begin, begin + run, true, __ATOMIC_RELAXED,
                                          __ATOMIC_RELAXED))
             continue;
