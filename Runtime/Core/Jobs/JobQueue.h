@@ -69,7 +69,7 @@ public:
         // A worker that ran a scheduling thread's job (not a for-each share) in
         // less than this leaves that thread's jobs alone for the hold-off after.
         kTinyJobNanoseconds = 2000,
-        kTinyJobHoldOffNanoseconds = 5000,
+        kTinyJobHoldOffNanoseconds = 20000,
         // Slots of deques for the threads that schedule without being workers;
         // a thread keeps its slot until it ends (its jobs left there then move
         // to the shared stack). A slot has a deque per worker, up to kMaxSlotDeques.
