@@ -1,10 +1,16 @@
 // The job system beside oneTBB: the cost of scheduling and completing many
-// tiny jobs, and the speed-up of a parallel loop over 10 million floats, each
-// on a quiet machine and beside a CPU-bound loop per processor at nice 0 and
-// at nice 19 (the load runs only while its benchmark does).
+// tiny jobs, a for-each of 10,000 small items (the shape of a frame's line,
+// sprite or culling jobs) handed to the workers, and the speed-up of a
+// parallel loop over 10 million floats, each on a quiet machine and beside a
+// CPU-bound loop per processor at nice 0 and at nice 19 (the load runs only
+// while its benchmark does). "caller_share" is the part of the work the
+// benchmark's own thread ran: near 1, the workers hardly took part.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include <tbb/global_control.h>
@@ -41,14 +47,43 @@ public:
     ~JobSystemScope() { DestroyJobSystem(); }
 };
 
+// Work items run by the benchmark's own thread, counted by that thread alone.
+static thread_local bool t_IsCallerThread;
+static int64_t s_CallerItems;
+
+static inline void CountItem()
+{
+    if (t_IsCallerThread)
+        ++s_CallerItems;
+}
+
+class CallerShareScope
+{
+public:
+    CallerShareScope()
+    {
+        t_IsCallerThread = true;
+        s_CallerItems = 0;
+    }
+    ~CallerShareScope() { t_IsCallerThread = false; }
+};
+
+static void SetCallerShare(benchmark::State& state, int64_t itemsPerIteration)
+{
+    state.counters["caller_share"] = static_cast<double>(s_CallerItems) /
+                                     static_cast<double>(std::max<int64_t>(1, state.iterations() * itemsPerIteration));
+}
+
 static void TinyJob(void* slot)
 {
     ++*static_cast<int*>(slot);
+    CountItem();
 }
 
 static void TinyForEachJob(void* slots, unsigned index)
 {
     ++static_cast<int*>(slots)[index];
+    CountItem();
 }
 
 static void SetPerJobCounter(benchmark::State& state)
@@ -56,6 +91,7 @@ static void SetPerJobCounter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTinyJobCount);
     state.counters["ns_per_job"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTinyJobCount,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetCallerShare(state, kTinyJobCount);
 }
 
 // One group per job, each with its own fence: `schedule` fills the fences.
@@ -64,6 +100,7 @@ static void RunTinyJobsWithFences(benchmark::State& state, BackgroundLoadKind lo
 {
     BackgroundLoad background(load);
     JobSystemScope jobs;
+    CallerShareScope caller;
     std::vector<int> slots(kTinyJobCount, 0);
     std::vector<JobFence> fences(kTinyJobCount);
     for (auto _ : state)
@@ -104,6 +141,7 @@ static void BM_Jobs_TinyJobs_ForEach(benchmark::State& state, BackgroundLoadKind
 {
     BackgroundLoad background(load);
     JobSystemScope jobs;
+    CallerShareScope caller;
     std::vector<int> slots(kTinyJobCount, 0);
     for (auto _ : state)
     {
@@ -119,12 +157,18 @@ static void BM_TBB_TinyJobs_TaskGroup(benchmark::State& state, BackgroundLoadKin
 {
     BackgroundLoad background(load);
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
+    CallerShareScope caller;
     std::vector<int> slots(kTinyJobCount, 0);
     for (auto _ : state)
     {
         tbb::task_group group;
         for (int i = 0; i < kTinyJobCount; ++i)
-            group.run([&slots, i] { ++slots[i]; });
+            group.run(
+                [&slots, i]
+                {
+                    ++slots[i];
+                    CountItem();
+                });
         group.wait();
     }
     SetPerJobCounter(state);
@@ -135,6 +179,7 @@ static void BM_TBB_TinyJobs_ParallelForGrain1(benchmark::State& state, Backgroun
 {
     BackgroundLoad background(load);
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
+    CallerShareScope caller;
     std::vector<int> slots(kTinyJobCount, 0);
     for (auto _ : state)
     {
@@ -143,7 +188,10 @@ static void BM_TBB_TinyJobs_ParallelForGrain1(benchmark::State& state, Backgroun
             [&slots](const tbb::blocked_range<int>& range)
             {
                 for (int i = range.begin(); i != range.end(); ++i)
+                {
                     ++slots[i];
+                    CountItem();
+                }
             },
             tbb::simple_partitioner());
     }
@@ -151,7 +199,12 @@ static void BM_TBB_TinyJobs_ParallelForGrain1(benchmark::State& state, Backgroun
 }
 JOB_BENCHMARK_LOADS(BM_TBB_TinyJobs_ParallelForGrain1, benchmark::kMicrosecond);
 
-// ---- Parallel loop over 10 million floats ----
+// ---- A for-each of 10,000 small items handed to the workers ----
+
+// The arithmetic of about a line's vertices per item: a few hundred
+// nanoseconds, the grain of a frame's for-each jobs.
+static const int kItemCount = 10000;
+static const int kFloatsPerItem = 16;
 
 // Enough arithmetic per element that the loop is bound by the processors, not
 // by memory bandwidth.
@@ -162,30 +215,206 @@ static inline float Kernel(float value)
     return value;
 }
 
+static void ItemRange(float* data, int64_t begin, int64_t end)
+{
+    for (int64_t i = begin * kFloatsPerItem; i < end * kFloatsPerItem; ++i)
+        data[i] = Kernel(data[i]);
+}
+
+static void ItemJob(void* data, unsigned index)
+{
+    ItemRange(static_cast<float*>(data), index, index + 1);
+    CountItem();
+}
+
+static std::vector<float> MakeFloats(int count)
+{
+    std::vector<float> data(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        data[i] = static_cast<float>(i % 1000) * 0.25f;
+    return data;
+}
+
+static std::vector<float> MakeItemFloats()
+{
+    return MakeFloats(kItemCount * kFloatsPerItem);
+}
+
+// The one-thread figure the parallel forms are measured against.
+template <typename Loop>
+static void RunSingleThread(benchmark::State& state, BackgroundLoadKind load, std::vector<float> data, int items,
+                            Loop loop)
+{
+    BackgroundLoad background(load);
+    for (auto _ : state)
+    {
+        loop(data.data());
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+static void SetItemCounters(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+    SetCallerShare(state, kItemCount);
+}
+
+static void BM_ForEachItems_SingleThread(benchmark::State& state, BackgroundLoadKind load)
+{
+    RunSingleThread(state, load, MakeItemFloats(), kItemCount, [](float* data) { ItemRange(data, 0, kItemCount); });
+}
+JOB_BENCHMARK_LOADS(BM_ForEachItems_SingleThread, benchmark::kMicrosecond);
+
+// Each measured run starts after the threads had nothing to do for a few
+// milliseconds, as a frame's jobs do after the rest of the frame: the workers
+// have gone to sleep and are woken by the schedule. Back to back, they would
+// still be watching for work from the run before.
+static void IdleGap(benchmark::State& state, bool afterIdle)
+{
+    if (!afterIdle)
+        return;
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    state.ResumeTiming();
+}
+
+// Scheduled the way the engine's frame jobs are (a worker starts the group),
+// then waited for at once.
+static void RunForEachItemsJobs(benchmark::State& state, BackgroundLoadKind load, bool afterIdle)
+{
+    BackgroundLoad background(load);
+    JobSystemScope jobs;
+    CallerShareScope caller;
+    std::vector<float> data = MakeItemFloats();
+    for (auto _ : state)
+    {
+        IdleGap(state, afterIdle);
+        JobFence fence;
+        ScheduleJobForEach(fence, &ItemJob, data.data(), kItemCount);
+        fence.Complete();
+        benchmark::DoNotOptimize(data.data());
+    }
+    SetItemCounters(state);
+    state.counters["workers"] = GetJobQueueWorkerCount();
+}
+
+static void RunForEachItemsTBB(benchmark::State& state, BackgroundLoadKind load, bool afterIdle)
+{
+    BackgroundLoad background(load);
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
+    CallerShareScope caller;
+    std::vector<float> data = MakeItemFloats();
+    float* values = data.data();
+    for (auto _ : state)
+    {
+        IdleGap(state, afterIdle);
+        tbb::parallel_for(0, kItemCount, [values](int index) { ItemJob(values, static_cast<unsigned>(index)); });
+        benchmark::DoNotOptimize(values);
+    }
+    SetItemCounters(state);
+}
+
+static void BM_ForEachItems_Jobs(benchmark::State& state, BackgroundLoadKind load)
+{
+    RunForEachItemsJobs(state, load, false);
+}
+JOB_BENCHMARK_LOADS(BM_ForEachItems_Jobs, benchmark::kMicrosecond);
+
+static void BM_ForEachItems_TBB(benchmark::State& state, BackgroundLoadKind load)
+{
+    RunForEachItemsTBB(state, load, false);
+}
+JOB_BENCHMARK_LOADS(BM_ForEachItems_TBB, benchmark::kMicrosecond);
+
+static void BM_ForEachItemsAfterIdle_Jobs(benchmark::State& state, BackgroundLoadKind load)
+{
+    RunForEachItemsJobs(state, load, true);
+}
+JOB_BENCHMARK_LOADS(BM_ForEachItemsAfterIdle_Jobs, benchmark::kMicrosecond);
+
+static void BM_ForEachItemsAfterIdle_TBB(benchmark::State& state, BackgroundLoadKind load)
+{
+    RunForEachItemsTBB(state, load, true);
+}
+JOB_BENCHMARK_LOADS(BM_ForEachItemsAfterIdle_TBB, benchmark::kMicrosecond);
+
+// The same items as 200 single jobs of 50 items each (about ten microseconds
+// of work a job), one group and fence per job: long enough that the workers
+// should take them as they come, on a busy machine too.
+static const int kMediumJobCount = 200;
+static const int kItemsPerMediumJob = kItemCount / kMediumJobCount;
+
+struct MediumJob
+{
+    float* data;
+    int index;
+};
+
+static void RunMediumJob(void* userData)
+{
+    const MediumJob* job = static_cast<const MediumJob*>(userData);
+    ItemRange(job->data, job->index * kItemsPerMediumJob, (job->index + 1) * kItemsPerMediumJob);
+    CountItem();
+}
+
+static void BM_Jobs_MediumJobs_ScheduleJob(benchmark::State& state, BackgroundLoadKind load)
+{
+    BackgroundLoad background(load);
+    JobSystemScope jobs;
+    CallerShareScope caller;
+    std::vector<float> data = MakeItemFloats();
+    std::vector<MediumJob> records(kMediumJobCount);
+    std::vector<JobFence> fences(kMediumJobCount);
+    for (int i = 0; i < kMediumJobCount; ++i)
+        records[i] = MediumJob{data.data(), i};
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kMediumJobCount; ++i)
+            ScheduleJob(fences[i], &RunMediumJob, &records[i], kJobScheduleStartNow);
+        for (JobFence& fence : fences)
+            fence.Complete();
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+    SetCallerShare(state, kMediumJobCount);
+}
+JOB_BENCHMARK_LOADS(BM_Jobs_MediumJobs_ScheduleJob, benchmark::kMicrosecond);
+
+static void BM_TBB_MediumJobs_TaskGroup(benchmark::State& state, BackgroundLoadKind load)
+{
+    BackgroundLoad background(load);
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
+    CallerShareScope caller;
+    std::vector<float> data = MakeItemFloats();
+    std::vector<MediumJob> records(kMediumJobCount);
+    for (int i = 0; i < kMediumJobCount; ++i)
+        records[i] = MediumJob{data.data(), i};
+    for (auto _ : state)
+    {
+        tbb::task_group group;
+        for (int i = 0; i < kMediumJobCount; ++i)
+            group.run([&records, i] { RunMediumJob(&records[i]); });
+        group.wait();
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+    SetCallerShare(state, kMediumJobCount);
+}
+JOB_BENCHMARK_LOADS(BM_TBB_MediumJobs_TaskGroup, benchmark::kMicrosecond);
+
+// ---- Parallel loop over 10 million floats ----
+
 static void KernelRange(float* data, int64_t begin, int64_t end)
 {
     for (int64_t i = begin; i < end; ++i)
         data[i] = Kernel(data[i]);
 }
 
-static std::vector<float> MakeFloats()
-{
-    std::vector<float> data(kFloatCount);
-    for (int i = 0; i < kFloatCount; ++i)
-        data[i] = static_cast<float>(i % 1000) * 0.25f;
-    return data;
-}
-
 static void BM_ParallelFor_SingleThread(benchmark::State& state, BackgroundLoadKind load)
 {
-    BackgroundLoad background(load);
-    std::vector<float> data = MakeFloats();
-    for (auto _ : state)
-    {
-        KernelRange(data.data(), 0, kFloatCount);
-        benchmark::DoNotOptimize(data.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kFloatCount);
+    RunSingleThread(state, load, MakeFloats(kFloatCount), kFloatCount,
+                    [](float* data) { KernelRange(data, 0, kFloatCount); });
 }
 JOB_BENCHMARK_LOADS(BM_ParallelFor_SingleThread, benchmark::kMillisecond);
 
@@ -206,7 +435,7 @@ static void BM_ParallelFor_Jobs(benchmark::State& state, BackgroundLoadKind load
 {
     BackgroundLoad background(load);
     JobSystemScope jobs;
-    std::vector<float> data = MakeFloats();
+    std::vector<float> data = MakeFloats(kFloatCount);
     ParallelForContext context;
     context.data = data.data();
     for (auto _ : state)
@@ -222,11 +451,40 @@ static void BM_ParallelFor_Jobs(benchmark::State& state, BackgroundLoadKind load
 }
 JOB_BENCHMARK_LOADS(BM_ParallelFor_Jobs, benchmark::kMillisecond);
 
+// The same loop as a for-each over chunks of 4,096 floats, without the block
+// split's cap on the number of jobs: the group's runs balance the threads.
+static const int kFloatsPerChunk = 4096;
+
+static void ParallelForChunk(void* userData, unsigned index)
+{
+    float* data = static_cast<float*>(userData);
+    const int64_t begin = static_cast<int64_t>(index) * kFloatsPerChunk;
+    KernelRange(data, begin, std::min<int64_t>(begin + kFloatsPerChunk, kFloatCount));
+}
+
+static void BM_ParallelFor_JobsChunks(benchmark::State& state, BackgroundLoadKind load)
+{
+    BackgroundLoad background(load);
+    JobSystemScope jobs;
+    std::vector<float> data = MakeFloats(kFloatCount);
+    const int chunks = (kFloatCount + kFloatsPerChunk - 1) / kFloatsPerChunk;
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &ParallelForChunk, data.data(), chunks, nullptr, kJobScheduleStartNow);
+        fence.Complete();
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kFloatCount);
+    state.counters["workers"] = GetProcessorCount() - 1;
+}
+JOB_BENCHMARK_LOADS(BM_ParallelFor_JobsChunks, benchmark::kMillisecond);
+
 static void BM_ParallelFor_TBB(benchmark::State& state, BackgroundLoadKind load)
 {
     BackgroundLoad background(load);
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, ThreadCount());
-    std::vector<float> data = MakeFloats();
+    std::vector<float> data = MakeFloats(kFloatCount);
     float* values = data.data();
     for (auto _ : state)
     {

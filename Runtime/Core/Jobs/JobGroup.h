@@ -59,11 +59,13 @@ struct alignas(64) JobGroup
     // The pool's list of every group it made, for the final release.
     JobGroup* nextAllocated;
     // A for-each group has a few records, one per thread that may help, and
-    // each claims runs of forEachStep indices until all forEachCount are taken:
+    // each claims runs of at most forEachStep indices until all forEachCount are taken:
     // a thread held up by the rest of the machine delays one run, not a share
     // fixed in advance, and no thread pays a record per index.
     uint32_t forEachCount;
+    // The longest run, and the number of records the group was made with.
     uint32_t forEachStep;
+    uint32_t forEachShares;
     volatile uint32_t nextForEachIndex;
 };
 

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/TickTimebase.h"
 
 struct alignas(64) JobCountSlot
 {
@@ -43,6 +44,27 @@ static thread_local uint32_t t_OwnIndex;
 // so that thieves spread over them instead of all draining the first.
 static thread_local uint32_t t_StealStart;
 static thread_local uint32_t t_PushTarget;
+// A worker's hold-off on the scheduling threads' jobs: until when (in
+// nanoseconds), 0 for none; and whether the last of their jobs it timed was
+// tiny (it then takes them one at a time).
+static thread_local uint64_t t_ExternalHoldOffUntil;
+static thread_local bool t_ExternalJobsTiny;
+
+static uint64_t NowNanoseconds()
+{
+    return MachTicksToNanoseconds(GetMonotonicTicks());
+}
+
+// Whether the calling worker still leaves the scheduling threads' jobs alone.
+static bool HoldingOffExternal()
+{
+    if (t_ExternalHoldOffUntil == 0)
+        return false;
+    if (NowNanoseconds() < t_ExternalHoldOffUntil)
+        return true;
+    t_ExternalHoldOffUntil = 0;
+    return false;
+}
 
 static Semaphore* GetThreadWaiter()
 {
@@ -403,7 +425,7 @@ void JobQueue::SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count)
     }
 }
 
-JobInfo* JobQueue::PopReady()
+JobInfo* JobQueue::PopReady(bool* timeIt)
 {
     if (t_OwnQueue == this)
     {
@@ -421,9 +443,14 @@ JobInfo* JobQueue::PopReady()
     if (count == 0)
         return nullptr;
     const bool isWorker = t_OwnQueue == this;
-    if (JobInfo* job =
-            StealExternal(isWorker ? t_OwnIndex : t_StealStart, isWorker ? &m_WorkerReady[t_OwnIndex] : nullptr))
+    if (JobInfo* job = StealExternal(isWorker ? t_OwnIndex : t_StealStart,
+                                     isWorker ? &m_WorkerReady[t_OwnIndex] : nullptr, isWorker && HoldingOffExternal(),
+                                     isWorker && t_ExternalJobsTiny ? 1u : uint32_t(JobStealDeque::kMaxTake)))
+    {
+        if (timeIt != nullptr)
+            *timeIt = isWorker && (job->flags & kJobFlagForEach) == 0;
         return job;
+    }
     const uint32_t start = t_StealStart;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -440,10 +467,40 @@ JobInfo* JobQueue::PopReady()
 
 bool JobQueue::RunOneReadyJob()
 {
-    JobInfo* job = PopReady();
+    bool timeIt = false;
+    JobInfo* job = PopReady(&timeIt);
     if (job == nullptr)
         return false;
+    if (!timeIt)
+    {
+        ExecuteJob(job, 1);
+        return true;
+    }
+    // A scheduling thread's job this short costs that thread more in its
+    // records' cache lines going back and forth than it saves it: the worker
+    // leaves the next ones to it for a while, and the scheduling thread runs
+    // them from its own cache once it waits. A worker taking them as fast as
+    // they come slows the scheduling thread down. Longer jobs, and for-each
+    // shares, are taken at once.
+    const uint64_t start = NowNanoseconds();
     ExecuteJob(job, 1);
+    const uint64_t end = NowNanoseconds();
+    t_ExternalJobsTiny = end - start < kTinyJobNanoseconds;
+    if (t_ExternalJobsTiny)
+    {
+        t_ExternalHoldOffUntil = end + kTinyJobHoldOffNanoseconds;
+        // The processor first goes to whoever else wants it: on a busy machine
+        // that may be the scheduling thread itself, which then runs its jobs.
+        // The rest of the hold-off is spent here rather than looking over the
+        // scheduling threads' deques again and again: those looks would take
+        // the lines their pushes write away from them. The worker's own stack
+        // is looked at meanwhile.
+        sched_yield();
+        JobReadyStack& own = m_WorkerReady[t_OwnIndex];
+        while (own.IsEmpty() && HoldingOffExternal() && __atomic_load_n(&m_QuitState, __ATOMIC_RELAXED) == kRunning)
+            for (int i = 0; i < 8; ++i)
+                ProcessorYieldHint();
+    }
     return true;
 }
 

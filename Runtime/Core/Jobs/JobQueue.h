@@ -5,9 +5,10 @@
 // few slots of work-stealing deques, one deque per worker, for the jobs it
 // schedules (the stacks take them when no slot is free or the deques are full);
 // workers take the oldest from their own deque of each slot first, a few at a
-// time and after offering their processor to other processes (but not before a
-// for-each share), and the scheduling thread takes back its newest while it
-// waits. A kicked batch goes on one deque whole, for one worker to take.
+// time, and the scheduling thread takes back its newest while it waits. A
+// worker that finds a scheduling thread's jobs tiny leaves them to that thread
+// for a moment after each one (for-each shares excepted) and takes them one at
+// a time. A kicked batch goes on one deque whole, for one worker to take.
 // Deferred group starts sit on an atomic queue, and a thread that waits on a
 // fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
 // new job (one for a batch), at most all of them, unless one is watching;
@@ -55,8 +56,20 @@ public:
         kIdleYieldCount = 4,
         // Checks a waiting thread makes of a running group before it sleeps on it.
         kWaitSpinCount = 256,
-        // Runs of indices each thread taking part in a for-each claims, on average.
+        // A thread taking part in a for-each claims a run of indices: the count
+        // divided by kForEachRunsPerShare times the shares while much is left,
+        // then what is left divided by kForEachRunDivisor times the shares, down
+        // to a run of the count divided by kForEachShortestRunsPerShare times
+        // the shares. The short runs at the end leave little for the others to
+        // wait on when a thread is held up by the rest of the machine; the long
+        // ones before them keep the claims few.
         kForEachRunsPerShare = 8,
+        kForEachRunDivisor = 2,
+        kForEachShortestRunsPerShare = 32,
+        // A worker that ran a scheduling thread's job (not a for-each share) in
+        // less than this leaves that thread's jobs alone for the hold-off after.
+        kTinyJobNanoseconds = 2000,
+        kTinyJobHoldOffNanoseconds = 20000,
         // Slots of deques for the threads that schedule without being workers;
         // a thread keeps its slot until it ends (its jobs left there then move
         // to the shared stack). A slot has a deque per worker, up to kMaxSlotDeques.
@@ -151,8 +164,10 @@ private:
     // Pushes a long chain onto every worker's stack, a piece each.
     void SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count);
     // Own stack or deque first, then the shared one, then the scheduling
-    // threads' deques, then the other workers' stacks.
-    JobInfo* PopReady();
+    // threads' deques, then the other workers' stacks. timeIt (when given) is
+    // set when a worker took the job from a scheduling thread and it is not a
+    // for-each share.
+    JobInfo* PopReady(bool* timeIt = nullptr);
     // The first deque of the calling thread's slot on this queue, claiming a
     // free slot when the thread holds none (null when the thread is a worker or
     // no slot is free).
@@ -163,10 +178,10 @@ private:
     // A job of the calling thread's slot: its newest while several are left.
     JobInfo* PopOwnExternal();
     // The deque `preferred` of each held slot first (a worker's own), then any.
-    // With a spare stack (the calling worker's), yields the processor first
-    // when there is something to take, then takes several from that deque and
-    // puts all but the one returned there.
-    JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare);
+    // With a spare stack (the calling worker's), takes up to `most` (at most
+    // kMaxTake) from that deque and puts all but the one returned there;
+    // sharesOnly: a worker holding off takes only for-each shares.
+    JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare, bool sharesOnly, uint32_t most);
     // Whether a held slot has a job (several: at least two) when looked at.
     bool HasExternalWork(bool several) const;
     // Whether a held slot's deque has a for-each share next, when looked at.

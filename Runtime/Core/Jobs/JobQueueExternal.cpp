@@ -2,8 +2,6 @@
 // on first use, pushing and stealing, and handing one back when its thread ends.
 #include <new>
 
-#include <sched.h>
-
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobReadyStack.h"
 #include "Runtime/Core/Jobs/JobStealDeque.h"
@@ -228,25 +226,23 @@ JobInfo* JobQueue::PopOwnExternal()
     return nullptr;
 }
 
-JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
+JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare, bool sharesOnly, uint32_t most)
 {
     const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
     if (claimed == 0)
         return nullptr;
-    // A worker offers its processor to the machine's other threads before it
-    // takes a scheduling thread's jobs: on a quiet machine that is one system
-    // call, on a busy one the others run first and the scheduling thread,
-    // whose cache holds the jobs, runs them itself meanwhile, instead of each
-    // one crossing to a worker that may lose its processor while holding it.
-    // Not before a for-each share: the scheduling thread runs one share itself
-    // and the others are there for the workers, so a yield would only hand
-    // this processor to a background process for a time slice while they wait.
+    // A worker holding off after a scheduling thread's tiny job (see
+    // RunOneReadyJob) still takes for-each shares: the scheduling thread runs
+    // one share itself and the others are there for the workers. It does not
+    // offer its processor to other processes first: on a busy machine a yield
+    // hands it to a background process for a whole time slice, lower priority
+    // or not, while the jobs wait.
     if (spare != nullptr)
     {
         if (!HasExternalWork(false))
             return nullptr;
-        if (!HasExternalShare())
-            sched_yield();
+        if (sharesOnly && !HasExternalShare())
+            return nullptr;
     }
     preferred %= m_SlotDeques;
     for (uint32_t i = 0; i < kExternalDequeCount; ++i)
@@ -260,7 +256,7 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare)
         if (spare != nullptr && !deques[preferred].IsEmpty())
         {
             JobInfo* taken[JobStealDeque::kMaxTake];
-            const uint32_t count = deques[preferred].Take(taken, JobStealDeque::kMaxTake);
+            const uint32_t count = deques[preferred].Take(taken, most);
             if (count > 1)
             {
                 for (uint32_t k = 1; k < count; ++k)

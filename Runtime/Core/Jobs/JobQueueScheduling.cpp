@@ -76,8 +76,7 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc* function, void* userData,
     if (group == nullptr)
         return nullptr;
     group->forEachCount = count;
-    // Several runs per share, so that threads that finish early take over the
-    // rest of one that was held up.
+    group->forEachShares = shares;
     group->forEachStep = std::max(1u, count / (shares * kForEachRunsPerShare));
     __atomic_store_n(&group->nextForEachIndex, 0u, __ATOMIC_RELAXED);
     for (JobInfo* job = OwnJobs(group); job != nullptr; job = job->next)
@@ -99,16 +98,23 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc* function, void* userData,
 static void RunForEachShare(const JobInfo* job, JobGroup* group)
 {
     const uint32_t count = group->forEachCount;
-    const uint32_t step = group->forEachStep;
+    const uint32_t longest = group->forEachStep;
+    const uint32_t shortest = std::max(1u, count / (group->forEachShares * JobQueue::kForEachShortestRunsPerShare));
+    const uint32_t divisor = group->forEachShares * JobQueue::kForEachRunDivisor;
+    uint32_t begin = __atomic_load_n(&group->nextForEachIndex, __ATOMIC_RELAXED);
     for (;;)
     {
-        // Claims past the end add at most one step per share: no wrap below 2^32.
-        const uint32_t begin = __atomic_fetch_add(&group->nextForEachIndex, step, __ATOMIC_RELAXED);
+        // A failed swap leaves the index another thread claimed up to in begin.
         if (begin >= count)
             return;
-        const uint32_t end = std::min(count, begin + step);
+        const uint32_t run = std::min(count - begin, std::clamp((count - begin) / divisor, shortest, longest));
+        if (!__atomic_compare_exchange_n(&group->nextForEachIndex, &begin, begin + run, true, __ATOMIC_RELAXED,
+                                         __ATOMIC_RELAXED))
+            continue;
+        const uint32_t end = begin + run;
         for (uint32_t index = begin; index < end; ++index)
             job->forEachFunction(job->userData, index);
+        begin = __atomic_load_n(&group->nextForEachIndex, __ATOMIC_RELAXED);
     }
 }
 
@@ -182,7 +188,11 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int startMode)
         __atomic_or_fetch(&group->remaining, kJobGroupHeldBit, __ATOMIC_ACQ_REL);
         __atomic_add_fetch(&m_PendingGroupCount, 1, __ATOMIC_RELAXED);
         m_PendingGroups->Enqueue(group->node);
-        WakeWorkers(1);
+        // A worker for each job the group will make ready (a for-each: one per
+        // share), so that they are awake when the one that starts it pushes
+        // the rest: woken one by one from there, each paying its own wake-up,
+        // they would arrive after the waiting thread had run most of the work.
+        WakeWorkers(count);
     }
     return fence;
 }

@@ -509,9 +509,10 @@ TEST(JobQueueWorkersTest, ForEachRunsEachIndexOnceAcrossItsShares)
         uint32_t count;
         int startMode;
     } cases[] = {
-        {0, 1000, JobQueue::kStartOnWorker},      {1, 2, JobQueue::kStartOnCallingThread},
-        {3, 3, JobQueue::kStartOnWorker},         {3, 5, JobQueue::kStartOnCallingThread},
-        {3, 1001, JobQueue::kStartOnWorker},      {7, 100003, JobQueue::kStartOnCallingThread},
+        {0, 1000, JobQueue::kStartOnWorker},     {1, 2, JobQueue::kStartOnCallingThread},
+        {3, 3, JobQueue::kStartOnWorker},        {3, 5, JobQueue::kStartOnCallingThread},
+        {3, 1001, JobQueue::kStartOnWorker},     {7, 100003, JobQueue::kStartOnCallingThread},
+        {3, 7, JobQueue::kStartOnCallingThread}, {2, 97, JobQueue::kStartOnWorker},
     };
     for (const Case& c : cases)
     {
@@ -538,7 +539,10 @@ TEST(JobQueueWorkersTest, ForEachRunsEachIndexOnceAcrossItsShares)
 
 // Work handed over in bursts while the workers go from running to watching to
 // sleeping must still wake one: nothing here helps (no fence is waited on), so
-// a lost wake-up leaves the count short.
+// a lost wake-up leaves the count short. Tiny single jobs ahead of a burst make
+// the workers that ran them leave the scheduling thread's jobs alone for a
+// moment (it is expected to run them itself once it waits): as it never waits
+// here, they must come back to them, and to the burst's shares behind them.
 TEST(JobQueueWorkersTest, BurstsWhileWorkersGoIdleAllRunWithoutHelp)
 {
     struct Case
@@ -547,12 +551,15 @@ TEST(JobQueueWorkersTest, BurstsWhileWorkersGoIdleAllRunWithoutHelp)
         int workers;
         uint32_t jobsPerBurst; // a for-each of this many: one share per worker and one more, or fewer
         int startMode;
+        int tinyJobsFirst; // single jobs scheduled ahead of each burst
     } cases[] = {
-        {"one worker, single jobs", 1, 1, JobQueue::kStartOnCallingThread},
-        {"one worker, deferred start", 1, 1, JobQueue::kStartOnWorker},
-        {"three workers, short for-each", 3, 2, JobQueue::kStartOnCallingThread},
-        {"three workers, for-each in shares", 3, 50, JobQueue::kStartOnCallingThread},
-        {"three workers, for-each in shares started by a worker", 3, 50, JobQueue::kStartOnWorker},
+        {"one worker, single jobs", 1, 1, JobQueue::kStartOnCallingThread, 0},
+        {"one worker, deferred start", 1, 1, JobQueue::kStartOnWorker, 0},
+        {"three workers, short for-each", 3, 2, JobQueue::kStartOnCallingThread, 0},
+        {"three workers, for-each in shares", 3, 50, JobQueue::kStartOnCallingThread, 0},
+        {"three workers, for-each in shares started by a worker", 3, 50, JobQueue::kStartOnWorker, 0},
+        {"one worker, tiny jobs first", 1, 1, JobQueue::kStartOnCallingThread, 100},
+        {"three workers, tiny jobs, then shares", 3, 50, JobQueue::kStartOnCallingThread, 100},
     };
     for (const Case& c : cases)
     {
@@ -563,8 +570,10 @@ TEST(JobQueueWorkersTest, BurstsWhileWorkersGoIdleAllRunWithoutHelp)
         int expected = 0;
         for (int burst = 0; burst < 200; ++burst)
         {
+            for (int i = 0; i < c.tinyJobsFirst; ++i)
+                queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnCallingThread);
             queue.ScheduleJobForEach(&CountForEachJob, &counter, c.jobsPerBurst, nullptr, JobFence(), c.startMode);
-            expected += static_cast<int>(c.jobsPerBurst);
+            expected += c.tinyJobsFirst + static_cast<int>(c.jobsPerBurst);
             ASSERT_TRUE(WaitUntil([&] { return counter.load() == expected; })) << "burst " << burst;
         }
         queue.Shutdown(JobQueue::kQuitWhenIdle);
