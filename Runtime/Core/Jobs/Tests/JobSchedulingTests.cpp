@@ -342,9 +342,9 @@ TEST_F(JobSystemTest, BatchKickedWhileAnotherThreadStartsItsGroupsRunsEveryJobOn
             }
             go = true;
             // Meets the waiter somewhere in the batch; the round moves the meeting point.
-            for (volatile int spin = 0; spin < round * 20; ++spin)
-            {
-            }
+            [[maybe_unused]] volatile int spun = 0;
+            for (int spin = 0; spin < round * 20; ++spin)
+                spun = spin;
             batch.KickJobs();
             waiter.join();
             for (int i = 0; i < batchSize; ++i)
