@@ -8,28 +8,30 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingSelf.h"
 
 ScriptingObjectPtr Physics2D_CUSTOM_GetColliderFromInstanceID(int32_t instanceID)
 {
-    return Physics2DBindingWrapper(Physics2DBindingResolve<Collider2D>(instanceID));
+    return GetOrCreateScriptingWrapper(Physics2DBindingResolve<Collider2D>(instanceID));
 }
 
 ScriptingObjectPtr Collider2D_Get_Custom_PropAttachedRigidbody(ScriptingObjectPtr self)
 {
-    return Physics2DBindingWrapper(Physics2DBindingTarget<Collider2D>(self).GetAttachedRigidbody(true));
+    return GetOrCreateScriptingWrapper(GetNativeOrRaise<Collider2D>(self).GetAttachedRigidbody(true));
 }
 
 void Collider2D_CUSTOM_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
 {
     Vector3f centre, extents;
-    Physics2DBindingTarget<Collider2D>(self).GetBounds(centre, extents);
+    GetNativeOrRaise<Collider2D>(self).GetBounds(centre, extents);
     *value = AABB(centre, extents);
 }
 
 ScriptingArrayPtr PolygonCollider2D_Get_Custom_PropPoints(ScriptingObjectPtr self)
 {
-    const Polygon2D& polygon = Physics2DBindingTarget<PolygonCollider2D>(self).GetPolygon();
+    const Polygon2D& polygon = GetNativeOrRaise<PolygonCollider2D>(self).GetPolygon();
     const uint32_t count = polygon.GetPathCount() > 0 ? uint32_t(polygon.GetPath(0).size()) : 0u;
     ScriptingArrayPtr array = CreateScriptingArray(GetCoreScriptingClasses().vector2, sizeof(Vector2f), count);
     for (uint32_t i = 0; i < count && array != nullptr; ++i)
@@ -41,7 +43,7 @@ void PolygonCollider2D_CUSTOM_SetPath(ScriptingObjectPtr self, int32_t index, Sc
 {
     if (index < 0)
         RaiseArgumentException("Path %d does not exist; negative path index is invalid.", index);
-    PolygonCollider2D& collider = Physics2DBindingTarget<PolygonCollider2D>(self);
+    PolygonCollider2D& collider = GetNativeOrRaise<PolygonCollider2D>(self);
     const uint32_t count = GetScriptingArraySizeOrZero(points);
     dynamic_array<Vector2f> path(kMemTempAlloc);
     path.resize_initialized(count, Vector2f(0.0f, 0.0f));
@@ -57,12 +59,12 @@ void PolygonCollider2D_Set_Custom_PropPathCount(ScriptingObjectPtr self, int32_t
     // Taken as 0, a negative count would silently drop every path.
     if (count < 0)
         RaiseArgumentException("Path count %d is invalid; a polygon cannot have a negative number of paths.", count);
-    Physics2DBindingTarget<PolygonCollider2D>(self).SetPathCount(count);
+    GetNativeOrRaise<PolygonCollider2D>(self).SetPathCount(count);
 }
 
 void RegisterCollider2DInternalCalls()
 {
-    static const Physics2DInternalCall calls[] = {
+    static const InternalCallEntry calls[] = {
         {"OrvixEngine.Collider2D::get_attachedRigidbody",
          reinterpret_cast<const void*>(&Collider2D_Get_Custom_PropAttachedRigidbody)},
         {"OrvixEngine.Collider2D::INTERNAL_get_bounds",
@@ -75,5 +77,5 @@ void RegisterCollider2DInternalCalls()
         {"OrvixEngine.PolygonCollider2D::set_pathCount",
          reinterpret_cast<const void*>(&PolygonCollider2D_Set_Custom_PropPathCount)},
     };
-    RegisterPhysics2DInternalCalls(calls, sizeof(calls) / sizeof(calls[0]));
+    RegisterInternalCallTable(calls);
 }

@@ -7,57 +7,59 @@
 #include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/SpringJoint2D.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingSelf.h"
 
 ScriptingObjectPtr Joint2D_Get_Custom_PropConnectedBody(ScriptingObjectPtr self)
 {
-    const Joint2D& joint = Physics2DBindingTarget<Joint2D>(self);
-    return Physics2DBindingWrapper(Physics2DBindingResolve<Rigidbody2D>(joint.GetConnectedBody().GetInstanceID()));
+    const Joint2D& joint = GetNativeOrRaise<Joint2D>(self);
+    return GetOrCreateScriptingWrapper(Physics2DBindingResolve<Rigidbody2D>(joint.GetConnectedBody().GetInstanceID()));
 }
 
 void Joint2D_Set_Custom_PropConnectedBody(ScriptingObjectPtr self, ScriptingObjectPtr body)
 {
-    Joint2D& joint = Physics2DBindingTarget<Joint2D>(self);
-    joint.SetConnectedBody(PPtr<Rigidbody2D>(Physics2DBindingArgument<Rigidbody2D>(body)));
+    Joint2D& joint = GetNativeOrRaise<Joint2D>(self);
+    joint.SetConnectedBody(PPtr<Rigidbody2D>(GetNativeOrNull<Rigidbody2D>(body)));
 }
 
 void AnchoredJoint2D_CUSTOM_INTERNAL_get_anchor(ScriptingObjectPtr self, Vector2f* value)
 {
-    *value = Physics2DBindingTarget<AnchoredJoint2D>(self).GetAnchor();
+    *value = GetNativeOrRaise<AnchoredJoint2D>(self).GetAnchor();
 }
 
 void AnchoredJoint2D_CUSTOM_INTERNAL_set_anchor(ScriptingObjectPtr self, const Vector2f* value)
 {
-    Physics2DBindingTarget<AnchoredJoint2D>(self).SetAnchor(*value);
+    GetNativeOrRaise<AnchoredJoint2D>(self).SetAnchor(*value);
 }
 
 void AnchoredJoint2D_CUSTOM_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, Vector2f* value)
 {
-    *value = Physics2DBindingTarget<AnchoredJoint2D>(self).GetConnectedAnchor();
+    *value = GetNativeOrRaise<AnchoredJoint2D>(self).GetConnectedAnchor();
 }
 
 void AnchoredJoint2D_CUSTOM_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const Vector2f* value)
 {
-    Physics2DBindingTarget<AnchoredJoint2D>(self).SetConnectedAnchor(*value);
+    GetNativeOrRaise<AnchoredJoint2D>(self).SetConnectedAnchor(*value);
 }
 
 void SpringJoint2D_Set_Custom_PropDistance(ScriptingObjectPtr self, float value)
 {
-    Physics2DBindingTarget<SpringJoint2D>(self).SetDistance(value);
+    GetNativeOrRaise<SpringJoint2D>(self).SetDistance(value);
 }
 
 void SpringJoint2D_Set_Custom_PropDampingRatio(ScriptingObjectPtr self, float value)
 {
-    Physics2DBindingTarget<SpringJoint2D>(self).SetDampingRatio(value);
+    GetNativeOrRaise<SpringJoint2D>(self).SetDampingRatio(value);
 }
 
 void SpringJoint2D_Set_Custom_PropFrequency(ScriptingObjectPtr self, float value)
 {
-    Physics2DBindingTarget<SpringJoint2D>(self).SetFrequency(value);
+    GetNativeOrRaise<SpringJoint2D>(self).SetFrequency(value);
 }
 
 void RegisterJoint2DInternalCalls()
 {
-    static const Physics2DInternalCall calls[] = {
+    static const InternalCallEntry calls[] = {
         {"OrvixEngine.AnchoredJoint2D::INTERNAL_get_anchor",
          reinterpret_cast<const void*>(&AnchoredJoint2D_CUSTOM_INTERNAL_get_anchor)},
         {"OrvixEngine.AnchoredJoint2D::INTERNAL_set_anchor",
@@ -77,5 +79,5 @@ void RegisterJoint2DInternalCalls()
         {"OrvixEngine.SpringJoint2D::set_frequency",
          reinterpret_cast<const void*>(&SpringJoint2D_Set_Custom_PropFrequency)},
     };
-    RegisterPhysics2DInternalCalls(calls, sizeof(calls) / sizeof(calls[0]));
+    RegisterInternalCallTable(calls);
 }

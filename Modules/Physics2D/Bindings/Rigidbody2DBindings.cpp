@@ -3,81 +3,83 @@
 
 #include "Modules/Physics2D/Bindings/Physics2DBindingSupport.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingSelf.h"
 
 ScriptingObjectPtr Physics2D_CUSTOM_GetRigidbodyFromInstanceID(int32_t instanceID)
 {
-    return Physics2DBindingWrapper(Physics2DBindingResolve<Rigidbody2D>(instanceID));
+    return GetOrCreateScriptingWrapper(Physics2DBindingResolve<Rigidbody2D>(instanceID));
 }
 
 void Rigidbody2D_CUSTOM_INTERNAL_get_velocity(ScriptingObjectPtr self, Vector2f* value)
 {
-    *value = Physics2DBindingTarget<Rigidbody2D>(self).GetVelocity();
+    *value = GetNativeOrRaise<Rigidbody2D>(self).GetVelocity();
 }
 
 void Rigidbody2D_CUSTOM_INTERNAL_set_velocity(ScriptingObjectPtr self, const Vector2f* value)
 {
-    Physics2DBindingTarget<Rigidbody2D>(self).SetVelocity(*value);
+    GetNativeOrRaise<Rigidbody2D>(self).SetVelocity(*value);
 }
 
 float Rigidbody2D_Get_Custom_PropAngularVelocity(ScriptingObjectPtr self)
 {
-    return Physics2DBindingTarget<Rigidbody2D>(self).GetAngularVelocity();
+    return GetNativeOrRaise<Rigidbody2D>(self).GetAngularVelocity();
 }
 
 void Rigidbody2D_Set_Custom_PropAngularVelocity(ScriptingObjectPtr self, float value)
 {
-    Physics2DBindingTarget<Rigidbody2D>(self).SetAngularVelocity(value);
+    GetNativeOrRaise<Rigidbody2D>(self).SetAngularVelocity(value);
 }
 
 void Rigidbody2D_Set_Custom_PropMass(ScriptingObjectPtr self, float value)
 {
-    Physics2DBindingTarget<Rigidbody2D>(self).SetMass(value);
+    GetNativeOrRaise<Rigidbody2D>(self).SetMass(value);
 }
 
 float Rigidbody2D_Get_Custom_PropDrag(ScriptingObjectPtr self)
 {
-    return Physics2DBindingTarget<Rigidbody2D>(self).GetLinearDrag();
+    return GetNativeOrRaise<Rigidbody2D>(self).GetLinearDrag();
 }
 
 void Rigidbody2D_Set_Custom_PropDrag(ScriptingObjectPtr self, float value)
 {
-    Physics2DBindingTarget<Rigidbody2D>(self).SetLinearDrag(value);
+    GetNativeOrRaise<Rigidbody2D>(self).SetLinearDrag(value);
 }
 
 float Rigidbody2D_Get_Custom_PropAngularDrag(ScriptingObjectPtr self)
 {
-    return Physics2DBindingTarget<Rigidbody2D>(self).GetAngularDrag();
+    return GetNativeOrRaise<Rigidbody2D>(self).GetAngularDrag();
 }
 
 void Rigidbody2D_Set_Custom_PropAngularDrag(ScriptingObjectPtr self, float value)
 {
-    Physics2DBindingTarget<Rigidbody2D>(self).SetAngularDrag(value);
+    GetNativeOrRaise<Rigidbody2D>(self).SetAngularDrag(value);
 }
 
 int32_t Rigidbody2D_Get_Custom_PropBodyType(ScriptingObjectPtr self)
 {
-    return Physics2DBindingTarget<Rigidbody2D>(self).GetBodyType();
+    return GetNativeOrRaise<Rigidbody2D>(self).GetBodyType();
 }
 
 void Rigidbody2D_Set_Custom_PropBodyType(ScriptingObjectPtr self, int32_t value)
 {
     // Without force: the same type leaves the solver body alone.
-    Physics2DBindingTarget<Rigidbody2D>(self).SetBodyType(value, false);
+    GetNativeOrRaise<Rigidbody2D>(self).SetBodyType(value, false);
 }
 
 void Rigidbody2D_CUSTOM_WakeUp(ScriptingObjectPtr self)
 {
-    Physics2DBindingTarget<Rigidbody2D>(self).SetAwake(false);
+    GetNativeOrRaise<Rigidbody2D>(self).SetAwake(false);
 }
 
 void Rigidbody2D_CUSTOM_AddTorque(ScriptingObjectPtr self, float torque, int32_t mode)
 {
-    Physics2DBindingTarget<Rigidbody2D>(self).AddTorque(torque, mode);
+    GetNativeOrRaise<Rigidbody2D>(self).AddTorque(torque, mode);
 }
 
 void RegisterRigidbody2DInternalCalls()
 {
-    static const Physics2DInternalCall calls[] = {
+    static const InternalCallEntry calls[] = {
         {"OrvixEngine.Physics2D::GetRigidbodyFromInstanceID",
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_GetRigidbodyFromInstanceID)},
         {"OrvixEngine.Rigidbody2D::INTERNAL_get_velocity",
@@ -100,5 +102,5 @@ void RegisterRigidbody2DInternalCalls()
         {"OrvixEngine.Rigidbody2D::WakeUp", reinterpret_cast<const void*>(&Rigidbody2D_CUSTOM_WakeUp)},
         {"OrvixEngine.Rigidbody2D::AddTorque", reinterpret_cast<const void*>(&Rigidbody2D_CUSTOM_AddTorque)},
     };
-    RegisterPhysics2DInternalCalls(calls, sizeof(calls) / sizeof(calls[0]));
+    RegisterInternalCallTable(calls);
 }
