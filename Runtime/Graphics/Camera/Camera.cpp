@@ -1,6 +1,7 @@
 // The camera component's life: construction and defaults, the stored form with its repairs, the
 // render manager registration, the derived matrices and the pixel rectangles.
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Renderer/LODSelectionManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,6 +195,11 @@ void Camera::CleanupBeforeDestroy()
     m_InAllCameras = false;
     if (CameraDataMap* map = GetCameraDataMap())
         map->Remove(GetInstanceID());
+    dynamic_array<LODSelectionManager*> managers(kMemTempAlloc);
+    CollectLODSelectionManagers(managers, 0);
+    for (LODSelectionManager* manager : managers)
+        if (manager != nullptr)
+            manager->RemoveCameraState(GetInstanceID());
     Behaviour::CleanupBeforeDestroy();
 }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Camera/IntermediateRenderer.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Renderer/LODSelectionManager.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -56,6 +57,56 @@ void PrepareSceneNodeLists(CullResults& results, int32_t cameraInstanceID)
     lists[1] = RendererCullingList{registry->GetDynamicNodes(), registry->GetDynamicBounds(),
                                    int(registry->GetDynamicCount())};
     GetIntermediateRendererCullingLists(cameraInstanceID, lists[2], lists[3]);
+}
+
+// The camera's LOD state from every LOD manager into the results: the managers' changed groups are
+// recomputed first, then per manager the camera's masks and fades are computed and the states of
+// cameras gone for longer than a cross-fade are dropped.
+LODVisibilityData PrepareLODData(const Camera& camera, CullResults& results)
+{
+    CullResults::LODData& lod = results.m_LOD;
+    lod.maskBytes.clear();
+    lod.fadeValues.clear();
+    lod.masks.clear();
+    lod.fades.clear();
+    lod.counts.clear();
+    if (LODSelectionManager* own = GetLODSelectionManager())
+        own->UpdateChangedGroups();
+    dynamic_array<LODSelectionManager*> managers(kMemTempAlloc);
+    CollectLODSelectionManagers(managers, 0);
+    CameraLODParameters parameters;
+    parameters.orthographic = camera.GetOrthographic() ? 1 : 0;
+    parameters.cameraPosition = results.m_SceneCullingParameters.base.position;
+    parameters.fieldOfView = camera.GetFov();
+    parameters.orthographicSize = camera.GetOrthographicSize();
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    const float deltaTime = hooks.frameDeltaTime != nullptr ? hooks.frameDeltaTime() : 0.0f;
+    for (LODSelectionManager* manager : managers)
+    {
+        int32_t count = 0;
+        if (manager != nullptr)
+        {
+            const CameraLODResult computed = manager->ComputeCameraLODs(camera.GetInstanceID(), parameters, deltaTime);
+            count = computed.groupCount;
+            lod.maskBytes.insert(lod.maskBytes.end(), computed.masks, computed.masks + count);
+            lod.fadeValues.insert(lod.fadeValues.end(), computed.fades, computed.fades + count);
+            manager->ExpireCameraStates();
+        }
+        lod.counts.push_back(count);
+    }
+    // The copies are whole now: point into them.
+    size_t first = 0;
+    for (const int32_t count : lod.counts)
+    {
+        lod.masks.push_back(count > 0 ? lod.maskBytes.data() + first : nullptr);
+        lod.fades.push_back(count > 0 ? lod.fadeValues.data() + first : nullptr);
+        first += size_t(count);
+    }
+    LODVisibilityData data;
+    data.m_EntryMasks = lod.masks.data();
+    data.m_EntryCounts = lod.counts.data();
+    data.m_GroupCount = int(lod.counts.size());
+    return data;
 }
 
 // The jobs in their order: scene culling and the visibility lists, then (once the culling is done)
@@ -169,7 +220,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     results.m_CustomCullingValue = request.customCullingValue;
     if (!FillCameraCullingParameters(*this, results.m_SceneCullingParameters))
         return;
-    PrepareRendererCullingParameters(results.m_SceneCullingParameters, LODVisibilityData(),
+    PrepareRendererCullingParameters(results.m_SceneCullingParameters, PrepareLODData(*this, results),
                                      results.m_RendererCullingParameters);
     PrepareSceneNodeLists(results, GetInstanceID());
 

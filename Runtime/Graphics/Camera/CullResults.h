@@ -112,6 +112,17 @@ public:
 
     CameraCullingParameters m_SceneCullingParameters;
     RendererCullingParameters m_RendererCullingParameters;
+    // The camera's LOD masks and fades from every collected LOD manager, in collection order (a
+    // missing manager gives an empty entry), copied so that another camera's computation cannot
+    // change them while this cull's jobs read them; the renderer culling parameters point here.
+    struct LODData
+    {
+        dynamic_array<uint8_t> maskBytes{kMemTempJobAlloc};
+        dynamic_array<float> fadeValues{kMemTempJobAlloc};
+        dynamic_array<const uint8_t*> masks{kMemTempJobAlloc};
+        dynamic_array<const float*> fades{kMemTempJobAlloc};
+        dynamic_array<int32_t> counts{kMemTempJobAlloc};
+    } m_LOD;
     // The renderer lists (static, dynamic, the intermediate renderers of every camera and of this
     // one, and a list no module fills here) and their visible indices.
     RendererCullResults m_Scene;

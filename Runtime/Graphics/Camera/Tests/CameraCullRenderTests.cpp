@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
 #include "Runtime/Graphics/Lighting/Scene/TestSupport/SilentSceneRenderer.h"
+#include "Runtime/Graphics/Renderer/LODSelectionManager.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
@@ -236,6 +237,59 @@ TEST_F(CameraCullRenderTest, CulledResultsHoldTheVisibleRendererAndItsNode)
     camera->Cull(away);
     ASSERT_TRUE(away.m_IsValid);
     EXPECT_EQ(0, away.GetVisibleCount(1));
+}
+
+// The fixture's renderer (10 in front of the origin) as the only renderer of LOD 1 of a group there:
+// size 4, LOD 0 down to half the screen, LOD 1 down to a tenth. At 60 degrees the distance value is
+// 2 tan 30° × distance, so LOD 0 draws nearer than 6.93, LOD 1 nearer than 34.6, nothing beyond.
+// Each position gets a camera of its own (a camera's masks are recomputed at most once a
+// millisecond); a destroyed camera's LOD state goes with it.
+TEST_F(CameraCullRenderTest, RenderersOfALODGroupAreCulledByTheCamerasLevel)
+{
+    const bool ownManager = GetLODSelectionManager() == nullptr;
+    if (ownManager)
+        CreateLODSelectionManager();
+    LODSelectionManager& manager = *GetLODSelectionManager();
+    LODGroupDescription group;
+    group.instanceID = 4321;
+    group.localReferencePoint = Vector3f(0, 0, 10);
+    group.size = 4.0f;
+    group.lodCount = 2;
+    group.lods[0].screenRelativeHeight = 0.5f;
+    group.lods[1].screenRelativeHeight = 0.1f;
+    const int32_t entry = manager.AddGroup(group);
+    SceneNode& node = GetRendererRegistry()->GetNodes()[0];
+    node.m_LODGroupIndex = uint16_t(manager.GetIndex());
+    node.m_Flags |= uint32_t(entry);
+    node.m_LODMask = 2;
+
+    struct Case
+    {
+        float cameraZ;
+        int visible;
+    } cases[] = {{0.0f, 1}, {5.0f, 0}, {-30.0f, 0}, {-20.0f, 1}};
+    for (const Case& c : cases)
+    {
+        Camera* camera = NewCameraOnGameObject(Vector3f(0, 0, c.cameraZ));
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.m_IsValid);
+        EXPECT_EQ(c.visible, results.GetVisibleCount(1)) << "camera at z " << c.cameraZ;
+        ASSERT_EQ(results.m_LOD.counts.size(), 1u);
+        EXPECT_EQ(results.m_LOD.counts[0], manager.GetGroupCount());
+        results.Cleanup();
+        const int32_t id = camera->GetInstanceID();
+        EXPECT_NE(manager.FindCameraState(id), nullptr);
+        Destroy(&camera->GetGameObject());
+        EXPECT_EQ(manager.FindCameraState(id), nullptr);
+    }
+
+    node.m_Flags &= ~uint32_t(entry);
+    node.m_LODMask = 0;
+    node.m_LODGroupIndex = 0;
+    manager.RemoveGroup(group);
+    if (ownManager)
+        DestroyLODSelectionManager();
 }
 
 namespace
