@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneTargetHooksGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/TestPassStatesGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
@@ -151,23 +152,10 @@ void main()
 #endif
 )";
 
+// The G-buffer writes four targets: the plain state on every one.
 SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode = nullptr)
 {
-    SerializedShaderState state;
-    for (int target = 0; target < 4; ++target)
-    {
-        state.rtBlend[target].srcBlend = SerializedShaderFloatValue(1.0f);
-        state.rtBlend[target].destBlend = SerializedShaderFloatValue(0.0f);
-        state.rtBlend[target].srcBlendAlpha = SerializedShaderFloatValue(1.0f);
-        state.rtBlend[target].destBlendAlpha = SerializedShaderFloatValue(0.0f);
-        state.rtBlend[target].colMask = SerializedShaderFloatValue(15.0f);
-    }
-    state.zTest = SerializedShaderFloatValue(zTest);
-    state.zWrite = SerializedShaderFloatValue(zWrite ? 1.0f : 0.0f);
-    state.culling = SerializedShaderFloatValue(0.0f);
-    if (lightMode != nullptr)
-        state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(lightMode);
-    return state;
+    return TestPassState(zTest, zWrite, lightMode, 1.0f, 0.0f, 0.0f, 4);
 }
 constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneTargetHooksGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/TestPassStatesGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
@@ -148,21 +149,6 @@ void main()
 #endif
 )";
 
-SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode = nullptr)
-{
-    SerializedShaderState state;
-    state.rtBlend[0].srcBlend = SerializedShaderFloatValue(1.0f);
-    state.rtBlend[0].destBlend = SerializedShaderFloatValue(0.0f);
-    state.rtBlend[0].srcBlendAlpha = SerializedShaderFloatValue(1.0f);
-    state.rtBlend[0].destBlendAlpha = SerializedShaderFloatValue(0.0f);
-    state.rtBlend[0].colMask = SerializedShaderFloatValue(15.0f);
-    state.zTest = SerializedShaderFloatValue(zTest);
-    state.zWrite = SerializedShaderFloatValue(zWrite ? 1.0f : 0.0f);
-    state.culling = SerializedShaderFloatValue(0.0f);
-    if (lightMode != nullptr)
-        state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(lightMode);
-    return state;
-}
 constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 
 class DepthPassGoldenTest : public MesaDeviceTest
@@ -206,7 +192,7 @@ protected:
         m_Camera->SetFar(10.0f);
         m_Geometry = std::make_unique<QuadGeometry>(*m_Device);
         m_Shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
-        m_Show = MakeMaterial(MakeShader("Test/ShowTexture", {}, {{PassState(kAlways, false), kShowTexturePass}}));
+        m_Show = MakeMaterial(MakeShader("Test/ShowTexture", {}, {{TestPassState(kAlways, false), kShowTexturePass}}));
     }
     void TearDown() override
     {
@@ -268,8 +254,8 @@ protected:
     Material* CasterMaterial(const char* renderType = "Opaque")
     {
         Shader* shader = MakeShader("Test/Caster", {{"RenderType", renderType}},
-                                    {{PassState(kLessEqual, true, "ForwardBase"), kColorPass},
-                                     {PassState(kLessEqual, true, "ShadowCaster"), kColorPass}});
+                                    {{TestPassState(kLessEqual, true, "ForwardBase"), kColorPass},
+                                     {TestPassState(kLessEqual, true, "ShadowCaster"), kColorPass}});
         return MakeMaterial(shader);
     }
     void MakeNodes(const std::vector<TestQuadRenderer>& renderers)
@@ -390,8 +376,8 @@ TEST_F(DepthPassGoldenTest, DepthNormalsTexture)
 {
     Material* opaque = CasterMaterial("Opaque");
     Material* transparent = CasterMaterial("Transparent");
-    Shader* depthNormals =
-        MakeShader("Test/DepthNormals", {{"RenderType", "Opaque"}}, {{PassState(kLessEqual, true), kDepthNormalsPass}});
+    Shader* depthNormals = MakeShader("Test/DepthNormals", {{"RenderType", "Opaque"}},
+                                      {{TestPassState(kLessEqual, true), kDepthNormalsPass}});
     ASSERT_NE(depthNormals, nullptr);
     ASSERT_NE(transparent, nullptr);
     m_Graphics->m_DepthNormals.m_Shader = depthNormals;
@@ -425,10 +411,10 @@ TEST_F(DepthPassGoldenTest, MotionVectorsOfMovedQuads)
 {
     Material* caster = CasterMaterial();
     Shader* motion = MakeShader("Test/MotionVectors", {},
-                                {{PassState(kAlways, false), kCameraMotionPass},
-                                 {PassState(kAlways, false), kCameraMotionPass},
-                                 {PassState(kAlways, false), kCameraMotionPass},
-                                 {PassState(kAlways, false, "MotionVectors"), kObjectMotionPass}});
+                                {{TestPassState(kAlways, false), kCameraMotionPass},
+                                 {TestPassState(kAlways, false), kCameraMotionPass},
+                                 {TestPassState(kAlways, false), kCameraMotionPass},
+                                 {TestPassState(kAlways, false, "MotionVectors"), kObjectMotionPass}});
     ASSERT_NE(motion, nullptr);
     ASSERT_TRUE(GetGraphicsCaps().supportsRenderTextureFormat[kMotionVectorTextureFormat] != 0);
     m_Graphics->m_MotionVectors.m_Shader = motion;

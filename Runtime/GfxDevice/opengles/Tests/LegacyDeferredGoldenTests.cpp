@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneTargetHooksGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/TestPassStatesGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CameraStack.h"
@@ -140,27 +141,6 @@ void main()
 #endif
 )";
 
-// Shows a texture over the whole back buffer, as it is.
-const char kShowTexturePass[] = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-in highp vec2 in_TEXCOORD0;
-out highp vec2 vs_TEXCOORD0;
-void main()
-{
-    gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0);
-    vs_TEXCOORD0 = in_TEXCOORD0;
-}
-#endif
-#ifdef FRAGMENT
-precision highp float;
-uniform highp sampler2D _MainTex;
-in highp vec2 vs_TEXCOORD0;
-out highp vec4 SV_Target0;
-void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0); }
-#endif
-)";
-
 // The depth-normals combination as this test does it: the normals texture where an object is, the
 // clear colour elsewhere.
 const char kCombinePass[] = R"(#version 300 es
@@ -182,22 +162,6 @@ void main()
 #endif
 )";
 
-SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode = nullptr, float src = 1.0f,
-                                float dst = 0.0f, float culling = 0.0f)
-{
-    SerializedShaderState state;
-    state.rtBlend[0].srcBlend = SerializedShaderFloatValue(src);
-    state.rtBlend[0].destBlend = SerializedShaderFloatValue(dst);
-    state.rtBlend[0].srcBlendAlpha = SerializedShaderFloatValue(src);
-    state.rtBlend[0].destBlendAlpha = SerializedShaderFloatValue(dst);
-    state.rtBlend[0].colMask = SerializedShaderFloatValue(15.0f);
-    state.zTest = SerializedShaderFloatValue(zTest);
-    state.zWrite = SerializedShaderFloatValue(zWrite ? 1.0f : 0.0f);
-    state.culling = SerializedShaderFloatValue(culling);
-    if (lightMode != nullptr)
-        state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(lightMode);
-    return state;
-}
 constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 constexpr float kBlendDstColor = 2.0f, kBlendZero = 0.0f, kBlendOne = 1.0f;
 
@@ -266,14 +230,14 @@ protected:
 
         m_Geometry = std::make_unique<QuadGeometry>(*m_Device);
         m_Shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
-        m_PrePass = MakeShader("Test/PrePassObject", {{PassState(kLessEqual, true, "PrePassBase"), kBasePass},
-                                                      {PassState(kLessEqual, true, "PrePassFinal"), kFinalPass}});
-        m_Forward = MakeShader("Test/ForwardOnly", {{PassState(kLessEqual, true, "ForwardBase"), kForwardPass}});
+        m_PrePass = MakeShader("Test/PrePassObject", {{TestPassState(kLessEqual, true, "PrePassBase"), kBasePass},
+                                                      {TestPassState(kLessEqual, true, "PrePassFinal"), kFinalPass}});
+        m_Forward = MakeShader("Test/ForwardOnly", {{TestPassState(kLessEqual, true, "ForwardBase"), kForwardPass}});
         Shader* light = MakeShader("Test/PrePassLight",
-                                   {{PassState(kAlways, false, nullptr, kBlendDstColor, kBlendZero), kLightPass},
-                                    {PassState(kAlways, false, nullptr, kBlendOne, kBlendOne), kLightPass}});
+                                   {{TestPassState(kAlways, false, nullptr, kBlendDstColor, kBlendZero), kLightPass},
+                                    {TestPassState(kAlways, false, nullptr, kBlendOne, kBlendOne), kLightPass}});
         m_Graphics->m_LegacyDeferred.m_Shader = light;
-        Shader* show = MakeShader("Test/ShowTexture", {{PassState(kAlways, false), kShowTexturePass}});
+        Shader* show = MakeShader("Test/ShowTexture", {{TestPassState(kAlways, false), kTestShowTexturePass}});
         m_Show = show != nullptr ? Material::CreateMaterial(show, 0) : nullptr;
         if (m_Show != nullptr)
             m_Materials.push_back(m_Show);
@@ -715,8 +679,8 @@ TEST_F(LegacyDeferredGoldenTest, CameraEventsAroundThePassesAndNoLightingWithout
     }
     EXPECT_EQ(s_Events, all);
 
-    m_Graphics->m_LegacyDeferred.m_Shader =
-        MakeShader("Test/OnePassLight", {{PassState(kAlways, false, nullptr, kBlendDstColor, kBlendZero), kLightPass}});
+    m_Graphics->m_LegacyDeferred.m_Shader = MakeShader(
+        "Test/OnePassLight", {{TestPassState(kAlways, false, nullptr, kBlendDstColor, kBlendZero), kLightPass}});
     for (bool forgotten : {false, true})
     {
         SCOPED_TRACE(forgotten ? "no material made yet" : "the earlier material");
@@ -740,7 +704,8 @@ TEST_F(LegacyDeferredGoldenTest, CameraEventsAroundThePassesAndNoLightingWithout
 TEST_F(LegacyDeferredGoldenTest, PointLightInsideTheClipRangeLightsOnlyWithinItsVolume)
 {
     Material* grey = MakeMaterial(m_PrePass, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
-    Shader* stencilWrite = MakeShader("Hidden/Internal-StencilWrite", {{PassState(kLessEqual, false), kForwardPass}});
+    Shader* stencilWrite =
+        MakeShader("Hidden/Internal-StencilWrite", {{TestPassState(kLessEqual, false), kForwardPass}});
     ASSERT_NE(stencilWrite, nullptr);
     ASSERT_NE(grey, nullptr);
     MakeNodes({{Vector3f(-0.5f, 0.0f, 5.0f), 0.8f, grey}, {Vector3f(0.5f, 0.0f, 8.0f), 0.8f, grey}});
@@ -799,7 +764,8 @@ TEST_F(LegacyDeferredGoldenTest, SceneLoopDrawsThePathAndThenItsForwardObjects)
 TEST_F(LegacyDeferredGoldenTest, DepthNormalsBitCombinesDepthAndNormals)
 {
     ASSERT_TRUE(MakeGreyQuad());
-    Shader* combine = MakeShader("Hidden/Internal-CombineDepthNormals", {{PassState(kAlways, false), kCombinePass}});
+    Shader* combine =
+        MakeShader("Hidden/Internal-CombineDepthNormals", {{TestPassState(kAlways, false), kCombinePass}});
     ASSERT_NE(combine, nullptr);
     m_Camera->SetDepthTextureMode(Camera::kDepthTextureDepthNormals);
     for (bool withShader : {false, true})

@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneQuadsGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/SceneTargetHooksGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/TestPassStatesGLES.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
@@ -122,41 +123,6 @@ void main()
 // The test shaders read depth textures as this device stores them: 0.5 + 0.5 x the depth (0 to 1)
 // that the matrices give. The collector is the built-in one the graphics settings name.
 
-const char kShowTexturePass[] = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-in highp vec2 in_TEXCOORD0;
-out highp vec2 vs_TEXCOORD0;
-void main()
-{
-    gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0);
-    vs_TEXCOORD0 = in_TEXCOORD0;
-}
-#endif
-#ifdef FRAGMENT
-precision highp float;
-uniform highp sampler2D _MainTex;
-in highp vec2 vs_TEXCOORD0;
-out highp vec4 SV_Target0;
-void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0); }
-#endif
-)";
-
-SerializedShaderState PassState(float zTest, bool zWrite, const char* lightMode = nullptr)
-{
-    SerializedShaderState state;
-    state.rtBlend[0].srcBlend = SerializedShaderFloatValue(1.0f);
-    state.rtBlend[0].destBlend = SerializedShaderFloatValue(0.0f);
-    state.rtBlend[0].srcBlendAlpha = SerializedShaderFloatValue(1.0f);
-    state.rtBlend[0].destBlendAlpha = SerializedShaderFloatValue(0.0f);
-    state.rtBlend[0].colMask = SerializedShaderFloatValue(15.0f);
-    state.zTest = SerializedShaderFloatValue(zTest);
-    state.zWrite = SerializedShaderFloatValue(zWrite ? 1.0f : 0.0f);
-    state.culling = SerializedShaderFloatValue(0.0f);
-    if (lightMode != nullptr)
-        state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(lightMode);
-    return state;
-}
 constexpr float kLessEqual = 4.0f, kAlways = 8.0f;
 
 // The light's axes from the way it shines.
@@ -208,10 +174,12 @@ protected:
         m_Geometry = std::make_unique<QuadGeometry>(*m_Device);
         m_Shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
 
-        Shader* caster = MakeShader("Test/ShadowCaster", {{PassState(kLessEqual, true, "ShadowCaster"), kCasterPass}});
+        Shader* caster =
+            MakeShader("Test/ShadowCaster", {{TestPassState(kLessEqual, true, "ShadowCaster"), kCasterPass}});
         m_Caster = MakeMaterial(caster);
-        m_Receiver = MakeMaterial(MakeShader("Test/ShadowReceiver", {{PassState(kLessEqual, true), kReceiverPass}}));
-        m_Show = MakeMaterial(MakeShader("Test/ShowTexture", {{PassState(kAlways, false), kShowTexturePass}}));
+        m_Receiver =
+            MakeMaterial(MakeShader("Test/ShadowReceiver", {{TestPassState(kLessEqual, true), kReceiverPass}}));
+        m_Show = MakeMaterial(MakeShader("Test/ShowTexture", {{TestPassState(kAlways, false), kTestShowTexturePass}}));
     }
     void TearDown() override
     {
