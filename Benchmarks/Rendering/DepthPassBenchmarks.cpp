@@ -1,8 +1,8 @@
 // The depth pass's items for 100,000 render nodes: their sort keys made from the nodes (view depth,
-// batch group, static batch, material) and the items sorted by the introsort, the sort alone, and
-// the introsort of the bare keys, beside std::sort of the same 64-bit keys alone, the cheapest form
-// such a sort could take. The materials' sub-shader
-// and caster-pass lookups are left out: every node here draws one material with sub-shader 0.
+// batch group, static batch, material) and the items sorted, the sort alone (also with several
+// material indices), and the introsort of the bare keys, beside std::sort of the same 64-bit keys
+// alone, the cheapest form such a sort could take. The materials' sub-shader and caster-pass
+// lookups are left out: every node here draws one material with sub-shader 0.
 #include "Runtime/Core/Utilities/Introsort.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
@@ -102,6 +102,27 @@ void BM_IntrosortDepthItems(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kNodeCount));
 }
 BENCHMARK(BM_IntrosortDepthItems)->Unit(benchmark::kMillisecond);
+
+// The sort alone when the items' material indices differ (0 to 2), which costs the sort one more
+// pass to put equal keys in material order.
+void BM_SortDepthItemsOfSeveralMaterials(benchmark::State& state)
+{
+    dynamic_array<DepthPassItem> source(kMemTempJobAlloc);
+    source.assign(Scene().items.begin(), Scene().items.end());
+    for (DepthPassItem& item : source)
+        item.materialIndex = item.nodeIndex % 3;
+    dynamic_array<DepthPassItem> items(kMemTempJobAlloc);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        items.assign(source.begin(), source.end());
+        state.ResumeTiming();
+        SortDepthPassItems(items);
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kNodeCount));
+}
+BENCHMARK(BM_SortDepthItemsOfSeveralMaterials)->Unit(benchmark::kMillisecond);
 
 // The introsort over the bare keys, beside the same std::sort.
 void BM_IntrosortDepthKeys(benchmark::State& state)
