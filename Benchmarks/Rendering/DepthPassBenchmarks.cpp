@@ -1,15 +1,23 @@
 // The depth pass's items for 100,000 render nodes: their sort keys made from the nodes (view depth,
-// batch group, static batch, material) and the items sorted by the introsort, the sort alone, and
-// the introsort of the bare keys, beside std::sort of the same 64-bit keys alone, the cheapest form
-// such a sort could take. The materials' sub-shader
-// and caster-pass lookups are left out: every node here draws one material with sub-shader 0.
+// batch group, static batch, material) and the items sorted, the sort alone (also with several
+// material indices), and the introsort of the bare keys, beside std::sort of the same 64-bit keys
+// alone, the cheapest form such a sort could take. The materials' sub-shader and caster-pass
+// lookups are left out there: every node draws one material with sub-shader 0. One more case runs
+// the pass's own build, lookups included, over a node queue, then the sort.
 #include "Runtime/Core/Utilities/Introsort.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
+#include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Rendering/KeySortBaseline.h"
+#include "Benchmarks/Rendering/NodeGridScene.h"
 
 #include <random>
 #include <vector>
@@ -102,6 +110,100 @@ void BM_IntrosortDepthItems(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kNodeCount));
 }
 BENCHMARK(BM_IntrosortDepthItems)->Unit(benchmark::kMillisecond);
+
+// The sort alone when the items' material indices differ (0 to 2), which costs the sort one more
+// pass to put equal keys in material order.
+void BM_SortDepthItemsOfSeveralMaterials(benchmark::State& state)
+{
+    dynamic_array<DepthPassItem> source(kMemTempJobAlloc);
+    source.assign(Scene().items.begin(), Scene().items.end());
+    for (DepthPassItem& item : source)
+        item.materialIndex = item.nodeIndex % 3;
+    dynamic_array<DepthPassItem> items(kMemTempJobAlloc);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        items.assign(source.begin(), source.end());
+        state.ResumeTiming();
+        SortDepthPassItems(items);
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kNodeCount));
+}
+BENCHMARK(BM_SortDepthItemsOfSeveralMaterials)->Unit(benchmark::kMillisecond);
+
+void DrawNothing(const RenderNodeQueue&, uint32_t, int, int32_t) {}
+
+// The pass's own build over a render node queue of 100,000 nodes (the same static-batch mix) of 200
+// materials whose shaders have a shadow-caster pass, the queue, sub-shader and caster lookups
+// included, then the sort: what a camera's depth texture costs before its jobs draw.
+class DepthPassWorld
+{
+public:
+    DepthPassWorld()
+    {
+        SetGfxDevice(&m_Device);
+        InitializeGlobalPassState();
+        for (int m = 0; m < 200; ++m)
+        {
+            Shader* shader =
+                m_Scope.MakeShader("Benchmark/Depth", {},
+                                   {MaterialTestScope::Pass("ForwardBase"), MaterialTestScope::Pass("ShadowCaster")});
+            m_Materials.push_back(m_Scope.Create(shader));
+        }
+        m_Shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
+        FillNodeGrid(m_Shared->m_NodeQueue, m_Entries, m_Materials, kNodeCount, 400, &DrawNothing);
+        std::mt19937 random(11);
+        for (int i = 0; i < kNodeCount; ++i)
+        {
+            RenderNode& node = m_Shared->m_NodeQueue.GetNode(i);
+            if (random() % 5 == 0)
+            {
+                node.m_SubMeshCount = 1;
+                node.m_SubMeshStart = uint16_t(random() % 1000);
+                node.m_BatchGroupKey = int32_t(random() % 64);
+            }
+        }
+    }
+    ~DepthPassWorld()
+    {
+        m_Shared->Release();
+        CleanupGlobalPassState();
+        SetGfxDevice(nullptr);
+    }
+    DepthPassWorld(const DepthPassWorld&) = delete;
+    DepthPassWorld& operator=(const DepthPassWorld&) = delete;
+
+    size_t PrepareAndSort()
+    {
+        DepthPass* pass = PrepareDepthPass(*m_Shared, ReplacementShaderInfo(), 0, *GetGlobalPassContext(), nullptr);
+        if (pass == nullptr)
+            return 0;
+        SortDepthPassItems(pass->items);
+        const size_t items = pass->items.size();
+        benchmark::DoNotOptimize(pass->items.data());
+        pass->Release();
+        return items;
+    }
+
+private:
+    MaterialTestScope m_Scope;
+    GfxDeviceNull m_Device;
+    std::vector<Material*> m_Materials;
+    std::vector<RenderNodeMaterial> m_Entries;
+    CullResultsSharedData* m_Shared = nullptr;
+};
+
+void BM_PrepareAndSortDepthPass(benchmark::State& state)
+{
+    DepthPassWorld world;
+    size_t items = 0;
+    for (auto _ : state)
+        items = world.PrepareAndSort();
+    state.counters["items"] = double(items);
+    state.SetItemsProcessed(state.iterations() * int64_t(kNodeCount));
+}
+BENCHMARK(BM_PrepareAndSortDepthPass)->Unit(benchmark::kMillisecond);
 
 // The introsort over the bare keys, beside the same std::sort.
 void BM_IntrosortDepthKeys(benchmark::State& state)

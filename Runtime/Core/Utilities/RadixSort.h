@@ -14,15 +14,19 @@ constexpr int kKeyBytes = 8;
 constexpr int kBuckets = 256;
 } // namespace radixsort_detail
 
-// Sorts count records ascending by keyOf(record), a uint64_t. scratch must have room for count records
-// and not overlap them; the result is always left in records. Returns the number of byte passes made
-// (0 when the keys were all equal or there were fewer than two records).
-template <class T, class KeyOf> int RadixSortByKey64(T* records, T* scratch, size_t count, KeyOf keyOf)
+// Sorts count records ascending by keyOf(record), a uint64_t, passing them between records and
+// scratch (room for count records each, not overlapping) and leaving the result in whichever the
+// last pass wrote; returns that buffer, records when nothing moved. A caller that can take either
+// buffer saves the copy back. passCount, when given, receives the number of byte passes made.
+template <class T, class KeyOf>
+T* RadixSortByKey64Buffers(T* records, T* scratch, size_t count, KeyOf keyOf, int* passCount = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<T>, "records are moved with memcpy");
     using namespace radixsort_detail;
+    if (passCount != nullptr)
+        *passCount = 0;
     if (records == nullptr || scratch == nullptr || count < 2)
-        return 0;
+        return records;
 
     const uint64_t firstKey = keyOf(records[0]);
     uint64_t differing = 0;
@@ -33,8 +37,10 @@ template <class T, class KeyOf> int RadixSortByKey64(T* records, T* scratch, siz
     for (int b = 0; b < kKeyBytes; ++b)
         if (((differing >> (8 * b)) & 0xFFu) != 0)
             shifts[passes++] = 8 * b;
+    if (passCount != nullptr)
+        *passCount = passes;
     if (passes == 0)
-        return 0;
+        return records;
 
     size_t offsets[kKeyBytes][kBuckets] = {};
     for (size_t i = 0; i < count; ++i)
@@ -66,7 +72,16 @@ template <class T, class KeyOf> int RadixSortByKey64(T* records, T* scratch, siz
         from = to;
         to = swap;
     }
-    if (from != records)
-        std::memcpy(records, from, count * sizeof(T));
+    return from;
+}
+
+// The same with the result always left in records. Returns the number of byte passes made (0 when
+// the keys were all equal or there were fewer than two records).
+template <class T, class KeyOf> int RadixSortByKey64(T* records, T* scratch, size_t count, KeyOf keyOf)
+{
+    int passes = 0;
+    T* sorted = RadixSortByKey64Buffers(records, scratch, count, keyOf, &passes);
+    if (sorted != records)
+        std::memcpy(static_cast<void*>(records), sorted, count * sizeof(T));
     return passes;
 }

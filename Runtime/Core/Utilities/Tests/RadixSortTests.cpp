@@ -1,4 +1,5 @@
-// The byte-skipping radix sort: one pass per differing key byte, stable, result left in place.
+// The byte-skipping radix sort: one pass per differing key byte, stable, the result left in place
+// or, in the two-buffer form, where the last pass wrote.
 #include "Runtime/Core/Utilities/RadixSort.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ TEST(RadixSortTests, OnePassPerDifferingByteAndStable)
         {"top bit only", 1ull << 63, 0x1234, 1},
         {"every byte", ~0ull, 0, 8},
         {"two separate bytes", 0xFF00000000FF0000ull, 0x00AA0000BB000000ull, 2},
+        {"no differing byte", 0, 0x1234, 0},
     };
     std::mt19937_64 random(5);
     for (const Case& c : cases)
@@ -43,13 +45,23 @@ TEST(RadixSortTests, OnePassPerDifferingByteAndStable)
         std::vector<Record> expected = records;
         std::stable_sort(expected.begin(), expected.end(),
                          [](const Record& a, const Record& b) { return a.key < b.key; });
+        // The two-buffer form on a copy: the result where the last pass wrote, the records after
+        // an even number of passes (none included), the scratch after an odd one.
+        std::vector<Record> copy = records, copyScratch(records.size(), Record{~0ull, ~0u});
+        int bufferPasses = -1;
+        const Record* result = RadixSortByKey64Buffers(
+            copy.data(), copyScratch.data(), copy.size(), [](const Record& r) { return r.key; }, &bufferPasses);
         const int passes =
             RadixSortByKey64(records.data(), scratch.data(), records.size(), [](const Record& r) { return r.key; });
         EXPECT_EQ(c.passes, passes) << c.name;
+        EXPECT_EQ(c.passes, bufferPasses) << c.name;
+        EXPECT_EQ(c.passes % 2 == 0 ? copy.data() : copyScratch.data(), result) << c.name;
         for (size_t i = 0; i < records.size(); ++i)
         {
             ASSERT_EQ(expected[i].key, records[i].key) << c.name << " at " << i;
             ASSERT_EQ(expected[i].order, records[i].order) << c.name << " at " << i;
+            ASSERT_EQ(expected[i].key, result[i].key) << c.name << " at " << i;
+            ASSERT_EQ(expected[i].order, result[i].order) << c.name << " at " << i;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Introsort.h"
+#include "Runtime/Core/Utilities/RadixSort.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -392,44 +393,39 @@ bool ReplacementPassItemLess(const ReplacementPassItem& a, const ReplacementPass
 
 namespace
 {
-// The introsort runs over (sort key, position) pairs, half the size of the items, which then move
-// once to their places in `out`; runs of equal keys, rare and short, are put in material order
-// after it. False, with nothing written, when the pairs cannot be had.
-bool SortDepthPassItemsInto(const DepthPassItem* items, size_t count, DepthPassItem* out)
+enum : size_t
 {
-    struct KeyAndPosition
+    // Up to this many items an insertion sort (stable) beats setting up the radix passes.
+    kInsertionSortItems = 31,
+};
+
+// Stable radix passes from the least significant field up: the material index (usually one value,
+// which costs no pass), then the sort key. Items equal in both keep their build order (node order
+// over a scene, list order over an object list). Returns the buffer holding the result.
+DepthPassItem* RadixSortDepthPassItems(DepthPassItem* items, DepthPassItem* scratch, size_t count)
+{
+    // The material index flipped at its sign bit orders as the signed value.
+    DepthPassItem* byMaterial = RadixSortByKey64Buffers(
+        items, scratch, count, [](const DepthPassItem& item) { return uint64_t(item.materialIndex ^ 0x80000000u); });
+    return RadixSortByKey64Buffers(byMaterial, byMaterial == items ? scratch : items, count,
+                                   [](const DepthPassItem& item) { return item.sortKey; });
+}
+
+void InsertionSortDepthPassItems(DepthPassItem* items, size_t count)
+{
+    for (size_t i = 1; i < count; ++i)
     {
-        uint64_t key;
-        uint64_t position;
-    };
-    KeyAndPosition* order =
-        static_cast<KeyAndPosition*>(ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(KeyAndPosition)));
-    if (order == nullptr)
-        return false;
-    for (size_t i = 0; i < count; ++i)
-        order[i] = {items[i].sortKey, i};
-    Introsort(order, count, [](const KeyAndPosition& a, const KeyAndPosition& b) { return a.key < b.key; });
-    enum
-    {
-        kAhead = 8,
-    };
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (i + kAhead < count)
-            __builtin_prefetch(&items[order[i + kAhead].position]);
-        out[i] = items[order[i].position];
+        if (!DepthPassItemLess(items[i], items[i - 1]))
+            continue;
+        const DepthPassItem item = items[i];
+        size_t j = i;
+        do
+        {
+            items[j] = items[j - 1];
+            --j;
+        } while (j > 0 && DepthPassItemLess(item, items[j - 1]));
+        items[j] = item;
     }
-    FreeMemory(order, kMemTempJobAlloc);
-    for (size_t first = 0; first < count;)
-    {
-        size_t end = first + 1;
-        while (end < count && out[end].sortKey == out[first].sortKey)
-            ++end;
-        if (end - first > 1)
-            Introsort(out + first, end - first, &DepthPassItemLess);
-        first = end;
-    }
-    return true;
 }
 } // namespace
 
@@ -437,27 +433,43 @@ void SortDepthPassItems(DepthPassItem* items, size_t count)
 {
     if (items == nullptr || count < 2)
         return;
-    DepthPassItem* sorted =
+    if (count <= kInsertionSortItems)
+    {
+        InsertionSortDepthPassItems(items, count);
+        return;
+    }
+    DepthPassItem* scratch =
         static_cast<DepthPassItem*>(ENGINE_MALLOC_NULL(kMemTempJobAlloc, count * sizeof(DepthPassItem)));
-    if (sorted != nullptr && SortDepthPassItemsInto(items, count, sorted))
-        std::memcpy(static_cast<void*>(items), sorted, count * sizeof(DepthPassItem));
-    else
-        Introsort(items, count, &DepthPassItemLess); // no memory for the pairs: the items themselves
-    if (sorted != nullptr)
-        FreeMemory(sorted, kMemTempJobAlloc);
+    if (scratch == nullptr)
+    {
+        // No memory for the passes: the same order, but items equal in key and material in no
+        // particular order.
+        Introsort(items, count, &DepthPassItemLess);
+        return;
+    }
+    if (RadixSortDepthPassItems(items, scratch, count) == scratch)
+        std::memcpy(static_cast<void*>(items), scratch, count * sizeof(DepthPassItem));
+    FreeMemory(scratch, kMemTempJobAlloc);
 }
 
 void SortDepthPassItems(dynamic_array<DepthPassItem>& items)
 {
     const size_t count = items.size();
-    if (count < 2)
+    if (count <= kInsertionSortItems)
+    {
+        InsertionSortDepthPassItems(items.data(), count);
         return;
-    dynamic_array<DepthPassItem> sorted(items.get_memory_label());
-    sorted.resize(count);
-    if (sorted.size() == count && SortDepthPassItemsInto(items.data(), count, sorted.data()))
-        items.swap(sorted);
-    else
+    }
+    dynamic_array<DepthPassItem> scratch(items.get_memory_label());
+    scratch.resize(count);
+    if (scratch.size() != count)
+    {
         Introsort(items.data(), count, &DepthPassItemLess);
+        return;
+    }
+    // The array takes whichever buffer the last pass wrote.
+    if (RadixSortDepthPassItems(items.data(), scratch.data(), count) == scratch.data())
+        items.swap(scratch);
 }
 
 void SortReplacementPassItems(ReplacementPassItem* items, size_t count)

@@ -136,8 +136,9 @@ int ComputeDepthPassJobCount(int itemCount, int deviceJobCount);
 // The orders: sort key then material index; sorting key, sort key, then UI draw order descending.
 bool DepthPassItemLess(const DepthPassItem& a, const DepthPassItem& b);
 bool ReplacementPassItemLess(const ReplacementPassItem& a, const ReplacementPassItem& b);
+// Depth items by DepthPassItemLess, stable: items equal under it keep their order.
 void SortDepthPassItems(DepthPassItem* items, size_t count);
-// The same, the array taking the sorted items' buffer.
+// The same, the array possibly taking the sorted items' buffer.
 void SortDepthPassItems(dynamic_array<DepthPassItem>& items);
 void SortReplacementPassItems(ReplacementPassItem* items, size_t count);
 

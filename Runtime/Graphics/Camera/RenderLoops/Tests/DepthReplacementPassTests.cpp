@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Utilities/Introsort.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
 #include "Runtime/Graphics/Camera/RenderLoops/DepthReplacementPass.h"
@@ -290,6 +291,105 @@ TEST_F(DepthReplacementPassTest, ItemOrders)
     for (const ReplacementPassItem& item : replacement)
         nodes.push_back(item.nodeIndex);
     EXPECT_EQ(nodes, std::vector<uint32_t>({2, 3, 1, 0})); // UI draw order 7 before 1
+}
+
+// The depth items' sort against two references over inputs full of ties: the introsort under the
+// same comparison (the order the passes were specified with) for the key and material sequence,
+// and std::stable_sort for the whole order, since items equal in key and material keep the order
+// they were built in (node order). Sizes around the insertion-sort limit and the 256-bucket passes.
+TEST_F(DepthReplacementPassTest, DepthItemSortAgreesWithTheIntrosortAndKeepsTiesInBuildOrder)
+{
+    enum Shape
+    {
+        kFewKeys,   // a handful of keys spread over several key bytes, materials 0-2
+        kSceneLike, // the pass's mix: 4,000-odd keys, mostly material 0
+        kNegativeMaterials,
+        kAllEqual,
+        kAscending,
+        kDescending,
+        kOnlyMaterialsDiffer,
+        kDistinct,
+    };
+    struct Case
+    {
+        const char* name;
+        Shape shape;
+        std::vector<size_t> sizes;
+    };
+    const Case cases[] = {
+        {"few keys", kFewKeys, {2, 3, 30, 31, 32, 33, 64, 65, 300, 5000}},
+        {"scene-like", kSceneLike, {31, 32, 1000, 20000}},
+        {"negative materials", kNegativeMaterials, {31, 32, 257, 4000}},
+        {"all equal", kAllEqual, {31, 32, 3000}},
+        {"ascending", kAscending, {32, 3000}},
+        {"descending", kDescending, {31, 32, 3000}},
+        {"only materials differ", kOnlyMaterialsDiffer, {31, 32, 3000}},
+        {"distinct", kDistinct, {32, 3000}},
+    };
+    std::mt19937_64 random(67);
+    for (const Case& c : cases)
+        for (size_t size : c.sizes)
+            for (int round = 0; round < 4; ++round)
+            {
+                std::vector<DepthPassItem> input(size);
+                for (size_t i = 0; i < size; ++i)
+                {
+                    uint64_t key = 0;
+                    int32_t material = 0;
+                    switch (c.shape)
+                    {
+                    case kFewKeys:
+                        key = (random() % 3) << 56 | (random() % 2) << 32 | (random() % 2) << 8;
+                        material = int32_t(random() % 3);
+                        break;
+                    case kSceneLike:
+                        key = 0x3FFFull << 42 | (0x200 + random() % 20) << 32 | (random() % 200) << 24;
+                        material = random() % 10 == 0 ? 1 : 0;
+                        break;
+                    case kNegativeMaterials:
+                        key = random() % 5;
+                        material = int32_t(random() % 7) - 3;
+                        break;
+                    case kAllEqual:
+                        key = 0x0102030405060708ull;
+                        break;
+                    case kAscending:
+                        key = i / 3;
+                        break;
+                    case kDescending:
+                        key = uint64_t(size - i) << 40;
+                        break;
+                    case kOnlyMaterialsDiffer:
+                        key = 7;
+                        material = int32_t(random() % 300) - 150;
+                        break;
+                    case kDistinct:
+                        key = random();
+                        material = int32_t(random());
+                        break;
+                    }
+                    input[i] = {key, uint32_t(i), 0, nullptr, uint32_t(material)};
+                }
+                std::vector<DepthPassItem> introsorted = input;
+                Introsort(introsorted.data(), introsorted.size(), &DepthPassItemLess);
+                std::vector<DepthPassItem> stable = input;
+                std::stable_sort(stable.begin(), stable.end(), &DepthPassItemLess);
+
+                std::vector<DepthPassItem> sorted = input;
+                SortDepthPassItems(sorted.data(), sorted.size());
+                dynamic_array<DepthPassItem> array(kMemTempJobAlloc);
+                array.assign(input.data(), input.data() + input.size());
+                SortDepthPassItems(array);
+                ASSERT_EQ(size, array.size());
+                for (size_t i = 0; i < size; ++i)
+                {
+                    ASSERT_EQ(introsorted[i].sortKey, sorted[i].sortKey) << c.name << " " << size << " at " << i;
+                    ASSERT_EQ(introsorted[i].materialIndex, sorted[i].materialIndex)
+                        << c.name << " " << size << " at " << i;
+                    ASSERT_EQ(stable[i].nodeIndex, sorted[i].nodeIndex) << c.name << " " << size << " at " << i;
+                    ASSERT_EQ(stable[i].nodeIndex, array[i].nodeIndex) << c.name << " " << size << " at " << i;
+                }
+            }
 }
 
 // One job per 256 items up to the device's count: 300 items at 4 give 2 jobs, 100 give 1; job i
