@@ -2,6 +2,8 @@
 // shaders were tuned against; keep the evaluation order so results stay bit-exact.
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 
+#include <xmmintrin.h>
+
 void SphericalHarmonicsL2::SetZero()
 {
     for (float& v : sh)
@@ -72,7 +74,15 @@ void SphericalHarmonicsL2::GetShaderConstants(Vector4f out[kShaderConstantCount]
 
 bool SphericalHarmonicsL2::operator==(const SphericalHarmonicsL2& other) const
 {
-    for (int i = 0; i < kFloatCount; ++i)
+    // Four floats at a time with the same float comparison (NaN unequal to itself, -0 equal to 0),
+    // then the last three one by one. Render loops compare a set per drawn object.
+    int equal = 0xF;
+    int i = 0;
+    for (; i + 4 <= kFloatCount; i += 4)
+        equal &= _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(sh + i), _mm_loadu_ps(other.sh + i)));
+    if (equal != 0xF)
+        return false;
+    for (; i < kFloatCount; ++i)
         if (sh[i] != other.sh[i])
             return false;
     return true;

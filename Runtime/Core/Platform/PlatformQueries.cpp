@@ -40,3 +40,13 @@ void SetProcessorCountOverride(int count)
 {
     __atomic_store_n(&s_ProcessorCountOverride, count > 0 ? count : 0, __ATOMIC_RELAXED);
 }
+
+bool ProcessorHasAvx2()
+{
+    static const bool s_HasAvx2 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return s_HasAvx2;
+}

@@ -7,3 +7,7 @@ int GetProcessorCount();
 
 // Tests: a count above 0 replaces the machine's answer; 0 restores it.
 void SetProcessorCountOverride(int count);
+
+// Whether the processor runs AVX2 instructions; asked once and cached. Vector routines with a
+// wider form choose it by this at run time.
+bool ProcessorHasAvx2();

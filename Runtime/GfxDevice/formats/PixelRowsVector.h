@@ -2,12 +2,11 @@
 // Vector rows of the integer pixel routines (SSE2, and AVX2 where the processor has
 // it); each computes bit for bit what the scalar row of the same pair or kernel
 // computes, only several pixels at a time.
+#include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/GfxDevice/formats/PixelRoutines.h"
 
 namespace pixel
 {
-bool ProcessorHasAvx2();
-
 // The vector conversion between two integer-layout indices, or none when the pair
 // has no vector row (1- and 3-byte pixels, luminance): the AVX2 row when the
 // processor has AVX2, else the SSE2 one.

@@ -182,16 +182,6 @@ template <int S, int D> struct WideEntry
 constexpr auto kWideTable = MakeIntegerPairTable<WideEntry>();
 } // namespace
 
-bool ProcessorHasAvx2()
-{
-    static const bool s_HasAvx2 = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return s_HasAvx2;
-}
-
 PixelRoutine GetAvx2ConvertRow(int sourceIndex, int destinationIndex)
 {
     return ProcessorHasAvx2() ? LookUpPair(kWideTable, sourceIndex, destinationIndex) : nullptr;

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <utility>
 
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Platform/PlatformQueries.h"
 
 namespace
 {
@@ -193,6 +195,35 @@ void DequantiseBlock(const uint32_t* quantised, size_t count, double start, doub
         out[i] = float(start + double(quantised[i]) * scale);
 }
 
+// The same operations eight at a time through AVX's four double lanes (no fused multiply-add: the
+// products round before the sums, as above), for processors that have it.
+__attribute__((target("avx2"))) void DequantiseBlockWide(const uint32_t* quantised, size_t count, double start,
+                                                         double scale, float* out)
+{
+    const __m256d startLanes = _mm256_set1_pd(start);
+    const __m256d scaleLanes = _mm256_set1_pd(scale);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quantised + i));
+        const __m256d low =
+            _mm256_add_pd(startLanes, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(q)), scaleLanes));
+        const __m256d high =
+            _mm256_add_pd(startLanes, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(q, 1)), scaleLanes));
+        _mm256_storeu_ps(out + i, _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low)));
+    }
+    for (; i < count; ++i)
+        out[i] = float(start + double(quantised[i]) * scale);
+}
+
+void Dequantise(const uint32_t* quantised, size_t count, double start, double scale, float* out)
+{
+    if (ProcessorHasAvx2())
+        DequantiseBlockWide(quantised, count, start, scale, out);
+    else
+        DequantiseBlock(quantised, count, start, scale, out);
+}
+
 template <int kItems>
 void UnpackFloatChunks(const uint8_t* data, size_t size, uint64_t firstBit, uint32_t bits, double start, double scale,
                        uint8_t* bytes, int itemsPerChunk, size_t chunkStride, int chunkCount)
@@ -219,7 +250,7 @@ void UnpackFloatChunks(const uint8_t* data, size_t size, uint64_t firstBit, uint
         }
         UnpackBitItems(data, size, bit, bits, count, quantised);
         bit += uint64_t(count) * bits;
-        DequantiseBlock(quantised, count, start, scale, values);
+        Dequantise(quantised, count, start, scale, values);
         if (chunkStride == size_t(items) * sizeof(float))
             std::memcpy(bytes + size_t(c) * chunkStride, values, count * sizeof(float));
         else

@@ -1,6 +1,8 @@
 // Spherical harmonics: accumulation and the shader constant packing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 
 namespace
@@ -76,5 +78,36 @@ TEST(SphericalHarmonicsL2, AddWeightedScalesEveryCoefficient)
     {
         EXPECT_EQ(a.sh[i], 1.0f + 0.5f * float(i));
         EXPECT_EQ(sum.sh[i], 1.0f + float(i));
+    }
+}
+
+// Equality is float equality at every coefficient: a change at any position (in the four-wide
+// part and the last three) makes the sets unequal, NaN is unequal to itself, -0 equals 0.
+TEST(SphericalHarmonicsL2, EqualityComparesEveryCoefficientAsAFloat)
+{
+    SphericalHarmonicsL2 base;
+    for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        base.sh[i] = float(i) * 0.25f - 3.0f;
+    EXPECT_TRUE(base == base);
+    for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+    {
+        struct Case
+        {
+            float value;
+            bool equal;
+        };
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        for (const Case& c : {Case{base.sh[i] + 1.0f, false}, Case{nan, false}, Case{base.sh[i], true}})
+        {
+            SphericalHarmonicsL2 other = base;
+            other.sh[i] = c.value;
+            EXPECT_EQ(c.equal, base == other) << "position " << i << ", value " << c.value;
+            EXPECT_EQ(!c.equal, other != base) << "position " << i << ", value " << c.value;
+        }
+        SphericalHarmonicsL2 zero = base;
+        SphericalHarmonicsL2 negativeZero = base;
+        zero.sh[i] = 0.0f;
+        negativeZero.sh[i] = -0.0f;
+        EXPECT_TRUE(zero == negativeZero) << "position " << i;
     }
 }

@@ -130,7 +130,7 @@ TEST(ImageBlit, BilinearPassesFollowTheKernelFormula)
 {
     typedef void (*Blend)(const uint8_t*, const uint8_t*, uint8_t*, size_t, uint32_t);
     std::vector<Blend> blends = {&pixel::BilinearBlendBytesSse2};
-    if (pixel::ProcessorHasAvx2())
+    if (ProcessorHasAvx2())
         blends.push_back(&pixel::BilinearBlendBytesAvx2);
     struct Sizes
     {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Utilities/RadixSort.h"
 
 namespace sortkeys
 {
@@ -155,7 +156,20 @@ inline int IndexBits(size_t count)
 // and, where they are level, their indices (the key's low bits).
 template <class TieLess> void SortPackedKeys(uint64_t* keys, size_t count, int indexBits, TieLess tieLess)
 {
-    std::sort(keys, keys + count);
+    // Every key ends in its own record's index, so no two are equal and every sort gives the one
+    // order: long runs by a radix sort over the bytes in which the keys differ, short ones (or
+    // without room for its scratch) by comparisons.
+    enum
+    {
+        kRadixSortMinimum = 256,
+    };
+    dynamic_array<uint64_t> scratch(kMemTempJobAlloc);
+    if (count >= kRadixSortMinimum)
+        scratch.resize(count, true);
+    if (scratch.size() == count && count >= kRadixSortMinimum)
+        RadixSortByKey64(keys, scratch.data(), count, [](uint64_t key) { return key; });
+    else
+        std::sort(keys, keys + count);
     for (size_t runStart = 0; runStart < count;)
     {
         size_t runEnd = runStart + 1;
