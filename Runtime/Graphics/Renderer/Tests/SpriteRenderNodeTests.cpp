@@ -387,13 +387,18 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
         bool batching;
         size_t capacity;
         int quads; // after the mixed nodes, quads of one shared renderer
+        int wide;  // then sprites of 300 vertices and one quad's 6 indices
     };
     const Case cases[] = {
-        {"mixed nodes, then enough quads to pass 32000 indices", kSpriteMask, true, 16u << 20, 5400},
-        {"normals requested", withNormals, true, 16u << 20, 40},
-        {"batching not allowed", kSpriteMask, false, 16u << 20, 3},
+        {"mixed nodes, then enough quads to pass 32000 indices", kSpriteMask, true, 16u << 20, 5400, 0},
+        {"normals requested", withNormals, true, 16u << 20, 40, 0},
+        {"batching not allowed", kSpriteMask, false, 16u << 20, 3, 0},
         // Room for a quad, not for a batch: each batch is drawn node by node.
-        {"no chunk for a batch", kSpriteMask, true, 200, 6},
+        {"no chunk for a batch", kSpriteMask, true, 200, 6, 0},
+        // Room for each batch at its size, not for the most a batch can hold: still batched.
+        {"room for the batches only", kSpriteMask, true, 64u << 10, 40, 0},
+        // Batches with more vertices than indices (vertices no index uses), past 65536 vertices.
+        {"more vertices than indices", kSpriteMask, true, 16u << 20, 2, 300},
     };
     for (const Case& c : cases)
     {
@@ -430,6 +435,10 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
         add(renderers[0], 20.0f);
         for (int q = 0; q < c.quads; ++q)
             add(renderers[2], float(q));
+        FakeSpriteRenderer wide;
+        wide.renderData.ResizeVertices(300);
+        for (int w = 0; w < c.wide; ++w)
+            add(wide, float(w));
 
         const std::vector<DynamicVBODrawnChunk> expected =
             ExpectedChunks(queue, items, c.requested, c.batching, c.capacity);
