@@ -145,7 +145,7 @@ SpriteVertexKernel KernelFor(uint32_t requested)
     return (mask & kNormalBit) ? &TransformSpriteVerticesNormal : &TransformSpriteVertices;
 }
 
-// A node's indices offset by its first vertex in the chunk, four at a time.
+// A node's indices offset by its first vertex in the chunk, four at a time, then two, then one.
 __attribute__((always_inline)) inline void WriteOffsetIndices(const uint8_t* source, uint32_t count, uint32_t base,
                                                               uint16_t* out)
 {
@@ -156,7 +156,15 @@ __attribute__((always_inline)) inline void WriteOffsetIndices(const uint8_t* sou
         const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + size_t(i) * 2));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(four, offset));
     }
-    for (; i < count; ++i)
+    if (i + 2 <= count)
+    {
+        int32_t two;
+        std::memcpy(&two, source + size_t(i) * 2, 4);
+        two = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(two), offset));
+        std::memcpy(out + i, &two, 4);
+        i += 2;
+    }
+    if (i < count)
     {
         uint16_t index;
         std::memcpy(&index, source + size_t(i) * 2, 2);
@@ -331,10 +339,15 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
         const uint32_t color = tints.Pack(data->color);
         const uint8_t* source = data->vertices;
         const uint8_t* sourceEnd = source + size_t(vertexCount) * kSpriteVertexStride;
+        // The node's own matrix unless flipped (not copied: most sprites are not).
+        Matrix4x4f flipped;
+        const Matrix4x4f* matrix = &node.m_WorldMatrix;
         if (data->flipX | data->flipY)
-            kernel(source, sourceEnd, FlippedMatrix(node.m_WorldMatrix, *data), outVertices, color);
-        else
-            kernel(source, sourceEnd, node.m_WorldMatrix, outVertices, color);
+        {
+            flipped = FlippedMatrix(node.m_WorldMatrix, *data);
+            matrix = &flipped;
+        }
+        kernel(source, sourceEnd, *matrix, outVertices, color);
         WriteOffsetIndices(data->indices, indexCount, vertices, outIndices);
         outVertices += size_t(vertexCount) * stride;
         outIndices += indexCount;

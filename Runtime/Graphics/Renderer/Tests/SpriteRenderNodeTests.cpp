@@ -158,6 +158,34 @@ TEST(SpriteRenderNodeTest, WrittenVerticesCarryTheTintTheFlipsAndOffsetIndices)
     data.geometry->Release();
 }
 
+// Indices are written in groups of four, two and one: every count from 1 to 9 passes through each
+// mix of them, and each index comes out as its source plus the base vertex, nothing written past.
+TEST(SpriteRenderNodeTest, IndicesOfEveryCountAreOffsetByTheBaseVertex)
+{
+    for (uint32_t count = 1; count <= 9; ++count)
+    {
+        SCOPED_TRACE(count);
+        SpriteRenderData renderData;
+        MakeQuad(renderData);
+        renderData.ResizeIndices(count);
+        SharedGeometry* geometry = renderData.AcquireUniqueGeometry();
+        std::vector<uint16_t> source(count);
+        for (uint32_t i = 0; i < count; ++i)
+            source[i] = uint16_t((i * 3) % 4);
+        std::memcpy(geometry->m_IndexBuffer.data(), source.data(), size_t(count) * 2);
+        geometry->Release();
+        const SpriteRenderNodeData data{.geometry = renderData.AcquireGeometry()};
+        std::vector<uint8_t> vertices(4 * 24);
+        std::vector<uint16_t> indices(count + 1, 0xBEEF);
+        ASSERT_TRUE(
+            WriteSpriteNodeVertices(data, Matrix4x4f::identity, kSpriteMask, 0, vertices.data(), indices.data(), 1000));
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(indices[i], source[i] + 1000) << i;
+        EXPECT_EQ(indices[count], 0xBEEF);
+        data.geometry->Release();
+    }
+}
+
 // The sprite renderer of these tests: tinted, flipped along y, masked outside, its quad's texture
 // coordinates (i, 0.5) per corner i.
 class FakeSpriteRenderer : public TestSpriteRenderer
