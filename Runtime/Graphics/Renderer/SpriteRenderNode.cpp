@@ -358,9 +358,12 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
     return {i, vertices, indices};
 }
 
-// What a batch reserves before its nodes are read: every index it can hold and, as a batch's nodes
-// use each of their vertices, as many vertices as indices; never more than its items left can have.
-// A batch with more vertices (some that no index uses) is written again at its exact size.
+// Batches of up to this many items are measured before their chunk is taken.
+const int kSpriteBatchMeasuredItems = 64;
+
+// What a longer batch reserves before its nodes are read: every index it can hold and, as a batch's
+// nodes use each of their vertices, as many vertices as indices; never more than its items left can
+// have. A batch with more vertices (some that no index uses) is written again at its exact size.
 void ReserveSpriteBatch(int itemsLeft, uint32_t& vertices, uint32_t& indices)
 {
     const uint64_t most = uint64_t(itemsLeft) * kSpriteBatchMaxNodeVertices;
@@ -756,27 +759,38 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
             continue;
         }
         maskState.Set(device, head.maskInteraction);
-        uint32_t reservedVertices = 0, reservedIndices = 0;
-        ReserveSpriteBatch(count - i, reservedVertices, reservedIndices);
+        // A batch that ends within the next few items is measured first (writing then reads its
+        // nodes again from the cache); a longer one reserves the most it can hold.
+        const int window = count - i < kSpriteBatchMeasuredItems ? count : i + kSpriteBatchMeasuredItems;
         uint32_t vertices = 0, indices = 0;
-        int end = -1;
+        int end = FindSpriteBatchEndIn(nodes, items, window, i, requested, vertices, indices);
+        bool measured = end < window || window == count;
         DynamicVBOChunkHandle chunk;
-        if (vbo.GetChunk(stride, reservedVertices, reservedIndices, kPrimitiveTriangles, chunk))
+        if (!measured)
         {
-            const SpriteBatchTarget target{chunk.vertices, chunk.indices, reservedVertices, reservedIndices};
-            const SpriteBatchWritten written =
-                WriteSpriteBatch(nodes, items, i, count, head, requested, stride, kernel, tints, target);
-            end = written.end;
-            vertices = written.vertices;
-            indices = written.indices;
+            uint32_t reservedVertices = 0, reservedIndices = 0;
+            ReserveSpriteBatch(count - i, reservedVertices, reservedIndices);
+            end = -1;
+            if (vbo.GetChunk(stride, reservedVertices, reservedIndices, kPrimitiveTriangles, chunk))
+            {
+                const SpriteBatchTarget target{chunk.vertices, chunk.indices, reservedVertices, reservedIndices};
+                const SpriteBatchWritten written =
+                    WriteSpriteBatch(nodes, items, i, count, head, requested, stride, kernel, tints, target);
+                end = written.end;
+                vertices = written.vertices;
+                indices = written.indices;
+                if (end < 0)
+                    vbo.ReleaseChunk(chunk, 0, 0); // abandoned: the batch is larger than reserved
+            }
             if (end < 0)
-                vbo.ReleaseChunk(chunk, 0, 0); // abandoned: the batch is larger than reserved
+            {
+                end = FindSpriteBatchEndIn(nodes, items, count, i, requested, vertices, indices);
+                measured = true;
+            }
         }
-        if (end < 0)
+        if (measured)
         {
-            // The batch's exact size first (without the reservation's memory, the nodes are drawn one
-            // by one).
-            end = FindSpriteBatchEndIn(nodes, items, count, i, requested, vertices, indices);
+            // Without memory for the batch, its nodes are drawn one by one.
             if (!vbo.GetChunk(stride, vertices, indices, kPrimitiveTriangles, chunk))
             {
                 for (; i < end; ++i)

@@ -423,8 +423,8 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
         {"batching not allowed", kSpriteMask, false, 16u << 20, 3, 0},
         // Room for a quad, not for a batch: each batch is drawn node by node.
         {"no chunk for a batch", kSpriteMask, true, 200, 6, 0},
-        // Room for each batch at its size, not for the most a batch can hold: still batched.
-        {"room for the batches only", kSpriteMask, true, 64u << 10, 40, 0},
+        // Room for each batch at its size, not for the most a long batch can hold: still batched.
+        {"room for the batches only", kSpriteMask, true, 64u << 10, 200, 0},
         // Batches with more vertices than indices (vertices no index uses), past 65536 vertices.
         {"more vertices than indices", kSpriteMask, true, 16u << 20, 2, 300},
     };
