@@ -1,8 +1,8 @@
 // Sprites as render nodes on the null device: 10,000 four-vertex sprites drawn as one run through
 // DrawSpriteRenderNodes (merged into dynamic batches with the tint and flips in the vertices; each
-// sprite its own quad, or all one shared quad) beside a plain TransformSpriteVertices loop over the
-// same 40,000 vertices; and the extraction-job preparation of 10,000 ready sprite renderers on 1 and
-// 2 workers beside a plain loop filling the same node records.
+// sprite its own quad, all one shared quad, or 64 nodes drawn over and over) beside a plain
+// TransformSpriteVertices loop over the same 40,000 vertices; and the extraction-job preparation of
+// 10,000 ready sprite renderers on 1 and 2 workers beside a plain loop filling the same node records.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Core/Math/VertexTransformKernels.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
@@ -68,10 +69,16 @@ struct SpriteWorld
         run.count = int(items.size());
         run.dynamicBatchingAllowed = true;
         run.sharedBuffersAllowed = true;
+        for (int i = 0; i < kSprites; ++i)
+            hotItems.push_back({i % kHotNodes, 0});
+        hotRun = run;
+        hotRun.items = hotItems.data();
         FillSharedQuadQueue();
     }
 
-    void EndFrame() { device.EndDynamicVBOFrame(++frame); }
+    // As the player's frame end: the main thread's chunk numbers restart, then the device's buffers
+    // rewind (without the first, every frame's chunk records would pile up behind the last).
+    void EndFrame() { device.EndDynamicVBOFrame(DynamicVBO::NextFrame() + 1); }
 
     // The same grid of nodes, all drawing the first renderer's quad.
     void FillSharedQuadQueue()
@@ -87,7 +94,6 @@ struct SpriteWorld
     }
 
     GfxDeviceNull device;
-    uint32_t frame = 0;
     std::vector<std::unique_ptr<ReadySprite>> renderers;
     std::vector<SceneNode> sceneNodes;
     std::vector<int32_t> indices;
@@ -95,6 +101,11 @@ struct SpriteWorld
     RenderNodeQueue sharedQueue{kMemRenderer};
     std::vector<RenderNodeRunItem> items;
     RenderNodeRun run;
+    // The same number of items over the first few nodes only: the nodes, records and quads read stay
+    // in the cache, what is left is the loop's own work and the writes.
+    static const int kHotNodes = 64;
+    std::vector<RenderNodeRunItem> hotItems;
+    RenderNodeRun hotRun;
 };
 
 SpriteWorld& World()
@@ -104,19 +115,20 @@ SpriteWorld& World()
 }
 
 // Argument 0: each node draws its own renderer's quad; 1: all draw one quad, whose vertices stay in
-// the cache.
+// the cache; 2: the items cycle over 64 nodes (everything read stays in the cache).
 void BM_DrawSpriteRenderNodes(benchmark::State& state)
 {
     SpriteWorld& world = World();
-    const RenderNodeQueue& queue = state.range(0) == 0 ? world.queue : world.sharedQueue;
+    const RenderNodeQueue& queue = state.range(0) == 1 ? world.sharedQueue : world.queue;
+    const RenderNodeRun& run = state.range(0) == 2 ? world.hotRun : world.run;
     for (auto _ : state)
     {
-        DrawSpriteRenderNodes(queue, world.run, int(kSpriteChannels));
+        DrawSpriteRenderNodes(queue, run, int(kSpriteChannels));
         world.EndFrame();
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
-BENCHMARK(BM_DrawSpriteRenderNodes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSpriteRenderNodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The vertices alone: the same 40,000 sprite vertices through the transform kernel, a matrix per
 // sprite, into one output array.

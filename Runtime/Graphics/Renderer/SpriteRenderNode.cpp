@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -144,6 +145,33 @@ SpriteVertexKernel KernelFor(uint32_t requested)
     return (mask & kNormalBit) ? &TransformSpriteVerticesNormal : &TransformSpriteVertices;
 }
 
+// A node's indices offset by its first vertex in the chunk, four at a time, then two, then one.
+__attribute__((always_inline)) inline void WriteOffsetIndices(const uint8_t* source, uint32_t count, uint32_t base,
+                                                              uint16_t* out)
+{
+    const __m128i offset = _mm_set1_epi16(int16_t(base));
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + size_t(i) * 2));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(four, offset));
+    }
+    if (i + 2 <= count)
+    {
+        int32_t two;
+        std::memcpy(&two, source + size_t(i) * 2, 4);
+        two = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(two), offset));
+        std::memcpy(out + i, &two, 4);
+        i += 2;
+    }
+    if (i < count)
+    {
+        uint16_t index;
+        std::memcpy(&index, source + size_t(i) * 2, 2);
+        out[i] = uint16_t(index + base);
+    }
+}
+
 // One node's vertices through the kernel and its indices offset by baseVertex; the layout is known
 // to be a sprite's.
 void WriteSpriteGeometry(const SharedGeometry& geometry, const Matrix4x4f& matrix, SpriteVertexKernel kernel,
@@ -152,14 +180,7 @@ void WriteSpriteGeometry(const SharedGeometry& geometry, const Matrix4x4f& matri
     const VertexData& source = geometry.m_VertexData;
     const uint8_t* begin = source.GetDataPtr();
     kernel(begin, begin + size_t(source.GetVertexCount()) * kSpriteVertexStride, matrix, vertices, packedColor);
-    const size_t indexCount = geometry.m_IndexBuffer.size() / 2;
-    const uint8_t* sourceIndices = geometry.m_IndexBuffer.data();
-    for (size_t i = 0; i < indexCount; ++i)
-    {
-        uint16_t index;
-        std::memcpy(&index, sourceIndices + i * 2, 2);
-        indices[i] = uint16_t(index + baseVertex);
-    }
+    WriteOffsetIndices(geometry.m_IndexBuffer.data(), uint32_t(geometry.m_IndexBuffer.size() / 2), baseVertex, indices);
 }
 
 // Tints packed with the last one remembered: the sprites of a run mostly share one.
@@ -185,96 +206,170 @@ private:
     uint32_t m_Packed = 0;
 };
 
-// What the batch loop keeps of a node it will write, taken when the node is tested for the batch:
-// writing the vertices then reads neither the node nor its sprite record again.
-struct SpriteDrawRecord
-{
-    // Left unset: every field is written when the record is taken.
-    SpriteDrawRecord() {}
-
-    Matrix4x4f matrix; // the world matrix with the flips
-    const uint8_t* vertices;
-    const uint8_t* indices;
-    uint32_t vertexCount;
-    uint32_t indexCount;
-    uint32_t color;
-    int32_t item; // in the run
-};
-
-// How far ahead the loops start loading what they will read: the node, then its sprite record
-// (which needs the node); the vertices of a record being written.
-enum
-{
-    kPrefetchNodeAhead = 16,
-    kPrefetchRecordAhead = 8,
-    kPrefetchVerticesAhead = 8,
-};
-
 __attribute__((always_inline)) inline void Prefetch(const void* address)
 {
     __builtin_prefetch(address, 0, 3);
 }
 
-// Always inlined: as a call of its own the compiler finds it has no effect and drops it.
-__attribute__((always_inline)) inline void PrefetchSpriteNode(const RenderNodeQueue& queue, const RenderNodeRun& run,
-                                                              int i)
+// The batch starting at first: its end (exclusive) and totals, the nodes' candidates taken through
+// candidateAt. The head must be able to start a batch.
+template <typename CandidateAt>
+__attribute__((always_inline)) inline int ScanSpriteBatch(CandidateAt candidateAt, int count, int first,
+                                                          uint32_t requested, uint32_t& vertices, uint32_t& indices)
 {
-    if (i + kPrefetchNodeAhead < run.count)
+    const SpriteBatchCandidate head = candidateAt(first);
+    const uint32_t channelCount = CountChannels(requested);
+    vertices = head.vertexCount;
+    indices = head.indexBytes / 2;
+    int end = first + 1;
+    for (; end < count; ++end)
     {
-        const RenderNode& node = queue.GetNode(run.items[i + kPrefetchNodeAhead].node);
+        const SpriteBatchCandidate node = candidateAt(end);
+        if (!CanJoinSpriteBatch(head, node, vertices, indices, requested, channelCount))
+            break;
+        vertices += node.vertexCount;
+        indices += node.indexBytes / 2;
+    }
+    return end;
+}
+
+// How far ahead the batch loop starts loading what it will read: the node, then its sprite record
+// (which needs the node), then the record's vertices and indices (which need the record).
+enum
+{
+    kPrefetchNodeAhead = 16,
+    kPrefetchRecordAhead = 8,
+    kPrefetchVerticesAhead = 4,
+};
+
+// The sprite record of the run's item i; null for a node without sprite data.
+__attribute__((always_inline)) inline const SpriteRenderNodeData* RecordAt(const RenderNode* nodes,
+                                                                           const RenderNodeRunItem* items, int i)
+{
+    return static_cast<const SpriteRenderNodeData*>(nodes[items[i].node].m_CustomData);
+}
+
+// Always inlined: as a call of its own the compiler finds it has no effect and drops it.
+__attribute__((always_inline)) inline void PrefetchSpriteNode(const RenderNode* nodes, const RenderNodeRunItem* items,
+                                                              int i, int count)
+{
+    if (i + kPrefetchNodeAhead < count)
+    {
+        const RenderNode& node = nodes[items[i + kPrefetchNodeAhead].node];
         Prefetch(&node.m_WorldMatrix);
         Prefetch(reinterpret_cast<const uint8_t*>(&node.m_WorldMatrix) + sizeof(Matrix4x4f) - 1);
         Prefetch(&node.m_CustomData);
     }
-    if (i + kPrefetchRecordAhead < run.count)
+    if (i + kPrefetchRecordAhead < count)
     {
-        const uint8_t* record =
-            static_cast<const uint8_t*>(queue.GetNode(run.items[i + kPrefetchRecordAhead].node).m_CustomData);
+        const uint8_t* record = reinterpret_cast<const uint8_t*>(RecordAt(nodes, items, i + kPrefetchRecordAhead));
         if (record != nullptr)
         {
             Prefetch(record);
             Prefetch(record + offsetof(SpriteRenderNodeData, spriteLayout));
         }
     }
+    if (i + kPrefetchVerticesAhead < count)
+    {
+        const SpriteRenderNodeData* record = RecordAt(nodes, items, i + kPrefetchVerticesAhead);
+        if (record != nullptr)
+        {
+            Prefetch(record->vertices);
+            Prefetch(record->vertices + size_t(record->vertexCount) * kSpriteVertexStride - 1);
+            Prefetch(record->indices);
+        }
+    }
 }
 
-// Draws the records of a batch in one dynamic chunk; false when no chunk was had (the caller draws
-// them one by one then). The batch's nodes were all found to have a sprite's layout.
-bool DrawSpriteBatch(GfxDevice& device, const SpriteDrawRecord* batch, size_t count, uint32_t totalVertices,
-                     uint32_t totalIndices, uint32_t requested, SpriteVertexKernel kernel, uint32_t drawChannels)
+// The end (exclusive) and totals of the batch whose head is the item first.
+int FindSpriteBatchEndIn(const RenderNode* nodes, const RenderNodeRunItem* items, int count, int first,
+                         uint32_t requested, uint32_t& vertices, uint32_t& indices)
 {
-    const uint32_t stride = GetSpriteDrawStride(requested);
-    DynamicVBO& vbo = device.GetDynamicVBO();
-    DynamicVBOChunkHandle chunk;
-    if (!vbo.GetChunk(stride, totalVertices, totalIndices, kPrimitiveTriangles, chunk))
-        return false;
-    uint32_t vertices = 0, indices = 0;
-    for (size_t k = 0; k < count; ++k)
+    auto candidateAt = [&](int i)
     {
-        if (k + kPrefetchVerticesAhead < count)
+        const SpriteRenderNodeData* data = RecordAt(nodes, items, i);
+        return data != nullptr ? CandidateOf(*data) : SpriteBatchCandidate{};
+    };
+    return ScanSpriteBatch(candidateAt, count, first, requested, vertices, indices);
+}
+
+// Where a batch is written and how far it may grow.
+struct SpriteBatchTarget
+{
+    uint8_t* vertices;
+    uint16_t* indices;
+    uint32_t maxVertices;
+    uint32_t maxIndices;
+};
+
+// A batch as written: its end in the run (exclusive; -1 when a joining node did not fit the target)
+// and its totals.
+struct SpriteBatchWritten
+{
+    int end;
+    uint32_t vertices;
+    uint32_t indices;
+};
+
+// Writes the batch whose head is the item first into the target: the head and the items after it
+// that join it, straight from their nodes and sprite records. What the loop keeps is all local (the
+// written bytes may alias anything reached through a pointer or a reference).
+SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRunItem* items, int first, int count,
+                                    const SpriteBatchCandidate head, uint32_t requested, uint32_t stride,
+                                    SpriteVertexKernel kernel, TintPacker& tintsOfRun, const SpriteBatchTarget target)
+{
+    const uint32_t channelCount = CountChannels(requested);
+    TintPacker tints = tintsOfRun;
+    uint8_t* outVertices = target.vertices;
+    uint16_t* outIndices = target.indices;
+    uint32_t vertices = 0, indices = 0;
+    int i = first;
+    for (; i < count; ++i)
+    {
+        PrefetchSpriteNode(nodes, items, i, count);
+        const RenderNode& node = nodes[items[i].node];
+        const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+        const SpriteBatchCandidate candidate = data != nullptr ? CandidateOf(*data) : SpriteBatchCandidate{};
+        if (i != first && !CanJoinSpriteBatch(head, candidate, vertices, indices, requested, channelCount))
+            break;
+        const uint32_t vertexCount = candidate.vertexCount;
+        const uint32_t indexCount = candidate.indexBytes / 2;
+        if (vertices + vertexCount > target.maxVertices || indices + indexCount > target.maxIndices)
+            return {-1, vertices, indices};
+        const uint32_t color = tints.Pack(data->color);
+        const uint8_t* source = data->vertices;
+        const uint8_t* sourceEnd = source + size_t(vertexCount) * kSpriteVertexStride;
+        // The node's own matrix unless flipped (not copied: most sprites are not).
+        Matrix4x4f flipped;
+        const Matrix4x4f* matrix = &node.m_WorldMatrix;
+        if (data->flipX | data->flipY)
         {
-            const SpriteDrawRecord& ahead = batch[k + kPrefetchVerticesAhead];
-            Prefetch(ahead.vertices);
-            Prefetch(ahead.vertices + size_t(ahead.vertexCount) * kSpriteVertexStride - 1);
-            Prefetch(ahead.indices);
+            flipped = FlippedMatrix(node.m_WorldMatrix, *data);
+            matrix = &flipped;
         }
-        const SpriteDrawRecord& record = batch[k];
-        kernel(record.vertices, record.vertices + size_t(record.vertexCount) * kSpriteVertexStride, record.matrix,
-               chunk.vertices + size_t(vertices) * stride, record.color);
-        uint16_t* out = chunk.indices + indices;
-        for (uint32_t i = 0; i < record.indexCount; ++i)
-        {
-            uint16_t index;
-            std::memcpy(&index, record.indices + size_t(i) * 2, 2);
-            out[i] = uint16_t(index + vertices);
-        }
-        vertices += record.vertexCount;
-        indices += record.indexCount;
+        kernel(source, sourceEnd, *matrix, outVertices, color);
+        WriteOffsetIndices(data->indices, indexCount, vertices, outIndices);
+        outVertices += size_t(vertexCount) * stride;
+        outIndices += indexCount;
+        vertices += vertexCount;
+        indices += indexCount;
     }
-    vbo.ReleaseChunk(chunk, vertices, indices);
-    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-    vbo.DrawChunk(chunk, drawChannels, device.GetVertexDeclaration(GetSpriteVertexLayout(DrawLayoutMask(requested))));
-    return true;
+    tintsOfRun = tints;
+    return {i, vertices, indices};
+}
+
+// Batches of up to this many items are measured before their chunk is taken.
+const int kSpriteBatchMeasuredItems = 64;
+
+// What a longer batch reserves before its nodes are read: every index it can hold and, as a batch's
+// nodes use each of their vertices, as many vertices as indices; never more than its items left can
+// have. A batch with more vertices (some that no index uses) is written again at its exact size.
+void ReserveSpriteBatch(int itemsLeft, uint32_t& vertices, uint32_t& indices)
+{
+    const uint64_t most = uint64_t(itemsLeft) * kSpriteBatchMaxNodeVertices;
+    vertices = most < kSpriteBatchMaxIndices ? uint32_t(most) : uint32_t(kSpriteBatchMaxIndices);
+    const uint64_t mostIndices = uint64_t(itemsLeft) * (kSpriteBatchMaxNodeIndexBytes / 2);
+    indices = mostIndices < kSpriteBatchMaxIndices ? uint32_t(mostIndices) : uint32_t(kSpriteBatchMaxIndices);
 }
 
 uint32_t DrawChannelsOf(const ChannelLayout& layout)
@@ -574,20 +669,8 @@ int FindSpriteBatchEnd(const SpriteBatchCandidate* nodes, int count, int first, 
 {
     if (first >= count || !CanStartSpriteBatch(nodes[first], requestedChannels))
         return first;
-    const SpriteBatchCandidate& head = nodes[first];
-    const uint32_t channelCount = CountChannels(requestedChannels);
-    uint32_t vertices = head.vertexCount;
-    uint32_t indices = head.indexBytes / 2;
-    int end = first + 1;
-    for (; end < count; ++end)
-    {
-        const SpriteBatchCandidate& node = nodes[end];
-        if (!CanJoinSpriteBatch(head, node, vertices, indices, requestedChannels, channelCount))
-            break;
-        vertices += node.vertexCount;
-        indices += node.indexBytes / 2;
-    }
-    return end;
+    uint32_t vertices = 0, indices = 0;
+    return ScanSpriteBatch([nodes](int i) { return nodes[i]; }, count, first, requestedChannels, vertices, indices);
 }
 
 SpriteBatchCandidate GetSpriteBatchCandidate(const RenderNode& node)
@@ -657,60 +740,72 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
             node.m_DrawCallback(queue, uint32_t(run.items[item].node), channels, run.items[item].subMesh);
     };
 
-    // One pass over the nodes: each is tested against the open batch and, when it joins, leaves a
-    // record of what writing it needs; a batch is written when the next node cannot join it.
-    // Kept per thread (render jobs draw runs in parallel): a frame of runs allocates nothing.
-    thread_local std::vector<SpriteDrawRecord> records;
-    size_t batchCount = 0;
-    SpriteBatchCandidate head{};
-    uint32_t vertices = 0, indices = 0;
+    // One pass over the nodes: a batch's chunk is taken when its head is met, each node that joins
+    // is written straight into it, and the chunk is drawn when the next node cannot join.
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    const uint32_t stride = GetSpriteDrawStride(requested);
     const uint32_t channelCount = CountChannels(requested);
-    auto flush = [&]()
+    const RenderNode* nodes = queue.GetNodes();
+    const RenderNodeRunItem* items = run.items;
+    const int count = run.count;
+    for (int i = 0; i < count;)
     {
-        maskState.Set(device, head.maskInteraction);
-        if (!DrawSpriteBatch(device, records.data(), batchCount, vertices, indices, requested, kernel, drawChannels))
-            for (size_t k = 0; k < batchCount; ++k)
-                drawAlone(records[k].item, head.maskInteraction);
-        batchCount = 0;
-    };
-    for (int i = 0; i < run.count; ++i)
-    {
-        PrefetchSpriteNode(queue, run, i);
-        const RenderNode& node = queue.GetNode(run.items[i].node);
-        const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
-        const SpriteBatchCandidate candidate = data != nullptr ? CandidateOf(*data) : SpriteBatchCandidate{};
-        const bool joins =
-            batchCount != 0 && CanJoinSpriteBatch(head, candidate, vertices, indices, requested, channelCount);
-        if (!joins)
+        const SpriteRenderNodeData* first = RecordAt(nodes, items, i);
+        const SpriteBatchCandidate head = first != nullptr ? CandidateOf(*first) : SpriteBatchCandidate{};
+        if (!batching || !CanStartSpriteBatchWith(head, channelCount))
         {
-            if (batchCount != 0)
-                flush();
-            if (!batching || !CanStartSpriteBatchWith(candidate, channelCount))
+            drawAlone(i, head.maskInteraction);
+            ++i;
+            continue;
+        }
+        maskState.Set(device, head.maskInteraction);
+        // A batch that ends within the next few items is measured first (writing then reads its
+        // nodes again from the cache); a longer one reserves the most it can hold.
+        const int window = count - i < kSpriteBatchMeasuredItems ? count : i + kSpriteBatchMeasuredItems;
+        uint32_t vertices = 0, indices = 0;
+        int end = FindSpriteBatchEndIn(nodes, items, window, i, requested, vertices, indices);
+        bool measured = end < window || window == count;
+        DynamicVBOChunkHandle chunk;
+        if (!measured)
+        {
+            uint32_t reservedVertices = 0, reservedIndices = 0;
+            ReserveSpriteBatch(count - i, reservedVertices, reservedIndices);
+            end = -1;
+            if (vbo.GetChunk(stride, reservedVertices, reservedIndices, kPrimitiveTriangles, chunk))
             {
-                drawAlone(i, candidate.maskInteraction);
+                const SpriteBatchTarget target{chunk.vertices, chunk.indices, reservedVertices, reservedIndices};
+                const SpriteBatchWritten written =
+                    WriteSpriteBatch(nodes, items, i, count, head, requested, stride, kernel, tints, target);
+                end = written.end;
+                vertices = written.vertices;
+                indices = written.indices;
+                if (end < 0)
+                    vbo.ReleaseChunk(chunk, 0, 0); // abandoned: the batch is larger than reserved
+            }
+            if (end < 0)
+            {
+                end = FindSpriteBatchEndIn(nodes, items, count, i, requested, vertices, indices);
+                measured = true;
+            }
+        }
+        if (measured)
+        {
+            // Without memory for the batch, its nodes are drawn one by one.
+            if (!vbo.GetChunk(stride, vertices, indices, kPrimitiveTriangles, chunk))
+            {
+                for (; i < end; ++i)
+                    drawAlone(i, head.maskInteraction);
                 continue;
             }
-            head = candidate;
-            vertices = indices = 0;
+            const SpriteBatchTarget target{chunk.vertices, chunk.indices, vertices, indices};
+            WriteSpriteBatch(nodes, items, i, count, head, requested, stride, kernel, tints, target);
         }
-        if (batchCount == records.size())
-            records.resize(records.empty() ? 256 : records.size() * 2);
-        SpriteDrawRecord& record = records[batchCount++];
-        if (data->flipX || data->flipY)
-            record.matrix = FlippedMatrix(node.m_WorldMatrix, *data);
-        else
-            record.matrix = node.m_WorldMatrix;
-        record.vertices = data->vertices;
-        record.indices = data->indices;
-        record.vertexCount = candidate.vertexCount;
-        record.indexCount = candidate.indexBytes / 2;
-        record.color = tints.Pack(data->color);
-        record.item = i;
-        vertices += record.vertexCount;
-        indices += record.indexCount;
+        vbo.ReleaseChunk(chunk, vertices, indices);
+        device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+        vbo.DrawChunk(chunk, drawChannels,
+                      device.GetVertexDeclaration(GetSpriteVertexLayout(DrawLayoutMask(requested))));
+        i = end;
     }
-    if (batchCount != 0)
-        flush();
 }
 
 bool DescribeSpriteNodeGeometry(const SpriteRenderNodeData& data, uint32_t requestedChannels, SpriteNodeGeometry& out)

@@ -158,6 +158,34 @@ TEST(SpriteRenderNodeTest, WrittenVerticesCarryTheTintTheFlipsAndOffsetIndices)
     data.geometry->Release();
 }
 
+// Indices are written in groups of four, two and one: every count from 1 to 9 passes through each
+// mix of them, and each index comes out as its source plus the base vertex, nothing written past.
+TEST(SpriteRenderNodeTest, IndicesOfEveryCountAreOffsetByTheBaseVertex)
+{
+    for (uint32_t count = 1; count <= 9; ++count)
+    {
+        SCOPED_TRACE(count);
+        SpriteRenderData renderData;
+        MakeQuad(renderData);
+        renderData.ResizeIndices(count);
+        SharedGeometry* geometry = renderData.AcquireUniqueGeometry();
+        std::vector<uint16_t> source(count);
+        for (uint32_t i = 0; i < count; ++i)
+            source[i] = uint16_t((i * 3) % 4);
+        std::memcpy(geometry->m_IndexBuffer.data(), source.data(), size_t(count) * 2);
+        geometry->Release();
+        const SpriteRenderNodeData data{.geometry = renderData.AcquireGeometry()};
+        std::vector<uint8_t> vertices(4 * 24);
+        std::vector<uint16_t> indices(count + 1, 0xBEEF);
+        ASSERT_TRUE(
+            WriteSpriteNodeVertices(data, Matrix4x4f::identity, kSpriteMask, 0, vertices.data(), indices.data(), 1000));
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(indices[i], source[i] + 1000) << i;
+        EXPECT_EQ(indices[count], 0xBEEF);
+        data.geometry->Release();
+    }
+}
+
 // The sprite renderer of these tests: tinted, flipped along y, masked outside, its quad's texture
 // coordinates (i, 0.5) per corner i.
 class FakeSpriteRenderer : public TestSpriteRenderer
@@ -387,13 +415,18 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
         bool batching;
         size_t capacity;
         int quads; // after the mixed nodes, quads of one shared renderer
+        int wide;  // then sprites of 300 vertices and one quad's 6 indices
     };
     const Case cases[] = {
-        {"mixed nodes, then enough quads to pass 32000 indices", kSpriteMask, true, 16u << 20, 5400},
-        {"normals requested", withNormals, true, 16u << 20, 40},
-        {"batching not allowed", kSpriteMask, false, 16u << 20, 3},
+        {"mixed nodes, then enough quads to pass 32000 indices", kSpriteMask, true, 16u << 20, 5400, 0},
+        {"normals requested", withNormals, true, 16u << 20, 40, 0},
+        {"batching not allowed", kSpriteMask, false, 16u << 20, 3, 0},
         // Room for a quad, not for a batch: each batch is drawn node by node.
-        {"no chunk for a batch", kSpriteMask, true, 200, 6},
+        {"no chunk for a batch", kSpriteMask, true, 200, 6, 0},
+        // Room for each batch at its size, not for the most a long batch can hold: still batched.
+        {"room for the batches only", kSpriteMask, true, 64u << 10, 200, 0},
+        // Batches with more vertices than indices (vertices no index uses), past 65536 vertices.
+        {"more vertices than indices", kSpriteMask, true, 16u << 20, 2, 300},
     };
     for (const Case& c : cases)
     {
@@ -430,6 +463,10 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
         add(renderers[0], 20.0f);
         for (int q = 0; q < c.quads; ++q)
             add(renderers[2], float(q));
+        FakeSpriteRenderer wide;
+        wide.renderData.ResizeVertices(300);
+        for (int w = 0; w < c.wide; ++w)
+            add(wide, float(w));
 
         const std::vector<DynamicVBODrawnChunk> expected =
             ExpectedChunks(queue, items, c.requested, c.batching, c.capacity);
