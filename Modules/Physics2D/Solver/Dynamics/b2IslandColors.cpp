@@ -24,16 +24,20 @@ namespace
 constexpr int32_t kColorCount = 24;
 constexpr int32_t kRangeCount = kColorCount + 1;
 constexpr int32_t kMinimumBlockSize = 8;
+// The same for groups of four contacts.
+constexpr int32_t kMinimumGroupBlockSize = 2;
 // From this many constraints on, helper jobs join the island's solve.
 constexpr int32_t kHelpedSolveMinConstraints = 256;
 
 enum StageKind : int32_t
 {
     kContactInit,
+    kPackWideGroups,
     kContactWarmStart,
     kJointInit,
     kJointVelocity,
     kContactVelocity,
+    kUnpackWideGroups,
     kStoreImpulses,
     kIntegratePositions,
     kContactPosition,
@@ -102,6 +106,9 @@ struct b2ColoredSolve
         case kContactInit:
             solve.contacts->InitializeVelocityConstraints(begin, end);
             break;
+        case kPackWideGroups:
+            solve.contacts->PackWideGroups(begin, end);
+            break;
         case kContactWarmStart:
             solve.contacts->WarmStart(begin, end);
             break;
@@ -114,10 +121,14 @@ struct b2ColoredSolve
                 solve.joints[i]->SolveVelocityConstraints(solve.data);
             break;
         case kContactVelocity:
+            // The serial colour's items are contacts, the others' groups of four (the same below).
             if (stage.kind & kSerialColor)
                 solve.contacts->SolveVelocityConstraints(begin, end);
             else
                 solve.contacts->SolveVelocityConstraintsWide(begin, end);
+            break;
+        case kUnpackWideGroups:
+            solve.contacts->UnpackWideGroups(begin, end);
             break;
         case kStoreImpulses:
             solve.contacts->StoreImpulses(begin, end);
@@ -126,9 +137,14 @@ struct b2ColoredSolve
             solve.island->IntegratePositions(solve.h, begin, end);
             break;
         case kContactPosition:
-            if (solve.contacts->SolvePositionConstraints(begin, end) < solve.minSeparationGoal)
+        {
+            const float minSeparation = (stage.kind & kSerialColor)
+                                            ? solve.contacts->SolvePositionConstraints(begin, end)
+                                            : solve.contacts->SolvePositionConstraintsWide(begin, end);
+            if (minSeparation < solve.minSeparationGoal)
                 solve.positionFailed.store(1, std::memory_order_relaxed);
             break;
+        }
         case kJointPosition:
         {
             bool okay = true;
@@ -173,11 +189,11 @@ struct StageList
     int32_t count;
     int32_t threads;
 
-    void Add(int32_t kind, int32_t begin, int32_t end, bool serial)
+    void Add(int32_t kind, int32_t begin, int32_t end, bool serial, int32_t minimumBlockSize = kMinimumBlockSize)
     {
         if (end <= begin)
             return;
-        b2SolverStageRunner::Configure(stages[count++], kind, begin, end, serial ? 1 : threads, kMinimumBlockSize);
+        b2SolverStageRunner::Configure(stages[count++], kind, begin, end, serial ? 1 : threads, minimumBlockSize);
     }
 
     void AddColors(int32_t kind, const int32_t* starts)
@@ -185,6 +201,15 @@ struct StageList
         for (int32_t c = 0; c < kColorCount; ++c)
             Add(kind, starts[c], starts[c + 1], false);
         Add(kind | kSerialColor, starts[kColorCount], starts[kRangeCount], true);
+    }
+
+    // A contact pass run four at a time: the colours' groups of four, then the serial
+    // colour's contacts.
+    void AddColors(int32_t kind, const int32_t* groupStarts, const int32_t* contactStarts)
+    {
+        for (int32_t c = 0; c < kColorCount; ++c)
+            Add(kind, groupStarts[c], groupStarts[c + 1], false, kMinimumGroupBlockSize);
+        Add(kind | kSerialColor, contactStarts[kColorCount], contactStarts[kRangeCount], true);
     }
 };
 } // namespace
@@ -238,6 +263,24 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         const b2ContactSolverDef contactSolverDef = ContactSolverDef(step, orderedContacts);
         b2ContactSolver contactSolver(&contactSolverDef);
 
+        // Each colour's contacts in groups of four from the colour's start, the last one
+        // possibly short; the serial colour has none.
+        int32_t groupStarts[kColorCount + 1];
+        groupStarts[0] = 0;
+        for (int32_t c = 0; c < kColorCount; ++c)
+            groupStarts[c + 1] =
+                groupStarts[c] + b2ContactSolver::WideGroupCount(contactStarts[c + 1] - contactStarts[c]);
+        const int32_t groupCount = groupStarts[kColorCount];
+        contactSolver.AllocateWideGroups(groupCount);
+        for (int32_t c = 0; c < kColorCount; ++c)
+        {
+            for (int32_t g = groupStarts[c]; g < groupStarts[c + 1]; ++g)
+            {
+                const int32_t first = contactStarts[c] + 4 * (g - groupStarts[c]);
+                contactSolver.AssignWideGroup(g, first, b2Min(4, contactStarts[c + 1] - first));
+            }
+        }
+
         b2ColoredSolve solve;
         solve.island = this;
         solve.contacts = &contactSolver;
@@ -253,7 +296,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         // The passes of the island-order solve, each colour a stage of its own.
         const int32_t perIteration = 2 * kRangeCount;
         const int32_t capacity =
-            3 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
+            5 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
         // From the scratch stack (freed before the contact solver's own arrays): no heap call per step.
         static_assert(std::is_trivially_destructible_v<b2SolverStage>);
         b2SolverStage* stages = Allocate<b2SolverStage>(m_Allocator, capacity);
@@ -262,20 +305,22 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         StageList list = {stages, 0, threads};
 
         list.Add(kContactInit, 0, m_ContactCount, false);
+        list.Add(kPackWideGroups, 0, groupCount, false, kMinimumGroupBlockSize);
         if (step.warmStarting)
             list.AddColors(kContactWarmStart, contactStarts);
         list.AddColors(kJointInit, jointStarts);
         for (int32_t iteration = 0; iteration < step.velocityIterations; ++iteration)
         {
             list.AddColors(kJointVelocity, jointStarts);
-            list.AddColors(kContactVelocity, contactStarts);
+            list.AddColors(kContactVelocity, groupStarts, contactStarts);
         }
+        list.Add(kUnpackWideGroups, 0, groupCount, false, kMinimumGroupBlockSize);
         list.Add(kStoreImpulses, 0, m_ContactCount, false);
         list.Add(kIntegratePositions, 0, m_BodyCount, false);
         for (int32_t iteration = 0; iteration < step.positionIterations; ++iteration)
         {
             const int32_t first = list.count;
-            list.AddColors(kContactPosition, contactStarts);
+            list.AddColors(kContactPosition, groupStarts, contactStarts);
             list.AddColors(kJointPosition, jointStarts);
             if (list.count > first)
                 list.stages[list.count - 1].kind |= kEndOfPositionIteration;

@@ -95,6 +95,9 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
 
 b2ContactSolver::~b2ContactSolver()
 {
+    // Allocated after the constraints, so freed before them.
+    if (m_WideGroups != nullptr)
+        m_Allocator->Free(m_WideGroups);
     m_Allocator->Free(m_VelocityConstraints);
     m_Allocator->Free(m_PositionConstraints);
 }

@@ -3,8 +3,219 @@
 // selects instead of branches), so a lane's result is bit for bit the scalar one and the
 // grouping of contacts into lanes changes nothing. Only for contacts that share no body
 // they write, as a colour's contacts: the four lanes' velocities are loaded together and
-// stored back together.
+// stored back together. The constraints of a group are packed lane by lane once per step,
+// so an iteration loads them whole instead of gathering them contact by contact.
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
+
+#include "Modules/Physics2D/Solver/Common/b2Settings.h"
+#include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+
+// One group of four contacts in structure-of-arrays form: field[lane]. Lanes past the
+// group's contacts hold zeros (no points, so nothing is applied) and are never stored.
+struct alignas(16) b2WideContactGroup
+{
+    struct Point
+    {
+        alignas(16) float rAx[4];
+        alignas(16) float rAy[4];
+        alignas(16) float rBx[4];
+        alignas(16) float rBy[4];
+        alignas(16) float normalImpulse[4];
+        alignas(16) float tangentImpulse[4];
+        alignas(16) float normalMass[4];
+        alignas(16) float tangentMass[4];
+        alignas(16) float velocityBias[4];
+    };
+
+    Point points[2];
+    alignas(16) float normalX[4];
+    alignas(16) float normalY[4];
+    alignas(16) float friction[4];
+    alignas(16) float tangentSpeed[4];
+    alignas(16) float invMassA[4];
+    alignas(16) float invIA[4];
+    alignas(16) float invMassB[4];
+    alignas(16) float invIB[4];
+    alignas(16) float kExX[4];
+    alignas(16) float kExY[4];
+    alignas(16) float kEyX[4];
+    alignas(16) float kEyY[4];
+    alignas(16) float nExX[4];
+    alignas(16) float nExY[4];
+    alignas(16) float nEyX[4];
+    alignas(16) float nEyY[4];
+    // All bits set where the lane has at least one point, exactly one, exactly two.
+    alignas(16) int32_t anyPoint[4];
+    alignas(16) int32_t onePoint[4];
+    alignas(16) int32_t twoPoints[4];
+    // The position pass's constraint: its own point count (the velocity pass may drop a
+    // redundant second point), manifold geometry in the bodies' frames.
+    alignas(16) int32_t positionPoint1[4];
+    alignas(16) int32_t positionPoint2[4];
+    alignas(16) int32_t circles[4];
+    alignas(16) int32_t faceB[4];
+    alignas(16) float localCenterAx[4];
+    alignas(16) float localCenterAy[4];
+    alignas(16) float localCenterBx[4];
+    alignas(16) float localCenterBy[4];
+    alignas(16) float localNormalX[4];
+    alignas(16) float localNormalY[4];
+    alignas(16) float localPointX[4];
+    alignas(16) float localPointY[4];
+    alignas(16) float localPointsX[2][4];
+    alignas(16) float localPointsY[2][4];
+    alignas(16) float radiusA[4];
+    alignas(16) float radiusB[4];
+    int32_t indexA[4];
+    int32_t indexB[4];
+    // Whether the lane's side is movable and so written back.
+    bool storeA[4];
+    bool storeB[4];
+    int32_t firstContact;
+    int32_t laneCount;
+};
+
+void b2ContactSolver::AllocateWideGroups(int32_t groupCount)
+{
+    m_WideGroupCount = groupCount;
+    m_WideGroups = static_cast<b2WideContactGroup*>(
+        m_Allocator->Allocate(groupCount * static_cast<int32_t>(sizeof(b2WideContactGroup))));
+}
+
+void b2ContactSolver::AssignWideGroup(int32_t group, int32_t firstContact, int32_t laneCount)
+{
+    m_WideGroups[group].firstContact = firstContact;
+    m_WideGroups[group].laneCount = laneCount;
+}
+
+void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
+{
+    for (int32_t g = beginGroup; g < endGroup; ++g)
+    {
+        b2WideContactGroup& group = m_WideGroups[g];
+        const int32_t firstContact = group.firstContact;
+        const int32_t laneCount = group.laneCount;
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            if (k >= laneCount)
+            {
+                // An empty lane: no points, the first lane's bodies read and never written.
+                for (b2WideContactGroup::Point& p : group.points)
+                {
+                    p.rAx[k] = p.rAy[k] = p.rBx[k] = p.rBy[k] = 0.0f;
+                    p.normalImpulse[k] = p.tangentImpulse[k] = 0.0f;
+                    p.normalMass[k] = p.tangentMass[k] = p.velocityBias[k] = 0.0f;
+                }
+                group.normalX[k] = group.normalY[k] = group.friction[k] = group.tangentSpeed[k] = 0.0f;
+                group.invMassA[k] = group.invIA[k] = group.invMassB[k] = group.invIB[k] = 0.0f;
+                group.kExX[k] = group.kExY[k] = group.kEyX[k] = group.kEyY[k] = 0.0f;
+                group.nExX[k] = group.nExY[k] = group.nEyX[k] = group.nEyY[k] = 0.0f;
+                group.anyPoint[k] = group.onePoint[k] = group.twoPoints[k] = 0;
+                group.positionPoint1[k] = group.positionPoint2[k] = group.circles[k] = group.faceB[k] = 0;
+                group.localCenterAx[k] = group.localCenterAy[k] = group.localCenterBx[k] = group.localCenterBy[k] =
+                    0.0f;
+                group.localNormalX[k] = group.localNormalY[k] = group.localPointX[k] = group.localPointY[k] = 0.0f;
+                for (int32_t j = 0; j < 2; ++j)
+                    group.localPointsX[j][k] = group.localPointsY[j][k] = 0.0f;
+                group.radiusA[k] = group.radiusB[k] = 0.0f;
+                group.indexA[k] = group.indexA[0];
+                group.indexB[k] = group.indexB[0];
+                group.storeA[k] = group.storeB[k] = false;
+                continue;
+            }
+            const b2ContactVelocityConstraint* vc = m_VelocityConstraints + firstContact + k;
+            const int32_t pointCount = vc->pointCount;
+            for (int32_t j = 0; j < 2; ++j)
+            {
+                b2WideContactGroup::Point& p = group.points[j];
+                if (j < pointCount)
+                {
+                    const b2VelocityConstraintPoint& vcp = vc->points[j];
+                    p.rAx[k] = vcp.rA.x;
+                    p.rAy[k] = vcp.rA.y;
+                    p.rBx[k] = vcp.rB.x;
+                    p.rBy[k] = vcp.rB.y;
+                    p.normalImpulse[k] = vcp.normalImpulse;
+                    p.tangentImpulse[k] = vcp.tangentImpulse;
+                    p.normalMass[k] = vcp.normalMass;
+                    p.tangentMass[k] = vcp.tangentMass;
+                    p.velocityBias[k] = vcp.velocityBias;
+                }
+                else
+                {
+                    // Unused by the lane (its masks leave it alone): zeros rather than stale values.
+                    p.rAx[k] = p.rAy[k] = p.rBx[k] = p.rBy[k] = 0.0f;
+                    p.normalImpulse[k] = p.tangentImpulse[k] = 0.0f;
+                    p.normalMass[k] = p.tangentMass[k] = p.velocityBias[k] = 0.0f;
+                }
+            }
+            group.normalX[k] = vc->normal.x;
+            group.normalY[k] = vc->normal.y;
+            group.friction[k] = vc->friction;
+            group.tangentSpeed[k] = vc->tangentSpeed;
+            group.invMassA[k] = vc->invMassA;
+            group.invIA[k] = vc->invIA;
+            group.invMassB[k] = vc->invMassB;
+            group.invIB[k] = vc->invIB;
+            group.kExX[k] = vc->K.ex.x;
+            group.kExY[k] = vc->K.ex.y;
+            group.kEyX[k] = vc->K.ey.x;
+            group.kEyY[k] = vc->K.ey.y;
+            group.nExX[k] = vc->normalMass.ex.x;
+            group.nExY[k] = vc->normalMass.ex.y;
+            group.nEyX[k] = vc->normalMass.ey.x;
+            group.nEyY[k] = vc->normalMass.ey.y;
+            group.anyPoint[k] = pointCount >= 1 ? -1 : 0;
+            group.onePoint[k] = pointCount == 1 ? -1 : 0;
+            group.twoPoints[k] = pointCount == 2 ? -1 : 0;
+            const b2ContactPositionConstraint* pc = m_PositionConstraints + firstContact + k;
+            group.positionPoint1[k] = pc->pointCount >= 1 ? -1 : 0;
+            group.positionPoint2[k] = pc->pointCount == 2 ? -1 : 0;
+            group.circles[k] = pc->type == b2Manifold::e_circles ? -1 : 0;
+            group.faceB[k] = pc->type == b2Manifold::e_faceB ? -1 : 0;
+            group.localCenterAx[k] = pc->localCenterA.x;
+            group.localCenterAy[k] = pc->localCenterA.y;
+            group.localCenterBx[k] = pc->localCenterB.x;
+            group.localCenterBy[k] = pc->localCenterB.y;
+            group.localNormalX[k] = pc->localNormal.x;
+            group.localNormalY[k] = pc->localNormal.y;
+            group.localPointX[k] = pc->localPoint.x;
+            group.localPointY[k] = pc->localPoint.y;
+            for (int32_t j = 0; j < 2; ++j)
+            {
+                group.localPointsX[j][k] = j < pc->pointCount ? pc->localPoints[j].x : 0.0f;
+                group.localPointsY[j][k] = j < pc->pointCount ? pc->localPoints[j].y : 0.0f;
+            }
+            group.radiusA[k] = pc->radiusA;
+            group.radiusB[k] = pc->radiusB;
+            group.indexA[k] = vc->indexA;
+            group.indexB[k] = vc->indexB;
+            group.storeA[k] = vc->invMassA != 0.0f || vc->invIA != 0.0f;
+            group.storeB[k] = vc->invMassB != 0.0f || vc->invIB != 0.0f;
+        }
+    }
+}
+
+void b2ContactSolver::UnpackWideGroups(int32_t beginGroup, int32_t endGroup)
+{
+#if !defined(__SSE2__)
+    // Without the four-wide pass the constraints themselves were solved: nothing to bring back.
+    return;
+#endif
+    for (int32_t g = beginGroup; g < endGroup; ++g)
+    {
+        const b2WideContactGroup& group = m_WideGroups[g];
+        for (int32_t k = 0; k < group.laneCount; ++k)
+        {
+            b2ContactVelocityConstraint* vc = m_VelocityConstraints + group.firstContact + k;
+            for (int32_t j = 0; j < vc->pointCount; ++j)
+            {
+                vc->points[j].normalImpulse = group.points[j].normalImpulse[k];
+                vc->points[j].tangentImpulse = group.points[j].tangentImpulse[k];
+            }
+        }
+    }
+}
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,25 +301,15 @@ inline f4 Dot(const Vec& a, const Vec& b)
     return Add(Mul(a.x, b.x), Mul(a.y, b.y));
 }
 
-// Loads field(lane) of the four lanes.
-template <typename F> inline f4 Gather(b2ContactVelocityConstraint* const* vc, F field)
+
+inline f4 Load(const float* lanes)
 {
-    return _mm_set_ps(field(vc[3]), field(vc[2]), field(vc[1]), field(vc[0]));
+    return _mm_load_ps(lanes);
 }
 
-inline void Scatter(f4 value, float* lane0, float* lane1, float* lane2, float* lane3)
+inline f4 LoadMask(const int32_t* lanes)
 {
-    alignas(16) float v[4];
-    _mm_store_ps(v, value);
-    *lane0 = v[0];
-    *lane1 = v[1];
-    *lane2 = v[2];
-    *lane3 = v[3];
-}
-
-inline f4 MaskFromBools(bool b0, bool b1, bool b2, bool b3)
-{
-    return _mm_castsi128_ps(_mm_set_epi32(b3 ? -1 : 0, b2 ? -1 : 0, b1 ? -1 : 0, b0 ? -1 : 0));
+    return _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
 }
 
 struct Point
@@ -117,18 +318,16 @@ struct Point
     f4 normalImpulse, tangentImpulse, normalMass, tangentMass, velocityBias;
 };
 
-Point GatherPoint(b2ContactVelocityConstraint* const* vc, int32_t j)
+Point LoadPoint(const b2WideContactGroup::Point& lanes)
 {
     Point p;
-    p.rA.x = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].rA.x; });
-    p.rA.y = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].rA.y; });
-    p.rB.x = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].rB.x; });
-    p.rB.y = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].rB.y; });
-    p.normalImpulse = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].normalImpulse; });
-    p.tangentImpulse = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].tangentImpulse; });
-    p.normalMass = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].normalMass; });
-    p.tangentMass = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].tangentMass; });
-    p.velocityBias = Gather(vc, [j](const b2ContactVelocityConstraint* c) { return c->points[j].velocityBias; });
+    p.rA = {Load(lanes.rAx), Load(lanes.rAy)};
+    p.rB = {Load(lanes.rBx), Load(lanes.rBy)};
+    p.normalImpulse = Load(lanes.normalImpulse);
+    p.tangentImpulse = Load(lanes.tangentImpulse);
+    p.normalMass = Load(lanes.normalMass);
+    p.tangentMass = Load(lanes.tangentMass);
+    p.velocityBias = Load(lanes.velocityBias);
     return p;
 }
 
@@ -147,26 +346,24 @@ void SolveFriction(f4 mask, Bodies& bodies, Point& p, const Vec& tangent, f4 tan
 }
 } // namespace
 
-void b2ContactSolver::SolveVelocityConstraintsWide(int32_t begin, int32_t end)
+void b2ContactSolver::SolveVelocityConstraintsWide(int32_t beginGroup, int32_t endGroup)
 {
-    int32_t i = begin;
-    for (; i + 4 <= end; i += 4)
+    for (int32_t g = beginGroup; g < endGroup; ++g)
     {
-        b2ContactVelocityConstraint* vc[4] = {m_VelocityConstraints + i, m_VelocityConstraints + i + 1,
-                                              m_VelocityConstraints + i + 2, m_VelocityConstraints + i + 3};
+        b2WideContactGroup& group = m_WideGroups[g];
         b2Velocity* velA[4];
         b2Velocity* velB[4];
         for (int32_t k = 0; k < 4; ++k)
         {
-            velA[k] = m_Velocities + vc[k]->indexA;
-            velB[k] = m_Velocities + vc[k]->indexB;
+            velA[k] = m_Velocities + group.indexA[k];
+            velB[k] = m_Velocities + group.indexB[k];
         }
 
         Bodies bodies;
-        bodies.mA = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->invMassA; });
-        bodies.iA = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->invIA; });
-        bodies.mB = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->invMassB; });
-        bodies.iB = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->invIB; });
+        bodies.mA = Load(group.invMassA);
+        bodies.iA = Load(group.invIA);
+        bodies.mB = Load(group.invMassB);
+        bodies.iB = Load(group.invIB);
         bodies.vA.x = _mm_set_ps(velA[3]->v.x, velA[2]->v.x, velA[1]->v.x, velA[0]->v.x);
         bodies.vA.y = _mm_set_ps(velA[3]->v.y, velA[2]->v.y, velA[1]->v.y, velA[0]->v.y);
         bodies.wA = _mm_set_ps(velA[3]->w, velA[2]->w, velA[1]->w, velA[0]->w);
@@ -174,23 +371,19 @@ void b2ContactSolver::SolveVelocityConstraintsWide(int32_t begin, int32_t end)
         bodies.vB.y = _mm_set_ps(velB[3]->v.y, velB[2]->v.y, velB[1]->v.y, velB[0]->v.y);
         bodies.wB = _mm_set_ps(velB[3]->w, velB[2]->w, velB[1]->w, velB[0]->w);
 
-        const f4 one = MaskFromBools(vc[0]->pointCount >= 1, vc[1]->pointCount >= 1, vc[2]->pointCount >= 1,
-                                     vc[3]->pointCount >= 1);
-        const f4 single = MaskFromBools(vc[0]->pointCount == 1, vc[1]->pointCount == 1, vc[2]->pointCount == 1,
-                                        vc[3]->pointCount == 1);
-        const f4 two = MaskFromBools(vc[0]->pointCount == 2, vc[1]->pointCount == 2, vc[2]->pointCount == 2,
-                                     vc[3]->pointCount == 2);
+        const f4 one = LoadMask(group.anyPoint);
+        const f4 single = LoadMask(group.onePoint);
+        const f4 two = LoadMask(group.twoPoints);
 
-        const Vec normal = {Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->normal.x; }),
-                            Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->normal.y; })};
+        const Vec normal = {Load(group.normalX), Load(group.normalY)};
         // b2Cross(normal, 1.0f) = (1 * n.y, -1 * n.x)
         const f4 unit = _mm_set1_ps(1.0f);
         const Vec tangent = {Mul(unit, normal.y), Mul(Neg(unit), normal.x)};
-        const f4 friction = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->friction; });
-        const f4 tangentSpeed = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->tangentSpeed; });
+        const f4 friction = Load(group.friction);
+        const f4 tangentSpeed = Load(group.tangentSpeed);
 
-        Point p1 = GatherPoint(vc, 0);
-        Point p2 = GatherPoint(vc, 1);
+        Point p1 = LoadPoint(group.points[0]);
+        Point p2 = LoadPoint(group.points[1]);
 
         // Friction first: non-penetration matters more and is solved last.
         SolveFriction(one, bodies, p1, tangent, tangentSpeed, friction);
@@ -208,15 +401,14 @@ void b2ContactSolver::SolveVelocityConstraintsWide(int32_t begin, int32_t end)
 
         // Two points: the block solver's four cases, the first that holds taken.
         {
-            const f4 kExX = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->K.ex.x; });
-            const f4 kExY = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->K.ex.y; });
-            const f4 kEyX = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->K.ey.x; });
-            const f4 kEyY = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->K.ey.y; });
-            const f4 nExX = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->normalMass.ex.x; });
-            const f4 nExY = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->normalMass.ex.y; });
-            const f4 nEyX = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->normalMass.ey.x; });
-            const f4 nEyY = Gather(vc, [](const b2ContactVelocityConstraint* c) { return c->normalMass.ey.y; });
-
+            const f4 kExX = Load(group.kExX);
+            const f4 kExY = Load(group.kExY);
+            const f4 kEyX = Load(group.kEyX);
+            const f4 kEyY = Load(group.kEyY);
+            const f4 nExX = Load(group.nExX);
+            const f4 nExY = Load(group.nExY);
+            const f4 nEyX = Load(group.nEyX);
+            const f4 nEyY = Load(group.nEyY);
             const f4 ax = p1.normalImpulse;
             const f4 ay = p2.normalImpulse;
             const f4 vn1 = Dot(bodies.RelativeVelocity(p1.rA, p1.rB), normal);
@@ -270,14 +462,10 @@ void b2ContactSolver::SolveVelocityConstraintsWide(int32_t begin, int32_t end)
             p2.normalImpulse = Select(solved, xy, p2.normalImpulse);
         }
 
-        Scatter(p1.normalImpulse, &vc[0]->points[0].normalImpulse, &vc[1]->points[0].normalImpulse,
-                &vc[2]->points[0].normalImpulse, &vc[3]->points[0].normalImpulse);
-        Scatter(p1.tangentImpulse, &vc[0]->points[0].tangentImpulse, &vc[1]->points[0].tangentImpulse,
-                &vc[2]->points[0].tangentImpulse, &vc[3]->points[0].tangentImpulse);
-        Scatter(p2.normalImpulse, &vc[0]->points[1].normalImpulse, &vc[1]->points[1].normalImpulse,
-                &vc[2]->points[1].normalImpulse, &vc[3]->points[1].normalImpulse);
-        Scatter(p2.tangentImpulse, &vc[0]->points[1].tangentImpulse, &vc[1]->points[1].tangentImpulse,
-                &vc[2]->points[1].tangentImpulse, &vc[3]->points[1].tangentImpulse);
+        _mm_store_ps(group.points[0].normalImpulse, p1.normalImpulse);
+        _mm_store_ps(group.points[0].tangentImpulse, p1.tangentImpulse);
+        _mm_store_ps(group.points[1].normalImpulse, p2.normalImpulse);
+        _mm_store_ps(group.points[1].tangentImpulse, p2.tangentImpulse);
 
         // Velocities back, leaving immovable sides alone as the scalar pass does.
         alignas(16) float out[6][4];
@@ -289,13 +477,13 @@ void b2ContactSolver::SolveVelocityConstraintsWide(int32_t begin, int32_t end)
         _mm_store_ps(out[5], bodies.wB);
         for (int32_t k = 0; k < 4; ++k)
         {
-            if (vc[k]->invMassA != 0.0f || vc[k]->invIA != 0.0f)
+            if (group.storeA[k])
             {
                 velA[k]->v.x = out[0][k];
                 velA[k]->v.y = out[1][k];
                 velA[k]->w = out[2][k];
             }
-            if (vc[k]->invMassB != 0.0f || vc[k]->invIB != 0.0f)
+            if (group.storeB[k])
             {
                 velB[k]->v.x = out[3][k];
                 velB[k]->v.y = out[4][k];
@@ -303,14 +491,197 @@ void b2ContactSolver::SolveVelocityConstraintsWide(int32_t begin, int32_t end)
             }
         }
     }
-    SolveVelocityConstraints(i, end);
+}
+
+
+namespace
+{
+// A body's transform in the four lanes: rotation from the angle (sine and cosine one lane
+// at a time, as b2Rot::Set computes them) and origin from the centre of mass.
+struct Transforms
+{
+    f4 s, c, px, py;
+
+    Transforms(const float* angles, f4 cx, f4 cy, f4 localCenterX, f4 localCenterY)
+    {
+        alignas(16) float sines[4];
+        alignas(16) float cosines[4];
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            b2Rot q;
+            q.Set(angles[k]);
+            sines[k] = q.s;
+            cosines[k] = q.c;
+        }
+        s = Load(sines);
+        c = Load(cosines);
+        // xf.p = c - b2Mul(xf.q, localCenter)
+        px = Sub(cx, Sub(Mul(c, localCenterX), Mul(s, localCenterY)));
+        py = Sub(cy, Add(Mul(s, localCenterX), Mul(c, localCenterY)));
+    }
+
+    // b2Mul(xf, v) = (q.c * v.x - q.s * v.y) + p.x, (q.s * v.x + q.c * v.y) + p.y
+    Vec Apply(const Vec& v) const
+    {
+        return {Add(Sub(Mul(c, v.x), Mul(s, v.y)), px), Add(Add(Mul(s, v.x), Mul(c, v.y)), py)};
+    }
+};
+} // namespace
+
+float b2ContactSolver::SolvePositionConstraintsWide(int32_t beginGroup, int32_t endGroup)
+{
+    float minSeparation = 0.0f;
+    const f4 zero = _mm_setzero_ps();
+    const f4 half = _mm_set1_ps(0.5f);
+    const f4 epsilon = _mm_set1_ps(b2_epsilon);
+    const f4 unit = _mm_set1_ps(1.0f);
+    const f4 baumgarte = _mm_set1_ps(b2_baumgarteScale);
+    const f4 slop = _mm_set1_ps(b2_linearSlop);
+    const f4 lowestCorrection = _mm_set1_ps(-b2_maxLinearCorrection);
+
+    for (int32_t g = beginGroup; g < endGroup; ++g)
+    {
+        const b2WideContactGroup& group = m_WideGroups[g];
+        b2Position* posA[4];
+        b2Position* posB[4];
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            posA[k] = m_Positions + group.indexA[k];
+            posB[k] = m_Positions + group.indexB[k];
+        }
+
+        const f4 mA = Load(group.invMassA);
+        const f4 iA = Load(group.invIA);
+        const f4 mB = Load(group.invMassB);
+        const f4 iB = Load(group.invIB);
+        const Vec localCenterA = {Load(group.localCenterAx), Load(group.localCenterAy)};
+        const Vec localCenterB = {Load(group.localCenterBx), Load(group.localCenterBy)};
+        const Vec localNormal = {Load(group.localNormalX), Load(group.localNormalY)};
+        const Vec localPoint = {Load(group.localPointX), Load(group.localPointY)};
+        const f4 radiusA = Load(group.radiusA);
+        const f4 radiusB = Load(group.radiusB);
+        const f4 circles = LoadMask(group.circles);
+        const f4 faceB = LoadMask(group.faceB);
+
+        Vec cA = {_mm_set_ps(posA[3]->c.x, posA[2]->c.x, posA[1]->c.x, posA[0]->c.x),
+                  _mm_set_ps(posA[3]->c.y, posA[2]->c.y, posA[1]->c.y, posA[0]->c.y)};
+        Vec cB = {_mm_set_ps(posB[3]->c.x, posB[2]->c.x, posB[1]->c.x, posB[0]->c.x),
+                  _mm_set_ps(posB[3]->c.y, posB[2]->c.y, posB[1]->c.y, posB[0]->c.y)};
+        alignas(16) float aA[4] = {posA[0]->a, posA[1]->a, posA[2]->a, posA[3]->a};
+        alignas(16) float aB[4] = {posB[0]->a, posB[1]->a, posB[2]->a, posB[3]->a};
+        alignas(16) float separations[2][4];
+
+        for (int32_t j = 0; j < 2; ++j)
+        {
+            const f4 active = LoadMask(j == 0 ? group.positionPoint1 : group.positionPoint2);
+            const Transforms xfA(aA, cA.x, cA.y, localCenterA.x, localCenterA.y);
+            const Transforms xfB(aB, cB.x, cB.y, localCenterB.x, localCenterB.y);
+            const Vec localClip = {Load(group.localPointsX[j]), Load(group.localPointsY[j])};
+
+            // The face's body holds the plane, the other body the clipped point; circles
+            // are measured from A's centre point to B's, as a face of A would be.
+            const Vec planePointA = xfA.Apply(localPoint);
+            const Vec planePointB = xfB.Apply(localPoint);
+            const Vec clipPointA = xfA.Apply(localClip);
+            const Vec clipPointB = xfB.Apply(localClip);
+            const Vec planePoint = {Select(faceB, planePointB.x, planePointA.x),
+                                    Select(faceB, planePointB.y, planePointA.y)};
+            const Vec clipPoint = {Select(faceB, clipPointA.x, clipPointB.x),
+                                   Select(faceB, clipPointA.y, clipPointB.y)};
+            const f4 refS = Select(faceB, xfB.s, xfA.s);
+            const f4 refC = Select(faceB, xfB.c, xfA.c);
+
+            // b2Mul(q, localNormal) for faces; (pointB - pointA) normalised for circles.
+            const Vec faceNormal = {Sub(Mul(refC, localNormal.x), Mul(refS, localNormal.y)),
+                                    Add(Mul(refS, localNormal.x), Mul(refC, localNormal.y))};
+            const Vec d = {Sub(clipPoint.x, planePoint.x), Sub(clipPoint.y, planePoint.y)};
+            const f4 length = _mm_sqrt_ps(Add(Mul(d.x, d.x), Mul(d.y, d.y)));
+            const f4 invLength = _mm_div_ps(unit, length);
+            const f4 shortVector = _mm_cmplt_ps(length, epsilon);
+            const Vec circleNormal = {Select(shortVector, d.x, Mul(d.x, invLength)),
+                                      Select(shortVector, d.y, Mul(d.y, invLength))};
+            Vec normal = {Select(circles, circleNormal.x, faceNormal.x), Select(circles, circleNormal.y, faceNormal.y)};
+            const Vec point = {Select(circles, Mul(half, Add(planePoint.x, clipPoint.x)), clipPoint.x),
+                               Select(circles, Mul(half, Add(planePoint.y, clipPoint.y)), clipPoint.y)};
+            const f4 separation = Sub(Sub(Dot(d, normal), radiusA), radiusB);
+            // The normal always points from A to B.
+            normal = {Select(faceB, Neg(normal.x), normal.x), Select(faceB, Neg(normal.y), normal.y)};
+            _mm_store_ps(separations[j], separation);
+
+            const Vec rA = {Sub(point.x, cA.x), Sub(point.y, cA.y)};
+            const Vec rB = {Sub(point.x, cB.x), Sub(point.y, cB.y)};
+
+            // b2Clamp(baumgarte * (separation + slop), -maxCorrection, 0)
+            const f4 C = Max(lowestCorrection, Min(Mul(baumgarte, Add(separation, slop)), zero));
+            const f4 rnA = Sub(Mul(rA.x, normal.y), Mul(rA.y, normal.x));
+            const f4 rnB = Sub(Mul(rB.x, normal.y), Mul(rB.y, normal.x));
+            const f4 K = Add(Add(Add(mA, mB), Mul(Mul(iA, rnA), rnA)), Mul(Mul(iB, rnB), rnB));
+            const f4 impulse = Select(_mm_cmpgt_ps(K, zero), _mm_div_ps(Neg(C), K), zero);
+            const Vec P = {Mul(impulse, normal.x), Mul(impulse, normal.y)};
+
+            cA = {Select(active, Sub(cA.x, Mul(mA, P.x)), cA.x), Select(active, Sub(cA.y, Mul(mA, P.y)), cA.y)};
+            const f4 newAA = Sub(Load(aA), Mul(iA, Sub(Mul(rA.x, P.y), Mul(rA.y, P.x))));
+            _mm_store_ps(aA, Select(active, newAA, Load(aA)));
+            cB = {Select(active, Add(cB.x, Mul(mB, P.x)), cB.x), Select(active, Add(cB.y, Mul(mB, P.y)), cB.y)};
+            const f4 newAB = Add(Load(aB), Mul(iB, Sub(Mul(rB.x, P.y), Mul(rB.y, P.x))));
+            _mm_store_ps(aB, Select(active, newAB, Load(aB)));
+        }
+
+        // The smallest separation in contact order, point by point, as the one-at-a-time pass takes it.
+        for (int32_t k = 0; k < group.laneCount; ++k)
+        {
+            minSeparation = b2Min(minSeparation, separations[0][k]);
+            if (group.positionPoint2[k] != 0)
+                minSeparation = b2Min(minSeparation, separations[1][k]);
+        }
+
+        alignas(16) float out[4][4];
+        _mm_store_ps(out[0], cA.x);
+        _mm_store_ps(out[1], cA.y);
+        _mm_store_ps(out[2], cB.x);
+        _mm_store_ps(out[3], cB.y);
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            if (group.storeA[k])
+            {
+                posA[k]->c.x = out[0][k];
+                posA[k]->c.y = out[1][k];
+                posA[k]->a = aA[k];
+            }
+            if (group.storeB[k])
+            {
+                posB[k]->c.x = out[2][k];
+                posB[k]->c.y = out[3][k];
+                posB[k]->a = aB[k];
+            }
+        }
+    }
+    return minSeparation;
 }
 
 #else
 
-void b2ContactSolver::SolveVelocityConstraintsWide(int32_t begin, int32_t end)
+void b2ContactSolver::SolveVelocityConstraintsWide(int32_t beginGroup, int32_t endGroup)
 {
-    SolveVelocityConstraints(begin, end);
+    // Group by group in lane order: the contacts of a group share no body, so this is the
+    // order the lanes would give.
+    for (int32_t g = beginGroup; g < endGroup; ++g)
+    {
+        b2WideContactGroup& group = m_WideGroups[g];
+        SolveVelocityConstraints(group.firstContact, group.firstContact + group.laneCount);
+    }
+}
+
+float b2ContactSolver::SolvePositionConstraintsWide(int32_t beginGroup, int32_t endGroup)
+{
+    float minSeparation = 0.0f;
+    for (int32_t g = beginGroup; g < endGroup; ++g)
+    {
+        b2WideContactGroup& group = m_WideGroups[g];
+        minSeparation =
+            b2Min(minSeparation, SolvePositionConstraints(group.firstContact, group.firstContact + group.laneCount));
+    }
+    return minSeparation;
 }
 
 #endif
