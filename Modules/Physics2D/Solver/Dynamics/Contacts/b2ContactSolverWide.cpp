@@ -71,6 +71,14 @@ struct alignas(16) b2WideContactGroup
     // Whether the lane's side is movable and so written back.
     bool storeA[4];
     bool storeB[4];
+    // Over the group's contacts (empty lanes count as anything): whether some have one
+    // point, some two, and whether all have two, all one, all at least one. Masks that
+    // hold for every contact are left out, and parts no contact needs are skipped.
+    bool someOnePoint;
+    bool someTwoPoints;
+    bool allOnePoint;
+    bool allTwoPoints;
+    bool allPoints;
     int32_t firstContact;
     int32_t laneCount;
 };
@@ -95,6 +103,8 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
         b2WideContactGroup& group = m_WideGroups[g];
         const int32_t firstContact = group.firstContact;
         const int32_t laneCount = group.laneCount;
+        group.someOnePoint = group.someTwoPoints = false;
+        group.allOnePoint = group.allTwoPoints = group.allPoints = true;
         for (int32_t k = 0; k < 4; ++k)
         {
             if (k >= laneCount)
@@ -125,6 +135,11 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
             }
             const b2ContactVelocityConstraint* vc = m_VelocityConstraints + firstContact + k;
             const int32_t pointCount = vc->pointCount;
+            group.someOnePoint = group.someOnePoint || pointCount == 1;
+            group.someTwoPoints = group.someTwoPoints || pointCount == 2;
+            group.allOnePoint = group.allOnePoint && pointCount == 1;
+            group.allTwoPoints = group.allTwoPoints && pointCount == 2;
+            group.allPoints = group.allPoints && pointCount >= 1;
             for (int32_t j = 0; j < 2; ++j)
             {
                 b2WideContactGroup::Point& p = group.points[j];
@@ -278,8 +293,8 @@ struct Bodies
         return {Sub(Sub(Add(vB.x, cBx), vA.x), cAx), Sub(Sub(Add(vB.y, cBy), vA.y), cAy)};
     }
 
-    // ContactBodies::Apply for the lanes in the mask.
-    void Apply(f4 mask, const Vec& P, const Vec& rA, const Vec& rB)
+    // ContactBodies::Apply for the lanes in the mask (all lanes unless Masked).
+    template <bool Masked> void Apply(f4 mask, const Vec& P, const Vec& rA, const Vec& rB)
     {
         const f4 nvAx = Sub(vA.x, Mul(mA, P.x));
         const f4 nvAy = Sub(vA.y, Mul(mA, P.y));
@@ -287,6 +302,14 @@ struct Bodies
         const f4 nvBx = Add(vB.x, Mul(mB, P.x));
         const f4 nvBy = Add(vB.y, Mul(mB, P.y));
         const f4 nwB = Add(wB, Mul(iB, Sub(Mul(rB.x, P.y), Mul(rB.y, P.x))));
+        if (!Masked)
+        {
+            vA = {nvAx, nvAy};
+            wA = nwA;
+            vB = {nvBx, nvBy};
+            wB = nwB;
+            return;
+        }
         vA.x = Select(mask, nvAx, vA.x);
         vA.y = Select(mask, nvAy, vA.y);
         wA = Select(mask, nwA, wA);
@@ -332,7 +355,8 @@ Point LoadPoint(const b2WideContactGroup::Point& lanes)
 }
 
 // The friction part of one point (SolveVelocityConstraints' first loop), for the lanes in the mask.
-void SolveFriction(f4 mask, Bodies& bodies, Point& p, const Vec& tangent, f4 tangentSpeed, f4 friction)
+template <bool Masked>
+inline __attribute__((always_inline)) void SolveFriction(f4 mask, Bodies& bodies, Point& p, const Vec& tangent, f4 tangentSpeed, f4 friction)
 {
     const Vec dv = bodies.RelativeVelocity(p.rA, p.rB);
     const f4 vt = Sub(Dot(dv, tangent), tangentSpeed);
@@ -341,8 +365,8 @@ void SolveFriction(f4 mask, Bodies& bodies, Point& p, const Vec& tangent, f4 tan
     // b2Clamp(a, low, high) = b2Max(low, b2Min(a, high))
     const f4 newImpulse = Max(Neg(maxFriction), Min(Add(p.tangentImpulse, lambda), maxFriction));
     lambda = Sub(newImpulse, p.tangentImpulse);
-    p.tangentImpulse = Select(mask, newImpulse, p.tangentImpulse);
-    bodies.Apply(mask, {Mul(lambda, tangent.x), Mul(lambda, tangent.y)}, p.rA, p.rB);
+    p.tangentImpulse = Masked ? Select(mask, newImpulse, p.tangentImpulse) : newImpulse;
+    bodies.Apply<Masked>(mask, {Mul(lambda, tangent.x), Mul(lambda, tangent.y)}, p.rA, p.rB);
 }
 } // namespace
 
@@ -386,20 +410,37 @@ void b2ContactSolver::SolveVelocityConstraintsWide(int32_t beginGroup, int32_t e
         Point p2 = LoadPoint(group.points[1]);
 
         // Friction first: non-penetration matters more and is solved last.
-        SolveFriction(one, bodies, p1, tangent, tangentSpeed, friction);
-        SolveFriction(two, bodies, p2, tangent, tangentSpeed, friction);
+        if (group.allPoints)
+            SolveFriction<false>(one, bodies, p1, tangent, tangentSpeed, friction);
+        else
+            SolveFriction<true>(one, bodies, p1, tangent, tangentSpeed, friction);
+        if (group.allTwoPoints)
+            SolveFriction<false>(two, bodies, p2, tangent, tangentSpeed, friction);
+        else if (group.someTwoPoints)
+            SolveFriction<true>(two, bodies, p2, tangent, tangentSpeed, friction);
 
         // One point.
+        if (group.someOnePoint)
         {
             const f4 vn = Dot(bodies.RelativeVelocity(p1.rA, p1.rB), normal);
             f4 lambda = Mul(Neg(p1.normalMass), Sub(vn, p1.velocityBias));
             const f4 newImpulse = Max(Add(p1.normalImpulse, lambda), _mm_setzero_ps());
             lambda = Sub(newImpulse, p1.normalImpulse);
-            p1.normalImpulse = Select(single, newImpulse, p1.normalImpulse);
-            bodies.Apply(single, {Mul(lambda, normal.x), Mul(lambda, normal.y)}, p1.rA, p1.rB);
+            const Vec P = {Mul(lambda, normal.x), Mul(lambda, normal.y)};
+            if (group.allOnePoint)
+            {
+                p1.normalImpulse = newImpulse;
+                bodies.Apply<false>(single, P, p1.rA, p1.rB);
+            }
+            else
+            {
+                p1.normalImpulse = Select(single, newImpulse, p1.normalImpulse);
+                bodies.Apply<true>(single, P, p1.rA, p1.rB);
+            }
         }
 
         // Two points: the block solver's four cases, the first that holds taken.
+        if (group.someTwoPoints)
         {
             const f4 kExX = Load(group.kExX);
             const f4 kExY = Load(group.kExY);
@@ -435,7 +476,8 @@ void b2ContactSolver::SolveVelocityConstraintsWide(int32_t beginGroup, int32_t e
 
             const f4 xx = Select(ok1, x1x, Select(ok2, x2x, zero));
             const f4 xy = Select(ok1, x1y, Select(ok2, zero, Select(ok3, x3y, zero)));
-            const f4 solved = _mm_and_ps(two, _mm_or_ps(_mm_or_ps(ok1, ok2), _mm_or_ps(ok3, ok4)));
+            const f4 anyCase = _mm_or_ps(_mm_or_ps(ok1, ok2), _mm_or_ps(ok3, ok4));
+            const f4 solved = group.allTwoPoints ? anyCase : _mm_and_ps(two, anyCase);
 
             const f4 dx = Sub(xx, ax);
             const f4 dy = Sub(xy, ay);
