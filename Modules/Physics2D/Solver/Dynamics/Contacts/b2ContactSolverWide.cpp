@@ -79,6 +79,12 @@ struct alignas(16) b2WideContactGroup
     bool allOnePoint;
     bool allTwoPoints;
     bool allPoints;
+    // The same for the position pass: its point counts, circle and face-B manifolds.
+    bool allPositionPoints;
+    bool allTwoPositionPoints;
+    bool someCircles;
+    bool someFaceB;
+    bool allFaceB;
     int32_t firstContact;
     int32_t laneCount;
 };
@@ -105,6 +111,8 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
         const int32_t laneCount = group.laneCount;
         group.someOnePoint = group.someTwoPoints = false;
         group.allOnePoint = group.allTwoPoints = group.allPoints = true;
+        group.someCircles = group.someFaceB = false;
+        group.allPositionPoints = group.allTwoPositionPoints = group.allFaceB = true;
         for (int32_t k = 0; k < 4; ++k)
         {
             if (k >= laneCount)
@@ -184,6 +192,11 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
             group.onePoint[k] = pointCount == 1 ? -1 : 0;
             group.twoPoints[k] = pointCount == 2 ? -1 : 0;
             const b2ContactPositionConstraint* pc = m_PositionConstraints + firstContact + k;
+            group.allPositionPoints = group.allPositionPoints && pc->pointCount >= 1;
+            group.allTwoPositionPoints = group.allTwoPositionPoints && pc->pointCount == 2;
+            group.someCircles = group.someCircles || pc->type == b2Manifold::e_circles;
+            group.someFaceB = group.someFaceB || pc->type == b2Manifold::e_faceB;
+            group.allFaceB = group.allFaceB && pc->type == b2Manifold::e_faceB;
             group.positionPoint1[k] = pc->pointCount >= 1 ? -1 : 0;
             group.positionPoint2[k] = pc->pointCount == 2 ? -1 : 0;
             group.circles[k] = pc->type == b2Manifold::e_circles ? -1 : 0;
@@ -615,6 +628,7 @@ float b2ContactSolver::SolvePositionConstraintsWide(int32_t beginGroup, int32_t 
 
         for (int32_t j = 0; j < 2; ++j)
         {
+            const bool allActive = j == 0 ? group.allPositionPoints : group.allTwoPositionPoints;
             const f4 active = LoadMask(j == 0 ? group.positionPoint1 : group.positionPoint2);
             const Transforms xfA(aA, cA.x, cA.y, localCenterA.x, localCenterA.y);
             const Transforms xfB(aB, cB.x, cB.y, localCenterB.x, localCenterB.y);
@@ -622,32 +636,56 @@ float b2ContactSolver::SolvePositionConstraintsWide(int32_t beginGroup, int32_t 
 
             // The face's body holds the plane, the other body the clipped point; circles
             // are measured from A's centre point to B's, as a face of A would be.
-            const Vec planePointA = xfA.Apply(localPoint);
-            const Vec planePointB = xfB.Apply(localPoint);
-            const Vec clipPointA = xfA.Apply(localClip);
-            const Vec clipPointB = xfB.Apply(localClip);
-            const Vec planePoint = {Select(faceB, planePointB.x, planePointA.x),
-                                    Select(faceB, planePointB.y, planePointA.y)};
-            const Vec clipPoint = {Select(faceB, clipPointA.x, clipPointB.x),
-                                   Select(faceB, clipPointA.y, clipPointB.y)};
-            const f4 refS = Select(faceB, xfB.s, xfA.s);
-            const f4 refC = Select(faceB, xfB.c, xfA.c);
+            Vec planePoint, clipPoint;
+            f4 refS, refC;
+            if (group.allFaceB)
+            {
+                planePoint = xfB.Apply(localPoint);
+                clipPoint = xfA.Apply(localClip);
+                refS = xfB.s;
+                refC = xfB.c;
+            }
+            else if (!group.someFaceB)
+            {
+                planePoint = xfA.Apply(localPoint);
+                clipPoint = xfB.Apply(localClip);
+                refS = xfA.s;
+                refC = xfA.c;
+            }
+            else
+            {
+                const Vec planePointA = xfA.Apply(localPoint);
+                const Vec planePointB = xfB.Apply(localPoint);
+                const Vec clipPointA = xfA.Apply(localClip);
+                const Vec clipPointB = xfB.Apply(localClip);
+                planePoint = {Select(faceB, planePointB.x, planePointA.x), Select(faceB, planePointB.y, planePointA.y)};
+                clipPoint = {Select(faceB, clipPointA.x, clipPointB.x), Select(faceB, clipPointA.y, clipPointB.y)};
+                refS = Select(faceB, xfB.s, xfA.s);
+                refC = Select(faceB, xfB.c, xfA.c);
+            }
 
             // b2Mul(q, localNormal) for faces; (pointB - pointA) normalised for circles.
-            const Vec faceNormal = {Sub(Mul(refC, localNormal.x), Mul(refS, localNormal.y)),
-                                    Add(Mul(refS, localNormal.x), Mul(refC, localNormal.y))};
+            Vec normal = {Sub(Mul(refC, localNormal.x), Mul(refS, localNormal.y)),
+                          Add(Mul(refS, localNormal.x), Mul(refC, localNormal.y))};
             const Vec d = {Sub(clipPoint.x, planePoint.x), Sub(clipPoint.y, planePoint.y)};
-            const f4 length = _mm_sqrt_ps(Add(Mul(d.x, d.x), Mul(d.y, d.y)));
-            const f4 invLength = _mm_div_ps(unit, length);
-            const f4 shortVector = _mm_cmplt_ps(length, epsilon);
-            const Vec circleNormal = {Select(shortVector, d.x, Mul(d.x, invLength)),
-                                      Select(shortVector, d.y, Mul(d.y, invLength))};
-            Vec normal = {Select(circles, circleNormal.x, faceNormal.x), Select(circles, circleNormal.y, faceNormal.y)};
-            const Vec point = {Select(circles, Mul(half, Add(planePoint.x, clipPoint.x)), clipPoint.x),
-                               Select(circles, Mul(half, Add(planePoint.y, clipPoint.y)), clipPoint.y)};
+            Vec point = clipPoint;
+            if (group.someCircles)
+            {
+                const f4 length = _mm_sqrt_ps(Add(Mul(d.x, d.x), Mul(d.y, d.y)));
+                const f4 invLength = _mm_div_ps(unit, length);
+                const f4 shortVector = _mm_cmplt_ps(length, epsilon);
+                const Vec circleNormal = {Select(shortVector, d.x, Mul(d.x, invLength)),
+                                          Select(shortVector, d.y, Mul(d.y, invLength))};
+                normal = {Select(circles, circleNormal.x, normal.x), Select(circles, circleNormal.y, normal.y)};
+                point = {Select(circles, Mul(half, Add(planePoint.x, clipPoint.x)), clipPoint.x),
+                         Select(circles, Mul(half, Add(planePoint.y, clipPoint.y)), clipPoint.y)};
+            }
             const f4 separation = Sub(Sub(Dot(d, normal), radiusA), radiusB);
             // The normal always points from A to B.
-            normal = {Select(faceB, Neg(normal.x), normal.x), Select(faceB, Neg(normal.y), normal.y)};
+            if (group.allFaceB)
+                normal = {Neg(normal.x), Neg(normal.y)};
+            else if (group.someFaceB)
+                normal = {Select(faceB, Neg(normal.x), normal.x), Select(faceB, Neg(normal.y), normal.y)};
             _mm_store_ps(separations[j], separation);
 
             const Vec rA = {Sub(point.x, cA.x), Sub(point.y, cA.y)};
@@ -661,12 +699,24 @@ float b2ContactSolver::SolvePositionConstraintsWide(int32_t beginGroup, int32_t 
             const f4 impulse = Select(_mm_cmpgt_ps(K, zero), _mm_div_ps(Neg(C), K), zero);
             const Vec P = {Mul(impulse, normal.x), Mul(impulse, normal.y)};
 
-            cA = {Select(active, Sub(cA.x, Mul(mA, P.x)), cA.x), Select(active, Sub(cA.y, Mul(mA, P.y)), cA.y)};
+            const Vec newCA = {Sub(cA.x, Mul(mA, P.x)), Sub(cA.y, Mul(mA, P.y))};
             const f4 newAA = Sub(Load(aA), Mul(iA, Sub(Mul(rA.x, P.y), Mul(rA.y, P.x))));
-            _mm_store_ps(aA, Select(active, newAA, Load(aA)));
-            cB = {Select(active, Add(cB.x, Mul(mB, P.x)), cB.x), Select(active, Add(cB.y, Mul(mB, P.y)), cB.y)};
+            const Vec newCB = {Add(cB.x, Mul(mB, P.x)), Add(cB.y, Mul(mB, P.y))};
             const f4 newAB = Add(Load(aB), Mul(iB, Sub(Mul(rB.x, P.y), Mul(rB.y, P.x))));
-            _mm_store_ps(aB, Select(active, newAB, Load(aB)));
+            if (allActive)
+            {
+                cA = newCA;
+                cB = newCB;
+                _mm_store_ps(aA, newAA);
+                _mm_store_ps(aB, newAB);
+            }
+            else
+            {
+                cA = {Select(active, newCA.x, cA.x), Select(active, newCA.y, cA.y)};
+                cB = {Select(active, newCB.x, cB.x), Select(active, newCB.y, cB.y)};
+                _mm_store_ps(aA, Select(active, newAA, Load(aA)));
+                _mm_store_ps(aB, Select(active, newAB, Load(aB)));
+            }
         }
 
         // The smallest separation in contact order, point by point, as the one-at-a-time pass takes it.
