@@ -24,8 +24,8 @@ namespace
 constexpr int32_t kColorCount = 24;
 constexpr int32_t kRangeCount = kColorCount + 1;
 constexpr int32_t kMinimumBlockSize = 8;
-// The same for groups of four contacts.
-constexpr int32_t kMinimumGroupBlockSize = 2;
+// The same for groups of contacts.
+constexpr int32_t kMinimumGroupBlockSize = 1;
 // From this many constraints on, helper jobs join the island's solve.
 constexpr int32_t kHelpedSolveMinConstraints = 256;
 
@@ -121,7 +121,7 @@ struct b2ColoredSolve
                 solve.joints[i]->SolveVelocityConstraints(solve.data);
             break;
         case kContactVelocity:
-            // The serial colour's items are contacts, the others' groups of four (the same below).
+            // The serial colour's items are contacts, the others' groups (the same below).
             if (stage.kind & kSerialColor)
                 solve.contacts->SolveVelocityConstraints(begin, end);
             else
@@ -203,7 +203,7 @@ struct StageList
         Add(kind | kSerialColor, starts[kColorCount], starts[kRangeCount], true);
     }
 
-    // A contact pass run four at a time: the colours' groups of four, then the serial
+    // A contact pass run lanes at a time: the colours' groups, then the serial
     // colour's contacts.
     void AddColors(int32_t kind, const int32_t* groupStarts, const int32_t* contactStarts)
     {
@@ -263,8 +263,8 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         const b2ContactSolverDef contactSolverDef = ContactSolverDef(step, orderedContacts);
         b2ContactSolver contactSolver(&contactSolverDef);
 
-        // Each colour's contacts in groups of four from the colour's start, the last one
-        // possibly short; the serial colour has none.
+        // Each colour's contacts in groups of kWideLanes from the colour's start, the last
+        // one possibly short; the serial colour has none.
         int32_t groupStarts[kColorCount + 1];
         groupStarts[0] = 0;
         for (int32_t c = 0; c < kColorCount; ++c)
@@ -276,8 +276,8 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         {
             for (int32_t g = groupStarts[c]; g < groupStarts[c + 1]; ++g)
             {
-                const int32_t first = contactStarts[c] + 4 * (g - groupStarts[c]);
-                contactSolver.AssignWideGroup(g, first, b2Min(4, contactStarts[c + 1] - first));
+                const int32_t first = contactStarts[c] + b2ContactSolver::kWideLanes * (g - groupStarts[c]);
+                contactSolver.AssignWideGroup(g, first, b2Min(b2ContactSolver::kWideLanes, contactStarts[c + 1] - first));
             }
         }
 

@@ -96,8 +96,8 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
 b2ContactSolver::~b2ContactSolver()
 {
     // Allocated after the constraints, so freed before them.
-    if (m_WideGroups != nullptr)
-        m_Allocator->Free(m_WideGroups);
+    if (m_WideGroupMemory != nullptr)
+        m_Allocator->Free(m_WideGroupMemory);
     m_Allocator->Free(m_VelocityConstraints);
     m_Allocator->Free(m_PositionConstraints);
 }

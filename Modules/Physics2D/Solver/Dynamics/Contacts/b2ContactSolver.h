@@ -90,20 +90,24 @@ public:
     void InitializeVelocityConstraints(int32_t begin, int32_t end);
     void WarmStart(int32_t begin, int32_t end);
     void SolveVelocityConstraints(int32_t begin, int32_t end);
-    // The velocity pass four contacts at a time where the processor allows (the same result,
-    // bit for bit), over groups of four contacts that share no body they write (a colour's).
+    // The velocity pass four or eight contacts at a time as the processor allows (the same
+    // result, bit for bit), over groups of contacts that share no body they write (a colour's).
     // The groups are set up once per step: allocated, given their contacts, packed from the
     // initialised constraints; the velocity iterations then read and write only the packed
     // form, whose impulses go back into the constraints with UnpackWideGroups.
-    static int32_t WideGroupCount(int32_t contactCount) { return (contactCount + 3) / 4; }
+    static constexpr int32_t kWideLanes = 8;
+    static int32_t WideGroupCount(int32_t contactCount) { return (contactCount + kWideLanes - 1) / kWideLanes; }
     void AllocateWideGroups(int32_t groupCount);
-    // Group g takes the laneCount (1 to 4) contacts from firstContact on.
+    // Group g takes the laneCount (1 to kWideLanes) contacts from firstContact on.
     void AssignWideGroup(int32_t group, int32_t firstContact, int32_t laneCount);
     void PackWideGroups(int32_t beginGroup, int32_t endGroup);
     void SolveVelocityConstraintsWide(int32_t beginGroup, int32_t endGroup);
     void UnpackWideGroups(int32_t beginGroup, int32_t endGroup);
     // The position pass over the same groups; returns the smallest separation seen.
     float SolvePositionConstraintsWide(int32_t beginGroup, int32_t endGroup);
+    // Caps the lanes the wide passes take at once (4 leaves out the eight-wide pass, for
+    // comparing the two); returns the previous cap. Eight lanes need AVX2 in the processor.
+    static int32_t SetWideLaneLimit(int32_t lanes);
     void StoreImpulses(int32_t begin, int32_t end);
     // Returns the smallest separation seen (at most zero).
     float SolvePositionConstraints(int32_t begin, int32_t end);
@@ -119,6 +123,7 @@ public:
     b2ContactVelocityConstraint* m_VelocityConstraints;
     b2Contact** m_Contacts;
     int32_t m_Count;
+    void* m_WideGroupMemory = nullptr;
     b2WideContactGroup* m_WideGroups = nullptr;
     int32_t m_WideGroupCount = 0;
 
