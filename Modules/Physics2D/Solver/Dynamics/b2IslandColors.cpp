@@ -31,6 +31,7 @@ constexpr int32_t kHelpedSolveMinConstraints = 256;
 
 enum StageKind : int32_t
 {
+    kBodyTransforms,
     kContactInit,
     kPackWideGroups,
     kContactWarmStart,
@@ -88,6 +89,7 @@ struct b2ColoredSolve
 {
     b2Island* island;
     b2ContactSolver* contacts;
+    b2Transform* transforms;
     b2Joint** joints;
     const b2SolverStage* stages;
     b2SolverData data;
@@ -103,6 +105,9 @@ struct b2ColoredSolve
         b2ColoredSolve& solve = *static_cast<b2ColoredSolve*>(context);
         switch (stage.kind & 0xff)
         {
+        case kBodyTransforms:
+            solve.ComputeTransforms(begin, end);
+            break;
         case kContactInit:
             solve.contacts->InitializeVelocityConstraints(begin, end);
             break;
@@ -163,6 +168,19 @@ struct b2ColoredSolve
     }
 
     static int32_t StageDone(void* context, int32_t stageIndex);
+
+    // The bodies' transforms at the step's start, once per body for all its contacts'
+    // set-up (as the set-up would compute them from the body's position and centre).
+    void ComputeTransforms(int32_t begin, int32_t end)
+    {
+        for (int32_t i = begin; i < end; ++i)
+        {
+            const b2Position& position = island->m_Positions[i];
+            b2Transform& xf = transforms[i];
+            xf.q.Set(position.a);
+            xf.p = position.c - b2Mul(xf.q, island->m_Bodies[i]->GetLocalCenter());
+        }
+    }
 };
 
 // Stages are built up front; this only decides whether the position iterations can stop,
@@ -226,6 +244,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
     int32_t* contactColors = Allocate<int32_t>(m_Allocator, m_ContactCount);
     b2Joint** orderedJoints = Allocate<b2Joint*>(m_Allocator, m_JointCount);
     b2Contact** orderedContacts = Allocate<b2Contact*>(m_Allocator, m_ContactCount);
+    b2Transform* transforms = Allocate<b2Transform>(m_Allocator, m_BodyCount);
 
     // Joints keep island order, on one thread: chains of joints (ropes, grids) stiffen
     // within one sweep in that order, where colours would pass a pull on by one link per
@@ -284,6 +303,8 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         b2ColoredSolve solve;
         solve.island = this;
         solve.contacts = &contactSolver;
+        solve.transforms = transforms;
+        contactSolver.m_BodyTransforms = transforms;
         solve.joints = orderedJoints;
         solve.data.step = step;
         solve.data.positions = m_Positions;
@@ -296,7 +317,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         // The passes of the island-order solve, each colour a stage of its own.
         const int32_t perIteration = 2 * kRangeCount;
         const int32_t capacity =
-            5 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
+            6 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
         // From the scratch stack (freed before the contact solver's own arrays): no heap call per step.
         static_assert(std::is_trivially_destructible_v<b2SolverStage>);
         b2SolverStage* stages = Allocate<b2SolverStage>(m_Allocator, capacity);
@@ -304,6 +325,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
             new (stages + i) b2SolverStage();
         StageList list = {stages, 0, threads};
 
+        list.Add(kBodyTransforms, 0, m_BodyCount, false);
         list.Add(kContactInit, 0, m_ContactCount, false);
         list.Add(kPackWideGroups, 0, groupCount, false, kMinimumGroupBlockSize);
         if (step.warmStarting)
@@ -334,6 +356,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         m_Allocator->Free(stages);
     }
 
+    m_Allocator->Free(transforms);
     m_Allocator->Free(orderedContacts);
     m_Allocator->Free(orderedJoints);
     m_Allocator->Free(contactColors);

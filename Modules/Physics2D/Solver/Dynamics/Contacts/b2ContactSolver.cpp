@@ -142,8 +142,10 @@ void b2ContactSolver::InitializeVelocityConstraints(int32_t begin, int32_t end)
         const b2Vec2 vB = m_Velocities[indexB].v;
         const float wB = m_Velocities[indexB].w;
 
-        const b2Transform xfA = TransformFromPosition(m_Positions[indexA], pc->localCenterA);
-        const b2Transform xfB = TransformFromPosition(m_Positions[indexB], pc->localCenterB);
+        const b2Transform xfA = m_BodyTransforms != nullptr ? m_BodyTransforms[indexA]
+                                                            : TransformFromPosition(m_Positions[indexA], pc->localCenterA);
+        const b2Transform xfB = m_BodyTransforms != nullptr ? m_BodyTransforms[indexB]
+                                                            : TransformFromPosition(m_Positions[indexB], pc->localCenterB);
 
         b2WorldManifold worldManifold;
         worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);

@@ -123,6 +123,9 @@ public:
     b2ContactVelocityConstraint* m_VelocityConstraints;
     b2Contact** m_Contacts;
     int32_t m_Count;
+    // The island bodies' transforms at the step's start, when the caller has them (else the
+    // velocity set-up computes them per contact).
+    const b2Transform* m_BodyTransforms = nullptr;
     void* m_WideGroupMemory = nullptr;
     b2WideContactGroup* m_WideGroups = nullptr;
     int32_t m_WideGroupCount = 0;
