@@ -122,6 +122,18 @@ void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
 {
     m_PairCount = 0;
 
+    // Two proxies that are both queried find each other twice; the pair is taken from the
+    // query of the larger id only (the pairs are sorted and made unique below either way).
+    if (m_Queried.size() < static_cast<size_t>(m_Tree.GetNodeCapacity()))
+        m_Queried.resize(static_cast<size_t>(m_Tree.GetNodeCapacity()), 0);
+    for (int32_t i = 0; i < m_MoveCount; ++i)
+    {
+        const int32_t proxyId = m_MoveBuffer[i];
+        if (proxyId != e_nullProxy && m_Tree.IsProxyInTree(proxyId))
+            m_Queried[static_cast<size_t>(proxyId)] = 1;
+    }
+
+    const uint8_t* queried = m_Queried.data();
     for (int32_t i = 0; i < m_MoveCount; ++i)
     {
         m_QueryProxyId = m_MoveBuffer[i];
@@ -130,7 +142,16 @@ void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
 
         // Copy: the query must not read through a reference into the node pool.
         const b2AABB fatAABB = m_Tree.GetFatAABB(m_QueryProxyId);
-        m_Tree.QueryLeaves(fatAABB, [this](int32_t proxyId) { return b2BroadPhase::QueryCallback(proxyId); });
+        m_Tree.QueryLeaves(fatAABB, [this, queried](int32_t proxyId) {
+            if (proxyId > m_QueryProxyId && queried[proxyId] != 0)
+                return true;
+            return b2BroadPhase::QueryCallback(proxyId);
+        });
+    }
+    for (int32_t i = 0; i < m_MoveCount; ++i)
+    {
+        if (m_MoveBuffer[i] != e_nullProxy)
+            m_Queried[static_cast<size_t>(m_MoveBuffer[i])] = 0;
     }
     m_MoveCount = 0;
 

@@ -3,6 +3,7 @@
 // update; UpdatePairs turns their overlaps into new candidate pairs, reported once
 // each in ascending (proxyIdA, proxyIdB) order.
 #include <cstdint>
+#include <vector>
 
 #include "Modules/Physics2D/Solver/Collision/b2DynamicTree.h"
 
@@ -78,4 +79,6 @@ private:
     int32_t m_PairCount;
 
     int32_t m_QueryProxyId;
+    // Per proxy id, whether the pair search queries it this pass (all clear outside it).
+    std::vector<uint8_t> m_Queried;
 };
