@@ -42,6 +42,7 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
         group.allOnePoint = group.allTwoPoints = group.allPoints = true;
         group.someCircles = group.someFaceB = false;
         group.allPositionPoints = group.allTwoPositionPoints = group.allFaceB = true;
+        group.someTwoPositionPoints = false;
         for (int32_t k = 0; k < b2_wideLanes; ++k)
         {
             if (k >= laneCount)
@@ -123,6 +124,7 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
             const b2ContactPositionConstraint* pc = m_PositionConstraints + firstContact + k;
             group.allPositionPoints = group.allPositionPoints && pc->pointCount >= 1;
             group.allTwoPositionPoints = group.allTwoPositionPoints && pc->pointCount == 2;
+            group.someTwoPositionPoints = group.someTwoPositionPoints || pc->pointCount == 2;
             group.someCircles = group.someCircles || pc->type == b2Manifold::e_circles;
             group.someFaceB = group.someFaceB || pc->type == b2Manifold::e_faceB;
             group.allFaceB = group.allFaceB && pc->type == b2Manifold::e_faceB;

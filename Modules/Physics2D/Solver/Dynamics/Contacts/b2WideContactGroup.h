@@ -80,6 +80,7 @@ struct alignas(32) b2WideContactGroup
     // The same for the position pass: its point counts, circle and face-B manifolds.
     bool allPositionPoints;
     bool allTwoPositionPoints;
+    bool someTwoPositionPoints;
     bool someCircles;
     bool someFaceB;
     bool allFaceB;
