@@ -96,6 +96,11 @@ inline void Store(float* lanes, f4 value)
 {
     _mm256_store_ps(lanes, value);
 }
+// Lanes from separate floats (built in registers, not read back from memory as one).
+inline f4 FromScalars(const float* values)
+{
+    return _mm256_set_ps(values[7], values[6], values[5], values[4], values[3], values[2], values[1], values[0]);
+}
 
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolverWideLanes.inc"
 } // namespace b2WideAvx2
