@@ -109,6 +109,7 @@ struct b2ColoredSolve
             solve.ComputeTransforms(begin, end);
             break;
         case kContactInit:
+            solve.contacts->PrepareConstraints(begin, end);
             solve.contacts->InitializeVelocityConstraints(begin, end);
             break;
         case kPackWideGroups:
@@ -279,7 +280,9 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
 
     bool positionSolved = false;
     {
-        const b2ContactSolverDef contactSolverDef = ContactSolverDef(step, orderedContacts);
+        b2ContactSolverDef contactSolverDef = ContactSolverDef(step, orderedContacts);
+        // Filled block by block in the set-up stage, on every thread there is.
+        contactSolverDef.deferPreparation = true;
         b2ContactSolver contactSolver(&contactSolverDef);
 
         // Each colour's contacts in groups of kWideLanes from the colour's start, the last

@@ -24,7 +24,13 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
     m_Velocities = def->velocities;
     m_Contacts = def->contacts;
 
-    for (int32_t i = 0; i < m_Count; ++i)
+    if (!def->deferPreparation)
+        PrepareConstraints(0, m_Count);
+}
+
+void b2ContactSolver::PrepareConstraints(int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         b2Contact* contact = m_Contacts[i];
 

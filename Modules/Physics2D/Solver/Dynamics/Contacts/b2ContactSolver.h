@@ -64,6 +64,9 @@ struct b2ContactSolverDef
     b2Position* positions;
     b2Velocity* velocities;
     b2StackAllocator* allocator;
+    // The constraints are filled from the contacts later, range by range, with
+    // PrepareConstraints (so that several threads may share the work), not at construction.
+    bool deferPreparation = false;
 };
 
 class b2ContactSolver
@@ -87,6 +90,8 @@ public:
     // The same passes over the constraints begin..end only, for solving a range of
     // constraints that share no movable body with the ones solved meanwhile. A side
     // whose body is immovable (zero inverse mass and inertia) is read, never written.
+    // Fills constraints begin..end from their contacts (done at construction unless deferred).
+    void PrepareConstraints(int32_t begin, int32_t end);
     void InitializeVelocityConstraints(int32_t begin, int32_t end);
     void WarmStart(int32_t begin, int32_t end);
     void SolveVelocityConstraints(int32_t begin, int32_t end);
