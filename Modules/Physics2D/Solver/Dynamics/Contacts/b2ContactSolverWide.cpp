@@ -6,6 +6,7 @@
 // neither the grouping of contacts into lanes nor the width changes anything. Only for
 // contacts that share no body they write, as a colour's contacts: the lanes' velocities
 // are loaded together and stored back together.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -279,21 +280,19 @@ bool ProcessorHasAvx2()
     return __builtin_cpu_supports("avx2") != 0;
 }
 
-// The widest pass the processor has, at most the limit set.
-int32_t g_WideLaneLimit = b2_wideLanes;
+// The widest pass the processor has, at most the limit set (read by every solving thread).
+std::atomic<int32_t> g_WideLaneLimit{b2_wideLanes};
 
 bool UseAvx2()
 {
     static const bool hasAvx2 = ProcessorHasAvx2();
-    return hasAvx2 && g_WideLaneLimit >= 8;
+    return hasAvx2 && g_WideLaneLimit.load(std::memory_order_relaxed) >= 8;
 }
 } // namespace
 
 int32_t b2ContactSolver::SetWideLaneLimit(int32_t lanes)
 {
-    const int32_t previous = g_WideLaneLimit;
-    g_WideLaneLimit = lanes;
-    return previous;
+    return g_WideLaneLimit.exchange(lanes, std::memory_order_relaxed);
 }
 
 void b2ContactSolver::SolveVelocityConstraintsWide(int32_t beginGroup, int32_t endGroup)
