@@ -8,6 +8,7 @@
 
 #include "Modules/Physics2D/Solver/Collision/Tests/b2CollisionTestHelpers.h"
 #include "Modules/Physics2D/Solver/Collision/b2BroadPhase.h"
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 
 namespace
 {
@@ -176,6 +177,71 @@ TEST(b2BroadPhasePairs, PairsOfBufferedAndStillProxies_AreEachReportedOnce)
         PairRecorder recorder;
         broadPhase.UpdatePairs(&recorder);
         EXPECT_EQ(recorder.pairs, expected);
+    }
+}
+
+// From a few hundred buffered proxies on, the pair search runs as jobs: the pairs are the
+// ones their fat boxes define, in the same order, with and without workers.
+TEST(b2BroadPhasePairs, ManyBufferedProxies_GiveTheSamePairsOnAnyNumberOfWorkers)
+{
+    auto run = [](int workers) {
+        JobWorkersTestScope jobs(workers);
+        b2BroadPhase broadPhase;
+        std::deque<int> labels;
+        std::vector<int32_t> ids;
+        // A jittered grid of 40 x 30 overlapping boxes, some of them created twice in one place.
+        for (int i = 0; i < 1200; ++i)
+        {
+            const float x = 0.9f * static_cast<float>(i % 40) + 0.05f * static_cast<float>((i * 7) % 5);
+            const float y = 0.9f * static_cast<float>(i / 40) + 0.05f * static_cast<float>((i * 3) % 4);
+            labels.push_back(-1);
+            ids.push_back(broadPhase.CreateProxy(MakeAABB(x, y, x + 1.0f, y + 1.0f), &labels.back()));
+            labels.back() = ids.back();
+        }
+        PairRecorder recorder;
+        broadPhase.UpdatePairs(&recorder);
+
+        // Then every third one moves and every fifth is touched: buffered and still ones mixed.
+        PairRecorder moved;
+        for (size_t i = 0; i < ids.size(); i += 3)
+        {
+            const b2AABB box = broadPhase.GetFatAABB(ids[i]);
+            b2AABB shifted = box;
+            shifted.lowerBound.x += 0.5f;
+            shifted.upperBound.x += 0.5f;
+            broadPhase.MoveProxy(ids[i], shifted, b2Vec2(0.5f, 0.0f));
+        }
+        for (size_t i = 0; i < ids.size(); i += 5)
+            broadPhase.TouchProxy(ids[i]);
+        std::vector<bool> buffered(ids.size(), false);
+        for (int32_t k = 0; k < broadPhase.GetMoveCount(); ++k)
+        {
+            const int32_t id = broadPhase.GetMoveBuffer()[k];
+            for (size_t i = 0; i < ids.size(); ++i)
+                buffered[i] = buffered[i] || ids[i] == id;
+        }
+        std::vector<std::pair<int, int>> expected;
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            for (size_t j = 0; j < ids.size(); ++j)
+            {
+                if (ids[i] < ids[j] && (buffered[i] || buffered[j]) &&
+                    b2TestOverlap(broadPhase.GetFatAABB(ids[i]), broadPhase.GetFatAABB(ids[j])))
+                    expected.emplace_back(ids[i], ids[j]);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        broadPhase.UpdatePairs(&moved);
+        EXPECT_EQ(moved.pairs, expected);
+        return std::make_pair(recorder.pairs, moved.pairs);
+    };
+
+    const auto reference = run(0);
+    ASSERT_GT(reference.first.size(), 1000u);
+    for (int workers : {1, 3})
+    {
+        SCOPED_TRACE(workers);
+        EXPECT_TRUE(run(workers) == reference);
     }
 }
 
