@@ -26,7 +26,7 @@ constexpr int32_t kRangeCount = kColorCount + 1;
 constexpr int32_t kMinimumBlockSize = 8;
 // The same for groups of contacts.
 constexpr int32_t kMinimumGroupBlockSize = 1;
-// From this many constraints on, helper jobs join the island's solve.
+// From this many contacts in the parallel colours on, helper jobs join the island's solve.
 constexpr int32_t kHelpedSolveMinConstraints = 256;
 
 enum StageKind : int32_t
@@ -235,9 +235,6 @@ struct StageList
 
 bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
 {
-    // Helpers cost more than they save on a small island; the colours are the same either way.
-    const int32_t workers = m_ContactCount + m_JointCount >= kHelpedSolveMinConstraints ? GetJobQueueWorkerCount() : 0;
-    const int32_t threads = workers + 1;
 
     // Colours of the joints, then of the contacts, with a mask of used colours per body.
     uint32_t* used = Allocate<uint32_t>(m_Allocator, m_BodyCount);
@@ -277,6 +274,12 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
     int32_t contactStarts[kRangeCount + 1];
     OrderByColor(m_Joints, jointColors, m_JointCount, orderedJoints, jointStarts);
     OrderByColor(m_Contacts, contactColors, m_ContactCount, orderedContacts, contactStarts);
+
+    // Helpers cost more than they save on a small island, and they only share the contacts of
+    // the parallel colours (joints are all in the serial one): an island of joints gains
+    // nothing from them. The colours are the same either way.
+    const int32_t workers = contactStarts[kColorCount] >= kHelpedSolveMinConstraints ? GetJobQueueWorkerCount() : 0;
+    const int32_t threads = workers + 1;
 
     bool positionSolved = false;
     {
