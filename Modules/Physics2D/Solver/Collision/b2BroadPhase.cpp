@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "Modules/Physics2D/Solver/Common/b2Settings.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 
 static const int32_t kInitialBufferCapacity = 16;
 
@@ -111,6 +113,52 @@ bool b2BroadPhase::QueryCallback(int32_t proxyId)
     return true;
 }
 
+struct b2BroadPhase::QueryJobs
+{
+    b2BroadPhase* broadPhase;
+    int32_t jobCount;
+};
+
+void b2BroadPhase::QueryJob(void* userData, unsigned index)
+{
+    const QueryJobs& jobs = *static_cast<const QueryJobs*>(userData);
+    b2BroadPhase& broadPhase = *jobs.broadPhase;
+    const int64_t moveCount = broadPhase.m_MoveCount;
+    const int32_t first = static_cast<int32_t>(moveCount * index / jobs.jobCount);
+    const int32_t last = static_cast<int32_t>(moveCount * (index + 1) / jobs.jobCount);
+    std::vector<b2Pair>& pairs = broadPhase.m_JobPairs[index];
+    pairs.clear();
+    broadPhase.QueryMoved(first, last, pairs);
+}
+
+void b2BroadPhase::QueryMoved(int32_t first, int32_t last, std::vector<b2Pair>& pairs) const
+{
+    const uint8_t* queried = m_Queried.data();
+    for (int32_t i = first; i < last; ++i)
+    {
+        const int32_t queryProxyId = m_MoveBuffer[i];
+        if (queryProxyId == e_nullProxy || !m_Tree.IsProxyInTree(queryProxyId))
+            continue;
+
+        // The same rules as the query callback: not the proxy itself, a pair of two queried
+        // proxies from the larger id's query only.
+        const b2AABB fatAABB = m_Tree.GetFatAABB(queryProxyId);
+        m_Tree.QueryLeaves(fatAABB, [queryProxyId, queried, &pairs](int32_t proxyId) {
+            if (proxyId == queryProxyId || (proxyId > queryProxyId && queried[proxyId] != 0))
+                return true;
+            pairs.push_back({b2Min(proxyId, queryProxyId), b2Max(proxyId, queryProxyId)});
+            return true;
+        });
+    }
+}
+
+void b2BroadPhase::AddToPairBuffer(const b2Pair& pair)
+{
+    if (m_PairCount == m_PairCapacity)
+        m_PairBuffer = static_cast<b2Pair*>(GrowBuffer(m_PairBuffer, &m_PairCapacity, m_PairCount, sizeof(b2Pair)));
+    m_PairBuffer[m_PairCount++] = pair;
+}
+
 static bool PairLessThan(const b2Pair& pair1, const b2Pair& pair2)
 {
     if (pair1.proxyIdA != pair2.proxyIdA)
@@ -122,15 +170,57 @@ void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
 {
     m_PairCount = 0;
 
+    // Two proxies that are both queried find each other twice; the pair is taken from the
+    // query of the larger id only (the pairs are sorted and made unique below either way).
+    if (m_Queried.size() < static_cast<size_t>(m_Tree.GetNodeCapacity()))
+        m_Queried.resize(static_cast<size_t>(m_Tree.GetNodeCapacity()), 0);
     for (int32_t i = 0; i < m_MoveCount; ++i)
     {
-        m_QueryProxyId = m_MoveBuffer[i];
-        if (m_QueryProxyId == e_nullProxy || !m_Tree.IsProxyInTree(m_QueryProxyId))
-            continue;
+        const int32_t proxyId = m_MoveBuffer[i];
+        if (proxyId != e_nullProxy && m_Tree.IsProxyInTree(proxyId))
+            m_Queried[static_cast<size_t>(proxyId)] = 1;
+    }
 
-        // Copy: the query must not read through a reference into the node pool.
-        const b2AABB fatAABB = m_Tree.GetFatAABB(m_QueryProxyId);
-        m_Tree.QueryLeaves(fatAABB, [this](int32_t proxyId) { return b2BroadPhase::QueryCallback(proxyId); });
+    const int32_t workers = GetJobQueueWorkerCount();
+    if (workers > 0 && m_MoveCount >= kParallelQueryMinMoves)
+    {
+        // The queries only read the tree; the joined pairs are sorted below, so the order in
+        // which the jobs found them does not matter.
+        const int32_t jobCount = b2Min(kMaxQueryJobs, b2Min(4 * (workers + 1), m_MoveCount / kMinMovesPerJob));
+        if (static_cast<int32_t>(m_JobPairs.size()) < jobCount)
+            m_JobPairs.resize(static_cast<size_t>(jobCount));
+        QueryJobs jobs = {this, jobCount};
+        JobFence fence;
+        ScheduleJobForEach(fence, &b2BroadPhase::QueryJob, &jobs, jobCount, nullptr, kJobScheduleNoDefaultDependency);
+        WaitForJobFence(fence);
+        for (int32_t j = 0; j < jobCount; ++j)
+        {
+            for (const b2Pair& pair : m_JobPairs[static_cast<size_t>(j)])
+                AddToPairBuffer(pair);
+        }
+    }
+    else
+    {
+        const uint8_t* queried = m_Queried.data();
+        for (int32_t i = 0; i < m_MoveCount; ++i)
+        {
+            m_QueryProxyId = m_MoveBuffer[i];
+            if (m_QueryProxyId == e_nullProxy || !m_Tree.IsProxyInTree(m_QueryProxyId))
+                continue;
+
+            // Copy: the query must not read through a reference into the node pool.
+            const b2AABB fatAABB = m_Tree.GetFatAABB(m_QueryProxyId);
+            m_Tree.QueryLeaves(fatAABB, [this, queried](int32_t proxyId) {
+                if (proxyId > m_QueryProxyId && queried[proxyId] != 0)
+                    return true;
+                return b2BroadPhase::QueryCallback(proxyId);
+            });
+        }
+    }
+    for (int32_t i = 0; i < m_MoveCount; ++i)
+    {
+        if (m_MoveBuffer[i] != e_nullProxy)
+            m_Queried[static_cast<size_t>(m_MoveBuffer[i])] = 0;
     }
     m_MoveCount = 0;
 

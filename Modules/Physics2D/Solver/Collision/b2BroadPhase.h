@@ -3,6 +3,7 @@
 // update; UpdatePairs turns their overlaps into new candidate pairs, reported once
 // each in ascending (proxyIdA, proxyIdB) order.
 #include <cstdint>
+#include <vector>
 
 #include "Modules/Physics2D/Solver/Collision/b2DynamicTree.h"
 
@@ -78,4 +79,20 @@ private:
     int32_t m_PairCount;
 
     int32_t m_QueryProxyId;
+    // Per proxy id, whether the pair search queries it this pass (all clear outside it).
+    std::vector<uint8_t> m_Queried;
+
+    // The pair search on job workers: each job queries a run of the move buffer into a
+    // buffer of its own, and the buffers are joined before the pairs are sorted.
+    struct QueryJobs;
+    static void QueryJob(void* userData, unsigned index);
+    void AddToPairBuffer(const b2Pair& pair);
+    // From this many buffered moves on, the pair search runs on the job workers, each job
+    // with at least kMinMovesPerJob of them.
+    static constexpr int32_t kParallelQueryMinMoves = 256;
+    static constexpr int32_t kMinMovesPerJob = 64;
+    static constexpr int32_t kMaxQueryJobs = 64;
+    // The pairs of the moved proxies first..last, into pairs.
+    void QueryMoved(int32_t first, int32_t last, std::vector<b2Pair>& pairs) const;
+    std::vector<std::vector<b2Pair>> m_JobPairs;
 };

@@ -4,6 +4,10 @@
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2PolygonShape.h"
 #include "Modules/Physics2D/Solver/Collision/b2Collide.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The largest separation of poly2 along the normals of poly1, with its edge (first on ties).
 static float FindMaxSeparation(int32_t* edgeIndex, const b2PolygonShape* poly1, const b2Transform& xf1,
                                const b2PolygonShape* poly2, const b2Transform& xf2)
@@ -15,6 +19,55 @@ static float FindMaxSeparation(int32_t* edgeIndex, const b2PolygonShape* poly1, 
     const b2Vec2* v2s = poly2->m_Vertices;
     b2Transform xf = b2MulT(xf2, xf1);
 
+#if defined(__SSE2__)
+    // Each normal's smallest separation in a lane of its own, four normals at a time: a
+    // lane takes the vertices in order with the comparison of the loop below (minps keeps
+    // its second operand unless the first is smaller), so its value is the loop's.
+    alignas(16) float nx[b2_maxPolygonVertices];
+    alignas(16) float ny[b2_maxPolygonVertices];
+    alignas(16) float px[b2_maxPolygonVertices];
+    alignas(16) float py[b2_maxPolygonVertices];
+    alignas(16) float smallest[b2_maxPolygonVertices];
+    const int32_t padded = (count1 + 3) & ~3;
+    for (int32_t i = 0; i < padded; ++i)
+    {
+        // Poly1's normal and vertex in poly2's frame; lanes past the last normal are not read.
+        const b2Vec2 n = i < count1 ? b2Mul(xf.q, n1s[i]) : b2Vec2(0.0f, 0.0f);
+        const b2Vec2 v1 = i < count1 ? b2Mul(xf, v1s[i]) : b2Vec2(0.0f, 0.0f);
+        nx[i] = n.x;
+        ny[i] = n.y;
+        px[i] = v1.x;
+        py[i] = v1.y;
+    }
+    for (int32_t i = 0; i < padded; i += 4)
+    {
+        const __m128 normalX = _mm_load_ps(nx + i);
+        const __m128 normalY = _mm_load_ps(ny + i);
+        const __m128 pointX = _mm_load_ps(px + i);
+        const __m128 pointY = _mm_load_ps(py + i);
+        __m128 si = _mm_set1_ps(b2_maxFloat);
+        for (int32_t j = 0; j < count2; ++j)
+        {
+            // b2Dot(n, v2s[j] - v1)
+            const __m128 dx = _mm_sub_ps(_mm_set1_ps(v2s[j].x), pointX);
+            const __m128 dy = _mm_sub_ps(_mm_set1_ps(v2s[j].y), pointY);
+            const __m128 sij = _mm_add_ps(_mm_mul_ps(normalX, dx), _mm_mul_ps(normalY, dy));
+            si = _mm_min_ps(sij, si);
+        }
+        _mm_store_ps(smallest + i, si);
+    }
+
+    int32_t bestIndex = 0;
+    float maxSeparation = -b2_maxFloat;
+    for (int32_t i = 0; i < count1; ++i)
+    {
+        if (smallest[i] > maxSeparation)
+        {
+            maxSeparation = smallest[i];
+            bestIndex = i;
+        }
+    }
+#else
     int32_t bestIndex = 0;
     float maxSeparation = -b2_maxFloat;
     for (int32_t i = 0; i < count1; ++i)
@@ -37,6 +90,7 @@ static float FindMaxSeparation(int32_t* edgeIndex, const b2PolygonShape* poly1, 
             bestIndex = i;
         }
     }
+#endif
 
     *edgeIndex = bestIndex;
     return maxSeparation;

@@ -8,6 +8,10 @@
 #include "Modules/Physics2D/Solver/Common/b2GrowableStack.h"
 #include "Modules/Physics2D/Solver/Common/b2Math.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #define b2_nullNode (-1)
 
 struct b2TreeNode
@@ -108,14 +112,32 @@ template <class Visit> void b2DynamicTree::QueryLeaves(const b2AABB& aabb, Visit
     if (m_Root == b2_nullNode || !aabb.IsValid())
         return;
 
+#if defined(__SSE2__)
+    // b2TestOverlap's four differences, (query lower - node upper, node lower - query upper),
+    // at once: one branch per node where the scalar test has up to four.
+    const __m128 queryLower = _mm_set_ps(0.0f, 0.0f, aabb.lowerBound.y, aabb.lowerBound.x);
+    const __m128 queryUpper = _mm_set_ps(aabb.upperBound.y, aabb.upperBound.x, 0.0f, 0.0f);
+    const __m128 zero = _mm_setzero_ps();
+#endif
     b2GrowableStack stack;
     stack.Push(m_Root);
     while (stack.GetCount() > 0)
     {
         const int32_t nodeId = stack.Pop();
         const b2TreeNode* node = m_Nodes + nodeId;
+#if defined(__SSE2__)
+        // node = (lower.x, lower.y, upper.x, upper.y), the box's four floats in a row
+        static_assert(sizeof(b2AABB) == 4 * sizeof(float), "b2AABB is its two corners");
+        const __m128 box = _mm_loadu_ps(&node->aabb.lowerBound.x);
+        // (query lower - node upper, node lower - query upper)
+        const __m128 minuend = _mm_movelh_ps(queryLower, box);
+        const __m128 subtrahend = _mm_movehl_ps(queryUpper, box);
+        if (_mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(minuend, subtrahend), zero)) != 0)
+            continue;
+#else
         if (!b2TestOverlap(node->aabb, aabb))
             continue;
+#endif
 
         if (node->IsLeaf())
         {

@@ -24,16 +24,21 @@ namespace
 constexpr int32_t kColorCount = 24;
 constexpr int32_t kRangeCount = kColorCount + 1;
 constexpr int32_t kMinimumBlockSize = 8;
-// From this many constraints on, helper jobs join the island's solve.
+// The same for groups of contacts.
+constexpr int32_t kMinimumGroupBlockSize = 1;
+// From this many contacts in the parallel colours on, helper jobs join the island's solve.
 constexpr int32_t kHelpedSolveMinConstraints = 256;
 
 enum StageKind : int32_t
 {
+    kBodyTransforms,
     kContactInit,
+    kPackWideGroups,
     kContactWarmStart,
     kJointInit,
     kJointVelocity,
     kContactVelocity,
+    kUnpackWideGroups,
     kStoreImpulses,
     kIntegratePositions,
     kContactPosition,
@@ -84,6 +89,7 @@ struct b2ColoredSolve
 {
     b2Island* island;
     b2ContactSolver* contacts;
+    b2Transform* transforms;
     b2Joint** joints;
     const b2SolverStage* stages;
     b2SolverData data;
@@ -99,8 +105,15 @@ struct b2ColoredSolve
         b2ColoredSolve& solve = *static_cast<b2ColoredSolve*>(context);
         switch (stage.kind & 0xff)
         {
+        case kBodyTransforms:
+            solve.ComputeTransforms(begin, end);
+            break;
         case kContactInit:
+            solve.contacts->PrepareConstraints(begin, end);
             solve.contacts->InitializeVelocityConstraints(begin, end);
+            break;
+        case kPackWideGroups:
+            solve.contacts->PackWideGroups(begin, end);
             break;
         case kContactWarmStart:
             solve.contacts->WarmStart(begin, end);
@@ -114,10 +127,14 @@ struct b2ColoredSolve
                 solve.joints[i]->SolveVelocityConstraints(solve.data);
             break;
         case kContactVelocity:
+            // The serial colour's items are contacts, the others' groups (the same below).
             if (stage.kind & kSerialColor)
                 solve.contacts->SolveVelocityConstraints(begin, end);
             else
                 solve.contacts->SolveVelocityConstraintsWide(begin, end);
+            break;
+        case kUnpackWideGroups:
+            solve.contacts->UnpackWideGroups(begin, end);
             break;
         case kStoreImpulses:
             solve.contacts->StoreImpulses(begin, end);
@@ -126,9 +143,14 @@ struct b2ColoredSolve
             solve.island->IntegratePositions(solve.h, begin, end);
             break;
         case kContactPosition:
-            if (solve.contacts->SolvePositionConstraints(begin, end) < solve.minSeparationGoal)
+        {
+            const float minSeparation = (stage.kind & kSerialColor)
+                                            ? solve.contacts->SolvePositionConstraints(begin, end)
+                                            : solve.contacts->SolvePositionConstraintsWide(begin, end);
+            if (minSeparation < solve.minSeparationGoal)
                 solve.positionFailed.store(1, std::memory_order_relaxed);
             break;
+        }
         case kJointPosition:
         {
             bool okay = true;
@@ -147,6 +169,19 @@ struct b2ColoredSolve
     }
 
     static int32_t StageDone(void* context, int32_t stageIndex);
+
+    // The bodies' transforms at the step's start, once per body for all its contacts'
+    // set-up (as the set-up would compute them from the body's position and centre).
+    void ComputeTransforms(int32_t begin, int32_t end)
+    {
+        for (int32_t i = begin; i < end; ++i)
+        {
+            const b2Position& position = island->m_Positions[i];
+            b2Transform& xf = transforms[i];
+            xf.q.Set(position.a);
+            xf.p = position.c - b2Mul(xf.q, island->m_Bodies[i]->GetLocalCenter());
+        }
+    }
 };
 
 // Stages are built up front; this only decides whether the position iterations can stop,
@@ -173,11 +208,11 @@ struct StageList
     int32_t count;
     int32_t threads;
 
-    void Add(int32_t kind, int32_t begin, int32_t end, bool serial)
+    void Add(int32_t kind, int32_t begin, int32_t end, bool serial, int32_t minimumBlockSize = kMinimumBlockSize)
     {
         if (end <= begin)
             return;
-        b2SolverStageRunner::Configure(stages[count++], kind, begin, end, serial ? 1 : threads, kMinimumBlockSize);
+        b2SolverStageRunner::Configure(stages[count++], kind, begin, end, serial ? 1 : threads, minimumBlockSize);
     }
 
     void AddColors(int32_t kind, const int32_t* starts)
@@ -186,14 +221,20 @@ struct StageList
             Add(kind, starts[c], starts[c + 1], false);
         Add(kind | kSerialColor, starts[kColorCount], starts[kRangeCount], true);
     }
+
+    // A contact pass run lanes at a time: the colours' groups, then the serial
+    // colour's contacts.
+    void AddColors(int32_t kind, const int32_t* groupStarts, const int32_t* contactStarts)
+    {
+        for (int32_t c = 0; c < kColorCount; ++c)
+            Add(kind, groupStarts[c], groupStarts[c + 1], false, kMinimumGroupBlockSize);
+        Add(kind | kSerialColor, contactStarts[kColorCount], contactStarts[kRangeCount], true);
+    }
 };
 } // namespace
 
 bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
 {
-    // Helpers cost more than they save on a small island; the colours are the same either way.
-    const int32_t workers = m_ContactCount + m_JointCount >= kHelpedSolveMinConstraints ? GetJobQueueWorkerCount() : 0;
-    const int32_t threads = workers + 1;
 
     // Colours of the joints, then of the contacts, with a mask of used colours per body.
     uint32_t* used = Allocate<uint32_t>(m_Allocator, m_BodyCount);
@@ -201,6 +242,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
     int32_t* contactColors = Allocate<int32_t>(m_Allocator, m_ContactCount);
     b2Joint** orderedJoints = Allocate<b2Joint*>(m_Allocator, m_JointCount);
     b2Contact** orderedContacts = Allocate<b2Contact*>(m_Allocator, m_ContactCount);
+    b2Transform* transforms = Allocate<b2Transform>(m_Allocator, m_BodyCount);
 
     // Joints keep island order, on one thread: chains of joints (ropes, grids) stiffen
     // within one sweep in that order, where colours would pass a pull on by one link per
@@ -233,14 +275,42 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
     OrderByColor(m_Joints, jointColors, m_JointCount, orderedJoints, jointStarts);
     OrderByColor(m_Contacts, contactColors, m_ContactCount, orderedContacts, contactStarts);
 
+    // Helpers cost more than they save on a small island, and they only share the contacts of
+    // the parallel colours (joints are all in the serial one): an island of joints gains
+    // nothing from them. The colours are the same either way.
+    const int32_t workers = contactStarts[kColorCount] >= kHelpedSolveMinConstraints ? GetJobQueueWorkerCount() : 0;
+    const int32_t threads = workers + 1;
+
     bool positionSolved = false;
     {
-        const b2ContactSolverDef contactSolverDef = ContactSolverDef(step, orderedContacts);
+        b2ContactSolverDef contactSolverDef = ContactSolverDef(step, orderedContacts);
+        // Filled block by block in the set-up stage, on every thread there is.
+        contactSolverDef.deferPreparation = true;
         b2ContactSolver contactSolver(&contactSolverDef);
+
+        // Each colour's contacts in groups of kWideLanes from the colour's start, the last
+        // one possibly short; the serial colour has none.
+        int32_t groupStarts[kColorCount + 1];
+        groupStarts[0] = 0;
+        for (int32_t c = 0; c < kColorCount; ++c)
+            groupStarts[c + 1] =
+                groupStarts[c] + b2ContactSolver::WideGroupCount(contactStarts[c + 1] - contactStarts[c]);
+        const int32_t groupCount = groupStarts[kColorCount];
+        contactSolver.AllocateWideGroups(groupCount);
+        for (int32_t c = 0; c < kColorCount; ++c)
+        {
+            for (int32_t g = groupStarts[c]; g < groupStarts[c + 1]; ++g)
+            {
+                const int32_t first = contactStarts[c] + b2ContactSolver::kWideLanes * (g - groupStarts[c]);
+                contactSolver.AssignWideGroup(g, first, b2Min(b2ContactSolver::kWideLanes, contactStarts[c + 1] - first));
+            }
+        }
 
         b2ColoredSolve solve;
         solve.island = this;
         solve.contacts = &contactSolver;
+        solve.transforms = transforms;
+        contactSolver.m_BodyTransforms = transforms;
         solve.joints = orderedJoints;
         solve.data.step = step;
         solve.data.positions = m_Positions;
@@ -253,7 +323,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         // The passes of the island-order solve, each colour a stage of its own.
         const int32_t perIteration = 2 * kRangeCount;
         const int32_t capacity =
-            3 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
+            6 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
         // From the scratch stack (freed before the contact solver's own arrays): no heap call per step.
         static_assert(std::is_trivially_destructible_v<b2SolverStage>);
         b2SolverStage* stages = Allocate<b2SolverStage>(m_Allocator, capacity);
@@ -261,21 +331,24 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
             new (stages + i) b2SolverStage();
         StageList list = {stages, 0, threads};
 
+        list.Add(kBodyTransforms, 0, m_BodyCount, false);
         list.Add(kContactInit, 0, m_ContactCount, false);
+        list.Add(kPackWideGroups, 0, groupCount, false, kMinimumGroupBlockSize);
         if (step.warmStarting)
             list.AddColors(kContactWarmStart, contactStarts);
         list.AddColors(kJointInit, jointStarts);
         for (int32_t iteration = 0; iteration < step.velocityIterations; ++iteration)
         {
             list.AddColors(kJointVelocity, jointStarts);
-            list.AddColors(kContactVelocity, contactStarts);
+            list.AddColors(kContactVelocity, groupStarts, contactStarts);
         }
+        list.Add(kUnpackWideGroups, 0, groupCount, false, kMinimumGroupBlockSize);
         list.Add(kStoreImpulses, 0, m_ContactCount, false);
         list.Add(kIntegratePositions, 0, m_BodyCount, false);
         for (int32_t iteration = 0; iteration < step.positionIterations; ++iteration)
         {
             const int32_t first = list.count;
-            list.AddColors(kContactPosition, contactStarts);
+            list.AddColors(kContactPosition, groupStarts, contactStarts);
             list.AddColors(kJointPosition, jointStarts);
             if (list.count > first)
                 list.stages[list.count - 1].kind |= kEndOfPositionIteration;
@@ -289,6 +362,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         m_Allocator->Free(stages);
     }
 
+    m_Allocator->Free(transforms);
     m_Allocator->Free(orderedContacts);
     m_Allocator->Free(orderedJoints);
     m_Allocator->Free(contactColors);

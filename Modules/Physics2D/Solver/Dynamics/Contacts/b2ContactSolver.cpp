@@ -24,7 +24,13 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
     m_Velocities = def->velocities;
     m_Contacts = def->contacts;
 
-    for (int32_t i = 0; i < m_Count; ++i)
+    if (!def->deferPreparation)
+        PrepareConstraints(0, m_Count);
+}
+
+void b2ContactSolver::PrepareConstraints(int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         b2Contact* contact = m_Contacts[i];
 
@@ -95,6 +101,9 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
 
 b2ContactSolver::~b2ContactSolver()
 {
+    // Allocated after the constraints, so freed before them.
+    if (m_WideGroupMemory != nullptr)
+        m_Allocator->Free(m_WideGroupMemory);
     m_Allocator->Free(m_VelocityConstraints);
     m_Allocator->Free(m_PositionConstraints);
 }
@@ -139,8 +148,10 @@ void b2ContactSolver::InitializeVelocityConstraints(int32_t begin, int32_t end)
         const b2Vec2 vB = m_Velocities[indexB].v;
         const float wB = m_Velocities[indexB].w;
 
-        const b2Transform xfA = TransformFromPosition(m_Positions[indexA], pc->localCenterA);
-        const b2Transform xfB = TransformFromPosition(m_Positions[indexB], pc->localCenterB);
+        const b2Transform xfA = m_BodyTransforms != nullptr ? m_BodyTransforms[indexA]
+                                                            : TransformFromPosition(m_Positions[indexA], pc->localCenterA);
+        const b2Transform xfB = m_BodyTransforms != nullptr ? m_BodyTransforms[indexB]
+                                                            : TransformFromPosition(m_Positions[indexB], pc->localCenterB);
 
         b2WorldManifold worldManifold;
         worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);

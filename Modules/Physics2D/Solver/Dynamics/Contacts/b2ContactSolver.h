@@ -11,6 +11,7 @@
 
 class b2Contact;
 class b2StackAllocator;
+struct b2WideContactGroup;
 
 struct b2VelocityConstraintPoint
 {
@@ -63,6 +64,9 @@ struct b2ContactSolverDef
     b2Position* positions;
     b2Velocity* velocities;
     b2StackAllocator* allocator;
+    // The constraints are filled from the contacts later, range by range, with
+    // PrepareConstraints (so that several threads may share the work), not at construction.
+    bool deferPreparation = false;
 };
 
 class b2ContactSolver
@@ -86,12 +90,29 @@ public:
     // The same passes over the constraints begin..end only, for solving a range of
     // constraints that share no movable body with the ones solved meanwhile. A side
     // whose body is immovable (zero inverse mass and inertia) is read, never written.
+    // Fills constraints begin..end from their contacts (done at construction unless deferred).
+    void PrepareConstraints(int32_t begin, int32_t end);
     void InitializeVelocityConstraints(int32_t begin, int32_t end);
     void WarmStart(int32_t begin, int32_t end);
     void SolveVelocityConstraints(int32_t begin, int32_t end);
-    // The same, four contacts at a time where the processor allows (the same result, bit for
-    // bit); only for contacts that share no body they write.
-    void SolveVelocityConstraintsWide(int32_t begin, int32_t end);
+    // The velocity pass four or eight contacts at a time as the processor allows (the same
+    // result, bit for bit), over groups of contacts that share no body they write (a colour's).
+    // The groups are set up once per step: allocated, given their contacts, packed from the
+    // initialised constraints; the velocity iterations then read and write only the packed
+    // form, whose impulses go back into the constraints with UnpackWideGroups.
+    static constexpr int32_t kWideLanes = 8;
+    static int32_t WideGroupCount(int32_t contactCount) { return (contactCount + kWideLanes - 1) / kWideLanes; }
+    void AllocateWideGroups(int32_t groupCount);
+    // Group g takes the laneCount (1 to kWideLanes) contacts from firstContact on.
+    void AssignWideGroup(int32_t group, int32_t firstContact, int32_t laneCount);
+    void PackWideGroups(int32_t beginGroup, int32_t endGroup);
+    void SolveVelocityConstraintsWide(int32_t beginGroup, int32_t endGroup);
+    void UnpackWideGroups(int32_t beginGroup, int32_t endGroup);
+    // The position pass over the same groups; returns the smallest separation seen.
+    float SolvePositionConstraintsWide(int32_t beginGroup, int32_t endGroup);
+    // Caps the lanes the wide passes take at once (4 leaves out the eight-wide pass, for
+    // comparing the two); returns the previous cap. Eight lanes need AVX2 in the processor.
+    static int32_t SetWideLaneLimit(int32_t lanes);
     void StoreImpulses(int32_t begin, int32_t end);
     // Returns the smallest separation seen (at most zero).
     float SolvePositionConstraints(int32_t begin, int32_t end);
@@ -107,6 +128,12 @@ public:
     b2ContactVelocityConstraint* m_VelocityConstraints;
     b2Contact** m_Contacts;
     int32_t m_Count;
+    // The island bodies' transforms at the step's start, when the caller has them (else the
+    // velocity set-up computes them per contact).
+    const b2Transform* m_BodyTransforms = nullptr;
+    void* m_WideGroupMemory = nullptr;
+    b2WideContactGroup* m_WideGroups = nullptr;
+    int32_t m_WideGroupCount = 0;
 
 private:
     float SolvePositions(int32_t begin, int32_t end, float baumgarte, int32_t toiIndexA, int32_t toiIndexB,

@@ -8,6 +8,7 @@
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2CapsuleShape.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2GearJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Tests/b2TestScenes.h"
@@ -101,6 +102,21 @@ void BuildLargeIslandScene(b2World& world)
     pusher->SetLinearVelocity(b2Vec2(-2.0f, 0.0f));
 }
 
+// Circles (one-point manifolds) and boxes (two-point ones) in one large island: circle,
+// face-A and face-B manifolds, and point counts mixed within a group of contacts.
+void BuildMixedPile(b2World& world)
+{
+    CreateGround(world, 10.0f);
+    for (int i = 0; i < 90; ++i)
+    {
+        const b2Vec2 p(-4.0f + 0.9f * (i % 10), 0.5f + 0.95f * (i / 10));
+        if ((i * 7) % 3 == 0)
+            CreateCircle(world, p, 0.4f);
+        else
+            CreateBox(world, p, 0.4f, 0.4f);
+    }
+}
+
 // Records the contact events as (kind, body number A, body number B), the numbers being
 // the bodies' places in the body list, kept in their user data.
 class EventLog : public b2ContactListener
@@ -170,6 +186,25 @@ TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
     }
 }
 
+// The wide contact passes four lanes at a time and, where the processor has AVX2, eight:
+// both must give the state and events of each step bit for bit (on a processor without
+// AVX2 both runs take four lanes and the test shows nothing).
+TEST_F(SolverDeterminism, WideContactPassesGiveTheSameStateAtEveryWidth)
+{
+    for (void (*build)(b2World&) : {&BuildMixedPile, &BuildLargeIslandScene})
+    {
+        const int32_t previous = b2ContactSolver::SetWideLaneLimit(4);
+        const SceneRun four = RunScene(build, 0);
+        b2ContactSolver::SetWideLaneLimit(8);
+        const SceneRun eight = RunScene(build, 0);
+        b2ContactSolver::SetWideLaneLimit(previous);
+        ASSERT_EQ(four.hashes.size(), eight.hashes.size());
+        for (size_t i = 0; i < four.hashes.size(); ++i)
+            ASSERT_EQ(four.hashes[i], eight.hashes[i]) << "step " << i;
+        EXPECT_TRUE(four.events == eight.events);
+    }
+}
+
 TEST_F(SolverDeterminism, SameSceneSteppedTwiceIsBitIdentical)
 {
     b2World first(b2Vec2(0.0f, -10.0f));
@@ -209,15 +244,7 @@ TEST_F(SolverDeterminism, PyramidStateHashIsPinned)
 TEST_F(SolverDeterminism, MixedPileStateHashIsPinned)
 {
     b2World world(b2Vec2(0.0f, -10.0f));
-    CreateGround(world, 10.0f);
-    for (int i = 0; i < 90; ++i)
-    {
-        const b2Vec2 p(-4.0f + 0.9f * (i % 10), 0.5f + 0.95f * (i / 10));
-        if ((i * 7) % 3 == 0)
-            CreateCircle(world, p, 0.4f);
-        else
-            CreateBox(world, p, 0.4f, 0.4f);
-    }
+    BuildMixedPile(world);
 
     StepWorld(world, 180);
 
