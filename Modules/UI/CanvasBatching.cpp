@@ -14,7 +14,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -217,6 +217,7 @@ inline double FastCeil(double q)
     return t < q ? t + 1.0 : t;
 }
 
+#if !defined(__SSE2__)
 // Cell coordinates of one axis; a range that does not fit the grid's integers is clamped, which
 // only widens the neighbourhood compared.
 int64_t CellFloor(double quotient)
@@ -227,6 +228,7 @@ int64_t CellCeil(double quotient)
 {
     return int64_t(std::clamp(FastCeil(quotient), -1e9, 1e9));
 }
+#endif
 
 // The sort key with every field mapped so that unsigned order is the draw order: depth and
 // material are signed (sign bit flipped), the texture ID compares unsigned; the item index,
@@ -239,24 +241,73 @@ struct SortKey
     int32_t index;
 };
 
+// The number of bits that hold values up to v.
+inline int BitWidth(uint32_t v)
+{
+    return v == 0 ? 0 : 32 - __builtin_clz(v);
+}
+
+constexpr int kMaxCountingSortBits = 12;
+
+// Keys whose fields span few values (a handful of depths, materials and textures, the usual
+// canvas) are ordered by one stable counting pass over the fields' offsets from their smallest
+// values packed into one small number, which orders exactly as the fields do.
+bool CountingSortKeys(const SortKey* keys, size_t count, const uint32_t low[3], const uint32_t high[3], int32_t* order)
+{
+    const int textureBits = BitWidth(high[0] - low[0]);
+    const int materialBits = BitWidth(high[1] - low[1]);
+    const int depthBits = BitWidth(high[2] - low[2]);
+    if (textureBits + materialBits + depthBits > kMaxCountingSortBits)
+        return false;
+    const int materialShift = textureBits, depthShift = textureBits + materialBits;
+    auto bucketOf = [&](const SortKey& key) {
+        return ((key.depth - low[2]) << depthShift) | ((key.material - low[1]) << materialShift) |
+               (key.texture - low[0]);
+    };
+    uint32_t offsets[1u << kMaxCountingSortBits];
+    const uint32_t buckets = 1u << (depthShift + depthBits);
+    std::memset(offsets, 0, buckets * sizeof(uint32_t));
+    for (size_t i = 0; i < count; ++i)
+        ++offsets[bucketOf(keys[i])];
+    uint32_t offset = 0;
+    for (uint32_t b = 0; b < buckets; ++b)
+    {
+        const uint32_t n = offsets[b];
+        offsets[b] = offset;
+        offset += n;
+    }
+    for (size_t i = 0; i < count; ++i)
+        order[offsets[bucketOf(keys[i])]++] = keys[i].index;
+    return true;
+}
+
 // Least-significant-byte radix sort of keys that start in item-index order: each pass is stable,
 // so equal (depth, material, texture) keys stay in index order, the order a full comparison sort
-// gives. Passes whose byte is the same for every key move nothing and are left out.
-void RadixSortKeys(std::vector<SortKey>& keys)
+// gives. Passes whose byte is the same for every key move nothing and are left out. Writes the
+// keys' indices in their order into order.
+void RadixSortKeys(SortKey* keys, size_t count, int32_t* order)
 {
-    const size_t count = keys.size();
+    auto writeOrder = [&](const SortKey* sorted)
+    {
+        for (size_t i = 0; i < count; ++i)
+            order[i] = sorted[i].index;
+    };
     if (count < 2)
-        return;
+        return writeOrder(keys);
     // Pass p reads byte p % 4 of the texture (p < 4), the material (p < 8), then the depth. A byte
     // the same in every key is found from the fields' common bits and given no pass.
     uint32_t all[3] = {~0u, ~0u, ~0u}, any[3] = {0u, 0u, 0u};
-    for (const SortKey& key : keys)
+    uint32_t low[3] = {~0u, ~0u, ~0u}, high[3] = {0u, 0u, 0u};
+    for (size_t i = 0; i < count; ++i)
     {
+        const SortKey& key = keys[i];
         const uint32_t fields[3] = {key.texture, key.material, key.depth};
         for (int f = 0; f < 3; ++f)
         {
             all[f] &= fields[f];
             any[f] |= fields[f];
+            low[f] = std::min(low[f], fields[f]);
+            high[f] = std::max(high[f], fields[f]);
         }
     }
     int passes[12];
@@ -265,14 +316,16 @@ void RadixSortKeys(std::vector<SortKey>& keys)
         if ((((all[pass / 4] ^ any[pass / 4]) >> (8 * (pass & 3))) & 0xFFu) != 0)
             passes[passCount++] = pass;
     if (passCount == 0)
+        return writeOrder(keys);
+    if (CountingSortKeys(keys, count, low, high, order))
         return;
+    std::unique_ptr<SortKey[]> scratchKeys(new SortKey[count]);
     auto byteOf = [](const SortKey& key, int pass)
     {
         const uint32_t field = pass < 4 ? key.texture : pass < 8 ? key.material : key.depth;
         return (field >> (8 * (pass & 3))) & 0xFFu;
     };
-    std::unique_ptr<SortKey[]> scratchKeys(new SortKey[count]);
-    SortKey* from = keys.data();
+    SortKey* from = keys;
     SortKey* to = scratchKeys.get();
     for (int p = 0; p < passCount; ++p)
     {
@@ -291,8 +344,7 @@ void RadixSortKeys(std::vector<SortKey>& keys)
             to[histogram[byteOf(from[i], pass)]++] = from[i];
         std::swap(from, to);
     }
-    if (from != keys.data())
-        std::memcpy(static_cast<void*>(keys.data()), from, count * sizeof(SortKey));
+    writeOrder(from);
 }
 } // namespace
 
@@ -306,6 +358,51 @@ struct CellRange
     double qx0, qx1, qy0, qy1;
     bool normal;
 };
+
+// The quotients and cell range of an item's rectangle. The range is only read for items with
+// finite keys, whose quotients are finite.
+inline void FindCellRange(const CanvasSortItem& t, double c, CellRange& r)
+{
+#if defined(__SSE2__)
+    // Two lanes at once, (x, y) of the low and of the high corner: the divisions are the same
+    // IEEE operations, and for a finite quotient flooring the quotient clamped to the grid's
+    // range is the clamped floor (the bounds are whole numbers), which the 32-bit truncation
+    // gives exactly at this range.
+    const __m128d cell = _mm_set1_pd(c);
+    const __m128d qlo = _mm_div_pd(_mm_set_pd(double(t.rectKey.y), double(t.rectKey.x)), cell);
+    const __m128d qhi = _mm_div_pd(_mm_set_pd(double(-t.rectKey.w), double(-t.rectKey.z)), cell);
+    const __m128d lowest = _mm_set1_pd(-1e9), highest = _mm_set1_pd(1e9);
+    const __m128d lo = _mm_min_pd(_mm_max_pd(qlo, lowest), highest);
+    const __m128d hi = _mm_min_pd(_mm_max_pd(qhi, lowest), highest);
+    const __m128i tlo = _mm_cvttpd_epi32(lo), thi = _mm_cvttpd_epi32(hi);
+    // All ones in a lane where truncation went the wrong way for floor (above) or ceil (below).
+    const __m128i above = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(tlo), lo)), 0x08);
+    const __m128i below = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(thi), hi)), 0x08);
+    alignas(16) int32_t floors[4], ceils[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(floors), _mm_add_epi32(tlo, above));
+    _mm_store_si128(reinterpret_cast<__m128i*>(ceils), _mm_sub_epi32(thi, below));
+    alignas(16) double q[4];
+    _mm_store_pd(q, qlo);
+    _mm_store_pd(q + 2, qhi);
+    r.qx0 = q[0];
+    r.qy0 = q[1];
+    r.qx1 = q[2];
+    r.qy1 = q[3];
+    r.x0 = floors[0];
+    r.y0 = floors[1];
+    r.x1 = ceils[0];
+    r.y1 = ceils[1];
+#else
+    r.qx0 = double(t.rectKey.x) / c;
+    r.qx1 = double(-t.rectKey.z) / c;
+    r.qy0 = double(t.rectKey.y) / c;
+    r.qy1 = double(-t.rectKey.w) / c;
+    r.x0 = CellFloor(r.qx0);
+    r.x1 = CellCeil(r.qx1);
+    r.y0 = CellFloor(r.qy0);
+    r.y1 = CellCeil(r.qy1);
+#endif
+}
 
 // The coarse grid at the sort's cell size, as it is: what decides when the finer one may not.
 class CoarseGridLookup
@@ -428,8 +525,7 @@ private:
 
 // Depths for every item (the sort keys' depth field) on either grid.
 template <typename Lookup>
-void AssignDepths(const CanvasSortItem* items, size_t count, const CellRange* ranges, Lookup& grid,
-                  std::vector<SortKey>& keys)
+void AssignDepths(const CanvasSortItem* items, size_t count, const CellRange* ranges, Lookup& grid, SortKey* keys)
 {
     int32_t base = 0;
     int32_t largest = 0;
@@ -498,7 +594,8 @@ void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* ord
     const float c = float(std::max(cellSize, 1));
     // The cell range of every item that takes part in the depth test, found first, with what
     // decides whether a finer grid finds the same overlaps.
-    std::vector<CellRange> ranges(count);
+    // Every entry of both arrays is written before it is read.
+    std::unique_ptr<CellRange[]> ranges(new CellRange[count]);
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     float lowX = std::numeric_limits<float>::infinity(), lowY = lowX, highX = -lowX, highY = -lowX;
     double extentSum = 0.0;
@@ -509,14 +606,7 @@ void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* ord
         const CanvasSortItem& t = items[i];
         CellRange& r = ranges[i];
         r.normal = t.flat && !t.nestedMarker && KeysFinite(t);
-        r.qx0 = double(t.rectKey.x) / double(c);
-        r.qx1 = double(-t.rectKey.z) / double(c);
-        r.qy0 = double(t.rectKey.y) / double(c);
-        r.qy1 = double(-t.rectKey.w) / double(c);
-        r.x0 = CellFloor(r.qx0);
-        r.x1 = CellCeil(r.qx1);
-        r.y0 = CellFloor(r.qy0);
-        r.y1 = CellCeil(r.qy1);
+        FindCellRange(t, double(c), r);
         // A rectangle over more cells than the grid is meant to hold (a tiny stored bucket size)
         // would make the depth test walk them all; it is ordered like a barrier instead.
         if (r.normal &&
@@ -539,7 +629,7 @@ void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* ord
             ++placed;
         }
     }
-    std::vector<SortKey> keys(count);
+    std::unique_ptr<SortKey[]> keys(new SortKey[count]);
     // A finer cell: the cell size halved while it stays above the mean rectangle size (at most
     // four times), then coarsened again until the grid has no more cells than a few per item.
     const double meanExtent = placed > 0 ? extentSum / double(placed) : double(c);
@@ -556,17 +646,15 @@ void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* ord
                   FineGridLookup::CellCount(fine, lowX, lowY, highX, highY) <= cellLimit;
     if (fineAllowed)
     {
-        FineGridLookup grid(ranges.data(), double(c), double(c) / fine, lowX, lowY, highX, highY, 4 * placed);
-        AssignDepths(items, count, ranges.data(), grid, keys);
+        FineGridLookup grid(ranges.get(), double(c), double(c) / fine, lowX, lowY, highX, highY, 4 * placed);
+        AssignDepths(items, count, ranges.get(), grid, keys.get());
     }
     else
     {
-        CoarseGridLookup grid(ranges.data(), minX, minY, maxX, maxY);
-        AssignDepths(items, count, ranges.data(), grid, keys);
+        CoarseGridLookup grid(ranges.get(), minX, minY, maxX, maxY);
+        AssignDepths(items, count, ranges.get(), grid, keys.get());
     }
-    RadixSortKeys(keys);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = keys[i].index;
+    RadixSortKeys(keys.get(), count, order);
 }
 
 void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatchItem* output, int32_t cellSize)
@@ -854,8 +942,7 @@ bool RangesFit(const SharedGeometry* g, int32_t firstVertex, int32_t vertexCount
 
 bool SourceRangesFit(const CanvasDrawRecord& record)
 {
-    return RangesFit(record.geometry, record.firstVertex, record.vertexCount, record.firstIndexByte,
-                     record.indexCount);
+    return RangesFit(record.geometry, record.firstVertex, record.vertexCount, record.firstIndexByte, record.indexCount);
 }
 } // namespace
 
@@ -868,10 +955,9 @@ bool CanvasItemSourceFits(const CanvasBatchItem& item)
 
 namespace
 {
-// Writes one placed record's vertices from vertexOut (the record's first output vertex) and its
-// indices from indexOut; written is the number of vertices before it.
-void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool linear, size_t stride, uint8_t* vertexOut,
-                         uint16_t* indexOut, size_t written)
+// Writes one record's vertices in any layout from vertexOut (the record's first output vertex).
+__attribute__((noinline)) void WriteRecordVertices(const CanvasDrawRecord& record, int32_t flags, bool linear,
+                                                   size_t stride, uint8_t* vertexOut)
 {
     const VertexData& data = record.geometry->m_VertexData;
     ChannelReader position, normal, color, uv[4], tangent;
@@ -917,8 +1003,7 @@ void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool lin
             }
             else
                 std::memcpy(out + 12, white, 4);
-            std::memcpy(out + 16, hasUV0 ? uv[0].base + src * uv[0].stride : reinterpret_cast<const uint8_t*>(noUV),
-                        8);
+            std::memcpy(out + 16, hasUV0 ? uv[0].base + src * uv[0].stride : reinterpret_cast<const uint8_t*>(noUV), 8);
         }
     }
     else
@@ -979,14 +1064,69 @@ void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool lin
             }
         }
     }
-    const uint16_t* source =
-        reinterpret_cast<const uint16_t*>(record.geometry->m_IndexBuffer.data() + record.firstIndexByte);
-    const int64_t offset = int64_t(written) - int64_t(record.baseVertex) - int64_t(record.firstVertex);
+}
+
+// The vertices of the layout almost every canvas draws (float positions, byte colours, float
+// first coordinates, no extra channels) under a white tint in gamma space: positions through the
+// matrix, colours and coordinates copied, the values the general path gives. False, with nothing
+// written, for any other record.
+inline bool WritePlainRecordVertices(const CanvasDrawRecord& record, int32_t flags, bool linear, uint8_t* vertexOut)
+{
+    const ColorRGBA& tint = record.color;
+    if (flags != 0 || linear || !(tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && tint.a == 1.0f))
+        return false;
+    const VertexData& data = record.geometry->m_VertexData;
+    const uint8_t* base = data.GetDataPtr();
+    constexpr uint32_t kNeeded =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    if (base == nullptr || (data.GetChannelMask() & kNeeded) != kNeeded)
+        return false;
+    const VertexChannel& p = data.GetChannel(kShaderChannelVertex);
+    const VertexChannel& c = data.GetChannel(kShaderChannelColor);
+    const VertexChannel& t = data.GetChannel(kShaderChannelTexCoord0);
+    if (p.format != kVertexFormatFloat32 || (p.dimension & 0xF) < 3 ||
+        (c.format != kVertexFormatUNorm8 && c.format != kVertexFormatColor8) || (c.dimension & 0xF) != 4 ||
+        t.format != kVertexFormatFloat32 || (t.dimension & 0xF) < 2)
+        return false;
+    const VertexStream& ps = data.GetStream(p.stream);
+    const VertexStream& cs = data.GetStream(c.stream);
+    const VertexStream& ts = data.GetStream(t.stream);
+    const size_t first = size_t(uint32_t(record.firstVertex));
+    const uint8_t* position = base + ps.offset + p.offset + first * ps.stride;
+    const uint8_t* color = base + cs.offset + c.offset + first * cs.stride;
+    const uint8_t* uv = base + ts.offset + t.offset + first * ts.stride;
+    const Matrix4x4f& m = record.transform;
+    for (int32_t v = 0; v < record.vertexCount; ++v)
+    {
+        Vector3f point;
+        std::memcpy(&point, position, 12);
+        const Vector3f wp = m.MultiplyPoint3(point);
+        std::memcpy(vertexOut, &wp.x, 12);
+        std::memcpy(vertexOut + 12, color, 4);
+        std::memcpy(vertexOut + 16, uv, 8);
+        vertexOut += 24;
+        position += ps.stride;
+        color += cs.stride;
+        uv += ts.stride;
+    }
+    return true;
+}
+
+// Writes one placed record's vertices from vertexOut (the record's first output vertex) and its
+// indices from indexOut; written is the number of vertices before it.
+inline void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool linear, size_t stride,
+                                uint8_t* vertexOut, uint16_t* indexOut, size_t written)
+{
+    if (!WritePlainRecordVertices(record, flags, linear, vertexOut))
+        WriteRecordVertices(record, flags, linear, stride, vertexOut);
+    // Indices are rebased in 16 bits: the sum's low bits are the same whatever the wider type.
+    const uint8_t* source = record.geometry->m_IndexBuffer.data() + record.firstIndexByte;
+    const uint16_t offset = uint16_t(int64_t(written) - int64_t(record.baseVertex) - int64_t(record.firstVertex));
     for (int32_t k = 0; k < record.indexCount; ++k)
     {
         uint16_t index;
-        std::memcpy(&index, source + k, 2);
-        indexOut[k] = uint16_t(int64_t(index) + offset);
+        std::memcpy(&index, source + 2 * size_t(k), 2);
+        indexOut[k] = uint16_t(index + offset);
     }
 }
 

@@ -112,14 +112,10 @@ void GatherBlock(void* userData, unsigned block)
     const BlockRange& range = c.blocks[block];
     const size_t first = c.firstItem[size_t(range.startIndex)];
     CanvasBatchItem* items = c.gathered.data() + first;
+    // The source check is made here, where the items' geometry was just read, for the write's
+    // placement.
     GatherCanvasBatchItems(c.records, size_t(range.startIndex), size_t(range.rangeSize), c.settings.screenSpace, items,
-                           c.blockTotals[block]);
-    const size_t kept = size_t(c.blockTotals[block].items);
-    MakeCanvasSortItems(items, kept, c.sortItems.data() + first);
-    // Checked here, where the items' geometry was just read, for the write's placement.
-    uint8_t* fits = c.itemFits.data() + first;
-    for (size_t i = 0; i < kept; ++i)
-        fits[i] = CanvasItemSourceFits(items[i]) ? 1 : 0;
+                           c.sortItems.data() + first, c.itemFits.data() + first, c.blockTotals[block]);
 }
 
 // Moves the blocks' items together in block order and renumbers them.
@@ -137,7 +133,8 @@ void CombineBlocks(void* userData)
         if (t.items > 0 && first != size_t(n))
         {
             std::memmove(static_cast<void*>(items + n), items + first, size_t(t.items) * sizeof(CanvasBatchItem));
-            std::memmove(static_cast<void*>(sortItems + n), sortItems + first, size_t(t.items) * sizeof(CanvasSortItem));
+            std::memmove(static_cast<void*>(sortItems + n), sortItems + first,
+                         size_t(t.items) * sizeof(CanvasSortItem));
             std::memmove(c.itemFits.data() + n, c.itemFits.data() + first, size_t(t.items));
         }
         for (int32_t i = 0; i < t.items; ++i)
@@ -292,9 +289,9 @@ int32_t WriteCanvasDrawDataGeometry(CanvasDrawData& data, void* vertices, size_t
     else if (n > 0)
     {
         int32_t dropped = 0;
-        written = PlaceCanvasGeometry(c->drawRecords.data(), c->recordFits.data(), n, c->settings.channelFlags,
-                                      vertexBytes, indexBytes, vertices != nullptr && indices != nullptr,
-                                      c->placements.data(), dropped);
+        written =
+            PlaceCanvasGeometry(c->drawRecords.data(), c->recordFits.data(), n, c->settings.channelFlags, vertexBytes,
+                                indexBytes, vertices != nullptr && indices != nullptr, c->placements.data(), dropped);
         c->vertices = vertices;
         c->indices = indices;
         // Ranges of a few hundred items, about two per thread, so that every thread gets work.
