@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -294,10 +295,24 @@ void RadixSortKeys(SortKey* keys, size_t count, int32_t* order)
     };
     if (count < 2)
         return writeOrder(keys);
+    uint32_t low[3] = {~0u, ~0u, ~0u}, high[3] = {0u, 0u, 0u};
+    for (size_t i = 0; i < count; ++i)
+    {
+        const SortKey& key = keys[i];
+        const uint32_t fields[3] = {key.texture, key.material, key.depth};
+        for (int f = 0; f < 3; ++f)
+        {
+            low[f] = std::min(low[f], fields[f]);
+            high[f] = std::max(high[f], fields[f]);
+        }
+    }
+    if (low[0] == high[0] && low[1] == high[1] && low[2] == high[2])
+        return writeOrder(keys);
+    if (CountingSortKeys(keys, count, low, high, order))
+        return;
     // Pass p reads byte p % 4 of the texture (p < 4), the material (p < 8), then the depth. A byte
     // the same in every key is found from the fields' common bits and given no pass.
     uint32_t all[3] = {~0u, ~0u, ~0u}, any[3] = {0u, 0u, 0u};
-    uint32_t low[3] = {~0u, ~0u, ~0u}, high[3] = {0u, 0u, 0u};
     for (size_t i = 0; i < count; ++i)
     {
         const SortKey& key = keys[i];
@@ -306,8 +321,6 @@ void RadixSortKeys(SortKey* keys, size_t count, int32_t* order)
         {
             all[f] &= fields[f];
             any[f] |= fields[f];
-            low[f] = std::min(low[f], fields[f]);
-            high[f] = std::max(high[f], fields[f]);
         }
     }
     int passes[12];
@@ -317,8 +330,6 @@ void RadixSortKeys(SortKey* keys, size_t count, int32_t* order)
             passes[passCount++] = pass;
     if (passCount == 0)
         return writeOrder(keys);
-    if (CountingSortKeys(keys, count, low, high, order))
-        return;
     std::unique_ptr<SortKey[]> scratchKeys(new SortKey[count]);
     auto byteOf = [](const SortKey& key, int pass)
     {
@@ -1209,9 +1220,12 @@ int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sour
     return int32_t(written);
 }
 
-void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
-                              const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
-                              bool linear, void* vertexOut, void* indexOut)
+namespace
+{
+template <bool Release>
+void WriteGeometryItems(std::conditional_t<Release, CanvasDrawRecord, const CanvasDrawRecord>* records,
+                        const int32_t* recordOfItem, const CanvasGeometryPlacement* placements, size_t first,
+                        size_t count, int32_t flags, bool linear, void* vertexOut, void* indexOut)
 {
     const size_t stride = size_t(GetCanvasVertexStride(flags));
     uint8_t* vertexBase = static_cast<uint8_t*>(vertexOut);
@@ -1220,11 +1234,27 @@ void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* re
     {
         const size_t r = size_t(recordOfItem[item]);
         const CanvasGeometryPlacement& at = placements[r];
-        if (at.firstVertex < 0)
-            continue;
-        WriteRecordGeometry(records[r], flags, linear, stride, vertexBase + size_t(at.firstVertex) * stride,
-                            indexBase + size_t(at.firstIndex), size_t(at.firstVertex));
+        if (at.firstVertex >= 0)
+            WriteRecordGeometry(records[r], flags, linear, stride, vertexBase + size_t(at.firstVertex) * stride,
+                                indexBase + size_t(at.firstIndex), size_t(at.firstVertex));
+        if constexpr (Release)
+            ReleaseCanvasDrawRecords(records + r, 1);
     }
+}
+} // namespace
+
+void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
+                              const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
+                              bool linear, void* vertexOut, void* indexOut)
+{
+    WriteGeometryItems<false>(records, recordOfItem, placements, first, count, flags, linear, vertexOut, indexOut);
+}
+
+void WriteAndReleaseCanvasGeometryItems(CanvasDrawRecord* records, const int32_t* recordOfItem,
+                                        const CanvasGeometryPlacement* placements, size_t first, size_t count,
+                                        int32_t flags, bool linear, void* vertexOut, void* indexOut)
+{
+    WriteGeometryItems<true>(records, recordOfItem, placements, first, count, flags, linear, vertexOut, indexOut);
 }
 
 void ReleaseCanvasDrawRecords(CanvasDrawRecord* records, size_t count)

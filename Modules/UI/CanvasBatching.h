@@ -83,6 +83,10 @@ int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sour
 void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
                               const CanvasGeometryPlacement* placements, size_t first, size_t count,
                               int32_t channelFlags, bool linear, void* vertices, void* indices);
+// The same, dropping each item's draw record's reference once it is written (or left out).
+void WriteAndReleaseCanvasGeometryItems(CanvasDrawRecord* records, const int32_t* recordOfItem,
+                                        const CanvasGeometryPlacement* placements, size_t first, size_t count,
+                                        int32_t channelFlags, bool linear, void* vertices, void* indices);
 void ReportDroppedCanvasDraws(int32_t dropped);
 
 // Drops the records' geometry references.

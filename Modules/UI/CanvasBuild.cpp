@@ -118,7 +118,8 @@ void GatherBlock(void* userData, unsigned block)
                            c.sortItems.data() + first, c.itemFits.data() + first, c.blockTotals[block]);
 }
 
-// Moves the blocks' items together in block order and renumbers them.
+// Moves the blocks' items together in block order. Their item indices stay as the blocks gave
+// them: the later steps go by the items' positions.
 void CombineBlocks(void* userData)
 {
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
@@ -137,8 +138,6 @@ void CombineBlocks(void* userData)
                          size_t(t.items) * sizeof(CanvasSortItem));
             std::memmove(c.itemFits.data() + n, c.itemFits.data() + first, size_t(t.items));
         }
-        for (int32_t i = 0; i < t.items; ++i)
-            items[n + i].itemIndex = n + i;
         n += t.items;
         c.totals.vertices += t.vertices;
         c.totals.indices += t.indices;
@@ -186,6 +185,12 @@ void SortAndBatch(void* userData)
     c.itemFits.Free();
 }
 
+void CombineSortAndBatch(void* userData)
+{
+    CombineBlocks(userData);
+    SortAndBatch(userData);
+}
+
 // In the items' order: the order of the geometry in memory, as a rule.
 void ReleaseHeldRecords(CanvasBuildContext& c)
 {
@@ -208,10 +213,8 @@ void WriteBlock(void* userData, unsigned block)
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
     const BlockRange& range = c.writeBlocks[block];
     const size_t first = size_t(range.startIndex), count = size_t(range.rangeSize);
-    WriteCanvasGeometryItems(c.drawRecords.data(), c.recordOfItem.data(), c.placements.data(), first, count,
-                             c.settings.channelFlags, c.settings.linear, c.vertices, c.indices);
-    for (size_t i = first; i < first + count; ++i)
-        ReleaseCanvasDrawRecords(c.drawRecords.data() + c.recordOfItem.data()[i], 1);
+    WriteAndReleaseCanvasGeometryItems(c.drawRecords.data(), c.recordOfItem.data(), c.placements.data(), first, count,
+                                       c.settings.channelFlags, c.settings.linear, c.vertices, c.indices);
 }
 } // namespace
 
@@ -267,9 +270,9 @@ void ScheduleCanvasBatchJobs(CanvasDrawData& data, const CanvasRenderRecord* rec
     }
     c->blockCount = SplitIntoJobBlocksOfAtLeast(c->blocks, int(count), 1024);
     data.pending = c;
-    JobFence gathered;
-    ScheduleJobForEach(gathered, &GatherBlock, c, c->blockCount, &CombineBlocks);
-    ScheduleJobDepends(data.batchFence, &SortAndBatch, c, gathered);
+    // The thread that ends the last gather block goes straight on with the sort: a job of its own
+    // would only wait to be handed over.
+    ScheduleJobForEach(data.batchFence, &GatherBlock, c, c->blockCount, &CombineSortAndBatch);
 }
 
 int32_t WriteCanvasDrawDataGeometry(CanvasDrawData& data, void* vertices, size_t vertexBytes, void* indices,
