@@ -721,7 +721,24 @@ struct SheetNames
     int32_t clipRect = GetPropertyNameID("_ClipRect");
 };
 
-CanvasSubBatch& OpenSubBatch(CanvasBatchOutput& output, const SheetNames& names, const CanvasBatchItem& first,
+// What a sub-batch's sheet takes from the item that opens it.
+struct SheetSource
+{
+    int32_t mainTextureID;
+    const Vector4f& mainTexelSize;
+    int32_t alphaTextureID;
+    bool mainTextureIsAlpha8;
+    bool rectClipping;
+    const Vector4f& clipRect;
+};
+
+SheetSource SheetSourceOf(const CanvasBatchItem& item)
+{
+    return SheetSource{item.mainTextureID,       item.mainTexelSize, item.alphaTextureID,
+                       item.mainTextureIsAlpha8, item.rectClipping,  item.clipRect};
+}
+
+CanvasSubBatch& OpenSubBatch(CanvasBatchOutput& output, const SheetNames& names, const SheetSource& first,
                              uint32_t indices, uint32_t vertices)
 {
     if (output.subBatchesInUse == int32_t(output.subBatches.size()))
@@ -755,7 +772,8 @@ CanvasSubBatch& OpenSubBatch(CanvasBatchOutput& output, const SheetNames& names,
     return slot;
 }
 
-bool JoinsSubBatch(const CanvasBatchItem& first, const CanvasBatchItem& t)
+// Over either kind of item (the fields have the same names).
+template <typename Item> bool JoinsSubBatch(const Item& first, const Item& t)
 {
     if (t.nestedMarker || t.materialID != first.materialID || t.rectClipping != first.rectClipping ||
         t.mainTextureID != first.mainTextureID || t.mainTextureIsAlpha8 != first.mainTextureIsAlpha8)
@@ -766,6 +784,24 @@ bool JoinsSubBatch(const CanvasBatchItem& first, const CanvasBatchItem& t)
 float Linearised(float v, bool linear)
 {
     return linear ? CanvasSRGBToLinear(v) : v;
+}
+
+// The bounds of the drawn geometry take in a drawn item's (min then max).
+void GrowOutputBounds(CanvasBatchOutput& output, const float bounds[6])
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        output.boundsMin[k] = std::min(output.boundsMin[k], bounds[k]);
+        output.boundsMax[k] = std::max(output.boundsMax[k], bounds[3 + k]);
+    }
+}
+
+// A batch is kept when it has sub-batches.
+void CloseBatch(CanvasBatchOutput& output, CanvasBatch& batch)
+{
+    batch.subBatchCount = output.subBatchesInUse - batch.firstSubBatch;
+    if (batch.subBatchCount > 0)
+        output.batches.push_back(batch);
 }
 
 void DropItemGeometry(CanvasBatchItem& item)
@@ -826,7 +862,7 @@ void GenerateBatches(CanvasBatchOutput& output, Sorted&& sorted, CanvasDrawRecor
                 ++i;
                 continue;
             }
-            CanvasSubBatch& sub = OpenSubBatch(output, names, first, indices, vertices);
+            CanvasSubBatch& sub = OpenSubBatch(output, names, SheetSourceOf(first), indices, vertices);
             const uint32_t baseVertex = vertices;
             const uint32_t firstIndex = indices;
             size_t j = i;
@@ -859,20 +895,14 @@ void GenerateBatches(CanvasBatchOutput& output, Sorted&& sorted, CanvasDrawRecor
                 record.emit = true;
                 vertices += item.subMesh.vertexCount;
                 indices += item.subMesh.indexCount;
-                for (int k = 0; k < 3; ++k)
-                {
-                    output.boundsMin[k] = std::min(output.boundsMin[k], item.canvasBounds[k]);
-                    output.boundsMax[k] = std::max(output.boundsMax[k], item.canvasBounds[3 + k]);
-                }
+                GrowOutputBounds(output, item.canvasBounds);
                 ++j;
             }
             sub.range.vertexCount = vertices - baseVertex;
             sub.range.indexCount = indices - firstIndex;
             i = j;
         }
-        batch.subBatchCount = output.subBatchesInUse - batch.firstSubBatch;
-        if (batch.subBatchCount > 0)
-            output.batches.push_back(batch);
+        CloseBatch(output, batch);
     }
 }
 } // namespace
@@ -891,6 +921,100 @@ void GenerateCanvasBatchesInOrder(CanvasBatchOutput& output, CanvasBatchItem* it
     GenerateBatches<true>(
         output, [items, order](size_t i) -> CanvasBatchItem& { return items[size_t(order[i])]; }, records, count,
         canvasColor, linear);
+}
+
+CanvasPlacedGeometry GenerateCanvasBatchesInPlace(CanvasBatchOutput& output, const CanvasSortItem* sortItems,
+                                                  const CanvasItemExtras* extras, CanvasDrawRecord* records,
+                                                  const uint8_t* sourceFits, const int32_t* order, size_t count,
+                                                  CanvasGeometryPlacement* placements)
+{
+    const SheetNames names;
+    CanvasPlacedGeometry placed;
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+    // Leaves item k out of the geometry; a skipped draw's reference goes with its record.
+    auto leaveOut = [&](size_t k)
+    {
+        ReleaseCanvasDrawRecords(records + k, 1);
+        records[k] = CanvasDrawRecord();
+        placements[k] = CanvasGeometryPlacement{-1, 0};
+    };
+    size_t i = 0;
+    while (i < count)
+    {
+        const size_t openerItem = size_t(order[i]);
+        CanvasBatch batch;
+        if (sortItems[openerItem].nestedMarker)
+        {
+            leaveOut(openerItem);
+            batch.nestedMarker = 1;
+            output.batches.push_back(batch);
+            ++i;
+            continue;
+        }
+        batch.materialID = sortItems[openerItem].materialID;
+        batch.firstSubBatch = output.subBatchesInUse;
+        while (i < count && !sortItems[order[i]].nestedMarker && sortItems[order[i]].materialID == batch.materialID)
+        {
+            const size_t firstItem = size_t(order[i]);
+            const CanvasSortItem& first = sortItems[firstItem];
+            const uint32_t firstVertices = uint32_t(records[firstItem].vertexCount);
+            // One draw over the 16-bit limit fits no sub-batch: it is left out.
+            if (firstVertices > uint32_t(kMaxCanvasSubBatchVertices))
+            {
+                WarningString(
+                    FormatString("A canvas draw of %u vertices is over the %d vertices of one batch and is skipped",
+                                 firstVertices, kMaxCanvasSubBatchVertices)
+                        .c_str());
+                ++output.skippedDraws;
+                leaveOut(firstItem);
+                ++i;
+                continue;
+            }
+            const CanvasItemExtras& x = extras[firstItem];
+            CanvasSubBatch& sub =
+                OpenSubBatch(output, names,
+                             SheetSource{first.mainTextureID, x.mainTexelSize, x.alphaTextureID,
+                                         first.mainTextureIsAlpha8, first.rectClipping, first.clipRect},
+                             indices, vertices);
+            const uint32_t baseVertex = vertices;
+            const uint32_t firstIndex = indices;
+            size_t j = i;
+            while (j < count)
+            {
+                // The items come in draw order from anywhere in the arrays.
+                if (j + kGeneratePrefetchAhead < count)
+                {
+                    const size_t ahead = size_t(order[j + kGeneratePrefetchAhead]);
+                    __builtin_prefetch(&sortItems[ahead]);
+                    __builtin_prefetch(&records[ahead], 1);
+                    __builtin_prefetch(&extras[ahead]);
+                    __builtin_prefetch(&placements[ahead], 1);
+                }
+                const size_t item = size_t(order[j]);
+                if (j != i && !JoinsSubBatch(first, sortItems[item]))
+                    break;
+                CanvasDrawRecord& record = records[item];
+                if ((vertices - baseVertex) + uint32_t(record.vertexCount) > uint32_t(kMaxCanvasSubBatchVertices))
+                    break;
+                record.baseVertex = int32_t(baseVertex);
+                record.emit = true;
+                placements[item] = CanvasGeometryPlacement{placed.vertices, placed.indices};
+                placed.vertices += int64_t(uint32_t(record.vertexCount));
+                placed.indices += int64_t(uint32_t(record.indexCount));
+                placed.sourcesFit = placed.sourcesFit && sourceFits[item] != 0;
+                vertices += uint32_t(record.vertexCount);
+                indices += uint32_t(record.indexCount);
+                GrowOutputBounds(output, extras[item].bounds);
+                ++j;
+            }
+            sub.range.vertexCount = vertices - baseVertex;
+            sub.range.indexCount = indices - firstIndex;
+            i = j;
+        }
+        CloseBatch(output, batch);
+    }
+    return placed;
 }
 
 namespace
@@ -956,6 +1080,11 @@ bool SourceRangesFit(const CanvasDrawRecord& record)
     return RangesFit(record.geometry, record.firstVertex, record.vertexCount, record.firstIndexByte, record.indexCount);
 }
 } // namespace
+
+bool CanvasDrawRecordSourceFits(const CanvasDrawRecord& record)
+{
+    return SourceRangesFit(record);
+}
 
 bool CanvasItemSourceFits(const CanvasBatchItem& item)
 {
@@ -1191,15 +1320,20 @@ int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
     return int32_t(written);
 }
 
-int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count, int32_t flags,
-                            size_t vertexBytes, size_t indexBytes, bool haveBuffers,
-                            CanvasGeometryPlacement* placements, int32_t& dropped)
+namespace
+{
+// The placement over records, fits and places of draw position i at slot(i).
+template <typename Slot>
+int32_t PlaceGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count, int32_t flags,
+                      size_t vertexBytes, size_t indexBytes, bool haveBuffers, CanvasGeometryPlacement* placements,
+                      int32_t& dropped, Slot&& slot)
 {
     const size_t stride = size_t(GetCanvasVertexStride(flags));
     size_t written = 0;
     size_t indicesWritten = 0;
-    for (size_t r = 0; r < count; ++r)
+    for (size_t i = 0; i < count; ++i)
     {
+        const size_t r = slot(i);
         const CanvasDrawRecord& record = records[r];
         placements[r] = CanvasGeometryPlacement{-1, 0};
         if (!record.emit)
@@ -1219,20 +1353,37 @@ int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sour
     }
     return int32_t(written);
 }
+} // namespace
+
+int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count, int32_t flags,
+                            size_t vertexBytes, size_t indexBytes, bool haveBuffers,
+                            CanvasGeometryPlacement* placements, int32_t& dropped)
+{
+    return PlaceGeometry(records, sourceFits, count, flags, vertexBytes, indexBytes, haveBuffers, placements, dropped,
+                         [](size_t i) { return i; });
+}
+
+int32_t PlaceCanvasGeometryInOrder(const CanvasDrawRecord* records, const uint8_t* sourceFits, const int32_t* order,
+                                   size_t count, int32_t flags, size_t vertexBytes, size_t indexBytes, bool haveBuffers,
+                                   CanvasGeometryPlacement* placements, int32_t& dropped)
+{
+    return PlaceGeometry(records, sourceFits, count, flags, vertexBytes, indexBytes, haveBuffers, placements, dropped,
+                         [order](size_t i) { return size_t(order[i]); });
+}
 
 namespace
 {
-template <bool Release>
-void WriteGeometryItems(std::conditional_t<Release, CanvasDrawRecord, const CanvasDrawRecord>* records,
-                        const int32_t* recordOfItem, const CanvasGeometryPlacement* placements, size_t first,
-                        size_t count, int32_t flags, bool linear, void* vertexOut, void* indexOut)
+template <bool Release, typename Slot>
+void WriteGeometryItems(std::conditional_t<Release, CanvasDrawRecord, const CanvasDrawRecord>* records, Slot&& slot,
+                        const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
+                        bool linear, void* vertexOut, void* indexOut)
 {
     const size_t stride = size_t(GetCanvasVertexStride(flags));
     uint8_t* vertexBase = static_cast<uint8_t*>(vertexOut);
     uint16_t* indexBase = static_cast<uint16_t*>(indexOut);
     for (size_t item = first; item < first + count; ++item)
     {
-        const size_t r = size_t(recordOfItem[item]);
+        const size_t r = slot(item);
         const CanvasGeometryPlacement& at = placements[r];
         if (at.firstVertex >= 0)
             WriteRecordGeometry(records[r], flags, linear, stride, vertexBase + size_t(at.firstVertex) * stride,
@@ -1247,14 +1398,17 @@ void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* re
                               const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
                               bool linear, void* vertexOut, void* indexOut)
 {
-    WriteGeometryItems<false>(records, recordOfItem, placements, first, count, flags, linear, vertexOut, indexOut);
+    WriteGeometryItems<false>(
+        records, [recordOfItem](size_t item) { return size_t(recordOfItem[item]); }, placements, first, count, flags,
+        linear, vertexOut, indexOut);
 }
 
-void WriteAndReleaseCanvasGeometryItems(CanvasDrawRecord* records, const int32_t* recordOfItem,
-                                        const CanvasGeometryPlacement* placements, size_t first, size_t count,
-                                        int32_t flags, bool linear, void* vertexOut, void* indexOut)
+void WriteAndReleaseCanvasGeometryRange(CanvasDrawRecord* records, const CanvasGeometryPlacement* placements,
+                                        size_t first, size_t count, int32_t flags, bool linear, void* vertexOut,
+                                        void* indexOut)
 {
-    WriteGeometryItems<true>(records, recordOfItem, placements, first, count, flags, linear, vertexOut, indexOut);
+    WriteGeometryItems<true>(
+        records, [](size_t item) { return item; }, placements, first, count, flags, linear, vertexOut, indexOut);
 }
 
 void ReleaseCanvasDrawRecords(CanvasDrawRecord* records, size_t count)

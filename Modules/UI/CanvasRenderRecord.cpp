@@ -67,13 +67,7 @@ inline void WriteCommon(CanvasBatchItem& item, const CanvasRenderRecord& record,
     item.transform = record.transform;
     item.rectKey = record.boundsMinNegMax;
     item.reverseKey = record.boundsMaxNegMin;
-    const MinMaxAABB& b = record.canvasBounds;
-    item.canvasBounds[0] = b.m_Min.x;
-    item.canvasBounds[1] = b.m_Min.y;
-    item.canvasBounds[2] = b.m_Min.z;
-    item.canvasBounds[3] = b.m_Max.x;
-    item.canvasBounds[4] = b.m_Max.y;
-    item.canvasBounds[5] = b.m_Max.z;
+    CopyCanvasBounds(record.canvasBounds, item.canvasBounds);
     item.color = record.color;
     item.inheritedAlpha = record.inheritedAlpha;
     item.flat = record.isFlat;
@@ -116,40 +110,18 @@ template <typename Kept>
 void GatherRecords(const CanvasRenderRecord* records, size_t first, size_t count, bool screenSpace,
                    CanvasBatchItem* items, CanvasGatherTotals& totals, Kept&& kept)
 {
-    for (size_t r = first; r < first + count; ++r)
-    {
-        const CanvasRenderRecord& record = records[r];
-        if (record.isNestedCanvas)
+    ForEachGatheredCanvasDraw(
+        records, first, count, screenSpace, totals,
+        [&](const CanvasRenderRecord& record, int32_t slot)
         {
-            CanvasBatchItem& item = items[totals.items];
-            WriteMarkerItem(item, record, totals.items++);
-            kept(item);
-            continue;
-        }
-        if (record.cull || record.geometry == nullptr || record.drawCount <= 0)
-            continue;
-        const Vector4f& lo = record.boundsMinNegMax;
-        const Vector4f& hi = record.boundsMaxNegMin;
-        if (screenSpace && !(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z && lo.w < hi.w))
-            continue;
-        if (!(record.color.a > 0.0f) || !(record.inheritedAlpha > 0.0f))
-            continue;
-        const int32_t draws = record.drawCount < kMaxCanvasRecordDraws ? record.drawCount : kMaxCanvasRecordDraws;
-        for (int32_t k = 0; k < draws; ++k)
+            WriteMarkerItem(items[slot], record, slot);
+            kept(items[slot]);
+        },
+        [&](const CanvasRenderRecord& record, int32_t draw, int32_t slot)
         {
-            const SubMesh& subMesh = record.subMeshes[k];
-            if (subMesh.indexCount == 0 || subMesh.vertexCount == 0)
-                continue;
-            if (!IsCanvasMaterialLive(record.materialIDs[k]))
-                continue;
-            CanvasBatchItem& item = items[totals.items];
-            WriteDrawItem(item, record, k, totals.items++);
-            totals.vertices += subMesh.vertexCount;
-            totals.indices += subMesh.indexCount;
-            totals.bounds.Encapsulate(record.canvasBounds);
-            kept(item);
-        }
-    }
+            WriteDrawItem(items[slot], record, draw, slot);
+            kept(items[slot]);
+        });
 }
 } // namespace
 
