@@ -253,8 +253,10 @@ BENCHMARK(BM_CanvasChangedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 namespace
 {
-// The rebuild's steps one by one on this thread (gather with the sort records, sort, batch
-// generation), to see where a rebuild's time goes.
+// The rebuild's steps one by one on this thread through the step functions (step 0: the gather
+// into items with their sort records, 1: the sort, 2: batch generation from the sorted items), to
+// see where a rebuild's time goes. The job chain gathers into smaller records of its own and
+// generates over them in place, so steps 0 and 2 are upper bounds of its gather and generation.
 void BM_CanvasRebuildStep(benchmark::State& state)
 {
     PropertyNameRegistryTestScope names;

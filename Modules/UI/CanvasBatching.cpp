@@ -1212,8 +1212,9 @@ __attribute__((noinline)) void WriteRecordVertices(const CanvasDrawRecord& recor
 // written, for any other record.
 inline bool WritePlainRecordVertices(const CanvasDrawRecord& record, int32_t flags, bool linear, uint8_t* vertexOut)
 {
-    const ColorRGBA& tint = record.color;
-    if (flags != 0 || linear || !(tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && tint.a == 1.0f))
+    // A float equals 1 exactly when its bits are those of 1.
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (flags != 0 || linear || std::memcmp(&record.color, kWhite, sizeof(kWhite)) != 0)
         return false;
     const VertexData& data = record.geometry->m_VertexData;
     const uint8_t* base = data.GetDataPtr();
