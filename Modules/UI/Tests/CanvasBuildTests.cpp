@@ -241,3 +241,30 @@ TEST_F(CanvasBuildTest, ChainMatchesTheStepByStepRebuildOnRandomCanvases)
         ReleaseCanvasQuadRecords(records);
     }
 }
+
+// The chain's own generation at the 16-bit limit: one material and texture over more vertices
+// than one sub-batch takes, and draws over the limit, which are skipped with a warning; the same
+// batches, ranges and bytes as the step-by-step rebuild.
+TEST_F(CanvasBuildTest, ChainBreaksSubBatchesAndSkipsDrawsOverTheVertexLimitLikeTheSteps)
+{
+    std::vector<CanvasRenderRecord> records;
+    const int32_t vertices = FillCanvasQuadRecords(records, 17000);
+    const int32_t indices = vertices / 2 * 3;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        records[i].materialIDs[0] = 1;
+        records[i].mainTextureID = 10;
+        // Late in the walk, so that the run before them passes the limit.
+        if (i == 16990 || i == 16995)
+            records[i].subMeshes[0].vertexCount = 70000;
+    }
+    const size_t vertexBytes = size_t(vertices) * 24, indexBytes = size_t(indices) * 2;
+    LogRecorder log;
+    const RebuildResult expected = StepByStepRebuild(records, vertexBytes, indexBytes, false);
+    // The first sub-batch holds the most whole quads that stay within 65535 vertices.
+    ASSERT_GE(expected.ranges.size(), 2u);
+    EXPECT_EQ(expected.ranges[0].vertexCount, 65532u);
+    EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 0, false) == expected);
+    EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 2, false) == expected);
+    ReleaseCanvasQuadRecords(records);
+}
