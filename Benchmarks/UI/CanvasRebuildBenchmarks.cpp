@@ -269,12 +269,11 @@ void BM_CanvasRebuildStep(benchmark::State& state)
         std::vector<UI::CanvasDrawRecord> draws(static_cast<size_t>(kQuads));
         UI::CanvasBatchOutput output;
         const int step = int(state.range(0));
-        std::vector<uint8_t> fits(static_cast<size_t>(kQuads));
         auto gather = [&]
         {
             UI::CanvasGatherTotals totals;
-            UI::GatherCanvasBatchItems(canvas.records.data(), 0, canvas.records.size(), true, items.data(),
-                                       sortItems.data(), fits.data(), totals);
+            UI::GatherCanvasBatchItems(canvas.records.data(), 0, canvas.records.size(), true, items.data(), totals);
+            UI::MakeCanvasSortItems(items.data(), size_t(totals.items), sortItems.data());
             return size_t(totals.items);
         };
         size_t n = gather();

@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "Modules/UI/CanvasBatching.h"
-
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 
@@ -104,43 +102,15 @@ inline void WriteDrawItem(CanvasBatchItem& item, const CanvasRenderRecord& recor
     item.nestedMarker = false;
     WriteCommon(item, record, index);
 }
-
-// The gather, calling kept(item) for every item written.
-template <typename Kept>
-void GatherRecords(const CanvasRenderRecord* records, size_t first, size_t count, bool screenSpace,
-                   CanvasBatchItem* items, CanvasGatherTotals& totals, Kept&& kept)
-{
-    ForEachGatheredCanvasDraw(
-        records, first, count, screenSpace, totals,
-        [&](const CanvasRenderRecord& record, int32_t slot)
-        {
-            WriteMarkerItem(items[slot], record, slot);
-            kept(items[slot]);
-        },
-        [&](const CanvasRenderRecord& record, int32_t draw, int32_t slot)
-        {
-            WriteDrawItem(items[slot], record, draw, slot);
-            kept(items[slot]);
-        });
-}
 } // namespace
 
 void GatherCanvasBatchItems(const CanvasRenderRecord* records, size_t first, size_t count, bool screenSpace,
                             CanvasBatchItem* items, CanvasGatherTotals& totals)
 {
-    GatherRecords(records, first, count, screenSpace, items, totals, [](const CanvasBatchItem&) {});
-}
-
-void GatherCanvasBatchItems(const CanvasRenderRecord* records, size_t first, size_t count, bool screenSpace,
-                            CanvasBatchItem* items, CanvasSortItem* sortItems, uint8_t* sourceFits,
-                            CanvasGatherTotals& totals)
-{
-    GatherRecords(records, first, count, screenSpace, items, totals,
-                  [&](const CanvasBatchItem& item)
-                  {
-                      const size_t at = size_t(&item - items);
-                      MakeCanvasSortItems(&item, 1, sortItems + at);
-                      sourceFits[at] = CanvasItemSourceFits(item) ? 1 : 0;
-                  });
+    ForEachGatheredCanvasDraw(
+        records, first, count, screenSpace, totals,
+        [&](const CanvasRenderRecord& record, int32_t slot) { WriteMarkerItem(items[slot], record, slot); },
+        [&](const CanvasRenderRecord& record, int32_t draw, int32_t slot)
+        { WriteDrawItem(items[slot], record, draw, slot); });
 }
 } // namespace UI

@@ -117,9 +117,4 @@ void ForEachGatheredCanvasDraw(const CanvasRenderRecord* records, size_t first, 
         }
     }
 }
-// The same, writing in the same pass each kept item's sort record (MakeCanvasSortItems) and
-// whether its source ranges fit its geometry (CanvasItemSourceFits) at the item's slot.
-void GatherCanvasBatchItems(const CanvasRenderRecord* records, size_t first, size_t count, bool screenSpace,
-                            CanvasBatchItem* items, CanvasSortItem* sortItems, uint8_t* sourceFits,
-                            CanvasGatherTotals& totals);
 } // namespace UI
